@@ -57,14 +57,6 @@ CBuffCondition::CBuffCondition(const config::skill::ConditionBuff* row) : CCondi
     }
 }
 
-bool CBuffCondition::GetTargetResult(const CSkillEntity* t) {
-    const Entity* e = t ? t->GetEntity(false) : nullptr;
-    if (!e) return false;
-    const STATE_DETAILS* d = slot_ > 0 ? &e->fixedState(slot_) : (slot_ == 0 ? e->getStateDetails(value) : nullptr);
-    if (containType == 2) return !d || !d->active;
-    return d && d->active;
-}
-
 CCampCondition::CCampCondition(const config::skill::ConditionCamp* row) : CCondition(kConditionCamp, row->Id) {
     containType = row->Contain;
     value = row->Relation;

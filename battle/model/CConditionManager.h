@@ -116,9 +116,19 @@ protected:
 class CBuffCondition : public CCondition {
 public:
     explicit CBuffCondition(const config::skill::ConditionBuff* row);
-    bool GetCreatorResult() override { return CBuffCondition::GetTargetResult(creator); }
-    bool GetTargetResult(const CSkillEntity* t) override;
+    bool GetCreatorResult() override { return holds(creator); }
+    bool GetTargetResult(const CSkillEntity* t) override { return holds(t); }
     using CCondition::GetTargetResult;
+    // The test, inline for a skill's creator test (asked on most casts) without the call.
+    bool holds(const CSkillEntity* t) const {
+        if (!t) return false;
+        // GetEntity's current case written out: the call it may become otherwise costs more.
+        const Entity* e = t->entity && t->serial == EntityFreeSerial() ? t->entity : t->GetEntity(false);
+        if (!e) return false;
+        const STATE_DETAILS* d = slot_ > 0 ? &e->fixedState(slot_) : (slot_ == 0 ? e->getStateDetails(value) : nullptr);
+        if (containType == 2) return !d || !d->active;
+        return d && d->active;
+    }
 
 private:
     // Where Entity::getStateDetails finds the state `value`, worked out once (every cast of

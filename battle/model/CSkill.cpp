@@ -4,9 +4,13 @@
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/SkillCastFunctions.h"
+#include "config/TableConfigs.h"
+#include "config/skill/ConditionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "events/LogicLog.h"
 #include <algorithm>
+
+using zeph::xconf::TableConfigs;
 
 namespace {
 int skillLevelOf(const CSkill* s) { return s->m_nLevel; }
@@ -174,10 +178,20 @@ template <bool Self>
 [[gnu::always_inline]] inline void CSkill::wire(CFunction* f) {
     if (f->m_bPlainInit) {
         f->InitRun();
-        if constexpr (!Self) f->m_oEntity = CSkillEntity();
+        // A self skill's plain node keeps what it was bound to when made (see CSelfSkill):
+        // only its Init would clear that.
+        if constexpr (Self) {
+            f->m_nSkillKey = m_nKey;
+            return;
+        }
+        f->m_oEntity = CSkillEntity();
     } else {
         f->Init();
     }
+    bind(f);
+}
+
+void CSkill::bind(CFunction* f) {
     f->SetCreatorEntity(&m_oCreator);
     f->SetTargetEntitys(m_pTargetEntitys.get());
     f->SetSkill(this, m_nKey);
@@ -199,6 +213,9 @@ bool CSkill::conditionsHold(const std::vector<int>& ids, CConditionRefs& refs) {
     if (!c || !c->PlainReset()) return conditionsHoldAll<Creator>(*list);
     c->SetEntitys(&m_oCreator, m_pTargetEntitys.get());
     c->SetBindSkill(this);
+    // A creator's state (most rows' one condition) is tested here, without the call.
+    if constexpr (Creator)
+        if (c->conditionType == kConditionBuff) return static_cast<const CBuffCondition*>(c)->holds(&m_oCreator);
     return Creator ? c->GetCreatorResult() : c->GetTargetResult();
 }
 
@@ -247,6 +264,7 @@ template <bool Empty>
 void CSkill::select() {
     if (selectGeneration_ != CSelectTarget::TableGeneration() || selectFor_ != m_nSelectTargetId) {
         select_ = CSelectTarget::GetSelectById(m_nSelectTargetId);
+        filteredFor_ = nullptr;
         selectFor_ = m_nSelectTargetId;
         selectGeneration_ = CSelectTarget::TableGeneration();
     }
@@ -258,7 +276,43 @@ void CSkill::select() {
     }
 }
 
+namespace {
+// The filters an area selector trims its output with: its row's, as it was built from them.
+template <class Row>
+const std::vector<int>* filtersOf(int id) {
+    const Row* r = TableConfigs::get<Row>(id);
+    return r ? &r->Filters : nullptr;
+}
+const std::vector<int>* areaFilters(const CSelectTarget* sel) {
+    switch (sel->getKind()) {
+        case kSelectNearest: return filtersOf<config::skill::SelectNearest>(sel->getId());
+        case kSelectSector: return filtersOf<config::skill::SelectSector>(sel->getId());
+        case kSelectCircle: return filtersOf<config::skill::SelectCircle>(sel->getId());
+        case kSelectRect: return filtersOf<config::skill::SelectRect>(sel->getId());
+        default: return nullptr;  // the relation selectors filter nothing
+    }
+}
+}  // namespace
+
+bool CSkill::noteSelectionFilters(const CConditionManager* cm) {
+    filteredFor_ = cm;
+    filteredGeneration_ = CConditionManager::Generation();
+    filtered_ = false;
+    const std::vector<int>* filters = select_ ? areaFilters(select_) : nullptr;
+    if (!filters || !m_pTargetConditions) return false;
+    // Only the camp and kind tests: a target's filter walk and its test are the same one,
+    // of nothing but the creator's and the target's entities.
+    for (int uid : *m_pTargetConditions) {
+        const CCondition* c = cm->Find(uid);
+        if (!dynamic_cast<const CCampCondition*>(c) && !dynamic_cast<const CEntityKindTypeCondition*>(c)) return false;
+        if (std::find(filters->begin(), filters->end(), uid) == filters->end()) return false;
+    }
+    filtered_ = true;
+    return true;
+}
+
 std::vector<CSkillEntity>* CSkill::GetTargetEntitys() {
+    selected_ = false;
     select();
     return m_pTargetEntitys.get();
 }
@@ -291,6 +345,9 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         // A reused instance starts without the targets of its previous cast, so that an
         // inheriting selection cannot hand one caster's targets to another.
         if (Cast && m_pTargetEntitys) m_pTargetEntitys->clear();
+        // Taken before the selection: were an entity freed in it, its output is tested after all.
+        selected_ = true;
+        selectedSerial_ = EntityFreeSerial();
         select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
@@ -414,6 +471,7 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
 }
 
 void CSkill::SetTargetEntitys(const std::vector<CSkillEntity>* targets) {
+    selected_ = false;
     if (!m_pTargetEntitys) m_pTargetEntitys = takeTargets();
     m_pTargetEntitys->clear();
     if (targets)
@@ -438,6 +496,10 @@ CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offset
     : CSkill(tmpl, SKILL_SELF, nodes, offsets) {
     makeNodes(nodes, offsets);
     m_pTargetEntitys.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>(1) : new std::vector<CSkillEntity>(1));
+    // The creator's entry, the target list, the conditions and the skill stay this instance's:
+    // bound once here, a set-up then sets a plain node's key only.
+    for (int i = 0; i < functionCount(); ++i)
+        if (CFunction* f = m_pFunctions[i].get()) bind(f);
     m_vFunctions.reserve(static_cast<std::size_t>(functionCount()));  // so a first Init allocates nothing
 }
 
@@ -555,14 +617,32 @@ void CMultiTargetSkill::SortBindings(std::vector<SEntityFunctionBinding>& v) {
 
 bool CMultiTargetSkill::GetTargetConditionsResult() {
     if (!m_pTargetConditions || m_pTargetConditions->empty()) return true;
+    // A cast's test of the targets its selection has just filtered with the same conditions
+    // (most casts on targets) would only walk them again.
+    if (selected_) {
+        selected_ = false;
+        const BattleManager* bm = BattleManager::ConstInstance();
+        const CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
+        if (cm && selectedSerial_ == EntityFreeSerial()) {
+            if (cm != filteredFor_ || filteredGeneration_ != CConditionManager::Generation()) [[unlikely]]
+                return filteredOrHold(cm);
+            if (filtered_) return true;
+        }
+    }
     return conditionsHold<false>(*m_pTargetConditions, targetRefs_);
 }
 
+bool CMultiTargetSkill::filteredOrHold(const CConditionManager* cm) {
+    return noteSelectionFilters(cm) || conditionsHold<false>(*m_pTargetConditions, targetRefs_);
+}
+
 void CMultiTargetSkill::CleanInvalidFunction() {
+    selected_ = false;
     std::erase_if(m_vBindings, [](const SEntityFunctionBinding& b) { return !b.function->m_bAlive; });
 }
 
 void CMultiTargetSkill::Update(float) {
+    selected_ = false;  // a run may change the targets or free entities
     const BattleManager* bm = BattleManager::ConstInstance();
     const int frame = bm ? bm->getFrameCount() : 0;
     // A run may drop bindings (a target's removal): the list is read again after each, as
@@ -594,6 +674,7 @@ void CMultiTargetSkill::Update(float) {
 }
 
 void CMultiTargetSkill::RemoveTargetEntity(const CSkillEntity& e) {
+    selected_ = false;
     if (m_pTargetEntitys) {
         auto& v = *m_pTargetEntitys;
         for (std::size_t i = 0; i < v.size(); ++i) {

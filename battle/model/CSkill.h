@@ -163,6 +163,18 @@ protected:
     [[gnu::noinline]] bool conditionsHoldOf(const std::vector<int>& ids, CConditionRefs& refs,
                                             const CConditionManager* cm);
     CConditionRefs creatorRefs_, targetRefs_;
+    // The targets are the output of the selection the last set-up ran, untouched since, and
+    // no entity was freed after it: EntityFreeSerial() was selectedSerial_.
+    bool selected_ = false;
+    unsigned selectedSerial_ = 0;
+    // Every target condition is a camp or kind filter of the selector's row, which each
+    // target its selection gives has passed with this creator (see CSelectTarget::Filter):
+    // filtered_, worked out by noteSelectionFilters for select_ under the manager and build
+    // filteredFor_ and filteredGeneration_; none once select_ is looked up again.
+    [[gnu::noinline]] bool noteSelectionFilters(const CConditionManager* cm);
+    bool filtered_ = false;
+    const CConditionManager* filteredFor_ = nullptr;
+    unsigned filteredGeneration_ = 0;
     // An instance of the template; with `nodes`, one in the template's block, laid out there
     // as KeepInstances says.
     CSkill(CSkill* tmpl, SkillType type, char* nodes = nullptr, const std::size_t* offsets = nullptr);
@@ -178,6 +190,8 @@ protected:
     int functionCount() const { return functionCount_; }
     template <bool Self>
     void wire(CFunction* f);
+    // A node's creator, targets, skill and conditions, those of this instance.
+    [[gnu::always_inline]] inline void bind(CFunction* f);
     // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
     // template's block), in place at nodes + offsets[i].
     void makeNodes(char* nodes, const std::size_t* offsets);
@@ -267,6 +281,11 @@ public:
     static constexpr std::size_t kInsertionSortMax = 64;
 
     std::vector<SEntityFunctionBinding> m_vBindings;
+
+private:
+    // The target test once filtered_ is worked out again, apart so that the test
+    // of a cast whose answer is known makes no call but its last.
+    [[gnu::noinline]] bool filteredOrHold(const CConditionManager* cm);
 };
 
 inline bool CSkill::HasFunctions() const {

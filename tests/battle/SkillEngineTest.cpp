@@ -680,6 +680,62 @@ TEST_F(SkillTest, ACastIsKeptOnlyWhenEveryListedConditionHolds) {
     }
 }
 
+// A cast's target conditions that its selector's filters already applied pass without a
+// second walk; any other, or a selection an entity was freed after, is tested as ever.
+TEST_F(SkillTest, TargetConditionsOfACastAreTheFiltersOfItsSelectionOrAreTested) {
+    constexpr int kEnemy = 51001, kFriend = 52001, kHero = 53001, kNotHero = 54001, kHasA = 55001, kLacksA = 56001;
+    rows::campCondition(kEnemy, 3, 2);
+    rows::campCondition(kFriend, 3, 1);
+    rows::kindCondition(kHero, 3, 1);
+    rows::kindCondition(kNotHero, 4, 1);
+    rows::buffCondition(kHasA, 1, kStateA);
+    rows::buffCondition(kLacksA, 2, kStateA);
+    constexpr int kByEnemy = 610005, kByEnemyHero = 620005, kByNothing = 630005, kByBuff = 640005;
+    rows::selectCircle(kByEnemy, 500, {kEnemy});
+    rows::selectCircle(kByEnemyHero, 500, {kEnemy, kHero});
+    rows::selectCircle(kByNothing, 500);
+    rows::selectCircle(kByBuff, 500, {kHasA});
+    fn::event(1, 2, 61);
+    struct Case {
+        int select;
+        std::vector<int> conditions;
+        bool kept;
+    };
+    const Case cases[] = {
+        {kByEnemy, {kEnemy}, true},          {kByEnemy, {kFriend}, false},       {kByEnemy, {kEnemy, kFriend}, false},
+        {kByEnemy, {kLacksA}, false},        {kByEnemyHero, {kHero}, true},      {kByEnemyHero, {kNotHero}, false},
+        {kByEnemyHero, {kHero, kEnemy}, true}, {kByNothing, {kEnemy}, false},    {kByBuff, {kHasA}, true},
+        {kByBuff, {kEnemy}, true},           {kByBuff, {kFriend}, false},
+    };
+    int index = 2;
+    for (const Case& k : cases) fn::skill(index++, k.select, {fn::fid(1, fn::kEvent)})->TargetConditions = k.conditions;
+    world();
+    Entity* c = addHero(bm, 1, {100, 100});
+    Entity* enemy = addHero(bm, 2, {200, 100});
+    addHero(bm, 1, {100, 200});
+    enemy->addState(kStateA, 100);
+    // Twice: the second time a pooled instance has its answer for the selector already.
+    for (int round = 0; round < 2; ++round) {
+        index = 2;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << "select " << k.select << " first condition " << k.conditions.front()
+                                            << ", round " << round);
+            const int before = recorder.count("view", 61);
+            EXPECT_EQ(cast(c, index++), k.kept);
+            EXPECT_EQ(recorder.count("view", 61), before + (k.kept ? 1 : 0));  // the enemy only
+        }
+    }
+    // The enemy leaves the world between the selection and the test: the test looks it up
+    // again and finds nothing.
+    CSkill* s = CSkill::CreateSkillBySkillConfigId(c, fn::sid(2), nullptr, -1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->m_pTargetEntitys);
+    ASSERT_EQ(s->m_pTargetEntitys->size(), 1u);
+    bm->destroyEntity(enemy->getKey());
+    NoteEntitiesFreed();
+    EXPECT_FALSE(c->addSkill(s, false));
+}
+
 TEST_F(SkillTest, CheckedDelayEndsWhenItsConditionsFailWhileWaiting) {
     rows::buffCondition(1002, 1, kStateA);  // the creator has buff A
     fn::event(2, 2, 14);
