@@ -508,7 +508,23 @@ void CSelectTargetCircle::GetSelectTargets() {
     } else {
         select_detail::campOrder(out, tally.dropped);
     }
-    if (!out.empty()) filterFrom(1);
+    if (out.empty()) return;
+    // A kind rule next (nearly always, and nearly always keeping every target, the circle's
+    // kinds being its own): bound as Filter binds it, and walked only when it drops one.
+    if (filters_.size() < 2 || filters_[1].kind != kKindFilter) {
+        filterFrom(1);
+        return;
+    }
+    CCondition* const kind = filters_[1].condition;
+    const bool want = kind->containType == 3;
+    for (const CSkillEntity& t : out)
+        if ((t.entity->getEntityType() == kind->value) != want) {
+            filterFrom(1);
+            return;
+        }
+    kind->SetEntitys(creator_, output_);
+    kind->SetBindSkill(skill_);
+    if (filters_.size() > 2) filterFrom(2);
 }
 
 CSelectTargetRect::CSelectTargetRect(const config::skill::SelectRect* r)
