@@ -233,7 +233,9 @@ void campOrder(std::vector<T>& kept, std::uint64_t dropped) {
     const std::size_t m = kept.size();
     const std::uint64_t gaps = m >= 64 ? dropped : dropped & ((std::uint64_t{1} << m) - 1);
     if (!gaps) return;
-    const std::size_t r = static_cast<std::size_t>(__builtin_popcountll(gaps));
+    // Counted bit by bit: there are few, and without a popcount instruction the builtin is a call.
+    std::size_t r = 0;
+    for (std::uint64_t g = gaps; g; g &= g - 1) ++r;
     // Room for the moved ones, made only as they are copied in.
     alignas(T) unsigned char room[64 * sizeof(T)];
     T* const moved = reinterpret_cast<T*>(room);
