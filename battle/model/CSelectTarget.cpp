@@ -1,6 +1,7 @@
 #include "battle/model/CSelectTarget.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -153,14 +154,24 @@ void CSelectTarget::lookUpFilters(const CConditionManager* cm) {
     filtersGeneration_ = CConditionManager::Generation();
 }
 
-void CSelectTarget::Filter() {
-    if (!conditions_ || conditions_->empty() || !output_) return;
+bool CSelectTarget::filtersReady() {
+    if (!conditions_ || conditions_->empty() || !output_) return false;
     BattleManager* bm = BattleManager::Instance();
     CConditionManager* cm = bm ? bm->getConditionManager() : nullptr;
-    if (!cm) return;
+    if (!cm) return false;
     if (filtersFor_ != cm || filtersGeneration_ != CConditionManager::Generation()) lookUpFilters(cm);
+    return true;
+}
+
+void CSelectTarget::Filter() {
+    if (filtersReady()) filterFrom(0);
+}
+
+void CSelectTarget::filterFrom(std::size_t first) {
     std::vector<CSkillEntity>& out = *output_;
-    for (const FilterRef& f : filters_) {
+    const FilterRef* const end = filters_.data() + filters_.size();
+    for (const FilterRef* i = filters_.data() + first; i < end; ++i) {
+        const FilterRef& f = *i;
         CCondition* const c = f.condition;
         if (c) {
             // The two kinds have no Init: their reset would only clear this binding.
@@ -239,6 +250,21 @@ struct Circle {
     bool operator()(b2Fixture* f) const;
 };
 
+// The hits of a circle whose first filter is a camp rule: only the kept ones are appended,
+// and the others marked by their place among the hits, from which that filter's order is made
+// again (see select_detail::campOrder).
+struct CampTally {
+    unsigned hits = 0;
+    std::uint64_t dropped = 0;  // bit i: the i-th hit fails the rule (of the first 64)
+};
+struct CampCircle {
+    Circle circle;
+    int camp;
+    bool want;
+    CampTally* tally;
+    bool operator()(b2Fixture* f) const;
+};
+
 // Inlined into the scan of the tree order, the most frequent query's loop. The order reports
 // no null fixture; circles are by far the most common shape, so they are tested first.
 [[gnu::always_inline]] inline bool circleTest(const Circle& q, b2Fixture* f) {
@@ -262,6 +288,32 @@ struct Circle {
 }
 
 [[gnu::always_inline]] inline bool Circle::operator()(b2Fixture* f) const { return circleTest(*this, f); }
+
+// The circle's own test written out again: shared through a helper, it compiles to more.
+[[gnu::always_inline]] inline bool CampCircle::operator()(b2Fixture* f) const {
+    const Circle& q = circle;
+    Entity* e = reinterpret_cast<Entity*>(f->GetBody()->GetUserData().pointer);
+    if (!live(e) || !matches(e, q.mask)) return true;
+    const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
+    bool hit = false;
+    const int type = e->getCollisionType();
+    if (type == 1) {
+        const float reach = q.radius + static_cast<float>(e->getPhysicalRadius());
+        hit = dx * dx + dy * dy < reach * reach;
+    } else if (type == 3) {
+        hit = true;
+    } else if (type == 2) {
+        hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
+              std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
+    }
+    if (!hit) return true;
+    const unsigned i = tally->hits++;
+    if ((e->getCamp() == camp) == want)
+        q.output->push_back(CSkillEntity(e->getKey(), e));
+    else if (i < 64)
+        tally->dropped |= std::uint64_t{1} << i;
+    return true;
+}
 
 // Every live, active entity of the mask, in the map's order. Out of line: rare, and the common
 // path then saves fewer registers.
@@ -288,6 +340,19 @@ struct Circle {
     box.lowerBound.Set(q.cx / 100.0f - q.radius / 100.0f, q.cy / 100.0f - q.radius / 100.0f);
     box.upperBound.Set(q.cx / 100.0f + q.radius / 100.0f, q.cy / 100.0f + q.radius / 100.0f);
     BattleManager::Instance()->treeOrder().query(*w, box, q);
+}
+
+// The same query of a circle below the whole map's radius, with its camp rule; false without
+// a world.
+bool campQuery(const CampCircle q) {
+    b2World* w = physics();
+    if (!w) return false;
+    const Circle& c = q.circle;
+    b2AABB box;
+    box.lowerBound.Set(c.cx / 100.0f - c.radius / 100.0f, c.cy / 100.0f - c.radius / 100.0f);
+    box.upperBound.Set(c.cx / 100.0f + c.radius / 100.0f, c.cy / 100.0f + c.radius / 100.0f);
+    BattleManager::Instance()->treeOrder().query(*w, box, q);
+    return true;
 }
 }  // namespace
 
@@ -414,8 +479,52 @@ void CSelectTargetCircle::GetSelectTargets() {
         // tests every entity alike); only a lock entity that is gone still ends the selection.
         return;
     }
-    circleQuery(Circle{r, c.x, c.y, output_, mask_});
-    CSelectTarget::Filter();
+    const Circle q{r, c.x, c.y, output_, mask_};
+    if (!filtersReady()) {
+        circleQuery(q);
+        return;
+    }
+    const FilterRef& f = filters_.front();
+    if (f.kind != kCampFilter || !output_->empty() || r >= kWholeMapRadius) {
+        circleQuery(q);
+        filterFrom(0);
+        return;
+    }
+    // The camp filter first, as Filter would run it, but tested on each hit as it is found:
+    // the hits it drops are never appended, and most selections end there with none kept.
+    CCampCondition* const camp = static_cast<CCampCondition*>(f.condition);
+    camp->SetEntitys(creator_, output_);
+    camp->SetBindSkill(skill_);
+    CCampCondition::Rule rule;
+    if (!camp->rule(o, rule)) return;  // the filter would drop every hit
+    CampTally tally;
+    if (!campQuery(CampCircle{q, rule.camp, rule.want, &tally})) return;
+    std::vector<CSkillEntity>& out = *output_;
+    if (tally.hits > 64) {
+        // Past the marks: the hits again, all of them, and the filter's own walk.
+        out.clear();
+        circleQuery(q);
+        condition_detail::dropUnlike<condition_detail::Field::kCamp>(out, rule.camp, rule.want);
+    } else {
+        select_detail::campOrder(out, tally.dropped);
+    }
+    if (out.empty()) return;
+    // A kind rule next (nearly always, and nearly always keeping every target, the circle's
+    // kinds being its own): bound as Filter binds it, and walked only when it drops one.
+    if (filters_.size() < 2 || filters_[1].kind != kKindFilter) {
+        filterFrom(1);
+        return;
+    }
+    CCondition* const kind = filters_[1].condition;
+    const bool want = kind->containType == 3;
+    for (const CSkillEntity& t : out)
+        if ((t.entity->getEntityType() == kind->value) != want) {
+            filterFrom(1);
+            return;
+        }
+    kind->SetEntitys(creator_, output_);
+    kind->SetBindSkill(skill_);
+    if (filters_.size() > 2) filterFrom(2);
 }
 
 CSelectTargetRect::CSelectTargetRect(const config::skill::SelectRect* r)

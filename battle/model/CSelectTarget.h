@@ -7,6 +7,10 @@
 
 #include <box2d/box2d.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "battle/model/CConditionManager.h"
@@ -81,6 +85,11 @@ private:
     std::vector<FilterRef> filters_;
     // Out of line: Filter runs on every selection and rarely comes here.
     [[gnu::noinline]] void lookUpFilters(const CConditionManager* cm);
+    // The filters looked up for the battle's manager; false without a manager or conditions.
+    bool filtersReady();
+    // Filter from the `first` condition on, the filters ready.
+    void filterFrom(std::size_t first);
+    friend class CSelectTargetCircle;
     const CConditionManager* filtersFor_ = nullptr;
     unsigned filtersGeneration_ = 0;
 
@@ -212,3 +221,33 @@ public:
 };
 
 bool inSkillID(int skillId);
+
+namespace select_detail {
+// The order the camp filter's walk leaves (a gap takes the last target, which is tested again),
+// made from the kept targets in their first order and the places of the dropped ones (bit i:
+// the i-th target of at most 64 is dropped). That walk fills each gap among the first `kept`
+// places, front to back, with the last kept target not yet moved; a kept one there stays.
+template <class T>
+void campOrder(std::vector<T>& kept, std::uint64_t dropped) {
+    static_assert(std::is_trivially_destructible_v<T>, "the moved copies are never destroyed");
+    const std::size_t m = kept.size();
+    const std::uint64_t gaps = m >= 64 ? dropped : dropped & ((std::uint64_t{1} << m) - 1);
+    if (!gaps) return;
+    // Counted bit by bit: there are few, and without a popcount instruction the builtin is a call.
+    std::size_t r = 0;
+    for (std::uint64_t g = gaps; g; g &= g - 1) ++r;
+    // Room for the moved ones, made only as they are copied in.
+    alignas(T) unsigned char room[64 * sizeof(T)];
+    T* const moved = reinterpret_cast<T*>(room);
+    T* const list = kept.data();
+    for (std::size_t j = 0; j < r; ++j) new (moved + j) T(list[m - r + j]);
+    // From the back: the last gap takes the first of the moved, a kept place its own target.
+    std::size_t front = m - r, back = 0;
+    for (std::size_t i = m; i-- > 0;) {
+        if (gaps >> i & 1)
+            list[i] = moved[back++];
+        else
+            list[i] = list[--front];
+    }
+}
+}  // namespace select_detail

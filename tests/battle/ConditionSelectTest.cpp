@@ -1,6 +1,7 @@
 // Conditions and target selectors over a world of heroes at chosen places.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "SkillRows.h"
@@ -626,6 +627,44 @@ TEST_F(SelectorTest, TextAttributesFallBackToTheParameterDefault) {
     EXPECT_EQ(e->getStringAttribute(7), "");
     e->setStringAttribute(200000384, "55");  // an official map keeps the text as given
     EXPECT_EQ(e->getStringAttribute(200000384), "55");
+}
+
+// The camp filter's order made again from the kept targets and the dropped places is the one
+// its walk leaves (each gap takes the last target, tested again), for every pattern of drops
+// over up to 12 targets and a few over 64.
+TEST(CampOrder, IsTheOrderOfTheFilterWalk) {
+    auto walk = [](std::vector<int> list, std::uint64_t dropped) {
+        std::size_t p = 0, end = list.size();
+        while (p != end) {
+            if (!(dropped >> list[p] & 1)) {
+                ++p;
+                continue;
+            }
+            if (p != --end) list[p] = list[end];
+        }
+        list.resize(end);
+        return list;
+    };
+    auto made = [](std::size_t n, std::uint64_t dropped) {
+        std::vector<int> kept;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(dropped >> i & 1)) kept.push_back(static_cast<int>(i));
+        select_detail::campOrder(kept, dropped);
+        return kept;
+    };
+    for (std::size_t n = 0; n <= 12; ++n)
+        for (std::uint64_t d = 0; d < (std::uint64_t{1} << n); ++d) {
+            std::vector<int> list(n);
+            for (std::size_t i = 0; i < n; ++i) list[i] = static_cast<int>(i);
+            ASSERT_EQ(made(n, d), walk(list, d)) << n << " targets, dropped " << d;
+        }
+    const std::uint64_t wide[] = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x5555555555555555u,
+                                  0xF0F0F0F00000FFFFu, 0x8000000000000001u};
+    for (std::uint64_t d : wide) {
+        std::vector<int> list(64);
+        for (int i = 0; i < 64; ++i) list[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(made(64, d), walk(list, d)) << "64 targets, dropped " << d;
+    }
 }
 
 }  // namespace
