@@ -78,11 +78,12 @@ CMushroomProducer::~CMushroomProducer() {
 }
 
 void CMushroomProducer::Update(int frame) {
+    // A full producer (most, once a game runs) makes none whatever the frame.
+    if (static_cast<int>(mushrooms.size()) >= maxCount) return;
     const int g = frame < 60 ? interval / 50 : interval;
     const int64_t t = static_cast<int64_t>(frame) + offset;
     const bool passes = g == -1 || (g == 0 ? t == 0 : t % g == 0);
-    if (!passes || static_cast<int>(mushrooms.size()) >= maxCount) return;
-    ProduceMushroom();
+    if (passes) ProduceMushroom();
 }
 
 void CMushroomProducer::ProduceMushroom() {

@@ -1577,6 +1577,8 @@ void Entity::areaLeaveAll(bool resetCurrent) {
 }
 
 void Entity::area_update(float) {
+    // Without area rules (most battles) nothing else needs a look.
+    if (!BattleManager::hooks().findAreaEvent) return;
     if (type_ == kItem16 || slotActive(kDeadSlot)) return;
     if (!areaEventsAllowed()) return;
     areaPass();

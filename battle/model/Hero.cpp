@@ -264,9 +264,9 @@ void Hero::update(float dt) {
     walkStep(dt);
     skill_update(dt);
     if (diePending_) dieLogic();
-    const bool dying = slotActive(kDeadSlot);
-    const bool reviveNow = dying && fixed_[kDeadSlot - 1].value == -61;
-    const bool restartCheck = dying && fixed_[kDeadSlot - 1].value == -301;
+    // The dead slot's count before this frame's count-down (0 when alive): -61 revives, -301
+    // looks at a restart.
+    const int deadCount = slotActive(kDeadSlot) ? fixed_[kDeadSlot - 1].value : 0;
     state_update(dt);
     level_update(dt);
     if (!slotActive(kDeadSlot)) mushroom_update(dt);
@@ -284,14 +284,18 @@ void Hero::update(float dt) {
         area_update(dt);
     else
         areaTimer_ += dt;
-    // 11. Revival.
-    if (reviveNow) {
+    // A living hero not waiting to revive (most frames) has no revival step.
+    if (deadCount == -61 || deadCount == -301 || reviveStartFrame_ != -1) revival_update(deadCount);
+}
+
+void Hero::revival_update(int deadCount) {
+    if (deadCount == -61) {
         exp_ = 0;
         killerKey_ = -1;
         reviveStartFrame_ = frameNow();
         fireReborn(key_, score_ >= lastScoreThreshold());
     }
-    if (restartCheck) {
+    if (deadCount == -301) {
         const BattleManager* bm = BattleManager::ConstInstance();
         static const std::string kReviveCount = "V_I_Value_ReviveCount";
         const int v = bm ? bm->getMapInfo().GetInt(kReviveCount) : 0;
@@ -343,19 +347,36 @@ inline void Hero::walkStep(float dt) {
         }
         return;
     }
-    const float s = moving ? static_cast<float>(heroSpeed_) / 100.0f : 0.0f;
-    const float f = forced ? static_cast<float>(forceMoveSpeed_) / 100.0f : 0.0f;
-    const float d = static_cast<float>(getMoveDirection());
-    const float fd = static_cast<float>(forceMoveDirection_);
     if (forced) {
+        const float s = moving ? static_cast<float>(heroSpeed_) / 100.0f : 0.0f;
+        const float f = static_cast<float>(forceMoveSpeed_) / 100.0f;
+        const float d = static_cast<float>(getMoveDirection());
+        const float fd = static_cast<float>(forceMoveDirection_);
         move(f * KorvoMathUtils::cosDeg(fd) + s * KorvoMathUtils::cosDeg(d),
              f * KorvoMathUtils::sinDeg(fd) + s * KorvoMathUtils::sinDeg(d));
         return;
     }
-    // Walking only: f is +0, so its terms are zeros, which change a sum only when the other
-    // term is a zero too (their sign then decides); they are looked up only then.
-    const float wx = s * KorvoMathUtils::cosDeg(d);
-    const float wy = s * KorvoMathUtils::sinDeg(d);
+    // Walking only. The velocity is the speed's and the direction's alone, and they seldom
+    // change: it is worked out again only when one has.
+    const int dir = getMoveDirection();
+    if (heroSpeed_ != walkSpeed_ || dir != walkDir_) {
+        const float s = static_cast<float>(heroSpeed_) / 100.0f;
+        const float d = static_cast<float>(dir);
+        walkX_ = s * KorvoMathUtils::cosDeg(d);
+        walkY_ = s * KorvoMathUtils::sinDeg(d);
+        walkSpeed_ = heroSpeed_;
+        walkDir_ = dir;
+    }
+    const float wx = walkX_;
+    const float wy = walkY_;
+    if (wx != 0.0f && wy != 0.0f) {
+        move(wx, wy);
+        return;
+    }
+    // f is +0, so its terms are zeros, which change a sum only when the other term is a zero
+    // too (their sign then decides); they are looked up only then.
+    const float f = 0.0f;
+    const float fd = static_cast<float>(forceMoveDirection_);
     move(wx != 0.0f ? wx : f * KorvoMathUtils::cosDeg(fd) + wx,
          wy != 0.0f ? wy : f * KorvoMathUtils::sinDeg(fd) + wy);
 }

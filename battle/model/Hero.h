@@ -222,6 +222,9 @@ protected:
     virtual void level_update(float dt);
     bool score_update(float dt) override;
     void mushroom_update(float dt);
+    // A death's revival, restart check and automatic revive; apart so the living hero's frame
+    // stays short.
+    [[gnu::noinline]] void revival_update(int deadCount);
     [[gnu::noinline]] void lookForMushrooms();
     [[gnu::noinline]] void flyMushrooms();
     [[gnu::noinline]] void eatMushrooms(int eaten);
@@ -245,6 +248,12 @@ private:
     int moveDirectionType_ = 3;
     int stickDir_ = 0;
     int heroSpeed_ = 0;
+    // The walking velocity of walkSpeed_ in direction walkDir_ (see walkStep); speed 0 at 0
+    // degrees is a velocity of two +0s.
+    int walkSpeed_ = 0;
+    int walkDir_ = 0;
+    float walkX_ = 0.0f;
+    float walkY_ = 0.0f;
     int reviveStartFrame_ = -1;
     int mushroomsEatenThisFrame_ = 0;
     // Every button's state matched the energy held here when the frame's pass last looked;

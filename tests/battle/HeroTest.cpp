@@ -160,6 +160,42 @@ TEST_F(HeroTest, StickDirectionDrivesTheMove) {
     EXPECT_NEAR(h->getBody()->GetLinearVelocity().y, 3.0f, 1e-5f);
 }
 
+TEST_F(HeroTest, AWalkFollowsEveryChangeOfSpeedOrDirection) {
+    // Frame after frame: one of the two changed alone, a return to earlier values, a stop and
+    // a start again each show in that frame's velocity.
+    bm = makeWorld();
+    Hero* h = hero();
+    h->addStateSlot(Entity::kMovingSlot, -1, -1);
+    struct Case {
+        int speed, dir;
+        float vx, vy;
+    } cases[] = {
+        {300, 0, 3.0f, 0.0f},   {300, 0, 3.0f, 0.0f},  {600, 0, 6.0f, 0.0f},   {600, 90, 0.0f, 6.0f},
+        {300, 90, 0.0f, 3.0f},  {300, 0, 3.0f, 0.0f},  {0, 0, 0.0f, 0.0f},     {150, 180, -1.5f, 0.0f},
+        {150, -90, 0.0f, -1.5f}, {300, 0, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        h->setSpeed(c.speed);
+        h->setStickDir(c.dir);
+        h->update(BattleManager::kFrameDelta);
+        const b2Vec2 v = h->getBody()->GetLinearVelocity();
+        EXPECT_NEAR(v.x, c.vx, 1e-5f) << c.speed << " " << c.dir;
+        EXPECT_NEAR(v.y, c.vy, 1e-5f) << c.speed << " " << c.dir;
+    }
+    // A new hero's first walk at speed 0 straight ahead, against a push the other way: zeros
+    // of both signs sum to +0.
+    Hero* g = hero(1, {800.0f, 800.0f});
+    g->setSpeed(0);
+    g->setStickDir(0);
+    g->addStateSlot(Entity::kMovingSlot, -1, -1);
+    g->addForceMove(1, 1, 1, 0, 180);
+    g->update(BattleManager::kFrameDelta);
+    const b2Vec2 v = g->getBody()->GetLinearVelocity();
+    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_FALSE(std::signbit(v.x));
+    EXPECT_FALSE(std::signbit(v.y));
+}
+
 TEST_F(HeroTest, AStandingWalkKeepsTheSignOfItsZeroVelocity) {
     // A walk at speed 0 moves nothing, yet its velocity's zeros carry the sign of the walk's
     // terms summed with those of the idle push, whose direction outlives the push.
