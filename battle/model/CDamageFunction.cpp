@@ -45,6 +45,7 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     if (!bm) return;
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
     for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+    m_oMapParams.pve = bm->getMapInfo().GetMapType() == 7;
     m_oMapParams.resolved = true;
     for (int i = 0; i < 6; ++i) {
         Term& t = m_oTerms[i];
@@ -143,7 +144,7 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     if (critical) *critical = crit;
     m_fDamageValue = d;
     const BattleManager* bm = BattleManager::ConstInstance();
-    const bool pve = bm && bm->getMapInfo().GetMapType() == 7;
+    const bool pve = m_oMapParams.resolved ? m_oMapParams.pve : bm && bm->getMapInfo().GetMapType() == 7;
     if (d < 1.0f && pve) m_fDamageValue = 1.0f;
     Entity* target = entity();
     if (!attacker) return m_fDamageValue;
