@@ -51,6 +51,7 @@ CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
 
 void CRepeatFunction::afterCopy() {
     m_bIntervalKept = false;
+    m_bEveryFrame = false;
     m_pHitEntitys.clear();
     m_bHasHitMap = m_pConfig && !m_pConfig->RepeatTargets;
 }
@@ -66,6 +67,7 @@ void CRepeatFunction::Init() {
     }
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
+    m_bEveryFrame = false;
     m_pHitEntitys.clear();
     m_bIntervalFixed = m_oInterval.fixed();
 }
@@ -125,6 +127,11 @@ bool CRepeatFunction::Run() {
 }
 
 bool CRepeatFunction::runAt(int frame) {
+    if (m_bEveryFrame) {
+        if (!runGateAt(frame)) return false;
+        fire(&m_oEntity);
+        return true;
+    }
     if (!m_oInterval.row) {
         m_nIdleFrom = INT32_MIN;
         m_nIdleTo = INT32_MAX;
@@ -145,6 +152,7 @@ bool CRepeatFunction::runAt(int frame) {
     const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
     // Of size 1 every frame fires: there are no idle frames to note.
     if (m_bIntervalFixed && m != 1) noteIdle(frame, m, q < 0 ? q + m : q);
+    m_bEveryFrame = m_bIntervalFixed && m_bIntervalKept && m == 1;
     if (q != 0) return true;
     if (!runGateAt(frame)) return false;
     fire(&m_oEntity);

@@ -68,6 +68,8 @@ private:
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
     void noteIdle(int frame, int64_t size, int64_t past);
     bool m_bIntervalFixed = false;  // set by Init()
+    // The fixed interval is known to be of size 1: every frame fires.
+    bool m_bEveryFrame = false;
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;
     int m_nKeptParam = 0;
