@@ -44,7 +44,11 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     const BattleManager* bm = BattleManager::ConstInstance();
     if (!bm) return;
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
-    for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+    for (int c = 0; c < 5; ++c) {
+        const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+        m_oMapParams.campMultiplier[c] = pv;
+        if (pv && pv != &SParseValueInfo::ParseValueEmpty) m_oMapParams.anyCampMultiplier = true;
+    }
     m_oMapParams.pve = bm->getMapInfo().GetMapType() == 7;
     m_oMapParams.resolved = true;
     for (int i = 0; i < 6; ++i) {
@@ -152,7 +156,7 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     const int ac = attacker->getCamp();
     if (target && ac >= 1 && ac <= 5) {
         float m = 1.0f;
-        const int tc = target->getCamp();
+        const int tc = m_oMapParams.anyCampMultiplier || !m_oMapParams.resolved ? target->getCamp() : 0;
         if (tc >= 1 && tc <= 5 && bm) {
             const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.campMultiplier[tc - 1]
                                                               : bm->getMapInfo().GetParseValue(kCampMultiplierNames[tc - 1]);

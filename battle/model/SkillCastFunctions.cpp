@@ -47,7 +47,21 @@ bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* 
 CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
     : CFunctionOf(row),
       m_oInterval(row ? row->Interval.get() : nullptr, nullptr),
-      m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {}
+      m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {
+    // Of the row and its parameter only: settled once for the row's template and its copies.
+    m_bIntervalFixed = m_oInterval.fixed();
+    if (m_oCount.row && m_oCount.fixed()) {
+        m_bCountFixed = true;
+        m_nFixedCount = count();
+    }
+}
+
+int CRepeatFunction::count() const {
+    const float c =
+        Entity::getValueByType(m_oCount.row->Type, static_cast<float>(m_oCount.param ? m_oCount.param->GetValue(nullptr) : 0),
+                               nullptr, nullptr, m_oCount.row->Operation.get());
+    return saturatingToInt(c);
+}
 
 void CRepeatFunction::afterCopy() {
     m_bIntervalKept = false;
@@ -58,18 +72,11 @@ void CRepeatFunction::afterCopy() {
 
 void CRepeatFunction::Init() {
     CFunction::Init();
-    m_nRunCount = 0;
-    if (m_oCount.row) {
-        const float c =
-            Entity::getValueByType(m_oCount.row->Type, static_cast<float>(m_oCount.param ? m_oCount.param->GetValue(nullptr) : 0),
-                                   nullptr, nullptr, m_oCount.row->Operation.get());
-        m_nRunCount = saturatingToInt(c);
-    }
+    m_nRunCount = m_bCountFixed ? m_nFixedCount : m_oCount.row ? count() : 0;
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_bEveryFrame = false;
     m_pHitEntitys.clear();
-    m_bIntervalFixed = m_oInterval.fixed();
 }
 
 // The interval is read on every frame it may have changed in. One that reads no entity field
