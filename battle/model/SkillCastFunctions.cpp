@@ -50,6 +50,13 @@ CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
       m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {
     // Of the row and its parameter only: settled once for the row's template and its copies.
     m_bIntervalFixed = m_oInterval.fixed();
+    if (m_bIntervalFixed) {
+        // A fixed interval reads neither its entity nor the skill level (see interval()).
+        const int param = m_oInterval.param ? m_oInterval.param->GetValue(nullptr) : 0;
+        m_nFixedInterval = saturatingToInt(Entity::getValueByType(m_oInterval.row->Type, static_cast<float>(param), nullptr,
+                                                                  nullptr, m_oInterval.row->Operation.get()));
+        m_bEveryFrame = m_nFixedInterval == 1 || m_nFixedInterval == -1;
+    }
     if (m_oCount.row && m_oCount.fixed()) {
         m_bCountFixed = true;
         m_nFixedCount = count();
@@ -65,7 +72,6 @@ int CRepeatFunction::count() const {
 
 void CRepeatFunction::afterCopy() {
     m_bIntervalKept = false;
-    m_bEveryFrame = false;
     m_pHitEntitys.clear();
     m_bHasHitMap = m_pConfig && !m_pConfig->RepeatTargets;
 }
@@ -75,7 +81,6 @@ void CRepeatFunction::Init() {
     m_nRunCount = m_bCountFixed ? m_nFixedCount : m_oCount.row ? count() : 0;
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
-    m_bEveryFrame = false;
     m_pHitEntitys.clear();
 }
 
@@ -144,8 +149,8 @@ bool CRepeatFunction::runAt(int frame) {
         m_nIdleTo = INT32_MAX;
         return true;
     }
-    // An interval that cannot change is the one kept from its first reading.
-    const int iv = m_bIntervalFixed && m_bIntervalKept ? m_nKeptInterval : interval(entity());
+    // An interval that cannot change was read when the node was made.
+    const int iv = m_bIntervalFixed ? m_nFixedInterval : interval(entity());
     if (iv == 0) {
         if (m_bIntervalFixed) {
             m_nIdleFrom = INT32_MIN;
@@ -159,7 +164,6 @@ bool CRepeatFunction::runAt(int frame) {
     const int64_t q = m == 1 ? 0 : (static_cast<int64_t>(frame) - m_nStartFrame) % m;
     // Of size 1 every frame fires: there are no idle frames to note.
     if (m_bIntervalFixed && m != 1) noteIdle(frame, m, q < 0 ? q + m : q);
-    m_bEveryFrame = m_bIntervalFixed && m_bIntervalKept && m == 1;
     if (q != 0) return true;
     if (!runGateAt(frame)) return false;
     fire(&m_oEntity);

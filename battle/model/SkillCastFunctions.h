@@ -69,12 +69,14 @@ private:
     inline void fire(CSkillEntity* e);
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
     void noteIdle(int frame, int64_t size, int64_t past);
-    bool m_bIntervalFixed = false;  // set by the constructor
+    // Set by the constructor: an interval that reads nothing that changes, its value, and
+    // whether it is of size 1 (every frame fires).
+    bool m_bIntervalFixed = false;
+    int m_nFixedInterval = 0;
+    bool m_bEveryFrame = false;
     // A count that reads no skill level nor a camp's parameter, worked out by the constructor.
     bool m_bCountFixed = false;
     int m_nFixedCount = 0;
-    // The fixed interval is known to be of size 1: every frame fires.
-    bool m_bEveryFrame = false;
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;
     int m_nKeptParam = 0;
