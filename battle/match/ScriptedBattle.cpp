@@ -132,8 +132,9 @@ std::unique_ptr<SFrameUpdate_Impl> ScriptedBattle::botUnit() {
         }
         return local ? merge(sent) : nullptr;
     }
-    // The players are read as they stand: nothing below adds or removes one.
-    for (const auto& [seat, p] : PlayerInfoManager::Instance().getByIndex()) {
+    // The players are read as they stand: nothing below adds or removes one. The seat list is
+    // the register's seats in order, without the tree walk.
+    for (const auto& [seat, p] : PlayerInfoManager::Instance().getSeatOrder()) {
         if (seat <= 0 && !config_.aiBots) continue;
         const uint32_t index = static_cast<uint32_t>(seat);
         const int phase = (now + seat * 5) % kMoveEvery;

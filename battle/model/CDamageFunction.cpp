@@ -44,7 +44,12 @@ CDamageFunction::CDamageFunction(const config::skill::FunctionDamage* row) : CFu
     const BattleManager* bm = BattleManager::ConstInstance();
     if (!bm) return;
     for (int i = 0; i < 6; ++i) m_oMapParams.formula[i] = formulaParam(params[i]);
-    for (int c = 0; c < 5; ++c) m_oMapParams.campMultiplier[c] = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+    for (int c = 0; c < 5; ++c) {
+        const SParseValueInfo* pv = bm->getMapInfo().GetParseValue(kCampMultiplierNames[c]);
+        m_oMapParams.campMultiplier[c] = pv;
+        if (pv && pv != &SParseValueInfo::ParseValueEmpty) m_oMapParams.anyCampMultiplier = true;
+    }
+    m_oMapParams.pve = bm->getMapInfo().GetMapType() == 7;
     m_oMapParams.resolved = true;
     for (int i = 0; i < 6; ++i) {
         Term& t = m_oTerms[i];
@@ -143,7 +148,7 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     if (critical) *critical = crit;
     m_fDamageValue = d;
     const BattleManager* bm = BattleManager::ConstInstance();
-    const bool pve = bm && bm->getMapInfo().GetMapType() == 7;
+    const bool pve = m_oMapParams.resolved ? m_oMapParams.pve : bm && bm->getMapInfo().GetMapType() == 7;
     if (d < 1.0f && pve) m_fDamageValue = 1.0f;
     Entity* target = entity();
     if (!attacker) return m_fDamageValue;
@@ -151,7 +156,7 @@ float CDamageFunction::GetDamageValue(bool* critical) {
     const int ac = attacker->getCamp();
     if (target && ac >= 1 && ac <= 5) {
         float m = 1.0f;
-        const int tc = target->getCamp();
+        const int tc = m_oMapParams.anyCampMultiplier || !m_oMapParams.resolved ? target->getCamp() : 0;
         if (tc >= 1 && tc <= 5 && bm) {
             const SParseValueInfo* pv = m_oMapParams.resolved ? m_oMapParams.campMultiplier[tc - 1]
                                                               : bm->getMapInfo().GetParseValue(kCampMultiplierNames[tc - 1]);

@@ -34,6 +34,8 @@ private:
         bool resolved = false;
         const SParseValueInfo* formula[6] = {};       // Attack .. DamageReduction, as GetDamageValue reads them
         const SParseValueInfo* campMultiplier[5] = {};  // by target camp 1..5
+        bool pve = false;  // the map's type is 7: a hit deals at least 1
+        bool anyCampMultiplier = false;  // false: every camp's multiplier is 1
     };
     // One formula parameter as the row gives it, taken out of the row once: the entity source
     // (0 for one that names none), and the value row's type and step.

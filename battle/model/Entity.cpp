@@ -1024,14 +1024,21 @@ void Entity::eraseDynamic(std::size_t i, int addedId, bool chainFirst, bool skip
 }
 
 void Entity::cancelByMask(int64_t mask, int addedId, int addedSlot, bool slotForm) {
-    for (int s = 1; s <= kFixedSlots; ++s) {
-        if (s == kDeadSlot) continue;
-        STATE_DETAILS& f = fixed_[s - 1];
-        if (!f.active || (f.mask & mask) == 0) continue;
-        setSlotActive(s - 1, false);
+    // The active slots in slot order, the dead one left alone; a cancelled one may start or
+    // end others, so the slots past it are read again.
+    constexpr unsigned kNotDead = ~(1u << (kDeadSlot - 1));
+    for (unsigned m = fixedActive_ & kNotDead; m != 0;) {
+        const int i = std::countr_zero(m);
+        STATE_DETAILS& f = fixed_[i];
+        if ((f.mask & mask) == 0) {
+            m &= m - 1;
+            continue;
+        }
+        setSlotActive(i, false);
         f.value = 0;
         delAdditionalAttributes(f.id);
-        if (slotForm ? s != addedSlot : f.id != addedId) delChain(f.id, -1);
+        if (slotForm ? i + 1 != addedSlot : f.id != addedId) delChain(f.id, -1);
+        m = fixedActive_ & kNotDead & ~0u << (i + 1);
     }
     for (std::size_t i = 0; i < states_.size();) {
         const STATE_DETAILS& d = states_[i];

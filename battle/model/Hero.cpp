@@ -636,6 +636,8 @@ void Hero::addAdditionalAttributes(int id, int value, const std::vector<SSetting
 }
 
 void Hero::delAdditionalAttributes(int id) {
+    // Most heroes hold no attribute set at all: no index to work out.
+    if (attributeSlots_.empty()) return;
     auto slot = attributeSlots_.find(BuffIDToIndex(id));
     // Most removed states set nothing: the entity's part would find no slot either.
     if (slot == attributeSlots_.end()) return;

@@ -75,9 +75,15 @@ void CBuffFunction::Run(CSkillEntity* se) {
         return;
     }
     CBuff* b = buff();
+    if (bareSlot_ != 0) {
+        e->addFixedSlotState(bareSlot_, v);
+        return;
+    }
     if (b && b->NoTeam()) {
         const int slot = b->getSlot();
         if (slot >= 1 && slot <= Entity::kFixedSlots) {
+            // A buff of no group stays one (its groups are summed once): its slot is kept.
+            bareSlot_ = slot;
             e->addFixedSlotState(slot, v);
             return;
         }
@@ -87,6 +93,7 @@ void CBuffFunction::Run(CSkillEntity* se) {
 CBuff* CBuffFunction::lookUpBuff() {
     buff_ = CBuff::GetBuffById(m_pConfig->StateId);
     buffGeneration_ = CBuff::TableGeneration();
+    bareSlot_ = 0;
     return buff_;
 }
 

@@ -38,6 +38,8 @@ private:
     CBuff* lookUpBuff();
     CBuff* buff_ = nullptr;
     unsigned buffGeneration_ = 0;
+    // The fixed slot buff_ sets on its own (of no group), 0 until it is known to be one.
+    int bareSlot_ = 0;
     // The value of a fixed row, read once when the node is made.
     bool valueFixed_ = false;
     int fixedValue_ = 0;

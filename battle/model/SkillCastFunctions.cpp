@@ -47,7 +47,28 @@ bool CastSkillOn(Entity* creator, int skillId, const std::vector<CSkillEntity>* 
 CRepeatFunction::CRepeatFunction(const config::skill::FunctionRepeat* row)
     : CFunctionOf(row),
       m_oInterval(row ? row->Interval.get() : nullptr, nullptr),
-      m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {}
+      m_oCount(row ? row->Repetitions.get() : nullptr, nullptr) {
+    // Of the row and its parameter only: settled once for the row's template and its copies.
+    m_bIntervalFixed = m_oInterval.fixed();
+    if (m_bIntervalFixed) {
+        // A fixed interval reads neither its entity nor the skill level (see interval()).
+        const int param = m_oInterval.param ? m_oInterval.param->GetValue(nullptr) : 0;
+        m_nFixedInterval = saturatingToInt(Entity::getValueByType(m_oInterval.row->Type, static_cast<float>(param), nullptr,
+                                                                  nullptr, m_oInterval.row->Operation.get()));
+        m_bEveryFrame = m_nFixedInterval == 1 || m_nFixedInterval == -1;
+    }
+    if (m_oCount.row && m_oCount.fixed()) {
+        m_bCountFixed = true;
+        m_nFixedCount = count();
+    }
+}
+
+int CRepeatFunction::count() const {
+    const float c =
+        Entity::getValueByType(m_oCount.row->Type, static_cast<float>(m_oCount.param ? m_oCount.param->GetValue(nullptr) : 0),
+                               nullptr, nullptr, m_oCount.row->Operation.get());
+    return saturatingToInt(c);
+}
 
 void CRepeatFunction::afterCopy() {
     m_bIntervalKept = false;
@@ -57,17 +78,10 @@ void CRepeatFunction::afterCopy() {
 
 void CRepeatFunction::Init() {
     CFunction::Init();
-    m_nRunCount = 0;
-    if (m_oCount.row) {
-        const float c =
-            Entity::getValueByType(m_oCount.row->Type, static_cast<float>(m_oCount.param ? m_oCount.param->GetValue(nullptr) : 0),
-                                   nullptr, nullptr, m_oCount.row->Operation.get());
-        m_nRunCount = saturatingToInt(c);
-    }
+    m_nRunCount = m_bCountFixed ? m_nFixedCount : m_oCount.row ? count() : 0;
     m_nStartFrame = frameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
-    m_bIntervalFixed = m_oInterval.fixed();
 }
 
 // The interval is read on every frame it may have changed in. One that reads no entity field
@@ -125,13 +139,18 @@ bool CRepeatFunction::Run() {
 }
 
 bool CRepeatFunction::runAt(int frame) {
+    if (m_bEveryFrame) {
+        if (!runGateAt(frame)) return false;
+        fire(&m_oEntity);
+        return true;
+    }
     if (!m_oInterval.row) {
         m_nIdleFrom = INT32_MIN;
         m_nIdleTo = INT32_MAX;
         return true;
     }
-    // An interval that cannot change is the one kept from its first reading.
-    const int iv = m_bIntervalFixed && m_bIntervalKept ? m_nKeptInterval : interval(entity());
+    // An interval that cannot change was read when the node was made.
+    const int iv = m_bIntervalFixed ? m_nFixedInterval : interval(entity());
     if (iv == 0) {
         if (m_bIntervalFixed) {
             m_nIdleFrom = INT32_MIN;

@@ -60,6 +60,8 @@ public:
 
 private:
     int interval(Entity* e);
+    // The row's repetitions, read without an entity.
+    int count() const;
     // Run() past the idle frames; not inlined, so that a skipped run saves no registers.
     [[gnu::noinline]] bool runAt(int frame);
     [[gnu::noinline]] void runOnce(Entity* e);
@@ -67,7 +69,14 @@ private:
     inline void fire(CSkillEntity* e);
     // The idle frames after `frame` up to the next multiple, when the interval cannot change.
     void noteIdle(int frame, int64_t size, int64_t past);
-    bool m_bIntervalFixed = false;  // set by Init()
+    // Set by the constructor: an interval that reads nothing that changes, its value, and
+    // whether it is of size 1 (every frame fires).
+    bool m_bIntervalFixed = false;
+    int m_nFixedInterval = 0;
+    bool m_bEveryFrame = false;
+    // A count that reads no skill level nor a camp's parameter, worked out by the constructor.
+    bool m_bCountFixed = false;
+    int m_nFixedCount = 0;
     // The interval read on the last frame, with what it was computed from.
     bool m_bIntervalKept = false;
     int m_nKeptParam = 0;

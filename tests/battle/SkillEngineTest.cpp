@@ -308,6 +308,33 @@ TEST_F(SkillTest, PooledBuffNodeFollowsTheBuffTables) {
     EXPECT_TRUE(h->isStateActive(kLater));
 }
 
+// A buff node whose state is a fixed slot of no group sets the slot itself; rows read again
+// that give the state a group must reach it: then it cancels what shares the group.
+TEST_F(SkillTest, BuffNodeOfABareSlotFollowsTheBuffTables) {
+    constexpr int kSlot3 = 30061;
+    rows::insideBuff(kSlot3, 3);
+    fn::buff(1, 1, kSlot3, 5);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});
+    world();
+    Entity* h = addHero(bm, 1, {100, 100});
+    h->addState(kStateB, 50);
+    for (int i = 0; i < 2; ++i) {  // the first cast finds the slot, the second keeps it
+        ASSERT_TRUE(cast(h, 1));
+        EXPECT_TRUE(h->isStateActive(kSlot3)) << i;
+        EXPECT_TRUE(h->isStateActive(kStateB)) << i;
+        h->delState(kSlot3);
+    }
+
+    rows::insideBuff(kSlot3, 3, {3});
+    rows::buff(kStateB, {3});
+    CBuff::ClearTables();
+    h->delState(kStateB);
+    h->addState(kStateB, 50);  // with the mask of its new row
+    ASSERT_TRUE(cast(h, 1));
+    EXPECT_TRUE(h->isStateActive(kSlot3));
+    EXPECT_FALSE(h->isStateActive(kStateB));
+}
+
 TEST_F(SkillTest, RepeatFiresOnItsIntervalAndFinishes) {
     fn::event(2, 2, 11);
     fn::skill(2, 0, {fn::fid(2, fn::kEvent)});
