@@ -321,10 +321,28 @@ std::unique_ptr<std::vector<CSkillEntity>> CSkill::takeTargets() {
     return keptTargets_ ? std::move(keptTargets_) : std::make_unique<std::vector<CSkillEntity>>();
 }
 
-void CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
+CSkill* CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
     reset(creator, parentKey, key);
-    m_vFunctions.clear();
     (*m_pTargetEntitys)[0] = m_oCreator;
+    return wireNodes();
+}
+
+CSkill* CSelfSkill::wireNodes() {
+    m_vFunctions.clear();
+    // Most self skills hold one plain node, and the list has room for it: wired as the loop
+    // would, in a call that saves no register.
+    CFunction* f = functionCount() == 1 ? m_pFunctions[0].get() : nullptr;
+    if (f && f->m_bPlainInit && m_vFunctions.capacity() != 0) {
+        m_vFunctions.push_back(f);  // first, so that it is known to fit
+        f->InitRun();
+        f->m_nSkillKey = m_nKey;
+        f->m_oEntity = m_oCreator;
+        return this;
+    }
+    return wireEach();
+}
+
+CSkill* CSelfSkill::wireEach() {
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;  // an id without a node was logged when the instance was made
@@ -332,6 +350,7 @@ void CSelfSkill::start(const CSkillEntity& creator, int parentKey, int key) {
         f->m_oEntity = m_oCreator;
         pushRoomy(m_vFunctions, f);
     }
+    return this;
 }
 
 template <bool Cast>
@@ -351,6 +370,18 @@ void CMultiTargetSkill::start(const CSkillEntity& creator, const std::vector<CSk
         select<Cast>();
     }
     if (!m_pTargetEntitys || m_pTargetEntitys->empty()) return;
+    bindNodes();
+}
+
+void CMultiTargetSkill::bindNodes() {
+    // Most casts on targets hold one node, on them: bound without the loop's set-up (the
+    // list is empty, so each binding's order is 0).
+    if (CFunction* const f = functionCount() == 1 ? m_pFunctions[0].get() : nullptr; f && f->GetEntityType() == 2) {
+        wire<false>(f);
+        for (const CSkillEntity& t : *m_pTargetEntitys) pushRoomy(m_vBindings, SEntityFunctionBinding{t, f, 0});
+        if (m_vBindings.size() > 1) SortBindings(m_vBindings);
+        return;
+    }
     for (int i = 0; i < functionCount(); ++i) {
         CFunction* f = m_pFunctions[i].get();
         if (!f) continue;
@@ -392,10 +423,8 @@ CSkill* CSkill::castInto(BattleManager& bm, CSkill* s, Entity* creator, int skil
     const CSkillEntity c(creator ? creator->getKey() : -1, creator);
     s->m_nSkillId = skillId;
     const int key = bm.getSkillKeyIndex();
-    if (s->m_eSkillType == SKILL_SELF)
-        static_cast<CSelfSkill*>(s)->start(c, parentKey, key);
-    else
-        static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey, key);
+    if (s->m_eSkillType == SKILL_SELF) return static_cast<CSelfSkill*>(s)->start(c, parentKey, key);
+    static_cast<CMultiTargetSkill*>(s)->start<true>(c, targets, parentKey, key);
     return s;
 }
 

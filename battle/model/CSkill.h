@@ -230,8 +230,9 @@ public:
     // An instance in its template's block, its nodes at nodes + offsets[i].
     CSelfSkill(CSkill* tmpl, int camp, char* nodes, const std::size_t* offsets);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
-    // Init's body, inlined into the cast that knows the kind.
-    [[gnu::always_inline]] inline void start(const CSkillEntity& creator, int parentKey, int key);
+    // Init's body, inlined into the cast that knows the kind; this instance back, so that
+    // the cast ends in its last call.
+    [[gnu::always_inline]] inline CSkill* start(const CSkillEntity& creator, int parentKey, int key);
     void CleanInvalidFunction() override;
     void Update(float dt) override;
     // Update() at the given (the current) frame; inline for the caster's pass.
@@ -240,6 +241,10 @@ public:
     bool GetTargetConditionsResult() override { return true; }
 
 private:
+    // The set-up's wiring of the nodes, apart so that a multi-target cast saves fewer
+    // registers; this instance back, so that the cast ends in it.
+    [[gnu::noinline]] CSkill* wireNodes();
+    [[gnu::noinline]] CSkill* wireEach();  // the loop of any list
     // An idle node's run returns at once; a repeat, the most run, without the call that
     // would look again.
     static void runNode(CFunction* f, int frame) {
@@ -283,6 +288,9 @@ public:
     std::vector<SEntityFunctionBinding> m_vBindings;
 
 private:
+    // The set-up's wiring of the nodes to the targets found, apart so that a cast that finds
+    // none (most) and a self cast save fewer registers.
+    [[gnu::noinline]] void bindNodes();
     // The target test once filtered_ is worked out again, apart so that the test
     // of a cast whose answer is known makes no call but its last.
     [[gnu::noinline]] bool filteredOrHold(const CConditionManager* cm);
