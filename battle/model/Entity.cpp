@@ -383,6 +383,24 @@ void Entity::Clone(Entity* t) const {
 // ---------------------------------------------------------------- per frame
 
 void Entity::update(float dt) {
+    // Most of a map's entities stand still with nothing active, running or counting down: of
+    // the steps only the skill flag, the score and the area timer are left for them, taken
+    // here without the full pass's set-up.
+    const bool moves = speed_ != 0.0f || (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody);
+    if (fixedActive_ != 0 || moves || diePending_ || !skills_.empty() || !states_.empty()) [[unlikely]] {
+        updateSteps(dt);
+        return;
+    }
+    skillsRunning_ = true;
+    skillAddFrames_.clear();
+    Entity::score_update(dt);
+    if (areaTimer_ >= START_AREA_UPDATE_TIME)
+        area_update(dt);
+    else
+        areaTimer_ += dt;
+}
+
+void Entity::updateSteps(float dt) {
     // Hero, the one class that refines the move and score steps, has its own update: these
     // two are the entity's own, called directly.
     Entity::move_update(dt);

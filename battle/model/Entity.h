@@ -453,6 +453,8 @@ protected:
     [[gnu::noinline]] void endSlot(int index);
     [[gnu::noinline]] void countDownStates();
     virtual bool score_update(float dt);
+    // The whole pass of update, for an entity that has a step to take.
+    [[gnu::noinline]] void updateSteps(float dt);
     // The level reached and what follows it; apart so the pass that finds none stays short.
     [[gnu::noinline]] void scoreLevelUp(BattleManager* bm);
     void initSkill();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SkillRows.h"
 #include "WorldFixture.h"
 #include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"
@@ -610,4 +611,55 @@ TEST_F(WorldTest, KeyLookupAnswersTheSortedSearchThroughSharedSlotsAndDeferredRe
     EXPECT_EQ(bm->findEntityByKey(last), nullptr);
     EXPECT_EQ(bm->displacedEntityCount(), 0);
     EXPECT_TRUE(lookupsAgree(bm));
+}
+
+TEST_F(WorldTest, AStillItemStillTakesEveryStepThatIsDue) {
+    // A standing item with nothing to run takes a short pass: each case gives it one thing
+    // that pass must not lose.
+    auto* top = addRow<config::Role::ScoreRewardConfig>(30001);
+    for (int level = 1; level <= 3; ++level) addRow<config::Role::ScoreRewardConfig>(1 + level * 10000)->Score = level * 100;
+    config::Role::RewardModule::maxScoreReward = top;
+    rows::buff(30000);  // a state of no group: a dynamic one
+    CBuff::ClearTables();
+    enum Kind { kNothing, kScore, kState, kDynamicBody, kWalk };
+    for (const Kind kind : {kNothing, kScore, kState, kDynamicBody, kWalk}) {
+        BattleManager* bm = makeWorld();
+        Entity::DataForInit d;
+        d.configId = kBlockEntity;
+        d.position = b2Vec2(900.0f, 900.0f);
+        Entity* block = bm->createEntity(d);
+        ASSERT_NE(block, nullptr);
+        b2Body* body = block->getBody();
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(body->GetType(), b2_staticBody);
+        switch (kind) {
+            case kNothing: break;
+            case kScore: block->setScore(250); break;
+            case kState:
+                block->addState(30000, 2);
+                ASSERT_NE(block->getStateDetails(30000), nullptr);
+                break;
+            case kDynamicBody:
+                body->SetType(b2_dynamicBody);
+                body->SetLinearVelocity(b2Vec2(3.0f, -4.0f));
+                break;
+            case kWalk:
+                body->SetType(b2_dynamicBody);
+                block->setMove(0, 150.0f);
+                break;
+        }
+        const float timer = block->getAreaTimer();
+        for (int i = 0; i < 3; ++i) bm->updateSingleFrame();
+        EXPECT_EQ(block->getAreaTimer(), timer + bm->getFrameDelta() + bm->getFrameDelta() + bm->getFrameDelta())
+            << kind;
+        EXPECT_EQ(block->getScoreLevel(), kind == kScore ? 2 : 0) << kind;
+        EXPECT_EQ(block->getStateDetails(30000), nullptr) << kind;  // counted 2, 1, 0, then ended
+        const b2Vec2 v = body->GetLinearVelocity();
+        EXPECT_EQ(v.x, kind == kWalk ? 1.5f : 0.0f) << kind;
+        EXPECT_EQ(v.y, 0.0f) << kind;
+        bm->deInit();
+        BattleManager::destroyInstance();
+    }
+    config::Role::RewardModule::maxScoreReward = nullptr;
+    CBuff::ClearTables();
 }
