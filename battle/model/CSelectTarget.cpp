@@ -266,8 +266,10 @@ struct CampCircle {
 };
 
 // Inlined into the scan of the tree order, the most frequent query's loop. The order reports
-// no null fixture; circles are by far the most common shape, so they are tested first.
-[[gnu::always_inline]] inline bool circleTest(const Circle& q, b2Fixture* f) {
+// no null fixture; circles are by far the most common shape, so they are tested first. `onHit`
+// takes each entity the circle reaches.
+template <class OnHit>
+[[gnu::always_inline]] inline bool circleVisit(const Circle& q, b2Fixture* f, OnHit&& onHit) {
     Entity* e = reinterpret_cast<Entity*>(f->GetBody()->GetUserData().pointer);
     if (!live(e) || !matches(e, q.mask)) return true;
     const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
@@ -282,37 +284,23 @@ struct CampCircle {
         hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
               std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
     }
-    // One append for every shape: the common case then stays inline.
-    if (hit) q.output->push_back(CSkillEntity(e->getKey(), e));
+    if (hit) onHit(e);
     return true;
 }
 
-[[gnu::always_inline]] inline bool Circle::operator()(b2Fixture* f) const { return circleTest(*this, f); }
+[[gnu::always_inline]] inline bool Circle::operator()(b2Fixture* f) const {
+    // One append for every shape: the common case then stays inline.
+    return circleVisit(*this, f, [this](Entity* e) { output->push_back(CSkillEntity(e->getKey(), e)); });
+}
 
-// The circle's own test written out again: shared through a helper, it compiles to more.
 [[gnu::always_inline]] inline bool CampCircle::operator()(b2Fixture* f) const {
-    const Circle& q = circle;
-    Entity* e = reinterpret_cast<Entity*>(f->GetBody()->GetUserData().pointer);
-    if (!live(e) || !matches(e, q.mask)) return true;
-    const float dx = e->getXPos() - q.cx, dy = e->getYPos() - q.cy;
-    bool hit = false;
-    const int type = e->getCollisionType();
-    if (type == 1) {
-        const float reach = q.radius + static_cast<float>(e->getPhysicalRadius());
-        hit = dx * dx + dy * dy < reach * reach;
-    } else if (type == 3) {
-        hit = true;
-    } else if (type == 2) {
-        hit = std::fabs(dx) <= q.radius + static_cast<float>(e->getPhysicalRectA()) * 0.5f &&
-              std::fabs(dy) <= q.radius + static_cast<float>(e->getPhysicalRectB()) * 0.5f;
-    }
-    if (!hit) return true;
-    const unsigned i = tally->hits++;
-    if ((e->getCamp() == camp) == want)
-        q.output->push_back(CSkillEntity(e->getKey(), e));
-    else if (i < 64)
-        tally->dropped |= std::uint64_t{1} << i;
-    return true;
+    return circleVisit(circle, f, [this](Entity* e) {
+        const unsigned i = tally->hits++;
+        if ((e->getCamp() == camp) == want)
+            circle.output->push_back(CSkillEntity(e->getKey(), e));
+        else if (i < 64)
+            tally->dropped |= std::uint64_t{1} << i;
+    });
 }
 
 // Every live, active entity of the mask, in the map's order. Out of line: rare, and the common
@@ -556,7 +544,7 @@ void CCircleQueryCallback::Query() { circleQuery(Circle{radius, cx, cy, output, 
 
 bool CCircleQueryCallback::ReportFixture(b2Fixture* f) {
     if (!f) return true;
-    return circleTest(Circle{radius, cx, cy, output, mask}, f);
+    return Circle{radius, cx, cy, output, mask}(f);
 }
 
 void CSectorQueryCallback::Query() {
