@@ -59,6 +59,8 @@ public:
     virtual void Filter();
     int getKind() const { return kind_; }
     int getId() const { return id_; }
+    // The row's conditions Filter trims the output with; null for the selectors without any.
+    const std::vector<int>* filterIds() const { return conditions_; }
 
 protected:
     Entity* origin() const { return creator_ ? creator_->GetEntity(false) : nullptr; }

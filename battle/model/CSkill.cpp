@@ -4,13 +4,9 @@
 #include "battle/model/CConditionManager.h"
 #include "battle/model/CSelectTarget.h"
 #include "battle/model/SkillCastFunctions.h"
-#include "config/TableConfigs.h"
-#include "config/skill/ConditionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "events/LogicLog.h"
 #include <algorithm>
-
-using zeph::xconf::TableConfigs;
 
 namespace {
 int skillLevelOf(const CSkill* s) { return s->m_nLevel; }
@@ -276,29 +272,11 @@ void CSkill::select() {
     }
 }
 
-namespace {
-// The filters an area selector trims its output with: its row's, as it was built from them.
-template <class Row>
-const std::vector<int>* filtersOf(int id) {
-    const Row* r = TableConfigs::get<Row>(id);
-    return r ? &r->Filters : nullptr;
-}
-const std::vector<int>* areaFilters(const CSelectTarget* sel) {
-    switch (sel->getKind()) {
-        case kSelectNearest: return filtersOf<config::skill::SelectNearest>(sel->getId());
-        case kSelectSector: return filtersOf<config::skill::SelectSector>(sel->getId());
-        case kSelectCircle: return filtersOf<config::skill::SelectCircle>(sel->getId());
-        case kSelectRect: return filtersOf<config::skill::SelectRect>(sel->getId());
-        default: return nullptr;  // the relation selectors filter nothing
-    }
-}
-}  // namespace
-
 bool CSkill::noteSelectionFilters(const CConditionManager* cm) {
     filteredFor_ = cm;
     filteredGeneration_ = CConditionManager::Generation();
     filtered_ = false;
-    const std::vector<int>* filters = select_ ? areaFilters(select_) : nullptr;
+    const std::vector<int>* filters = select_ ? select_->filterIds() : nullptr;
     if (!filters || !m_pTargetConditions) return false;
     // Only the camp and kind tests: a target's filter walk and its test are the same one,
     // of nothing but the creator's and the target's entities.
