@@ -363,7 +363,7 @@ TEST_F(LobbyPopupsTest, AConvertedEntryShowsWhatTheItemBecame) {
     PlayerBackGift* g = giftArrives(3, notice({{20110, 5}}, {{{720110, 3}, {10110, 300}}}));
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->entries().size(), 2u);
-    EXPECT_EQ(g->entries()[1].convItemId, 10110);
+    EXPECT_EQ(g->entries()[1].convertedId, 10110);
     EXPECT_EQ(textAt(g->root(), "Root/Wnd/Main/Item_1/Num"), "5");
     EXPECT_EQ(textAt(g->root(), "Root/Wnd/Main/Item_2/Num"), "300");
     EXPECT_EQ(g->gains().coins, 0);

@@ -11,19 +11,12 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/features/store/GetItemData.h"
 #include "ui/features/store/RewardCells.h"
 
 namespace pto::backpack {
 class SOptItemNotice;
 }
-
-// One gift entry: the item and its count, and what it was converted into (0, 0 when not).
-struct GetItemData {
-    int itemId = 0;
-    int count = 0;
-    int convItemId = 0;
-    int convCount = 0;
-};
 
 class PlayerBackGift : public engine::Layer, public ILogicEventHandler {
 public:
