@@ -52,20 +52,28 @@ private:
     uint32_t* cap_ = nullptr;
 };
 
-// FNV-1a over words [from, to) of N sections at once, each word as its four little-endian
-// bytes. Each hash is a serial chain of multiplies; stepping several together lets them overlap.
+constexpr uint64_t kFnvPrime4 = kFnvPrime * kFnvPrime * kFnvPrime * kFnvPrime;
+
+// One word, as its four little-endian bytes. Most words are flags, counts and zeros: below 256
+// the top three bytes are zero, and xor with zero changes nothing, so their three multiplies
+// are one by the prime's fourth power (the same value, mod 2^64).
+[[gnu::always_inline]] inline uint64_t fnvWord(uint64_t h, uint32_t w) {
+    if (w < 256u) [[likely]]
+        return (h ^ w) * kFnvPrime4;
+    h = (h ^ (w & 0xffu)) * kFnvPrime;
+    h = (h ^ ((w >> 8) & 0xffu)) * kFnvPrime;
+    h = (h ^ ((w >> 16) & 0xffu)) * kFnvPrime;
+    return (h ^ (w >> 24)) * kFnvPrime;
+}
+
+// FNV-1a over words [from, to) of N sections at once. Each hash is a serial chain of
+// multiplies; stepping several together lets them overlap.
 template <int N>
 void fnvRun(uint64_t* h, const uint32_t* const* p, std::size_t from, std::size_t to) {
     uint64_t a[N];
     for (int k = 0; k < N; ++k) a[k] = h[k];
     for (std::size_t i = from; i < to; ++i)
-        for (int k = 0; k < N; ++k) {
-            const uint32_t w = p[k][i];
-            a[k] = (a[k] ^ (w & 0xffu)) * kFnvPrime;
-            a[k] = (a[k] ^ ((w >> 8) & 0xffu)) * kFnvPrime;
-            a[k] = (a[k] ^ ((w >> 16) & 0xffu)) * kFnvPrime;
-            a[k] = (a[k] ^ (w >> 24)) * kFnvPrime;
-        }
+        for (int k = 0; k < N; ++k) a[k] = fnvWord(a[k], p[k][i]);
     for (int k = 0; k < N; ++k) h[k] = a[k];
 }
 
