@@ -8,6 +8,14 @@
 #include "engine/base/Log.h"
 
 std::optional<GroundMapSize> ParseGroundMapSize(const std::string& text, const std::string& name) {
+    // Every battle start reads its map's header again: the text last parsed to a size is
+    // kept with it, and the same text gives the same size without the XML parse.
+    struct Parsed {
+        std::string text;
+        GroundMapSize size{};
+    };
+    thread_local Parsed last;
+    if (!last.text.empty() && last.text == text) return last.size;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         engine::log("ground map %s: not an XML document", name.c_str());
@@ -32,7 +40,9 @@ std::optional<GroundMapSize> ParseGroundMapSize(const std::string& text, const s
         engine::log("ground map %s: bad size %d x %d tiles of %d x %d", name.c_str(), w, h, tw, th);
         return std::nullopt;
     }
-    return GroundMapSize{static_cast<int>(pw), static_cast<int>(ph)};
+    last.size = GroundMapSize{static_cast<int>(pw), static_cast<int>(ph)};
+    last.text = text;
+    return last.size;
 }
 
 std::optional<GroundMapSize> ReadGroundMapSize(const std::string& path) {

@@ -62,9 +62,20 @@ void korvoContactListener::BeginContact(b2Contact* contact) {
     if (b && b->bounceOnContact()) b->ProcessContact(normal);
 }
 
+namespace {
+// The key table of the last world freed, every slot empty again: the next world takes it
+// rather than making and clearing its 128 KiB anew.
+std::unique_ptr<BattleManager::KeyEntity[]> s_spareKeySlots;
+}  // namespace
+
 BattleManager::BattleManager() : aiInfoList(std::make_unique<std::vector<pto::room::AIInfo>>()) {
     entityMap.reserve(5000);
-    keySlots.assign(kKeySlots, KeyEntity{0, nullptr});
+    if (s_spareKeySlots) {
+        keySlots = std::move(s_spareKeySlots);
+    } else {
+        keySlots.reset(new KeyEntity[kKeySlots]);
+        std::fill(keySlots.get(), keySlots.get() + kKeySlots, KeyEntity{0, nullptr});
+    }
     characterMap.reserve(100);
 }
 
@@ -76,9 +87,12 @@ BattleManager::~BattleManager() {
     for (auto& ke : entityMap) {
         ke.entity->releaseSkills();  // the pools go with the skill cache below
         delete ke.entity;
+        clearKeySlot(ke.key);
     }
     NoteEntitiesFreed();
     delete conditionManager;
+    // Only entries take slots: with theirs cleared the table is empty, as a new one.
+    if (!s_spareKeySlots) s_spareKeySlots = std::move(keySlots);
 }
 
 BattleManager* BattleManager::create(const InitData& data) {
@@ -197,10 +211,13 @@ void BattleManager::deInit() {
 void BattleManager::destroyAllEntity() {
     const std::vector<KeyEntity> copy = entityMap;
     for (const KeyEntity& ke : copy) ke.entity->deInit();
-    for (KeyEntity& ke : entityMap) delete ke.entity;
+    // Only entries take slots: clearing theirs clears the table without a pass over all of it.
+    for (KeyEntity& ke : entityMap) {
+        clearKeySlot(ke.key);
+        delete ke.entity;
+    }
     NoteEntitiesFreed();
     entityMap.clear();
-    std::fill(keySlots.begin(), keySlots.end(), KeyEntity{0, nullptr});
     displacedKeys = 0;
     characterMap.clear();
 }
@@ -942,6 +959,11 @@ void BattleManager::addToEntityMap(int key, Entity* e) {
         ++displacedKeys;
     else
         s = {key, e};
+}
+
+void BattleManager::clearKeySlot(int key) {
+    KeyEntity& s = keySlots[static_cast<uint32_t>(key) & (kKeySlots - 1)];
+    if (s.key == key) s = {0, nullptr};
 }
 
 void BattleManager::eraseFromEntityMap(std::size_t i) {

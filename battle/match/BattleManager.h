@@ -255,6 +255,7 @@ private:
     // entityMap's entries enter and leave only through these two, which keep the key table.
     void addToEntityMap(int key, Entity* e);
     void eraseFromEntityMap(std::size_t i);
+    void clearKeySlot(int key);  // the slot, if the key holds it
     void onEntityLogicFunctionEvent(const EntityFunctionEventArgs& a);
     void onHeroScoreChange(const HeroScoreChangeEventArgs& a);
     void onReadyToCountDown();
@@ -269,7 +270,7 @@ private:
     std::vector<KeyEntity> entityMap;
     // entityMap's entries by key modulo kKeySlots: an entry finds its slot free or counts as
     // displaced. Empty slots hold key 0 (never taken) and no entity.
-    std::vector<KeyEntity> keySlots;
+    std::unique_ptr<KeyEntity[]> keySlots;
     int32_t displacedKeys = 0;
     // The keys an entity pass found destroyed; kept between frames so a removal allocates once.
     std::vector<int> frameRemovals_;

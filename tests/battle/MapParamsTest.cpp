@@ -192,3 +192,26 @@ TEST(GroundMapHeader, SizesFromTheMapHeader) {
     for (const char* t : bad) EXPECT_FALSE(ParseGroundMapSize(t, "t")) << t;
     EXPECT_FALSE(ReadGroundMapSize("no/such/ground.tmx"));
 }
+
+// The last text parsed is kept with its size: a repeat, a text that differs by one character
+// and a bad text after a good one each give their own answer.
+TEST(GroundMapHeader, AKeptSizeAnswersOnlyItsOwnText) {
+    const std::string a = R"(<map width="40" height="30" tilewidth="64" tileheight="32"/>)";
+    const std::string b = R"(<map width="41" height="30" tilewidth="64" tileheight="32"/>)";
+    const std::string bad = R"(<map width="40" height="30" tilewidth="64"/>)";
+    struct Case {
+        const std::string* text;
+        int width;  // 0: no size
+    };
+    const Case cases[] = {{&a, 2560}, {&a, 2560}, {&b, 2624}, {&bad, 0}, {&a, 2560}, {&bad, 0}, {&bad, 0}, {&b, 2624}};
+    for (const Case& c : cases) {
+        const auto got = ParseGroundMapSize(*c.text, "t");
+        if (c.width == 0) {
+            EXPECT_FALSE(got) << *c.text;
+        } else {
+            ASSERT_TRUE(got) << *c.text;
+            EXPECT_EQ(got->width, c.width);
+            EXPECT_EQ(got->height, 960);
+        }
+    }
+}
