@@ -63,12 +63,15 @@ void korvoContactListener::BeginContact(b2Contact* contact) {
 }
 
 namespace {
-// The key table of the last world freed, every slot empty again: the next world takes it
-// rather than making and clearing its 128 KiB anew.
+// The key table and the entity list's storage of the last world freed, the table's slots all
+// empty again: the next world takes them rather than making them anew (and the heap is not
+// asked to merge and take back blocks that large at every battle's end).
 std::unique_ptr<BattleManager::KeyEntity[]> s_spareKeySlots;
+std::vector<BattleManager::KeyEntity> s_spareEntityMap;
 }  // namespace
 
 BattleManager::BattleManager() : aiInfoList(std::make_unique<std::vector<pto::room::AIInfo>>()) {
+    entityMap.swap(s_spareEntityMap);
     entityMap.reserve(5000);
     if (s_spareKeySlots) {
         keySlots = std::move(s_spareKeySlots);
@@ -93,6 +96,10 @@ BattleManager::~BattleManager() {
     delete conditionManager;
     // Only entries take slots: with theirs cleared the table is empty, as a new one.
     if (!s_spareKeySlots) s_spareKeySlots = std::move(keySlots);
+    if (s_spareEntityMap.capacity() == 0) {
+        entityMap.clear();
+        s_spareEntityMap.swap(entityMap);
+    }
 }
 
 BattleManager* BattleManager::create(const InitData& data) {

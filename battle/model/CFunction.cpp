@@ -251,10 +251,11 @@ CFunction* CFunction::CreateFunctionAt(int id, void* at) {
     return tmpl->copyAt(at);
 }
 
-std::size_t CFunction::FootprintOfFunctionId(int id) {
+std::size_t CFunction::FootprintOfFunctionId(int id) { return FootprintOf(TemplateOfFunctionId(id)); }
+
+CFunction* CFunction::TemplateOfFunctionId(int id) {
     const BattleManager* bm = BattleManager::ConstInstance();
     const int kind = KindOfFunctionId(id);
-    if (!bm || kind == 0 || id < 0) return 0;
-    const CFunction* tmpl = bm->getFunctionTemplate(kind, id / 10000);
-    return tmpl ? (tmpl->kindSize() + kNodeAlign - 1) / kNodeAlign * kNodeAlign : 0;
+    if (!bm || kind == 0 || id < 0) return nullptr;
+    return bm->getFunctionTemplate(kind, id / 10000);
 }

@@ -134,6 +134,17 @@ public:
     static CFunction* CreateFunctionAt(int id, void* at);
     // The bytes a node of the id takes in place; 0 where CreateFunctionByFunctionId makes none.
     static std::size_t FootprintOfFunctionId(int id);
+    // The battle's template of the id, for callers that make many nodes of it: null (and no
+    // log line) where CreateFunctionAt makes none. With it, a node made in place is the one
+    // CreateFunctionAt(id, at) makes, and its footprint FootprintOfFunctionId(id).
+    static CFunction* TemplateOfFunctionId(int id);
+    static CFunction* CreateFunctionAt(CFunction* tmpl, int id, void* at) {
+        tmpl->m_nFunctionId = id;
+        return tmpl->copyAt(at);
+    }
+    static std::size_t FootprintOf(const CFunction* tmpl) {
+        return tmpl ? (tmpl->kindSize() + kNodeAlign - 1) / kNodeAlign * kNodeAlign : 0;
+    }
     static constexpr std::size_t kNodeAlign = 32;
     static long GetFunctionConfigPtrDiff(FUNCTION_TYPE type);
     // The kind (1..23) a function id selects, 0 for none.

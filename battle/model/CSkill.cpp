@@ -136,10 +136,17 @@ CFunction* CSkill::AddFunction(int id, CFunction* source, int arg) {
     return noted(source ? CFunction::CreateFunctionByFunction(source) : CFunction::CreateFunctionByFunctionId(id, arg));
 }
 
-void CSkill::makeNodes(char* nodes, const std::size_t* offsets) {
+void CSkill::makeNodes(char* nodes, const std::size_t* offsets, CFunction* const* sources) {
     for (int i = 0; i < functionCount(); ++i) {
         const int id = (*m_pFunctionIds)[i];
-        m_pFunctions[i].reset(nodes ? noted(CFunction::CreateFunctionAt(id, nodes + offsets[i])) : AddFunction(id, nullptr, 0));
+        CFunction* f = nullptr;
+        if (!nodes)
+            f = AddFunction(id, nullptr, 0);
+        else if (sources && sources[i])
+            f = noted(CFunction::CreateFunctionAt(sources[i], id, nodes + offsets[i]));
+        else
+            f = noted(CFunction::CreateFunctionAt(id, nodes + offsets[i]));  // logs the id it skips
+        m_pFunctions[i].reset(f);
     }
 }
 
@@ -457,10 +464,12 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     // its target list's record (see the instance's constructor), in the layout the row's ids
     // give every instance.
     std::size_t offsets[kMaxFunctions + 1];
+    CFunction* sources[kMaxFunctions];
     std::size_t bytes = 0;
     for (int i = 0; i < tmpl->functionCount_; ++i) {
         offsets[i] = bytes;
-        bytes += CFunction::FootprintOfFunctionId((*tmpl->m_pFunctionIds)[i]);
+        sources[i] = CFunction::TemplateOfFunctionId((*tmpl->m_pFunctionIds)[i]);
+        bytes += CFunction::FootprintOf(sources[i]);
     }
     offsets[tmpl->functionCount_] = bytes;
     bytes += static_cast<std::size_t>(tmpl->functionCount_) * sizeof(std::unique_ptr<CFunction>) +
@@ -471,9 +480,9 @@ void CSkill::KeepInstances(int skillId, int key, std::size_t each) {
     char* block = static_cast<char*>(tmpl->m_pPool->newBlock((tmpl->kept_ - tmpl->made_) * stride));
     for (; tmpl->made_ < tmpl->kept_; ++tmpl->made_, block += stride) {
         if (self)
-            tmpl->m_pPool->push_back(new (block) CSelfSkill(tmpl, 0, block + head, offsets));
+            tmpl->m_pPool->push_back(new (block) CSelfSkill(tmpl, 0, block + head, offsets, sources));
         else
-            tmpl->m_pPool->push_back(new (block) CMultiTargetSkill(tmpl, block + head, offsets));
+            tmpl->m_pPool->push_back(new (block) CMultiTargetSkill(tmpl, block + head, offsets, sources));
     }
 }
 
@@ -499,9 +508,9 @@ void CSkill::StopParent(Entity* owner) const {
 
 CSelfSkill::CSelfSkill(CSkill* tmpl, int camp) : CSelfSkill(tmpl, camp, nullptr, nullptr) {}
 
-CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets)
+CSelfSkill::CSelfSkill(CSkill* tmpl, int, char* nodes, const std::size_t* offsets, CFunction* const* sources)
     : CSkill(tmpl, SKILL_SELF, nodes, offsets) {
-    makeNodes(nodes, offsets);
+    makeNodes(nodes, offsets, sources);
     m_pTargetEntitys.reset(nodes ? new (placedTargets()) std::vector<CSkillEntity>(1) : new std::vector<CSkillEntity>(1));
     // The creator's entry, the target list, the conditions and the skill stay this instance's:
     // bound once here, a set-up then sets a plain node's key only.
@@ -575,9 +584,9 @@ void CSelfSkill::RemoveTargetEntity(const CSkillEntity& e) {
 
 CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl) : CMultiTargetSkill(tmpl, nullptr, nullptr) {}
 
-CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets)
+CMultiTargetSkill::CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets, CFunction* const* sources)
     : CSkill(tmpl, SKILL_MULTI_TARGET, nodes, offsets) {
-    makeNodes(nodes, offsets);
+    makeNodes(nodes, offsets, sources);
     // Room for every entity of the battle as a target, and the bindings that makes (a node
     // on the targets binds each, the others one entity), so that casts allocate nothing.
     const BattleManager* bm = BattleManager::ConstInstance();

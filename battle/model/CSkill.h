@@ -193,8 +193,9 @@ protected:
     // A node's creator, targets, skill and conditions, those of this instance.
     [[gnu::always_inline]] inline void bind(CFunction* f);
     // The nodes of the id list, each on its own, or, with `nodes` (an instance made in its
-    // template's block), in place at nodes + offsets[i].
-    void makeNodes(char* nodes, const std::size_t* offsets);
+    // template's block), in place at nodes + offsets[i]; from sources[i], the id's function
+    // template, where the caller found one, so that the block's instances look each up once.
+    void makeNodes(char* nodes, const std::size_t* offsets, CFunction* const* sources = nullptr);
 
 private:
     static int functionCountOf(const std::vector<int>* ids);
@@ -227,8 +228,9 @@ private:
 class CSelfSkill : public CSkill {
 public:
     CSelfSkill(CSkill* tmpl, int camp);
-    // An instance in its template's block, its nodes at nodes + offsets[i].
-    CSelfSkill(CSkill* tmpl, int camp, char* nodes, const std::size_t* offsets);
+    // An instance in its template's block, its nodes at nodes + offsets[i], made from
+    // sources[i] where the caller found the id's function template (see makeNodes).
+    CSelfSkill(CSkill* tmpl, int camp, char* nodes, const std::size_t* offsets, CFunction* const* sources = nullptr);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind; this instance back, so that
     // the cast ends in its last call.
@@ -261,8 +263,8 @@ private:
 class CMultiTargetSkill : public CSkill {
 public:
     explicit CMultiTargetSkill(CSkill* tmpl);
-    // An instance in its template's block, its nodes at nodes + offsets[i].
-    CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets);
+    // An instance in its template's block, as a self skill's.
+    CMultiTargetSkill(CSkill* tmpl, char* nodes, const std::size_t* offsets, CFunction* const* sources = nullptr);
     void Init(const CSkillEntity& creator, const std::vector<CSkillEntity>* targets) override;
     // Init's body, inlined into the cast that knows the kind.
     // Cast: from a cast, whose reused instance still holds its last cast's targets.
