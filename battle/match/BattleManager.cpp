@@ -65,16 +65,24 @@ void korvoContactListener::BeginContact(b2Contact* contact) {
 namespace {
 // The key table and the entity list's storage of the last world freed, the table's slots all
 // empty again: the next world takes them rather than making them anew (and the heap is not
-// asked to merge and take back blocks that large at every battle's end).
-std::unique_ptr<BattleManager::KeyEntity[]> s_spareKeySlots;
-std::vector<BattleManager::KeyEntity> s_spareEntityMap;
+// asked to merge and take back blocks that large at every battle's end). Never destroyed, so
+// a world freed at exit still finds them.
+struct SpareStorage {
+    std::unique_ptr<BattleManager::KeyEntity[]> keySlots;
+    std::vector<BattleManager::KeyEntity> entityMap;
+};
+SpareStorage& spareStorage() {
+    static auto* spare = new SpareStorage();
+    return *spare;
+}
 }  // namespace
 
 BattleManager::BattleManager() : aiInfoList(std::make_unique<std::vector<pto::room::AIInfo>>()) {
-    entityMap.swap(s_spareEntityMap);
+    SpareStorage& spare = spareStorage();
+    entityMap.swap(spare.entityMap);
     entityMap.reserve(5000);
-    if (s_spareKeySlots) {
-        keySlots = std::move(s_spareKeySlots);
+    if (spare.keySlots) {
+        keySlots = std::move(spare.keySlots);
     } else {
         keySlots.reset(new KeyEntity[kKeySlots]);
         std::fill(keySlots.get(), keySlots.get() + kKeySlots, KeyEntity{0, nullptr});
@@ -95,10 +103,11 @@ BattleManager::~BattleManager() {
     NoteEntitiesFreed();
     delete conditionManager;
     // Only entries take slots: with theirs cleared the table is empty, as a new one.
-    if (!s_spareKeySlots) s_spareKeySlots = std::move(keySlots);
-    if (s_spareEntityMap.capacity() == 0) {
+    SpareStorage& spare = spareStorage();
+    if (!spare.keySlots) spare.keySlots = std::move(keySlots);
+    if (spare.entityMap.capacity() == 0) {
         entityMap.clear();
-        s_spareEntityMap.swap(entityMap);
+        spare.entityMap.swap(entityMap);
     }
 }
 
