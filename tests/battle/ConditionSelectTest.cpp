@@ -1,6 +1,7 @@
 // Conditions and target selectors over a world of heroes at chosen places.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -552,6 +553,81 @@ TEST_F(SelectorTest, FiltersGiveThePlainWalkThroughTheirConditions) {
     // The world gives every kind of outcome: lists emptied, and lists trimmed but not emptied.
     EXPECT_GT(emptied, 4u);
     EXPECT_GT(trimmed, emptied + 4u);
+}
+
+// A circle whose first filter is a camp rule tests it on each hit as it is found, marking the
+// dropped ones by their place among the first 64 hits (past them it walks again). Over a crowd
+// growing around the creator (up to some 70 of its camp before any other, entities out of reach
+// but in the query's box, destroyed ones, then others in reach: none kept, some, more than 64
+// hits), every rule's output is the plain circle walked through the filter, element for element.
+TEST_F(SelectorTest, CampRuleGivesThePlainWalkInACrowd) {
+    rows::campCondition(25001, 3, 2);  // another camp
+    rows::campCondition(26001, 4, 2);  // not another camp
+    rows::kindCondition(28001, 3, 1);  // a hero
+    const std::vector<std::vector<int>> lists = {{25001}, {26001}, {kSameCampAccept}, {kSameCampReject, 28001}};
+    rows::selectCircle(300005, 500);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        rows::selectCircle((400 + static_cast<int>(i)) * 1000 + 5, 500)->Filters = lists[i];
+    bm->getConditionManager()->Build();
+    CSelectTarget::ClearTable();
+    Entity* c = hero(1, 1000, 1000);
+    CConditionManager* cm = bm->getConditionManager();
+    const CSkillEntity me(c->getKey(), c);
+    auto run = [&](int id) {
+        std::vector<CSkillEntity> out;
+        CSelectTarget* s = CSelectTarget::GetSelectById(id);
+        EXPECT_NE(s, nullptr) << id;
+        if (!s) return out;
+        s->Bind(nullptr, &me, &out);
+        s->GetSelectTargets();
+        return out;
+    };
+    std::size_t kept = 0, emptied = 0, crowded = 0;
+    auto check = [&](const char* when) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            std::vector<CSkillEntity> want = run(300005);
+            crowded += want.size() > 64;
+            for (int uid : lists[i]) {
+                if (CCondition* k = cm->GetCondition(uid)) {
+                    k->SetEntitys(&me, &want);
+                    k->FilterTarget();
+                }
+                if (want.empty()) break;
+            }
+            const std::vector<CSkillEntity> got = run((400 + static_cast<int>(i)) * 1000 + 5);
+            ASSERT_EQ(keys(got), keys(want)) << when << ", list " << i << ", " << bm->getEntityMap().size()
+                                             << " entities";
+            kept += !got.empty();
+            emptied += got.empty();
+        }
+    };
+    // Reach is 500 + 40 (a hero's radius). Near the left corners of the query's box: out of reach.
+    auto corner = [](int n) {
+        const float d = 440.0f + 3.0f * static_cast<float>(n % 10);
+        return b2Vec2(1000.0f - d, 1000.0f + (n % 2 ? d : -d));
+    };
+    auto far = [](int n) {
+        const float a = 0.37f * static_cast<float>(n);
+        return b2Vec2(1000.0f + 900.0f * std::cos(a), 1000.0f + 900.0f * std::sin(a));
+    };
+    check("the creator alone");
+    for (int n = 0; n < 72; ++n) {
+        const float x = 1000.0f - 7.0f * static_cast<float>(n), y = 1000.0f + 3.0f * static_cast<float>(n % 7);
+        const b2Vec2 p = n % 3 == 1 ? corner(n) : b2Vec2(x, y);
+        Entity* e = hero(1, p.x, p.y);
+        if (n % 17 == 5) e->destory();
+        check("its own camp only");
+    }
+    for (int n = 0; n < 24; ++n) {
+        const float x = 1040.0f + 18.0f * static_cast<float>(n), y = 1000.0f + 9.0f * static_cast<float>(n % 5);
+        const b2Vec2 p = n % 8 == 3 ? far(n) : b2Vec2(x, y);
+        hero(n % 3 ? 2 : 3, p.x, p.y);
+        check("with others");
+    }
+    // Every outcome came up: lists emptied, kept, and circles of more than 64 hits.
+    EXPECT_GT(kept, 100u);
+    EXPECT_GT(emptied, 100u);
+    EXPECT_GT(crowded, 10u);
 }
 
 // Selectors and skills find their conditions again once the manager is built anew: a uid
