@@ -630,6 +630,49 @@ TEST_F(SelectorTest, CampRuleGivesThePlainWalkInACrowd) {
     EXPECT_GT(crowded, 10u);
 }
 
+// Two camps of 70 in opposite corners of a circle's box, out of its reach, and a few of each in
+// reach: whichever comes first in the query's order, more than 64 the rule drops come before
+// the first it keeps, and every rule's output is still the plain circle walked through it.
+TEST_F(SelectorTest, CampRuleCountsWhatItDropsBeforeItsFirstTarget) {
+    rows::campCondition(25001, 3, 2);  // another camp
+    const std::vector<std::vector<int>> lists = {{25001}, {kSameCampAccept}, {kSameCampReject}};
+    rows::selectCircle(300005, 500);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        rows::selectCircle((400 + static_cast<int>(i)) * 1000 + 5, 500)->Filters = lists[i];
+    bm->getConditionManager()->Build();
+    CSelectTarget::ClearTable();
+    Entity* c = hero(1, 1000, 1000);
+    for (int camp : {1, 2}) {
+        const float side = camp == 1 ? -1.0f : 1.0f;
+        for (int n = 0; n < 70; ++n) {
+            const float d = 440.0f + 0.5f * static_cast<float>(n);
+            hero(camp, 1000.0f + side * d, 1000.0f + side * (d - 10.0f));
+        }
+        for (int n = 0; n < 8; ++n)
+            hero(camp, 1000.0f + side * (60.0f + 30.0f * static_cast<float>(n)), 1000.0f + 20.0f * static_cast<float>(n % 3));
+    }
+    CConditionManager* cm = bm->getConditionManager();
+    const CSkillEntity me(c->getKey(), c);
+    auto run = [&](int id) {
+        std::vector<CSkillEntity> out;
+        CSelectTarget* s = CSelectTarget::GetSelectById(id);
+        EXPECT_NE(s, nullptr) << id;
+        if (!s) return out;
+        s->Bind(nullptr, &me, &out);
+        s->GetSelectTargets();
+        return out;
+    };
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::vector<CSkillEntity> want = run(300005);
+        ASSERT_EQ(want.size(), 17u);
+        CCondition* k = cm->GetCondition(lists[i][0]);
+        ASSERT_NE(k, nullptr);
+        k->SetEntitys(&me, &want);
+        k->FilterTarget();
+        EXPECT_EQ(keys(run((400 + static_cast<int>(i)) * 1000 + 5)), keys(want)) << "list " << i;
+    }
+}
+
 // Selectors and skills find their conditions again once the manager is built anew: a uid
 // without a condition, then given one, filters from the next build on.
 TEST_F(SelectorTest, ConditionsAreFoundAgainAfterTheManagerIsRebuilt) {
