@@ -265,6 +265,37 @@ protected:
         s->GetSelectTargets();
         return keys(out);
     }
+
+    // Circle 300005 of reach 500, and circle filteredCircle(i) of the same reach filtered by
+    // lists[i], in a table built anew.
+    void campCircles(const std::vector<std::vector<int>>& lists) {
+        rows::selectCircle(300005, 500);
+        for (std::size_t i = 0; i < lists.size(); ++i) rows::selectCircle(filteredCircle(i), 500)->Filters = lists[i];
+        bm->getConditionManager()->Build();
+        CSelectTarget::ClearTable();
+    }
+    static int filteredCircle(std::size_t i) { return (400 + static_cast<int>(i)) * 1000 + 5; }
+    std::vector<CSkillEntity> selectAs(int id, const CSkillEntity& me) {
+        std::vector<CSkillEntity> out;
+        CSelectTarget* s = CSelectTarget::GetSelectById(id);
+        EXPECT_NE(s, nullptr) << id;
+        if (!s) return out;
+        s->Bind(nullptr, &me, &out);
+        s->GetSelectTargets();
+        return out;
+    }
+    // What a filtered circle must answer: the plain one's hits through its rules, by hand.
+    std::vector<CSkillEntity> filteredByHand(std::vector<CSkillEntity> hits, const std::vector<int>& list,
+                                             const CSkillEntity& me) {
+        for (int uid : list) {
+            if (CCondition* k = bm->getConditionManager()->GetCondition(uid)) {
+                k->SetEntitys(&me, &hits);
+                k->FilterTarget();
+            }
+            if (hits.empty()) break;
+        }
+        return hits;
+    }
 };
 
 TEST_F(SelectorTest, CircleEdgesAndWholeMap) {
@@ -565,36 +596,16 @@ TEST_F(SelectorTest, CampRuleGivesThePlainWalkInACrowd) {
     rows::campCondition(26001, 4, 2);  // not another camp
     rows::kindCondition(28001, 3, 1);  // a hero
     const std::vector<std::vector<int>> lists = {{25001}, {26001}, {kSameCampAccept}, {kSameCampReject, 28001}};
-    rows::selectCircle(300005, 500);
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        rows::selectCircle((400 + static_cast<int>(i)) * 1000 + 5, 500)->Filters = lists[i];
-    bm->getConditionManager()->Build();
-    CSelectTarget::ClearTable();
+    campCircles(lists);
     Entity* c = hero(1, 1000, 1000);
-    CConditionManager* cm = bm->getConditionManager();
     const CSkillEntity me(c->getKey(), c);
-    auto run = [&](int id) {
-        std::vector<CSkillEntity> out;
-        CSelectTarget* s = CSelectTarget::GetSelectById(id);
-        EXPECT_NE(s, nullptr) << id;
-        if (!s) return out;
-        s->Bind(nullptr, &me, &out);
-        s->GetSelectTargets();
-        return out;
-    };
     std::size_t kept = 0, emptied = 0, crowded = 0;
     auto check = [&](const char* when) {
         for (std::size_t i = 0; i < lists.size(); ++i) {
-            std::vector<CSkillEntity> want = run(300005);
-            crowded += want.size() > 64;
-            for (int uid : lists[i]) {
-                if (CCondition* k = cm->GetCondition(uid)) {
-                    k->SetEntitys(&me, &want);
-                    k->FilterTarget();
-                }
-                if (want.empty()) break;
-            }
-            const std::vector<CSkillEntity> got = run((400 + static_cast<int>(i)) * 1000 + 5);
+            const std::vector<CSkillEntity> hits = selectAs(300005, me);
+            crowded += hits.size() > 64;
+            const std::vector<CSkillEntity> want = filteredByHand(hits, lists[i], me);
+            const std::vector<CSkillEntity> got = selectAs(filteredCircle(i), me);
             ASSERT_EQ(keys(got), keys(want)) << when << ", list " << i << ", " << bm->getEntityMap().size()
                                              << " entities";
             kept += !got.empty();
@@ -636,11 +647,7 @@ TEST_F(SelectorTest, CampRuleGivesThePlainWalkInACrowd) {
 TEST_F(SelectorTest, CampRuleCountsWhatItDropsBeforeItsFirstTarget) {
     rows::campCondition(25001, 3, 2);  // another camp
     const std::vector<std::vector<int>> lists = {{25001}, {kSameCampAccept}, {kSameCampReject}};
-    rows::selectCircle(300005, 500);
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        rows::selectCircle((400 + static_cast<int>(i)) * 1000 + 5, 500)->Filters = lists[i];
-    bm->getConditionManager()->Build();
-    CSelectTarget::ClearTable();
+    campCircles(lists);
     Entity* c = hero(1, 1000, 1000);
     for (int camp : {1, 2}) {
         const float side = camp == 1 ? -1.0f : 1.0f;
@@ -651,25 +658,12 @@ TEST_F(SelectorTest, CampRuleCountsWhatItDropsBeforeItsFirstTarget) {
         for (int n = 0; n < 8; ++n)
             hero(camp, 1000.0f + side * (60.0f + 30.0f * static_cast<float>(n)), 1000.0f + 20.0f * static_cast<float>(n % 3));
     }
-    CConditionManager* cm = bm->getConditionManager();
     const CSkillEntity me(c->getKey(), c);
-    auto run = [&](int id) {
-        std::vector<CSkillEntity> out;
-        CSelectTarget* s = CSelectTarget::GetSelectById(id);
-        EXPECT_NE(s, nullptr) << id;
-        if (!s) return out;
-        s->Bind(nullptr, &me, &out);
-        s->GetSelectTargets();
-        return out;
-    };
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        std::vector<CSkillEntity> want = run(300005);
-        ASSERT_EQ(want.size(), 17u);
-        CCondition* k = cm->GetCondition(lists[i][0]);
-        ASSERT_NE(k, nullptr);
-        k->SetEntitys(&me, &want);
-        k->FilterTarget();
-        EXPECT_EQ(keys(run((400 + static_cast<int>(i)) * 1000 + 5)), keys(want)) << "list " << i;
+        const std::vector<CSkillEntity> hits = selectAs(300005, me);
+        ASSERT_EQ(hits.size(), 17u);
+        ASSERT_NE(bm->getConditionManager()->GetCondition(lists[i][0]), nullptr);
+        EXPECT_EQ(keys(selectAs(filteredCircle(i), me)), keys(filteredByHand(hits, lists[i], me))) << "list " << i;
     }
 }
 
