@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,24 @@ TEST_F(LotteryPanelTest, WonPositionsOffTheRingAreDroppedAndCountsWithoutACycleL
     h.frames(16);
     EXPECT_FALSE(p->isDrawing());
     EXPECT_EQ(h.logs.count("off the ring; dropped"), 2);
+}
+
+// The luck meter of counts at the edges of what the server can send: full, empty, or its share.
+TEST_F(LotteryPanelTest, TheLuckMeterHoldsCountsAtTheirEdges) {
+    struct Case {
+        int openTimes, cycle, percent;
+    };
+    const Case cases[] = {
+        {3, 10, 30},           {10, 10, 100},     {25, 10, 100},     {-3, 10, 0},
+        {INT_MIN, 1, 0},       {INT_MAX, 1, 100}, {INT_MAX, -1, 0},  {INT_MIN, -1, 100},
+        {1, INT_MAX, 0},       {7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openTimes << " of " << c.cycle);
+        LotteryPanel* p = lotteryPage(slotData(1, c.openTimes, c.cycle));
+        EXPECT_EQ(nodes::childAs<engine::ui::Slider>(p->getRoot(), "Root/Wnd/Luck/Pool")->getPercent(), c.percent);
+        p->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(LotteryPanelTest, WithoutABonusTheExtraListAndTipsAreEmpty) {

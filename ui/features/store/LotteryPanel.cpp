@@ -1,6 +1,7 @@
 #include "ui/features/store/LotteryPanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -181,8 +182,11 @@ void LotteryPanel::refreshCounts(int freeDraws, int openTimes, int cycleTimes) {
     nodes::showAt(m_root, "Root/Wnd/Btn_1", freeDraws <= 0);
     nodes::showAt(m_root, "Root/Wnd/Btn_VIP", freeDraws > 0);
     nodes::setTextAt(m_root, "Root/Wnd/Luck/Num", std::to_string(int64_t{openTimes} * m_luckPerDraw));
-    // No cycle length: an empty meter rather than a division by zero.
-    const int percent = cycleTimes != 0 ? static_cast<int>(openTimes * 100.0 / cycleTimes) : 0;
+    // No cycle length: an empty meter rather than a division by zero. Counts far out of
+    // proportion give a share past what an int holds: held to its range before the cast (the
+    // slider keeps its own bounds).
+    const double share = cycleTimes != 0 ? openTimes * 100.0 / cycleTimes : 0.0;
+    const int percent = static_cast<int>(std::clamp(share, double{INT_MIN}, double{INT_MAX}));
     if (auto* pool = nodes::childAs<engine::ui::Slider>(m_root, "Root/Wnd/Luck/Pool")) pool->setPercent(percent);
 }
 
