@@ -362,6 +362,30 @@ TEST_F(HubTest, PoolAcrossAreasSumsTheirDonations) {
     EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), "50%");
 }
 
+// The areas' counts at the edges of an int: their sum is held to its range, and a pool below
+// nothing shows empty.
+TEST_F(HubTest, PoolCountsAtTheirEdges) {
+    struct Case {
+        std::vector<int> areas;
+        int target, sum;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{INT_MAX, 1}, 70, INT_MAX, "100%"},
+        {{INT_MAX, INT_MAX, INT_MIN}, 100, INT_MAX - 1, "100%"},
+        {{INT_MIN, -1}, 70, INT_MIN, "0%"},
+        {{-30}, 100, -30, "0%"},
+        {{30}, -100, 30, "0%"},
+        {{1}, INT_MAX, 1, "0%"},
+    };
+    AnniversaryPanel* hub = open(0);
+    for (const Case& c : cases) {
+        tresk::testsupport::deliverEncoded(pool(c.areas, c.target));
+        EXPECT_EQ(hub->poolSum(), c.sum) << c.shown;
+        EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), c.shown) << c.sum;
+    }
+}
+
 TEST_F(HubTest, MilestonesReachedClaimedAndClaimable) {
     milestone(501, 10);
     milestone(502, 30);

@@ -2,6 +2,8 @@
 // player's own rank and donations, and three personal milestones to preview and claim.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "config/TableConfigs.h"
@@ -63,7 +65,8 @@ engine::Node* AnniversaryPanel::prayNode(const std::string& path) const { return
 
 double AnniversaryPanel::poolPercent(int sum, int target) {
     if (target == 0) return sum > 0 ? 100.0 : 0.0;
-    return std::min(100.0, static_cast<double>(sum) * 100.0 / static_cast<double>(target));
+    // A pool below nothing (negative counts or target) shows empty, not a share past an int.
+    return std::clamp(static_cast<double>(sum) * 100.0 / static_cast<double>(target), 0.0, 100.0);
 }
 
 void AnniversaryPanel::initPagePray() {
@@ -120,8 +123,10 @@ void AnniversaryPanel::initPagePray() {
 bool AnniversaryPanel::onSSyncBlessingDonate(const LogicEventArgs&) {
     const auto* pool = pray_activities().blessingDonateInfo();
     if (pool == nullptr) return true;
-    m_poolSum = 0;
-    for (const auto& area : pool->bledonate()) m_poolSum += area.donatenums();
+    // Summed wide: the areas' counts are the server's, and their sum can pass an int's range.
+    int64_t sum = 0;
+    for (const auto& area : pool->bledonate()) sum += area.donatenums();
+    m_poolSum = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
     m_poolTarget = pool->bledonatepool();
     refreshTabs();
     refreshPagePray();
