@@ -324,6 +324,9 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
         g.mutable_memberlist(0)->set_post(level);
         guildArrives(g);
         EXPECT_EQ(textAt(w->page(0), "Info/GuildLevel"), "Lv." + std::to_string(level));
+        release(at(w->page(0), "Info/Jdt_btn"));
+        EXPECT_TRUE(shownAt(w->page(0), "Info/Jdt_btn/Btn_back")) << level;
+        release(at(w->page(0), "Info/Jdt_btn/Btn_back"));
     }
 }
 
@@ -651,6 +654,15 @@ TEST_F(GuildWindows, EditWindows) {
     guildArrives(g);
     release(at(w->page(1), "Btn_Expand"));
     EXPECT_EQ(lastTip(), "T15004");
+    // Expansion counts at the ends of their range name no row either.
+    for (int times : {INT32_MAX, INT32_MIN}) {
+        g.mutable_levelinfo()->set_dilatimes(times);
+        guildArrives(g);
+        release(at(w->page(1), "Btn_Expand"));
+        EXPECT_EQ(lastTip(), "T15004") << times;
+    }
+    g.mutable_levelinfo()->set_dilatimes(3);
+    guildArrives(g);
 
     // Applications: an accept after a re-sort answers the applicant of the pressed row.
     pto::guild::SGuildApplyInfoResponse apply;

@@ -177,7 +177,7 @@ void GuildMainHUD::onClickChangeDeclarationBack(engine::Ref*, TouchEventType typ
 namespace {
 
 const config::guild::GuildDilatationConfig* nextExpansion() {
-    return row<config::guild::GuildDilatationConfig>(ownGuild().levelinfo().dilatimes() * 10000 + 10301);
+    return rowOfCount<config::guild::GuildDilatationConfig>(ownGuild().levelinfo().dilatimes(), 10301);
 }
 
 }  // namespace

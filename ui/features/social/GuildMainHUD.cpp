@@ -229,10 +229,7 @@ void GuildMainHUD::updateHUD(bool keepOffsets) {
     nodes::setTextAt(m_mainPage, "Info/GuildID", idText);
     drawFlag(nodes::child(m_mainPage, "Info/GuildFlag"), base);
     nodes::setTextAt(m_mainPage, "Info/GuildLevel", "Lv." + std::to_string(level.level()));
-    // The level is the server's: a row id beyond the ids is no row.
-    const int64_t levelRow = int64_t{level.level()} * 10000 + 300;
-    const int levelId = levelRow >= 0 && levelRow <= INT32_MAX ? static_cast<int>(levelRow) : 0;
-    if (const auto* L = row<config::guild::GuildLevelConfig>(levelId)) {
+    if (const auto* L = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300)) {
         nodes::setTextAt(m_mainPage, "Info/GuildExp", std::to_string(level.totalexp()) + "/" + std::to_string(L->UpgradeExp));
         if (L->UpgradeExp > 0) {
             const uint64_t target = static_cast<uint64_t>(L->UpgradeExp);
@@ -307,7 +304,7 @@ void GuildMainHUD::onClickProgressBar(engine::Ref*, TouchEventType type) {
     nodes::setTextAt(tips, "Name", nodes::text(15032));
     nodes::setTextAt(tips, "Info", nodes::text(15034));
     const auto& level = ownGuild().levelinfo();
-    if (const auto* L = row<config::guild::GuildLevelConfig>(level.level() * 10000 + 300))
+    if (const auto* L = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300))
         nodes::setTextAt(tips, "Limit", textOf(15033, std::to_string(level.totalexp()), L->UpgradeExp));
     nodes::showAt(m_mainPage, "Info/Jdt_btn/Btn_back", true);
 }
@@ -359,7 +356,7 @@ bool GuildMainHUD::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
 void GuildMainHUD::onClickExpand(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     if (!has(12)) return toastId(kTextNoRight);
-    if (row<config::guild::GuildDilatationConfig>(ownGuild().levelinfo().dilatimes() * 10000 + 10301) == nullptr)
+    if (rowOfCount<config::guild::GuildDilatationConfig>(ownGuild().levelinfo().dilatimes(), 10301) == nullptr)
         return toastId(15004);
     showExpandWindow();
 }

@@ -318,7 +318,7 @@ void GuildMainHUD::initMemberAppointHUD() {
     for (const auto& m : ownGuild().memberlist())
         if (m.post() >= 0 && m.post() <= 3) ++holders[m.post()];
     int limits[4] = {0, 0, 0, 0};
-    if (const auto* L = row<config::guild::GuildLevelConfig>(ownGuild().levelinfo().level() * 10000 + 300))
+    if (const auto* L = rowOfCount<config::guild::GuildLevelConfig>(ownGuild().levelinfo().level(), 300))
         for (int k = 2; k <= 3; ++k)
             if (static_cast<size_t>(k) < L->PostLimits.size()) limits[k] = L->PostLimits[static_cast<size_t>(k)];
     for (int k = 1; k <= 4; ++k) {

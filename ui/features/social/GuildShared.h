@@ -3,6 +3,7 @@
 // What the two guild windows share: the store, texts, toasts and sends (the activity windows'
 // helpers), sounds and the static rows they read.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,12 @@ bool sendOrTip(const T& message, const char* window) {
 template <class T>
 const T* row(int id) {
     return zeph::xconf::TableConfigs::get<T>(id);
+}
+// The row a server's count names (count * 10000 + offset): none where that id passes an int.
+template <class T>
+const T* rowOfCount(int64_t count, int offset) {
+    const int64_t id = count * 10000 + offset;
+    return id >= 0 && id <= INT32_MAX ? row<T>(static_cast<int>(id)) : nullptr;
 }
 // The fight-level row of a level, or the fallback row.
 const config::fight::FightLevelConfig* fightLevelRow(int64_t level);
