@@ -52,6 +52,19 @@ TEST_F(BattlePassTest, TheTableHasALinePerLevelOfTheLongerPass) {
     EXPECT_EQ(textAt(line, "Cell/Dec"), "190505:5,2,3");
 }
 
+// Levels at the ends of what the server can send name no line of the table: the window opens
+// at its start.
+TEST_F(BattlePassTest, LevelsPastTheTableOpenAtItsStart) {
+    for (uint32_t level : {0u, 900000934u, 0x7fffffffu, 0xffffffffu}) {
+        SCOPED_TRACE(level);
+        serverSends(passMessage(static_cast<int>(level), {{1, true, levelsOf(30)}}));
+        CBattlePassView* v = openPass();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->numberOfCellsInTableView(v->table()), 30);
+        v->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(BattlePassTest, GetDataReadsTheTwoPasses) {
     battlepass::PassInfos passes(3);
     passes[1].unlocked = true;

@@ -1,6 +1,7 @@
 #include "ui/features/battlepass/CBattlePassView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -144,7 +145,10 @@ bool CBattlePassView::initLayer() {
     setSpecielReward(0);
     setTaskTab(taskTab);
     playBoxAnim();
-    navigateTableviewCell(0, static_cast<uint32_t>(level * kPassCellsPerLine - kPassCellsPerLine));
+    // The level is the server's: the line it names is counted wide, and one past the table's
+    // index range is no line (the table then stays at its start).
+    const int64_t firstCell = (int64_t{level} - 1) * kPassCellsPerLine;
+    if (firstCell >= 0 && firstCell <= UINT32_MAX) navigateTableviewCell(0, static_cast<uint32_t>(firstCell));
     updateTime(0.f);
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
     return true;
