@@ -3,6 +3,7 @@
 // installation.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,11 @@ TEST_F(LTDPanelTest, CountdownsReadAsHoursMinutesAndSeconds) {
         float seconds;
         const char* text;
     };
-    for (const Case c : {Case{3725.9f, "1:02:05"}, Case{0.f, "0:00:00"}, Case{59.99f, "0:00:59"}, Case{360000.f, "100:00:00"}})
+    // Past an int's range (the server sends unsigned times), below zero and no number at all.
+    for (const Case c : {Case{3725.9f, "1:02:05"}, Case{0.f, "0:00:00"}, Case{59.99f, "0:00:59"}, Case{360000.f, "100:00:00"},
+                         Case{4294967295.f, "596523:14:07"}, Case{2147483520.f, "596523:12:00"},
+                         Case{std::numeric_limits<float>::infinity(), "596523:14:07"}, Case{-5.f, "0:00:00"},
+                         Case{std::numeric_limits<float>::quiet_NaN(), "0:00:00"}})
         EXPECT_EQ(LTDPanel::countdownText(c.seconds), c.text) << c.seconds;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/features/anniversary/LTDPanel.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "config/TableConfigs.h"
@@ -96,7 +97,9 @@ LTDPanel::~LTDPanel() {
 }
 
 std::string LTDPanel::countdownText(float seconds) {
-    const int s = static_cast<int>(seconds);
+    // The times are the server's (up to an unsigned int's range): held to what an int counts,
+    // and nothing below zero (or for no number at all).
+    const int s = seconds > 0.f ? (seconds < 2147483647.f ? static_cast<int>(seconds) : INT_MAX) : 0;
     char out[32];
     std::snprintf(out, sizeof out, "%d:%02d:%02d", s / 3600, s % 3600 / 60, s % 60);
     return out;
