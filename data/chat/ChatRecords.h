@@ -16,6 +16,15 @@ class SSendMessage;
 class SystemMsg;
 }
 
+// A time in milliseconds. The seconds are a sender's or a stored file's: past what 64 bits of
+// milliseconds count, the time holds at that end of the range.
+inline int64_t TimevalMs(const timeval& t) {
+    int64_t ms = 0;
+    if (__builtin_mul_overflow(static_cast<int64_t>(t.tv_sec), 1000, &ms)) return t.tv_sec < 0 ? INT64_MIN : INT64_MAX;
+    if (__builtin_add_overflow(ms, static_cast<int64_t>(t.tv_usec / 1000), &ms)) return t.tv_usec < 0 ? INT64_MIN : INT64_MAX;
+    return ms;
+}
+
 // One channel line.
 struct SGlobalMsgCell {
     // The invitation or recruit card a line may carry as its payload.
@@ -46,7 +55,7 @@ struct SGlobalMsgCell {
     void SetJsonString(const std::string& json);
     // Asks for a translation of the line (its payload for a voice line); nothing when it has one.
     void Translate();
-    int64_t timeMs() const { return static_cast<int64_t>(time.tv_sec) * 1000 + time.tv_usec / 1000; }
+    int64_t timeMs() const { return TimevalMs(time); }
 
     std::string userId;
     std::string nickName;
@@ -101,7 +110,7 @@ struct SGlobalMsg {
 struct SChatDataCell {
     SChatDataCell();
     void Translate();
-    int64_t timeMs() const { return static_cast<int64_t>(time.tv_sec) * 1000 + time.tv_usec / 1000; }
+    int64_t timeMs() const { return TimevalMs(time); }
 
     std::string senderId;
     int32_t chatType = 1;
@@ -123,7 +132,7 @@ struct SChatInfo {
 
     // Lines of the other party newer than the read time or still marked new.
     int NewMessageCount() const;
-    int64_t readTimeMs() const { return static_cast<int64_t>(readTime.tv_sec) * 1000 + readTime.tv_usec / 1000; }
+    int64_t readTimeMs() const { return TimevalMs(readTime); }
 
     std::string userId;
     std::string name;

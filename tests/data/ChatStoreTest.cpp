@@ -87,6 +87,29 @@ TEST_F(ChatStore, GuildLineTakesTheServerStampWhenItHasOne) {
     EXPECT_EQ(g[1]->time.tv_sec, storetest::FakeClock::seconds);
 }
 
+// A line's time in milliseconds holds at the ends of the range for seconds past them.
+TEST(ChatTime, MillisecondsHoldAtTheEndsOfTheRange) {
+    struct Case {
+        int64_t sec, usec, ms;
+    };
+    const Case cases[] = {
+        {1600000000, 123456, 1600000000123},
+        {0, 0, 0},
+        {INT64_MAX / 1000, 807999, INT64_MAX},
+        {INT64_MAX / 1000 + 1, 0, INT64_MAX},
+        {INT64_MAX, 0, INT64_MAX},
+        {INT64_MIN, 0, INT64_MIN},
+        {INT64_MAX / 1000, INT64_MAX, INT64_MAX},
+        {INT64_MIN / 1000, INT64_MIN, INT64_MIN},
+    };
+    for (const Case& c : cases) {
+        timeval t{};
+        t.tv_sec = static_cast<time_t>(c.sec);
+        t.tv_usec = static_cast<suseconds_t>(c.usec);
+        EXPECT_EQ(TimevalMs(t), c.ms) << c.sec << " s " << c.usec << " us";
+    }
+}
+
 TEST_F(ChatStore, OtherGroupsTeamReportIsCutAtACharacterWithin1023Bytes) {
     CTeamMgr::Instance()->m_groupId = 5;
     std::string longText;
