@@ -1,6 +1,8 @@
 // The practice window (single-game steps, matched modes, the jewel-box tip) and the tournament
 // sign-up form (rows by status, required rows, the deadline, the server's answer).
 
+#include <climits>
+
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
@@ -77,7 +79,9 @@ TEST_F(PracticeTest, JewelBoxTip) {
         const char* tip;  // null: hidden
     };
     for (const Case& c : {Case{2, false, 1, "left 3"}, Case{7, true, 1, "T5063"}, Case{0, true, 1, "T5060"},
-                          Case{5, false, 1, "none 5"}, Case{2, false, 0, nullptr}}) {
+                          Case{5, false, 1, "none 5"}, Case{2, false, 0, nullptr},
+                          // Counts the server may send at the ends of an int's range.
+                          Case{INT_MIN, false, 1, "left 2147483647"}, Case{INT_MAX, false, 1, "none 5"}}) {
         box().dailyAiGameTimes = c.games;
         box().unlockState = c.state;
         box().openBoxLimit = 3;

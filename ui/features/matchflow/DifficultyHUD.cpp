@@ -1,5 +1,9 @@
 #include "ui/features/matchflow/DifficultyHUD.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "data/clock/CTimeMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
@@ -88,7 +92,8 @@ void DifficultyHUD::showJewelTip() {
     if (box.openBoxTimes >= box.openBoxLimit) {
         line = text(kTextBoxDone);
     } else {
-        const int left = kDailyAiGames - box.dailyAiGameTimes;
+        // The count played is the server's: the games left are counted wide, then held to an int.
+        const int left = static_cast<int>(std::clamp<int64_t>(int64_t{kDailyAiGames} - box.dailyAiGameTimes, INT_MIN, INT_MAX));
         if (left >= 1)
             line = monthCard ? text(kTextGamesLeftCard) : fmt->formatText(text(kTextGamesLeft), left);
         else
