@@ -61,6 +61,8 @@ TEST(WorkshopMainRules, RowsLevelAndSizeScale) {
     }
     EXPECT_EQ(mp::nextLevelRecordId(1), 20109);
     EXPECT_EQ(mp::nextLevelRecordId(3), 40109);
+    EXPECT_EQ(mp::nextLevelRecordId(214747), 2147480109);
+    for (int level : {214748, 900000370, INT32_MAX, -214750, INT32_MIN}) EXPECT_EQ(mp::nextLevelRecordId(level), 0) << level;
 
     for (int b = 1; b <= 15; ++b) EXPECT_EQ(ms::valueOfPercent(ms::percentOfBlocks(b)) / 4, b) << b;
     const std::pair<int, int> presets[] = {{0, 7}, {-3, 7}, {8, 53}, {15, 100}, {16, 100}, {20, 100}};

@@ -27,8 +27,12 @@ struct LevelView {
     int bar = 0;
 };
 LevelView levelView(int64_t exp, bool hasNext, int64_t next);
-// The id of the record that holds the experience of the level after `level`.
-inline int nextLevelRecordId(int level) { return level * 10000 + 10109; }
+// The id of the record that holds the experience of the level after `level`; 0, no record, for
+// a level the server sends whose id would lie past an int.
+inline int nextLevelRecordId(int level) {
+    const int64_t id = int64_t{level} * 10000 + 10109;
+    return id < INT32_MIN || id > INT32_MAX ? 0 : static_cast<int>(id);
+}
 
 // The last-played text: its dictionary id and arguments, from local calendar fields of the
 // last-played and the current second.
