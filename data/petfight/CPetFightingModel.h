@@ -47,6 +47,10 @@ struct PetFightingCheckpoint {
     bool operator==(const PetFightingCheckpoint&) const = default;
 };
 
+// The key of a stage information row by its map and difficulty: map * 1,000 + difficulty, in 64
+// bits, so a server's map number or a table's never overflows it.
+inline int64_t stageRowKey(int64_t map, int64_t difficulty) { return map * 1000 + difficulty; }
+
 // One first-round trigger rule of a team.
 struct PetFightTriggerRate {
     int32_t rate = 0;

@@ -264,7 +264,10 @@ TEST_F(PetFightHubTest, TheBackgroundIsTheLowerRecordsMapOrTheDefault) {
     const Case cases[] = {{{2, 10, 1}, "Map/meadow.tmx", {-890, -1080}, {1670, -1080}},  // 40 x 40 tiles of 64
                           // a path outside the resources, and no record: the default, 20 x 10 tiles of 64
                           {{2, 10, 2}, "TileMaps/PveMap_001.tmx", {-250, -120}, {1030, -120}},
-                          {{5, 10, 3}, "TileMaps/PveMap_001.tmx", {-250, -120}, {1030, -120}}};
+                          {{5, 10, 3}, "TileMaps/PveMap_001.tmx", {-250, -120}, {1030, -120}},
+                          // a map number whose row key would overflow an int: no record either
+                          {{100010384, 10, 1}, "TileMaps/PveMap_001.tmx", {-250, -120}, {1030, -120}},
+                          {{INT32_MAX, 10, 3}, "TileMaps/PveMap_001.tmx", {-250, -120}, {1030, -120}}};
     for (const Case& c : cases) {
         state({c.progress}, {1, 0, 1}, 0, {1, 0, 1}, 0);
         CPetFightingIdle* hub = open();

@@ -329,7 +329,7 @@ void CPetFightingIdle::synItems() {
     if (stageInfoIds.empty()) {
         for (const auto& [id, conf] : rows<config::petfight::PetFightPveStageInfo>()) {
             const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
-            if (r != nullptr) stageInfoIds.emplace(r->StageId * 1000 + r->Difficulty, id);
+            if (r != nullptr) stageInfoIds.emplace(stageRowKey(r->StageId, r->Difficulty), id);
         }
     }
     CPetFightingModel& m = model();

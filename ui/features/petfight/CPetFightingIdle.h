@@ -284,7 +284,7 @@ private:
     int lootCount = 0;
     int lootCap = 0;
     int buffItemId = 0;
-    std::map<int, int> stageInfoIds;
+    std::map<int64_t, int> stageInfoIds;
     bool openNextMapOnItemsClosed = false;
     float goldRate = 1.f;
     float expRate = 1.f;

@@ -10,6 +10,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
 #include "engine/media/Armature.h"
 #include "engine/media/TiledMap.h"
@@ -81,7 +82,7 @@ std::string CPetFightingIdle::tableFile(const std::string& file) const {
 
 void CPetFightingIdle::initBackGround() {
     engine::Node* holder = scene();
-    auto it = stageInfoIds.find(currentMap * 1000 + currentDifficulty);
+    auto it = stageInfoIds.find(stageRowKey(currentMap, currentDifficulty));
     const auto* info = TableConfigs::get<config::petfight::PetFightPveStageInfo>(it != stageInfoIds.end() ? it->second : 0);
     std::string file = info != nullptr ? tableFile(info->IdleTileMap) : std::string();
     engine::TiledMap* a = file.empty() ? nullptr : engine::TiledMap::create(file);

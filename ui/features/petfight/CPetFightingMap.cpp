@@ -2,6 +2,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/petfight/PveStageRecords.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -44,7 +45,7 @@ void CPetFightingMap::synItems() {
              config::petfight::PetFightPveStageInfo::runtime_typeid())) {
         const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
         if (r == nullptr) continue;
-        stageIndex.emplace(r->StageId * 1000 + r->Difficulty, id);
+        stageIndex.emplace(stageRowKey(r->StageId, r->Difficulty), id);
     }
 }
 
@@ -53,7 +54,7 @@ engine::Node* CPetFightingMap::cell(int index) const {
 }
 
 int CPetFightingMap::recordIdOf(int index) const {
-    auto it = stageIndex.find((index + 1) * 1000 + difficulty);
+    auto it = stageIndex.find(stageRowKey(int64_t{index} + 1, difficulty));
     return it != stageIndex.end() ? it->second : 0;
 }
 

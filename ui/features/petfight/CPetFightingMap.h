@@ -50,7 +50,7 @@ public:
     engine::Node* getRoot() const { return rootNode; }
     int getDifficulty() const { return difficulty; }
     int getMapCount() const { return mapCount; }
-    const std::map<int, int>& getStageIndex() const { return stageIndex; }
+    const std::map<int64_t, int>& getStageIndex() const { return stageIndex; }
 
 private:
     engine::Node* cell(int index) const;
@@ -58,7 +58,7 @@ private:
 
     // --- members in the documented order
     engine::Node* rootNode = nullptr;
-    std::map<int, int> stageIndex;
+    std::map<int64_t, int> stageIndex;
     int difficulty = 1;
     PetFightingCheckpoint progress{1, 1, 1, 0};
     int mapCount = 0;

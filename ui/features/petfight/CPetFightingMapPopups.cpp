@@ -5,6 +5,7 @@
 #include "config/petfight/PveStageRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -89,7 +90,7 @@ bool CPetFightingNextMap::initLayer(int map, int shownDifficulty) {
         for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
                  config::petfight::PetFightPveStageInfo::runtime_typeid())) {
             const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
-            if (r != nullptr) rowIds.emplace(r->StageId * 1000 + r->Difficulty, id);
+            if (r != nullptr) rowIds.emplace(stageRowKey(r->StageId, r->Difficulty), id);
         }
     }
     nodes::bindTouchAt(rootNode, "_Back", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
@@ -114,7 +115,7 @@ void CPetFightingNextMap::refreshUI() {
     if (difficulty >= 1 && difficulty <= 3)
         for (int d = 1; d <= 3; ++d)
             nodes::showAt(rootNode, "Root/Back/Back_" + std::to_string(d), d == difficulty);
-    auto it = rowIds.find(mapNumber * 1000 + difficulty);
+    auto it = rowIds.find(stageRowKey(mapNumber, difficulty));
     if (const auto* r = it != rowIds.end() ? mapRow(it->second) : nullptr) {
         nodes::loadFrame(nodes::child(rootNode, "Root/Icon"), r->MapPicture);
         nodes::setTextAt(rootNode, "Root/Name", r->Name);

@@ -3,6 +3,7 @@
 // Two popups of one map at one difficulty: the map information (name, description, enemy and
 // up to four rewards) and the new-map popup that opens the map chooser.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -52,5 +53,5 @@ private:
     engine::Node* rootNode = nullptr;
     int mapNumber = 0;
     int difficulty = 1;
-    std::map<int, int> rowIds;
+    std::map<int64_t, int> rowIds;
 };

@@ -12,6 +12,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
@@ -165,11 +166,11 @@ void CPetFightingView::initBackground() {
     engine::Node* root = nodes::child(rootNode_, "Root");
     if (root == nullptr) return;
     const PetFightingCheckpoint& c = pvModel().lastBattleStage;
-    const int key = c.map * 1000 + c.difficulty;
+    const int64_t key = stageRowKey(c.map, c.difficulty);
     std::string file;
     for (const auto& [id, conf] : pvRows<config::petfight::PetFightPveStageInfo>()) {
         const auto* r = static_cast<const config::petfight::PetFightPveStageInfo*>(conf);
-        if (r == nullptr || r->StageId * 1000 + r->Difficulty != key) continue;
+        if (r == nullptr || stageRowKey(r->StageId, r->Difficulty) != key) continue;
         // The tables are outside data: a path leaving the resource root is refused.
         if (!storeview::petArmatureName(r->BattleTileMap).empty()) file = r->BattleTileMap;
         break;
