@@ -57,6 +57,7 @@
 #include "session/UPSMgr.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "testkit/LoopbackTcpServer.h"
+#include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -219,7 +220,7 @@ void onTerminate() {
 
 // ---------------------------------------------------------------------------------------------
 
-struct Monkey::Impl {
+struct Monkey::Impl : WindowSetUpDraws {
     explicit Impl(Monkey& owner) : m(owner), rng(owner.options_.seed) {}
 
     Monkey& m;
@@ -289,6 +290,30 @@ struct Monkey::Impl {
     template <class T>
     const T& oneOf(const std::vector<T>& v) {
         return v[static_cast<size_t>(draw(v.size()))];
+    }
+
+    // What the window set-ups draw from.
+    int below(int n) override { return n <= 1 ? 0 : static_cast<int>(draw(static_cast<uint64_t>(n))); }
+    int cardId() override { return oneOf(cardIds); }
+    int tableId() override { return oneOf(tableIds); }
+    int serverInt() override {
+        switch (draw(6)) {
+            case 0: return 0;
+            case 1: return -1;
+            case 2: return std::numeric_limits<int>::max();
+            case 3: return std::numeric_limits<int>::min();
+            default: return static_cast<int>(draw(1000));
+        }
+    }
+    // Built as the schema's message and read back into the generated one, as the wire would.
+    void fill(gp::MessageLite& out) override {
+        const gp::Descriptor* type = importer->pool()->FindMessageTypeByName(out.GetTypeName());
+        if (type == nullptr) return;
+        std::unique_ptr<gp::Message> msg(factory->GetPrototype(type)->New());
+        int budget = 400;
+        fill(*msg, chance(30), 0, budget);
+        std::string wire;
+        if (msg->SerializePartialToString(&wire)) out.ParsePartialFromString(wire);
     }
 
     // ---------------------------------------------------------------- frames
@@ -814,7 +839,11 @@ struct Monkey::Impl {
             pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
         note("open " + name);
         engine::Node* holder = scene;
-        engine::Node* w = lobby::openWindow(holder, name, name, kWindowZ, lobby::panelInit(name.c_str()));
+        // Windows their openers set up through a seam are set up here the same way.
+        const lobby::WindowInit init =
+            hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
+                                 : lobby::panelInit(name.c_str());
+        engine::Node* w = lobby::openWindow(holder, name, name, kWindowZ, init);
         if (w == nullptr) {
             if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null";
             return "open " + name + ": nothing opened";

@@ -16,6 +16,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Node.h"
 #include "testkit/Monkey.h"
+#include "testkit/MonkeyWindowSetUps.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
@@ -80,6 +81,29 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
                  "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 7, step [0-9]+ \\(replay: "
                  "--seed 7 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
 #endif
+}
+
+// A window its opener sets up through a seam is set up so by the monkey too: made by its name
+// alone it would be an empty layer with nothing to tap.
+TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
+    tresk::testkit::Monkey::Options o;
+    o.resRoot = TRESK_SOURCE_DIR + "/res";
+    o.seed = 1;
+    o.progressEvery = 0;
+    o.windows = tresk::testkit::windowSetUpNames();
+    o.out = [](const std::string&) {};
+    ASSERT_GT(o.windows.size(), 40u);
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    ASSERT_EQ(monkey.run(5000), 0);
+    for (const std::string& name : o.windows) {
+        auto it = monkey.counts().find(name);
+        ASSERT_NE(it, monkey.counts().end()) << name << " never opened";
+        // It shows a mushroom-god component of the store, which only some pet syncs bring: it
+        // opens seldom and may be closed before a tap.
+        if (name == "CPetFightingShowMushComb") continue;
+        EXPECT_GT(it->second.tapped, 0) << name << " opened " << it->second.opened << " times with nothing to tap";
+    }
 }
 
 // --- the CI seeds, through the runner as a user runs it ---

@@ -1,0 +1,280 @@
+#include "testkit/MonkeyWindowSetUps.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "backpack/backpack.pb.h"
+#include "common/common.pb.h"
+#include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/EnhanceRecord.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
+#include "friends/friends.pb.h"
+#include "logic/logic.pb.h"
+#include "room/room.pb.h"
+#include "session/LogicNet.h"
+#include "ui/neighbours/AbilitySideWindowCalls.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/HolyPetWindowCalls.h"
+#include "ui/neighbours/JumpViewCalls.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/neighbours/PraiseCalls.h"
+#include "ui/neighbours/ProfileCalls.h"
+#include "ui/neighbours/PveWorldCalls.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+using ui::neighbours::Neighbour;
+using SetUp = std::function<bool(engine::Node*, WindowSetUpDraws&)>;
+
+ui::neighbours::PetFightWindowCalls& petFight() { return Neighbour<ui::neighbours::PetFightWindowCalls>::get(); }
+ui::neighbours::PetCalls& pets() { return Neighbour<ui::neighbours::PetCalls>::get(); }
+ui::neighbours::HolyPetWindowCalls& holyPets() { return Neighbour<ui::neighbours::HolyPetWindowCalls>::get(); }
+ui::neighbours::LobbyFeatureCalls& lobbyFeatures() { return Neighbour<ui::neighbours::LobbyFeatureCalls>::get(); }
+ui::neighbours::MatchScreensCalls& matchScreens() { return Neighbour<ui::neighbours::MatchScreensCalls>::get(); }
+ui::neighbours::EnhanceCalls& enhance() { return Neighbour<ui::neighbours::EnhanceCalls>::get(); }
+ui::neighbours::LobbyPopupCalls& lobbyPopups() { return Neighbour<ui::neighbours::LobbyPopupCalls>::get(); }
+
+// The openers' small arguments: a pet team of the team screen's four, a difficulty, a map, a
+// holy-pet site and its level, a stage cell.
+int team(WindowSetUpDraws& d) { return d.below(4); }
+int difficulty(WindowSetUpDraws& d) { return 1 + d.below(3); }
+int mapNumber(WindowSetUpDraws& d) { return 1 + d.below(6); }
+int site(WindowSetUpDraws& d) { return 1 + d.below(2); }
+int siteLevel(WindowSetUpDraws& d) { return d.below(11); }
+int cell(WindowSetUpDraws& d) { return d.below(10); }
+
+// A pet the player owns as the pet lists hold it, else the record of a drawn card (null when
+// the player has none of that id).
+const SEnhanceInfoWithConfig* petRecord(WindowSetUpDraws& d) {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    if (store == nullptr) return nullptr;
+    std::vector<const SEnhanceInfoWithConfig*> owned;
+    for (int i = 0; i < 5; ++i)
+        if (const auto* list = store->GetPetEnhanceByIndex(i))
+            for (const SEnhanceInfoWithConfig* r : *list)
+                if (r != nullptr) owned.push_back(r);
+    if (!owned.empty() && d.below(4) != 0) return owned[static_cast<size_t>(d.below(static_cast<int>(owned.size())))];
+    return store->FindEnhanceInfoByID(d.cardId());
+}
+int petId(WindowSetUpDraws& d) {
+    const SEnhanceInfoWithConfig* r = petRecord(d);
+    return r != nullptr && r->config != nullptr && d.below(4) != 0 ? r->config->Id : d.cardId();
+}
+
+const std::map<std::string, SetUp>& setUps() {
+    static const std::map<std::string, SetUp> table = {
+        // The pet fighting hub and what it opens.
+        {"CPetFightingIdle",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             if (d.below(2) == 0) return pets().initPetIdle(w);
+             return pets().initPetIdleAt(w, mapNumber(d), cell(d), difficulty(d), d.below(2) == 0, -1, 0);
+         }},
+        {"CPetFightingNewArrayed", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initNewArrayed(w); }},
+        {"CPetFightingPetGrowUp",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const bool ofPet = d.below(2) == 0;
+             return petFight().initPetGrowUp(w, team(d), ofPet ? petRecord(d) : nullptr, ofPet ? 1 : 0);
+         }},
+        {"CPetFightingMap", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initStageMap(w, difficulty(d)); }},
+        {"CPetFightingBuffCard", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initBuffCard(w); }},
+        {"CPetFightingTaskView",
+         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initTaskView(w, mapNumber(d), difficulty(d)); }},
+        {"CPetFightingStayingPrize",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return petFight().initStayingPrize(w, d.serverInt(), d.serverInt(), d.serverInt(), d.serverInt(),
+                                                d.serverInt());
+         }},
+        {"CPetFightingActiveStage",
+         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initActiveStage(w, d.tableId()); }},
+        {"PetFightingSelectPlayer",
+         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initSelectPlayer(w, d.tableId(), d.tableId()); }},
+        {"CPetFightingStayCheck",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const bool target = d.below(2) == 0;
+             return petFight().initStayCheck(w, cell(d), d.tableId(), d.below(2) == 0, d.below(2) == 0,
+                                             d.below(2) == 0, target ? d.tableId() : -1, target ? 1 + d.below(20) : 0);
+         }},
+        {"CPetFightingUnlock",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return petFight().initUnlock(w, cell(d), d.tableId(), d.below(2) == 0);
+         }},
+        {"CPetFightingNextMap",
+         [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initNextMap(w, mapNumber(d), difficulty(d)); }},
+        {"CPetFightingStageInfo", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initStageInfo(w, d.tableId()); }},
+        {"CPetFightingSweepResultView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             pto::logic::SPetFightPveSweep reply;
+             d.fill(reply);
+             return petFight().initSweepResult(w, reply, d.tableId(), d.tableId(), d.serverInt());
+         }},
+        {"CPetFightingView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             pto::logic::PetFightBalanceResult result;
+             d.fill(result);
+             PetFightingCheckpoint at;
+             at.map = mapNumber(d);
+             at.stage = cell(d);
+             at.difficulty = difficulty(d);
+             return petFight().initBattleView(w, result, LogicNet::Instance()->GetValidConnection(), at,
+                                              d.below(2) == 0 ? "" : "m" + std::to_string(d.below(1000)));
+         }},
+        {"CPetFightingHeroChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initHeroChoose(w, team(d)); }},
+        {"CPetFightingPetChoose", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initPetChoose(w, team(d)); }},
+        {"CPetFightingTeamInfo", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initTeamInfo(w, team(d)); }},
+        {"CPetFightingPetInfo",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const SEnhanceInfoWithConfig* pet = petRecord(d);
+             return pet != nullptr && petFight().initPetInfo(w, pet);
+         }},
+        {"CPetFightingActivePrize",
+         [](engine::Node* w, WindowSetUpDraws& d) { return pets().initActivePrize(w, d.tableId()); }},
+        {"CPetFightingShowMushComb",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             auto* components = MushRoomGodItemDataManager::Instance();
+             if (components == nullptr) return false;
+             const std::vector<int> uids = components->getUidVecBySoltId(d.below(6), true);
+             if (uids.empty()) return false;
+             const MushRoomGodItemData* record =
+                 components->getMushRoomGodItemByUid(uids[static_cast<size_t>(d.below(static_cast<int>(uids.size())))]);
+             return record != nullptr && pets().initShowMushComb(w, *record);
+         }},
+        {"CPetFightingMushGodCommonView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             pto::common::SGetMushroomGodInfo info;
+             d.fill(info);
+             return pets().initMushGodCommonView(w, info);
+         }},
+        // The ability window's pet side windows.
+        {"CPetSkin",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initPetSkin(w, petId(d));
+         }},
+        {"SpPetPanel", [](engine::Node* w, WindowSetUpDraws& d) { return holyPets().initSpPetPanel(w, petId(d)); }},
+        {"SwitchAccessoryPet",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return holyPets().initSwitchAccessoryPet(w, petId(d), site(d), d.below(2) == 0 ? 0 : d.cardId(),
+                                                      siteLevel(d));
+         }},
+        {"HolyPetWndUp",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const SEnhanceInfoWithConfig* pet = petRecord(d);
+             if (pet == nullptr || pet->config == nullptr) return false;
+             return holyPets().initHolyPetWndUp(w, pet->config->Id, pet->config->SiteCosts, site(d),
+                                                siteLevel(d), d.below(2) == 0);
+         }},
+        {"CJumpView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const bool byItem = d.below(2) == 0;
+             return Neighbour<ui::neighbours::JumpViewCalls>::get().initJumpView(
+                 w, byItem ? d.tableId() : petId(d), !byItem && d.below(2) == 0, byItem, d.below(2) == 0 ? -1 : d.below(20));
+         }},
+        {"GetEquipView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, d.tableId());
+         }},
+        // The profile's photo windows and the invite window.
+        {"CustomHeadIconHUD",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, d.below(2) == 0, d.below(3));
+             return true;
+         }},
+        {"ImageClipHUD",
+         [](engine::Node* w, WindowSetUpDraws&) {
+             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
+             return true;
+         }},
+        {"InviteFBHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showInvite(w); }},
+        {"RoleInfoHUD",
+         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::ProfileCalls>::get().show(w, true); }},
+        // The lobby's social windows.
+        {"Chat",
+         [](engine::Node* w, WindowSetUpDraws& d) { return lobbyFeatures().initChat(w, d.below(2) == 0 ? -1 : 0, d.below(2) == 0); }},
+        {"EmailPanel", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initEmail(w); }},
+        {"Friend", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initFriend(w); }},
+        {"NewFans", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initNewFans(w); }},
+        {"GuildCreateHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildCreate(w); }},
+        {"GuildMainHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildMain(w); }},
+        {"PraiseConform",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             pto::friends::SPraisePlayer answer;
+             d.fill(answer);
+             return Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(w, answer);
+         }},
+        // The key banner: a chest key count, or a card reward of the guide or the guild.
+        {"NewKey",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             if (d.below(2) == 0) return lobbyFeatures().initNewKey(w, d.serverInt());
+             return lobbyFeatures().initEnhanceReward(w, d.tableId(), d.serverInt(), d.below(2) == 0);
+         }},
+        // The match screens.
+        {"DifficultyHUD", [](engine::Node* w, WindowSetUpDraws&) { return matchScreens().showDifficulty(w); }},
+        {"MatchingView",
+         [](engine::Node* w, WindowSetUpDraws& d) { return matchScreens().initMatchingView(w, true, d.serverInt()); }},
+        {"GroupInvite",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             if (!matchScreens().initGroupInvite(w)) return false;
+             for (int i = d.below(4); i > 0; --i) {
+                 pto::room::SGroupInvite invite;
+                 d.fill(invite);
+                 matchScreens().addInviteCell(w, invite);
+             }
+             return true;
+         }},
+        {"SelectGame_ExtraPlay",
+         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w); }},
+        {"WorldMapView",
+         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w); }},
+        {"SpectatorHUD",
+         [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().showSpectator(w); }},
+        // The stores' popups: a card obtained, a level gained, the returning player's gift, the
+        // piece purchase.
+        {"ShowSkillGet", [](engine::Node* w, WindowSetUpDraws& d) { return enhance().initShowSkillGet(w, d.cardId()); }},
+        {"CNewPetShowView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             return enhance().initNewPetShowView(w, petId(d), 1 + d.below(3), d.below(2) == 0);
+         }},
+        {"UserLevelUp",
+         [](engine::Node* w, WindowSetUpDraws& d) { return lobbyPopups().initUserLevelUp(w, d.serverInt(), d.serverInt()); }},
+        {"PlayerBackGift",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             pto::backpack::SOptItemNotice notice;
+             d.fill(notice);
+             return lobbyPopups().initPlayerBackGift(w, d.serverInt(), notice);
+         }},
+        {"BuyConform",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const SEnhanceInfoWithConfig* card = petRecord(d);
+             return card != nullptr && Neighbour<ui::neighbours::AbilitySideWindowCalls>::get().initBuyPieces(w, card);
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool hasWindowSetUp(const std::string& className) { return setUps().count(className) != 0; }
+
+std::vector<std::string> windowSetUpNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, setUp] : setUps()) names.push_back(name);
+    return names;
+}
+
+bool setUpWindow(const std::string& className, engine::Node* window, WindowSetUpDraws& draws) {
+    auto it = setUps().find(className);
+    return it != setUps().end() && it->second(window, draws);
+}
+
+}  // namespace tresk::testkit

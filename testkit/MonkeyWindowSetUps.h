@@ -1,0 +1,39 @@
+#pragma once
+
+// The windows the app makes by class name and then sets up through a seam with its opener's
+// arguments (a pet, a team, a stage, a server's reply). Made by name alone they are empty
+// layers with nothing to tap, so the monkey sets each up as its opener does, with arguments
+// drawn from where that opener finds them.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+namespace google::protobuf {
+class MessageLite;
+}
+
+namespace tresk::testkit {
+
+// What a set-up draws its arguments from.
+class WindowSetUpDraws {
+public:
+    virtual ~WindowSetUpDraws() = default;
+    virtual int below(int n) = 0;  // 0 to n - 1
+    virtual int cardId() = 0;      // a card table's id
+    virtual int tableId() = 0;     // a record id of some table
+    virtual int serverInt() = 0;   // a number as a server sends one, its edges included
+    // A message of that type as a server sends one, filled by the seed.
+    virtual void fill(google::protobuf::MessageLite& out) = 0;
+};
+
+// True when the class has a set-up here; lobby::panelInit sets up the others.
+bool hasWindowSetUp(const std::string& className);
+std::vector<std::string> windowSetUpNames();
+// The class's set-up on a window made by its name; false keeps the window out, as its opener
+// does.
+bool setUpWindow(const std::string& className, engine::Node* window, WindowSetUpDraws& draws);
+
+}  // namespace tresk::testkit
