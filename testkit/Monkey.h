@@ -4,7 +4,8 @@
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
 //   open    a window by class name (every one WindowMakers holds) or by jump code (every one
-//           the dispatcher knows), as the lobby opens them;
+//           the dispatcher knows), set up as its opener sets it up (MonkeyWindowSetUps.h, else
+//           the lobby's panel set-up);
 //   tap     a visible, enabled, touchable widget of the top window, through the touch
 //           dispatch at its centre (sometimes moved out before it ends);
 //   close   the top window by its close or back button, else the back key, else removed;
