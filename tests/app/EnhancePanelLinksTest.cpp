@@ -465,6 +465,18 @@ TEST_F(EnhancePanelLinks, TheLobbysTutorialTakesTheWindowsControls) {
     EXPECT_EQ(guide->slotPetAction.node, at("Root/Info/Btn_Up"));
     EXPECT_TRUE(guide->unlockSlotPetAction.handler);
     EXPECT_EQ(guide->goAbilityPetWndAction.node, at("Root/BtnBar/Tab_3"));
+    // Closed, the window takes its controls back: the overlay outlives it and must neither
+    // call into it nor point at its buttons.
+    press("Root/Btn_Close");
+    engine::AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(panel(), nullptr);
+    for (const UserGuide::ButtonAction* slot : {&guide->chooseAbilityAction, &guide->enhanceAbilityAction,
+                                                &guide->slotPetAction, &guide->unlockSlotPetAction,
+                                                &guide->goAbilityPetWndAction}) {
+        EXPECT_FALSE(slot->handler);
+        EXPECT_EQ(slot->node, nullptr);
+        UserGuide::RunFunction(*slot);
+    }
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
 }
 

@@ -64,7 +64,12 @@ EnhancePanel::EnhancePanel() {
 
 EnhancePanel* EnhancePanel::create() { return engine::createObject<EnhancePanel>(); }
 
-EnhancePanel::~EnhancePanel() { deinit(); }
+EnhancePanel* EnhancePanel::s_guideSlotsOwner = nullptr;
+
+EnhancePanel::~EnhancePanel() {
+    clearGuideSlots();
+    deinit();
+}
 
 CEnhanceMgr& EnhancePanel::store() const { return *CEnhanceMgr::Instance(); }
 
@@ -326,6 +331,20 @@ void EnhancePanel::handOverToGuide() {
     guide.setAction(overlay, Guide::UnlockSlotPet,
                     [this](engine::Ref* s, TouchType t) { onClickAddUserGuideButton(s, t); }, nullptr);
     guide.setAction(overlay, Guide::GoAbilityPetWnd, nullptr, at("Root/BtnBar/Tab_3"));
+    m_guideOverlay = engine::RefPtr<Node>(overlay);
+    s_guideSlotsOwner = this;
+}
+
+void EnhancePanel::clearGuideSlots() {
+    if (s_guideSlotsOwner != this) return;
+    s_guideSlotsOwner = nullptr;
+    if (m_guideOverlay.get() == nullptr) return;
+    using Guide = ui::neighbours::LobbyGuideCalls;
+    Guide& guide = ui::neighbours::Neighbour<Guide>::get();
+    for (Guide::Action slot :
+         {Guide::ChooseAbility, Guide::EnhanceAbility, Guide::SlotPet, Guide::UnlockSlotPet, Guide::GoAbilityPetWnd})
+        guide.setAction(m_guideOverlay.get(), slot, nullptr, nullptr);
+    m_guideOverlay = engine::RefPtr<Node>();
 }
 
 void EnhancePanel::getEnhanceDataDict() {

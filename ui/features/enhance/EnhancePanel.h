@@ -214,6 +214,9 @@ public:
     // site costs and the holy pet each site showed at the last refresh.
     int m_selectedSite = 0;
     const config::skill::EnhanceSiteConsumeIndexConfig* m_siteCosts = nullptr;
+    // The tutorial overlay outlives the window; the destructor empties its slots.
+    engine::RefPtr<engine::Node> m_guideOverlay;
+    static EnhancePanel* s_guideSlotsOwner;
     int m_site1HolyPet = 0;
     int m_site2HolyPet = 0;
     // The carried trial cards already asked about, by (card, trial end): one request each.
@@ -237,6 +240,9 @@ private:
     bool onStoreChanged(const LogicEventArgs& args);
     bool onUserGuideUpdate(const LogicEventArgs& args);
     void handOverToGuide();
+    // Empties the overlay's slots this window filled, while they are still its own: they call
+    // into the window and point at its buttons.
+    void clearGuideSlots();
     void fillPetTab(SEnhanceInfoWithConfig* card);
     void fillOtherTab(SEnhanceInfoWithConfig* card);
     void applyCarryRule(const SEnhanceInfoWithConfig* card);
