@@ -148,6 +148,7 @@ TEST_F(PetFightRunningTest, CellStatesFollowTheProgressAndTheShownMap) {
         {"map 2 finished", {2, 25, 1}, 2, 24, std::string(24, '2') + "0"},
         {"an earlier map", {3, 4, 1}, 1, 0, "0" + std::string(24, '2')},
         {"a later map", {2, 10, 1}, 4, 0, std::string(25, '0')},
+        {"a map before the last an int names", {INT32_MAX, 4, 1}, 1, 0, "0" + std::string(24, '2')},
     };
     for (const Case& c : cases) {
         state({c.progress}, {1, 0, 1}, 0, {1, 0, 1}, 0);

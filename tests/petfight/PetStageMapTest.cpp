@@ -213,6 +213,11 @@ TEST_F(PetStageMapTest, CellsShowProgressLocksAndTheCurrentMap) {
         {"map 2 finished", {{1, 25, 1, 0}, {2, 25, 2, 0}}, {100, 100, 0, 0, 0}, 2},
         {"map 2 at stage 10", {{1, 25, 1, 0}, {2, 10, 2, 0}}, {100, 40, 0, 0, 0}, 1},
         {"no progress", {}, {0, 0, 0, 0, 0}, 0},
+        // The server's unsigned values at and past an int's end.
+        {"the last map an int names finished", {{1, 25, 1, 0}, {INT32_MAX, 25, 2, 0}}, {100, 100, 100, 100, 100},
+         INT32_MAX - 1},
+        {"a map past an int, finished", {{1, 25, 1, 0}, {-1, 25, 2, 0}}, {100, 100, 100, 100, 100}, INT32_MAX - 1},
+        {"map 2 past its last stage", {{1, 25, 1, 0}, {2, INT32_MAX, 2, 0}}, {100, 100, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
         state({}, c.progress);

@@ -162,6 +162,12 @@ TEST_F(PetTeamTest, MissingTeamsAreClosedTabsAndNoTeamLeavesEmptyPanels) {
     EXPECT_FALSE(boxShown());
     EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
     EXPECT_TRUE(sent<pto::logic::CSavePetFightArray>().empty());
+    s->removeFromParentAndCleanup(true);
+
+    // No team, and the server's team in use the last an int counts: its number is one more.
+    teams({}, 5, INT32_MAX);
+    s = open();
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/State/Num")), "2147483648");
 }
 
 TEST_F(PetTeamTest, TheArrowPlaysOnlyAfterThePermissionAndANewPowerInEitherOrder) {

@@ -92,7 +92,7 @@ const A* idleArgs(const LogicEventArgs& args, const char* event) {
 int CPetFightingIdle::getCellState(int index) {
     const PetFightingCheckpoint& p = progressStage;
     if (currentMap == p.map) return index > p.stage ? 1 : index == selectedStage ? 0 : 2;
-    if (currentMap == p.map + 1 && p.stage == kCells) return index == selectedStage ? 0 : 1;
+    if (currentMap == int64_t{p.map} + 1 && p.stage == kCells) return index == selectedStage ? 0 : 1;
     if (currentMap < p.map) return index == selectedStage ? 0 : 2;
     return 0;
 }
@@ -107,7 +107,7 @@ int CPetFightingIdle::getBarState() {
     }
     const PetFightingCheckpoint& p = progressStage;
     const bool next = (currentMap == p.map && selectedStage == p.stage) ||
-                      (currentMap == p.map + 1 && p.stage == kCells && selectedStage == 0);
+                      (currentMap == int64_t{p.map} + 1 && p.stage == kCells && selectedStage == 0);
     return next ? 0 : 2;
 }
 
@@ -467,7 +467,7 @@ void CPetFightingIdle::searchNextHurdles() {
         freshTableView(false);
         return;
     }
-    if (currentMap == p.map + 1 && p.stage == kCells && selectedStage == 0) {
+    if (currentMap == int64_t{p.map} + 1 && p.stage == kCells && selectedStage == 0) {
         if (!searchStage.samePlace({currentMap, 1, p.difficulty, 0})) sendCurSearchData();
     }
 }

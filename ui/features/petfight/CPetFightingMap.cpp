@@ -1,5 +1,8 @@
 #include "ui/features/petfight/CPetFightingMap.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "config/TableConfigs.h"
 #include "config/petfight/PveStageRecords.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -34,7 +37,8 @@ void loopTimeline(engine::Node* node, const char* file) {
 CPetFightingMap* CPetFightingMap::create() { return engine::createObject<CPetFightingMap>(); }
 
 CPetFightingMap::Current CPetFightingMap::currentOf(const PetFightingCheckpoint& p) {
-    if (p.stage == kStagesPerMap) return {p.map + 1, 0};
+    // The server's last map an int can name stays current when finished.
+    if (p.stage == kStagesPerMap) return {p.map < INT32_MAX ? p.map + 1 : p.map, 0};
     return {p.map, p.stage};
 }
 
@@ -161,14 +165,16 @@ void CPetFightingMap::setCell(int index) {
         nodes::loadFrame(c->getChildByName("Icon"), r->MapPicture);
         nodes::setText(c->getChildByName("Name"), r->Name);
     }
+    const int64_t currentCell = int64_t{current.map} - 1;
     int percent = 0;
-    if (index < current.map - 1)
+    if (index < currentCell)
         percent = 100;
-    else if (index == current.map - 1)
-        percent = static_cast<int>(static_cast<double>(current.passed) * 100.0 / kStagesPerMap);
+    else if (index == currentCell)
+        percent = static_cast<int>(static_cast<double>(std::clamp(current.passed, 0, kStagesPerMap)) * 100.0 /
+                                   kStagesPerMap);
     nodes::setPercent(nodes::child(c, "Bar/Bar_" + std::to_string(difficulty)), percent);
     nodes::show(c->getChildByName("Locked"), index >= current.map);
-    nodes::show(c->getChildByName("MapAni"), index == current.map - 1);
+    nodes::show(c->getChildByName("MapAni"), index == currentCell);
 }
 
 void CPetFightingMap::onClickCloseButton(engine::Ref*, Phase type) {

@@ -1,6 +1,7 @@
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "config/TableConfigs.h"
 #include "config/hero/HeroRosterRecords.h"
@@ -305,7 +306,7 @@ void CPetFightingNewArrayed::updateRows() {
 void CPetFightingNewArrayed::freshPetInfo() {
     CPetFightingModel& m = model();
     engine::Node* state = nodes::child(rootNode, "Root/Team/State");
-    nodes::setTextAt(state, "Num", std::to_string(shownTeam + 1));
+    nodes::setTextAt(state, "Num", std::to_string(int64_t{shownTeam} + 1));
     nodes::setTextAt(state, "Power", std::to_string(teamCeil(record.hp)));
     const float teamValues[4] = {record.speed, record.defence, record.dodge, record.morale};
     for (int i = 0; i < 4; ++i)
