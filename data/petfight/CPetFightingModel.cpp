@@ -670,7 +670,7 @@ int CPetFightingModel::getUpConfigForId(const Record* info, bool next) {
             const auto* r = static_cast<const config::pet::PetLevelupConfig*>(conf);
             petLevelRows.emplace(checkpointKey(0, r->LevelGroup, r->Level), id);
         }
-    auto it = petLevelRows.find(checkpointKey(0, info->config->PetGrowth[0], info->growthLv + (next ? 1 : 0)));
+    auto it = petLevelRows.find(checkpointKey(0, info->config->PetGrowth[0], int64_t{info->growthLv} + (next ? 1 : 0)));
     return it != petLevelRows.end() ? it->second : -1;
 }
 

@@ -573,6 +573,10 @@ TEST_F(PetFightModelTest, TableLookupsOfSitesHeroesAndPetRows) {
     EXPECT_EQ(model.getStepConfigForId(pet, 0), -1);
     EXPECT_EQ(model.getStepConfigForId(store->FindEnhanceInfoByID(kHeroCard), 0), 0);
     EXPECT_EQ(model.getUpConfigForId(nullptr, true), 0);
+    // The last growth level an int counts has no next row.
+    store->FindEnhanceInfoByID(kPetA)->growthLv = INT32_MAX;
+    EXPECT_EQ(model.getUpConfigForId(pet, true), -1);
+    store->FindEnhanceInfoByID(kPetA)->growthLv = 1;
 
     // Attributes from the level row's pet data, plus growth.
     auto* data = row<config::petfight::PetDataConfig>(5151);
