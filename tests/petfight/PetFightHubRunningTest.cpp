@@ -920,6 +920,15 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
              fire(&E::PetStepChange);
          },
          [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "20000"); }},
+        {"a power past what an int counts shows that most, and one that is no number 0",
+         [&] {
+             model().arrayInfos[0].hp = 1e30f;
+             fire(&E::PetStepChange);
+             EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "2147483647");
+             model().arrayInfos[0].hp = std::nanf("");
+             fire(&E::PetStepChange);
+         },
+         [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Power_Info/Num")), "0"); }},
         {"stay confirmed sends the stay", [&] { fire(&E::PVEConfirmStay, ints(6)); },
          [&] {
              const auto stays = sent<pto::logic::CPetFightStayPve>();

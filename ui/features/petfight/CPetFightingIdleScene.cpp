@@ -20,6 +20,7 @@
 #include "ui/neighbours/ModelWidgetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/PetFightWidgets.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -211,7 +212,7 @@ void CPetFightingIdle::initStagePetAndHero() {
 
 void CPetFightingIdle::showPower() {
     nodes::setTextAt(rootNode, "Root/Preview/Power_Info/Num",
-                     std::to_string(static_cast<long long>(std::ceil(teamInfo.hp))));
+                     std::to_string(korvo_util::saturatingToInt(std::ceil(teamInfo.hp))));
 }
 
 void CPetFightingIdle::updateSceneBar(float) {
