@@ -484,6 +484,14 @@ TEST_F(PetGrowUpTest, TheBarFillsToFullInAboutTheIntervalAfterALevelUpThenShowsZ
     s = open(0, record(1), 0);
     ASSERT_EQ(s->selectedPet(), record(1));
     EXPECT_FLOAT_EQ(s->getBarTarget(), 100.f);
+
+    // Experience far past what the level needs fills the bar, and no further.
+    s->removeFromParentAndCleanup(true);
+    growth(1, {5, 6, INT32_MAX, 0});
+    s = open(0, record(1), 0);
+    EXPECT_FLOAT_EQ(s->getBarTarget(), 100.f);
+    h.step();
+    EXPECT_EQ(dynamic_cast<engine::ui::Slider*>(node(s, "Root/Panel_LevelTab/Panel_Level/ProcessBar"))->getPercent(), 100);
 }
 
 TEST_F(PetGrowUpTest, ALevelAnswerHighlightsOnlyANewLevelAndAStepAnswerOpensThePopup) {

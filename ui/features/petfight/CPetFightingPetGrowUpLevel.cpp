@@ -210,8 +210,9 @@ void CPetFightingPetGrowUp::resetProcessBar(bool animate) {
     const Record* pet = selectedPet();
     if (pet == nullptr) return;
     const int denominator = barDenominator(pageOf(pet));
-    const float pct =
-        static_cast<float>(static_cast<double>(pet->growthExp) * 100.0 / (denominator >= 2 ? denominator : 1));
+    // Held to the bar: the server's experience may lie far past what the level needs.
+    const float pct = static_cast<float>(
+        std::clamp(static_cast<double>(pet->growthExp) * 100.0 / (denominator >= 2 ? denominator : 1), 0.0, 100.0));
     const float interval = repeatInterval < kTinyFloat ? 1.f : repeatInterval;
     if (animate) {
         const float start = barLastTarget;
