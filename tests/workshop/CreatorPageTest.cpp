@@ -477,7 +477,8 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
         return true;
     });
     list = rows(v, 2, "List");
-    const size_t asked = harness_.sentFrames(data::LogicLink::idOf<me::CCustomMapInfo>()).size();
+    // Counted after a probe, so an earlier page's request still on its way is in the count.
+    const size_t asked = countAtServer<me::CCustomMapInfo>();
     v->onVisitOtherCreativeInfo(at(list[2], "Back"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(seen.value1, 1);
