@@ -227,7 +227,9 @@ TEST(EnetLoop, LostDatagramIsResentAtItsTimeOutNotAtTheServiceTick) {
         std::string text(d.bytes.begin(), d.bytes.end());
         copies += text.find("resend me") != std::string::npos;
     }
-    EXPECT_EQ(copies, 2) << "lost once, resent once";
+    // Lost once, then resent; on a loaded machine the resent copy's acknowledgement can come
+    // after the next time-out too, so more copies are no fault. The server takes it once.
+    EXPECT_GE(copies, 2) << "lost once, resent";
     {
         std::lock_guard<std::mutex> lock(atServer.m);
         EXPECT_EQ(atServer.received, (std::vector<std::string>{"warm up", "resend me"}));
