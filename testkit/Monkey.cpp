@@ -601,7 +601,19 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
     }
 
+    // The address fields (Ip, FrameIP, ClientIp...): the app resolves them, so they hold numeric
+    // addresses only. A made-up name would send the app to the machine's DNS server, outside the
+    // test, whose time-outs under load read as hangs.
+    static bool addressField(const gp::FieldDescriptor* f) {
+        const std::string& n = f->name();
+        return n.size() >= 2 && n[n.size() - 2] == 'I' && (n.back() == 'p' || n.back() == 'P');
+    }
+
     std::string text(bool hostile, const gp::FieldDescriptor* f) {
+        if (addressField(f)) {
+            static const char* const numeric[] = {"127.0.0.1", "::1", "0.0.0.0", "255.255.255.255"};
+            return numeric[draw(4)];
+        }
         if (idField(f)) {
             if (chance(40)) return kOwnAccount;
             if (chance(40)) return std::to_string(idValue(f, hostile));
