@@ -10,8 +10,9 @@
 //           dispatch at its centre (sometimes moved out before it ends);
 //   close   the top window by its close or back button, else the back key, else removed;
 //   message a full sync the stores take, or a message of a type some open window or store
-//           handles with edge values; built at run time from the .proto schemas and framed
-//           with the id from MessageIds.inc;
+//           handles with edge values (its address fields numeric, so nothing asks a DNS
+//           server); built at run time from the .proto schemas and framed with the id from
+//           MessageIds.inc;
 //   time    the scheduler and the server clock stepped 1 frame to 90 s;
 //   drop    the logic connection closed by the server, the reconnect answered;
 // and every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
