@@ -99,6 +99,17 @@ TEST_F(LotteryPanelTest, PositionsAndCountsAtTheirLimitsNeitherOverflowNorLand) 
     EXPECT_EQ(h.logs.count("off the ring"), 2);
     ASSERT_NE(p->ringSlot(1), nullptr);
     EXPECT_EQ(p->ringSlot(1)->count, INT32_MAX);
+    p->removeFromParentAndCleanup(true);
+
+    // The bonus of five draws is five times the server's count, however large.
+    for (auto [n, five] : {std::pair{INT32_MAX, "bonus bonus x10737418235"}, {INT32_MIN, "bonus bonus x-10737418240"}}) {
+        auto withBonus = slotData();
+        for (auto& g : *withBonus.mutable_slotmachineconfig())
+            if (g.configtype() == 4) g.mutable_showitem(0)->set_itemnums(n);
+        p = lotteryPage(withBonus);
+        EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Tips"), five) << n;
+        p->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(LotteryPanelTest, FreeDrawsShowTheFreeButtonInPlaceOfTheOneDraw) {

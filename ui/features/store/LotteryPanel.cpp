@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -253,7 +254,8 @@ bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::s
         const std::string name = bonusItem != nullptr ? bonusItem->Name : "";
         const std::string text = nodes::text(kBonusTipText);
         tips1 = TextFormatUtil::getSingleton()->formatText(text, name, m_bonus.front()->count);
-        tips5 = TextFormatUtil::getSingleton()->formatText(text, name, m_bonus.front()->count * 5);
+        // Counted wide: five times the server's count may lie past an int.
+        tips5 = TextFormatUtil::getSingleton()->formatText(text, name, int64_t{m_bonus.front()->count} * 5);
     }
     nodes::setTextAt(m_root, "Root/Wnd/Btn_1/Tips", tips1);
     nodes::setTextAt(m_root, "Root/Wnd/Btn_2/Tips", tips5);
