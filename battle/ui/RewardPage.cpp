@@ -7,6 +7,7 @@
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -27,8 +28,8 @@ std::string format(int textId, int value) { return TextFormatUtil::getSingleton(
 // The role's fill of its current level, 0..1; false when a level row is missing.
 bool levelFill(float* out) {
     const RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
-    const auto* here = zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(role.userLevel * 10000 + 100);
-    const auto* next = zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(role.userLevel * 10000 + 10100);
+    const auto* here = zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(data::levelRowId(role.userLevel, 100));
+    const auto* next = zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(data::levelRowId(role.userLevel, 10100));
     if (here == nullptr || next == nullptr || next->TotalExp == here->TotalExp) return false;
     float f = static_cast<float>(role.userExp - here->TotalExp) / static_cast<float>(next->TotalExp - here->TotalExp);
     *out = f < 0.f ? 0.f : (f > 1.f ? 1.f : f);

@@ -16,4 +16,12 @@ inline int32_t clampToInt32(int64_t v) {
 
 inline int32_t toInt32(uint32_t v) { return clampToInt32(static_cast<int64_t>(v)); }
 
+// The id of a per-level table row, level * 10,000 + the table's offset, counted in 64 bits: 0,
+// which names no row, for a level whose id would lie past an int.
+inline int32_t levelRowId(int64_t level, int32_t offset) {
+    const int64_t id = level * 10000 + offset;
+    return id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max() ? 0
+                                                                                                : static_cast<int32_t>(id);
+}
+
 }  // namespace data

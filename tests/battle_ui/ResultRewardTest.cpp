@@ -131,6 +131,18 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     EXPECT_EQ(neighbours.calls.size(), 1u);
 }
 
+TEST_F(ResultReward, ALevelWhoseRowIdsLiePastAnIntShowsAFullBar) {
+    RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
+    for (int level : {214748, INT32_MAX, INT32_MIN}) {
+        role.userLevel = level;
+        role.userExp = 50;
+        BattleResult2* s = open(true);
+        EXPECT_FLOAT_EQ(bar(s, "Exp_old")->getPercent(), 100.f) << level;
+        EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 100.f) << level;
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ResultReward, ASmallGainRunsAtTheMinimumSpeed) {
     RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
     role.userLevel = 2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/role/RoleClamp.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
@@ -29,10 +30,7 @@ struct LevelView {
 LevelView levelView(int64_t exp, bool hasNext, int64_t next);
 // The id of the record that holds the experience of the level after `level`; 0, no record, for
 // a level the server sends whose id would lie past an int.
-inline int nextLevelRecordId(int level) {
-    const int64_t id = int64_t{level} * 10000 + 10109;
-    return id < INT32_MIN || id > INT32_MAX ? 0 : static_cast<int>(id);
-}
+inline int nextLevelRecordId(int level) { return data::levelRowId(level, 10109); }
 
 // The last-played text: its dictionary id and arguments, from local calendar fields of the
 // last-played and the current second.
