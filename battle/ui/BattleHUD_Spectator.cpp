@@ -14,6 +14,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
@@ -52,8 +53,8 @@ void setPercent(Node* n, float percent) {
     if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(n)) bar->setPercent(percent);
 }
 
-const config::Role::LevelConfig* levelRow(int level) {
-    return zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(level * 10000 + 100);
+const config::Role::LevelConfig* levelRow(int64_t level) {
+    return zeph::xconf::TableConfigs::get<config::Role::LevelConfig>(data::levelRowId(level, 100));
 }
 
 // A whole decimal number; false for anything else.
@@ -422,7 +423,7 @@ BattleHUD_Spectator::ExpBars BattleHUD_Spectator::expBars(int level, int exp, fl
     bool resolved = false;
     const float reached = static_cast<float>(exp) + shown;
     for (;;) {
-        const auto* next = levelRow(l + 1);
+        const auto* next = levelRow(int64_t{l} + 1);
         if (next == nullptr) break;
         if (reached > static_cast<float>(next->TotalExp)) {
             ++l;
@@ -433,7 +434,7 @@ BattleHUD_Spectator::ExpBars BattleHUD_Spectator::expBars(int level, int exp, fl
     }
     out.level = l;
     const auto* here = levelRow(l);
-    const auto* next = levelRow(l + 1);
+    const auto* next = levelRow(int64_t{l} + 1);
     float a = 0.f, b = 0.f;
     if (resolved && here != nullptr && next != nullptr) {
         a = static_cast<float>(here->TotalExp);

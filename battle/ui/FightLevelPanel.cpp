@@ -5,6 +5,7 @@
 #include "battle/ui/ResultSupport.h"
 #include "battle/view/ViewLinks.h"
 #include "config/fight/FightLevelRecords.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -23,11 +24,11 @@ using resultui::show;
 using resultui::text;
 
 namespace {
-const config::fight::FightLevelConfig* tierRow(int level) {
-    return zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(level * 10000 + 220);
+const config::fight::FightLevelConfig* tierRow(int64_t level) {
+    return zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(data::levelRowId(level, 220));
 }
-const config::fight::ProtectScoreConfig* scoreRow(int level) {
-    return zeph::xconf::TableConfigs::get<config::fight::ProtectScoreConfig>(level * 10000 + 222);
+const config::fight::ProtectScoreConfig* scoreRow(int64_t level) {
+    return zeph::xconf::TableConfigs::get<config::fight::ProtectScoreConfig>(data::levelRowId(level, 222));
 }
 const std::vector<int>& openedLevels() { return RoleInfoManager::s_Instance.m_openFightLevels; }
 void trackMilestones(const pto::common::SSyncFightLevel& m) {

@@ -70,6 +70,15 @@ protected:
     bool played(int sound) const { return std::find(scene.sounds.begin(), scene.sounds.end(), sound) != scene.sounds.end(); }
 };
 
+TEST_F(ResultFightLevel, ATierWhoseRowIdsLiePastAnIntHasNoRowAndShowsNothingNew) {
+    BattleResult2* s = openPage();
+    const int shown = s->fightLevelPanel().getShowFightLevel();
+    for (int level : {INT32_MAX, 214748}) {
+        handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({level, 1, level, 2, 1, 0, 0, 0}));
+        EXPECT_EQ(s->fightLevelPanel().getShowFightLevel(), shown) << level;
+    }
+}
+
 TEST_F(ResultFightLevel, StepMachineTable) {
     struct Case {
         const char* what;

@@ -223,6 +223,9 @@ TEST_F(SpectatorHudTest, ExperienceBarsAcrossLevelThresholds) {
         {1, 50, 100.f, 2, 0.f, 25.f},     // over the threshold: the next level, old bar empty
         {3, 300, 0.f, 3, 100.f, 100.f},   // the next level's threshold is not above: full, no NaN
         {5, 700, 10.f, 5, 100.f, 100.f},  // the top level: full
+        // a server's level whose rows' ids lie past an int: no rows, full
+        {INT32_MAX, 50, 0.f, INT32_MAX, 100.f, 100.f},
+        {INT32_MIN, 50, 0.f, INT32_MIN, 100.f, 100.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 1000 + c.exp);
