@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "config/Role/ProfileRecords.h"
 #include "engine/media/Texture.h"
@@ -228,7 +229,7 @@ TEST_F(SpectatorHudTest, ExperienceBarsAcrossLevelThresholds) {
         {INT32_MIN, 50, 0.f, INT32_MIN, 100.f, 100.f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level * 1000 + c.exp);
+        SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp));
         const BattleHUD_Spectator::ExpBars b = BattleHUD_Spectator::expBars(c.level, c.exp, c.shown);
         EXPECT_EQ(b.level, c.wantLevel);
         EXPECT_FALSE(std::isnan(b.oldPercent) || std::isnan(b.newPercent));
