@@ -10,6 +10,7 @@
 #include "assign/assign.pb.h"
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/vip/VIPDataMgr.h"
@@ -121,11 +122,9 @@ void MainScene::updateExpBar() {
     engine::Node* bar = widget("Root/PlayerBar/Exp");
     if (bar == nullptr) return;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-    // Computed wide, so the top of the level range finds no row instead of wrapping.
-    const long long id = static_cast<long long>(self.level) * 10000 + 100;
-    const LevelConfig* cur = id <= INT32_MAX ? zeph::xconf::TableConfigs::get<LevelConfig>(static_cast<int>(id)) : nullptr;
-    const LevelConfig* next =
-        id + 10000 <= INT32_MAX ? zeph::xconf::TableConfigs::get<LevelConfig>(static_cast<int>(id + 10000)) : nullptr;
+    // Counted wide, so the ends of the level range find no row instead of wrapping.
+    const LevelConfig* cur = zeph::xconf::TableConfigs::get<LevelConfig>(data::levelRowId(self.level, 100));
+    const LevelConfig* next = zeph::xconf::TableConfigs::get<LevelConfig>(data::levelRowId(self.level, 10100));
     std::string text;
     double fraction = 1.0;
     if (cur != nullptr && next != nullptr) {
