@@ -139,6 +139,9 @@ void DownloadMgr::InitCache() {
 
 void DownloadMgr::FlushCache(bool flush) {
     if (m_szRoot.empty()) return;
+    // The download thread and the game both flush; they share the temporary file, and the
+    // later writer must also write the later snapshot.
+    std::lock_guard<std::mutex> writing(m_flushMutex);
     std::vector<uint8_t> bytes;
     {
         std::lock_guard<std::mutex> lock(m_cacheMutex);

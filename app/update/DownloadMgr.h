@@ -150,6 +150,7 @@ private:
     std::string m_szRoot;
     bool m_bCacheBusting = true;
     std::mutex m_cacheMutex;
+    std::mutex m_flushMutex;
     CacheMap m_cache;
     int64_t m_llCounter = 0;
     std::thread m_thread;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/update/DownloadMgr.h"
 #include "tests/app/DownloadFixture.h"
@@ -292,6 +294,30 @@ TEST_F(DownloadMgrTest, TheIndexIsReplacedByRename) {
     restart();
     EXPECT_EQ(mgr.GetDownloadedFilePath(server.url("/one")).empty(), false);
     EXPECT_EQ(readFile(index), before);
+}
+
+// The download thread flushes the index when a download ends while the game flushes it too;
+// each flush must leave a whole index behind, never the other's half-written file.
+TEST_F(DownloadMgrTest, FlushesFromTwoThreadsLeaveAWholeIndex) {
+    server.route("/one", {200, "1"});
+    fetch("/one");
+    mgr.FlushCache(true);
+    const std::string index = root() + "/" + DownloadMgr::kIndexName;
+    const Bytes whole = readFile(index);
+    ASSERT_FALSE(whole.empty());
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop.load()) mgr.FlushCache(false);
+    });
+    int bad = 0;
+    for (int i = 0; i < 300; ++i) {
+        mgr.FlushCache(true);
+        if (readFile(index) != whole) ++bad;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_FALSE(fs::exists(index + ".tmp"));
 }
 
 }  // namespace
