@@ -308,6 +308,30 @@ TEST_F(PetLifeTest, SlotTapsOpenThePopupOnlyUpToTheCurrentTask) {
     EXPECT_NE(scene->getChildByName(CPetFightingPetGrowUp::kClassName), nullptr);
 }
 
+// The popup's bar is the progress's share of the goal, held to 0..100 for any progress the
+// store keeps (the server's is held to an int there).
+TEST_F(PetLifeTest, ThePopupsBarHoldsAnyProgressToItsGoal) {
+    const struct {
+        int64_t progress;
+        int percent;
+    } cases[] = {{0, 0}, {3, 30}, {10, 100}, {25, 100}, {21474837, 100}, {INT32_MAX, 100}, {UINT32_MAX, 100}};
+    cards({{.grade = 5}});
+    chain(0, std::vector<TaskSpec>(5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.progress));
+        tasks({{taskId(0, 1), static_cast<int>(static_cast<uint32_t>(c.progress)), false}});
+        CPetFightingPetGrowUp* s = openLife();
+        ASSERT_NE(s, nullptr);
+        press(node(s, slot("Panel_LifeA", 1) + "/Btn"));
+        auto* popup = dynamic_cast<CPetGrowUpTask*>(s->getChildByName(CPetGrowUpTask::kClassName));
+        ASSERT_NE(popup, nullptr);
+        auto* bar = dynamic_cast<engine::ui::Slider*>(node(popup->getRoot(), "Root/Wnd/Info/Panel_Progress/ProcessBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercent(), c.percent);
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(PetLifeTest, TheLastTaskTakenShowsThePiecesAndTheirYield) {
     rowAt<config::common::SvrGameConfig>(7380240)->Value = "3";
     cards({{.grade = 4}});

@@ -1,5 +1,8 @@
 #include "ui/features/petfight/CPetGrowUpTask.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/petfight/PetFightRecords.h"
@@ -54,8 +57,10 @@ void CPetGrowUpTask::initUI() {
     nodes::setTextAt(wnd, "Info/Panel_Progress/Tips",
                      TextFormatUtil::getSingleton()->formatText(nodes::text(petgrowth::kTextProgress), value,
                                                                 task.target));
+    // In 64 bits and held to the bar: the server's progress may lie far past the goal.
+    const int64_t share = static_cast<int64_t>(value) * 100 / (task.target >= 2 ? task.target : 1);
     nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
-                      value * 100 / (task.target >= 2 ? task.target : 1));
+                      static_cast<int>(std::clamp<int64_t>(share, 0, 100)));
 
     const int kind = CPetFightingModel::getPetGrowupTaskType(taskId);
     engine::Node* info = nodes::child(wnd, "Info/Panel_Info");
