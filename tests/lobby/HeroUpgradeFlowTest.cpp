@@ -329,6 +329,29 @@ TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
     w->onFrameEvent("Particle_1");
 }
 
+// A failure's astrolabe plays the next level's fall, counted past an int for the server's top
+// level (which names no animation) and sounded alike.
+TEST_F(UpgradeFlow, AFailuresAstrolabeNamesTheNextLevelAtAnyLevel) {
+    HeroUpgradeHUD* w = fresh();
+    own(50);
+    engine::Node* astrolabe = nodes::child(w->getRoot(), "Root/Page/Enhance/Astrolabe");
+    auto* timeline = astrolabe != nullptr ? dynamic_cast<engine::Timeline*>(astrolabe->getActionByTag(astrolabe->getTag()))
+                                          : nullptr;
+    ASSERT_NE(timeline, nullptr);
+    for (uint32_t level : {1u, 4u, static_cast<uint32_t>(INT32_MAX), UINT32_MAX}) {
+        SCOPED_TRACE(level);
+        press(w);
+        answer(kHeroB, -1, static_cast<int>(level), 40);
+        ASSERT_EQ(w->getLastUpgradeResult(), -1);
+        sounds();
+        w->onFrameEvent("4");
+        EXPECT_EQ(sounds(), std::vector<int>{344});
+        if (level < 10) {
+            EXPECT_EQ(timeline->getCurrentAnimation(), "Fail_" + std::to_string(level + 1));
+        }
+    }
+}
+
 TEST_F(UpgradeFlow, ARefusedPagePressShowsTheTipAndKeepsTheState) {
     HeroUpgradeHUD* w = fresh();
     own(50);

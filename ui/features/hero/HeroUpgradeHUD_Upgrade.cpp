@@ -2,6 +2,7 @@
 // frame events, the tips and links, the skill-point badge, the double-reward mark and the
 // upgrade tutorial.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "config/TableConfigs.h"
@@ -221,7 +222,8 @@ void HeroUpgradeHUD::onFrameEvent(const std::string& event) {
         if (hero == nullptr) return;
         std::string name;
         if (lastUpgradeResult == -1) {
-            name = "Fail_" + std::to_string(hero->totalLv + 1);
+            // The server's top level has no next one to name, but must not overflow.
+            name = "Fail_" + std::to_string(static_cast<int64_t>(hero->totalLv) + 1);
             heroSound(344);
         } else if (lastUpgradeResult == 1) {
             name = "Secc_" + std::to_string(hero->totalLv);
