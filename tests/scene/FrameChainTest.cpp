@@ -1,6 +1,8 @@
 #include "common/common.pb.h"
 #include "tests/scene/SceneFixture.h"
+#include "engine/ui/Text.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 
 namespace scenetest {
 namespace {
@@ -162,6 +164,15 @@ TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].has_guid());
     EXPECT_EQ(sent[0].guid(), "g-7");
+
+    // Refused by a closed connection: the network tip, nothing sent.
+    h.disconnect();
+    current()->onClickHeadIconForMushGod(widget, engine::ui::TouchEventType::Ended);
+    ASSERT_NE(current()->getMessageTip(), nullptr);
+    const auto* tips = dynamic_cast<const engine::ui::Text*>(current()->getMessageTip()->getRoot()->getChildByPath("Root/Cell/Tips"));
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->getString(), nodes::text(CommonScene::kTipNotSent));
+    EXPECT_EQ(h.sentOf<pto::common::CGetMushroomGodInfo>(kMushroomGodInfoRequest).size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TextFieldContentView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -131,7 +132,7 @@ void CommonScene::onClickHeadIconForMushGod(engine::Ref* sender, engine::ui::Tou
     if (!ended(type) || widget == nullptr) return;
     auto* message = new pto::common::CGetMushroomGodInfo();
     message->set_guid(widget->getStringTag());
-    LogicNet::Instance()->SendCmd(message);
+    if (!LogicNet::Instance()->SendCmd(message)) MessageTip::CreateTips(nodes::text(kTipNotSent));
 }
 
 void CommonScene::onClickFollow(engine::Ref* sender, engine::ui::TouchEventType type) {

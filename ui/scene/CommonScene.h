@@ -33,6 +33,7 @@ public:
     static constexpr int kStepPriority = -10000000;
     static constexpr int kTopLayerZOrder = 9999;
     static constexpr int kPopupZOrder = 999;
+    static constexpr int kTipNotSent = 3004;
     static constexpr int kTextFieldZOrder = 400;
     static constexpr int kPlayTimeOverlayZOrder = 998;
     static constexpr const char* kPlayTimeOverlayName = "AntiAddictionHUD";
