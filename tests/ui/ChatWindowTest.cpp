@@ -6,6 +6,7 @@
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
 #include "data/country/QuaryDataManager.h"
+#include "ui/common/NodeHelpers.h"
 
 namespace chattest {
 
@@ -440,6 +441,36 @@ TEST_F(ChatTest, JoinFromInvitationLines) {
     EXPECT_EQ(lobby.accepted.size(), 2u);
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previous);
     QuaryDataManager::s_Instance.m_iMatchArea = -1;
+}
+
+// With the connection refusing, a guild line's join and a watch line's yes show the network tip.
+TEST_F(ChatTest, RefusedInvitationRequestsShowTheNetworkTip) {
+    auto line = [](const char* payload, int64_t no) {
+        pto::chat::SSendMessage m = channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "come", no, 9);
+        m.set_msg1(payload);
+        return m;
+    };
+    serve(line(R"({"type":2,"value":88,"sender":"R"})", 1));
+    serve(line(R"({"type":3,"value":12,"userid":"star"})", 2));
+    Chat* w = openRoom(0, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->numberOfCellsInTableView(w->table()), 2);
+    ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+    ASSERT_NE(box, nullptr);
+    auto tipText = [] {
+        MessageTip* tip = MessageTip::getInstance();
+        auto* label = tip != nullptr && tip->getRoot() != nullptr
+                          ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")
+                          : nullptr;
+        return label != nullptr ? label->getString() : std::string();
+    };
+    h->disconnect();
+    press(row(w, 0), "Cell_3/Msg/Btn_Join");
+    EXPECT_EQ(tipText(), nodes::text(3004));
+    MessageTip::deinit();
+    press(row(w, 1), "Cell_3/Msg/Btn_Join");
+    box->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(tipText(), nodes::text(3004));
 }
 
 TEST_F(ChatTest, TranslateButtonsFindTheirLineAgainOrDoNothing) {

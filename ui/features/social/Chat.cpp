@@ -18,6 +18,7 @@
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -50,7 +51,7 @@ void watchMatch(const SGlobalMsgCell::JsonInfo& share) {
     m.set_matchid(static_cast<uint64_t>(share.value));
     m.set_obuserid(share.userid);
     m.set_version(ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().matchVersion());
-    data::LogicLink::send(m);
+    activities::sendOrTip(m, "Chat", "CMatchObserve");
 }
 
 constexpr char kKeySep = '\x1f';
@@ -571,7 +572,7 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
         case 2: {
             pto::guild::CGuildJoinInfoRequire m;
             m.set_guildid(static_cast<uint64_t>(payload.value));
-            data::LogicLink::send(m);
+            activities::sendOrTip(m, "Chat", "CGuildJoinInfoRequire");
             break;
         }
         case 1:
