@@ -3,6 +3,7 @@
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "net/ini/ReadIniConfig.h"
@@ -168,5 +169,7 @@ void RoomMgr::sendJoin(uint32_t groupId, uint64_t mapId, const std::string* pass
     m.set_openmic(openMic());
     m.set_mapid(mapId);
     if (password != nullptr) m.set_passwd(*password);
-    data::LogicLink::send(m);
+    if (data::LogicLink::send(m)) return;
+    engine::log("RoomMgr: join of room %u not sent", groupId);
+    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
 }

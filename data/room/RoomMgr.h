@@ -22,6 +22,7 @@ public:
     static constexpr const char* kOpenMicKey = "STRING_OPEN_MIC";
     static constexpr const char* kKeypadName = "RoomPassward";
     static constexpr int kKeypadZOrder = 100;
+    static constexpr int kTextNotSent = 3004;
 
     // Constructed and registered on first use.
     static RoomMgr* Instance();

@@ -73,7 +73,8 @@ protected:
     SocialStores() {
         engine::UserDefault::getInstance().setFilePath((root.root / "UserDefault.txt").string());
         root.table("config.common.TipsModule", textRow(527, "Left the team") + textRow(40361, "#1 refused: #2") +
-                                                   textRow(40351, "Busy") + textRow(723, "#1 was praised"));
+                                                   textRow(40351, "Busy") + textRow(723, "#1 was praised") +
+                                                   textRow(3004, "not sent"));
         std::string open;
         for (int t = 0; t <= 9; ++t) open += gameOpenRow(100 + t, t, 2);
         open += gameOpenRow(201, 1, 1);
@@ -480,6 +481,16 @@ TEST_F(SocialStores, ThePasswordKeypadJoinsWithTheIdsAsAtOpening) {
     ASSERT_TRUE(keypads.done);
     keypads.done(false, "");
     EXPECT_TRUE(sent.empty());
+
+    // A join the connection refuses shows the network tip.
+    data::LogicLink::setSendSink(nullptr);
+    keypads.tips.clear();
+    deliver(list);
+    keypads.done = nullptr;
+    deliver(info);
+    ASSERT_TRUE(keypads.done);
+    keypads.done(true, "4321");
+    EXPECT_EQ(keypads.tips, Strings{"not sent"});
 
     // Without the lobby no keypad opens and nothing is sent.
     data::StoreSlots::setLobby(nullptr);
