@@ -253,6 +253,14 @@ void DownloadMgr::Shutdown() {
     m_bStopped = true;
     Wake();
     if (m_thread.joinable()) m_thread.join();
+    // A task the thread had taken from the queue but not yet started when the cancels went
+    // out was started after them: ended here, now that the thread is gone.
+    std::vector<DownloadTask*> started;
+    {
+        std::lock_guard<std::mutex> handles(m_handleMutex);
+        for (const auto& [h, t] : m_handles) started.push_back(t);
+    }
+    for (DownloadTask* t : started) _Cancel(t);
     // Tasks queued while shutting down end as failed too.
     {
         std::lock_guard<std::mutex> done(m_doneMutex);

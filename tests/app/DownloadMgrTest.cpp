@@ -296,6 +296,23 @@ TEST_F(DownloadMgrTest, TheIndexIsReplacedByRename) {
     EXPECT_EQ(readFile(index), before);
 }
 
+// A shutdown right after a download was queued ends the task whichever step the download
+// thread was in: one it had taken up while the cancels went out is ended too, not left running.
+TEST_F(DownloadMgrTest, AShutdownFinishesATaskQueuedJustBefore) {
+    server.route("/slow", {200, std::string(2000, 's')});
+    int unfinished = 0;
+    for (int i = 0; i < 200; ++i) {
+        DownloadTask a(false, 0), b(false, 0);
+        mgr.Download(server.url("/slow"), &a);
+        mgr.Download(server.url("/slow"), &b);
+        if (i % 2 == 1) std::this_thread::yield();
+        mgr.Shutdown();
+        unfinished += !a.IsFinished() + !b.IsFinished();
+        mgr.Start(root().c_str(), false);
+    }
+    EXPECT_EQ(unfinished, 0);
+}
+
 // The download thread flushes the index when a download ends while the game flushes it too;
 // each flush must leave a whole index behind, never the other's half-written file.
 TEST_F(DownloadMgrTest, FlushesFromTwoThreadsLeaveAWholeIndex) {
