@@ -137,6 +137,8 @@ void CustomHeadIconManager::unregisterHandlers() {
 void CustomHeadIconManager::clearData() {
     m_selfInfo.reset();
     m_otherInfo.reset();
+    // The switch came with the own info: the next account's info sets it again.
+    m_isOpen = false;
 }
 
 void CustomHeadIconManager::initCustomHeadIconLockLevel() {

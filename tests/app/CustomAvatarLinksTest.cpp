@@ -189,9 +189,13 @@ TEST_F(CustomAvatarLinks, OwnAndOtherInfoAndTheirAddresses) {
     serverSends(urlsOf("http://up", "", "", false));
     EXPECT_EQ(Manager::m_szUploadUrl, "http://up");
     EXPECT_FALSE(m().isOpen());
+    // Clearing at a logout takes the switch with the own info it came with.
+    serverSends(own);
+    ASSERT_TRUE(m().isOpen());
     m().clearData();
     EXPECT_TRUE(m().selfInfo().icons.empty());
     EXPECT_EQ(m().selfInfo().useIndex, -1);
+    EXPECT_FALSE(m().isOpen());
 }
 
 TEST_F(CustomAvatarLinks, RequestsReachTheServer) {
