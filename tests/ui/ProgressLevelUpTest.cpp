@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/Director.h"
@@ -51,6 +52,10 @@ TEST_F(ProgressLevelUpTest, OneLevelRunsBackwardsWithoutReset) {
     EXPECT_FLOAT_EQ(chain->getDuration(), 1.0f);
     EXPECT_FLOAT_EQ(ProgressLevelUp::create(0.5f, 0.f, 1.f, 4)->getDuration(), 2.0f);
     EXPECT_FLOAT_EQ(ProgressLevelUp::create(0.5f, 0.f, 1.f, -2)->getDuration(), 0.5f);
+    // A count from the server far past the cap plays the cap's bars, not one action per level.
+    for (int levels : {ProgressLevelUp::kMaxLevels, ProgressLevelUp::kMaxLevels + 1, 1000000, INT_MAX})
+        EXPECT_FLOAT_EQ(ProgressLevelUp::create(0.5f, 0.f, 1.f, levels)->getDuration(), 0.5f * ProgressLevelUp::kMaxLevels)
+            << levels;
     b->runAction(chain);
     auto p = run(b, 3, 0.5f);
     EXPECT_FLOAT_EQ(p[0], 30.f);

@@ -1,5 +1,6 @@
 #include "ui/common/ProgressLevelUp.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ui/Controls.h"
@@ -15,6 +16,7 @@ ProgressLevelUp* ProgressLevelUp::create(float duration, float from, float to, b
 
 engine::Sequence* ProgressLevelUp::create(float duration, float from, float to, int levels) {
     std::vector<engine::FiniteTimeAction*> steps;
+    levels = std::min(levels, kMaxLevels);
     if (levels < 2) {
         steps.push_back(create(duration, from, to, false));
     } else {

@@ -9,6 +9,8 @@ class ProgressLevelUp : public engine::ActionInterval {
 public:
     static ProgressLevelUp* create(float duration, float from, float to, bool resetAtEnd);
     // A sequence over `levels` bars of `duration` each: from -> 100, 0 -> 100 ..., 0 -> to.
+    // More levels than kMaxLevels play as kMaxLevels: the counts come from the server.
+    static constexpr int kMaxLevels = 10;
     static engine::Sequence* create(float duration, float from, float to, int levels);
 
     bool initWithDuration(float duration, float from, float to, bool resetAtEnd);

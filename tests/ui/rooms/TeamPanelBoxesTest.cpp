@@ -1,9 +1,12 @@
 // The team panel's jewel boxes: progress and targets (with the empty targets), the daily-limit
 // countdown and its reset, the progress animation, the empty-box tip and the open request.
 
+#include <climits>
+
 #include "common/common.pb.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
+#include "ui/common/ProgressLevelUp.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 
 namespace paneltest {
@@ -120,6 +123,22 @@ TEST_F(TeamPanelBoxesTest, NewKeysAnimateTheBarThroughEveryFilledBox) {
     d.boxKeyNums = 15;
     Singleton<LogicEventSystem>::ms_Singleton->JewelBoxDataSync.FireEvent(LogicEventArgs());
     EXPECT_FLOAT_EQ(percent(2), 50.f);
+}
+
+// Box counts an int apart animate the capped number of bars and settle on the current share.
+TEST_F(TeamPanelBoxesTest, BoxCountsFarApartAnimateACappedNumberOfBars) {
+    registerSetting(1040240, "10");
+    JewelBoxData& d = box(2);
+    d.boxType = 2;
+    d.boxKeyNums = 14;
+    d.progressBefore = 6;
+    d.gainedKeys = 8;
+    d.collectBoxTimesBefore = INT_MIN;
+    d.collectBoxTimes = INT_MAX;
+    build();
+    EXPECT_EQ(d.gainedKeys, 0);
+    h->frames(60 + 15 * ProgressLevelUp::kMaxLevels);  // the delay and half a second a bar, with room
+    EXPECT_NEAR(percent(2), 40.f, 0.01f);
 }
 
 TEST_F(TeamPanelBoxesTest, AnEmptyBoxTipsForASecondAndAReadyOneOpens) {

@@ -1,6 +1,8 @@
 // The team panel's two fight-reward jewel boxes: progress, ready boxes, daily key limit and its
 // reset countdown, the open request and the advertisement offer.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/common.pb.h"
@@ -118,7 +120,9 @@ void CreateTeamComponentView::updateBoxView(engine::Node* boxNode, const JewelBo
     }
     RoleInfoManager::s_Instance.reSetJewelBoxAnim(d.boxType);
     bar->stopAllActions();
-    const int bars = d.collectBoxTimes - d.collectBoxTimesBefore + 1;
+    // In 64 bits: the server's counts may lie an int apart.
+    const int64_t opened = static_cast<int64_t>(d.collectBoxTimes) - d.collectBoxTimesBefore + 1;
+    const int bars = static_cast<int>(std::min<int64_t>(opened, ProgressLevelUp::kMaxLevels));
     bar->runAction(
         engine::Sequence::create({engine::DelayTime::create(kBoxAnimDelay),
                                   ProgressLevelUp::create(kBoxAnimBar, p.previous, p.current, bars)}));
