@@ -16,7 +16,16 @@ using Response = LoopbackHttpServer::Response;
 
 namespace {
 
-using DownloadMgrTest = DownloadFixture;
+class DownloadMgrTest : public DownloadFixture {
+protected:
+    // One download to its end and the index flushed; the index's path.
+    std::string flushedIndexOfOne() {
+        server.route("/one", {200, "1"});
+        fetch("/one");
+        mgr.FlushCache(true);
+        return root() + "/" + DownloadMgr::kIndexName;
+    }
+};
 
 Response ranged(const Bytes& body, size_t cut = std::string::npos) {
     Response r{200, text(body), cut};
@@ -283,10 +292,7 @@ TEST(DownloadIndex, ATruncatedIndexLosesAtMostOneEntry) {
 }
 
 TEST_F(DownloadMgrTest, TheIndexIsReplacedByRename) {
-    server.route("/one", {200, "1"});
-    fetch("/one");
-    mgr.FlushCache(true);
-    const std::string index = root() + "/" + DownloadMgr::kIndexName;
+    const std::string index = flushedIndexOfOne();
     const Bytes before = readFile(index);
     ASSERT_FALSE(before.empty());
     // A write killed half-way leaves its temporary file; the index itself is whole.
@@ -316,10 +322,7 @@ TEST_F(DownloadMgrTest, AShutdownFinishesATaskQueuedJustBefore) {
 // The download thread flushes the index when a download ends while the game flushes it too;
 // each flush must leave a whole index behind, never the other's half-written file.
 TEST_F(DownloadMgrTest, FlushesFromTwoThreadsLeaveAWholeIndex) {
-    server.route("/one", {200, "1"});
-    fetch("/one");
-    mgr.FlushCache(true);
-    const std::string index = root() + "/" + DownloadMgr::kIndexName;
+    const std::string index = flushedIndexOfOne();
     const Bytes whole = readFile(index);
     ASSERT_FALSE(whole.empty());
     std::atomic<bool> stop{false};
