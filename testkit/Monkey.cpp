@@ -875,7 +875,21 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (root == nullptr) return "tap: no scene";
         std::vector<engine::ui::Widget*> widgets;
         widgetsBelow(root, widgets);
-        if (widgets.empty()) return "tap " + nameOf(top) + ": nothing touchable";
+        if (widgets.empty() || chance(10)) {
+            // Somewhere on the screen, not on a widget: a layer that takes touches itself (a
+            // guide, an overlay) gets it, and a popup may close on a touch outside it. Not
+            // counted as a tap: that count says a window's widgets were reached.
+            const engine::Size size = engine::Director::getInstance().getVisibleSize();
+            const engine::Vec2 at(static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
+                                  static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
+            const std::string what = "touch " + nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+                                     std::to_string(static_cast<int>(at.y));
+            note(what);
+            touch(at, false);
+            frames(2);
+            noteNewWindows();
+            return what;
+        }
         engine::ui::Widget* w = oneOf(widgets);
         const std::string what = nameOf(top) + "/" + w->getName();
         const bool moveOut = chance(15);
