@@ -19,6 +19,7 @@ constexpr int kBindAccountText = 10909;
 constexpr int kBindAccountYes = 10910;
 constexpr int kClosedText = 10914;
 constexpr int kVisitorDelayText = 10915;
+constexpr int kTextNotSent = 3004;
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 data::DeviceNeighbour& device() { return data::Neighbour<data::DeviceNeighbour>::get(); }
@@ -130,19 +131,26 @@ std::string RechargeManager::currentUserId() { return RoleInfoManager::s_Instanc
 
 void RechargeManager::OpenRecharge(int page, bool force) {
     bool sent = false;
+    bool refused = false;
     if (!m_listsReceived || force || m_rechargeItems.empty()) {
         pto::recharge::CGetRechargeFields m;
         m.set_region(rechargeRegion());
         m.set_type(page);
-        data::LogicLink::send(m);
+        refused |= !data::LogicLink::send(m);
         sent = true;
     }
     if (!m_rechargeData.received) {
         pto::recharge::CGetRechargeData m;
         m.set_askparam(page);
-        data::LogicLink::send(m);
+        refused |= !data::LogicLink::send(m);
     } else if (!sent) {
         fireRechargeOpen(page);
+        return;
+    }
+    if (refused) {
+        // No answer will come: no waiting box. Page 1 is the lobby's own refresh, not a player's.
+        engine::log("RechargeManager: the store's lists were not asked for (page %d)", page);
+        if (page != 1) data::StoreSlots::views().showTips(text(kTextNotSent));
         return;
     }
     if (page == 2) data::StoreSlots::views().showLinkingBox(text(kWaitText), true);

@@ -101,12 +101,18 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     EXPECT_FALSE(confirmBox()->isVisible());
 
     // The recharge page's request shows the waiting box; its answer hides it.
+    const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
     RechargeManager::s_Instance.OpenRecharge(2, true);
     LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
     ASSERT_TRUE(waiting->isVisible());
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
     RechargeManager::s_Instance.processSGetRechargeFields(pto::recharge::SGetRechargeFields());
     EXPECT_FALSE(waiting->isVisible());
+    // Refused by the disconnected connection, the request shows the network tip, no waiting.
+    data::LogicLink::setSendSink(previous);
+    RechargeManager::s_Instance.OpenRecharge(2, true);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_EQ(textAt(tip(), "MessageTip/Root/Cell/Tips"), "not sent");
 }
 
 // The card popups come from the window makers and are built by the enhance calls; no maker or

@@ -53,7 +53,7 @@ protected:
                    textRow(10901, "Wait") + textRow(10909, "Bind first") + textRow(10910, "Bind") +
                        textRow(10914, "Closed") + textRow(10915, "Visitors cannot") + textRow(13000, "Y") +
                        textRow(13001, "$") + textRow(13002, "EUR") + textRow(13003, "gold") + textRow(13004, "gems") +
-                       textRow(13998, "K") + textRow(13999, "M"));
+                       textRow(13998, "K") + textRow(13999, "M") + textRow(3004, "not sent"));
         EXPECT_TRUE(InitConfigData::init());
         data::Neighbour<data::DeviceNeighbour>::swap(&device);
         RoleInfoManager::s_Instance.m_selfInfo.userId = "alice";
@@ -150,6 +150,19 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
         EXPECT_EQ(recorder.take(), c.fired);
         EXPECT_EQ(views.made, c.box ? std::vector<std::string>{"LinkingBox(Wait,auto)"} : std::vector<std::string>{});
     }
+    // Refused by the connection: no waiting box, and the network tip when a player opened it.
+    const auto recording = data::LogicLink::setSendSink(nullptr);
+    for (int page : {1, 2, 3}) {
+        SCOPED_TRACE(page);
+        store.clear();
+        views.made.clear();
+        views.tips.clear();
+        store.OpenRecharge(page, false);
+        EXPECT_TRUE(views.made.empty());
+        EXPECT_EQ(views.tips, page == 1 ? std::vector<std::string>{} : std::vector<std::string>{"not sent"});
+    }
+    data::LogicLink::setSendSink(recording);
+
     // The region and page travel as given; the Japanese store has its own region.
     store.clear();
     device.japanese = true;
