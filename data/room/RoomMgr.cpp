@@ -21,6 +21,14 @@ void fireRoomList(int page, int total, int type) {
 
 bool allSet(int a, int b, int c) { return a != 0 && b != 0 && c != 0; }
 
+// Sends a player's request; one the connection refuses is logged and shows the network tip.
+template <class T>
+void sendOrTip(const T& message, const char* what) {
+    if (data::LogicLink::send(message)) return;
+    engine::log("RoomMgr: %s not sent", what);
+    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(RoomMgr::kTextNotSent));
+}
+
 void setFilters(pto::room::CRoomList& m, int mapStyle, int teamCombine, int official) {
     m.set_mapstyle(mapStyle < 0 ? data::Neighbour<data::WorkshopNeighbour>::get().mapStyleAll() : mapStyle);
     m.set_teamcombine(teamCombine < 0 ? RoomMgr::kTeamCombineAll : teamCombine);
@@ -77,7 +85,7 @@ void RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideI
             for (const std::string& id : data::Neighbour<data::FriendListNeighbour>::get().mutualFriendIds())
                 m.add_friends(id);
         setFilters(m, mapStyle, teamCombine, official);
-        data::LogicLink::send(m);
+        sendOrTip(m, "room list request");
         return;
     }
     m_roomList.set_type(type);
@@ -99,7 +107,7 @@ void RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, i
         m.set_page(static_cast<uint32_t>(page));
         m.set_ingameroom(!hideInBattle);
         setFilters(m, mapStyle, teamCombine, official);
-        data::LogicLink::send(m);
+        sendOrTip(m, "room search");
         return;
     }
     m_roomList.set_searchmsg(text);
@@ -169,7 +177,5 @@ void RoomMgr::sendJoin(uint32_t groupId, uint64_t mapId, const std::string* pass
     m.set_openmic(openMic());
     m.set_mapid(mapId);
     if (password != nullptr) m.set_passwd(*password);
-    if (data::LogicLink::send(m)) return;
-    engine::log("RoomMgr: join of room %u not sent", groupId);
-    data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
+    sendOrTip(m, "room join");
 }

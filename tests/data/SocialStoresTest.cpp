@@ -387,6 +387,20 @@ TEST_F(SocialStores, SearchesCarryNoTypeAndAnEmptyTextDoesNothing) {
     EXPECT_EQ(recorder.take(), Strings{"RoomList(0,0,0)"});
 }
 
+// A list request or a search the connection refuses shows the network tip; one answered
+// locally sends nothing and shows none.
+TEST_F(SocialStores, RefusedRoomListsAndSearchesShowTheNetworkTip) {
+    data::LogicLink::setSendSink(nullptr);
+    keypads.tips.clear();
+    rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 1, 7, 3);
+    rooms().searchRoom("dragons", 1, false, 1, 1, 1);
+    EXPECT_EQ(keypads.tips, (Strings{"not sent", "not sent"}));
+    keypads.tips.clear();
+    rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 0, 7, 3);
+    rooms().searchRoom("dragons", 1, false, 1, 0, 1);
+    EXPECT_TRUE(keypads.tips.empty());
+}
+
 TEST_F(SocialStores, QuickStartOpenMicNeedsVoiceTalkingAndTheSetting) {
     friends.ids = {"f1"};
     struct Case {
