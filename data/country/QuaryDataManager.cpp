@@ -1,9 +1,8 @@
 #include "data/country/QuaryDataManager.h"
 
-#include <climits>
-
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
+#include "data/role/RoleClamp.h"
 
 QuaryDataManager QuaryDataManager::s_Instance;
 
@@ -35,10 +34,7 @@ std::string QuaryDataManager::getCountryNetpasName() const {
 
 std::string QuaryDataManager::getCountryFlag(int index) const {
     using zeph::xconf::TableConfigs;
-    const long long id = static_cast<long long>(index) * 10000 + kFlagRowSuffix;
-    if (id >= 0 && id <= INT_MAX) {
-        if (const auto* row = TableConfigs::get<CountryConfig>(static_cast<int>(id))) return row->FlagImage;
-    }
+    if (const auto* row = TableConfigs::get<CountryConfig>(data::levelRowId(index, kFlagRowSuffix))) return row->FlagImage;
     if (const auto* row = TableConfigs::get<CountryConfig>(kFlagRowSuffix)) return row->FlagImage;
     return kDefaultFlag;
 }

@@ -16,6 +16,7 @@ std::string RoleInfoManager::getSimpleName(const std::string& name, std::string*
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
+#include "data/role/RoleClamp.h"
 
 int RoleInfoManager::getFightLevelIndex(int level) const {
     auto it = std::find(m_openFightLevels.begin(), m_openFightLevels.end(), level);
@@ -24,10 +25,8 @@ int RoleInfoManager::getFightLevelIndex(int level) const {
 
 std::string RoleInfoManager::getFightLevelName(int level) const {
     using config::fight::FightLevelConfig;
-    // Computed wide, so a huge level finds no row instead of wrapping onto another tier's.
-    const long long id = static_cast<long long>(level) * 10000 + 220;
-    const FightLevelConfig* row = nullptr;
-    if (id >= INT32_MIN && id <= INT32_MAX) row = zeph::xconf::TableConfigs::get<FightLevelConfig>(static_cast<int>(id));
+    // Counted wide, so a huge level finds no row instead of wrapping onto another tier's.
+    const FightLevelConfig* row = zeph::xconf::TableConfigs::get<FightLevelConfig>(data::levelRowId(level, 220));
     if (row == nullptr) row = zeph::xconf::TableConfigs::get<FightLevelConfig>(kFallbackTierRow);
     return row != nullptr ? row->Name : std::string();
 }

@@ -13,6 +13,7 @@
 #include "config/skill/SkillRecords.h"
 #include "data/ServerSettings.h"
 #include "data/equip/EquiDataMgr.h"
+#include "data/role/RoleClamp.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/Timeline.h"
@@ -47,11 +48,8 @@ const EquipBaseConfig* baseRow(uint32_t configId) {
     return TableConfigs::get<EquipBaseConfig>(static_cast<int>(configId));
 }
 
-// A row id level * 10000 + suffix, or null when it does not fit an id.
 const EquipAwakeLevelUpConfig* awakeRow(uint32_t level, int suffix) {
-    const long long id = static_cast<long long>(level) * 10000 + suffix;
-    if (id > INT_MAX) return nullptr;
-    return TableConfigs::get<EquipAwakeLevelUpConfig>(static_cast<int>(id));
+    return TableConfigs::get<EquipAwakeLevelUpConfig>(data::levelRowId(level, suffix));
 }
 
 void setString(Node* n, const std::string& s) {

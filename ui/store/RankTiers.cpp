@@ -8,6 +8,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Node.h"
 #include "engine/base/Log.h"
@@ -34,9 +35,7 @@ constexpr int kCountStars = 8;      // from this many tier stars on, a count rep
 constexpr int kManyStars = 100;     // above this, the "2"/"3" clips
 
 const FightLevelConfig* tierRow(int level) {
-    const long long id = static_cast<long long>(level) * 10000 + 220;
-    if (id < INT32_MIN || id > INT32_MAX) return nullptr;
-    return zeph::xconf::TableConfigs::get<FightLevelConfig>(static_cast<int>(id));
+    return zeph::xconf::TableConfigs::get<FightLevelConfig>(data::levelRowId(level, 220));
 }
 
 std::string numeral(int n) { return "Ver_5/Word/rome_" + std::to_string(n) + ".png"; }

@@ -12,6 +12,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/guild/GuildRecords.h"
 #include "data/guild/ClanDataManager.h"
+#include "data/role/RoleClamp.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityCommon.h"
 
@@ -49,8 +50,7 @@ const T* row(int id) {
 // The row a server's count names (count * 10000 + offset): none where that id passes an int.
 template <class T>
 const T* rowOfCount(int64_t count, int offset) {
-    const int64_t id = count * 10000 + offset;
-    return id >= 0 && id <= INT32_MAX ? row<T>(static_cast<int>(id)) : nullptr;
+    return row<T>(data::levelRowId(count, offset));
 }
 // The fight-level row of a level, or the fallback row.
 const config::fight::FightLevelConfig* fightLevelRow(int64_t level);
