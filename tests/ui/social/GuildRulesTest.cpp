@@ -162,6 +162,9 @@ TEST(GuildRules, ActionLines) {
     join.set_logtype(pto::guild::GuildLogType_6);
     Log fightMissing = fight;
     fightMissing.mutable_levelup()->set_level(6);
+    // 2^28 levels past 5: wrapped to 32 bits, its row id would be level 5's.
+    Log fightWrapped = fight;
+    fightWrapped.mutable_levelup()->set_level(5 + (1u << 28));
     struct Row {
         const Log* log;
         const LogNames* names;
@@ -174,6 +177,8 @@ TEST(GuildRules, ActionLines) {
              {&fight, &names, {true, 15037, {"Gold"}}},
              {&fightMissing, &fallback, {true, 15037, {"Unranked"}}},
              {&fightMissing, &names, {}},
+             {&fightWrapped, &names, {}},
+             {&fightWrapped, &fallback, {true, 15037, {"Unranked"}}},
              {&enhance, &names, {true, 15023, {""}}},
              {&join, &names, {true, 15045, {}}},
              {&post, &names, {true, 15051, {"Vice"}}},

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "data/role/RoleClamp.h"
+
 namespace pto::guild {
 class PBGuildLogInfo;
 }
@@ -96,7 +98,8 @@ ActionLine actionLine(const pto::guild::PBGuildLogInfo& entry, const LogNames& n
 
 constexpr int kFightLevelSuffix = 220;
 constexpr int kFightLevelFallbackRow = 9990220;
-inline int fightLevelRow(int64_t level) { return static_cast<int>(level * 10000 + kFightLevelSuffix); }
+// Counted wide: a level whose id passes an int names no row, not another tier's.
+inline int fightLevelRow(int64_t level) { return data::levelRowId(level, kFightLevelSuffix); }
 // The post-name row of a post (0 member, 1 leader, 2 and 3 the offices); 0, no row, for a post
 // whose row would lie beyond the ids (a server's post of any size).
 inline int postRow(int post) {
