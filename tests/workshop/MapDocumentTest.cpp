@@ -216,6 +216,21 @@ TEST_F(MapDocument, TheEditorsAreTouchedInTheirFixedOrder) {
     EXPECT_EQ(mgr().m_iCurLevelNum, 1);
 }
 
+// The count of the level played goes back to the first with the editors: the last game's
+// count would otherwise start the next one (a PvE stage and then a room map, or the same map
+// twice) on the level it had reached.
+TEST_F(MapDocument, OpeningADocumentCountsFromItsFirstLevel) {
+    openNewMap();
+    mgr().ChangeLevel(2);
+    EXPECT_EQ(mgr().m_iCurLevelNum, 3);
+    mgr().DeinitGameData();
+    ASSERT_TRUE(mgr().InitGameData());
+    EXPECT_EQ(mgr().m_iCurLevelNum, 1) << "after the editors went";
+    mgr().ChangeLevel(1);
+    ASSERT_TRUE(mgr().InitGameData());
+    EXPECT_EQ(mgr().m_iCurLevelNum, 1) << "opened over open editors";
+}
+
 TEST_F(MapDocument, AWorkshopRoomMapCarriesTheDataEditorsCurrentLevel) {
     openNewMap();
     // A map of type 7 is a workshop map file (kind 3).

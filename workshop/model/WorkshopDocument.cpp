@@ -170,6 +170,8 @@ bool WorkshopMgr::InitGameData(const std::string& path) {
     m_pDataEditorMgr->ChangeLevel(0);
     step("level 0 play");
     m_pPlayEditorMgr->ChangeLevel(0);
+    // The editors stand on the first level: so does the count, whatever the last game reached.
+    m_iCurLevelNum = 1;
     return true;
 }
 
