@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataStores.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -95,6 +96,9 @@ public:
         net->Close();
         net->UpdateNet();
         net->clearHandler();
+        // The stores that registered on the table just cleared go too, so the next test's
+        // stores register again instead of keeping registrations that no longer exist.
+        data::DataStores::deInit();
         NetEngine::Shutdown();
         engine::Director::getInstance().reset();
         server_.reset();
