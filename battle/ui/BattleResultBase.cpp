@@ -164,9 +164,13 @@ bool BattleResultBase::shareCallback(const LogicEventArgs& args) {
     auto* claim = new pto::common::CShareReward();
     claim->set_sharecode(RoleInfoManager::s_Instance.m_selfInfo.userId);
     claim->set_sharetype(pto::common::SHARE_TYPE_101);
-    LogicNet::Instance()->SendCmd(claim, false);
-    for (auto* b : m_shareButtons) show(b->getChildByName("Tips"), false);
     scene().trackEvent("Share", "");
+    // A claim the connection refused gets no reward: the badge that offers it stays.
+    if (!LogicNet::Instance()->SendCmd(claim, false)) {
+        MessageTip::CreateTips(text(kNotSentText));
+        return true;
+    }
+    for (auto* b : m_shareButtons) show(b->getChildByName("Tips"), false);
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     // The report title's longest form, in bytes.
     static constexpr size_t kReportTitleMax = 127;
     static constexpr int kGameOverInfoId = 6018;
+    static constexpr int kNotSentText = 3004;
 
     ~BattleResultBase() override;
 

@@ -163,6 +163,35 @@ TEST_F(ResultBase, TheRewardIsClaimedOncePerShareStartedHereAndNotForAnothers) {
     EXPECT_FALSE(first->isShareClicked());
 }
 
+// The share badge offers the reward: it goes once the claim is on its way, and stays with the
+// network tip when the connection refuses the claim.
+TEST_F(ResultBase, AShareClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
+    addText(3004, "not sent");
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "refused");
+        if (connected) {
+            ASSERT_TRUE(h.connect());
+        }
+        RoleInfoManager::s_Instance.m_shareCdTime100 = 1;  // the cool-down long over
+        BattleResult2* s = open();
+        engine::Node* badge = shareButton(s)->getChildByName("Tips");
+        ASSERT_NE(badge, nullptr);
+        ASSERT_TRUE(badge->isVisible());
+        s->onClickShareButton(shareButton(s), kEnded);
+        fireShareFinished(true);
+        EXPECT_FALSE(s->isShareClicked());
+        EXPECT_EQ(badge->isVisible(), !connected);
+        MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
+        EXPECT_EQ(tip != nullptr && hasText(tip, "not sent"), !connected);
+        if (connected) {
+            EXPECT_EQ(claims().size(), 1u);
+            LogicNet::Instance()->Close();
+            LogicNet::Instance()->UpdateNet();
+        }
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ResultBase, ALaterScreensGameOverHandlerSurvivesAnOlderScreensEnd) {
     auto& invoker = LogicNet::Instance()->m_invoker;
     BattleResult2* older = open();
