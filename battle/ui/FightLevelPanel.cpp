@@ -111,7 +111,7 @@ void FightLevelPanel::processSSyncFightLevel(pto::Message* message, zeph::net::P
         if (auto* progress = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("Ver_5/Sliced/jiazai_1.png"))) {
             progress->setType(engine::ProgressTimer::Type::Radial);
             if (m_protectScoreMax != 0)
-                progress->setPercentage(static_cast<float>(score.beforescore() * 100 / static_cast<uint32_t>(m_protectScoreMax)));
+                progress->setPercentage(static_cast<float>(uint64_t{score.beforescore()} * 100 / static_cast<uint32_t>(m_protectScoreMax)));
             progress->setPosition(resultui::centreOf(scoreNode));
             scoreNode->addChild(progress, 0, "ProtectScoreProgress");
         }
@@ -122,7 +122,7 @@ void FightLevelPanel::processSSyncFightLevel(pto::Message* message, zeph::net::P
     show(tips, false);
     auto* list = dynamic_cast<engine::ui::ListView*>(child(tips, "List"));
     auto* model = dynamic_cast<engine::ui::Widget*>(child(tips, "Cell"));
-    uint32_t sum = 0;
+    uint64_t sum = 0;  // of server values: two of them may pass 32 bits
     if (list != nullptr && model != nullptr) {
         model->setVisible(false);
         list->setItemModel(model);

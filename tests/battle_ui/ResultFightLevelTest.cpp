@@ -2,8 +2,12 @@
 // (3, 3, 5 and 8 stars): gains, promotion, losses, demotion, the 8-star tier, the protect-score
 // gauge and its reasons, values that move nothing, milestones, the close lock and the tips.
 
+#include <fstream>
+
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
+#include "engine/media/DrawNode.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/media/Skeleton.h"
 
 namespace resulttest {
@@ -77,6 +81,49 @@ TEST_F(ResultFightLevel, ATierWhoseRowIdsLiePastAnIntHasNoRowAndShowsNothingNew)
         handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({level, 1, level, 2, 1, 0, 0, 0}));
         EXPECT_EQ(s->fightLevelPanel().getShowFightLevel(), shown) << level;
     }
+}
+
+// The gauge starts on the score the server had before the game, of the tier's 100, and the
+// tips sum the reasons' gains: server values near the top of their 32 bits wrapped both.
+TEST_F(ResultFightLevel, TheGaugeAndTheGainSumTakeScoresPast32Bits) {
+    struct Case {
+        uint32_t before;
+        std::vector<uint32_t> gains;
+        float percent;
+        std::string sum;
+    };
+    const Case cases[] = {
+        {40, {5, 7}, 40.f, "+12"},
+        {100, {}, 100.f, "+0"},
+        {42949673, {UINT32_MAX, 1}, 100.f, "+4294967296"},
+        {UINT32_MAX, {UINT32_MAX, UINT32_MAX}, 100.f, "+8589934590"},
+    };
+    // The gauge's picture, a frame of a loaded sheet.
+    const std::string sheet = (h.scratchDir() / "gauge.png").string();
+    std::ofstream(sheet) << "picture";
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFrame(engine::SpriteFrame::create(sheet, engine::Rect(0, 0, 40, 40)), "Ver_5/Sliced/jiazai_1.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        BattleResult2* s = openPage();
+        pto::common::SSyncFightLevel f = message({3, 2, 3, 2, 3, 0, 0, 5});
+        auto* score = f.mutable_protectscoreinfo();
+        score->set_beforescore(c.before);
+        score->set_afterscore(c.before);
+        for (uint32_t g : c.gains) {
+            auto* r = score->add_scoreinfos();
+            r->set_changescore(g);
+            r->set_changereason(pto::common::ProtectScoreChange_1);
+        }
+        handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, f);
+        engine::Node* gauge = s->fightLevelPanel().fightPanelChild("Score/ProtectScoreProgress");
+        auto* progress = dynamic_cast<engine::ProgressTimer*>(gauge);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_FLOAT_EQ(progress->getPercentage(), c.percent);
+        EXPECT_EQ(textAt(s->fightLevelPanel().node(), "Score/ChangeValue"), c.sum);
+        s->removeFromParent();
+    }
+    frames.removeSpriteFrames();
 }
 
 TEST_F(ResultFightLevel, StepMachineTable) {
