@@ -304,6 +304,42 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
     EXPECT_EQ(hud->getBuyWindow(), nullptr);
 }
 
+// The window (in a team room, say) closes while its panel stays up on the store view: the
+// panel's buttons reach nothing, its close only hides it, and the next window's panel buys.
+TEST_F(MarketBuyWindowTest, APanelOutlivingItsWindowReachesNothingAndTheNextWindowBuys) {
+    setBalance(ItemManager::kCoin, 100);
+    openPrivate({goods(1, "10", 5, 0)});
+    engine::Node* room = engine::Node::create();
+    scene->addChild(room, 100, "room");
+    MarketHUD* hud = openHud(pto::shop::ShopType_0, "", room);
+    touchCell(hud, 0);
+    ASSERT_NE(panel(), nullptr);
+    engine::RefPtr<engine::Node> orphan(panel());
+    room->removeFromParentAndCleanup(true);
+    h.frames(2);  // the window is freed with the frame's pool
+    ASSERT_EQ(panel(), orphan.get());
+    ASSERT_TRUE(orphan->isVisible());
+
+    for (const char* b : {"Btn_L", "Btn_R", "Btn_Minus10", "Btn_Add10", "Btn_Add100", "Btn_Max"})
+        tap(orphan.get(), std::string(kMany) + b);
+    tap(orphan.get(), kBuy);
+    h.frames(2);
+    EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
+    EXPECT_TRUE(orphan->isVisible());
+    tap(orphan.get(), "Root/Wnd/Btn_Close");
+    EXPECT_FALSE(orphan->isVisible());
+
+    MarketHUD* next = openHud(pto::shop::ShopType_0);
+    touchCell(next, 0);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_NE(panel(), orphan.get());
+    EXPECT_EQ(orphan->getParent(), nullptr);
+    tap(panel(), kBuy);
+    const auto buys = sentOf<pto::shop::CBuyGoods>();
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0].goodsid(), 1);
+}
+
 TEST_F(MarketBuyWindowTest, AShrunkListLeavesThePanelAsItWas) {
     setBalance(ItemManager::kCoin, 1000);
     openPrivate({goods(1, "10", 5, 0), goods(2, "10", 5, 0)});

@@ -622,22 +622,30 @@ engine::Node* MarketHUD::loadBuyPanel(const pto::shop::Goods& goods) {
 }
 
 void MarketHUD::bindBuyPanel(engine::Node* panel) {
-    auto back = [this](engine::Ref* s, TouchEventType t) { onClickButtonBuyBack(s, t); };
+    // The panel sits on the store view and may outlive this window: each button reaches the window
+    // through `self_`, and a close on an orphaned panel only hides it.
+    std::shared_ptr<MarketHUD*> self = self_;
+    using Handler = void (MarketHUD::*)(engine::Ref*, TouchEventType);
+    auto bound = [self](Handler h) {
+        return [self, h](engine::Ref* s, TouchEventType t) {
+            if (MarketHUD* hud = *self) (hud->*h)(s, t);
+        };
+    };
+    auto back = [self, panel](engine::Ref* s, TouchEventType t) {
+        if (MarketHUD* hud = *self)
+            hud->onClickButtonBuyBack(s, t);
+        else if (t == TouchEventType::Ended)
+            panel->setVisible(false);
+    };
     for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space", "Root/Wnd/Main/Btn_Cancel"})
         nodes::bindTouchAt(panel, path, back);
-    using Handler = void (MarketHUD::*)(engine::Ref*, TouchEventType);
     const Handler steps[] = {&MarketHUD::onClickButtonBuyLeft, &MarketHUD::onClickButtonBuyRight,
                              &MarketHUD::onClickButtonBtn_Minus10, &MarketHUD::onClickButtonBtn_Add10,
                              &MarketHUD::onClickItemBarBtnMax100Button};
-    for (size_t i = 0; i < std::size(mh::kStepButtons); ++i) {
-        const Handler h = steps[i];
-        nodes::bindTouchAt(panel, mh::kStepButtons[i].path,
-                           [this, h](engine::Ref* s, TouchEventType t) { (this->*h)(s, t); });
-    }
-    nodes::bindTouchAt(panel, "Root/Wnd/Main/BuyMany/Btn_Max",
-                       [this](engine::Ref* s, TouchEventType t) { onClickMax(s, t); });
-    nodes::bindTouchAt(panel, "Root/Wnd/Main/Btn_Buy",
-                       [this](engine::Ref* s, TouchEventType t) { onClickButtonBuyItem(s, t); });
+    for (size_t i = 0; i < std::size(mh::kStepButtons); ++i)
+        nodes::bindTouchAt(panel, mh::kStepButtons[i].path, bound(steps[i]));
+    nodes::bindTouchAt(panel, "Root/Wnd/Main/BuyMany/Btn_Max", bound(&MarketHUD::onClickMax));
+    nodes::bindTouchAt(panel, "Root/Wnd/Main/Btn_Buy", bound(&MarketHUD::onClickButtonBuyItem));
 }
 
 void MarketHUD::showBuyWindow(int index) {
