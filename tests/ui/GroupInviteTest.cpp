@@ -3,6 +3,8 @@
 
 #include "ui/features/matchflow/GroupInvite.h"
 
+#include <algorithm>
+
 #include "data/country/QuaryDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
@@ -115,6 +117,34 @@ TEST_F(GroupInviteTest, AnotherMatchAreaAsksFirstAndCancelKeepsTheRow) {
     EXPECT_TRUE(lobby.calls.empty() || lobby.calls.back().rfind("accept", 0) != 0);
     box->hideConfirmBox();
     EXPECT_EQ(inviters(), (std::vector<std::string>{"ann", "bob"}));
+}
+
+// The lobby takes the window off (a team room opened) while the match-area box is up: the box's
+// yes accepts nothing; the next window's box accepts its own invitation.
+TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
+    auto accepts = [this] {
+        return std::count_if(lobby.calls.begin(), lobby.calls.end(),
+                             [](const std::string& c) { return c.rfind("accept", 0) == 0; });
+    };
+    auto* boxes = PopBoxesManager::Instance();
+    add(invite("ann", 7, 10223, 3));
+    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+    scene->removeChildByName(GroupInvite::kChildName, true);
+    h->frames(2);
+    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    EXPECT_EQ(accepts(), 0);
+
+    window = GroupInvite::create();
+    window->initLayer();
+    scene->addChild(window, 200, GroupInvite::kChildName);
+    add(invite("bob", 8, 10223, 3));
+    window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+    ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+    boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+    ASSERT_EQ(accepts(), 1);
+    EXPECT_NE(lobby.calls.back().find(" 8 bob "), std::string::npos) << lobby.calls.back();
+    EXPECT_FALSE(stillOpen());
 }
 
 TEST_F(GroupInviteTest, AnAcceptThatIsNotSentKeepsTheRowAndSaysSo) {

@@ -232,10 +232,15 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
         acceptInvite(info);
         return;
     }
-    // The box outlives this window: the answer looks the record up again by identity.
+    // The box outlives this window: the answer looks the record up again by identity, and a
+    // window taken off the lobby meanwhile (a team room opened, say) accepts nothing.
     engine::RefPtr<GroupInvite> self(this);
     PopBoxesManager::Instance()->showConfirmBox(
         text(kTextOtherArea).c_str(), [self, info] {
+            if (self->getParent() == nullptr) {
+                engine::log("GroupInvite: closed before the match-area answer; the invitation is not accepted");
+                return;
+            }
             const auto& list = self->invites;
             if (std::any_of(list.begin(), list.end(), [info](const auto& r) { return r.get() == info; }))
                 self->acceptInvite(info);
