@@ -355,4 +355,42 @@ TEST_F(MarketBuyWindowTest, AShrunkListLeavesThePanelAsItWas) {
     EXPECT_TRUE(sentOf<pto::shop::CBuyGoods>().empty());
 }
 
+// The open panel buys the goods it was opened on, wherever a later shop answer puts it, and
+// nothing once the answer dropped it.
+TEST_F(MarketBuyWindowTest, AShopAnswerUnderTheOpenPanelKeepsItsGoods) {
+    setBalance(ItemManager::kCoin, 1000);
+    struct Case {
+        const char* name;
+        std::vector<int> after;
+        int bought;  // 0: nothing sent
+    };
+    const Case cases[] = {
+        {"reordered", {2, 1}, 2},
+        {"replaced at its place", {1, 3}, 0},
+        {"moved behind a new goods", {4, 1, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        openPrivate({goods(1, "10", 5, 0), goods(2, "10", 5, 0)});
+        MarketHUD* hud = openHud(pto::shop::ShopType_0);
+        touchCell(hud, 1);
+        ASSERT_NE(hud->getBuyWindow(), nullptr);
+        std::vector<pto::shop::Goods> after;
+        for (int id : c.after) after.push_back(goods(id, "10", 5, 0));
+        openPrivate(after);
+        ASSERT_EQ(market().m_marketGoods.front().goodsid(), c.after.front());
+        tap(panel(), kBuy);
+        const auto buys = sentOf<pto::shop::CBuyGoods>();
+        if (c.bought == 0) {
+            EXPECT_TRUE(buys.empty());
+        } else {
+            ASSERT_EQ(buys.size(), 1u);
+            EXPECT_EQ(buys[0].goodsid(), c.bought);
+        }
+        hud->removeFromParentAndCleanup(true);
+        if (engine::Node* p = panel()) p->removeFromParentAndCleanup(true);
+    }
+}
+
 }  // namespace marketbuytest

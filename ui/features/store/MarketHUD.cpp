@@ -592,10 +592,12 @@ void MarketHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCe
 // ---- the buy panel
 
 const pto::shop::Goods* MarketHUD::selectedGoods() const {
+    // By id: a later shop answer replaces and re-sorts the list under the open panel.
     const std::vector<pto::shop::Goods>* goods = currentGoods();
-    if (goods == nullptr || selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= goods->size())
-        return nullptr;
-    return &(*goods)[static_cast<size_t>(selectedIndex)];
+    if (goods == nullptr || !hasSelection) return nullptr;
+    for (const pto::shop::Goods& g : *goods)
+        if (g.goodsid() == selectedGoodsId) return &g;
+    return nullptr;
 }
 
 engine::Node* MarketHUD::loadBuyPanel(const pto::shop::Goods& goods) {
@@ -686,7 +688,9 @@ void MarketHUD::showBuyWindow(int index) {
         panelItemId_ = 0;
         buyWindow = panel;
     }
-    selectedIndex = index;
+    const std::vector<pto::shop::Goods>* goods = currentGoods();
+    hasSelection = goods != nullptr && index >= 0 && static_cast<size_t>(index) < goods->size();
+    selectedGoodsId = hasSelection ? (*goods)[static_cast<size_t>(index)].goodsid() : 0;
     buyCount = 1;
     buyWindow->setVisible(true);
     updateBuyWindow();

@@ -121,7 +121,9 @@ private:
     engine::Node* rootNode = nullptr;
     engine::ui::Text* timeText = nullptr;
     engine::ui::Widget* resetButton = nullptr;
-    int selectedIndex = 0;
+    // The goods of the buy panel, by id.
+    int32_t selectedGoodsId = 0;
+    bool hasSelection = false;
     engine::Node* buyWindow = nullptr;
     int buyCount = 0;
     int maxBuyCount = 0;
