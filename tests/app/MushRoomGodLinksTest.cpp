@@ -473,6 +473,43 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
     EXPECT_TRUE(hud->waitReplace());
 }
 
+// A sync refills the candidates; the picked row is the component picked, wherever it went.
+TEST_F(MushRoomGodLinks, AGrowthSyncUnderThePickedRowReplacesWithThePickedComponentOrNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Part> after;
+        uint32_t sent;  // 0: nothing sent
+    } cases[] = {
+        {"re-sorted", {{1, 0, {5}}, {2, 0, {3}}}, 2},
+        {"another in its row", {{1, 0, {3}}, {3, 0, {5}}}, 0},
+    };
+    int sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        growth({{1, 0, {3}}, {2, 0, {5}}}, {1});
+        MushRoomGodHUD* hud = open();
+        press(hud, kGod + "/Panel_Mushroon_God/Price_1");
+        press(hud, kGod + "/Panel_Branch/But_Replace");
+        ASSERT_EQ(hud->candidates(), (std::vector<int>{2, 1}));
+        hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
+        growth(c.after, {1});
+        // Away to the mix tab and back: the table is drawn from the synced store.
+        press(hud, "Root/Panel_Tab/Btn_2");
+        press(hud, "Root/Panel_Tab/Btn_1");
+        press(hud, kGod + "/Panel_Backpack/But_Replace");
+        if (c.sent != 0) ++sends;
+        const auto uses = sent<pto::logic::CMushroomGodComponentMixUse>(kUse, static_cast<size_t>(sends));
+        ASSERT_EQ(uses.size(), static_cast<size_t>(sends));
+        if (c.sent != 0) {
+            EXPECT_EQ(uses.back().componentuid(), c.sent);
+            EXPECT_TRUE(hud->waitReplace());
+        } else {
+            EXPECT_TRUE(visible(hud, kGod + "/Panel_Overview"));
+        }
+        hud->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
     growth({{1, 0, {3}}, {2, 0, {5}}}, {1});
     MushRoomGodHUD* hud = open();

@@ -282,6 +282,12 @@ void MushRoomGodHUD::_updataSlotList() {
     freshTableView(true);
 }
 
+int MushRoomGodHUD::selectCellIdx() const {
+    if (m_selectedUid < 0) return -1;
+    auto it = std::find(m_candidates.begin(), m_candidates.end(), m_selectedUid);
+    return it != m_candidates.end() ? static_cast<int>(it - m_candidates.begin()) : -1;
+}
+
 const MushRoomGodItemData* MushRoomGodHUD::candidate(int idx) const {
     if (idx < 0 || static_cast<size_t>(idx) >= m_candidates.size()) return nullptr;
     const MushRoomGodItemData* c = recordOf(m_candidates[static_cast<size_t>(idx)]);
@@ -294,7 +300,7 @@ void MushRoomGodHUD::_upDateChangeInfo() {
     nodes::showAt(m_replacePanel, "Tag", false);
     updateSlotPanel(m_replacePanel->getChildByName("Panel_Part_1"), store().getMushRoomGodItemBySoltId(m_selectSlot));
     engine::Node* second = m_replacePanel->getChildByName("Panel_Part_2");
-    if (const MushRoomGodItemData* c = candidate(m_selectCellIdx)) {
+    if (const MushRoomGodItemData* c = candidate(selectCellIdx())) {
         nodes::show(second, true);
         updateSlotPanel(second, c);
     } else {
@@ -368,7 +374,7 @@ TableViewCell* MushRoomGodHUD::tableCellAtIndex(TableView* table, long idx) {
     row->setTag(i);
     const MushRoomGodItemData* c = candidate(i);
     // A component gone from the store shows nothing.
-    nodes::showAt(row, "Select", c != nullptr && i == m_selectCellIdx);
+    nodes::showAt(row, "Select", c != nullptr && i == selectCellIdx());
     nodes::showAt(row, "Point", false);
     nodes::showAt(row, "Item", c != nullptr);
     nodes::setTextAt(row, "Name", c != nullptr ? c->name : "");
@@ -392,9 +398,11 @@ TableViewCell* MushRoomGodHUD::tableCellAtIndex(TableView* table, long idx) {
 void MushRoomGodHUD::tableCellTouched(TableView*, TableViewCell* cell) {
     engine::Node* row = cell != nullptr ? cell->getChildByName("Cell") : nullptr;
     if (row == nullptr) return;
-    m_selectCellIdx = row->getTag();
+    const int idx = row->getTag();
+    const bool listed = idx >= 0 && static_cast<size_t>(idx) < m_candidates.size();
+    m_selectedUid = listed ? m_candidates[static_cast<size_t>(idx)] : -1;
     nodes::showAt(row, "Select", true);
-    if (const MushRoomGodItemData* c = candidate(m_selectCellIdx)) store().removeMushRoomGodRedPointByUid(c->uid);
+    if (const MushRoomGodItemData* c = candidate(selectCellIdx())) store().removeMushRoomGodRedPointByUid(c->uid);
     _upDateChangeInfo();
     freshTableView(false);
 }
@@ -437,7 +445,7 @@ void MushRoomGodHUD::onClickSlot(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     setSelectSolt(nodes::tagOf(sender));
     // A row chosen for another slot is no choice for this one.
-    m_selectCellIdx = -1;
+    m_selectedUid = -1;
     const bool placed = store().getMushRoomGodItemBySoltId(m_selectSlot) != nullptr;
     _SwitchSubLayer(m_slotsPanel, placed ? m_branchPanel : m_backpackPanel);
     updateUI();
@@ -460,7 +468,7 @@ void MushRoomGodHUD::onClickMoreSlot(engine::Ref*, TouchEventType type) {
 
 void MushRoomGodHUD::onClickChangeSlot(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    m_selectCellIdx = -1;
+    m_selectedUid = -1;
     _SwitchSubLayer(m_replacePanel, m_backpackPanel);
     updateUI();
     if (m_replacePanel == nullptr || m_timeline == nullptr) return;
@@ -484,7 +492,7 @@ void MushRoomGodHUD::onClickPullOutSlot(engine::Ref*, TouchEventType type) {
 
 void MushRoomGodHUD::onClickConfirmChangeSlot(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
-    const MushRoomGodItemData* c = candidate(m_selectCellIdx);
+    const MushRoomGodItemData* c = candidate(selectCellIdx());
     if (c == nullptr) {
         onClickBackSlotInfo(sender, type);
         return;
@@ -499,7 +507,7 @@ void MushRoomGodHUD::onClickConfirmChangeSlot(engine::Ref* sender, TouchEventTyp
 void MushRoomGodHUD::onClickBackSlotInfo(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     m_selectSlot = -1;
-    m_selectCellIdx = -1;
+    m_selectedUid = -1;
     _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
     updateUI();
 }
@@ -508,7 +516,7 @@ bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int4Args*>(&args);
     if (a == nullptr) return true;
     _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
-    m_selectCellIdx = -1;
+    m_selectedUid = -1;
     m_selectSlot = -1;
     updateUI();
     if (m_waitReplace) {

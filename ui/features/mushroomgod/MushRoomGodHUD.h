@@ -122,7 +122,8 @@ public:
     engine::Node* getRoot() const { return m_root; }
     int curTab() const { return m_curTab; }
     int selectSlot() const { return m_selectSlot; }
-    int selectCellIdx() const { return m_selectCellIdx; }
+    // The picked row's place in the table now, -1 for none.
+    int selectCellIdx() const;
     bool waitReplace() const { return m_waitReplace; }
     const std::array<int, 2>& mixUids() const { return m_mixUids; }
     bool mixing() const { return m_mixing; }
@@ -164,7 +165,8 @@ private:
     engine::Node* m_root = nullptr;
     int m_curTab = 0;
     int m_selectSlot = -1;
-    int m_selectCellIdx = -1;
+    // The picked row by its component's uid: a sync refills and re-sorts the candidates.
+    int m_selectedUid = -1;
     std::vector<engine::Node*> m_slotWidgets;
     engine::ui::TableView* tableView = nullptr;
     engine::Node* cellTemplate = nullptr;
