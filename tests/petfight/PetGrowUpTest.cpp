@@ -121,6 +121,25 @@ TEST_F(PetGrowUpTest, ASlotTouchSelectsShowsTheLevelPageAndFreesTheButton) {
     EXPECT_EQ(s->getSelectedIndex(), 1);
 }
 
+TEST_F(PetGrowUpTest, ACardSyncThatReordersTheGridKeepsTheSelectedPet) {
+    cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 1}});
+    items({{kMaterial, 10}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    ASSERT_EQ(s->getSelectedIndex(), 0);
+    // The powers turn round: the selected pet goes last.
+    cards({PetSpec{5, 100, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 300, {1, 1, 1, 0}, 1}});
+    for (int i = 0; i < 3; ++i) growth(i, {5, 0, 0, 0});
+    ASSERT_EQ(ids(s->getDisplayed()), (std::vector<int>{pet(2), pet(1), pet(0)}));
+    EXPECT_EQ(s->getSelectedIndex(), 2);
+    EXPECT_EQ(s->selectedPet(), record(0));
+    EXPECT_TRUE(node(s->getTable()->cellAtIndex(0), "Cell/Cell_3/Select")->isVisible());
+    EXPECT_FALSE(node(s->getTable()->cellAtIndex(0), "Cell/Cell_1/Select")->isVisible());
+    press(upButton(s));
+    const auto sent = lvups(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].enhanceuid(), static_cast<uint32_t>(pet(0)));
+}
+
 TEST_F(PetGrowUpTest, GradeDecidesTheLifePageAndMemoriesButtons) {
     struct Case {
         int grade;

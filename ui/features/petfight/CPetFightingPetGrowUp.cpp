@@ -263,8 +263,14 @@ void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceIn
             }
         }
     }
+    rememberSelection();
     freshPetInfo(false);
     if (table != nullptr) table->reloadData();
+}
+
+void CPetFightingPetGrowUp::rememberSelection() {
+    const Record* pet = selectedPet();
+    selectedUid = pet != nullptr ? pet->info.uid() : 0;
 }
 
 void CPetFightingPetGrowUp::setRightTab(int page) {
@@ -380,6 +386,7 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
     }
     if (touched < 0) return;
     if (static_cast<size_t>(touched) < displayed->size()) selectedIndex = touched;
+    rememberSelection();
     freshTableCells();
     freshPetInfo(false);
     setRightTab(0);
@@ -402,7 +409,17 @@ bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
     teamPets = teamCopy.pets;
     if (displayed == &filtered) filterPetItems();
     const int count = displayed != nullptr ? static_cast<int>(displayed->size()) : 0;
+    // The new order may put another pet in the selected place: the selection follows its pet.
+    // The old record may be freed by now, so only its uid is read.
+    for (int i = 0; i < count && selectedUid != 0; ++i) {
+        const Record* p = (*displayed)[static_cast<size_t>(i)];
+        if (p != nullptr && p->info.uid() == selectedUid) {
+            selectedIndex = i;
+            break;
+        }
+    }
     if (selectedIndex >= count) selectedIndex = std::max(0, count - 1);
+    rememberSelection();
     // A screen taken out of the tree, waiting for its release, keeps its lists right but draws nothing.
     if (!isRunning()) return true;
     if (table != nullptr) table->reloadData();

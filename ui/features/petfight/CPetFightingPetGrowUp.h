@@ -6,6 +6,7 @@
 // CPetFightingPetGrowUpLevel.cpp the level page, its progress bar, the hold repeat and the answers;
 // CPetFightingPetGrowUpLife.cpp the life page: the growth task chain, its popups and the story.
 
+#include <cstdint>
 #include <vector>
 
 #include "data/petfight/CPetFightingModel.h"
@@ -144,6 +145,7 @@ private:
     void unsubscribe();
     void fillRow(engine::ui::TableViewCell* cell, long row);
     void tintAbsentTabs();
+    void rememberSelection();
     // The experience denominator of the bar: the level's requirement, the third step cost's
     // count, or 0.
     static int barDenominator(const PageState& s);
@@ -162,6 +164,8 @@ private:
     engine::Node* rootNode = nullptr;
     std::vector<SEnhanceInfoWithConfig*>* displayed = nullptr;
     int selectedIndex = 0;
+    // The selected pet's card uid, 0 for none: a card sync re-sorts the grid under the selection.
+    uint32_t selectedUid = 0;
     int leftTab = 0;
     std::vector<SEnhanceInfoWithConfig*> filtered;
     int dimensionPresent[4] = {0, 0, 0, 0};
