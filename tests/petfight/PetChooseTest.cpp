@@ -236,6 +236,29 @@ TEST_F(PetChooseTest, InsertGoesAfterTheSelectedPetSelectsItAndScrollsByOneRow) 
     EXPECT_EQ(s->getTeamSelection(), 2);
 }
 
+TEST_F(PetChooseTest, ACardUpdateThatReordersThePoolKeepsThePoolPet) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    tapPool(s, 5);
+    ASSERT_EQ(s->getPoolSelection(), 5);
+    // Pet 5 becomes the strongest: the pool puts it first.
+    pto::logic::SEnhance m;
+    auto* e = m.mutable_enhanceinfo();
+    e->set_uid(static_cast<uint32_t>(pet(5)));
+    e->set_level(1);
+    e->set_curlevelpourtimes(0);
+    e->set_unlocked(true);
+    e->set_choosedsite(-1);
+    e->set_fightpower(999);
+    serverSends(m);
+    EXPECT_EQ(s->getPoolSelection(), 0);
+    EXPECT_TRUE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Select")));
+    EXPECT_FALSE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_6/Select")));
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    EXPECT_EQ(teamIds(s), ids({0, 5, 1, 2}));
+}
+
 TEST_F(PetChooseTest, MovesSwapWithTheNeighbourAndAMoveThatCannotHappenStillCounts) {
     own();
     team({0, 1, 2}, 8);

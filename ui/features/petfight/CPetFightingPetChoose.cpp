@@ -81,6 +81,7 @@ bool CPetFightingPetChoose::initLayer(int team) {
     synItems();
     if (!teamKnown) engine::log("CPetFightingPetChoose: team %d is not the model's; it shows empty", team);
     if (poolSelected == -1 && !pool.empty()) poolSelected = 0;
+    poolSelectedId = petIdOf(poolPet());
     if (teamSelected == -1 && !teamPets.empty()) teamSelected = 0;
 
     for (const auto& [path, handler] :
@@ -288,6 +289,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         engine::Node* mark = slot->getChildByName("Select");
         if (!nodes::touchInBox(mark, touch)) continue;
         if (mark->getTag() >= 0 && mark->getTag() < static_cast<int>(pool.size())) poolSelected = mark->getTag();
+        poolSelectedId = petIdOf(poolPet());
         updatePoolRows();
         freshPetInfo();
         showButtonUp();
@@ -437,6 +439,7 @@ void CPetFightingPetChoose::onClickTabButton(engine::Ref* sender, Phase type) {
     brightenTabs();
     filterAllPetItem();
     if (!pool.empty()) poolSelected = 0;
+    poolSelectedId = petIdOf(poolPet());
     if (poolTable != nullptr) poolTable->reloadData();
     freshPetInfo();
     showButtonUp();
@@ -510,7 +513,15 @@ void CPetFightingPetChoose::close() {
 bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
     if (rootNode == nullptr) return true;
     synItems();
+    // The sync may re-sort the pool by power: the selection follows its pet, read by id only
+    // (the old record may be freed by now).
+    for (size_t i = 0; i < pool.size() && poolSelectedId != 0; ++i)
+        if (petIdOf(pool[i]) == poolSelectedId) {
+            poolSelected = static_cast<int>(i);
+            break;
+        }
     if (poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
+    poolSelectedId = petIdOf(poolPet());
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
     if (poolTable != nullptr) poolTable->reloadData();
     reloadTeamTable(0);

@@ -103,6 +103,8 @@ private:
     std::vector<SEnhanceInfoWithConfig*> teamPets;
     std::vector<SEnhanceInfoWithConfig*> pool;
     int poolSelected = -1;
+    // The selected pool pet's card id, 0 for none: a card sync re-sorts the pool under it.
+    int poolSelectedId = 0;
     int teamSelected = -1;
     int unlockedCount = 0;
     bool changed = false;
