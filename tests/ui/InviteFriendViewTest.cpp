@@ -129,6 +129,41 @@ TEST_F(InviteFriendViewTest, AnInvitationThatIsNotSentLeavesTheRowUninvited) {
     EXPECT_TRUE(v->getInvitedAt().empty());
 }
 
+// The answer refills its list in place under the drawn cells (reordered, or grown past what it
+// held): a tap invites the player its cell shows, and nobody once that player left the list.
+TEST_F(InviteFriendViewTest, AListRefilledUnderTheCellsInvitesThePlayerTheCellShows) {
+    connect();
+    struct Case {
+        const char* name;
+        std::vector<std::string> after;
+        std::string invited;  // empty: nothing sent
+    } cases[] = {
+        {"reordered", {"bob", "ann"}, "ann"},
+        {"grown", {"bob", "cid", "dan", "eve", "fay", "gus", "hal", "ann"}, "ann"},
+        {"left", {"bob", "cid"}, ""},
+    };
+    size_t invites = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        social.mutual = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("ann"), row("bob")});
+        social.mutual->shrink_to_fit();
+        social.onlineMutual = 1;
+        InviteFriendView* v = open();
+        ASSERT_EQ(cellRow(v, 0)->getStringTag(), "ann");
+        social.mutual->clear();
+        for (const std::string& id : c.after) social.mutual->push_back(row(id));
+        invite(v, 0);
+        if (!c.invited.empty()) ++invites;
+        const auto sentInvites = sent<pto::room::CGroupInvite>(2023);
+        ASSERT_EQ(sentInvites.size(), invites);
+        if (!c.invited.empty()) {
+            EXPECT_EQ(sentInvites.back().userid(), c.invited);
+        }
+        scene->removeAllChildrenWithCleanup(true);
+        g_now += 1000;
+    }
+}
+
 TEST_F(InviteFriendViewTest, AFullTeamOrALowLevelRefusesWithATip) {
     connect();
     registerSetting(InviteFriendView::kWorldLevelSetting, "10");

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "data/ServerSettings.h"
@@ -267,12 +268,12 @@ engine::ui::TableViewCell* InviteFriendView::tableCellAtIndex(engine::ui::TableV
         });
     }
     matchflow::setText(row, "Tag", social().friendTypeString(r.relation));
-    row->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
     row->setTag(static_cast<int>(idx));
     matchflow::setVisible(row, "Back_VIP", r.vipMark);
     if (auto* invite = find<engine::ui::Widget>(row, "Btn_Invitation")) {
         invite->setVisible(r.onlineStatus == kInvitableStatus);
-        invite->setUserData(const_cast<ui::neighbours::FriendRow*>(&r));
+        // The id, not the row: the answer's list is refilled under the shown cells.
+        invite->setStringTag(r.userId);
         invite->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickInviteFriendButton(s, t); });
         matchflow::setText(invite, "Tag", text(invitedAt.count(r.userId) != 0 ? kTextInvited : kTextInvite));
     }
@@ -296,13 +297,18 @@ void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType 
         return;
     }
     auto* button = dynamic_cast<engine::Node*>(sender);
-    const auto* r = button != nullptr ? static_cast<const ui::neighbours::FriendRow*>(button->getUserData()) : nullptr;
-    if (r == nullptr) return;
+    const std::string userId = button != nullptr ? button->getStringTag() : std::string();
+    const Rows* rows = currentRows();
+    if (userId.empty() || rows == nullptr) return;
+    const auto listed = std::find_if(rows->begin(), rows->end(),
+                                     [&userId](const ui::neighbours::FriendRow& f) { return f.userId == userId; });
+    // A player gone from the list since the cell was drawn is invited no more.
+    if (listed == rows->end()) return;
     const int64_t now = nowMs();
-    if (auto it = invitedAt.find(r->userId); it != invitedAt.end() && it->second > now - kRepeatGuardMs) return;
+    if (auto it = invitedAt.find(userId); it != invitedAt.end() && it->second > now - kRepeatGuardMs) return;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     pto::room::CGroupInvite invite;
-    invite.set_userid(r->userId);
+    invite.set_userid(userId);
     invite.set_groupid(groupId);
     invite.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(static_cast<uint32_t>(mapInfo.mapId)));
     invite.set_nickname(self.nickName);
@@ -317,7 +323,7 @@ void InviteFriendView::onClickInviteFriendButton(engine::Ref* sender, TouchType 
     invite.set_frozen(self.vipFrozen);
     // A refused send leaves the row as it was: not invited, and free to try again at once.
     if (!matchflow::sendOrTip(invite)) return;
-    invitedAt[r->userId] = now;
+    invitedAt[userId] = now;
     matchflow::setText(button, "Tag", text(kTextInvited));
 }
 
