@@ -326,6 +326,42 @@ TEST_F(RechargePage, TheBuyButtonOrdersTheSelectedProductAndClosesOnlyWhenSent) 
     EXPECT_EQ(orderCount(), sent);
 }
 
+// A products answer re-sorts or refills the list under the open confirmation: Buy orders the
+// product the window shows, or nothing once the answer dropped it.
+TEST_F(RechargePage, AProductsAnswerUnderTheOpenConfirmationKeepsItsProduct) {
+    servePayData(true);
+    struct Case {
+        const char* name;
+        std::vector<Product> after;
+        int ordered;  // 0: no order
+    };
+    // An order wrongly sent in the first case reaches the server before the second one's.
+    const Case cases[] = {
+        {"another in its place", {{1, 1}, {7, 1, 900, 1}}, 0},
+        {"re-sorted", {{42, 1, 600, 1}, {1, 1}}, 42},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveProducts({{1, 1}, {42, 1, 600, 1}});
+        open();
+        press(cell(1)->getChildByName("Type_2"));
+        ASSERT_TRUE(page->getBuyWindow()->isVisible());
+        serveProducts(c.after);
+        press(page->getBuyWindow()->getChildByPath("Root/Wnd/Main/Btn_Buy"));
+        if (c.ordered != 0) {
+            const auto all = orders(++sent);
+            ASSERT_EQ(all.size(), sent);
+            EXPECT_EQ(all.back().productid(), c.ordered);
+            EXPECT_EQ(all.back().price(), 600);
+        } else {
+            EXPECT_EQ(orderCount(), sent);
+            EXPECT_EQ(page->getSelectedIndex(), -1);
+        }
+        scene->removeChild(page, true);
+    }
+}
+
 TEST_F(RechargePage, OneBackKeyListenerPerWindowAndTheKeyClosesTheTopOneFirst) {
     servePayData(true);
     serveProducts({{1, 1}, {2, 3}});

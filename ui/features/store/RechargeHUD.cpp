@@ -95,9 +95,15 @@ bool RechargeHUD::isEffectPathAllowed(const std::string& path) {
 }
 
 const RechargeFiledItem* RechargeHUD::selected() const {
-    const auto& list = products();
-    return m_nSelected >= 0 && static_cast<size_t>(m_nSelected) < list.size() ? &list[static_cast<size_t>(m_nSelected)]
-                                                                              : nullptr;
+    if (!m_hasSelection) return nullptr;
+    for (const RechargeFiledItem& item : products())
+        if (item.productid() == m_selectedProductId) return &item;
+    return nullptr;
+}
+
+int RechargeHUD::getSelectedIndex() const {
+    const RechargeFiledItem* item = selected();
+    return item != nullptr ? static_cast<int>(item - products().data()) : -1;
 }
 
 void RechargeHUD::show(int index) {
@@ -278,7 +284,8 @@ void RechargeHUD::onClickItem(Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     const int index = nodes::tagOf(sender);
     if (index < 0 || static_cast<size_t>(index) >= products().size()) return;
-    m_nSelected = index;
+    m_selectedProductId = products()[static_cast<size_t>(index)].productid();
+    m_hasSelection = true;
     if (products()[static_cast<size_t>(index)].rechargefieldtype() == kMonthCard)
         showMonthCardWindow();
     else
@@ -314,7 +321,7 @@ void RechargeHUD::onClickHelp(Ref*, TouchEventType type) {
 bool RechargeHUD::orderSelected() {
     const RechargeFiledItem* item = selected();
     if (item == nullptr) return false;
-    engine::log("RechargeHUD onClickItem %d", m_nSelected);
+    engine::log("RechargeHUD onClickItem %d", getSelectedIndex());
     if (RechargeManager::s_Instance.SendRechargeCmd(item->productid(), item->price(), item->prodectname())) return true;
     refused();
     return false;

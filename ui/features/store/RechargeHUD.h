@@ -4,9 +4,11 @@
 // badges, a currency bar, a two-line notice that scrolls left, share, VIP, help and close
 // buttons; the confirmation window of an ordinary product and, for a month card, the
 // month-card window with its grid of rights and the popup of one right. Products are always
-// read from the recharge store's current list by position; the page keeps no copy.
+// read from the recharge store's current list; the page keeps no copy, only the selected
+// product's id.
 // The lobby adds it as "Recharge" and calls `show`; orders go out through the recharge store.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,8 @@ public:
     engine::Node* getBuyWindow() const { return m_pBuyWindow; }
     engine::Node* getMonthCardWindow() const { return m_pMonthCardWindow; }
     engine::Node* getVIPWindow() const { return m_pVIPWindow; }
-    int getSelectedIndex() const { return m_nSelected; }
+    // Where the selected product is in the current list, -1 when it is not there.
+    int getSelectedIndex() const;
     int getTickerCurrent() const { return m_nTickerCurrent; }
     float getTickerOffset() const { return m_fTickerOffset; }
     const std::vector<const config::recharge::MonthCardConfig*>& getMonthCardRights() const { return m_rights; }
@@ -105,7 +108,10 @@ private:
     engine::Node* m_pMonthCardWindow = nullptr;
     engine::Node* m_pVIPWindow = nullptr;
     engine::Timeline* m_pMonthCardTimeline = nullptr;
-    int m_nSelected = -1;
+    // The selected product by id: a products answer refills and re-sorts the list under an open
+    // confirmation.
+    int32_t m_selectedProductId = 0;
+    bool m_hasSelection = false;
     engine::ui::ListView* m_pItems = nullptr;
     engine::ui::ListView* m_pRightsList = nullptr;
     int m_nTickerCurrent = 0;
