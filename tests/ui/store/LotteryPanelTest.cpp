@@ -138,6 +138,34 @@ TEST_F(LotteryPanelTest, FiveDrawsCostTheDiscountInSinglePrecisionRoundedUp) {
     EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Cost"), "9");
 }
 
+// A one-draw cost and discount whose five-draw product lies past an int: the cost holds at the
+// largest, so short tickets still open the purchase dialog instead of sending a draw.
+TEST_F(LotteryPanelTest, FiveDrawCostsPastAnIntHoldAtTheLimits) {
+    struct Case {
+        int one;
+        double discount;
+        int five;
+    };
+    for (const Case c : {Case{INT32_MAX, 9, INT32_MAX}, Case{INT32_MAX / 4, 10, INT32_MAX},
+                         Case{INT32_MIN, 9, INT32_MIN}, Case{1, 1e300, INT32_MAX}})
+        EXPECT_EQ(LotteryPanel::fiveDrawCost(c.one, c.discount), c.five) << c.one << " " << c.discount;
+
+    markettest::setting(LotteryPanel::kOneCostSetting, std::to_string(INT32_MAX));
+    slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
+    open(STORE_TAB_LOTTERY);
+    LotteryPanel* p = lottery();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(textAt(p->getRoot(), "Root/Wnd/Btn_2/Cost"), std::to_string(INT32_MAX));
+    setBalance(kTicket, 4);
+    setBalance(10110, 1000);
+    p->doLottery(5);
+    auto* dialog = dynamic_cast<BuyConform*>(view()->getChildByName(LotteryPanel::kBuyDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getBuyCount(), 1);
+    EXPECT_TRUE(sentOf<pto::recharge::COpenSlotMachine>().empty());
+    EXPECT_FALSE(p->isDrawing());
+}
+
 TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
     slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
     open(STORE_TAB_LOTTERY);

@@ -34,6 +34,7 @@
 #include "ui/neighbours/StoreDataCalls.h"
 #include "ui/store/ItemCells.h"
 #include "util/KorvoSort.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 using config::item::BaseItemConfig;
@@ -106,7 +107,8 @@ const LotteryItemData* LotteryPanel::ringSlot(int index) const {
 
 int LotteryPanel::fiveDrawCost(int oneCost, double discount) {
     const float cost = static_cast<float>(static_cast<double>(oneCost) * 5.0 * discount * 0.10000000149011612);
-    return static_cast<int>(std::ceil(cost));
+    // Server settings can put the product past an int; a plain cast of that is undefined.
+    return korvo_util::saturatingToInt(std::ceil(cost));
 }
 
 void LotteryPanel::readSettings() {
@@ -318,8 +320,8 @@ void LotteryPanel::openBuyDialog(int need, int owned, bool fiveDraws) {
     store->addChild(dialog, 10, kBuyDialogName);
     // A one-draw cost of 0 gives no count to preset.
     if (fiveDraws && m_oneCost > 0) {
-        const int missing = (need - owned + m_oneCost - 1) / m_oneCost;
-        dialog->setBuyCount(std::min(missing, dialog->getMaxCount()));
+        const int64_t missing = (int64_t{need} - owned + m_oneCost - 1) / m_oneCost;
+        dialog->setBuyCount(static_cast<int>(std::min<int64_t>(missing, dialog->getMaxCount())));
     }
 }
 
