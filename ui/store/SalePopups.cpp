@@ -1,5 +1,7 @@
 #include "ui/store/SalePopups.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "config/TableConfigs.h"
@@ -23,6 +25,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/VIPView.h"
 #include "util/TextNumber.h"
+#include "util/TimeSpan.h"
 
 using engine::Node;
 
@@ -153,8 +156,9 @@ void TimelimitGift::updateRecharge() {
 void TimelimitGift::updateRemainTime() {
     const pto::recharge::RechargeFiledItem* gift = limitGift();
     if (m_timeText == nullptr || gift == nullptr) return;
-    const long long end = static_cast<long long>(gift->limitgift().endtime());
-    const long long left = end - CTimeMgr::Instance()->GetTimeStamp(nullptr);
+    // An end past the signed range is far off, not over, as the lobby's button counts it.
+    const int64_t end = static_cast<int64_t>(std::min<uint64_t>(gift->limitgift().endtime(), INT64_MAX));
+    const long long left = util::millisUntil(end, CTimeMgr::Instance()->GetTimeStamp(nullptr));
     if (left < -999) {
         // The offer is over: the window stays an empty layer until it is closed.
         removeAllChildrenWithCleanup(true);

@@ -511,6 +511,20 @@ TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     EXPECT_EQ(t->getChildrenCount(), 0u);
 }
 
+// End times past the signed range are far off: the window keeps its offer and counts down.
+TEST_F(SaleWindow, AnEndPastTheSignedRangeKeepsTheOffer) {
+    for (uint64_t end : {uint64_t{1} << 63, UINT64_MAX}) {
+        gift(1, 0);
+        RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->set_endtime(end);
+        TimelimitGift* t = open(TimelimitGift::create());
+        seconds(1.0f);
+        ASSERT_NE(t->getRootNode(), nullptr) << end;
+        const std::string time = textOf(wnd(t), "Time");
+        EXPECT_FALSE(time.empty() || time[0] == '-' || time == "00:00:00") << end << " " << time;
+        t->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(SaleWindow, WithoutAGiftTextsAreEmpty) {
     RechargeManager::s_Instance.m_limitGiftItems.clear();
     TimelimitGift* t = open(TimelimitGift::create());
