@@ -213,6 +213,34 @@ TEST_F(HubTest, LocksFollowEndTimes) {
     }
 }
 
+// End times past the signed range are far off: the tabs stay open and a lock touch asks nothing.
+TEST_F(HubTest, EndTimesPastTheSignedRangeLeaveTheTabsOpen) {
+    for (uint64_t end : {uint64_t{1} << 63, UINT64_MAX}) {
+        auto jig = jigsaw({{1, 5}}, {}, 0);
+        jig.set_endtime(end);
+        tresk::testsupport::deliverEncoded(jig);
+        auto cell = drawInfo();
+        cell.set_endtime(end);
+        tresk::testsupport::deliverEncoded(cell);
+        pto::rank::SGetTimeLimitedRankInfo rank;
+        rank.set_ranktype(static_cast<pto::rank::RankType>(5));
+        rank.set_activityendtime(end);
+        RankingListManager::s_Instance.processSGetTimeLimitedRankInfo(rank);
+        AnniversaryPanel* hub = open(0);
+        for (int tab : {1, 3, 5}) {
+            hub->onLimitDrawInfoChange(LogicEventArgs());
+            hub->onSGetCellPrizeDrawInfo(LogicEventArgs());
+            hub->onSGetTimeLimitedRankInfo(LogicEventArgs());
+            EXPECT_EQ(hub->endTime(tab), INT64_MAX) << end << " " << tab;
+            EXPECT_FALSE(locked(hub, tab)) << end << " " << tab;
+            sent.clear();
+            hub->onClickTabsLockButton(hub->tabButton(tab)->getChildByName("Lock"), TouchEventType::Ended);
+            EXPECT_TRUE(sent.empty()) << end << " " << tab;
+        }
+        hub->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(HubTest, AnEndReachedLocksAtTheNextTick) {
     auto cell = drawInfo();
     cell.set_endtime(static_cast<uint64_t>(now()));

@@ -138,6 +138,17 @@ TEST_F(RankingListLimitTest, WithoutTheTimeLimitedInfoNothingIsAskedOrShown) {
     EXPECT_TRUE(nodes::childAs<engine::ui::ListView>(p->getRoot(), "Root/Reward/List")->getItems().empty());
 }
 
+// A refresh end past the signed range is far off: the countdown shows, it is not emptied as past.
+TEST_F(RankingListLimitTest, ARefreshEndPastTheSignedRangeStillCountsDown) {
+    auto info = limitInfo();
+    info.set_refreshendtime(UINT64_MAX);
+    tresk::testsupport::deliverEncoded(info);
+    Page* p = page();
+    const std::string shown = textAt(p->getRoot(), "Root/Time/CountDown_Last");
+    EXPECT_GT(shown.size(), std::string("ends in ").size()) << shown;
+    EXPECT_EQ(shown.find('-'), std::string::npos) << shown;
+}
+
 TEST_F(RankingListLimitTest, TheCountdownEmptiesOnceTheRefreshEndHasPassed) {
     tresk::testsupport::deliverEncoded(limitInfo(71, now() + 2500));
     Page* p = page();

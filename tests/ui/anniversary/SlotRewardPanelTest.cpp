@@ -62,6 +62,14 @@ TEST_F(SlotRewardPanelTest, TheBoardTakesTheFirstPrizeOfACellAndSkipsWhatCannotB
     EXPECT_NE(nodes::child(p->getRoot(), "Root/CoinBar"), nullptr);
 }
 
+// An end past the signed range is far off: the board shows a countdown, not an empty time.
+TEST_F(SlotRewardPanelTest, AnEndPastTheSignedRangeStillCountsDown) {
+    auto info = drawInfo();
+    info.set_endtime(UINT64_MAX);
+    SlotRewardPanel* p = board(info);
+    EXPECT_NE(textAt(p->getRoot(), "Root/Wnd/Time"), "");
+}
+
 TEST_F(SlotRewardPanelTest, TheCostFollowsTheWonCount) {
     struct Case {
         std::vector<int> won;

@@ -7,6 +7,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/rank/RankingListManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -196,7 +197,7 @@ void AnniversaryPanel::selectTab(int t) {
             refreshTabs();
             if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo()) {
                 markSeen(ActivityDataManager::kLimitRankSeen, rank->ranktype());
-                if (ap_now() >= static_cast<int64_t>(rank->refreshendtime()))
+                if (ap_now() >= data::toInt64(rank->refreshendtime()))
                     markSeen(ActivityDataManager::kLimitRankRewardSeen, rank->ranktype());
             }
             clearRedPoint(5);
@@ -218,7 +219,7 @@ void AnniversaryPanel::onClickTabsLockButton(engine::Ref* sender, TouchEventType
     const int tab = nodes::tagOf(sender);
     MessageTip::CreateTips(nodes::text(kTextLocked));
     const int64_t now = ap_now();
-    auto over = [now](uint64_t end) { return end > 0 && now >= static_cast<int64_t>(end); };
+    auto over = [now](uint64_t end) { return end > 0 && now >= data::toInt64(end); };
     if (tab == 1) {
         const auto* jigsaw = ap_activities().activityJigsawInfo();
         if (jigsaw != nullptr && over(jigsaw->endtime())) ap_request(pto::activity::CActivityJigsawInfo());
@@ -290,7 +291,7 @@ void AnniversaryPanel::initPageRewardSlot() {
     if (board == nullptr) return;
     board->initLayer(info, kLuckyDrawLayout);
     embed(3, board, kLuckyDrawLayout);
-    m_endTimes[3] = static_cast<int64_t>(info->endtime());
+    m_endTimes[3] = data::toInt64(info->endtime());
 }
 
 void AnniversaryPanel::initPageLimitRewardRank() {
@@ -301,25 +302,25 @@ void AnniversaryPanel::initPageLimitRewardRank() {
     rank->show();
     embed(5, rank, kRankLayout);
     if (const auto* info = RankingListManager::s_Instance.timeLimitedRankInfo())
-        m_endTimes[5] = static_cast<int64_t>(info->activityendtime());
+        m_endTimes[5] = data::toInt64(info->activityendtime());
 }
 
 bool AnniversaryPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
     const auto* draw = LTDDataMgr::s_Instance.info();
-    m_endTimes[2] = draw != nullptr ? static_cast<int64_t>(draw->endtime()) : 0;
+    m_endTimes[2] = draw != nullptr ? data::toInt64(draw->endtime()) : 0;
     refreshTabsEnable(2, m_endTimes[2]);
     return true;
 }
 
 bool AnniversaryPanel::onSGetCellPrizeDrawInfo(const LogicEventArgs&) {
-    if (const auto* cell = ap_activities().cellPrizeDrawInfo()) m_endTimes[3] = static_cast<int64_t>(cell->endtime());
+    if (const auto* cell = ap_activities().cellPrizeDrawInfo()) m_endTimes[3] = data::toInt64(cell->endtime());
     refreshTabsEnable(3, m_endTimes[3]);
     return true;
 }
 
 bool AnniversaryPanel::onSGetTimeLimitedRankInfo(const LogicEventArgs&) {
     if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo())
-        m_endTimes[5] = static_cast<int64_t>(rank->activityendtime());
+        m_endTimes[5] = data::toInt64(rank->activityendtime());
     refreshTabsEnable(5, m_endTimes[5]);
     return true;
 }

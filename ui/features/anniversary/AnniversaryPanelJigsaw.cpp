@@ -7,6 +7,7 @@
 #include "data/LogicLink.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/ui/Controls.h"
@@ -42,7 +43,7 @@ bool AnniversaryPanel::onSActivityJigsawInfo(const LogicEventArgs&) {
     m_jigsawRewardTaken = jigsaw->istaskereward();
     refreshTabs();
     refreshCellJigsaw();
-    m_endTimes[1] = static_cast<int64_t>(jigsaw->endtime());
+    m_endTimes[1] = data::toInt64(jigsaw->endtime());
     refreshTabsEnable(1, m_endTimes[1]);
     return true;
 }

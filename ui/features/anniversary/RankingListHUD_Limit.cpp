@@ -9,6 +9,7 @@
 #include "data/item/ItemManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/rank/RankingListManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Event.h"
 #include "engine/LayoutLoader.h"
@@ -154,7 +155,7 @@ void RankingListHUD_Limit::updateTime(float) {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) return;
     const long now = static_cast<long>(CTimeMgr::Instance()->GetCurTime());
-    const std::string left = CTimeMgr::getCountDownTime(now, static_cast<long>(info->refreshendtime()), false);
+    const std::string left = CTimeMgr::getCountDownTime(now, static_cast<long>(data::toInt64(info->refreshendtime())), false);
     nodes::setTextAt(m_root, "Root/Time/CountDown_Last",
                      TextFormatUtil::getSingleton()->formatText(nodes::text(kTextCountdown), left));
 }

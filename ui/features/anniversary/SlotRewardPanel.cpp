@@ -10,6 +10,7 @@
 #include "data/activity/ActivityDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -162,7 +163,7 @@ void SlotRewardPanel::updateTime(float) {
     if (m_info == nullptr) return;
     const int64_t now = CTimeMgr::Instance()->GetTimeStamp(nullptr);
     nodes::setTextAt(m_root, "Root/Wnd/Time",
-                     CTimeMgr::getCountDownTime(static_cast<long>(now), static_cast<long>(m_info->endtime()), true));
+                     CTimeMgr::getCountDownTime(static_cast<long>(now), static_cast<long>(data::toInt64(m_info->endtime())), true));
 }
 
 void SlotRewardPanel::UpdateHRLSlotNotice(float) {
