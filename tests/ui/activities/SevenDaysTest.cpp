@@ -250,6 +250,36 @@ TEST_F(SevenDaysTest, QuestRowsOrderStagesAndTimes) {
     EXPECT_EQ(stages[0].task(), 3u);
 }
 
+// Start and end times past the signed range are far off: every day stays locked before such a
+// start, and such an end counts down in days.
+TEST_F(SevenDaysTest, TimesPastTheSignedRangeAreFarOff) {
+    const uint64_t now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
+    auto weekOf = [this](uint64_t start, uint64_t end) {
+        pto::activity::SWeeklyActivity m;
+        m.set_type(static_cast<pto::activity::WeeklyActivityType>(1));
+        m.set_starttime(start);
+        m.set_endtime(end);
+        m.add_taskinfo()->set_dayindex(1);
+        serverSends(m);
+    };
+    for (uint64_t far : {uint64_t{1} << 63, UINT64_MAX}) {
+        weekOf(far, far);
+        SevenDaysActivityView* v = openQuests();
+        ASSERT_NE(v, nullptr);
+        h->step(1.0f);
+        for (int k = 1; k <= 7; ++k)
+            EXPECT_TRUE(shownAt(at(v->root(), "Root/Main/Tab_" + std::to_string(k)), "Lock")) << far << " " << k;
+        v->removeFromParentAndCleanup(true);
+
+        weekOf(now - 1000, far);
+        v = openQuests();
+        ASSERT_NE(v, nullptr);
+        h->step(1.0f);
+        EXPECT_EQ(textAt(v->root(), "Root/Main/Time/Time").rfind("190013:", 0), 0u) << far;
+        v->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
     struct Time {
         int64_t leftMs;

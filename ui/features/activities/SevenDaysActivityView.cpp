@@ -8,6 +8,7 @@
 #include "data/activity/SevenDaysActivityMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -15,6 +16,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/store/ItemCells.h"
+#include "util/TimeSpan.h"
 
 using engine::ui::Widget;
 using nodes::child;
@@ -84,7 +86,7 @@ void SevenDaysActivityView::applyLocks(int64_t now) {
     const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
     if (activity == nullptr) return;
     // Signed: before the start every day stays locked.
-    const int64_t elapsed = now - static_cast<int64_t>(activity->starttime());
+    const int64_t elapsed = util::millisUntil(now, data::toInt64(activity->starttime()));
     for (int k = 1; k <= 7; ++k) {
         engine::Node* tab = child(m_rootNode, tabPath(k));
         if (tab == nullptr) continue;
@@ -124,7 +126,7 @@ void SevenDaysActivityView::updateActivityState(float) {
     const int64_t now = CTimeMgr::Instance()->GetCurTime();
     applyLocks(now);
     engine::Node* time = child(m_rootNode, "Root/Main/Time/Time");
-    const int64_t end = static_cast<int64_t>(activity->endtime());
+    const int64_t end = data::toInt64(activity->endtime());
     if (time == nullptr || end < now) return;
     const int64_t left = end - now;
     const int64_t days = left / 86400000, hours = (left / 3600000) % 24, minutes = (left / 60000) % 60,
