@@ -15,6 +15,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/Log.h"
 #include "shop/shop.pb.h"
@@ -331,8 +332,8 @@ void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
     for (const auto& pic : message.activitypic()) {
         ActivityPic p;
         p.url = pic.url();
-        p.startTime = static_cast<int64_t>(pic.startstamp());
-        p.endTime = static_cast<int64_t>(pic.endstamp());
+        p.startTime = data::toInt64(pic.startstamp());
+        p.endTime = data::toInt64(pic.endstamp());
         p.jumpVar = pic.jumpvar();
         data::Neighbour<data::DownloadNeighbour>::get().addDownload(p.url);
         engine::log("CStoreDataInfoMgr activitypic: %s\n", p.url.c_str());

@@ -165,6 +165,24 @@ TEST_F(StoreRecommendPageTest, ListsWhatIsShownNowInBothOrders) {
     EXPECT_EQ(p->adverts()[0].url, "https://a/3.png");
 }
 
+// Advert times past the signed range are far off: such an end keeps the advert up, such a start
+// keeps it back.
+TEST_F(StoreRecommendPageTest, AdvertTimesPastTheSignedRangeAreFarOff) {
+    const uint64_t now = static_cast<uint64_t>(ms(kStart));
+    Shop s;
+    s.suggested = {Entry{1}};
+    for (uint64_t far : {uint64_t{1} << 63, UINT64_MAX}) {
+        s.adverts.push_back({"https://a/up" + std::to_string(far), now - 10, far, ""});
+        s.adverts.push_back({"https://a/back" + std::to_string(far), far, far, ""});
+    }
+    shop(s);
+    CNewStoreRecommendView* p = recommendPage();
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> urls;
+    for (const ActivityPic& a : p->adverts()) urls.push_back(a.url);
+    EXPECT_EQ(urls, (std::vector<std::string>{"https://a/up9223372036854775808", "https://a/up18446744073709551615"}));
+}
+
 TEST_F(StoreRecommendPageTest, LeavesOutCommoditiesItCannotPriceOrTag) {
     Entry noPrice{1};
     noPrice.price = -1;
