@@ -533,7 +533,8 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     struct Room {
         uint64_t mapId, matchId;
     };
-    for (const Room& room : {Room{20223, 0}, Room{777, 0}, Room{20223, 55}, Room{777, 56}}) {
+    // The last is a workshop map whose id wraps onto the official map's in 32 bits.
+    for (const Room& room : {Room{20223, 0}, Room{777, 0}, Room{20223, 55}, Room{777, 56}, Room{(1ull << 32) + 20223, 0}}) {
         auto* r = list.add_roomlist();
         r->set_mapid(room.mapId);
         r->set_matchid(room.matchId);
@@ -549,7 +550,8 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     fake.calls.clear();
     touch(0);
     touch(1);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"official 9 20223", "custom 9 777 4"}));
+    touch(4);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"official 9 20223", "custom 9 777 4", "custom 9 4294987519 4"}));
 
     touch(3);  // in battle on a workshop map
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());

@@ -2,6 +2,8 @@
 #include "ui/features/roomlobby/GameLobbyShared.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -68,12 +70,19 @@ int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage -
 
 constexpr int kCoverParam = 100010382;
 
+// Official maps have int ids; a workshop map's wider id must not wrap onto one of them.
+const config::fight::GameOpenConfig* officialMap(uint64_t mapId) {
+    return mapId <= static_cast<uint64_t>(INT32_MAX)
+               ? zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(mapId))
+               : nullptr;
+}
+
 // An official map shows its configured picture; a workshop map its built-in cover, which the
 // cover painter replaces by a downloaded one when it has it.
 void paintRoomIcon(engine::Node* icon, const pto::room::_RoomInfo& r) {
     auto* image = dynamic_cast<engine::ui::ImageView*>(icon);
     if (r.official() == 2) {
-        const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
+        const auto* conf = officialMap(r.mapid());
         if (image != nullptr && conf != nullptr) image->loadTexture(conf->MapIcon);
         return;
     }
@@ -878,7 +887,7 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     const int idx = hot->getTag();
     if (idx < 0 || idx >= list.roomlist_size()) return;
     const pto::room::_RoomInfo& r = list.roomlist(idx);
-    const auto* conf = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(r.mapid()));
+    const auto* conf = officialMap(r.mapid());
     if (r.matchid() == 0) {
         if (conf != nullptr)
             openOfficialMapInfoHud(static_cast<int>(r.groupid()), conf);
