@@ -6,6 +6,9 @@ set_property(GLOBAL PROPERTY TRESK_LAYERS "")
 # that clashes with a neighbour's in its batch is renamed after its file instead; this list is for
 # what renaming does not mend, each with its reason.
 set(TRESK_UNITY_ALONE
+  # Replaces the global allocation functions: inlined into its batch neighbours, gcc reports their
+  # new and delete as mismatched, depending on what else the batch holds.
+  tests/data/ClockAllocationTest.cpp
 )
 
 # tresk_write_if_changed(<path> <content>): rewrites a generated file only when its text changes,
