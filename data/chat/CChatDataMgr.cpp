@@ -11,6 +11,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/TextConfigLoader.h"
@@ -120,8 +121,11 @@ bool CChatDataMgr::Init() {
         events->SpeechToText.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSpeechToText(a); });
         m_subscribed = true;
     }
-    if (const std::string* v = data::serverSetting(kInviteCoolRow)) inviteCoolTime = util::textToInt(*v) * 1000;
-    if (const std::string* v = data::serverSetting(kRecruitCoolRow)) recruitCoolTime = util::textToInt(*v) * 1000;
+    // Seconds to milliseconds in 64 bits: a setting past 24 days overflowed an int into no cool-down.
+    if (const std::string* v = data::serverSetting(kInviteCoolRow))
+        inviteCoolTime = data::clampToInt32(int64_t{util::textToInt(*v)} * 1000);
+    if (const std::string* v = data::serverSetting(kRecruitCoolRow))
+        recruitCoolTime = data::clampToInt32(int64_t{util::textToInt(*v)} * 1000);
     needResave = false;
     return true;
 }

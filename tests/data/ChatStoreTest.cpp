@@ -2,6 +2,7 @@
 // sending with its limits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,23 @@ TEST_F(ChatStore, InvitationAndRecruitCoolDownsSurviveClear) {
     EXPECT_EQ(store().GetWorldInviteCoolTime(), 26000);
     EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), 6000);
     EXPECT_EQ(store().msgSeq, 0);
+}
+
+// Cool-down settings in seconds whose milliseconds lie past an int hold at the largest count, so
+// the cool-down still runs; they did not wrap into none.
+TEST_F(ChatStore, CoolDownSettingsPastAnIntHoldAtTheLargest) {
+    root.table("config.common.SvrGameConfig", storetest::settingRow(310240, "10") +
+                                                   storetest::settingRow(300240, "3000000") +
+                                                   storetest::settingRow(330240, "99999999999999999999"));
+    ASSERT_TRUE(InitConfigData::init());
+    store().Init();
+    EXPECT_EQ(store().inviteCoolTime, INT32_MAX);
+    EXPECT_EQ(store().recruitCoolTime, INT32_MAX);
+    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 9, "", "join me", R"({"type":1,"value":3})"));
+    EXPECT_TRUE(store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, 8, "", "guild", R"({"type":2,"value":4})"));
+    storetest::FakeClock::seconds += 4;
+    EXPECT_EQ(store().GetWorldInviteCoolTime(), INT32_MAX - 4000);
+    EXPECT_EQ(store().GetWorldGuildRecruitCoolTime(), INT32_MAX - 4000);
 }
 
 TEST_F(ChatStore, DisconnectedLineShowsNotSentAndAdvancesNothing) {
