@@ -8,6 +8,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/pve/CPveStageDataMgr.h"
+#include "data/vip/VIPDataMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
@@ -50,12 +51,13 @@ protected:
     }
     static CPveStageDataMgr& pve() { return *CPveStageDataMgr::Instance(); }
     // The level data: 5001 finished long ago, `last` played just now, and the stamina.
-    void levels(int last, int stamina) {
+    void levels(int last, int stamina, bool multiReward = false) {
         pto::room2::SShowUserLevelData m;
         for (int id : {5001, last}) {
             auto* e = m.add_userlevels();
             e->set_mapid(id);
             e->set_iscostpower(true);
+            if (multiReward) e->set_multireward(false);
             e->set_maxlevel(id == 5001 ? 10 : 2);
             e->set_lastdatatime(id == 5001 ? 100 : 200);
         }
@@ -137,6 +139,25 @@ TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
     EXPECT_NE(lobby()->getChildByName(BuyPhysicalView::kName), nullptr);
     EXPECT_TRUE(h->sentFrames(idOf<pto::room::CMatchUp>()).empty());
     EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+}
+
+// A multi-stamina factor whose product with the cost lies past an int holds the cost at the
+// largest: the run cannot be paid, where the wrapped cost was negative and let it start.
+TEST_F(WorldMapVisitTest, AStaminaFactorPastAnIntHoldsTheCostAtTheLargest) {
+    configrows::row<config::common::SvrGameConfig>(WorldMapView::kMultiStaminaSetting)->Value = "500000000:0";
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    levels(5001, 50, true);
+    s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+    WorldMapView* map = worldMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->canPlay());
+    VIPDataMgr::Instance()->m_vipLevel = 0;
+    map->onCheckMultiStamina(true);
+    VIPDataMgr::Instance()->m_vipLevel = -1;
+    EXPECT_EQ(nodes::getText(map->root()->getChildByPath("Root/Wnd/Btn/Num")), "2147483647");
+    EXPECT_FALSE(map->canPlay());
+    map->onCheckMultiStamina(false);
 }
 
 }  // namespace

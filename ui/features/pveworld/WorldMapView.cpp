@@ -1,6 +1,7 @@
 #include "ui/features/pveworld/WorldMapView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -9,6 +10,7 @@
 #include "data/ServerSettings.h"
 #include "data/item/ItemManager.h"
 #include "data/pve/CPveStageDataMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/LayoutLoader.h"
@@ -281,7 +283,8 @@ int WorldMapView::awardFactor() const {
 void WorldMapView::setBtnInfo() {
     engine::Node* play = m_root != nullptr ? nodes::child(m_root, kPlay) : nullptr;
     if (play == nullptr) return;
-    const int cost = m_staminaCost * awardFactor();
+    // Counted wide: a server factor past an int over the cost wrapped into a negative, payable cost.
+    const int cost = data::clampToInt32(int64_t{m_staminaCost} * awardFactor());
     const bool costs = worldStore().getNeedCostPower(m_selectedMapId);
     m_canPlay = hasSelection() && !(costs && worldStore().getPhysicalNum(true) < cost);
     nodes::setTextAt(play, "Num", std::to_string(cost));
