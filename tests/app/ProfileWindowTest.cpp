@@ -866,6 +866,13 @@ TEST_F(ProfileWindow, BestTierAndMostPlayedHeroOnTheFirstRecordPage) {
         EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_7/Num"), seasons ? "Gold" : "Bronze");
         EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "Hero30 x4");
     }
+    // A best level 2^28 past a tier names no tier: its row id lies past an int, not on that tier's.
+    SSynRoleInfo far = frame(true, true);
+    far.mutable_competiotioninfo()->mutable_historylevelinfos(0)->set_level((1u << 28) + 3);
+    RoleInfoHUD* farView = openOther(far);
+    ASSERT_NE(farView, nullptr);
+    farView->changePage(1);
+    EXPECT_EQ(textAt(farView->page(1), "Table_1/Cell_7/Num"), "");
     RoleInfoHUD* w = openOther(frame(false, false));
     ASSERT_NE(w, nullptr);
     w->changePage(1);

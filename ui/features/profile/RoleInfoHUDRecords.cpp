@@ -7,6 +7,7 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
@@ -102,7 +103,7 @@ void RoleInfoHUD::fillRecordTotals(int page, const RoleInfo& r) {
         uint32_t best = 1;
         for (const HistoryLevelInfo& h : r.historyLevels)
             if (static_cast<uint32_t>(h.level) > best) best = static_cast<uint32_t>(h.level);
-        const auto* tier = TableConfigs::get<config::fight::FightLevelConfig>(static_cast<int>(best * 10000 + 220));
+        const auto* tier = TableConfigs::get<config::fight::FightLevelConfig>(data::levelRowId(best, 220));
         set(panel, 7, tier != nullptr ? std::string(tier->Name) : "");
 
         // Ties keep the smallest card id: only a strictly larger count takes over.
