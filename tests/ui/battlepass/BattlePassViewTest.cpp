@@ -259,6 +259,27 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     EXPECT_FALSE(shownAt(box->root(), "Root/Wnd/Btn"));
 }
 
+// The experience bar at the ends of the counts: far more experience than the level needs fills
+// it, where the share past an int wrapped into an empty bar.
+TEST_F(BattlePassTest, TheExperienceBarAtTheEndsOfTheCounts) {
+    struct Case {
+        uint32_t cur, max;
+        int percent;
+    };
+    for (const Case c : {Case{50, 200, 25}, Case{0, 0, 0}, Case{5, 0, 100}, Case{INT32_MAX, 1, 100}, Case{30000000, 1, 100}}) {
+        Msg m = passMessage(3, {{1, true, levelsOf(3)}, {2, false, levelsOf(2)}});
+        m.set_curexp(c.cur);
+        m.set_maxexp(c.max);
+        serverSends(m);
+        CBattlePassView* v = openPass();
+        ASSERT_NE(v, nullptr);
+        auto* bar = dynamic_cast<engine::ui::Slider*>(at(v->root(), "Root/Wnd/Page/Level/Title/Exp"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercent(), c.percent) << c.cur << "/" << c.max;
+        v->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(BattlePassTest, TaskRowsShowTheirButtonByProgress) {
     Msg m = passMessage(1);
     *m.add_weektask() = task(11, 3, 5, 0, 1);

@@ -8,6 +8,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "engine/Event.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -214,7 +215,8 @@ void CBattlePassView::setInfo() {
         if (s.maxExp < 1)
             percent = s.curExp > 0 ? 100 : 0;
         else
-            percent = static_cast<int>(static_cast<int64_t>(s.curExp) * 100 / s.maxExp);
+            // Held to an int: far more experience than the level needs wrapped into an empty bar.
+            percent = data::clampToInt32(static_cast<int64_t>(s.curExp) * 100 / s.maxExp);
         exp->setPercent(percent);
     }
     nodes::setTextAt(title, "Exp/Exp", std::to_string(s.curExp) + "/" + std::to_string(s.maxExp < 1 ? 0 : s.maxExp));
