@@ -148,6 +148,10 @@ void CFriendDataMgr::clear() {
     for (auto& l : m_players) l.reset();
     m_newFans.clear();
     m_platformSlots.clear();
+    // The next account must not be told of this one's fans nor page past its own.
+    m_totalFans = 0;
+    m_pendingUnfollow.clear();
+    m_newFansFlag = false;
 }
 
 const CFriendDataMgr::FriendList* CFriendDataMgr::list(int type) const {

@@ -85,7 +85,7 @@ public:
 
     bool Init();
     void Deinit();
-    // Drops every list; the fan total, the pending unfollow and the new-fans flag stay.
+    // Drops every list, the fan total, the pending unfollow and the new-fans flag.
     void clear();
 
     void GetFriendsInfoFromServer(int type, const std::string& text);

@@ -484,13 +484,30 @@ TEST_F(FriendStore, PraiseAnswersWithAndWithoutTheLobbyAndTheDialog) {
     EXPECT_EQ(praiseViews.tips, Strings{"t543"});
 }
 
-TEST_F(FriendStore, ClearDropsListsButKeepsTotalsPendingAndFlag) {
+// A logout clears the store: the next account is neither told of the last one's new fans nor
+// shown its fan total (which would page its fans list past its own fans).
+TEST_F(FriendStore, ClearLeavesNothingOfTheAccountForTheNext) {
+    sceneManager.sceneType = 4;
+    platform.sceneType = 4;
     sync(2, {record("f", 4, 2)}, 12);
+    operation<pto::friends::SNotifyFriendOperation>(1, record("n", 4, 2));
     store().OperateFriend(2, "a");
+    ASSERT_TRUE(store().newFansFlag());
+
     store().clear();
     EXPECT_EQ(store().list(2), nullptr);
-    EXPECT_EQ(store().totalFans(), 12);
-    EXPECT_EQ(store().pendingUnfollowId(), "a");
+    EXPECT_TRUE(store().newFans().empty());
+    EXPECT_EQ(store().totalFans(), 0);
+    EXPECT_EQ(store().pendingUnfollowId(), "");
+    EXPECT_FALSE(store().newFansFlag());
+
+    // The next account's lobby, its fans synced without a total.
+    platform.sceneType = 3;
+    lobby.calls.clear();
+    sync(2, {record("g", 4, 2)});
+    EXPECT_FALSE(store().CheckNewFriendTip());
+    EXPECT_TRUE(lobby.calls.empty());
+    EXPECT_EQ(store().totalFans(), 0);
 }
 
 }  // namespace

@@ -431,7 +431,7 @@ TEST_F(FourStores, EveryHandlerTakesOnlyItsClassAndEmptyMessagesInEveryScene) {
     }
 }
 
-TEST_F(FourStores, LogoutDropsTheListsAndKeepsTheTotals) {
+TEST_F(FourStores, LogoutDropsTheListsAndTheFanTotal) {
     pto::friends::SSyncFriendList fans;
     fans.set_friendtype(pto::friends::FRIEND_TYPE_FAN);
     fans.add_friends()->set_userid("f");
@@ -455,7 +455,7 @@ TEST_F(FourStores, LogoutDropsTheListsAndKeepsTheTotals) {
 
     data::DataStores::clearData();
     EXPECT_EQ(CFriendDataMgr::Instance()->list(2), nullptr);
-    EXPECT_EQ(CFriendDataMgr::Instance()->totalFans(), 9);
+    EXPECT_EQ(CFriendDataMgr::Instance()->totalFans(), 0);
     EXPECT_EQ(ClanDataManager::s_Instance.guildInfo.memberlist_size(), 0);
     EXPECT_TRUE(ClanDataManager::s_Instance.memberFriendList.empty());
     EXPECT_EQ(ClanDataManager::s_Instance.guildStarName, "na");  // kept
