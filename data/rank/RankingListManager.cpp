@@ -84,6 +84,12 @@ void RankingListManager::unregisterHandlers() {
     m_handlers.clear();
 }
 
+void RankingListManager::clear() {
+    m_timeLimitedRankInfo.reset();
+    m_petWeaponFriendRankList.clear();
+    clearHasData();
+}
+
 void RankingListManager::clearHasData() {
     for (Scope* s : {&m_local, &m_global}) {
         s->selfRank.fill(-1);

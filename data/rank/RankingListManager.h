@@ -71,8 +71,9 @@ public:
 
     void init();
     void unregisterHandlers();
-    // Drops the time-limited description; the lists stay.
-    void clear() { m_timeLimitedRankInfo.reset(); }
+    // Drops the time-limited description and the friends' ranking; every list unreceived
+    // again and the own ranks unknown (the next account has its own); the rows stay.
+    void clear();
     // Every list unreceived again, own ranks unknown; the rows stay until replaced.
     void clearHasData();
 

@@ -164,6 +164,31 @@ TEST_F(RankStore, TimeLimitedRankingAsksOnceForAnUnreceivedList) {
     EXPECT_EQ(store().timeLimitedRankInfo(), nullptr);
 }
 
+// After a logout the next account neither sees the last one's own ranks (the blessing page
+// reads them unasked) nor is its first time-limited ranking taken as already received.
+TEST_F(RankStore, ClearForgetsTheOwnRanksAndWhatWasReceived) {
+    rankList(40, true, {rankRow("a", 1)}, 3u);
+    rankList(10, false, {rankRow("b", 1)}, 8u);
+    pto::rank::SSendPetWeaponFriendRankInfo friends;
+    *friends.add_rankinfolist() = rankRow("pal", 0, 5);
+    deliver(friends);
+    ASSERT_EQ(store().getSelfRanking(40, true), 3);
+
+    store().clear();
+    for (auto [type, global] : {std::pair{40, true}, std::pair{10, false}}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(store().getSelfRanking(type, global), -1);
+        EXPECT_FALSE(store().getHasData(type, global));
+    }
+    EXPECT_TRUE(store().petWeaponFriendRankList().empty());
+
+    takeSent<pto::rank::CGetRankList>();
+    pto::rank::SGetTimeLimitedRankInfo m;
+    m.set_ranktype(static_cast<pto::rank::RankType>(40));
+    deliver(m);
+    EXPECT_EQ(takeSent<pto::rank::CGetRankList>().size(), 1u);
+}
+
 TEST_F(RankStore, TimeLimitedRedPoint) {
     const int64_t nowMs = CTimeMgr::Instance()->GetCurTime();
     struct Case {
