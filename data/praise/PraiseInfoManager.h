@@ -41,8 +41,11 @@ public:
 
     void init();
     void unregisterHandlers();
-    // Drops every page; the total stays.
-    void clear() { m_pages.clear(); }
+    // Drops every page and the total.
+    void clear() {
+        m_pages.clear();
+        m_totalNum = 0;
+    }
 
     // False when the request was not queued (tip 3004 shown).
     bool sendGetPraiseList(const std::string& userId, int rankBegin, int rankEnd);

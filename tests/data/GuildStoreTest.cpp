@@ -431,7 +431,7 @@ TEST_F(FourStores, EveryHandlerTakesOnlyItsClassAndEmptyMessagesInEveryScene) {
     }
 }
 
-TEST_F(FourStores, LogoutDropsTheListsAndTheFanTotal) {
+TEST_F(FourStores, LogoutDropsTheListsAndTheFanAndPraiseTotals) {
     pto::friends::SSyncFriendList fans;
     fans.set_friendtype(pto::friends::FRIEND_TYPE_FAN);
     fans.add_friends()->set_userid("f");
@@ -462,7 +462,7 @@ TEST_F(FourStores, LogoutDropsTheListsAndTheFanTotal) {
     EXPECT_EQ(RankingListManager::s_Instance.timeLimitedRankInfo(), nullptr);
     EXPECT_EQ(RankingListManager::s_Instance.getRankingList(10, false).size(), 1u);
     EXPECT_EQ(PraiseInfoManager::s_Instance.getPraiseInfoByPage(1), nullptr);
-    EXPECT_EQ(PraiseInfoManager::s_Instance.totalNum(), 4);
+    EXPECT_EQ(PraiseInfoManager::s_Instance.totalNum(), 0);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST_F(PraiseStore, PagesOfTenFilledAndReset) {
 
     store().clear();
     EXPECT_EQ(store().getPraiseInfoByPage(2), nullptr);
-    EXPECT_EQ(store().totalNum(), 30);  // the total stays
+    EXPECT_EQ(store().totalNum(), 0);  // the next account's first list counts its pages from its own total
 }
 
 TEST_F(PraiseStore, PackedHeadsKeepEveryBit) {
