@@ -179,6 +179,9 @@ void RoleInfoManager::clear() {
     m_openFightLevels.clear();
     m_closeHomeIos = m_closeOversea = false;
     m_gmDebug = m_gmSwitch = false;
+    // What this account's screens marked: its acknowledged fight level, the rules it has read.
+    m_ackFightLevel = -1;
+    m_battleRoyaleRulesSeen = false;
 }
 
 void RoleInfoManager::clearTeamMember() {

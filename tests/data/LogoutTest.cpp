@@ -232,6 +232,8 @@ protected:
         // What the connection layer and the screens write.
         auto& role_ = RoleInfoManager::s_Instance;
         role_.m_gmDebug = role_.m_gmSwitch = role_.m_bindPhone = true;
+        role_.m_ackFightLevel = n;             // the lobby's season button
+        role_.m_battleRoyaleRulesSeen = true;  // the battle-royale room's rules button
         role_.addEnemy(who + "-enemy", 1);
         role_.addTeamMember(who + "-mate");
         ItemManager::s_pItemManager.changeBagItem(true, 20110);

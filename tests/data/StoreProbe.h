@@ -75,7 +75,8 @@ inline std::string describe(const RoleInfoManager& s) {
       << " fightBoxes:" << s.m_fightRewardBoxes.size() << " newBox:" << s.m_newFightRewardBox
       << " areas:" << bytesOf(s.m_matchAreaInfo.get()) << " chosen:" << s.m_chosenMatchArea
       << " games:" << s.m_activityGames.size() << " config:" << bytesOf(s.m_matchConfig.get())
-      << " close:" << s.m_closeHomeIos << s.m_closeOversea;
+      << " close:" << s.m_closeHomeIos << s.m_closeOversea << " ack:" << s.m_ackFightLevel
+      << " rules:" << s.m_battleRoyaleRulesSeen;
     return o.str();
 }
 
