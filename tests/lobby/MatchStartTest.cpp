@@ -152,6 +152,44 @@ TEST_F(LobbyTest, APveLevelOutsideTheTableSkipsThePveSetUp) {
     RoleInfoManager::s_Instance.m_pveLevelIndex = -1;
 }
 
+// A stage played, then a match on a PvE map without a PvE set-up of its own: nothing of the
+// stage (its data for the battle server, its level, its pending level) reaches that match.
+TEST_F(LobbyTest, AMatchWithoutAPveSetUpGetsNothingOfTheLastStage) {
+    addMap(2007, 7, 2);
+    struct Case {
+        const char* name;
+        int levels;
+        bool pveLevel;
+    };
+    const Case cases[] = {{"a level outside the table", 0, true}, {"no level sent", 5, false}};
+    auto& role = RoleInfoManager::s_Instance;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workshop.levels = 5;
+        enter(false);
+        auto stage = matchStart(2007);
+        stage.set_pvelevel(2);
+        stage.set_pvedata("P");
+        stage.set_pvebringdata("B");
+        receive(stage);
+        ASSERT_EQ(role.m_pveData, "P");
+        ASSERT_EQ(role.m_pveLevelIndex, 1);
+        h->step();
+
+        workshop.levels = c.levels;
+        enter(false);
+        auto next = matchStart(2007);
+        if (c.pveLevel) next.set_pvelevel(2);
+        receive(next);
+        EXPECT_EQ(role.m_pveData, "");
+        EXPECT_EQ(role.m_pveBringData, "");
+        EXPECT_EQ(role.m_pveLevelIndex, -1);
+        EXPECT_EQ(role.m_pveLevel, 0);
+        h->step();
+    }
+    role.m_pveLevelIndex = -1;
+}
+
 TEST_F(LobbyTest, AnObserveStartSwitchesOnceWithTheObserveAddress) {
     MainScene* s = enter(false);
     pto::room::SMatchObserveStart m;

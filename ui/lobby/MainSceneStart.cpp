@@ -98,6 +98,12 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     auto& battle = korvo_util::Neighbour<data::BattleDataNeighbour>::get();
     battle.setBattleStage(-1);
 
+    // Only this match's PvE set-up may reach its battle: the last stage's data, level and
+    // pending level would otherwise go to a match that has none.
+    role.m_pveLevel = 0;
+    role.m_pveLevelIndex = -1;
+    role.m_pveData.clear();
+    role.m_pveBringData.clear();
     if (m.has_pvelevel() && mi.mapinfo().has_systemmapinfo()) {
         SMapInfo pve(static_cast<int>(static_cast<uint32_t>(mi.mapinfo().systemmapinfo().mapid())));
         if (pve.gameOpenConfig != nullptr && pve.GetMapType() == kPveMapType) {
