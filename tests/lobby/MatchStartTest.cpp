@@ -85,6 +85,21 @@ TEST_F(LobbyTest, AnInvalidAcceleratorAndTheOverrideOnlyChangeTheConnection) {
     EXPECT_TRUE(RoleInfoManager::s_Instance.m_aiInfos.empty());
 }
 
+// An AI room's match whose battle never took its AI players (the battle scene here is a
+// stand-in), then a match of another room: no AI player of the first reaches the second.
+TEST_F(LobbyTest, AMatchOutsideAnAiRoomGetsNoAiPlayersOfTheLastMatch) {
+    addMap(2001, 5, 3);
+    enter(false);
+    receive(matchStart(2001));
+    ASSERT_EQ(RoleInfoManager::s_Instance.m_aiInfos.size(), 1u);
+    h->step();
+    enter(false);
+    receive(matchStart(2002));
+    EXPECT_TRUE(RoleInfoManager::s_Instance.m_aiInfos.empty());
+    h->step();
+    RoleInfoManager::s_Instance.m_aiInfos.clear();
+}
+
 // A lookup answered with a target in an accepted region (the app's link reading the country
 // store and the settings) makes the match start connect to the accelerator, at the match's port.
 TEST_F(LobbyTest, ALookedUpAcceleratorIsWhereTheMatchConnects) {

@@ -140,7 +140,11 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     } else {
         aiRoom = mi.mapinfo().has_custommapinfo();
     }
-    if (aiRoom) role.m_aiInfos.assign(mi.aiinfos().begin(), mi.aiinfos().end());
+    // Another room's AI players would join this battle on this client alone.
+    if (aiRoom)
+        role.m_aiInfos.assign(mi.aiinfos().begin(), mi.aiinfos().end());
+    else
+        role.m_aiInfos.clear();
     role.clearTeamMember();
     if (m.has_groupsize()) role.m_groupSize = static_cast<int>(m.groupsize());
     if (BattleNet* b = BattleNet::Instance()) b->setInMatch(true);
