@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/Answers.h"
+#include "battle/match/BattleDataManager.h"
 #include "common/common.pb.h"
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
@@ -98,6 +99,24 @@ TEST_F(LobbyTest, AMatchOutsideAnAiRoomGetsNoAiPlayersOfTheLastMatch) {
     EXPECT_TRUE(RoleInfoManager::s_Instance.m_aiInfos.empty());
     h->step();
     RoleInfoManager::s_Instance.m_aiInfos.clear();
+}
+
+// A match with a defined map whose battle never ended through the match rules (the battle
+// scene here is a stand-in), then one without: the second battle's start record carries none.
+TEST_F(LobbyTest, AMatchWithoutADefinedMapCarriesNoneOfTheLastMatch) {
+    app::installBattleDataNeighbourAnswer();
+    enter(false);
+    auto defined = matchStart(2002);
+    defined.mutable_matchinfo()->set_definemapinfo("D");
+    receive(defined);
+    ASSERT_EQ(BattleDataManager::Instance().getMapInfo(), "D");
+    h->step();
+    enter(false);
+    receive(matchStart(2002));
+    EXPECT_EQ(BattleDataManager::Instance().getMapInfo(), "");
+    h->step();
+    BattleDataManager::Instance().setMapInfo("");
+    app::uninstallBattleDataNeighbourAnswer();
 }
 
 // A lookup answered with a target in an accepted region (the app's link reading the country

@@ -131,7 +131,8 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     role.m_needPrepare = mi.needprepare();
     battle.setStartTime(mi.starttime());
     role.m_matchEnhanceInfo = m.enhanceinfo();
-    if (mi.has_definemapinfo()) battle.setDefineMapInfo(mi.definemapinfo());
+    // Empty without one: the battle-start record would send back an earlier match's map.
+    battle.setDefineMapInfo(mi.has_definemapinfo() ? mi.definemapinfo() : std::string());
 
     bool aiRoom = false;
     if (mi.mapinfo().has_systemmapinfo()) {
