@@ -237,7 +237,10 @@ void SpectatorSocial::onClickShare(engine::Ref*, TouchEventType type) {
 // Observer chat
 
 void SpectatorSocial::sendChat(const std::string& text) {
-    social().sendChatMessage(kObserverChannel, kChatType, "", text, "");
+    if (social().sendChatMessage(kObserverChannel, kChatType, "", text, "")) return;
+    // Not sent: the text stays, and no later message's confirmation may clear it.
+    if (chatInput != nullptr) chatInput->setTag(0);
+    toast(resultui::text(kTextNotSent));
 }
 
 void SpectatorSocial::onClickChatEnter(engine::Ref*, TouchEventType type) {

@@ -145,6 +145,24 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     harness->serverSeconds += 3600;
 }
 
+TEST_F(SpectatorSocialTest, ChatTheStoreRefusesTellsSoAndKeepsItsTextFromALaterConfirmation) {
+    auto* hud = make<BattleHUD_Spectator>();
+    engine::ui::TextField* input = hud->social().getChatInput();
+    ASSERT_NE(input, nullptr);
+    social.queue = false;
+    input->setString("hi");
+    hud->social().onClickChatEnter(nullptr, T::Ended);
+    EXPECT_TRUE(social.sends.empty());
+    EXPECT_EQ(tip(), "not sent");
+    // The id it would have had goes to the next message sent; its confirmation is not this line's.
+    social.queue = true;
+    hud->social().onClickOpenShare(nullptr, T::Ended);
+    hud->social().onClickShare(nullptr, T::Ended);
+    ASSERT_EQ(social.sends.size(), 1u);
+    confirm(41);
+    EXPECT_EQ(input->getString(), "hi");
+}
+
 TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater) {
     auto* hud = make<BattleHUD_Spectator>();
     for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
