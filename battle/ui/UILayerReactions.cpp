@@ -24,6 +24,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/country/QuaryDataManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/text/ForbiddenWord.h"
 #include "engine/Actions.h"
 #include "engine/base/Log.h"
@@ -300,7 +301,7 @@ bool UILayer::onBattleQuickChat(const LogicEventArgs& args) {
     std::string line;
     const PlayInfo* sender = playInfoByIndex(a->playerIndex);
     const auto* row =
-        zeph::xconf::TableConfigs::get<config::common::QuickChatConfig>(a->value2 * 10000 + 182);
+        zeph::xconf::TableConfigs::get<config::common::QuickChatConfig>(data::levelRowId(a->value2, 182));
     if (sender && row) line = composeLine("%s: %s", simpleName(sender->common.nickName), row->Content);
     addChatLine(line);
     return true;

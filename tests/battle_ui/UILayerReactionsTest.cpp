@@ -87,6 +87,7 @@ TEST_F(HudReactionTest, QuickChatsOfTheOwnCampSetTheLimitOnlyForTheOwnSeat) {
         {2, 1, 3, 0, 1},      // a mate: a line, no limit
         {kSeat, 1, 99, 1, 2}, // own, no row: an empty line, the limit still counts
         {kSeat, 1, 3, 2, 3},
+        {2, 1, 3 + (1 << 28), 2, 3},  // 2^28 past 3, a row id that wraps onto 3's: no row, an empty line
     };
     for (const Case& c : cases) {
         BattleQuickChatArgs a;
@@ -98,7 +99,7 @@ TEST_F(HudReactionTest, QuickChatsOfTheOwnCampSetTheLimitOnlyForTheOwnSeat) {
         EXPECT_EQ(chatLines().size(), c.lines);
     }
     EXPECT_FLOAT_EQ(hud->quickChatLimitTimer, UILayer::kQuickChatStep);
-    EXPECT_EQ(chatLines(), (std::vector<std::string>{"mate: Go!", "", "me: Go!"}));
+    EXPECT_EQ(chatLines(), (std::vector<std::string>{"", "me: Go!", ""}));
 }
 
 TEST_F(HudReactionTest, VoiceRoomJoinAndQuitBroadcastTheStateWithTheMemberId) {
