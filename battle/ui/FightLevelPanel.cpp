@@ -164,7 +164,7 @@ void FightLevelPanel::startGauge(float from, float to, int mode) {
 void FightLevelPanel::updateGaugeDisplay() {
     engine::Node* scoreNode = fightPanelChild("Score");
     resultui::setTextAt(scoreNode, "Num",
-                        std::to_string(static_cast<int>(m_showProtectScore)) + "/" + std::to_string(m_protectScoreMax));
+                        std::to_string(static_cast<long long>(m_showProtectScore)) + "/" + std::to_string(m_protectScoreMax));
     if (m_protectScoreMax == 0) return;
     if (auto* progress = dynamic_cast<engine::ProgressTimer*>(child(scoreNode, "ProtectScoreProgress")))
         progress->setPercentage(m_showProtectScore * 100.f / static_cast<float>(m_protectScoreMax));
@@ -173,8 +173,12 @@ void FightLevelPanel::updateGaugeDisplay() {
 void FightLevelPanel::runGauge(float dt) {
     const bool rising = m_protectScoreAniMode == 1;
     const float rate = rising ? (m_protectScoreSpent ? 80.f : 15.f) : (m_protectScoreSpent ? 100.f : 50.f);
-    m_showProtectScore += rising ? rate * dt : -rate * dt;
-    const bool reached = rising ? m_showProtectScore >= m_targetProtectScore : m_showProtectScore <= m_targetProtectScore;
+    const float next = m_showProtectScore + (rising ? rate * dt : -rate * dt);
+    // Past about 2^24 a frame's step is lost in the float: the gauge would stop short for good.
+    const bool stuck = next == m_showProtectScore && rate * dt > 0.f;
+    m_showProtectScore = next;
+    const bool reached =
+        stuck || (rising ? m_showProtectScore >= m_targetProtectScore : m_showProtectScore <= m_targetProtectScore);
     if (reached) {
         m_showProtectScore = m_targetProtectScore;
         m_protectScoreAniMode = 0;

@@ -149,6 +149,8 @@ TEST_F(ResultFightLevel, StepMachineTable) {
         {"unknown reason moves nothing", {3, 2, 3, 2, 3, 40, 50, 5}, 3, 2, -1, {179}, {}, 0.f, 0.2f},
         {"stars above the tier's count", {2, 5, 2, 6, 1, 0, 0, 0}, 2, 5, -1, {177}, {}, 0.f, 0.2f},
         {"change left unset counts as a gain", {3, 1, 3, 2, 0, 0, 0, 0}, 3, 2, -1, {177}, {}, 0.5f, 1.0f},
+        // A frame's step is lost in a float this far from 0: the gauge still gets there.
+        {"gain on a score past 2^24", {2, 1, 2, 2, 1, 20000000, 20000010, 0}, 2, 2, 20000010, {177, 179}, {}, 0.f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +171,18 @@ TEST_F(ResultFightLevel, StepMachineTable) {
         for (int snd : c.notSounds) EXPECT_FALSE(played(snd)) << snd;
         s->removeFromParent();
     }
+}
+
+TEST_F(ResultFightLevel, AGaugeScorePastAnIntReachesItsTargetAndReadsWhole) {
+    BattleResult2* s = openPage();
+    pto::common::SSyncFightLevel f = message({2, 1, 2, 2, 1, 0, 0, 0});
+    f.mutable_protectscoreinfo()->set_beforescore(2999999744u);  // floats both exactly
+    f.mutable_protectscoreinfo()->set_afterscore(3000000000u);
+    handle(&s->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, f);
+    settle(s);
+    EXPECT_EQ(s->fightLevelPanel().getFightLevelAniStep(), 4);
+    EXPECT_EQ(s->fightLevelPanel().getProtectScoreAniMode(), 0);
+    EXPECT_EQ(textAt(s->fightLevelPanel().node(), "Score/Num"), "3000000000/100");
 }
 
 TEST_F(ResultFightLevel, ALostStarBurstsOnItsHitEvent) {
