@@ -1,5 +1,8 @@
 #include "battle/ui/RewardPage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/ui/ResultSupport.h"
 #include "common/common.pb.h"
 #include "config/Role/ProfileRecords.h"
@@ -200,9 +203,14 @@ void RewardPage::updateExpBarAnim(float dt) {
     float p = (m_expBarNew != nullptr ? m_expBarNew->getPercent() : 0.f) + m_expBarSpeed * dt;
     RoleInfoManager& role = RoleInfoManager::s_Instance;
     if (p > 100.f && m_expBarLevelsShown < m_increasedLevel) {
-        ++m_expBarLevelsShown;
-        resultui::setText(m_expLevelText, format(12021, role.m_selfInfo.userLevel - m_increasedLevel + m_expBarLevelsShown));
-        p -= 100.f;
+        // Every level the frame's step passed: at one a frame, a jump of a million levels ran for hours.
+        const int64_t passed = std::min<int64_t>(int64_t{m_increasedLevel} - m_expBarLevelsShown,
+                                                 static_cast<int64_t>(std::ceil(p / 100.f)) - 1);
+        m_expBarLevelsShown += static_cast<int>(passed);
+        resultui::setText(m_expLevelText,
+                          format(12021, data::clampToInt32(int64_t{role.m_selfInfo.userLevel} - m_increasedLevel +
+                                                           m_expBarLevelsShown)));
+        p = std::max(0.f, p - 100.f * static_cast<float>(passed));
         if (m_expBarOld != nullptr && m_expBarOld->isVisible()) m_expBarOld->setVisible(false);
     }
     if (m_expBarLevelsShown >= m_increasedLevel && p > m_expBarTarget) {

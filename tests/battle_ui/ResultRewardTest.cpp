@@ -131,6 +131,33 @@ TEST_F(ResultReward, ExperienceBarWrapsOncePerLevelAndOpensTheLevelUpPopupOnce) 
     EXPECT_EQ(neighbours.calls.size(), 1u);
 }
 
+// A server's jump of many levels runs in the bar's second like a few, not a frame a level.
+TEST_F(ResultReward, AJumpOfMillionsOfLevelsEndsInTheBarsSecond) {
+    RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
+    for (int levels : {100000, INT32_MAX}) {
+        SCOPED_TRACE(levels);
+        neighbours.calls.clear();
+        role.userLevel = 1;
+        role.userExp = 50;
+        BattleResult2* s = open(true);
+        role.userLevel = 3;
+        role.userExp = 250;
+        gained(200, levels);
+        RoleInfoManager::s_Instance.m_levelUpPending = true;
+        RoleInfoManager::s_Instance.m_oldLevel = 1;
+        RoleInfoManager::s_Instance.m_newLevel = 3;
+        s->showReward();
+        run(0.55f);
+        ASSERT_TRUE(s->rewardPage().isExpBarAnimating());
+        run(1.5f);
+        EXPECT_FALSE(s->rewardPage().isExpBarAnimating());
+        EXPECT_EQ(textAt(s->getGameOverLayout(), "Root/Exp/Level"), "Lv3");
+        EXPECT_FLOAT_EQ(bar(s, "Exp_new")->getPercent(), 50.f);
+        EXPECT_EQ(neighbours.calls, std::vector<std::string>{"levelup 3 2"});
+        s->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ResultReward, ALevelWhoseRowIdsLiePastAnIntShowsAFullBar) {
     RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
     for (int level : {214748, INT32_MAX, INT32_MIN}) {
