@@ -982,7 +982,8 @@ void UILayer::updateTime_CountDown(float) {
                 layOutCountdownMarker(p->widget, p->score, xOf(score), std::to_string(score));
             }
         }
-        setPercent(scoreBar, target != 0 ? static_cast<float>(best * 100 / target) : 0.f);
+        // Counted wide: a score past 21,474,836 wrapped in an int.
+        setPercent(scoreBar, target != 0 ? static_cast<float>(int64_t{best} * 100 / target) : 0.f);
     }
     if (countdownSoundId < 0 && toInt(battleTimes[COUNTDOWN]) == 10) {
         if (CanShowCDBarUI()) {

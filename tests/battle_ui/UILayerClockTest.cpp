@@ -196,6 +196,16 @@ TEST_F(HudCountdownTest, ScoreRaceMovesTheMarkersAndATargetOfZeroKeepsThemAtTheS
     }
 }
 
+TEST_F(HudCountdownTest, TheScoreBarTakesScoresWhoseHundredfoldPassesAnInt) {
+    BattleManager* bm = countdownWorld(30000000);
+    makeHud();
+    PlayerInfoManager::Instance().AddBasicCampScore(1, 25000000);
+    frame(bm);
+    auto* bar = dynamic_cast<engine::ui::Slider*>(hud->scoreBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPercent(), 83);
+}
+
 TEST_F(HudCountdownTest, StatusTableSwitchesBarsAndMarkers) {
     countdownWorld(100);
     makeHud();
