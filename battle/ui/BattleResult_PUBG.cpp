@@ -379,7 +379,8 @@ void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) 
             if (const auto* level = row<config::hero::HeroProficiencyConfig>(it->second.masteryLevel * 10000 + 284))
                 resultui::loadFrame(panel->getChildByName("Mastery_Icon"), level->Icon);
         }
-        const int d = change.afterproficiency() - change.beforeproficiency();
+        // Counted wide: two server values far apart overflowed an int and turned a gain into a loss.
+        const int64_t d = int64_t{change.afterproficiency()} - change.beforeproficiency();
         engine::Node* plus = panel->getChildByName("Mastery_plus");
         engine::Node* minus = panel->getChildByName("Mastery_minus");
         if (d < 0) {

@@ -151,7 +151,8 @@ void RewardPage::showMastery(const pto::common::SSyncGameOverInfo* info) {
             else if (t == TouchEventType::Ended || t == TouchEventType::Canceled) resultui::showAt(panel, "Tips", false);
         });
     }
-    const int d = change.afterproficiency() - change.beforeproficiency();
+    // Counted wide: two server values far apart overflowed an int and turned a gain into a loss.
+    const int64_t d = int64_t{change.afterproficiency()} - change.beforeproficiency();
     resultui::showAt(panel, "Mastery_plus", d >= 0);
     resultui::showAt(panel, "Mastery_minus", d < 0);
     if (d < 0) resultui::setTextAt(panel, "Mastery_minus", std::to_string(d));

@@ -188,6 +188,12 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
     EXPECT_EQ(textAt(own, "Mastery"), "7");
     EXPECT_EQ(textAt(own, "Mastery_minus"), "-3");
     EXPECT_FALSE(shown(own, "Mastery_plus"));
+    // A gain between values far apart is still a gain.
+    m.mutable_changeproficiency()->set_beforeproficiency(-2000000000);
+    m.mutable_changeproficiency()->set_afterproficiency(2000000000);
+    deliver(s, m);
+    EXPECT_EQ(textAt(own, "Mastery_plus"), "+4000000000");
+    EXPECT_FALSE(shown(own, "Mastery_minus"));
     m.set_maplevel(101);
     deliver(s, m);
     EXPECT_FALSE(own->isVisible());

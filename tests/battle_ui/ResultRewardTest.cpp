@@ -194,7 +194,12 @@ TEST_F(ResultReward, MasteryChangeOnTheOwnRow) {
         bool plus;
         const char* shownText;
     };
-    for (const Case& c : {Case{5, 3, false, "-2"}, Case{3, 5, true, "+2"}, Case{4, 4, true, "+0"}}) {
+    const Case cases[] = {{5, 3, false, "-2"},
+                          {3, 5, true, "+2"},
+                          {4, 4, true, "+0"},
+                          {-2000000000, 2000000000, true, "+4000000000"},
+                          {INT32_MAX, INT32_MIN, false, "-4294967295"}};
+    for (const Case& c : cases) {
         BattleResult2* s = open();
         pto::common::SSyncGameOverInfo info;
         info.set_maplevel(3);
