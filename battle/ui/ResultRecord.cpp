@@ -27,7 +27,7 @@ bool listHasItems(engine::Node* layout) {
 }
 }  // namespace
 
-int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info) {
+int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info) {
     engine::ui::ListView* list = listOf(layout);
     auto* cell = dynamic_cast<engine::ui::Widget*>(resultui::child(record(layout), "Cell"));
     if (list != nullptr) {
@@ -36,9 +36,9 @@ int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info)
     }
     resultui::show(cell, false);
     engine::Node* coins = resultui::child(record(layout), "Reward");
-    int gain = 0;
+    int64_t gain = 0;  // the server's uint32: past an int it turned negative and hid the gain
     for (const auto& award : info.awardinfolist()) {
-        if (award.awardtype() == kRankScoreAward) gain = static_cast<int>(award.value());
+        if (award.awardtype() == kRankScoreAward) gain = award.value();
         for (const auto& item : award.iteminfo()) {
             if (item.itemid() == ItemManager::kCoin) {
                 if (coins != nullptr) {
@@ -58,7 +58,7 @@ int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info)
     return gain;
 }
 
-void setRankScore(engine::Node* layout, int gain) {
+void setRankScore(engine::Node* layout, int64_t gain) {
     engine::Node* score = resultui::child(record(layout), "Rank_Score");
     if (score == nullptr) return;
     score->setTag(gain > 0 ? 1 : 0);
@@ -117,7 +117,7 @@ const pto::common::SSyncGameOverInfo* takeSummary(engine::Node* screen, engine::
                                                   pto::Message* message, bool& received) {
     const auto* info = pto::message_cast<pto::common::SSyncGameOverInfo>(message);
     if (info == nullptr) return nullptr;
-    const int gain = fillAwards(layout, *info);
+    const int64_t gain = fillAwards(layout, *info);
     screen->setVisible(true);
     resultui::show(listOf(layout), false);
     received = true;

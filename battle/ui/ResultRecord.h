@@ -4,6 +4,8 @@
 // rewards of the game-over summary, the reveal after the screenshot, and the request for the
 // summary.
 
+#include <cstdint>
+
 #include "engine/Node.h"
 
 namespace pto {
@@ -23,9 +25,9 @@ constexpr float kButtonDelay = 1.0f;
 
 // Item rows into "Record/List" (coins into "Record/Reward", its tag 1 when any); returns the
 // rank-score gain (the last award of that type, 0 without one).
-int fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info);
+int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& info);
 // Rank score: tag 1 and "+gain" for a positive gain, tag 0 otherwise.
-void setRankScore(engine::Node* layout, int gain);
+void setRankScore(engine::Node* layout, int64_t gain);
 // Shows the record after the screenshot: "Rank" only past the podium, the list with items,
 // coins with a tag; "Rank_Score" always or only with its tag.
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);

@@ -159,6 +159,7 @@ TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
         {{}, false, false, false, ""},
         {{{1, 0, {{10110, 0}}}, {3, 0, {}}}, false, false, false, ""},
         {{{3, 25, {{4001, 1}}}}, false, true, true, "+25"},
+        {{{3, 3000000000u, {{4001, 1}}}}, false, true, true, "+3000000000"},  // past an int, still a gain
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scoreText);

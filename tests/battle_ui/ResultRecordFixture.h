@@ -29,7 +29,7 @@ protected:
     // A summary of (award type, value, items of (id, count)).
     struct Award {
         int type;
-        int value;
+        uint32_t value;
         std::vector<std::pair<int, int>> items;
     };
     static pto::common::SSyncGameOverInfo summary(const std::vector<Award>& awards) {
@@ -37,7 +37,7 @@ protected:
         for (const Award& a : awards) {
             auto* e = m.add_awardinfolist();
             e->set_awardtype(static_cast<pto::common::AwardType>(a.type));
-            e->set_value(static_cast<uint32_t>(a.value));
+            e->set_value(a.value);
             for (auto [id, count] : a.items) {
                 auto* item = e->add_iteminfo();
                 item->set_itemid(static_cast<uint32_t>(id));
