@@ -12,6 +12,8 @@
 #include "engine/media/Armature.h"
 #include "session/LogicNet.h"
 #include "ui/common/LoadingLayer.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/neighbours/CityCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/SaturatingCast.h"
@@ -30,10 +32,10 @@ void setPoint(pto::city::Point* p, CityVec2 v) {
 }
 
 template <class T>
-void sendAs(std::unique_ptr<google::protobuf::MessageLite> message, const char* what) {
-    if (!LogicNet::Instance()->SendCmd(static_cast<T*>(message.release()), false)) {
-        engine::log("CityScene: %s not sent, the logic connection refused it", what);
-    }
+bool sendAs(std::unique_ptr<google::protobuf::MessageLite> message, const char* what) {
+    if (LogicNet::Instance()->SendCmd(static_cast<T*>(message.release()), false)) return true;
+    engine::log("CityScene: %s not sent, the logic connection refused it", what);
+    return false;
 }
 
 }  // namespace
@@ -69,7 +71,9 @@ void CityScene::sendPending(city_pto_type type, std::unique_ptr<google::protobuf
             sendAs<pto::city::CStop>(std::move(message), "CStop");
             break;
         case CityPto_Action:
-            sendAs<pto::city::CAction>(std::move(message), "CAction");
+            // An action is a tap of the player's: a refused one says so (moves and stops stream on).
+            if (!sendAs<pto::city::CAction>(std::move(message), "CAction"))
+                MessageTip::CreateTips(nodes::text(CityHUDLayer::kSendRefusedText));
             break;
         case CityPto_None:
             break;

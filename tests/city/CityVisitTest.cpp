@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "battle/view/LayerNode.h"
+#include "engine/ui/Controls.h"
+#include "ui/common/MessageTip.h"
 #include "tests/city/CityVisitFixture.h"
 
 namespace citytest {
@@ -192,6 +194,30 @@ TEST_F(CityVisit, ARefusedLeaveShowsTheTipAndStillReturnsToTheLobby) {
     EXPECT_TRUE(h->logs.contains("CLeaveCity not sent"));
     h->frames(2);
     EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+}
+
+TEST_F(CityVisit, ARefusedActionShowsTheNotSentTipWhileRefusedMovesStaySilent) {
+    lobbytest::addText(3004, "not sent");
+    visit();
+    preload();
+    h->frames(4);
+    h->disconnect();
+    auto tipText = [] {
+        MessageTip* tip = MessageTip::getInstance();
+        if (tip == nullptr || tip->getRoot() == nullptr) return std::string();
+        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : std::string();
+    };
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(6, stickPoint(60, 0));
+    h->frames(6);
+    EXPECT_TRUE(h->logs.contains("CMove not sent"));
+    EXPECT_EQ(tipText(), "");
+    press(hud()->getActionPanel()->button(2));
+    h->step();
+    EXPECT_EQ(tipText(), "not sent");
+    events.touchEnded(6, stickPoint(60, 0));
+    h->step();
 }
 
 }  // namespace
