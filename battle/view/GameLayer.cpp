@@ -25,6 +25,7 @@
 #include "config/TableConfigs.h"
 #include "config/map/MapRecords.h"
 #include "config/skill/FunctionRecords.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -848,8 +849,8 @@ bool GameLayer::onHeroScoreChange(const LogicEventArgs& base) {
     ViewEntity* v = getViewEntityByKey(a.entityKey);
     if (!v) return false;
     using Row = config::Role::ScoreRewardConfig;
-    const Row* cur = zeph::xconf::TableConfigs::get<Row>(a.level * 10000 + 140);
-    const Row* next = zeph::xconf::TableConfigs::get<Row>(a.level * 10000 + 10140);
+    const Row* cur = zeph::xconf::TableConfigs::get<Row>(data::levelRowId(a.level, 140));
+    const Row* next = zeph::xconf::TableConfigs::get<Row>(data::levelRowId(a.level, 10140));
     float fill = 1.f;
     if (next) {
         float span = static_cast<float>(next->Score), sc = static_cast<float>(a.score);

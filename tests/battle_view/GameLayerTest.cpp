@@ -15,6 +15,7 @@
 #include "battle/view/GameLayer.h"
 #include "battle/view/ViewMist.h"
 #include "battle/view/ViewSources.h"
+#include "config/Role/RewardRecords.h"
 #include "config/skill/FunctionRecords.h"
 #include "battle/view/HeroShadow.h"
 #include "battle/view/LayerNode.h"
@@ -22,6 +23,7 @@
 #include "engine/media/TiledMap.h"
 #include "engine/Actions.h"
 #include "engine/media/Armature.h"
+#include "engine/media/DrawNode.h"
 #include "tests/battle_view/ViewFixture.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct LinksDouble : GameLayerLinks {
     bool isWatching() const override { return watching; }
     bool isSpectating() const override { return spectating; }
     int spectatedHeroKey() const override { return spectated; }
+    int maxSkills = 0;
+    int maxSkillNum() const override { return maxSkills; }
 };
 
 struct KeepLook : viewtest::LookDouble {
@@ -337,6 +341,34 @@ TEST_F(GameLayerTest, LeftoverViewStaysInPlace) {
 }
 
 // ---- reactions ----
+
+// The hero's score ring fills between its level's score row and the next; a level whose row id
+// lies past an int has no rows and shows full.
+TEST_F(GameLayerTest, ScoreRingFindsItsLevelRowsWideAndIsFullWithoutThem) {
+    links.maxSkills = 5;
+    battletest::addRow<config::Role::ScoreRewardConfig>(10140)->Score = 100;
+    battletest::addRow<config::Role::ScoreRewardConfig>(20140)->Score = 300;
+    Entity* h = hero(kKnightRes);
+    create(h);
+    ViewEntity* v = layer->getViewEntityByKey(h->getKey());
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->bloodBar, nullptr);
+    ASSERT_NE(v->bloodBar->getExpRing(), nullptr);
+    struct Case {
+        int level;
+        float percent;
+    };
+    // 1 - 2^28: times 10,000 it wraps in 32 bits onto level 1's row.
+    for (const Case c : {Case{1, 50.f}, Case{1 - (1 << 28), 100.f}, Case{INT32_MAX, 100.f}}) {
+        HeroScoreChangeEventArgs a;
+        a.entityKey = h->getKey();
+        a.level = c.level;
+        a.score = 200;
+        a.change = 0;
+        events_->HeroScoreChange.FireEvent(a, true);
+        EXPECT_FLOAT_EQ(v->bloodBar->getExpRing()->getPercentage(), c.percent) << c.level;
+    }
+}
 
 TEST_F(GameLayerTest, HeroCreationWiresBarShadowAndMinimap) {
     HudDouble hud;
