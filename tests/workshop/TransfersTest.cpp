@@ -604,4 +604,46 @@ TEST_F(Transfers, ARevertWhoseDownloadIsAbandonedStopsWaiting) {
     EXPECT_TRUE(mgr().m_vecDownloadList.empty());
 }
 
+TEST_F(Transfers, ALogoutEndsTheRevertAndResetWaitsItsAnswersCanNoLongerEnd) {
+    startDownloader();
+    // Before the logout: a revert waiting for its release's download and a reset for its answer.
+    MapInfo* first = entry(0, 132, {""});
+    first->mutable_versionlist(0)->set_state(me::LocalFileState_1);
+    first->mutable_versionlist(0)->set_mapurl("maps/132/1");
+    mgr().m_pCurMapInfo = first;
+    mgr().m_iCurVersionIndex = -1;
+    ASSERT_TRUE(mgr().RevertCurMap());
+    ASSERT_TRUE(mgr().SendCustomMapInfoCmd(me::CustomMapInfoRequestReason_1, ""));
+    mgr().Deinit();
+    init();
+    fired();
+
+    // After the login: the player edits another map and downloads a third one.
+    MapInfo* edited = entry(0, 134, {"r134"});
+    VersionInfo* test = edited->mutable_testmap();
+    WorkshopMgr::InitVersionInfo(test);
+    test->set_version(2);
+    test->set_localfilename("t134");
+    test->set_mapname("Edited");
+    put("t134", "edited document");
+    mgr().m_pCurMapInfo = edited;
+    mgr().m_iCurVersionIndex = -1;
+    MapInfo* other = entry(1, 133, {});
+    VersionInfo* release = other->add_versionlist();
+    WorkshopMgr::InitVersionInfo(release);
+    release->set_versionflag(me::VersionFlag_1);
+    release->set_state(me::LocalFileState_1);
+    release->set_mapurl("maps/133/1");
+    server.route("/files/maps/133/1", {200, "bytes of 133"});
+    mgr().AddDownloadList("maps/133/1");
+    ASSERT_TRUE(stepUntilFired("Download(1)"));
+    EXPECT_EQ(edited->testmap().mapname(), "Edited");
+    EXPECT_EQ(edited->testmap().localfilename(), "t134");
+    EXPECT_EQ(readAll(folder() / "t134"), "edited document");
+    // Nor does the reset time out on the new session.
+    mgr().update(WorkshopMgr::MAX_WAIT_TIME_FOR_SERVER_MSG + 1.f);
+    EXPECT_TRUE(fired().empty());
+    EXPECT_TRUE(views.tips.empty());
+}
+
 }  // namespace

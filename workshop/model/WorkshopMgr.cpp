@@ -222,6 +222,10 @@ void WorkshopMgr::Deinit() {
     m_setCommentedMapId.clear();
     m_bUploading = 0;
     m_bUploadReady = 1;
+    // Their answers went with the connection: a revert left waiting would run on the next
+    // account's map at its first download, a reset would time out in its session.
+    m_bRevertPending = 0;
+    m_bWaitCustomMapInfo = 0;
     SaveLocalMapInfo();
     resetMapEditor(nullptr);
     m_pPlayEditorMgr.reset();
