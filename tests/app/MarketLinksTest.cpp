@@ -14,6 +14,7 @@
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -83,6 +84,27 @@ TEST_F(MarketLinks, TheLobbyOpensTheRealWindowAndRefreshesIt) {
     int windows = 0;
     for (engine::Node* c : lobby()->getChildren()) windows += c->getName() == "Market";
     EXPECT_EQ(windows, 1);
+}
+
+TEST_F(MarketLinks, AStoreRemovedWhileItsMarketPageWaitsLeavesNoWaitForItsReply) {
+    MarketDataManager::s_Instance.m_storePageWaiting = false;
+    ASSERT_NE(enter(), nullptr);
+    auto store = [this] { return dynamic_cast<CStoreView*>(lobby()->getChildByName(CStoreView::kName)); };
+    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false));
+    ASSERT_NE(store(), nullptr);
+    ASSERT_EQ(sent.front(), data::LogicLink::idOf<pto::shop::COpenStore>());
+    // Not its close: taken down with its parent, as a scene change or a replacing store does.
+    lobby()->removeChildByName(CStoreView::kName, true);
+    tresk::testsupport::deliverEncoded(privateShop({"10"}));
+    EXPECT_EQ(market(), nullptr);
+
+    // The next store's page is built by its own reply.
+    ASSERT_TRUE(NewStore::openNewStorePublic(STORE_TAB_FRAGMENT, 0, -1, false));
+    MarketDataManager::s_Instance.m_marketGoods.clear();
+    tresk::testsupport::deliverEncoded(privateShop({"10"}));
+    engine::Node* page = store() != nullptr ? store()->pageNode(STORE_TAB_FRAGMENT) : nullptr;
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->getChildByName(CStoreView::kPrivateShop), nullptr);
 }
 
 TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {

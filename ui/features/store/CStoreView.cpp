@@ -115,6 +115,13 @@ CStoreView* CStoreView::create() { return engine::createObject<CStoreView>(); }
 
 CStoreView::~CStoreView() { unsubscribe(); }
 
+void CStoreView::onExit() {
+    // Taken down by any path (a scene change, a replacing store, its parent removed): a late
+    // market reply must not build the lobby's market window for a store that is gone.
+    sv_market().m_storePageWaiting = false;
+    engine::Layer::onExit();
+}
+
 int CStoreView::pageOfKind(int kind) {
     for (int i = 0; i < kPageCount; ++i)
         if (vShowTabIdxs[i] == kind) return i;
