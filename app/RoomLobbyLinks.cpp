@@ -68,9 +68,10 @@ public:
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, image, icon, useUrl, url, auditStatus,
                                       approvedOnly);
     }
-    void requestSubscribePublishInfo(int page) override {
-        if (!creators().requestSubscribePublishInfo(page))
-            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    bool requestSubscribePublishInfo(int page) override {
+        if (creators().requestSubscribePublishInfo(page)) return true;
+        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        return false;
     }
     const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() override {
         return creators().m_pSubscribePublishInfo.get();

@@ -39,7 +39,11 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     void sendCustomMapInfo(int type, const std::string& key) override {
         calls.push_back("mapInfo " + std::to_string(type) + " '" + key + "'");
     }
-    void requestSubscribePublishInfo(int page) override { calls.push_back("feed " + std::to_string(page)); }
+    bool refuseFeed = false;
+    bool requestSubscribePublishInfo(int page) override {
+        calls.push_back("feed " + std::to_string(page));
+        return !refuseFeed;
+    }
     void setChatRoot(engine::Node*, int kind) override { calls.push_back("chat " + std::to_string(kind)); }
     int marker = 0;
     int lobbyReturnTarget() override { return marker; }
@@ -1242,6 +1246,34 @@ TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {
         for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
         EXPECT_EQ(fake.calls, r.asked);
     }
+}
+
+TEST_F(GameLobbyTest, AFeedPageRequestTheConnectionRefusedIsAskedAgainByTheNextPull) {
+    fake.hasFeed = true;
+    fake.feed.set_pageindex(1);
+    fake.feed.set_totalpagenum(3);
+    for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+    engine::ui::TableView* view = l->getDynamicTableView();
+    ASSERT_NE(view, nullptr);
+    l->onUpdateSubscribeDynamic(LogicEventArgs());
+    const float top = view->minContainerOffset().y;
+    auto pull = [&](float offset) {
+        fake.calls.clear();
+        view->setContentOffset(engine::Vec2(0, offset));
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);
+        return fake.calls;
+    };
+    fake.refuseFeed = true;
+    EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});  // once for the pull, refused
+    EXPECT_TRUE(pull(top / 2).empty());
+    fake.refuseFeed = false;
+    EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
+    // Sent: still one request per page until the feed moves.
+    EXPECT_TRUE(pull(top / 2).empty());
+    EXPECT_TRUE(pull(10.f).empty());
 }
 
 TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {

@@ -27,7 +27,8 @@ public:
     virtual bool workshopOpen() { SEAM_DEFAULT(); return false; }
     // The own workshop profile and map lists.
     virtual void sendCustomMapInfo(int type, const std::string& key) { SEAM_DEFAULT(); }
-    virtual void requestSubscribePublishInfo(int page) { SEAM_DEFAULT(); }
+    // False when the connection refused the request.
+    virtual bool requestSubscribePublishInfo(int page) { SEAM_DEFAULT(); return false; }
     virtual void setChatRoot(engine::Node* node, int kind) { SEAM_DEFAULT(); }
     // The workshop hall under the lobby; null when it cannot be made.
     virtual engine::Node* makeWorkshopHall() { SEAM_DEFAULT(); return nullptr; }

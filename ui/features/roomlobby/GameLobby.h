@@ -358,4 +358,5 @@ private:
     // The feed page asked for and the held page it was asked from: one request per page.
     int feedRequestedPage = 0;
     int feedRequestedFrom = 0;
+    bool feedRequestRefused = false;
 };

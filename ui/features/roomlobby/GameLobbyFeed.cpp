@@ -179,12 +179,17 @@ void GameLobby::checkFeedOverScroll() {
         wanted = page - 1;
     else if (y > 0 && page < f->totalpagenum())
         wanted = page + 1;
-    if (wanted == 0) return;
+    if (wanted == 0) {
+        // A refused request has no answer to move the feed: the next pull asks again.
+        if (feedRequestRefused) feedRequestedPage = feedRequestedFrom = 0;
+        feedRequestRefused = false;
+        return;
+    }
     // Every cell built while pulled would ask again: one request per page until the feed moves.
     if (wanted == feedRequestedPage && page == feedRequestedFrom) return;
     feedRequestedPage = wanted;
     feedRequestedFrom = page;
-    calls().requestSubscribePublishInfo(wanted);
+    feedRequestRefused = !calls().requestSubscribePublishInfo(wanted);
 }
 
 void GameLobby::tableCellTouched_DynamicTableView(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
