@@ -71,5 +71,30 @@ TEST_F(TeamPanelLobbyTest, TheStartButtonOfThePanelStartsAMatchThroughANewGroup)
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>(), 2));
 }
 
+TEST_F(TeamPanelLobbyTest, AStartWhoseGroupTheServerRefusedStartsNoMatchInALaterGroup) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    auto* panel = dynamic_cast<CreateTeamComponentView*>(s->m_pTeamPanel);
+    ASSERT_NE(panel, nullptr);
+    press(at("Root/Team/Hero_Info/Game/Play"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>()));
+    // The server answers the group request with an error that ends the group.
+    pto::room::SErrorCode refused;
+    refused.set_errorcode(static_cast<pto::room::EERRORCODE>(2));
+    CTeamMgr::Instance()->processSErrorCode(refused);
+    EXPECT_EQ(panel->getPendingAction(), 0);
+
+    // Later a group opens for another reason (a friend's invitation): no match starts.
+    pto::room::SGroupOpen open;
+    open.set_groupid(32);
+    open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
+    CTeamMgr::Instance()->processSGroupOpen(open);
+    h->frames(1);
+    // A marker on the same connection: it arrives after anything the group open sent.
+    ASSERT_TRUE(LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup()));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
+    EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
+}
+
 }  // namespace
 }  // namespace lobbytest

@@ -223,6 +223,28 @@ TEST_F(TeamPanelTest, PressesWithTheConnectionGoneTipAndDoNotSucceed) {
     EXPECT_EQ(tipText(), "T3004");
 }
 
+TEST_F(TeamPanelTest, AStartWhoseGroupRequestWasRefusedLeavesNothingForALaterGroup) {
+    connect();
+    Panel* p = build();
+    panelLobby.sendOk = false;
+    tap("Game/Play");
+    EXPECT_EQ(panelLobby.calls, std::vector<std::string>{"createGroupTeam 50223 ''"});
+    EXPECT_EQ(tipText(), "T3004");
+    EXPECT_EQ(p->getPendingAction(), 0);
+    // A group the player opens another way (a friend's invitation) starts no match.
+    panelLobby.sendOk = true;
+    openGroup(50223);
+    p->groupOpenCallback();
+    EXPECT_TRUE(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).empty());
+    // The next start asks again and matches once the group is there.
+    step(CreateTeamComponentView::kGroupAliveMs / 1000 + 1);
+    tap("Game/Play");
+    EXPECT_EQ(panelLobby.calls.size(), 2u);
+    openGroup(50223);
+    p->groupOpenCallback();
+    EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(), 1u);
+}
+
 TEST_F(TeamPanelTest, InvitePicturesOpenTheInviteWindowOnlyForAKnownGroup) {
     Panel* p = build();
     tap("Party/Image_2");

@@ -345,11 +345,17 @@ void CreateTeamComponentView::checkOpenGroupUp() {
         groupOpenCallback();
         return;
     }
+    // Without a group request nothing answers this press: a group opened later some other way
+    // (an invitation) must not run it.
     auto it = modeConfigByType.find(modeType);
-    if (it == modeConfigByType.end() || it->second->GameOpen == nullptr) return;
-    if (!lobbyCalls().isLobbyScene()) return;
-    if (!lobbyCalls().createGroupTeam(it->second->GameOpen->Id, std::string()))
+    if (it == modeConfigByType.end() || it->second->GameOpen == nullptr || !lobbyCalls().isLobbyScene()) {
+        pendingAction = 0;
+        return;
+    }
+    if (!lobbyCalls().createGroupTeam(it->second->GameOpen->Id, std::string())) {
         matchflow::tipText(matchflow::kTextNotSent);
+        pendingAction = 0;
+    }
 }
 
 void CreateTeamComponentView::groupOpenCallback() {
@@ -396,6 +402,9 @@ void CreateTeamComponentView::runPending() {
 void CreateTeamComponentView::resetInitView() {
     playerState = PLAYER_STATE_SOLO;
     teamExistTime = 0;
+    // The group a press waited for is gone (refused by the server, left): a later one must
+    // not run it.
+    pendingAction = 0;
     freshPartyForSelf();
     setHeroModel(false);
 }
