@@ -705,6 +705,23 @@ TEST_F(JewelBoxLinks, ARefusedOpenShowsTheTipAndKeepsTheChest) {
     EXPECT_EQ(textAt(tip, "MessageTip/Root/Cell/Tips"), "not sent");
 }
 
+TEST_F(JewelBoxLinks, AnOpeningWhoseConnectionClosedBeforeItsResultCanBeTriedAgain) {
+    box().boxKeyNums = 20;
+    box().openBoxLimit = 5;
+    JewelBox* chest = openChest();
+    h.step(1.1f);
+    const int id = data::LogicLink::idOf<pto::common::COpenJewelBox>();
+    tapOpen(chest);
+    ASSERT_TRUE(h.waitForSent(id));
+    EXPECT_FALSE(openable(chest));
+    // The result went with the connection; the client connects again.
+    h.disconnect();
+    ASSERT_TRUE(h.connect());
+    EXPECT_TRUE(openable(chest));
+    tapOpen(chest);
+    EXPECT_TRUE(h.waitForSent(id, 2));
+}
+
 TEST_F(JewelBoxLinks, ThePreviewGroupsTheBandsDropsByTypeInRowsOfSeven) {
     box().obtainSegLevel = 4;
     auto* group = new config::item::FallingGroupCombineConfig();

@@ -66,6 +66,14 @@ bool JewelBox::init() {
             scheduleOnce([this](float dt) { delayRemove(dt); }, 0.01f, "delayRemove");
             return true;
         });
+        // A closed connection brings no result: the button takes a press again.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (m_opening) {
+                m_opening = false;
+                UpdateOpenButtonState();
+            }
+            return true;
+        });
     }
     return true;
 }
@@ -74,6 +82,7 @@ void JewelBox::deinit() {
     if (LogicEventSystem* e = logicEvents()) {
         e->OpenJewelBoxResult.UnRegisterCallback(this);
         e->RewardPopupClosed.UnRegisterCallback(this);
+        e->LogicNetClosed.UnRegisterCallback(this);
     }
 }
 
