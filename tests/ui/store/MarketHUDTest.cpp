@@ -217,6 +217,21 @@ TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {
     EXPECT_TRUE(hud->getCanClickRefresh());
 }
 
+TEST_F(MarketHUDTest, ARefreshWhoseConnectionClosedBeforeItsReplyCanBeAskedAgain) {
+    openPrivate({goods(1, "10", 5, 0)}, {{2, 1000}, {2, 2000}}, 0);
+    MarketHUD* hud = openHud(pto::shop::ShopType_0);
+    engine::Node* root = hud->getRoot();
+    tap(root, "Root/Group_1/Btn_Reset");
+    ASSERT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
+    // The reply went with the connection.
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    EXPECT_TRUE(hud->getCanClickRefresh());
+    EXPECT_EQ(tipText(), "");  // nothing was refreshed
+    hud->updateRefreshTime(1.f);
+    tap(root, "Root/Group_1/Btn_Reset");
+    EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
+}
+
 TEST_F(MarketHUDTest, BootyRefreshShortOfBootyOffersTheRechargeAndSendsNothing) {
     setBalance(ItemManager::kBooty, 50);
     openPrivate({goods(1, "10", 5, 0)}, {{1, 100}}, 0);

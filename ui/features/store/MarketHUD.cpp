@@ -168,6 +168,11 @@ void MarketHUD::show(pto::shop::ShopType type, std::string layoutPath) {
                                            [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
         e->EnhanceInfoUpdate.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
+        // A closed connection brings no refresh reply: the button takes a press again.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            canClickRefresh = true;
+            return true;
+        });
     }
     setVisible(true);
     updateShop();
@@ -278,6 +283,7 @@ void MarketHUD::hide() {
     if (LogicEventSystem* e = events()) {
         e->CurrencyUpdate.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
+        e->LogicNetClosed.UnRegisterCallback(this);
     }
     setVisible(false);
     removeFromParentAndCleanup(true);
