@@ -54,6 +54,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->paused_ = !node->isRunning();
     listener->retain();
     listeners_.push_back(listener);
+    byNode_[node].push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -83,10 +84,19 @@ void EventDispatcher::unregister(EventListener* l) {
     l->node_ = nullptr;
 }
 
+void EventDispatcher::unindex(EventListener* l) {
+    if (!l->node_) return;
+    auto it = byNode_.find(l->node_);
+    if (it == byNode_.end()) return;
+    std::erase(it->second, l);
+    if (it->second.empty()) byNode_.erase(it);
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
     listeners_.erase(it);
+    unindex(listener);
     unregister(listener);
     listener->release();
 }
@@ -102,12 +112,28 @@ bool isInSubtree(const Node* n, const Node* root) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     std::vector<EventListener*> gone;
+    if (!recursive) {
+        // Every node asks as it goes away, and most have no listener at all.
+        auto it = byNode_.find(node);
+        if (it == byNode_.end()) return;
+        gone.swap(it->second);
+        byNode_.erase(it);
+        // Marked first, so that one pass takes them all out.
+        for (auto* l : gone) l->registered_ = false;
+        std::erase_if(listeners_, [](EventListener* l) { return !l->registered_; });
+        for (auto* l : gone) {
+            unregister(l);
+            l->release();
+        }
+        return;
+    }
     std::erase_if(listeners_, [&](EventListener* l) {
-        bool hit = l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node)));
+        bool hit = l->node_ && (l->node_ == node || isInSubtree(l->node_, node));
         if (hit) gone.push_back(l);
         return hit;
     });
     for (auto* l : gone) {
+        unindex(l);
         unregister(l);
         l->release();
     }
@@ -130,22 +156,32 @@ void EventDispatcher::removeCustomEventListeners(const std::string& name) {
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> gone;
     gone.swap(listeners_);
+    byNode_.clear();
     for (auto* l : gone) {
         unregister(l);
         l->release();
     }
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::setPausedForTarget(Node* node, bool recursive, bool paused) {
+    if (!recursive) {
+        // Every node of a tree entering or leaving the scene asks: its own entry only.
+        auto it = byNode_.find(node);
+        if (it != byNode_.end())
+            for (auto* l : it->second) l->paused_ = paused;
+        return;
+    }
     for (auto* l : listeners_) {
-        if (l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node)))) l->paused_ = true;
+        if (l->node_ && (l->node_ == node || isInSubtree(l->node_, node))) l->paused_ = paused;
     }
 }
 
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    setPausedForTarget(node, recursive, true);
+}
+
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto* l : listeners_) {
-        if (l->node_ && (l->node_ == node || (recursive && isInSubtree(l->node_, node)))) l->paused_ = false;
-    }
+    setPausedForTarget(node, recursive, false);
 }
 
 namespace {

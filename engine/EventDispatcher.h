@@ -57,7 +57,14 @@ private:
     void dispatchTouch(EventTouch::Phase phase, Touch* touch);
     void unregister(EventListener* l);
 
+    // Drops a scene-graph listener from its node's entry.
+    void unindex(EventListener* l);
+    void setPausedForTarget(Node* node, bool recursive, bool paused);
+
     std::vector<EventListener*> listeners_;    // each retained
+    // The scene-graph listeners of each node, in the order they were added: a node entering,
+    // leaving or going away finds its own without a pass over every listener.
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     std::unordered_map<int, Touch*> touches_;  // retained
     unsigned long long nextOrder_ = 0;
     bool enabled_ = true;

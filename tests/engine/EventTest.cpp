@@ -86,6 +86,54 @@ TEST_F(EventTest, ListenersOfNodesOffStageAreSkipped) {
     EXPECT_EQ(log, (std::vector<std::string>{"n began"}));
 }
 
+// Each node's listeners are kept by node as well: pausing, resuming and removing for a target
+// reach exactly that node's (or its subtree's), whatever else was added or removed meanwhile.
+TEST_F(EventTest, ListenersFollowTheirOwnNodeThroughPausesAndRemovals) {
+    const size_t base = dispatcher().getListenerCount();
+    Node* a = touchNode("a", 1, true, false);
+    Node* b = touchNode("b", 2, true, false, a);
+    auto* extra = EventListenerTouchOneByOne::create();
+    extra->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("a2 began");
+        return true;
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(extra, a);
+    auto touch = [this](int id) {
+        log.clear();
+        dispatcher().touchBegan(id, Vec2(0, 0));
+        dispatcher().touchEnded(id, Vec2(0, 0));
+        std::vector<std::string> began;
+        for (const std::string& l : log)
+            if (l.ends_with("began")) began.push_back(l);
+        return began;
+    };
+    const std::vector<std::string> all{"b began", "a began", "a2 began"};
+    EXPECT_EQ(touch(1), all);
+    dispatcher().pauseEventListenersForTarget(a);
+    EXPECT_EQ(touch(2), std::vector<std::string>{"b began"});
+    dispatcher().resumeEventListenersForTarget(a);
+    EXPECT_EQ(touch(3), all);
+    dispatcher().pauseEventListenersForTarget(a, true);
+    EXPECT_TRUE(touch(4).empty());
+    dispatcher().resumeEventListenersForTarget(a, true);
+    EXPECT_EQ(touch(5), all);
+    dispatcher().removeEventListener(extra);
+    EXPECT_EQ(touch(6), (std::vector<std::string>{"b began", "a began"}));
+    dispatcher().removeEventListenersForTarget(b);
+    EXPECT_EQ(touch(7), std::vector<std::string>{"a began"});
+    EXPECT_EQ(dispatcher().getListenerCount(), base + 1);
+    a->removeFromParentAndCleanup(true);
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(dispatcher().getListenerCount(), base);
+    // After everything went at once, a new node's listener is kept and reached as before.
+    dispatcher().removeAllEventListeners();
+    Node* c = touchNode("c", 1, true, false);
+    EXPECT_EQ(touch(8), std::vector<std::string>{"c began"});
+    dispatcher().removeEventListenersForTarget(c, true);
+    EXPECT_TRUE(touch(9).empty());
+    EXPECT_EQ(dispatcher().getListenerCount(), 0u);
+}
+
 TEST_F(EventTest, NodeDestroyedInsideItsOwnTouchHandler) {
     auto* n = Node::create();
     scene->addChild(n, 1);
