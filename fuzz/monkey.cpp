@@ -1,6 +1,7 @@
 // The monkey with the input's bytes choosing its steps instead of a seed: the app launched once
 // into the lobby, then each input from the lobby (open, tap, close, server messages, time,
-// drops in the order the bytes say, at most 200 steps). A fault ends the process with its steps.
+// drops and relogins in the order the bytes say, at most 200 steps). A fault ends the process
+// with its steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -63,6 +63,8 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
@@ -93,7 +95,18 @@ constexpr float kFrame = 1.f / 30.f;
 constexpr int64_t kHangNs = 2'000'000'000;  // a step longer than this is a hang
 constexpr int kJournal = 20;
 constexpr int kWindowZ = 500;
-constexpr const char* kOwnAccount = "monkey-own";
+
+// The accounts a relogin alternates between: the platform's account id, the login answer's
+// user name and the role's user id. The first is the one the launch logs in.
+struct Account {
+    const char* accountId;
+    const char* uid;
+    const char* userId;
+    const char* nickname;
+};
+constexpr Account kAccounts[] = {{"id9", "u-monkey", "monkey-own", "Monkey"},
+                                 {"id10", "u-monkey-2", "monkey-second", "Monkey Two"}};
+constexpr int kAccountCount = static_cast<int>(sizeof kAccounts / sizeof kAccounts[0]);
 
 int64_t wallNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -264,6 +277,12 @@ struct Monkey::Impl : WindowSetUpDraws {
     engine::Scene* baseScene = nullptr;
     std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
 
+    // The account logged in (kAccounts), and the one the server's last login answer named
+    // (its thread's).
+    int account = 0;
+    std::atomic<int> serverAccount{0};
+    int relogins = 0;
+
     // The watchdog.
     std::atomic<int64_t> stepStarted{0};
     std::atomic<bool> stopWatch{false};
@@ -348,9 +367,16 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     void answer(const LoopbackTcpServer::Frame& f) {
         if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
+            // The login names its account: the role synced at the lobby's entry is that one's.
+            pto::user::CLoginToLI request;
+            int who = 0;
+            if (request.ParsePartialFromString(f.body))
+                for (int k = 0; k < kAccountCount; ++k)
+                    if (request.login().accountid() == kAccounts[k].accountId) who = k;
+            serverAccount = who;
             pto::user::SLoginFormLI reply;
             reply.set_st(static_cast<pto::user::LoginStCode>(1));
-            reply.set_uid("u-monkey");
+            reply.set_uid(kAccounts[who].uid);
             reply.set_pwd("p");
             reply.set_token("t");
             reply.set_belongarea(4);
@@ -363,8 +389,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             logic->sendMessage(ProtocolMap::idOf<pto::common::SInit>(), pto::common::SInit());
             pto::common::SSynRoleInfo role;
             auto* u = role.mutable_userinfo();
-            u->set_userid(kOwnAccount);
-            u->set_nickname("Monkey");
+            const Account& who = kAccounts[serverAccount.load()];
+            u->set_userid(who.userId);
+            u->set_nickname(who.nickname);
             u->set_age(0);
             u->set_signature("");
             u->set_headicon(1);
@@ -444,24 +471,41 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (sdk == nullptr) return fail("launch: no platform");
         sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
         frame();
-        sdk->addLoginCallBack({SDKManager::kLogin, 0,
-                               R"({"accountid":"id9","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
-                               "", 2});
-        if (!until([] {
-                return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
-                       RoleInfoManager::s_Instance.m_selfInfo.userId == kOwnAccount;
-            }, 3000))
-            return fail("launch: the lobby was not reached with the own role");
-        frames(3);
+        if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
         collectIds();
         classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
         if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
         takeBase();
-        // The stores start full, as a real session's do.
-        for (const Schema& s : fullSyncs) sendBuilt(s, false);
-        settle();
+        fillStores();
         startWatchdog();
         return true;
+    }
+
+    // The platform's login answer for that account, then frames until the lobby runs with its
+    // role; false when it did not within the bound.
+    bool logIn(int who) {
+        SDKManager* sdk = sm()->m_pSDKManager;
+        if (sdk == nullptr) return false;
+        const Account& a = kAccounts[who];
+        sdk->addLoginCallBack({SDKManager::kLogin, 0,
+                               std::string(R"({"accountid":")") + a.accountId +
+                                   R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
+                               "", 2});
+        const std::string userId = a.userId;
+        if (!until([&userId] {
+                return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
+                       RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
+            }, 3000))
+            return false;
+        account = who;
+        frames(3);
+        return true;
+    }
+
+    // The stores start full, as a real session's do.
+    void fillStores() {
+        for (const Schema& s : fullSyncs) sendBuilt(s, false);
+        settle();
     }
 
     void teardown() {
@@ -615,7 +659,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             return numeric[draw(4)];
         }
         if (idField(f)) {
-            if (chance(40)) return kOwnAccount;
+            if (chance(40)) return kAccounts[account].userId;
             if (chance(40)) return std::to_string(idValue(f, hostile));
         }
         if (!hostile) return draw(4) == 0 ? "" : "m" + std::to_string(draw(1000));
@@ -1007,6 +1051,43 @@ struct Monkey::Impl : WindowSetUpDraws {
         return back ? "dropped, reconnected" : "dropped, not reconnected";
     }
 
+    // The player logs out from wherever the run is (the switch-account button's path: the scene
+    // manager's logout, the platform's answer), its windows, waits and timers left as they are;
+    // the other account logs in on the start scene the logout brought up, and its stores are
+    // filled as at the launch. A logout that does not get back to the lobby is the app's fault.
+    std::string relogin() {
+        const int next = (account + 1) % kAccountCount;
+        const std::string from = kAccounts[account].userId, to = kAccounts[next].userId;
+        note("relogin: " + from + " logs out");
+        ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
+        SDKManager* sdk = sm()->m_pSDKManager;
+        if (sdk == nullptr) return "relogin: no platform";
+        sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+        const bool started = until([] {
+            return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
+                   StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
+                   LogicNet::Instance()->isConnected();
+        }, 3000);
+        if (!started) reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+        // An account switch asks for the agreement again: the player ticks it.
+        engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+        note("relogin: " + from + " logged out, " + to + " logs in");
+        if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
+        takeBase();
+        note("relogin: " + to + " in the lobby, full syncs");
+        fillStores();
+        noteNewWindows();
+        ++relogins;
+        return "relogin: " + from + " out, " + to + " in";
+    }
+    [[noreturn]] void reloginFailed(const std::string& why) {
+        std::string last;
+        for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
+        (void)!::write(2, last.data(), last.size());
+        reportOnce(("a relogin did not come back: " + why).c_str());
+        std::_Exit(4);
+    }
+
     void goLobby() {
         // Everything closed: the windows removed; another scene left for the lobby.
         if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
@@ -1030,8 +1111,9 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (roll < 55) return tap();
         if (roll < 67) return close();
         if (roll < 85) return message();
-        if (roll < 97) return time();
-        return reconnect();
+        if (roll < 95) return time();
+        if (roll < 98) return reconnect();
+        return relogin();
     }
 
     // ---------------------------------------------------------------- the watchdog
@@ -1149,6 +1231,8 @@ void Monkey::backToLobby() { impl_->goLobby(); }
 
 std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
 
+int Monkey::relogins() const { return impl_->relogins; }
+
 int Monkey::schemaCount() const { return static_cast<int>(impl_->schemas.size()); }
 
 std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
@@ -1165,7 +1249,7 @@ std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
 
 std::string Monkey::table() const {
     std::ostringstream t;
-    t << "monkey: " << stepNumber_ << " steps, " << messagesSent_ << " messages sent\n";
+    t << "monkey: " << stepNumber_ << " steps, " << messagesSent_ << " messages sent, " << relogins() << " relogins\n";
     t << "monkey: window                                   opened  tapped  closed\n";
     for (const auto& [name, c] : counts_) {
         char line[200];

@@ -15,6 +15,12 @@
 //           MessageIds.inc;
 //   time    the scheduler and the server clock stepped 1 frame to 90 s;
 //   drop    the logic connection closed by the server, the reconnect answered;
+//   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
+//           button calls it, and the platform's answer), windows, waits and timers left as they
+//           are; then the login of the other account (the launch's and a second one with its own
+//           user id, in turn), answered per account by the server, a bounded wait for the lobby
+//           with that account's role, and the full syncs again as at the launch. One that does
+//           not get back to the lobby ends the run as a fault;
 // and every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
 // and the last 20 steps (stderr), so the run can be replayed.
@@ -77,6 +83,8 @@ public:
     const std::string& failure() const { return failure_; }
     int steps() const { return stepNumber_; }
     int messagesSent() const { return messagesSent_; }
+    // Logouts that came back to the lobby with the other account.
+    int relogins() const;
     const std::map<std::string, Counts>& counts() const { return counts_; }
     // The classes WindowMakers holds that never opened, and the jump codes that never opened a
     // window, each with why.

@@ -1,11 +1,13 @@
 // The monkey over the whole app: it finds a planted lifetime fault and names its steps; the CI
-// seeds run clean through the runner, and over them every window the app can make opens.
+// seeds run clean through the runner, log out and in again, and over them every window the app
+// can make opens.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,6 +162,11 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
         EXPECT_NE(r.output.find("runner: monkey: clean"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("monkey: step 500, "), std::string::npos) << r.output;
+        // Logouts came back to the lobby with the other account, and the run went on.
+        std::smatch relogins;
+        ASSERT_TRUE(std::regex_search(r.output, relogins, std::regex(R"(monkey: \d+ steps, \d+ messages sent, (\d+) relogins)")))
+            << r.output;
+        EXPECT_GE(std::stoi(relogins[1]), 2) << "seed " << seed;
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
     }
     for (const std::string& name : makers) {
