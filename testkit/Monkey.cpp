@@ -1058,10 +1058,21 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string relogin() {
         const int next = (account + 1) % kAccountCount;
         const std::string from = kAccounts[account].userId, to = kAccounts[next].userId;
+        std::string how;
+        // Sometimes a sync of the old account is received but not handled yet when it logs out.
+        if (chance(25) && !fullSyncs.empty() && logic->hasClient()) {
+            const Schema& s = oneOf(fullSyncs);
+            note("relogin: " + from + " gets " + s.type->name() + " and logs out");
+            if (sendBuilt(s, false)) how += ", " + s.type->name() + " in flight";
+        }
         note("relogin: " + from + " logs out");
         ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
         SDKManager* sdk = sm()->m_pSDKManager;
         if (sdk == nullptr) return "relogin: no platform";
+        // The platform answers in its own time: the app runs on meanwhile.
+        const int late = static_cast<int>(draw(4));
+        frames(late);
+        if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
         sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
         const bool started = until([] {
             return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
@@ -1069,6 +1080,15 @@ struct Monkey::Impl : WindowSetUpDraws {
                    LogicNet::Instance()->isConnected();
         }, 3000);
         if (!started) reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+        // The player takes a while on the start scene: its timers run.
+        if (chance(30)) {
+            static const float waits[] = {1.f, 3.f, 10.f, 90.f};
+            const float dt = waits[draw(4)];
+            g_serverSeconds += static_cast<long>(dt);
+            frame(dt);
+            frame();
+            how += ", " + std::to_string(static_cast<int>(dt)) + " s on the start scene";
+        }
         // An account switch asks for the agreement again: the player ticks it.
         engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
         note("relogin: " + from + " logged out, " + to + " logs in");
@@ -1078,7 +1098,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         fillStores();
         noteNewWindows();
         ++relogins;
-        return "relogin: " + from + " out, " + to + " in";
+        return "relogin: " + from + " out, " + to + " in" + how;
     }
     [[noreturn]] void reloginFailed(const std::string& why) {
         std::string last;
