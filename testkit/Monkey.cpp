@@ -1080,6 +1080,11 @@ struct Monkey::Impl : WindowSetUpDraws {
                    LogicNet::Instance()->isConnected();
         }, 3000);
         if (!started) reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+        // Nothing of the old account's role may be left for the next one.
+        const auto& role = RoleInfoManager::s_Instance;
+        if (!role.m_selfInfo.userId.empty() || !role.m_teamMembers.empty())
+            reloginFailed(from + " logged out: the role store still holds " +
+                          (role.m_selfInfo.userId.empty() ? "team members" : "the user id " + role.m_selfInfo.userId));
         // The player takes a while on the start scene: its timers run.
         if (chance(30)) {
             static const float waits[] = {1.f, 3.f, 10.f, 90.f};
