@@ -19,8 +19,9 @@
 //           button calls it, and the platform's answer), windows, waits and timers left as they
 //           are; then the login of the other account (the launch's and a second one with its own
 //           user id, in turn), answered per account by the server, a bounded wait for the lobby
-//           with that account's role, and the full syncs again as at the launch. One that does
-//           not get back to the lobby ends the run as a fault;
+//           with that account's role, and the full syncs again as at the launch. A logout that
+//           leaves the old account's role behind, or a login that does not get back to the
+//           lobby, ends the run as a fault;
 // and every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
 // and the last 20 steps (stderr), so the run can be replayed.
