@@ -1074,6 +1074,9 @@ struct Monkey::Impl : WindowSetUpDraws {
         frames(late);
         if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
         sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+        // The answer is taken on the next frame: until then a run already on the start scene
+        // would look logged out while the old account's stores are still full.
+        frame();
         const bool started = until([] {
             return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
                    StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
