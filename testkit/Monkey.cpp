@@ -1112,7 +1112,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string last;
         for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
         (void)!::write(2, last.data(), last.size());
-        reportOnce(("a relogin did not come back: " + why).c_str());
+        reportOnce(("a relogin failed: " + why).c_str());
         std::_Exit(4);
     }
 
