@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -58,12 +59,12 @@ private:
     long seen_ = 0;
 };
 
-[[maybe_unused]] void runPlanted() {
+[[maybe_unused]] void runPlanted(uint64_t seed) {
     ui::neighbours::WindowMakers::install(PlantedRecordWindow::kClassName,
                                           []() -> engine::Node* { return PlantedRecordWindow::create(); });
     tresk::testkit::Monkey::Options o;
     o.resRoot = TRESK_SOURCE_DIR + "/res";
-    o.seed = 7;
+    o.seed = seed;
     o.progressEvery = 0;
     o.windows = {PlantedRecordWindow::kClassName};
     tresk::testkit::Monkey monkey(o);
@@ -79,9 +80,23 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
     GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(runPlanted(),
+    EXPECT_DEATH(runPlanted(9),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 9, step [0-9]+ \\(replay: "
+                 "--seed 9 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+#endif
+}
+
+// A logout clears the card store under the same window: the monkey logging out with it open
+// finds the fault too, and names the relogin.
+TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossALogoutAndNamesTheRelogin) {
+#ifndef TRESK_MONKEY_ASAN
+    GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(runPlanted(7),
                  "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 7, step [0-9]+ \\(replay: "
-                 "--seed 7 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+                 "--seed 7 --steps [0-9]+\\).*monkey: the last steps:.*MonkeyPlantedRecordWindow.*relogin: "
+                 "monkey-(own|second) logs out");
 #endif
 }
 
