@@ -67,8 +67,7 @@ public:
     }
 
     ~LoopbackTcpServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
+        stop();
         std::lock_guard<std::mutex> lock(mutex_);
         if (client_ >= 0) ::close(client_);
         ::close(listenFd_);
@@ -78,6 +77,13 @@ public:
     LoopbackTcpServer& operator=(const LoopbackTcpServer&) = delete;
 
     int port() const { return port_; }
+    // Ends the server thread, a frame hook running on it included; the server stays usable for
+    // its counts. An owner whose hook reaches the server through a pointer it is about to clear
+    // stops it first.
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
 
     // Pongs off: a silent server, for keep-alive time-outs.
     void setAnswerPings(bool on) { answerPings_ = on; }

@@ -532,6 +532,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             net->clearHandler();
             NetEngine::Shutdown();
             engine::Director::getInstance().reset();
+            // Stopped before it is let go: a frame still being answered on its thread reaches
+            // it through `logic`, which the reset clears before the server is destroyed.
+            if (logic) logic->stop();
             logic.reset();
             http.reset();
             pto::PtoRegistry::deInit();
