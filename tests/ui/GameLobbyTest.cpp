@@ -97,6 +97,8 @@ struct Sent {
     std::string bytes;
 };
 
+pto::mapeditor::PublishInfo feedPost(bool map, int type, int score, const char* author);
+
 class GameLobbyTest : public matchflowtest::MatchFlowTest {
 protected:
     void SetUp() override {
@@ -130,6 +132,19 @@ protected:
         EXPECT_NE(lobbyWindow, nullptr);
         if (lobbyWindow != nullptr) scene->addChild(lobbyWindow, 0, "GameLobby");
         return lobbyWindow;
+    }
+    // The lobby on its feed tab, three pages of which the first holds eight posts; null view
+    // when it did not open.
+    engine::ui::TableView* openFeed(GameLobby*& l) {
+        fake.hasFeed = true;
+        fake.feed.set_totalpagenum(3);
+        for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
+        l = open();
+        if (l == nullptr) return nullptr;
+        l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
+        engine::ui::TableView* view = l->getDynamicTableView();
+        if (view != nullptr) l->onUpdateSubscribeDynamic(LogicEventArgs());
+        return view;
     }
     template <class T>
     std::vector<T> sentOf(int id) {
@@ -1216,15 +1231,9 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
 }
 
 TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {
-    fake.hasFeed = true;
-    fake.feed.set_totalpagenum(3);
-    for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
-    GameLobby* l = open();
-    ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
-    engine::ui::TableView* view = l->getDynamicTableView();
+    GameLobby* l = nullptr;
+    engine::ui::TableView* view = openFeed(l);
     ASSERT_NE(view, nullptr);
-    l->onUpdateSubscribeDynamic(LogicEventArgs());
     const float top = view->minContainerOffset().y;
     struct Row {
         int page;
@@ -1249,16 +1258,10 @@ TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {
 }
 
 TEST_F(GameLobbyTest, AFeedPageRequestTheConnectionRefusedIsAskedAgainByTheNextPull) {
-    fake.hasFeed = true;
     fake.feed.set_pageindex(1);
-    fake.feed.set_totalpagenum(3);
-    for (int i = 0; i < 8; ++i) *fake.feed.add_publishlist() = feedPost(false, 1, 0, "ann");
-    GameLobby* l = open();
-    ASSERT_NE(l, nullptr);
-    l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
-    engine::ui::TableView* view = l->getDynamicTableView();
+    GameLobby* l = nullptr;
+    engine::ui::TableView* view = openFeed(l);
     ASSERT_NE(view, nullptr);
-    l->onUpdateSubscribeDynamic(LogicEventArgs());
     const float top = view->minContainerOffset().y;
     auto pull = [&](float offset) {
         fake.calls.clear();
