@@ -7,6 +7,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 
 using config::hero::HeroSelectConfig;
 using config::hero::HeroUpgradeConfig;
@@ -19,7 +20,6 @@ int64_t heroNowMs() { return CTimeMgr::Instance()->GetCurTime(); }
 
 // Server values beyond int are kept at the int's limit rather than wrapped.
 int clampInt(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(v); }
-int64_t clampTime(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v); }
 
 size_t upgradeLevelCount(int heroId) {
     const auto* row = zeph::xconf::TableConfigs::get<HeroSelectConfig>(heroId);
@@ -32,7 +32,7 @@ void applyLevels(HeroUpgradeInfo& info, const pto::logic::HeroInfo& h) {
     info.safeValue = clampInt(static_cast<uint64_t>(h.safevalue()));
     info.totalLv = clampInt(static_cast<uint64_t>(h.totallv()));
     if (h.has_experlvl()) info.experLvl = h.experlvl();
-    if (h.has_expervalidtime()) info.experValidTime = clampTime(h.expervalidtime());
+    if (h.has_expervalidtime()) info.experValidTime = data::toInt64(h.expervalidtime());
 }
 
 void fireUpdate(int first, int second) {
@@ -105,7 +105,7 @@ void HeroUpgradeDataManager::processSHeroUpgradeList(const pto::logic::SHeroUpgr
         if (it == heroes.end()) continue;
         HeroUpgradeInfo& info = it->second;
         applyLevels(info, h);
-        if (h.has_upgradeluckexpiretime()) info.luckExpireTime = clampTime(h.upgradeluckexpiretime());
+        if (h.has_upgradeluckexpiretime()) info.luckExpireTime = data::toInt64(h.upgradeluckexpiretime());
         if (h.has_upgradeluckcount()) info.luckCount = clampInt(static_cast<uint64_t>(h.upgradeluckcount()));
         if (h.has_upgradeluckleftcount())
             info.luckLeftCount = clampInt(static_cast<uint64_t>(h.upgradeluckleftcount()));

@@ -14,13 +14,13 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 
 using config::pet::PetWeaponLevelConfig;
 
 namespace {
 
 int32_t islandInt(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
-int64_t islandTime(uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v); }
 
 template <class Set>
 void islandFire(Set set, int value) {
@@ -148,7 +148,7 @@ void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponIn
 void PetWeaponDataManager::updateExpStore() {
     totalExpNow = 0;
     if (!petWeaponInfo) return;
-    int64_t start = petWeaponInfo->has_collecttime() ? islandTime(petWeaponInfo->collecttime() / 1000) : 0;
+    int64_t start = petWeaponInfo->has_collecttime() ? data::toInt64(petWeaponInfo->collecttime() / 1000) : 0;
     const int64_t now = CTimeMgr::Instance()->GetTimeStamp(nullptr) / 1000;
     const int64_t interval = data::serverSettingNumber(kIntervalSetting).value_or(0);
     int64_t sum = 0;
@@ -156,7 +156,7 @@ void PetWeaponDataManager::updateExpStore() {
         const SEnhanceInfoWithConfig* pet = islandPet(e.petid());
         if (pet == nullptr) continue;
         // The start carries over to the next pet and never goes back.
-        start = std::max(start, islandTime(e.scenetime() / 1000));
+        start = std::max(start, data::toInt64(e.scenetime() / 1000));
         if (interval <= 0 || now <= start) continue;
         // Server times make these large: each step stays in 64 bits and is kept in range.
         const int64_t periods = std::min<int64_t>((now - start) / interval, INT32_MAX);

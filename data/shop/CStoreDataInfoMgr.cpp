@@ -351,12 +351,11 @@ void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
     }
     for (const auto& c : m_commodities) m_commodityById.emplace(c.id, c);
     if (message.has_privatestoreredpoint()) m_privateStoreRedPoint = message.privatestoreredpoint();
-    auto clampTime = [](uint64_t v) { return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v); };
-    if (message.has_overflowdailyrefreshtime()) m_overflowDailyRefreshTime = clampTime(message.overflowdailyrefreshtime());
+    if (message.has_overflowdailyrefreshtime()) m_overflowDailyRefreshTime = data::toInt64(message.overflowdailyrefreshtime());
     if (message.has_overflowweeklyrefreshtime())
-        m_overflowWeeklyRefreshTime = clampTime(message.overflowweeklyrefreshtime());
+        m_overflowWeeklyRefreshTime = data::toInt64(message.overflowweeklyrefreshtime());
     if (message.has_overflowmonthlyrefreshtime())
-        m_overflowMonthlyRefreshTime = clampTime(message.overflowmonthlyrefreshtime());
+        m_overflowMonthlyRefreshTime = data::toInt64(message.overflowmonthlyrefreshtime());
     for (int32_t id : m_suggestIds) m_shopTypes[id] = kRecommended;
     for (int32_t id : m_discountIds) m_shopTypes[id] = kDiscount;
     for (const auto& c : m_commodities) m_shopTypes[c.id] = kSold;
@@ -429,8 +428,7 @@ void CStoreDataInfoMgr::processSTomorrowGiftInfo(const pto::shop::STomorrowGiftI
     m_tomorrowRewards.clear();
     m_tomorrowNextRewards.clear();
     m_tomorrowShown = false;
-    m_tomorrowEndTime = message.endtime() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
-                                                                              : static_cast<int64_t>(message.endtime());
+    m_tomorrowEndTime = data::toInt64(message.endtime());
     m_tomorrowStatus = message.status();
     for (const auto& i : message.rewarditems()) m_tomorrowRewards.push_back({i.itemid(), i.itemnums()});
     for (const auto& i : message.rewardtomitems()) m_tomorrowNextRewards.push_back({i.itemid(), i.itemnums()});

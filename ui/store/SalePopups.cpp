@@ -1,6 +1,5 @@
 #include "ui/store/SalePopups.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -9,6 +8,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -157,7 +157,7 @@ void TimelimitGift::updateRemainTime() {
     const pto::recharge::RechargeFiledItem* gift = limitGift();
     if (m_timeText == nullptr || gift == nullptr) return;
     // An end past the signed range is far off, not over, as the lobby's button counts it.
-    const int64_t end = static_cast<int64_t>(std::min<uint64_t>(gift->limitgift().endtime(), INT64_MAX));
+    const int64_t end = data::toInt64(gift->limitgift().endtime());
     const long long left = util::millisUntil(end, CTimeMgr::Instance()->GetTimeStamp(nullptr));
     if (left < -999) {
         // The offer is over: the window stays an empty layer until it is closed.
