@@ -139,10 +139,19 @@ void LogicNet::closeConnection(Connection* c) {
     }
 }
 
+void LogicNet::announceLoss() {
+    if (!m_upAnnounced) return;
+    m_upAnnounced = false;
+    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
+        events->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    }
+}
+
 void LogicNet::Close() {
     Connection* c = m_connection;
     if (c != nullptr) {
         setLastError("client_close_the_network");
+        m_upAnnounced = false;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
             events->LogicNetClosed.FireEvent(LogicEventArgs(), true);
         }
@@ -162,6 +171,7 @@ void LogicNet::Close() {
 void LogicNet::UpdateNet() {
     Connection* c = m_connection;
     if (c != nullptr && c->disposed.load()) {
+        announceLoss();
         {
             std::lock_guard<std::mutex> lock(m_connectionMutex);
             m_connection = nullptr;
@@ -172,6 +182,8 @@ void LogicNet::UpdateNet() {
     if (m_netWorkCallBack.load() && m_netWorkCallBack.exchange(false)) {
         LogicNetConnectCallBackArg args;
         args.state = m_connected.load() ? 1 : 0;
+        if (args.state == 0) announceLoss();
+        m_upAnnounced = args.state == 1;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
             events->LogicNetConnectResult.FireEvent(args, true);
         }

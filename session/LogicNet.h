@@ -50,7 +50,8 @@ public:
     bool Connect(const char* host, int port);
     // Closes the current connection, if any, and drops every received message.
     void Close();
-    // Main thread, once per frame: a pending connect result, else at most one message.
+    // Main thread, once per frame: a pending connect result, else at most one message. A
+    // connection that was up and ended on its own fires the closed event first.
     void UpdateNet();
 
     // Frames and queues a message on the current connection; any thread. Takes the message
@@ -108,6 +109,11 @@ private:
     void closeConnection(Connection* c);
 
     std::atomic<bool> m_connected{false};
+    // Main thread: the last connect result handed out said "up" and no close has been fired
+    // since. A connection the server or the keep-alive ends fires the closed event too, so the
+    // windows that wait on an answer see the loss whichever side closed.
+    bool m_upAnnounced = false;
+    void announceLoss();
     // Guards m_connection against a send on another thread while Close deletes it.
     std::mutex m_connectionMutex;
     Connection* m_connection = nullptr;

@@ -1113,18 +1113,20 @@ TEST_F(MushRoomGodLinks, ARefusedKeepLeavesTheChoiceOpen) {
     result({3, 0, {1, 2}});
     effectEnds();
     ASSERT_TRUE(visible(hud, "Root/Synthesis_Show"));
-    // The server hangs up: sends are refused, and no close of our own is reported.
+    // The server hangs up: sends are refused before the main thread's next frame reports the
+    // loss.
     h.server().closeClient();
-    ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([this] {
-        LogicNet::Instance()->UpdateNet();
-        return !h.connected();
-    }));
+    ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
     ASSERT_TRUE(hud->resultPending());
     press(hud, "Root/Synthesis_Show/Root/But_Save");
     EXPECT_EQ(tip(), "T3004");
     EXPECT_TRUE(hud->resultPending());
     EXPECT_TRUE(visible(hud, "Root/Synthesis_Show"));
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(node(hud, kMixPanel + "/But_Synthesis"))->isTouchEnabled());
+    // That frame gives the mix up, as any lost connection does.
+    LogicNet::Instance()->UpdateNet();
+    EXPECT_FALSE(hud->resultPending());
+    EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(node(hud, kMixPanel + "/But_Synthesis"))->isTouchEnabled());
 }
 
 }  // namespace mushgodtest

@@ -119,6 +119,25 @@ TEST_F(LogicNetTest, CloseOnALiveConnectionFiresClosedThenAFailedConnectNextFram
     EXPECT_TRUE(recorder->log.empty());
 }
 
+// The windows that wait on an answer reset on the closed event, so a connection the server
+// ends must fire it as the client's own close does: once, before the failed result, and not
+// again when the next connect closes what is left.
+TEST_F(LogicNetTest, AConnectionTheServerEndsFiresClosedOnceBeforeItsFailedResult) {
+    LoopbackTcpServer server;
+    connectTo(server);
+    server.closeClient();
+    ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
+    for (int frame = 0; frame < 5; ++frame) net()->UpdateNet();
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed", "connect 0"}));
+
+    recorder->log.clear();
+    net()->Close();  // what the next connect does first: nothing left to fire for
+    EXPECT_TRUE(recorder->log.empty());
+    connectTo(server);
+    net()->Close();
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed"}));
+}
+
 TEST_F(LogicNetTest, CloseWithTheNetworkThreadStoppedClosesTheWatcherItself) {
     LoopbackTcpServer server;
     connectTo(server);
@@ -149,7 +168,7 @@ TEST_F(LogicNetTest, ASilentServerEndsWithPingTimeOutOnTheTransportClock) {
     ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
     EXPECT_TRUE(waitUntil([] { return net()->currentConnection()->disposed.load(); }));
     net()->UpdateNet();
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"connect 0"}));
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed", "connect 0"}));
     EXPECT_EQ(LogicNet::lastError(), "ping_time_out");
     EXPECT_EQ(net()->currentConnection(), nullptr);  // the released watcher is gone
 }
@@ -273,7 +292,7 @@ TEST_F(LogicNetTest, AResetFromAnotherThreadMidStreamLeavesTheNextConnectionClea
     other.join();
     ASSERT_TRUE(waitUntil([] { return LogicNet::hasPendingResult(); }));
     net()->UpdateNet();
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"connect 0"}));
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"closed", "connect 0"}));
 
     ASSERT_TRUE(server.waitForHangUp());
     server.clearFrames();
