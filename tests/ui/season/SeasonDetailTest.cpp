@@ -259,6 +259,30 @@ TEST_F(SeasonWindows, OldestSeasonAsksForOlderOnesOnceUntilSomeArrive) {
     EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{4, 6, 6}));
 }
 
+TEST_F(SeasonWindows, OlderSeasonsAskedBeforeTheConnectionClosedAreAskedAgainOnTheNextStep) {
+    ASSERT_TRUE(h->connect());
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5), season(6)};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{3});
+    // The reply went with the connection; the client connects again.
+    h->disconnect();
+    ASSERT_TRUE(h->connect());
+    pressAt(w->root(), "Root/Btn_Right");
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{3, 3}));
+    // Its answer is taken as before: the next oldest asks for the next page.
+    serverSends(seasonReply({4}));
+    EXPECT_EQ(w->shownSeasonId(), 5);
+    EXPECT_EQ(w->shownIndex(), 1);
+    pressAt(w->root(), "Root/Btn_Left");
+    flush();
+    EXPECT_EQ(pagesAsked(), (std::vector<uint32_t>{3, 3, 4}));
+}
+
 TEST_F(SeasonWindows, RankMedalsAndOwnRank) {
     RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
     RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 2}, {"b", 7}}), season(6, {{"me", 4}})};

@@ -47,6 +47,11 @@ bool SeasonHistory::init() {
             onSeasonInfoUpdate();
             return true;
         });
+        // A closed connection brings no reply: the page is asked again on the next showing.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            m_askedPage = -1;
+            return true;
+        });
     }
     return true;
 }
@@ -55,6 +60,7 @@ SeasonHistory::~SeasonHistory() {
     if (LogicEventSystem* e = events()) {
         e->FriendInfoUpdate.UnRegisterCallback(this);
         e->SeasonInfoUpdate.UnRegisterCallback(this);
+        e->LogicNetClosed.UnRegisterCallback(this);
     }
 }
 

@@ -55,6 +55,7 @@ private:
     engine::Node* m_rowTemplate = nullptr;
     int m_shownIndex = -1;
     int m_shownSeasonId = -1;
-    // The page of older seasons last asked for: asked again only once the held list grew.
+    // The page of older seasons last asked for: asked again only once the held list grew or
+    // the connection closed before its reply.
     int m_askedPage = -1;
 };
