@@ -119,6 +119,11 @@ void NetworkStatusManager::connectBattleNet(bool reconnect, int kind) {
     if (reconnect) {
         BattleLink::get().reconnect(m_szBattleServerAddress, m_iBattleServerPort, m_ullMatchId, m_iPlayerIndex, kind);
     } else {
+        // A new battle's connection: the watch's count, mark and timer of the last battle's lost
+        // connection would otherwise show its final box, or cut this connect short, at once.
+        m_iBattleReconnectAttempts = 0;
+        m_bBattleReconnectPending = false;
+        m_fBattleConnectTimer = -1;
         BattleLink::get().connect(m_szBattleServerAddress, m_iBattleServerPort, m_ullMatchId, m_iPlayerIndex);
     }
 }

@@ -207,6 +207,38 @@ TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStart
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"exit battle", "leave battle"}));
 }
 
+// A battle left from the final box after ten lost reconnects, then a watched match: its first
+// lost connection is reconnected (not the final box at once), and its first connect, which the
+// watch did not start, neither announces a reconnect nor is cut short.
+TEST_F(NetworkStatusTest, TheNextBattlesConnectionIsWatchedAfresh) {
+    startBattle();
+    fakes.battle.state = FakeBattleLink::kDown;
+    fakes.battle.afterReconnect = FakeBattleLink::kDown;
+    for (int i = 0; i < 11; ++i) nsm->Update(kStep);
+    ASSERT_EQ(fakes.log.count("error box #4005"), 1u);
+    fakes.ui.cancel();
+
+    // The new match: the lobby stores its server and connects.
+    nsm->setBattleServer("5.6.7.8", 9100, 99, 3, 1);
+    nsm->connectBattleNet(false, 0);
+    fakes.log.clear();
+    nsm->Update(kStep);
+    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"battle reconnect 5.6.7.8:9100 99 3 0"}));
+    EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 1);
+
+    // A watched match whose own connect is still under way, then up.
+    SpectatorSystem::getInstance()->SetMode(1);
+    nsm->connectBattleNet(false, 0);
+    fakes.battle.state = FakeBattleLink::kConnecting;
+    fakes.log.clear();
+    for (int i = 0; i < 3; ++i) nsm->Update(kStep);
+    EXPECT_EQ(fakes.log.count("battle close 1"), 0u);
+    fakes.battle.state = FakeBattleLink::kUp;
+    nsm->Update(kStep);
+    EXPECT_EQ(fakes.log.count("battle send CNetReconnect 99 u-77 10.0.0.9:7001 reliable"), 0u);
+    SpectatorSystem::getInstance()->SetMode(0);
+}
+
 TEST_F(NetworkStatusTest, ASpectatorWhoseBattleConnectionReturnsAnnouncesItself) {
     for (int mode : {1, 0}) {
         SCOPED_TRACE(mode);
