@@ -1279,6 +1279,32 @@ TEST_F(GameLobbyTest, AFeedPageRequestTheConnectionRefusedIsAskedAgainByTheNextP
     EXPECT_TRUE(pull(10.f).empty());
 }
 
+TEST_F(GameLobbyTest, AFeedPageAskedBeforeTheConnectionClosedIsAskedAgainByTheNextPull) {
+    fake.feed.set_pageindex(1);
+    GameLobby* l = nullptr;
+    engine::ui::TableView* view = openFeed(l);
+    ASSERT_NE(view, nullptr);
+    const float top = view->minContainerOffset().y;
+    auto pull = [&](float offset) {
+        fake.calls.clear();
+        view->setContentOffset(engine::Vec2(0, offset));
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);
+        return fake.calls;
+    };
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    ASSERT_NE(e->SubscribePublishInfo, nullptr);
+    EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
+    // The answer went with the connection.
+    e->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    EXPECT_TRUE(pull(top / 2).empty());
+    EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
+    EXPECT_TRUE(pull(10.f).empty());
+    // Its answer moves the feed; the next pull asks for the page beyond.
+    fake.feed.set_pageindex(2);
+    e->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
+    EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 3"});
+}
+
 TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     // In the pinned time zone (UTC+8): 2026-03-05 10:07 local, and a year before.
     const int64_t at = 1772676420;

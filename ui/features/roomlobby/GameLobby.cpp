@@ -144,6 +144,12 @@ bool GameLobby::init() {
         if (e->PlayerSubscribeUpdate != nullptr)
             e->PlayerSubscribeUpdate->RegisterCallback(this,
                                                        [this](const LogicEventArgs& a) { return onUpdatePlayerSubscreibe(a); });
+        // A closed connection brings no feed page: the next pull asks again.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            feedRequestedPage = feedRequestedFrom = 0;
+            feedRequestRefused = false;
+            return true;
+        });
     }
     if (!calls().workshopOpen()) {
         requestRooms(1);
@@ -173,6 +179,7 @@ void GameLobby::unsubscribe() {
         if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
         if (e->SubscribePublishInfo != nullptr) e->SubscribePublishInfo->UnRegisterCallback(this);
         if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
+        e->LogicNetClosed.UnRegisterCallback(this);
     }
     data::LogicLink::off(rankHandler);
     data::LogicLink::off(searchHandler);

@@ -355,7 +355,8 @@ private:
     engine::Node* feedMapTemplate = nullptr;
     engine::Node* feedTextTemplate = nullptr;
     engine::Node* authorTemplate = nullptr;
-    // The feed page asked for and the held page it was asked from: one request per page.
+    // The feed page asked for and the held page it was asked from: one request per page, until
+    // the feed moves, the connection refuses it or the connection closes.
     int feedRequestedPage = 0;
     int feedRequestedFrom = 0;
     bool feedRequestRefused = false;
