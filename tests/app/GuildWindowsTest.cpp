@@ -244,6 +244,32 @@ TEST_F(GuildWindows, OpenClanBuildsRefreshesAndRemoves) {
     EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
 }
 
+TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1)}));
+    ASSERT_NE(w, nullptr);
+    auto tab = [&](const char* path) {
+        release(w->root()->getChildByPath(path));
+        h->frames(12);
+    };
+    tab("Root/TabBar/Tab_2");
+    EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 1u);
+    // The log went with the connection; the client connects again.
+    h->disconnect();
+    ASSERT_TRUE(h->connect());
+    tab("Root/TabBar/Tab_1");
+    tab("Root/TabBar/Tab_2");
+    EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
+    pto::guild::SGuildLogInfoResponse log;
+    log.mutable_loglist()->add_log()->set_logtime(1);
+    serverSends(log);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->logTable()), 1);
+    // Answered: once per window again.
+    tab("Root/TabBar/Tab_1");
+    tab("Root/TabBar/Tab_2");
+    EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
+}
+
 TEST_F(GuildWindows, RefreshDrawsTheStore) {
     ASSERT_NE(enterConnected(), nullptr);
     struct Row {

@@ -27,17 +27,26 @@ GuildMainHUD* GuildMainHUD::create() { return engine::createObject<GuildMainHUD>
 GuildMainHUD::GuildMainHUD() = default;
 
 GuildMainHUD::~GuildMainHUD() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton; e != nullptr && e->CustomInviteMsgEdit)
-        e->CustomInviteMsgEdit->UnRegisterCallback(this);
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
+        e->LogicNetClosed.UnRegisterCallback(this);
+    }
 }
 
 bool GuildMainHUD::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton; e != nullptr && e->CustomInviteMsgEdit)
-        e->CustomInviteMsgEdit->RegisterCallback(this, [this](const LogicEventArgs& a) {
-            onCustomInviteMsgEditComplete(a);
-            return false;
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        if (e->CustomInviteMsgEdit)
+            e->CustomInviteMsgEdit->RegisterCallback(this, [this](const LogicEventArgs& a) {
+                onCustomInviteMsgEditComplete(a);
+                return false;
+            });
+        // A closed connection may have taken the log's answer: the next switch asks again.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            m_logRequested = false;
+            return true;
         });
+    }
     return true;
 }
 
