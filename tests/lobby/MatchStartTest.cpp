@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/Answers.h"
 #include "battle/match/BattleDataManager.h"
@@ -13,9 +15,11 @@
 #include "engine/base/FileUtils.h"
 #include "net/ini/ReadIniConfig.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "session/BattleLinks.h"
 #include "session/Netpas.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
+#include "session/SessionLinks.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "user/user.pb.h"
@@ -257,6 +261,42 @@ TEST_F(LobbyTest, AnObserveStartSwitchesOnceWithTheObserveAddress) {
     EXPECT_EQ(battleScene()->port, 6100);
     EXPECT_EQ(std::count(made.begin(), made.end(), Scene_Game), 1);
     spectator->Clear();
+    SpectatorInfoManager::s_Instance.clear();
+    RoleInfoManager::s_Instance.m_watching = false;
+}
+
+// The battle connection's first connect as it leaves the lobby: whether it said "observer".
+struct ConnectRecorder : session::BattleLink {
+    void connect(const std::string&, int, uint64_t, int) override {
+        observers.push_back(session::BattlePresenceLink::get().observer());
+    }
+    std::vector<bool> observers;
+};
+
+// A watch started after a battle of one's own connects as an observer (not as the player at
+// seat 0 of the watched battle), and a battle of one's own after a watch as a player.
+TEST_F(LobbyTest, TheFirstConnectOfAWatchOrAMatchSaysWhetherItOnlyWatches) {
+    ConnectRecorder link;
+    session::BattleLink* linkBefore = session::BattleLink::swap(&link);
+    session::BattlePresenceLink* presenceBefore = session::BattlePresenceLink::installed();
+    app::installBattlePresenceAnswer();
+    RoleInfoManager::s_Instance.m_watching = false;  // as a battle of one's own leaves it
+
+    enter(false);
+    pto::room::SMatchObserveStart watch;
+    watch.set_matchid(55);
+    watch.set_observeip("127.0.0.6");
+    watch.set_observeport(6100);
+    *watch.mutable_matchinfo() = matchStart(2003);
+    receive(watch);
+    h->step();
+    SpectatorSystem::getInstance()->Clear();
+    enter(false);
+    receive(matchStart(2003));
+    EXPECT_EQ(link.observers, (std::vector<bool>{true, false}));
+
+    session::BattlePresenceLink::install(presenceBefore);
+    session::BattleLink::install(linkBefore);
     SpectatorInfoManager::s_Instance.clear();
     RoleInfoManager::s_Instance.m_watching = false;
 }

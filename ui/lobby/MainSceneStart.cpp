@@ -197,6 +197,9 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
 void MainScene::processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::room::SMatchObserveStart>(msg);
     if (m == nullptr) return;
+    // Before the connect, which carries the observer flag: left from a battle of one's own it
+    // would announce a player at seat 0 to the watched battle.
+    RoleInfoManager::s_Instance.m_watching = true;
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     net->setBattleServer(m->observeip().c_str(), m->observeport(), m->matchid(), 0, -1);
     if (BattleNet* b = BattleNet::Instance()) b->tryResume(m->observeip());
@@ -208,7 +211,6 @@ void MainScene::processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatch
     spectator->SetMatchId(m->matchid());
     spectator->SetWatchedPlayer(m->battleplayerinfo().userid());
     spectator->SetWatchedName(m->battleplayerinfo().nickname());
-    RoleInfoManager::s_Instance.m_watching = true;
 
     auto& obs = SpectatorInfoManager::s_Instance;
     obs.m_obPraiseCount = static_cast<int32_t>(m->battleplayerinfo().obpraisecount());
