@@ -869,6 +869,21 @@ TEST_F(AbilityActions, AnEndedCarriedTrialIsAskedAboutOnce) {
     EXPECT_EQ(asked.size(), 2u);
 }
 
+TEST_F(AbilityActions, AnEndedTrialAskedAboutBeforeTheConnectionClosedIsAskedAboutAgain) {
+    const int64_t end = nowMs() - 1000;
+    syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});
+    open(2);
+    panel()->setTab(0);
+    ASSERT_EQ(received<pto::logic::CGetEnhanceInfo>(kGetInfoId).size(), 1u);
+    // The answer went with the connection; the client connects again.
+    harness.disconnect();
+    ASSERT_TRUE(harness.connect());
+    for (int tab : {2, 0}) panel()->setTab(tab);
+    auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].uid(), kPetA);
+}
+
 // ---------------------------------------------------------------- carry windows
 
 TEST_F(AbilityActions, TheCarryWindows) {

@@ -113,6 +113,11 @@ void EnhancePanel::registerEvents() {
         closePanel();
         return true;
     });
+    // A closed connection brings no answer about an ended trial: it is asked about again.
+    on(e->LogicNetClosed, [this](const LogicEventArgs&) {
+        m_askedOverdue.clear();
+        return true;
+    });
 }
 
 void EnhancePanel::deinit() {
@@ -120,7 +125,8 @@ void EnhancePanel::deinit() {
     if (e == nullptr) return;
     for (LogicEventSet* set : {&e->EnhanceInfoUpdate, &e->CurrencyUpdate, &e->HolyPetSync, &e->SkillPointUpdate,
                                &e->AccessoryPetWindowClosed, &e->HolyPetWindowClosed, &e->PetUpGuideClick,
-                               &e->PetUpGuideStep, &e->UserGuideUpdate, &e->ExpCardUse, &e->JumpGo})
+                               &e->PetUpGuideStep, &e->UserGuideUpdate, &e->ExpCardUse, &e->JumpGo,
+                               &e->LogicNetClosed})
         set->UnRegisterCallback(this);
 }
 

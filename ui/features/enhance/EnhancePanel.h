@@ -219,7 +219,8 @@ public:
     static EnhancePanel* s_guideSlotsOwner;
     int m_site1HolyPet = 0;
     int m_site2HolyPet = 0;
-    // The carried trial cards already asked about, by (card, trial end): one request each.
+    // The carried trial cards already asked about, by (card, trial end): one request each,
+    // again after the connection closed.
     std::set<std::pair<int, int64_t>> m_askedOverdue;
 
 private:
