@@ -224,6 +224,53 @@ TEST_F(MarketBuyWindowTest, AFreeGoodsClearsTheRedPointBeforeTheRequest) {
     EXPECT_EQ(seen.size(), 1u);
 }
 
+// A shop answer replaces the list without the table being redrawn: a row buys what it shows.
+TEST_F(MarketBuyWindowTest, ARowTappedAfterAShopAnswerBuysTheGoodsItShows) {
+    setBalance(ItemManager::kCoin, 1000);
+    struct Case {
+        const char* what;
+        pto::shop::ShopType shop;
+        std::vector<int> after;
+        int bought;  // 0: the row opens nothing
+    };
+    const Case cases[] = {
+        {"private, re-sorted", pto::shop::ShopType_0, {2, 1}, 2},
+        {"private, dropped", pto::shop::ShopType_0, {1, 3}, 0},
+        {"chicken, new period", pto::shop::ShopType_1, {2, 5, 6}, 2},
+        {"chicken, dropped", pto::shop::ShopType_1, {3, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = [](const std::vector<int>& ids) {
+            std::vector<pto::shop::Goods> out;
+            for (int id : ids) out.push_back(goods(id, "10", 5, 0));
+            return out;
+        };
+        auto serve = [&](const std::vector<int>& ids) {
+            if (c.shop == pto::shop::ShopType_0)
+                openPrivate(list(ids));
+            else
+                openChicken(list(ids), {}, 600);
+        };
+        serve({1, 2});
+        MarketHUD* hud = openHud(c.shop);
+        serve(c.after);
+        touchCell(hud, 1);
+        if (c.bought == 0) {
+            EXPECT_EQ(hud->getBuyWindow(), nullptr);
+        } else {
+            ASSERT_NE(hud->getBuyWindow(), nullptr);
+            tap(panel(), kBuy);
+            const auto buys = sentOf<pto::shop::CBuyGoods>();
+            ASSERT_EQ(buys.size(), 1u);
+            EXPECT_EQ(buys[0].goodsid(), c.bought);
+        }
+        hud->hide();
+        if (engine::Node* p = panel()) p->removeFromParentAndCleanup(true);
+        sent.clear();
+    }
+}
+
 TEST_F(MarketBuyWindowTest, ARefusedPurchaseKeepsThePanelOpen) {
     data::LogicLink::setSendSink(nullptr);
     setBalance(ItemManager::kCoin, 100);

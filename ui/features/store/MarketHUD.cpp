@@ -528,9 +528,11 @@ engine::ui::TableViewCell* MarketHUD::tableCellAtIndex(engine::ui::TableView* ta
     }
     clone->setVisible(false);
     cell->setTag(static_cast<int>(idx));
+    rowGoodsIds.erase(idx);
     const std::vector<pto::shop::Goods>* goods = currentGoods();
     if (goods != nullptr && idx >= 0 && static_cast<size_t>(idx) < goods->size()) {
         const pto::shop::Goods copy = (*goods)[static_cast<size_t>(idx)];
+        rowGoodsIds[idx] = copy.goodsid();
         fillCell(clone, copy);
     }
     return cell;
@@ -591,8 +593,14 @@ void MarketHUD::fillCell(engine::Node* cell, const pto::shop::Goods& goods) {
 void MarketHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell) {
     if (cell == nullptr) return;
     const std::vector<pto::shop::Goods>* goods = currentGoods();
-    const int index = cell->getTag();
-    if (goods != nullptr && index >= 0 && static_cast<size_t>(index) < goods->size()) showBuyWindow(index);
+    const auto shown = rowGoodsIds.find(cell->getTag());
+    if (goods == nullptr || shown == rowGoodsIds.end()) return;
+    // The goods the row shows, wherever it is now; nothing once the list dropped it.
+    for (size_t i = 0; i < goods->size(); ++i)
+        if ((*goods)[i].goodsid() == shown->second) {
+            showBuyWindow(static_cast<int>(i));
+            return;
+        }
 }
 
 // ---- the buy panel

@@ -6,6 +6,7 @@
 // and the buy panel a touched cell opens on the store view ("storeview"/"newstorebuyitem").
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,9 @@ private:
     float refreshCooldown = -1.f;
     bool canClickRefresh = true;
     engine::ui::TableView* goodsTable = nullptr;
+    // The goods id each row was drawn with: the list can be replaced without the table being
+    // redrawn, and a tap must buy what the row shows.
+    std::map<long, int32_t> rowGoodsIds;
     int goodsCount = 0;
     int shopType = 0;
     bool customLayout = false;
