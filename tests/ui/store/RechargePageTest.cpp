@@ -231,6 +231,39 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), "pack 1");
 }
 
+TEST_F(RechargePage, AProductsAnswerBeforeTheDelayedOpenKeepsTheProductShowWasGiven) {
+    servePayData(true);
+    struct Case {
+        const char* name;
+        std::vector<Product> after;
+        const char* title;  // null: nothing opens
+        int index;
+    };
+    const Case cases[] = {
+        {"re-sorted", {{2, 1}, {1, 1}, {4, 3}}, "pack 2", 0},
+        {"dropped", {{1, 1}, {3, 1}}, nullptr, -1},
+        {"a month card in its place", {{1, 1}, {4, 3}}, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveProducts({{1, 1}, {2, 1}, {3, 1}});
+        open(1);
+        h.frames(1);
+        serveProducts(c.after);
+        h.frames(4);
+        if (c.title != nullptr) {
+            ASSERT_NE(page->getBuyWindow(), nullptr);
+            EXPECT_TRUE(page->getBuyWindow()->isVisible());
+            EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), c.title);
+        } else {
+            EXPECT_EQ(page->getBuyWindow(), nullptr);
+        }
+        EXPECT_EQ(page->getMonthCardWindow(), nullptr);
+        EXPECT_EQ(page->getSelectedIndex(), c.index);
+        scene->removeChild(page, true);
+    }
+}
+
 TEST_F(RechargePage, TheButtonsReachTheLobbyAndTheHelpForm) {
     int made = 0;
     ui::neighbours::WindowMakers::install(RechargeHUD::kHelpClass, [&made]() -> Node* {

@@ -146,13 +146,21 @@ void RechargeHUD::show(int index) {
     }
     setVisible(true);
     updateRecharge();
+    // The product is taken by id now: a products answer within the delay re-sorts the list.
+    const bool wanted = index >= 0 && static_cast<size_t>(index) < products().size();
+    const int32_t productId = wanted ? products()[static_cast<size_t>(index)].productid() : 0;
     scheduleOnce(
-        [this, index](float) {
-            if (index == -1) return;
-            // A bare button that carries only the product's position, as a finished tap.
-            engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
-            button->setTag(index);
-            onClickItem(button.get(), TouchEventType::Ended);
+        [this, wanted, productId](float) {
+            if (!wanted) return;
+            const auto& list = products();
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i].productid() != productId) continue;
+                // A bare button that carries the product's position now, as a finished tap.
+                engine::RefPtr<engine::ui::Button> button(engine::ui::Button::create());
+                button->setTag(static_cast<int>(i));
+                onClickItem(button.get(), TouchEventType::Ended);
+                return;
+            }
         },
         kOpenDelay, kOpenKey);
 }

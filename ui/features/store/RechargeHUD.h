@@ -50,8 +50,9 @@ public:
     static RechargeHUD* create();
     ~RechargeHUD() override;
 
-    // Builds the page on the first call, shows and refreshes it; 0.1 s later opens product
-    // `index` as if tapped (-1 opens nothing).
+    // Builds the page on the first call, shows and refreshes it; 0.1 s later opens the product
+    // at `index` of the list as it is now, as if tapped (-1 opens nothing, nor a product a
+    // products answer dropped meanwhile).
     void show(int index);
     void updateRecharge();
     void hide();
