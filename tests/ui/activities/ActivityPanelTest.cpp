@@ -351,6 +351,73 @@ TEST_F(ActivityPanelTest, WebLinks) {
     EXPECT_EQ(ActivityPanel::signedLink("https://a/b", "", 0, ""), "https://a/b?id=&ts=0&md5=cfcd208495d565ef66e7dff9f98764da");
 }
 
+// A new activity list under the open window: the link, the ended check and the tab cells act
+// on the activity the window shows, wherever the list put it, and on nothing once it is gone.
+TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
+    struct Act {
+        uint32_t uid;
+        int64_t end;
+    };
+    auto listOf = [&](uint32_t sub, const std::vector<Act>& acts) {
+        SDynamicActivityListNotice list;
+        addSub(list, {sub, 0, 3, 3});
+        for (const Act& a : acts) {
+            addAct(list, a.uid, 2, {sub}, 1, -200, a.end);
+            list.mutable_act(list.act_size() - 1)->mutable_actconfig()->set_content(
+                "https://ev.example/" + std::to_string(a.uid));
+        }
+        return list;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Act> after;
+        std::string link;  // empty: the link opens nothing
+        bool claims;       // false: the ended toast instead
+        int tabTapped;     // where the second tab cell's activity is now, -1 gone
+    };
+    const Case cases[] = {
+        {"re-sorted, an ended one first", {{3, -100}, {1, 90000}, {2, 90000}}, "GameCenter https://ev.example/1", true, 2},
+        {"dropped", {{2, 90000}, {3, -100}}, "", false, 0},
+        {"the second dropped", {{1, 90000}}, "GameCenter https://ev.example/1", true, -1},
+    };
+    std::vector<uint32_t> claimed;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        const uint32_t sub = 11 + static_cast<uint32_t>(k);
+        deliver(listOf(sub, {{1, 90000}, {2, 90000}}));
+        ActivityPanel* panel = openPanel(-1);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->activityList()->getItems().size(), 2u);
+        engine::Node* secondTab = panel->activityList()->getItem(1);
+        engine::Node* task = panel->currentList()->getItem(0);
+        deliver(listOf(sub, c.after));
+
+        calls.log.clear();
+        pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
+        EXPECT_EQ(calls.log, c.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.link});
+        MessageTip::deinit();
+        pressAt(task, "Btn_Get");
+        if (c.claims) claimed.push_back(sub);
+        EXPECT_EQ(tipText(), c.claims ? "" : "40054:#1,#2,#3");
+
+        const int before = panel->selectedActivity();
+        press(secondTab);
+        EXPECT_EQ(panel->selectedActivity(), c.tabTapped == -1 ? before : c.tabTapped);
+        if (c.tabTapped != -1) {
+            calls.log.clear();
+            pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
+            EXPECT_EQ(calls.log, std::vector<std::string>{"GameCenter https://ev.example/2"});
+        }
+        pressAt(panel->root(), "Root/Wnd/Btn_Close");
+    }
+    // The last case claims, so a claim wrongly sent before it is already in.
+    ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::activity::CDynamicActivityOptionRequire>(), claimed.size()));
+    std::vector<uint32_t> got;
+    for (const auto& m : sent<pto::activity::CDynamicActivityOptionRequire>()) got.push_back(m.subuid());
+    EXPECT_EQ(got, claimed);
+}
+
 TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
     int fired = 0;
     struct Counter : ILogicEventHandler {

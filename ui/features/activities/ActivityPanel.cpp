@@ -214,7 +214,7 @@ bool ActivityPanel::initLayer(int page) {
 
     m_selectedTab = 0;
     m_selectedSubTab = 0;
-    m_selectedActivity = -1;
+    m_hasSelectedActivity = false;
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
     schedule([this](float dt) { updateArrow(dt); }, "updateArrow");
 
@@ -271,7 +271,33 @@ void ActivityPanel::onClickTabsButton(engine::Ref* sender, TouchEventType type) 
 
 void ActivityPanel::onClickSubTabsButton(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    selectSubTab(nodes::tagOf(sender));
+    // The cell's activity where the tab lists it now; nothing when the cache dropped it.
+    const int position = nodes::tagOf(sender);
+    if (position < 0 || static_cast<size_t>(position) >= m_tabUids.size()) return;
+    const SDynamicActivityListNotice* cache = getPictureCacheData();
+    if (cache == nullptr) return;
+    const int showType = m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
+    int onTab = 0;
+    for (const SDynamicActivity& act : cache->act()) {
+        if (static_cast<int>(act.actconfig().activityshowtype()) != showType) continue;
+        if (act.uid() == m_tabUids[static_cast<size_t>(position)]) {
+            selectSubTab(onTab);
+            return;
+        }
+        ++onTab;
+    }
+}
+
+int ActivityPanel::activityIndexOf(uint32_t uid) const {
+    const SDynamicActivityListNotice* cache = getPictureCacheData();
+    if (cache == nullptr) return -1;
+    for (int i = 0; i < cache->act_size(); ++i)
+        if (cache->act(i).uid() == uid) return i;
+    return -1;
+}
+
+int ActivityPanel::selectedActivity() const {
+    return m_hasSelectedActivity ? activityIndexOf(m_selectedActivityUid) : -1;
 }
 
 int ActivityPanel::redPointCount(const SDynamicActivityConfig& config) const {
@@ -291,15 +317,17 @@ int ActivityPanel::redPointCount(const SDynamicActivityConfig& config) const {
 void ActivityPanel::refreshSubTabs() {
     if (m_tabList == nullptr) return;
     m_tabList->removeAllItems();
+    m_tabUids.clear();
     const SDynamicActivityListNotice* cache = getPictureCacheData();
     if (cache == nullptr) return;
-    m_selectedActivity = -1;
+    m_hasSelectedActivity = false;
     const int showType = m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
     std::vector<int> onTab;
     for (int i = 0; i < cache->act_size(); ++i)
         if (static_cast<int>(cache->act(i).actconfig().activityshowtype()) == showType) onTab.push_back(i);
     if (m_selectedSubTab < 0 || m_selectedSubTab >= static_cast<int>(onTab.size())) return;
-    m_selectedActivity = onTab[static_cast<size_t>(m_selectedSubTab)];
+    m_selectedActivityUid = cache->act(onTab[static_cast<size_t>(m_selectedSubTab)]).uid();
+    m_hasSelectedActivity = true;
     if (m_tabCell == nullptr) return;
     for (size_t k = 0; k < onTab.size(); ++k) {
         const SDynamicActivityConfig& config = cache->act(onTab[k]).actconfig();
@@ -317,6 +345,7 @@ void ActivityPanel::refreshSubTabs() {
         nodes::showAt(cell, "Point", points > 0);
         nodes::setTextAt(cell, "Point/Num", std::to_string(points));
         m_tabList->pushBackCustomItem(cell);
+        m_tabUids.push_back(cache->act(onTab[k]).uid());
     }
 }
 
@@ -375,8 +404,9 @@ void ActivityPanel::formatTimeString(double x) {
 }
 
 void ActivityPanel::updateTime(float) {
-    if (m_selectedActivity == -1) return;
-    formatTimeString(getCurrExpireTime(m_selectedActivity));
+    const int selected = selectedActivity();
+    if (selected == -1) return;
+    formatTimeString(getCurrExpireTime(selected));
     nodes::setTextAt(m_base, "Top/Time", m_timeString);
 }
 
@@ -412,12 +442,13 @@ void ActivityPanel::refresh() {
         nodes::show(m_webButton, false);
         return;
     }
-    if (m_selectedActivity < 0 || m_selectedActivity >= cache->act_size()) {
+    const int selected = selectedActivity();
+    if (selected < 0) {
         setHeight(m_scroll, 0);
         return;
     }
     updateTime(0);
-    const SDynamicActivity& act = cache->act(m_selectedActivity);
+    const SDynamicActivity& act = cache->act(selected);
     const SDynamicActivityConfig& config = act.actconfig();
 
     // Banner.
@@ -479,7 +510,7 @@ void ActivityPanel::refresh() {
         break;
     }
     resetActivityListView(m_currentListKind);
-    if (m_currentList != nullptr) m_currentList->setTag(m_selectedActivity);
+    if (m_currentList != nullptr) m_currentList->setTag(selected);
     nodes::show(m_task, true);
 
     if (m_currentList != nullptr && m_currentCellModel != nullptr) {
@@ -648,11 +679,11 @@ void ActivityPanel::fillExchangeCell(Widget* cell, const SDynamicSubActivity& su
 
 void ActivityPanel::refreshSelectedRedPoint() {
     const SDynamicActivityListNotice* cache = getPictureCacheData();
-    if (cache == nullptr || m_tabList == nullptr || m_selectedActivity < 0 || m_selectedActivity >= cache->act_size())
-        return;
+    const int selected = selectedActivity();
+    if (cache == nullptr || m_tabList == nullptr || selected < 0) return;
     Widget* cell = m_selectedSubTab >= 0 ? m_tabList->getItem(static_cast<size_t>(m_selectedSubTab)) : nullptr;
     if (cell == nullptr) return;
-    const int points = redPointCount(cache->act(m_selectedActivity).actconfig());
+    const int points = redPointCount(cache->act(selected).actconfig());
     nodes::showAt(cell, "Point", points > 0);
     nodes::setTextAt(cell, "Point/Num", std::to_string(points));
 }
@@ -767,7 +798,8 @@ void ActivityPanel::onClickGetItemButton(engine::Ref* sender, TouchEventType typ
         return;
     }
     if (kind != 0) return;
-    if (getCurrExpireTime(m_selectedActivity) == 0) {
+    // An activity the cache no longer lists counts as ended.
+    if (getCurrExpireTime(selectedActivity()) == 0) {
         activities::toastId(kTextEnded);
         return;
     }
@@ -785,8 +817,9 @@ void ActivityPanel::onClickGetItemButton(engine::Ref* sender, TouchEventType typ
 void ActivityPanel::onClickWebButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const SDynamicActivityListNotice* cache = getPictureCacheData();
-    if (cache == nullptr || m_selectedActivity < 0 || m_selectedActivity >= cache->act_size()) return;
-    const std::string& link = cache->act(m_selectedActivity).actconfig().content();
+    const int selected = selectedActivity();
+    if (cache == nullptr || selected < 0) return;
+    const std::string& link = cache->act(selected).actconfig().content();
     if (!link.empty()) openLink(link);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
@@ -72,7 +73,8 @@ public:
 
     int selectedTab() const { return m_selectedTab; }
     int selectedSubTab() const { return m_selectedSubTab; }
-    int selectedActivity() const { return m_selectedActivity; }
+    // Where the selected activity is in the cache now, -1 when none is selected or it is gone.
+    int selectedActivity() const;
     int currentListKind() const { return m_currentListKind; }
     const std::string& timeString() const { return m_timeString; }
     engine::Node* root() const { return m_root; }
@@ -89,6 +91,7 @@ private:
     void fillExchangeCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
     int redPointCount(const pto::activity::SDynamicActivityConfig& config) const;
     void refreshSelectedRedPoint();
+    int activityIndexOf(uint32_t uid) const;
     void bindCellButton(engine::Node* button, int position);
     std::string descriptionText(const pto::activity::SDynamicActivityConfig& config, bool& available) const;
     void layoutContent();
@@ -112,7 +115,11 @@ private:
 
     int m_selectedTab = -1;
     int m_selectedSubTab = -1;
-    int m_selectedActivity = -1;
+    // The selected activity and the activities of the tab cells by uid: a new activity list
+    // re-sorts or refills the cache under the open window.
+    uint32_t m_selectedActivityUid = 0;
+    bool m_hasSelectedActivity = false;
+    std::vector<uint32_t> m_tabUids;
     int m_currentListKind = -1;
     engine::ui::ListView* m_currentList = nullptr;
     engine::ui::Widget* m_currentCellModel = nullptr;
