@@ -263,7 +263,8 @@ void BattleResultBase::onClickReportButton(engine::Ref* sender, TouchEventType t
     if (button == nullptr) return;
     engine::Node* normal = button->getChildByName("Normal");
     if (normal != nullptr && !normal->isVisible()) return;  // already reported
-    const auto* info = static_cast<const PlayInfo*>(button->getUserData());
+    // The button carries the player's key; a player the store no longer has opens nothing.
+    const PlayInfo* info = PlayerInfoManager::Instance().getPlayInfoByKey(button->getTag());
     if (info == nullptr) {
         engine::log("BattleResultBase: a report button without its player opens nothing\n");
         return;
@@ -318,7 +319,7 @@ void BattleResultBase::onClickShowSkillTipsButton(engine::Ref* sender, TouchEven
     if (sender == nullptr || !ended(type)) return;
     auto* n = dynamic_cast<engine::Node*>(sender);
     if (n == nullptr) return;
-    if (const auto* info = static_cast<const PlayInfo*>(n->getUserData())) ShowSkillTips(true, info);
+    if (const PlayInfo* info = PlayerInfoManager::Instance().getPlayInfoByKey(n->getTag())) ShowSkillTips(true, info);
 }
 
 void BattleResultBase::onClickSkillTipsSpaceButton(engine::Ref* sender, TouchEventType type) {

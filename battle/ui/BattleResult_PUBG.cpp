@@ -63,8 +63,6 @@ BattleResult_PUBG::~BattleResult_PUBG() {
     if (m_subscribed) {
         if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
     }
-    // The members are the player store's records: only the list goes.
-    m_teamMembers.clear();
 }
 
 bool BattleResult_PUBG::init() {
@@ -171,11 +169,24 @@ engine::Node* BattleResult_PUBG::memberCell(int i) const {
     return child(child(m_dataPanel, kPlayerData), "Cell_" + std::to_string(i));
 }
 
+const PlayInfo* BattleResult_PUBG::member(int i) const {
+    if (i < 1 || static_cast<size_t>(i) > m_teamKeys.size()) return nullptr;
+    return PlayerInfoManager::Instance().getPlayInfoByKey(m_teamKeys[static_cast<size_t>(i - 1)]);
+}
+
+std::vector<const PlayInfo*> BattleResult_PUBG::getTeamMembers() const {
+    std::vector<const PlayInfo*> out;
+    for (size_t i = 1; i <= m_teamKeys.size(); ++i) out.push_back(member(static_cast<int>(i)));
+    return out;
+}
+
 void BattleResult_PUBG::initTeamPlayerDataPanel() {
-    m_teamMembers.clear();
-    PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &m_teamMembers);
-    if (child(m_dataPanel, kPlayerData) == nullptr || m_teamMembers.empty()) return;
-    const int teamRank = m_teamMembers.front()->teamRank;
+    m_teamKeys.clear();
+    std::vector<const PlayInfo*> team;
+    PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &team);
+    for (const PlayInfo* p : team) m_teamKeys.push_back(p->common.key);
+    if (child(m_dataPanel, kPlayerData) == nullptr || team.empty()) return;
+    const int teamRank = team.front()->teamRank;
     setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
     setText(child(m_dataPanel, "Root/Page/TeamData/Rank"), TextFormatUtil::getSingleton()->formatText(text(12030), teamRank));
     show(child(m_dataPanel, "Root/Page/Tips"), false);
@@ -185,14 +196,14 @@ void BattleResult_PUBG::initTeamPlayerDataPanel() {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
-        const bool exists = static_cast<int>(m_teamMembers.size()) >= i;
+        const bool exists = static_cast<int>(team.size()) >= i;
         cell->setVisible(exists);
         if (!exists) continue;
-        const PlayInfo& member = *m_teamMembers[static_cast<size_t>(i - 1)];
-        fillMemberCell(cell, member);
-        kills += member.kills;
+        const PlayInfo& m = *team[static_cast<size_t>(i - 1)];
+        fillMemberCell(cell, m);
+        kills += m.kills;
     }
-    resultui::loadFrame(child(m_dataPanel, "Root/Page/Tips/Cell_4/Icon"), m_teamMembers.front()->runePath);
+    resultui::loadFrame(child(m_dataPanel, "Root/Page/Tips/Cell_4/Icon"), team.front()->runePath);
     setText(child(m_dataPanel, "Root/Page/TeamData/Kill"), TextFormatUtil::getSingleton()->formatText(text(12031), kills));
     ChangeReportPraise(true);
 }
@@ -215,19 +226,18 @@ void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
                                    m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
                                    m.common.vipLevel, m.common.vipHidden);
     styleFollow(cell, m);
-    // The buttons carry the store's record; the store keeps it for the screen's life.
-    auto* record = const_cast<PlayInfo*>(&m);
+    // The report and skill buttons carry the member's key.
     if (engine::Node* like = child(cell, "Btn_Like/Root")) {
         bindTouch(like, [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
         like->setStringTag(m.common.accountId);
     }
     if (engine::Node* report = child(cell, "Btn_Report/Root")) {
         bindTouch(report, [this](engine::Ref* s, TouchEventType t) { onClickReportButton(s, t); });
-        report->setUserData(record);
+        report->setTag(m.common.key);
     }
     if (engine::Node* skill = cell->getChildByName("Skill")) {
         bindTouch(skill, [this](engine::Ref* s, TouchEventType t) { onClickShowSkillTipsButton(s, t); });
-        skill->setUserData(record);
+        skill->setTag(m.common.key);
     }
     auto* hero = dynamic_cast<engine::ui::Widget*>(child(cell, "Skill/Hero"));
     const BattleData* stats = BattleDataManager::Instance().getBattleDataByKey(m.common.key);
@@ -284,8 +294,9 @@ void BattleResult_PUBG::ChangeReportPraise(bool praise) {
     }
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
-        if (cell == nullptr || static_cast<int>(m_teamMembers.size()) < i) continue;
-        const bool own = isOwn(*m_teamMembers[static_cast<size_t>(i - 1)]);
+        if (cell == nullptr || static_cast<int>(m_teamKeys.size()) < i) continue;
+        const PlayInfo* m = member(i);
+        const bool own = m != nullptr && isOwn(*m);
         resultui::showAt(cell, "Btn_Like", praise && !own);
         resultui::showAt(cell, "Btn_Report", !praise && !own);
     }
@@ -301,9 +312,9 @@ bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
-        const bool exists = static_cast<int>(m_teamMembers.size()) >= i;
+        const bool exists = static_cast<int>(m_teamKeys.size()) >= i;
         cell->setVisible(exists);
-        if (exists) styleFollow(cell, *m_teamMembers[static_cast<size_t>(i - 1)]);
+        if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
     }
     return true;
 }
@@ -359,7 +370,8 @@ void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) 
         if (cell == nullptr) continue;
         engine::Node* panel = cell->getChildByName("Mastery_Panel");
         if (panel == nullptr) continue;
-        const bool own = static_cast<int>(m_teamMembers.size()) >= i && isOwn(*m_teamMembers[static_cast<size_t>(i - 1)]);
+        const PlayInfo* m = member(i);
+        const bool own = m != nullptr && isOwn(*m);
         const bool shown = own && info.has_changeproficiency() && levelShows;
         panel->setVisible(shown);
         if (!shown) continue;

@@ -54,7 +54,9 @@ public:
     engine::Node* getLayout() const { return m_layout; }
     engine::Node* getDataPanel() const { return m_dataPanel; }
     engine::ui::Widget* getGameDataButton() const { return m_gameDataButton; }
-    const std::vector<const PlayInfo*>& getTeamMembers() const { return m_teamMembers; }
+    // The members' records as the player store has them now, in cell order; null for one it
+    // no longer has.
+    std::vector<const PlayInfo*> getTeamMembers() const;
     bool isGameOverInfoReceived() const { return m_gameOverInfoReceived; }
 
 private:
@@ -62,6 +64,8 @@ private:
     void fillMemberCell(engine::Node* cell, const PlayInfo& member);
     void styleFollow(engine::Node* cell, const PlayInfo& member);
     void fillMastery(const pto::common::SSyncGameOverInfo& info);
+    // Cell i's member (1-based) looked up by key, or null.
+    const PlayInfo* member(int i) const;
 
     engine::ui::Widget* m_gameDataButton = nullptr;
     engine::ui::Widget* m_dataPanelCloseButton = nullptr;
@@ -69,7 +73,8 @@ private:
     bool m_gameOverInfoReceived = false;
     int m_rank = -1;
     int m_camp = -1;
-    // Not owned: the player store keeps the records.
-    std::vector<const PlayInfo*> m_teamMembers;
+    // The members by key: the player store frees a leaver's record in the battle frame that
+    // opened this screen, so a record is looked up at each use.
+    std::vector<int> m_teamKeys;
     bool m_subscribed = false;
 };

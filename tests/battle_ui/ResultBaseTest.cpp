@@ -224,7 +224,7 @@ TEST_F(ResultBase, ReportFormNeedsItsPlayerAndSendsNothing) {
 
     PlayInfo* p = addPlayer(3, 2, 2, 3);
     p->common.nickName = "Zed";
-    button->setUserData(p);
+    button->setTag(p->common.key);
     s->BattleResultBase::onClickReportButton(button, kEnded);
     engine::Node* form = s->getChildByName("Report");
     ASSERT_NE(form, nullptr);

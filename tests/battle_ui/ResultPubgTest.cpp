@@ -122,7 +122,7 @@ TEST_F(ResultPubg, TeammatesFollowPraiseAndReport) {
     EXPECT_TRUE(shown(sw, "Off"));
     EXPECT_FALSE(shown(mate, "Btn_Like"));
     EXPECT_TRUE(shown(mate, "Btn_Report"));
-    EXPECT_EQ(mate->getChildByPath("Btn_Report/Root")->getUserData(), ai);
+    EXPECT_EQ(mate->getChildByPath("Btn_Report/Root")->getTag(), ai->common.key);
     s->onClickChangePraisePanelButton(sw, kEnded);
     EXPECT_TRUE(shown(mate, "Btn_Like"));
 }
@@ -145,6 +145,35 @@ TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
     // The friend list changing styles the follow buttons again.
     Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
     EXPECT_EQ(stores.followStyled.size(), 2u);
+}
+
+// A leave in the battle frame that opened the screen takes the leaver's record out of the
+// player store (and the next record may take its memory): the leaver's buttons reach nothing.
+TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
+    addPlayer(0, 1, 1, 1);
+    addPlayer(3, 1, 1, 2, "mate");
+    BattleResult_PUBG* s = openPubg(100, 1);
+    ASSERT_EQ(s->getTeamMembers().size(), 2u);
+    stores.followStyled.clear();
+    PlayerInfoManager::Instance().removePlayerByKey(103);
+    addPlayer(7, 2, 2, 3, "stranger");
+    EXPECT_EQ(s->getTeamMembers()[1], nullptr);
+
+    engine::Node* mate = cell(s, 2);
+    engine::Node* sw = s->getDataPanel()->getChildByPath("Root/Page/PlayerData/Btn_Switch/Root");
+    s->onClickChangePraisePanelButton(sw, kEnded);
+    EXPECT_TRUE(shown(mate, "Btn_Report"));
+    EXPECT_FALSE(shown(cell(s, 1), "Btn_Report"));
+    s->onClickReportButton(mate->getChildByPath("Btn_Report/Root"), kEnded);
+    EXPECT_EQ(s->getChildByName("Report"), nullptr);
+    s->onClickShowSkillTipsButton(mate->getChildByName("Skill"), kEnded);
+    EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    EXPECT_TRUE(stores.followStyled.empty());
+    EXPECT_TRUE(mate->isVisible());
+    // The own member is still looked up.
+    s->onClickShowSkillTipsButton(cell(s, 1)->getChildByName("Skill"), kEnded);
+    EXPECT_TRUE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
 }
 
 TEST_F(ResultPubg, SummaryFillsCoinsItemsRankScoreAndTheOwnMastery) {
