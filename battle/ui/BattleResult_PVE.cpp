@@ -156,7 +156,7 @@ void BattleResult_PVE::InitLootList() {
     for (const auto& award : m_summary->awardinfolist()) {
         if (award.awardtype() != kLootAward) continue;
         for (const auto& item : award.iteminfo())
-            m_loot.emplace_back(static_cast<int>(item.itemid()), static_cast<int>(item.itemnum()));
+            m_loot.emplace_back(static_cast<int>(item.itemid()), item.itemnum());
     }
 }
 

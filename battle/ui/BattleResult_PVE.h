@@ -5,6 +5,7 @@
 // both the screenshot and the game-over summary are there, or 10 s after the screenshot
 // without a summary (with no loot), so its close button is always reached.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,13 +53,13 @@ public:
     // Read by tests.
     engine::Node* getLayout() const { return m_layout; }
     engine::ui::TableView* getLootTable() const { return m_lootTable; }
-    const std::vector<std::pair<int, int>>& getLoot() const { return m_loot; }
+    const std::vector<std::pair<int, int64_t>>& getLoot() const { return m_loot; }
 
 private:
     engine::Node* wnd() const;
 
     engine::ui::TableView* m_lootTable = nullptr;
-    std::vector<std::pair<int, int>> m_loot;  // (item id, count)
+    std::vector<std::pair<int, int64_t>> m_loot;  // (item id, the server's uint32 count whole)
     std::unique_ptr<pto::common::SSyncGameOverInfo> m_summary;
     bool m_screenshotDone = false;
     bool m_summaryOverdue = false;

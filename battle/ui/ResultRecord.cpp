@@ -51,8 +51,8 @@ int64_t fillAwards(engine::Node* layout, const pto::common::SSyncGameOverInfo& i
             list->pushBackDefaultItem();
             engine::ui::Widget* row = list->getItems().back();
             row->setVisible(true);
-            storeview::setItemView(ItemManager::s_pItemManager, row, static_cast<int>(item.itemid()),
-                                   static_cast<int>(item.itemnum()), true);
+            storeview::setItemView(ItemManager::s_pItemManager, row, static_cast<int>(item.itemid()), item.itemnum(),
+                                   true);
         }
     }
     return gain;

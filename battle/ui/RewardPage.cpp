@@ -113,8 +113,7 @@ void RewardPage::showItems(engine::Node* area, const pto::common::SSyncGameOverI
                 if (item.itemnum() == 0)
                     storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), 0, -1, true);
                 else
-                    storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), id,
-                                           static_cast<int>(item.itemnum()), true);
+                    storeview::setItemView(ItemManager::s_pItemManager, child(cell, "Item"), id, item.itemnum(), true);
                 if (const auto* row = zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id))
                     resultui::setTextAt(cell, "Name", row->Name);
             }

@@ -132,6 +132,32 @@ TEST_F(MailBox, TouchingARowMarksEveryMailWithoutPendingItemsOnce) {
     EXPECT_EQ(operations().size(), 2u);
 }
 
+TEST_F(MailBox, AttachmentCountsPastAnIntShowWhole) {
+    struct Case {
+        uint32_t count;
+        const char* text;
+    };
+    ASSERT_NE(enterConnected(), nullptr);
+    EmailPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    uint64_t id = 0;
+    for (const Case& c : {Case{2, "2"}, Case{2147483648u, "2147483648"}, Case{3000000000u, "3000000000"},
+                          Case{4294967295u, "4294967295"}}) {
+        SCOPED_TRACE(c.count);
+        pto::chat::SystemMsg m = mail(++id, kDay, 1);
+        m.mutable_itemlist(0)->set_itemnum(c.count);
+        arrive({m});
+        touch(w, "Mail " + std::to_string(id));
+        auto* list = nodes::childAs<engine::ui::ListView>(w->root(), "Root/Mail/Page/List");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), 1u);
+        engine::Node* cell = list->getItems().front()->getChildByName("ItemCell");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(shownAt(cell, "Num"));
+        EXPECT_EQ(textAt(cell, "Num"), c.text);
+    }
+}
+
 TEST_F(MailBox, ReceivingDimsTheGetButtonAndDeletingClosesThePage) {
     ASSERT_NE(enterConnected(), nullptr);
     const uint64_t wide = (uint64_t{1} << 32) + 5;

@@ -89,6 +89,22 @@ TEST_F(ResultActivity, RecordShowsMatchScoreGoalsAndTheSummarysRewards) {
     EXPECT_EQ(dynamic_cast<engine::ui::ListView*>(record->getChildByName("List"))->getItems().size(), 2u);
 }
 
+TEST_F(ResultActivity, RecordItemCountsPastAnIntShowWhole) {
+    addPlayer(0, 1, 1, 1);
+    BattleResult_Activity* s = openActivity(100, 1);
+    auto* list = dynamic_cast<engine::ui::ListView*>(s->getLayout()->getChildByPath(std::string(kRecord) + "/List"));
+    ASSERT_NE(list, nullptr);
+    for (const WideCount& c : kWideCounts) {
+        SCOPED_TRACE(c.count);
+        deliver(s, summary({{1, 0, {{3001, c.count}}}}));
+        ASSERT_EQ(list->getItems().size(), 1u);
+        engine::Node* cell = list->getItems().front()->getChildByName("ItemCell");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(shown(cell, "Num"));
+        EXPECT_EQ(textAt(cell, "Num"), c.text);
+    }
+}
+
 TEST_F(ResultActivity, AsksForTheSummaryEveryThreeSecondsUntilItComes) {
     ASSERT_TRUE(h.connect());
     addPlayer(0, 1, 1, 1);

@@ -169,6 +169,14 @@ struct PlayRules {
     LogicPlayMgr::LevelData* level() const { return play.curLevel(); }
 };
 
+// Server item counts around and past an int's top, and the text an item cell shows for each.
+struct WideCount {
+    uint32_t count;
+    const char* text;
+};
+inline constexpr WideCount kWideCounts[] = {
+    {2, "2"}, {2147483647u, "2147483647"}, {2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
+
 template <class T>
 T* addRow(int id) {
     auto* r = new T();

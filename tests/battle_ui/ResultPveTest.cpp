@@ -27,9 +27,9 @@ protected:
         engine::ui::TableViewCell* c = t->cellAtIndex(row);
         return c != nullptr ? c->getChildByPath("Cell/Item_" + std::to_string(k)) : nullptr;
     }
-    static std::vector<std::pair<int, int>> items(int n) {
-        std::vector<std::pair<int, int>> v;
-        for (int i = 1; i <= n; ++i) v.emplace_back(5000 + i, i);
+    static std::vector<std::pair<int, uint32_t>> items(int n) {
+        std::vector<std::pair<int, uint32_t>> v;
+        for (int i = 1; i <= n; ++i) v.emplace_back(5000 + i, static_cast<uint32_t>(i));
         return v;
     }
     AdNeighbours ads;
@@ -61,6 +61,20 @@ TEST_F(ResultPve, LootComesFromTypeFiveAwardsFiveToARow) {
             EXPECT_EQ(slot(t, 1, 2)->getTag(), 6);
             for (int k = 3; k <= 5; ++k) EXPECT_FALSE(slot(t, 1, k)->isVisible()) << k;
         }
+        s->removeFromParent();
+    }
+}
+
+TEST_F(ResultPve, LootCountsPastAnIntShowWhole) {
+    for (const WideCount& c : kWideCounts) {
+        SCOPED_TRACE(c.count);
+        BattleResult_PVE* s = openPve();
+        deliver(s, summary({{5, 0, {{5001, c.count}}}}));
+        run(2.2f);
+        engine::Node* cell = slot(s->getLootTable(), 0, 1);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(shown(cell, "Num"));
+        EXPECT_EQ(textAt(cell, "Num"), c.text);
         s->removeFromParent();
     }
 }

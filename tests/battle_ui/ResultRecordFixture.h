@@ -30,7 +30,7 @@ protected:
     struct Award {
         int type;
         uint32_t value;
-        std::vector<std::pair<int, int>> items;
+        std::vector<std::pair<int, uint32_t>> items;
     };
     static pto::common::SSyncGameOverInfo summary(const std::vector<Award>& awards) {
         pto::common::SSyncGameOverInfo m;
@@ -41,7 +41,7 @@ protected:
             for (auto [id, count] : a.items) {
                 auto* item = e->add_iteminfo();
                 item->set_itemid(static_cast<uint32_t>(id));
-                item->set_itemnum(static_cast<uint32_t>(count));
+                item->set_itemnum(count);
             }
         }
         return m;

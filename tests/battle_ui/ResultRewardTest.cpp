@@ -67,6 +67,23 @@ TEST_F(ResultReward, ItemLayoutFollowsTheCountWithoutTheExperienceItem) {
     }
 }
 
+TEST_F(ResultReward, ItemCountsPastAnIntShowWhole) {
+    for (const WideCount& c : kWideCounts) {
+        SCOPED_TRACE(c.count);
+        BattleResult2* s = open();
+        pto::common::SSyncGameOverInfo info;
+        auto* item = info.add_awardinfolist()->add_iteminfo();
+        item->set_itemid(11);
+        item->set_itemnum(c.count);
+        handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+        engine::Node* cell = area(s)->getChildByPath("1/1/Item/ItemCell");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(shown(cell, "Num"));
+        EXPECT_EQ(textAt(cell, "Num"), c.text);
+        s->removeFromParent();
+    }
+}
+
 TEST_F(ResultReward, ReasonTagsByAwardType) {
     BattleResult2* s = open();
     pto::common::SSyncGameOverInfo info;

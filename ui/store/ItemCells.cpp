@@ -149,7 +149,7 @@ void loadItemCell() {
     g_itemCell->setPosition(engine::Vec2(0, 0));
 }
 
-void setItemNodeView(const ItemManager& items, Node* node, int itemId, int count, bool showDetail, bool grey,
+void setItemNodeView(const ItemManager& items, Node* node, int itemId, int64_t count, bool showDetail, bool grey,
                      bool petDetail) {
     if (node == nullptr) return;
     if (Node* type = node->getChildByPath("Type")) type->setVisible(false);
@@ -170,7 +170,7 @@ void setItemNodeView(const ItemManager& items, Node* node, int itemId, int count
         if (Node* n = node->getChildByName(name)) n->setVisible(false);
 }
 
-void setItemView(const ItemManager& items, Node* target, int itemId, int count, bool showDetail) {
+void setItemView(const ItemManager& items, Node* target, int itemId, int64_t count, bool showDetail) {
     loadItemCell();
     if (target == nullptr || g_itemCell == nullptr) return;
     target->removeChildByName("ItemCell", true);

@@ -582,7 +582,7 @@ void ActivityPanel::fillTaskCell(Widget* cell, const SDynamicSubActivity& sub) {
         slot->setVisible(true);
         const auto& prize = config.prizeitem(i - 1);
         storeview::setItemNodeView(ItemManager::s_pItemManager, slot, static_cast<int>(prize.itemid()),
-                                   static_cast<int>(prize.itemnum()), true, false, false);
+                                   prize.itemnum(), true, false, false);
     }
     nodes::setTextAt(cell, "Info", activities::textOf(9504, config.subtitle(), sub.progress(), config.subactivityvalue()));
     engine::Node* go = child(cell, "Btn_Goto");
@@ -644,7 +644,7 @@ void ActivityPanel::fillExchangeCell(Widget* cell, const SDynamicSubActivity& su
         } else {
             const auto& prize = config.prizeitem(t - costs - 1);
             storeview::setItemNodeView(ItemManager::s_pItemManager, item, static_cast<int>(prize.itemid()),
-                                       static_cast<int>(prize.itemnum()), true, false, false);
+                                       prize.itemnum(), true, false, false);
             nodes::showAt(token, "Num", false);
         }
     }

@@ -180,7 +180,7 @@ void SevenDaysActivityView::refreshTaskList() {
             item->setVisible(true);
             const auto& prize = task.prizeitem(j - 1);
             storeview::setItemNodeView(ItemManager::s_pItemManager, item, static_cast<int>(prize.itemid()),
-                                       static_cast<int>(prize.itemnum()), true, false, false);
+                                       prize.itemnum(), true, false, false);
         }
         const std::string progress = activities::textOf(kTextProgress, std::min(p, v), v);
         nodes::setTextAt(row, "Num", progress);
@@ -240,7 +240,7 @@ void SevenDaysActivityView::initTotalRewords() {
         if (stage.iteminfos_size() > 0) {
             storeview::setItemNodeView(ItemManager::s_pItemManager, child(m_rootNode, "Root/Reward/Reward_" + k),
                                        static_cast<int>(stage.iteminfos(0).itemid()),
-                                       static_cast<int>(stage.iteminfos(0).itemnum()), true, false, false);
+                                       stage.iteminfos(0).itemnum(), true, false, false);
         }
         if (engine::Node* check = child(m_rootNode, "Root/Reward/Check_" + k)) {
             check->setVisible(takeable);

@@ -104,7 +104,7 @@ void SevenDaysHUD::updateHUD() {
             }
             if (m_itemBaseScale < 0) m_itemBaseScale = node->getScale();
             node->setVisible(true);
-            storeview::setItemNodeView(ItemManager::s_pItemManager, node, id, static_cast<int>(item.itemnums()), true,
+            storeview::setItemNodeView(ItemManager::s_pItemManager, node, id, item.itemnums(), true,
                                        false, false);
             node->setScale(item.isspecial() ? m_itemBaseScale * kSpecialScale : m_itemBaseScale);
             nodes::showAt(node, "Crown", item.isspecial());

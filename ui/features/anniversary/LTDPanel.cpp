@@ -217,7 +217,7 @@ void LTDPanel::refreshPrizePanel() {
     nodes::show(itemNode, !gem);
     nodes::showAt(m_prize, "Show/Gem", gem);
     if (!gem)
-        storeview::setItemNodeView(ItemManager::s_pItemManager, itemNode, id, static_cast<int>(first->itemnum()), true,
+        storeview::setItemNodeView(ItemManager::s_pItemManager, itemNode, id, first->itemnum(), true,
                                    false, false);
     if (m_prizeTable != nullptr) m_prizeTable->reloadData();
     nodes::showAt(m_prize, "Btn_Go", ltd_store().GetDrawPoolStatus(level()) == 2);
@@ -279,7 +279,7 @@ TableViewCell* LTDPanel::tableCellAtIndex_RewardTableView(TableView* table, long
     const pto::backpack::ItemInfo* prize = ltd_store().GetDrawPoolReward(level(), static_cast<int>(idx));
     if (row != nullptr && prize != nullptr)
         storeview::setItemNodeView(ItemManager::s_pItemManager, nodes::child(row, "Item"), static_cast<int>(prize->itemid()),
-                                   static_cast<int>(prize->itemnum()), true, false, false);
+                                   prize->itemnum(), true, false, false);
     return cell;
 }
 

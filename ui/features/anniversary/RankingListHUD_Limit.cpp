@@ -143,7 +143,7 @@ void RankingListHUD_Limit::fillRewards() {
                 if (!has) continue;
                 const auto& reward = band.rewards(first + k);
                 storeview::setItemNodeView(ItemManager::s_pItemManager, cell, static_cast<int>(reward.itemid()),
-                                           static_cast<int>(reward.itemnum()), true, false, false);
+                                           reward.itemnum(), true, false, false);
             }
             list->pushBackCustomItem(row);
         }

@@ -150,8 +150,7 @@ void EmailPanel::showEmailContent(const SSystemMsgCell& mail) {
             attachments->pushBackDefaultItem();
             engine::ui::Widget* item = attachments->getItems().back();
             item->setVisible(true);
-            storeview::setItemView(ItemManager::s_pItemManager, item, static_cast<int>(itemId), static_cast<int>(count),
-                                   true);
+            storeview::setItemView(ItemManager::s_pItemManager, item, static_cast<int>(itemId), count, true);
         }
     }
     updateEmailList(false);

@@ -111,7 +111,7 @@ engine::ui::TableViewCell* InviteFBHUD::tableCellAtIndex(engine::ui::TableView* 
         if (!has) continue;
         const auto& item = stage.iteminfos(k - 1);
         storeview::setItemNodeView(ItemManager::s_pItemManager, slot, static_cast<int>(item.itemid()),
-                                   static_cast<int>(item.itemnum()), true, false, false);
+                                   item.itemnum(), true, false, false);
     }
     if (engine::Node* get = nodes::child(cell, "Cell/Item/Btn_Get")) {
         get->setTag(index);
