@@ -325,6 +325,28 @@ TEST_F(RewardPopupLinks, LaterNoticesGoToTheOpenPopupAndTheGainsAreSums) {
     EXPECT_EQ(popup()->gains().booty, 7);
 }
 
+TEST_F(RewardPopupLinks, CountsAtAnIntsEdgesShowTheirSizeAndTheGainsHoldAtTheTop) {
+    struct Case {
+        int id, count;
+        const char* text;
+    };
+    const Case cases[] = {{kCard, INT32_MAX, "2147483647"}, {kStory, -INT32_MAX, "2147483647"}, {kHero, INT32_MIN, "2147483648"}};
+    for (const Case& c : cases) send(notice({{c.id, c.count}}));
+    ASSERT_EQ(cells(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].count);
+        engine::Node* num = cell(i) != nullptr ? cell(i)->getChildByPath("Item/Num") : nullptr;
+        ASSERT_NE(num, nullptr);
+        EXPECT_TRUE(num->isVisible());
+        EXPECT_EQ(textAt(cell(i), "Item/Num"), cases[i].text);
+    }
+    // Two gains near the top are held there, and two losses at the bottom.
+    send(notice({{kCoins, 2000000000}, {kBooty, -2000000000}}));
+    send(notice({{kCoins, 2000000000}, {kBooty, -2000000000}}));
+    EXPECT_EQ(popup()->gains().coins, INT32_MAX);
+    EXPECT_EQ(popup()->gains().booty, INT32_MIN);
+}
+
 TEST_F(RewardPopupLinks, TheListWidthStopsAt800) {
     for (auto [n, width] : std::vector<std::pair<int, float>>{{1, 80}, {9, 720}, {10, 800}, {12, 800}}) {
         std::vector<std::pair<int, int>> items;

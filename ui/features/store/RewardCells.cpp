@@ -1,6 +1,7 @@
 #include "ui/features/store/RewardCells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "config/TableConfigs.h"
@@ -10,6 +11,7 @@
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
@@ -80,9 +82,11 @@ engine::Vec2 centreOf(const engine::Node* n) {
 }
 
 void Gains::add(int itemId, int count) {
-    if (itemId == ItemManager::kCoin) coins += count;
-    if (itemId == ItemManager::kBooty) booty += count;
-    if (itemId == kExpMushItem) expMush += count;
+    // Notices of counts near an int's ends add up past it: the sums hold at the ends.
+    auto sum = [count](int& to) { to = data::clampToInt32(int64_t{to} + count); };
+    if (itemId == ItemManager::kCoin) sum(coins);
+    if (itemId == ItemManager::kBooty) sum(booty);
+    if (itemId == kExpMushItem) sum(expMush);
 }
 
 void Gains::announce() const {
@@ -146,9 +150,9 @@ void RewardCells::addItem(int srcId, int srcCount, int desId, int desCount) {
     engine::Node* item = cell->getChildByName("Item");
     auto fillIcon = [&](int shown) {
         if (rules_.nodeView)
-            storeview::setItemNodeView(ItemManager::s_pItemManager, item, shown, std::abs(count), true, false, false);
+            storeview::setItemNodeView(ItemManager::s_pItemManager, item, shown, std::abs(int64_t{count}), true, false, false);
         else
-            storeview::setItemView(ItemManager::s_pItemManager, item, shown, std::abs(count), true);
+            storeview::setItemView(ItemManager::s_pItemManager, item, shown, std::abs(int64_t{count}), true);
     };
     auto setTags = [&] {
         cell->setStringTag(std::to_string(money));
