@@ -294,9 +294,10 @@ TEST_F(DetailPage, TheRoomCountComesFromTheServerForTheCurrentMap) {
     struct Case {
         uint64_t mapId;
         uint32_t rooms;
-        int want;
+        int64_t want;
     };
-    for (const Case c : {Case{kBigId, 5, 5}, Case{kBigId + 1, 9, 5}, Case{kBigId & 0xffffffffu, 8, 5}}) {
+    for (const Case c : {Case{kBigId, 3000000000u, 3000000000}, Case{kBigId, 5, 5}, Case{kBigId + 1, 9, 5},
+                         Case{kBigId & 0xffffffffu, 8, 5}}) {
         pto::room::SRoomNum m;
         m.set_mapid(c.mapId);
         m.set_roomnum(c.rooms);

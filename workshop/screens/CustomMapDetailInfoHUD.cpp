@@ -265,7 +265,7 @@ void CustomMapDetailInfoHUD::_processSRoomNum(const pto::room::SRoomNum* message
     if (message == nullptr) return;
     me::DetailMapInfo info;
     const uint64_t current = WorkshopMgr::Instance().GetCurMapData(&info) ? info.mapid() : 0;
-    if (message->mapid() == current) m_iRoomNum = static_cast<int32_t>(message->roomnum());
+    if (message->mapid() == current) m_iRoomNum = message->roomnum();
     if (m_pRoomNumText != nullptr)
         nodes::setText(m_pRoomNumText, TextFormatUtil::getSingleton()->formatText(nodes::text(kRoomNumText), m_iRoomNum));
 }

@@ -224,7 +224,7 @@ public:
 
     // ---- for the page's callers and tests
     engine::Node* rootNode() const { return m_pRootNode; }
-    int roomNum() const { return m_iRoomNum; }
+    int64_t roomNum() const { return m_iRoomNum; }
     // The page's own progress window while it is still the page's "ProgressBar" child.
     WorkshopProgressBar* progressBar();
 
@@ -249,7 +249,7 @@ public:
     engine::ui::Widget* m_pCollectBtn = nullptr;
     // Held, so a window that revert's progress window replaced is never touched after it went.
     engine::RefPtr<WorkshopProgressBar> m_pProgressBar;
-    int32_t m_iRoomNum = 0;
+    int64_t m_iRoomNum = 0;  // the server's uint32 whole
 
     // ---- sharing
     engine::Node* m_pShareNode = nullptr;
