@@ -149,6 +149,20 @@ TEST_F(Creators, ANamelessProfileIsOwnOnlyAsTheAnswerToTheOwnRequest) {
     EXPECT_EQ(creators().m_otherInfo.name, "Someone");
 }
 
+// The level gates the ranking settings and the level-up popup: one past an int must not read as below 1.
+TEST_F(Creators, ALevelPastAnIntHoldsAtTheTopInBothRecords) {
+    for (uint32_t level : {2147483647u, 2147483648u, 3000000000u, 4294967295u}) {
+        SCOPED_TRACE(level);
+        me::SCustomMapInfo p = profile("");
+        p.mutable_authorinfo()->set_custommaplevel(level);
+        answerOwnRequest(p);
+        EXPECT_EQ(creators().m_ownInfo.level, INT32_MAX);
+        p.mutable_authorinfo()->set_authoruserid("u7");
+        deliver(p);
+        EXPECT_EQ(creators().m_otherInfo.level, INT32_MAX);
+    }
+}
+
 TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
     me::SCustomMapInfo p = profile("");
     for (int flag : {0, 1}) {

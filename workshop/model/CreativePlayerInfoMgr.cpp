@@ -1,6 +1,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
 #include "data/StoreEvents.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -77,7 +78,7 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
         if (profile->has_playtimes()) r.playTimes = profile->playtimes();
         if (profile->has_fansnum()) r.fans = profile->fansnum();
         if (profile->has_collectnum()) r.collects = profile->collectnum();
-        if (a.has_custommaplevel()) r.level = static_cast<int32_t>(a.custommaplevel());
+        if (a.has_custommaplevel()) r.level = data::toInt32(a.custommaplevel());
         if (a.has_custommapexp()) r.exp = a.custommapexp();
         r.vipLevel = role.vipLevel;
         r.frozen = role.vipFrozen;
@@ -107,7 +108,7 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
     m_otherInfo = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
                                      profile->has_buttetin() ? profile->buttetin() : std::string(),
                                      profile->playtimes(), profile->fansnum(), profile->collectnum(),
-                                     a.has_custommaplevel() ? static_cast<int32_t>(a.custommaplevel()) : 1,
+                                     a.has_custommaplevel() ? data::toInt32(a.custommaplevel()) : 1,
                                      a.custommapexp(), static_cast<int32_t>(a.viplevel()), a.frozen());
     if (profile->has_openstate()) m_iOtherPrivateSetting = profile->openstate();
     m_vecOtherDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
