@@ -379,6 +379,29 @@ TEST_F(ChatTest, PrivateRowsAndConversationItems) {
     EXPECT_EQ(textAt(item, "Content"), "");
 }
 
+TEST_F(ChatTest, AnInvitationToAGroupIdOutsideAUint32JoinsNothing) {
+    LobbyStandIn lobby;
+    auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
+    QuaryDataManager::s_Instance.m_iMatchArea = 4;
+    int64_t no = 0;
+    for (const char* value : {"4294967301", "-1", "-4294967291", "5"}) {
+        pto::chat::SSendMessage m = channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "come", ++no, 9);
+        m.set_msg1(std::string(R"({"type":1,"maptype":3,"inviteuserid":"bob","value":)") + value + "}");
+        m.set_groupmatcharea(4);
+        serve(m);
+    }
+    Chat* w = openRoom(0, 0);
+    ASSERT_NE(w, nullptr);
+    press(w->root(), "Root/Wnd/Public/Cell_3/Back");
+    ASSERT_EQ(w->numberOfCellsInTableView(w->table()), 4);
+    for (long i = 0; i < 4; ++i) press(row(w, i), "Cell_3/Msg/Btn_Join");
+    // Only the id a group can have is joined; 2^32 + 5 does not become group 5.
+    EXPECT_EQ(lobby.accepted, (Strings{"3 5 bob 1 0 0"}));
+    EXPECT_TRUE(h->logs.contains("names group 4294967301"));
+    ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(previous);
+    QuaryDataManager::s_Instance.m_iMatchArea = -1;
+}
+
 TEST_F(ChatTest, JoinFromInvitationLines) {
     LobbyStandIn lobby;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);

@@ -1,5 +1,7 @@
 #include "ui/features/social/Chat.h"
 
+#include <cstdint>
+
 #include "data/clock/CTimeMgr.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/LogicLink.h"
@@ -41,6 +43,12 @@ constexpr int kChannelGuild = 5;
 int groupMembers() { return CTeamMgr::Instance()->getGroupMemberNum(); }
 
 void acceptInvite(const SGlobalMsgCell::JsonInfo& invite) {
+    // The group id goes out as a uint32: a value outside it would join the group it wraps onto.
+    if (invite.value < 0 || invite.value > int64_t{UINT32_MAX}) {
+        engine::log("Chat: an invitation names group %lld, which no group has; not joined",
+                    static_cast<long long>(invite.value));
+        return;
+    }
     ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().acceptMapInvite(
         invite.maptype, static_cast<int>(invite.value), invite.inviteuserid, invite.istestmap, invite.mapid,
         invite.mapversion);
