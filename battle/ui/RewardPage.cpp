@@ -27,7 +27,7 @@ using resultui::child;
 using resultui::text;
 
 namespace {
-std::string format(int textId, int value) { return TextFormatUtil::getSingleton()->formatText(text(textId), value); }
+std::string format(int textId, int64_t value) { return TextFormatUtil::getSingleton()->formatText(text(textId), value); }
 // The role's fill of its current level, 0..1; false when a level row is missing.
 bool levelFill(float* out) {
     const RoleInfo& role = RoleInfoManager::s_Instance.m_selfInfo;
@@ -105,8 +105,14 @@ void RewardPage::showItems(engine::Node* area, const pto::common::SSyncGameOverI
                 engine::Node* tag = child(cell, "Title/Tag");
                 switch (award.awardtype()) {
                     case 4: resultui::setText(tag, text(180)); break;
-                    case 2: resultui::setText(tag, text(150 + static_cast<int>(award.value()))); break;
-                    case 1: resultui::setText(tag, format(171, static_cast<int>(award.value()))); break;
+                    case 2: {
+                        // Counted wide: cut to an int, a value near 2^32 named a text below 150. Past
+                        // the ids whose rows an int holds there is no tag.
+                        const int64_t id = int64_t{150} + award.value();
+                        resultui::setText(tag, data::levelRowId(id, 180) != 0 ? text(static_cast<int>(id)) : "");
+                        break;
+                    }
+                    case 1: resultui::setText(tag, format(171, award.value())); break;
                     default: break;
                 }
                 const int id = static_cast<int>(item.itemid());

@@ -99,6 +99,20 @@ TEST_F(ResultReward, ReasonTagsByAwardType) {
     EXPECT_EQ(textAt(layout, "4/Title/Tag"), "");  // other types keep the layout's tag
 }
 
+TEST_F(ResultReward, ReasonTagsOfValuesPastAnInt) {
+    addText(149, "wrong");
+    BattleResult2* s = open();
+    pto::common::SSyncGameOverInfo info;
+    award(info, 1, 0, {11});
+    info.mutable_awardinfolist(0)->set_value(3000000000u);
+    award(info, 2, 0, {12});
+    info.mutable_awardinfolist(1)->set_value(4294967295u);
+    handle(s, &BattleResult2::processSSyncGameOverInfo, info);
+    engine::Node* layout = area(s)->getChildByName("2");
+    EXPECT_EQ(textAt(layout, "1/Title/Tag"), "type1 3000000000");
+    EXPECT_EQ(textAt(layout, "2/Title/Tag"), "") << "no text of its own, not one below 150";
+}
+
 TEST_F(ResultReward, MoreItemsThanLayoutsShowTheFirstSix) {
     BattleResult2* s = open();
     pto::common::SSyncGameOverInfo info;
