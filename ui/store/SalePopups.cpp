@@ -118,7 +118,8 @@ void TimelimitGift::updateRecharge() {
         cell->setVisible(has);
         if (!has) continue;
         const auto& item = gift->limitgift().itemlist(i - 1);
-        const int count = item.has_itemnum() ? static_cast<int>(item.itemnum()) : -1;
+        // The server's uint32 whole: cut to an int, a count past 2^31 turned negative and was hidden.
+        const int64_t count = item.has_itemnum() ? int64_t{item.itemnum()} : -1;
         storeview::setItemNodeView(items, cell, static_cast<int>(item.itemid()), count, true, false, false);
     }
     if (Node* pay = wnd->getChildByName("Item_Pay"))

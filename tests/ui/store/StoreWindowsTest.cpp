@@ -497,6 +497,20 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     EXPECT_EQ(textOf(w, "Time"), "100:00:00");
 }
 
+TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
+    const std::pair<uint32_t, const char*> counts[] = {
+        {2147483647u, "2147483647"}, {2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
+    gift(4, 3600 * 1000LL);
+    auto* list = RechargeManager::s_Instance.m_limitGiftItems.front().mutable_limitgift()->mutable_itemlist();
+    for (int i = 0; i < 4; ++i) list->Mutable(i)->set_itemnum(counts[i].first);
+    Node* w = wnd(open(TimelimitGift::create()));
+    for (int i = 0; i < 4; ++i) {
+        const std::string cell = "Item_" + std::to_string(i + 1);
+        EXPECT_TRUE(shown(w, cell + "/Num")) << counts[i].first;
+        EXPECT_EQ(textOf(w, cell + "/Num"), counts[i].second);
+    }
+}
+
 TEST_F(SaleWindow, AnEndedOfferEmptiesTheWindow) {
     gift(1, 500);
     TimelimitGift* t = open(TimelimitGift::create());
