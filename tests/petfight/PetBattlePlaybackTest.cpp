@@ -45,6 +45,15 @@ TEST(PetBattleRecord, NeighboursWithEqualGroupsFormOneStepAndEmptyRoundsKeepThei
     EXPECT_EQ(recordOf(noRounds()).lastRoundWithSteps, -1);
 }
 
+TEST(PetBattleRecord, RewardCountsPastAnIntStayWhole) {
+    Battle b = stageWin();
+    b.rewards = {{2001, 2147483648u}, {2002, 4294967295u}};
+    const PetFightingBattleRecord r = recordOf(b);
+    ASSERT_EQ(r.result.rewards.size(), 2u);
+    EXPECT_EQ(r.result.rewards[0].count, int64_t{2147483648});
+    EXPECT_EQ(r.result.rewards[1].count, int64_t{4294967295});
+}
+
 TEST(PetBattleRecord, ParticipantsResultAndBattleKind) {
     const PetFightingBattleRecord r = recordOf(stageWin());
     ASSERT_EQ(r.players.size(), 2u);

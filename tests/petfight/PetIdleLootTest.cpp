@@ -73,6 +73,28 @@ TEST_F(PetIdleLootTest, TheIdleTimeTakesTheTextOfItsLargestUnit) {
     }
 }
 
+TEST_F(PetIdleLootTest, BoxItemCountsPastAnIntShowWhole) {
+    const std::pair<uint32_t, const char*> counts[] = {
+        {2147483647u, "2147483647"}, {2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
+    CPetFightingStayingPrize* w = openLoot(3, 3, 120, 45, 75);
+    ASSERT_NE(w, nullptr);
+    pto::logic::SShowPetFightStayPrize m;
+    for (const auto& [count, text] : counts) {
+        auto* e = m.add_list();
+        e->set_itemid(static_cast<uint32_t>(kLootA));
+        e->set_count(count);
+    }
+    serverSends(m);
+    ASSERT_EQ(w->numberOfCellsInTableView(w->getTable()), 4);
+    for (long i = 0; i < 4; ++i) {
+        SCOPED_TRACE(counts[i].first);
+        engine::Node* num = node(rowOf(w, i), "Item/Num");
+        ASSERT_NE(num, nullptr);
+        EXPECT_TRUE(num->isVisible());
+        EXPECT_EQ(textOf(num), counts[i].second);
+    }
+}
+
 TEST_F(PetIdleLootTest, OpeningShowsTheSnapshotAsksForTheBoxItemsAndListsThem) {
     CPetFightingStayingPrize* w = openLoot(3, 3, 120, 45, 75);
     ASSERT_NE(w, nullptr);

@@ -108,6 +108,22 @@ TEST_F(PetSweepResultTest, APassPutsEachTargetEntryFirstInTheOrderMetAndKeepsThe
     }
 }
 
+TEST_F(PetSweepResultTest, CountsPastAnIntShowWholeAndTheTargetsGainAddsUpWide) {
+    pto::logic::SPetFightPveSweep r = reply({{{kTarget, 1}, {kTarget, 1}, {kLootA, 1}}});
+    for (int k = 0; k < 3; ++k) r.mutable_prize(0)->mutable_prize(k)->set_itemnum(3000000000u);
+    CPetFightingSweepResultView* v = openView(r, kTarget, 5);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->getTargetGained(), int64_t{6000000000});
+    EXPECT_EQ(tagText(v), "1 passes, item 1001: 6000000000 got, 5 left");
+    ASSERT_EQ(rowCount(v), 1u);
+    for (int k = 1; k <= 3; ++k) {
+        engine::Node* num = node(rowAt(v, 0), "Cell_1/Cell/Cell_" + std::to_string(k) + "/Item/Num");
+        ASSERT_NE(num, nullptr) << k;
+        EXPECT_TRUE(num->isVisible()) << k;
+        EXPECT_EQ(textOf(num), "3000000000") << k;
+    }
+}
+
 TEST_F(PetSweepResultTest, TheReplyOpensTheViewOnTheStayPopupWithARowPerPassOfAtMostFourItems) {
     CPetFightingStayCheck* popup = stayPopup(4);
     ASSERT_NE(popup, nullptr);

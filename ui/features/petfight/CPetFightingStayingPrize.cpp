@@ -180,7 +180,7 @@ void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
 void CPetFightingStayingPrize::processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message) {
     items.clear();
     for (const auto& e : message.list())
-        items.emplace_back(static_cast<int32_t>(e.itemid()), static_cast<int32_t>(e.count()));
+        items.emplace_back(static_cast<int32_t>(e.itemid()), e.count());
     freshTableView(true);
 }
 

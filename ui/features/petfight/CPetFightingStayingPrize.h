@@ -90,12 +90,12 @@ public:
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
 
     engine::Node* getRoot() const { return rootNode; }
-    const std::vector<std::pair<int32_t, int32_t>>& getItems() const { return items; }
+    const std::vector<std::pair<int32_t, int64_t>>& getItems() const { return items; }
 
 private:
     engine::Node* rootNode = nullptr;
     engine::Size cellSize;
-    std::vector<std::pair<int32_t, int32_t>> items;
+    std::vector<std::pair<int32_t, int64_t>> items;  // item id, the server's uint32 count whole
     int32_t coins = 0;
     int32_t expMush = 0;
 

@@ -114,7 +114,7 @@ void CPetFightingSweepResultView::synItems(const pto::logic::SPetFightPveSweep& 
         std::vector<StItem2> pass;
         pass.reserve(static_cast<size_t>(group.prize_size()));
         for (const auto& entry : group.prize()) {
-            StItem2 item{static_cast<int32_t>(entry.itemid()), targetItemId, static_cast<int32_t>(entry.itemnum())};
+            StItem2 item{static_cast<int32_t>(entry.itemid()), targetItemId, entry.itemnum()};
             if (item.itemId == targetItemId) targetGained += item.count;
             pass.push_back(item);
         }

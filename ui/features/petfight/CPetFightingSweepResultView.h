@@ -33,7 +33,7 @@ class SPetFightPveSweep;
 struct StItem2 {
     int32_t itemId = 0;
     int32_t targetItemId = -1;  // the view's target when the pass was read; -1: none
-    int32_t count = 0;
+    int64_t count = 0;  // the server's uint32 whole
     bool operator==(const StItem2&) const = default;
 };
 
@@ -73,7 +73,7 @@ public:
     const std::vector<std::vector<StItem2>>& getPasses() const { return passes; }
     const pto::backpack::SOptItemNotice* getNotice() const { return notice.get(); }
     int getNextRow() const { return nextRow; }
-    int getTargetGained() const { return targetGained; }
+    int64_t getTargetGained() const { return targetGained; }
 
 private:
     void _refreshUI();
@@ -88,7 +88,7 @@ private:
     int32_t nextRow = -1;
     int32_t stageConfigId = 0;
     std::unique_ptr<pto::backpack::SOptItemNotice> notice;
-    int32_t targetGained = 0;
+    int64_t targetGained = 0;
     int32_t targetItemId = -1;
     int32_t targetRemaining = -1;
     bool targetTagAllowed = true;

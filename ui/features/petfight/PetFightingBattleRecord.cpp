@@ -92,7 +92,7 @@ PetFightingBattleRecord buildRecord(const pto::logic::PetFightBalanceResult& m, 
     r.result.fOverHurt = b.overhurt();
     r.result.bWin = b.win();
     for (const auto& reward : b.rewards())
-        r.result.rewards.push_back({static_cast<int32_t>(reward.itemid()), static_cast<int32_t>(reward.count())});
+        r.result.rewards.push_back({static_cast<int32_t>(reward.itemid()), reward.count()});
     for (const auto& round : r.rounds) r.states.emplace_back(round.steps.size());
     return r;
 }

@@ -17,7 +17,7 @@ enum PetFightingBattleKind : int {
 struct PetFightingBattleResult {
     struct RewardInfo {
         int32_t itemId = 0;
-        int32_t count = 0;
+        int64_t count = 0;  // the server's uint32 whole
         bool operator==(const RewardInfo&) const = default;
     };
 
