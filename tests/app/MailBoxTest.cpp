@@ -204,6 +204,24 @@ TEST_F(MailBox, AnExpiredMailCannotBeReceived) {
     EXPECT_FALSE(get->isEnabled());
 }
 
+TEST_F(MailBox, AnEndPastTheSignedRangeCanBeReceived) {
+    ASSERT_NE(enterConnected(), nullptr);
+    EmailPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    uint64_t id = 10;
+    for (uint64_t end : {uint64_t{1} << 63, ~uint64_t{0}}) {
+        SCOPED_TRACE(end);
+        pto::chat::SystemMsg m = mail(++id, kDay, 1, false);
+        m.set_endstamp(end);
+        arrive({m});
+        touch(w, "Mail " + std::to_string(id));
+        auto* get = nodes::childAs<engine::ui::Widget>(w->root(), "Root/Mail/Page/Btn_Get");
+        EXPECT_TRUE(get->isBright());
+        EXPECT_TRUE(get->isEnabled());
+        EXPECT_FALSE(shownAt(rowOf(w, "Mail " + std::to_string(id)), "Life")) << "far off: no life text";
+    }
+}
+
 TEST_F(MailBox, RefusedRequestsShowTheNetworkTip) {
     ASSERT_NE(enterConnected(), nullptr);
     arrive({mail(3, kDay, 1, false)});

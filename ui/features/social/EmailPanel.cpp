@@ -6,6 +6,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -32,7 +33,8 @@ std::vector<SSystemMsgCell>& mailBox() { return CChatDataMgr::Instance()->system
 bool mailPending(const SSystemMsgCell& m) { return !m.items.empty() && !m.isReceived; }
 
 int64_t mailRemainingMs(const SSystemMsgCell& m) {
-    return static_cast<int64_t>(m.endStamp) - CTimeMgr::Instance()->GetCurTime();
+    // An end past the signed range is far off, as the mail box reads it, not long gone.
+    return data::toInt64(m.endStamp) - CTimeMgr::Instance()->GetCurTime();
 }
 
 std::string mailDate(uint64_t startMs, const char* format) {
