@@ -577,6 +577,25 @@ TEST_F(HubTest, JigsawShowsAtMostThreePrizes) {
     for (int k = 1; k <= 3; ++k) EXPECT_TRUE(shownAt(hub->jigsawRoot(), "Page_3/Cell_1/Item_" + std::to_string(k)));
 }
 
+TEST_F(HubTest, JigsawPrizeCountsPastAnIntShowWhole) {
+    const std::pair<uint32_t, const char*> counts[] = {{2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
+    auto m = jigsaw({{1, 5}}, {}, now() + 60000);
+    for (int i = 0; i < 3; ++i) {
+        auto* p = m.mutable_taskinfos(0)->mutable_taskconfig()->add_prizeitem();
+        p->set_itemid(static_cast<uint32_t>(boardPrize(i + 1)));
+        p->set_itemnum(counts[i].first);
+    }
+    tresk::testsupport::deliverEncoded(m);
+    AnniversaryPanel* hub = open(1);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(counts[k - 1].first);
+        engine::Node* num = nodes::child(hub->jigsawRoot(), "Page_3/Cell_1/Item_" + std::to_string(k) + "/ItemCell/Num");
+        ASSERT_NE(num, nullptr);
+        EXPECT_TRUE(nodes::shown(num));
+        EXPECT_EQ(nodes::getText(num), counts[k - 1].second);
+    }
+}
+
 TEST_F(HubTest, JigsawClaimsAndJumpsUseACopyOfTheTask) {
     tresk::testsupport::deliverEncoded(jigsaw({{5, 5}, {2, 5}}, {true, false}, now() + 60000));
     AnniversaryPanel* hub = open(1);

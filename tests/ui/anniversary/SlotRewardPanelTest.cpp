@@ -33,6 +33,21 @@ protected:
     }
 };
 
+TEST_F(SlotRewardPanelTest, PrizeCountsPastAnIntShowWhole) {
+    const std::pair<uint32_t, const char*> counts[] = {
+        {2147483647u, "2147483647"}, {2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
+    auto info = drawInfo({});
+    for (int i = 0; i < 4; ++i) info.mutable_allprize(i)->set_itemnum(counts[i].first);
+    SlotRewardPanel* p = board(info);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(counts[i].first);
+        engine::Node* num = nodes::child(p->cell(i), "Root/Item/ItemCell/Num");
+        ASSERT_NE(num, nullptr);
+        EXPECT_TRUE(nodes::shown(num));
+        EXPECT_EQ(nodes::getText(num), counts[i].second);
+    }
+}
+
 TEST_F(SlotRewardPanelTest, TheBoardTakesTheFirstPrizeOfACellAndSkipsWhatCannotBePlaced) {
     auto info = drawInfo({3});
     auto* twin = info.add_allprize();  // a second prize on cell 2: the first stays

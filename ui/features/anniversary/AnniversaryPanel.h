@@ -167,7 +167,7 @@ private:
         uint32_t target = 0;
         uint32_t progress = 0;
         bool claimed = false;
-        std::vector<std::pair<int, int>> prizes;
+        std::vector<std::pair<int, int64_t>> prizes;  // item id, the server's uint32 count whole
     };
 
     void subscribe();

@@ -73,7 +73,7 @@ void AnniversaryPanel::refreshCellJigsaw() {
         if (take) {
             m_currentTask = JigsawTask{config.id(), config.subtitle(), config.subcontent(), g, p, entry.istaskereward(), {}};
             for (const auto& prize : config.prizeitem())
-                m_currentTask.prizes.emplace_back(static_cast<int>(prize.itemid()), static_cast<int>(prize.itemnum()));
+                m_currentTask.prizes.emplace_back(static_cast<int>(prize.itemid()), prize.itemnum());
             m_hasCurrentTask = true;
         }
         if (stop) break;

@@ -88,7 +88,7 @@ bool SlotRewardPanel::initLayer(const pto::shop::SGetCellPrizeDrawInfo* info, co
         if (m_slots[pos - 1] != nullptr) continue;
         m_slots[pos - 1] = std::make_unique<SlotRewardItemData>(
             SlotRewardItemData{static_cast<int32_t>(prize.itemid()), record->Description,
-                               static_cast<int32_t>(prize.itemnum()), pos, static_cast<int32_t>(prize.grandtype()),
+                               prize.itemnum(), pos, static_cast<int32_t>(prize.grandtype()),
                                prize.havedrop()});
     }
     nodes::bindTouchAt(m_root, "Root/Wnd/Buy/Btn_Buy", [this](engine::Ref* s, TouchEventType t) { onClickSlotReward(s, t); });

@@ -26,7 +26,7 @@ class SGetCellPrizeDrawInfo;
 struct SlotRewardItemData {
     int32_t itemId = 0;
     std::string text;
-    int32_t count = 0;
+    int64_t count = 0;  // the server's uint32 whole
     int32_t showPos = 0;
     int32_t grandType = 0;
     bool won = false;
