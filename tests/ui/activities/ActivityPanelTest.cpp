@@ -270,6 +270,30 @@ TEST_F(ActivityPanelTest, ExchangeCellsJumpOrOpenTheExchangePanel) {
     EXPECT_EQ(exchange->maxCount(), 2);
 }
 
+TEST_F(ActivityPanelTest, AnExchangeCostPastAnIntIsNotMet) {
+    SDynamicActivityListNotice list;
+    SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
+    for (uint32_t need : {2147483648u, 3000000000u, 4294967295u}) {
+        auto* cost = sub->mutable_actconfig()->add_exchangeitem();
+        cost->set_itemid(2001);
+        cost->set_itemnum(need);
+    }
+    addAct(list, 1, 2, {20});
+    deliver(list);
+    ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 7);
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    engine::Node* cell = panel->currentList()->getItem(0);
+    EXPECT_EQ(textAt(cell, "Token_1/Num").rfind("9508:7,2147483648,", 0), 0u) << textAt(cell, "Token_1/Num");
+    EXPECT_EQ(textAt(cell, "Token_2/Num").rfind("9508:7,3000000000,", 0), 0u) << textAt(cell, "Token_2/Num");
+    EXPECT_EQ(textAt(cell, "Token_3/Num").rfind("9508:7,4294967295,", 0), 0u) << textAt(cell, "Token_3/Num");
+    // Short of the cost: the button leads to where the items are got, no exchange panel opens.
+    EXPECT_TRUE(shownAt(cell, "Btn_Goto"));
+    EXPECT_FALSE(shownAt(cell, "Btn_Get"));
+    pressAt(cell, shownAt(cell, "Btn_Goto") ? "Btn_Goto" : "Btn_Get");
+    EXPECT_EQ(scene->getChildByName("ActivityPanel"), nullptr) << "the jump closes the panel";
+}
+
 TEST_F(ActivityPanelTest, JumpTargets) {
     struct Case {
         std::string target;

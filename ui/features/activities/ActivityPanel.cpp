@@ -636,7 +636,7 @@ void ActivityPanel::fillExchangeCell(Widget* cell, const SDynamicSubActivity& su
         if (t <= costs) {
             const auto& cost = config.exchangeitem(t - 1);
             const int owned = ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid()));
-            const int needed = static_cast<int>(cost.itemnum());
+            const int64_t needed = cost.itemnum();  // the server's uint32: cut to an int it went negative
             storeview::setItemNodeView(ItemManager::s_pItemManager, item, static_cast<int>(cost.itemid()), -1, true,
                                        false, false);
             nodes::showAt(token, "Num", true);
@@ -649,7 +649,7 @@ void ActivityPanel::fillExchangeCell(Widget* cell, const SDynamicSubActivity& su
         }
     }
     for (const auto& cost : config.exchangeitem())
-        if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < static_cast<int>(cost.itemnum()))
+        if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < int64_t{cost.itemnum()})
             enough = false;
     for (int i = 1; i <= 5; ++i) {
         engine::Node* sign = child(cell, "Char_" + std::to_string(i));
@@ -786,7 +786,7 @@ void ActivityPanel::onClickGetItemButton(engine::Ref* sender, TouchEventType typ
     if (kind == 1) {
         bool enough = true;
         for (const auto& cost : config.exchangeitem())
-            if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < static_cast<int>(cost.itemnum()))
+            if (ItemManager::s_pItemManager.getItemNum(static_cast<int>(cost.itemid())) < int64_t{cost.itemnum()})
                 enough = false;
         if (enough) {
             ActivityExchangePanel* panel = ActivityExchangePanel::create();
