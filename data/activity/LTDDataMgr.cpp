@@ -81,9 +81,9 @@ int LTDDataMgr::GetItemCountInReward(DrawLevel level) const {
     return p != nullptr ? p->iteminfos_size() : 0;
 }
 
-int LTDDataMgr::GetRewardCount(DrawLevel level) const {
+int64_t LTDDataMgr::GetRewardCount(DrawLevel level) const {
     const auto* p = pool(level);
-    return p != nullptr ? static_cast<int>(p->rewardnum()) : 0;
+    return p != nullptr ? int64_t{p->rewardnum()} : 0;
 }
 
 int LTDDataMgr::GetDrawPoolStatus(DrawLevel level) const {

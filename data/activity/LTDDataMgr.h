@@ -4,6 +4,7 @@
 // tasks and statuses, and the winners once the draw is held), answers per pool, and the winners
 // flattened into one table with a title row before each group.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     // The pool queries look at the first LevelInfo of that level only.
     const pto::backpack::ItemInfo* GetDrawPoolReward(DrawLevel level, int index) const;
     int GetItemCountInReward(DrawLevel level) const;
-    int GetRewardCount(DrawLevel level) const;
+    // The server's uint32 whole.
+    int64_t GetRewardCount(DrawLevel level) const;
     int GetDrawPoolStatus(DrawLevel level) const;
     // The pool's task; the empty task when the pool has none; null without such a pool.
     const pto::activity::SDynamicSubActivityConfig* GetTaskInfo(DrawLevel level) const;

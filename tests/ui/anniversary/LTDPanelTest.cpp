@@ -139,6 +139,16 @@ TEST_F(LTDPanelTest, PoolMarksTaskButtonAndFinishFollowThePlayersStatus) {
     EXPECT_EQ(at(p, "Root/Wnd/Prize/Reward/Back/Tag"), "tag one");
 }
 
+TEST_F(LTDPanelTest, AWinnersCountPastAnIntShowsWhole) {
+    LTDPanel* p = page();
+    for (uint32_t winners : {2147483648u, 3000000000u, 4294967295u}) {
+        auto m = draw();
+        pool(m, 1, {boardPrize(1)})->set_rewardnum(winners);
+        deliver(m);
+        EXPECT_EQ(at(p, std::string(poolPath(0)) + "/Num"), std::to_string(winners) + " winners");
+    }
+}
+
 TEST_F(LTDPanelTest, TheFirstPrizeIsNamedByItsRecordOrShownAsTheGem) {
     auto* head = new config::item::HeadIconConfig();
     head->Id = 50111;
