@@ -96,5 +96,60 @@ TEST_F(TeamPanelLobbyTest, AStartWhoseGroupTheServerRefusedStartsNoMatchInALater
     EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
 }
 
+// The group request's answer went with the connection, whichever side ended it: a group the
+// player opens after the reconnect another way (a friend's invitation) runs neither the start
+// nor the invite press that waited.
+TEST_F(TeamPanelLobbyTest, APressWaitingForItsGroupIsDroppedWhenTheConnectionCloses) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    auto* panel = dynamic_cast<CreateTeamComponentView*>(s->m_pTeamPanel);
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        const char* name;
+        const char* press;
+        bool serverHangsUp;
+    };
+    const Case cases[] = {
+        {"start, own close", "Game/Play", false},
+        {"start, server hang-up", "Game/Play", true},
+        {"invite, own close", "Party/Image_2", false},
+        {"invite, server hang-up", "Party/Image_2", true},
+    };
+    uint32_t group = 40;
+    size_t ups = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->resetTeamExistTime();
+        press(at(std::string("Root/Team/Hero_Info/") + c.press));
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>(), ++ups));
+        ASSERT_NE(panel->getPendingAction(), 0);
+        if (c.serverHangsUp) {
+            h->server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
+                [] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h->disconnect();
+        }
+        ASSERT_FALSE(h->connected());
+        EXPECT_EQ(panel->getPendingAction(), 0);
+        ASSERT_TRUE(h->connect());
+        h->server().clearFrames();
+        ups = 0;
+
+        pto::room::SGroupOpen open;
+        open.set_groupid(++group);
+        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
+        CTeamMgr::Instance()->processSGroupOpen(open);
+        h->frames(1);
+        // A marker on the same connection: it arrives after anything the group open sent.
+        ASSERT_TRUE(LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup()));
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
+        EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
+        EXPECT_EQ(s->getChildByName("InviteFriendView"), nullptr);
+        CTeamMgr::Instance()->clearGroupOpenInfo();
+    }
+}
+
 }  // namespace
 }  // namespace lobbytest

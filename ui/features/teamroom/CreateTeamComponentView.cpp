@@ -63,6 +63,12 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
                                             [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
         e->QuitGroupRoom.RegisterCallback(this,
                                           [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
+        // The group request's answer went with the connection: a group opened after the
+        // reconnect (an invitation) must not run the press that waited for it.
+        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            pendingAction = 0;
+            return true;
+        });
         e->JewelBoxDataSync.RegisterCallback(this, [this](const LogicEventArgs&) {
             initBox();
             return true;
@@ -93,8 +99,9 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
 CreateTeamComponentView::~CreateTeamComponentView() {
     if (auto* e = events()) {
         for (LogicEventSet* set :
-             {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->JewelBoxDataSync,
-              &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed, e->HeroWindowClosed})
+             {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->LogicNetClosed,
+              &e->JewelBoxDataSync, &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed,
+              e->HeroWindowClosed})
             if (set != nullptr) set->UnRegisterCallback(this);
     }
     data::LogicLink::off(groupInfoHandler);
