@@ -54,6 +54,39 @@ TEST_F(Messages, ProfilesMergeOnlyThePlayersOwn) {
     }
 }
 
+// The answer to the own request went with the connection: the next connection's answer
+// without an author id answers the request for another player and stays out of the index.
+TEST_F(Messages, AProfileRequestOfALostConnectionIsNotPairedWithTheNextAnswer) {
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hang-up" : "own close");
+        WorkshopMgr::InitWorkshopMapInfo(&index());
+        mgr().m_dqProfileRequestIsOwn.clear();  // each case starts with nothing asked
+        ASSERT_TRUE(harness_.connect());
+        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        if (serverHangsUp) {
+            harness_.server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
+                [] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            harness_.disconnect();
+        }
+        ASSERT_FALSE(harness_.connected());
+        ASSERT_TRUE(harness_.connect());
+        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, "u999"));
+        me::SCustomMapInfo p;
+        p.mutable_authorinfo()->set_authorname("someone else");
+        p.add_uploadlist()->CopyFrom(details(60, 1, 1, "https://maps/60"));
+        fired();
+        deliver(p);
+        EXPECT_EQ(index().uploadlist_size(), 0);
+        EXPECT_EQ(fired(), std::vector<std::string>{"Creator"});
+        EXPECT_EQ(mgr().m_bCustomMapInfoIsOwn, 0);
+        harness_.disconnect();
+        sent.clear();
+    }
+}
+
 TEST_F(Messages, AResetAnswerWhileNotWaitingMergesIntoTheIndex) {
     entry(0, 60, {"f60"});
     me::SCustomMapInfo p = ownProfile();

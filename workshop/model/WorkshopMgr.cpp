@@ -193,6 +193,12 @@ void WorkshopMgr::RegisterProtoAndEvent() {
             onUploadCustomMapOverTime();
             return true;
         });
+        // The replies of a lost connection never come: entries left queued would pair the
+        // next connection's profiles with the wrong requests.
+        bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            m_dqProfileRequestIsOwn.clear();
+            return true;
+        });
     }
     using data::LogicLink;
     m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSPreUploadMap));
@@ -211,6 +217,7 @@ void WorkshopMgr::UnregisterProtoAndEvent() {
     if (auto* bus = Singleton<LogicEventSystem>::ms_Singleton) {
         bus->WorkshopDownloadUpdate.UnRegisterCallback(this);
         bus->UploadProgressTick.UnRegisterCallback(this);
+        bus->LogicNetClosed.UnRegisterCallback(this);
     }
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
