@@ -278,6 +278,71 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
+// A map wait whose answer went with a closed connection, whichever side closed it, ends with
+// it: map details that another window asks for on the next connection open neither the room
+// window of the old invitation nor a detail page, and the next wait asks again.
+TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
+    struct Screens : ui::neighbours::WorkshopScreensCalls {
+        engine::Node* makeCustomMapInfo(int, const std::string&) override {
+            ++rooms;
+            return engine::Node::create();
+        }
+        void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
+        void closeCustomMapDetailInfo() override {}
+        int rooms = 0, pages = 0;
+    } screens;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter(false);
+    struct Case {
+        const char* name;
+        bool detail;
+        bool serverHangsUp;
+    };
+    const Case cases[] = {
+        {"room window, own close", false, false},
+        {"room window, server hang-up", false, true},
+        {"detail page, own close", true, false},
+        {"detail page, server hang-up", true, true},
+    };
+    workshop.known = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.rooms = screens.pages = 0;
+        s->removeChildByName("CustomMapInfo", true);
+        auto ask = [&] {
+            if (c.detail)
+                s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
+            else
+                s->readyToOpenCustomMapInfoHud(77, 8, "U9");
+        };
+        ask();
+        ASSERT_EQ(workshop.calls.back(), c.detail ? "getMapInfo 77 0" : "getMapInfo 77 8");
+        workshop.calls.clear();
+        if (c.serverHangsUp) {
+            h->server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
+                [] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h->disconnect();
+        }
+        ASSERT_TRUE(h->connect());
+        UpdateCreativeWorkshopDataEventArgs data;
+        data.value1 = 1;
+        data.value = 78;
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+        h->step();
+        EXPECT_EQ(screens.rooms, 0);
+        EXPECT_EQ(screens.pages, 0);
+        EXPECT_EQ(s->getChildByName("CustomMapInfo"), nullptr);
+        ask();
+        EXPECT_EQ(workshop.calls.size(), 1u) << "the next wait asks again";
+        h->step(3.5f);
+    }
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
+}
+
 TEST_F(LobbyTest, ErrorCodesWithAndWithoutValue) {
     MainScene* s = enter(false);
     struct Case {

@@ -193,6 +193,12 @@ void MainScene::registerCallbacks() {
     on(&events->ObListUpdate, call(&MainScene::onUpdateObList));
     on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
     on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
+    // The map's answer went with the connection: the next connection's map details, asked by
+    // another window, must not open the page or room window this wait was for.
+    on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
+        endMapWaits();
+        return true;
+    });
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
     on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
     on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
