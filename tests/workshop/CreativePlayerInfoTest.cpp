@@ -230,6 +230,43 @@ TEST_F(Creators, TheProfileViewOpensWithItsTab) {
     }
 }
 
+// The page's own profile (or another player's, with its tab) went with the connection,
+// whichever side closed it: the own profile the room lobby asks for silently on the next
+// connection opens no page, and the next page opens on its own tab.
+TEST_F(Creators, APageWaitingForAProfileOfALostConnectionDoesNotOpenLater) {
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hang-up" : "own close");
+        ASSERT_TRUE(harness_.connect());
+        creators().setShowUI(true);
+        creators().setPlayerInfoViewTabIndex(2);
+        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        if (serverHangsUp) {
+            harness_.server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
+                [] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            harness_.disconnect();
+        }
+        ASSERT_FALSE(harness_.connected());
+        ASSERT_TRUE(harness_.connect());
+        auto opens = [this] {
+            std::vector<std::string> out;
+            for (auto& f : fired())
+                if (f.rfind("Show", 0) == 0) out.push_back(f);
+            return out;
+        };
+        fired();
+        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
+        deliver(profile("u100"));
+        EXPECT_TRUE(opens().empty());
+        EXPECT_FALSE(creators().getShowUI());
+        deliver(profile("u9"));
+        EXPECT_EQ(opens(), std::vector<std::string>{"Show(0,1)"});
+        harness_.disconnect();
+    }
+}
+
 TEST_F(Creators, AFeedPageWithoutItsTotalKeepsTheLastTotal) {
     me::SSendSubscribePublishInfo first;
     first.set_pageindex(1);

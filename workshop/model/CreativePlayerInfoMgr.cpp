@@ -24,11 +24,21 @@ void CreativePlayerInfoMgr::init() {
     data::LogicLink::off(m_visibleHandler);
     m_subscribeHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processAllSubscribePublishInfo);
     m_visibleHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processSSetMapVisible);
-    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton; bus != nullptr && bus->CustomMapInfoForCreator) {
+    LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
+    if (bus == nullptr) return;
+    if (bus->CustomMapInfoForCreator) {
         bus->CustomMapInfoForCreator->UnRegisterCallback(this);
         bus->CustomMapInfoForCreator->RegisterCallback(
             this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
     }
+    // The own profile asked for the page went with the connection: the next one, asked
+    // silently by another window, must not open the page nor pick its tab.
+    bus->LogicNetClosed.UnRegisterCallback(this);
+    bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+        m_bShowUI = false;
+        m_iPlayerInfoViewTabIndex = -1;
+        return true;
+    });
 }
 
 void CreativePlayerInfoMgr::clearData() {
@@ -48,8 +58,10 @@ void CreativePlayerInfoMgr::clearData() {
     m_bShowUI = false;
     data::LogicLink::off(m_subscribeHandler);
     data::LogicLink::off(m_visibleHandler);
-    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton; bus != nullptr && bus->CustomMapInfoForCreator)
-        bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
+        if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+        bus->LogicNetClosed.UnRegisterCallback(this);
+    }
 }
 
 void CreativePlayerInfoMgr::fireOpen(int own) {
