@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Answers.h"
 #include "assign/assign.pb.h"
 #include "common/common.pb.h"
 #include "data/achieve/AchievementDataManager.h"
@@ -26,6 +27,7 @@
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
 
 namespace profileactions {
 
@@ -449,6 +451,21 @@ TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
     click();
     EXPECT_TRUE(workshop.calls.empty());
     EXPECT_EQ(pages, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// A refused request leaves no page waiting in the real store: the own profile another window
+// asks for later opens nothing.
+TEST_F(ProfileActions, ARefusedOwnWorkshopRequestLeavesNoPageWaiting) {
+    enterWithSdk();
+    auto* recording = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(nullptr);
+    app::installProfileWorkshopAnswer();
+    ASSERT_NE(open(true), nullptr);
+    h->disconnect();
+    window()->onClickCreativeWorkshop(true);
+    EXPECT_EQ(lastTip(), "T3004");
+    EXPECT_FALSE(CreativePlayerInfoMgr::Instance().getShowUI());
+    app::uninstallProfileWorkshopAnswer();
+    ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
 }
 
 // --- the title and the placeholders

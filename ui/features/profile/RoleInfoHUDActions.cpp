@@ -289,7 +289,12 @@ void RoleInfoHUD::onClickCreativeWorkshop(bool own) {
     }
     // The own window asks for the own workshop, whoever was viewed last.
     const std::string userId = own ? roles.m_selfInfo.userId : roles.m_otherInfo.userId;
-    if (!workshop.sendCustomMapInfo(0, userId)) actionTip(kTextActionNotSent);
+    if (!workshop.sendCustomMapInfo(0, userId)) {
+        actionTip(kTextActionNotSent);
+        // Nothing answers a refused request: the next own profile, asked by another window,
+        // must not open the page.
+        if (own) workshop.setShowCreativePlayerInfo(false);
+    }
 }
 
 // --- the fight level page
