@@ -313,6 +313,44 @@ TEST_F(UpgradeFlow, AGoOnRunGoesOnThroughTheHitEffectUntilTheLevelRises) {
     EXPECT_EQ(pageFace(), "Tag_go");
 }
 
+// The run's attempt went with the connection, whichever side closed it: the run ends, and the
+// awaken line's answer for the same hero after the reconnect sends no attempt of the run.
+TEST_F(UpgradeFlow, AGoOnRunEndsWhenTheConnectionCloses) {
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hang-up" : "own close");
+        HeroUpgradeHUD* w = fresh();
+        if (w->getPageModelNodes().at(0) == nullptr) GTEST_SKIP() << "no model on the page";
+        own(50);
+        ASSERT_TRUE(h->connect());
+        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Selected);
+        const size_t before = attempts().size();
+        press(w);
+        ASSERT_EQ(attempts().size(), before + 1);
+        ASSERT_TRUE(w->isGoOnRunning());
+        if (serverHangsUp) {
+            h->server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
+                [] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h->disconnect();
+        }
+        EXPECT_FALSE(w->isGoOnRunning());
+        EXPECT_EQ(pageFace(), "Tag_go");
+        ASSERT_TRUE(h->connect());
+        HeroUpgradeProgress* p = openLine(w);
+        ASSERT_NE(p, nullptr);
+        pressLine(p);
+        ASSERT_EQ(attempts().size(), before + 2);
+        answer(kHeroB, 0, 0, 50);
+        h->frames(40);
+        EXPECT_EQ(attempts().size(), before + 2);
+        p->removeFromParent();
+        w->onClickGoonUntilNextLevel(nullptr, CheckEvent::Unselected);
+        h->disconnect();
+    }
+}
+
 TEST_F(UpgradeFlow, FrameEventFourWithNoResultEndsARunThatPassedItsTarget) {
     HeroUpgradeHUD* w = fresh();
     own(50);

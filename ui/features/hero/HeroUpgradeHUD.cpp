@@ -373,9 +373,11 @@ void HeroUpgradeHUD::build() {
         };
         on(heroSet(e->SkillPointUpdate), [this](const LogicEventArgs& a) { return onUpdateSkillPoint(a); });
         on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpgradeListUpdate(a); });
-        // A closed connection answers nothing: the page takes presses again.
+        // A closed connection answers nothing: the page takes presses again, and a go-on run
+        // ends, or the awaken line's next answer for this hero would send its next attempt.
         on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
             upgradeAwaitingList = false;
+            if (goOnRunning) endGoOnRun(shownHero());
             return true;
         });
         on(heroSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
