@@ -152,6 +152,50 @@ TEST_F(CreateRoomHUDTest, CreateOnlyOnOpenMapsAndOnlyClosesWhenSent) {
     EXPECT_FALSE(present());
 }
 
+// The store's map list loses a map (a map info answer finding the server's copy newer) while
+// the table is not redrawn: a slot selects the map it shows, or nothing once it is gone.
+TEST_F(CreateRoomHUDTest, AWorkshopSlotSelectsTheMapItShowsAfterTheListLostOne) {
+    struct Case {
+        const char* what;
+        uint64_t dropped;
+        uint64_t selected;  // the current map after the touch of the slot showing 903
+    };
+    const Case cases[] = {
+        {"an earlier map dropped", 901, 903},
+        {"the shown map dropped", 903, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateRoomHUD* w = open(CreateRoomHUD::Workshop, 900);
+        ASSERT_EQ(workshop.currentMapId(), 900u);
+        engine::Node* shows903 = slot(w, 1, 2);
+        ASSERT_EQ(textOf(shows903, "Name"), "w3");
+        workshop.maps.erase(workshop.maps.begin() + workshop.GetSrvMapIndexById(c.dropped));
+        touchSlot(shows903);
+        EXPECT_EQ(workshop.currentMapId(), c.selected);
+        pressAt(w->getRootNode(), "Root/Info/Btn_Create");
+        EXPECT_EQ(roomLobby.calls.back(), "createCustom " + std::to_string(c.selected) + " ''");
+        scene->removeChildByName("CreateRoomHUD", true);
+        workshop.maps.clear();
+        for (int i = 0; i < 5; ++i)
+            workshop.maps.push_back(workshopMap(900 + static_cast<uint64_t>(i), "w" + std::to_string(i)));
+    }
+}
+
+// A row drawn again after the list moved keeps the selected map, not the one now at its index.
+TEST_F(CreateRoomHUDTest, ARedrawnRowKeepsTheSelectedMapAfterTheListMoved) {
+    CreateRoomHUD* w = open(CreateRoomHUD::Workshop, 900);
+    touchSlot(slot(w, 1, 2));
+    ASSERT_EQ(workshop.currentMapId(), 903u);
+    workshop.maps.erase(workshop.maps.begin() + 1);
+    workshop.current = 2;  // the store's current map is the same record, now at index 2
+    w->getWorkshopMapTable()->updateCellAtIndex(1);
+    EXPECT_EQ(workshop.currentMapId(), 903u);
+    EXPECT_EQ(info(w, "Name"), "w3");
+    EXPECT_TRUE(slot(w, 1, 1)->getChildByName("Select")->isVisible());
+    EXPECT_FALSE(slot(w, 1, 2)->getChildByName("Select")->isVisible());
+}
+
 TEST_F(CreateRoomHUDTest, WorkshopCreateNeedsACurrentMap) {
     workshop.maps.clear();
     CreateRoomHUD* w = open(CreateRoomHUD::Workshop, 0);

@@ -201,6 +201,7 @@ void CreateRoomHUD::onClickTab(engine::Ref* sender, TouchType type) {
     showTab(tab);
     selectedCell = nullptr;
     selectedIndex = 0;
+    selectedMapId = 0;
     if (tab == 1) {
         if (workshopMapTable != nullptr) workshopMapTable->reloadData();
         if (workshop().srvMapCount() <= 0) loadInfoPanel_CustomMap();
@@ -279,10 +280,14 @@ engine::ui::TableViewCell* CreateRoomHUD::tableCellAtIndex(engine::ui::TableView
         if (slot == nullptr) continue;
         slot->setVisible(i < count);
         nodes::disableTouch(slot);
+        slotMapIds.erase(i);
         if (i >= count) continue;
         pto::mapeditor::DetailMapInfo map;
+        bool selected = false;
         if (workshop().srvMapDetail(i, map)) {
             slot->setTag(i);
+            slotMapIds[i] = map.mapid();
+            selected = selectedMapId != 0 ? map.mapid() == selectedMapId : i == selectedIndex;
             nodes::setTextOfAt<Text>(slot, "Hot", formatted(kTextHot, std::to_string(map.interest())));
             if (engine::Node* icon = slot->getChildByName("Icon")) screens().setCustomCoverImage(icon, map, true);
             nodes::setTextOfAt<Text>(slot, "Name", map.mapname());
@@ -290,7 +295,7 @@ engine::ui::TableViewCell* CreateRoomHUD::tableCellAtIndex(engine::ui::TableView
             nodes::setTextOfAt<Text>(slot, "Version", formatted(kTextVersion, std::to_string(map.version())));
             if (engine::Node* last = slot->getChildByName("LastPlayed")) screens().initLastPlayedText(last, map.lastplaytime());
         }
-        if (i == selectedIndex)
+        if (selected)
             SelectCustomMap(slot);
         else
             showSelect(slot, false);
@@ -312,8 +317,13 @@ void CreateRoomHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableVi
 
 void CreateRoomHUD::SelectCustomMap(engine::Node* slot) {
     if (slot == nullptr) return;
-    const int i = slot->getTag();
-    if (i == selectedIndex && slot == selectedCell) {
+    const auto shown = slotMapIds.find(slot->getTag());
+    if (shown == slotMapIds.end()) return;
+    // The map the slot shows, wherever the list moved it; nothing once the list dropped it.
+    const uint64_t mapId = shown->second;
+    const int i = workshop().GetSrvMapIndexById(mapId);
+    if (i < 0) return;
+    if (mapId == selectedMapId && slot == selectedCell) {
         engine::Node* select = slot->getChildByName("Select");
         if (select == nullptr || select->isVisible()) return;
     }
@@ -323,6 +333,7 @@ void CreateRoomHUD::SelectCustomMap(engine::Node* slot) {
     showSelect(slot, true);
     selectedCell = slot;
     selectedIndex = i;
+    selectedMapId = mapId;
 }
 
 void CreateRoomHUD::onClickPasswordButton(engine::Ref*, TouchType type) {

@@ -5,6 +5,7 @@
 // answers. The workshop page is a table of two maps a row.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/Node.h"
@@ -90,6 +91,10 @@ private:
     engine::Node* selectedCell = nullptr;
     int32_t currentTab = 0;
     int32_t selectedIndex = 0;
+    // The workshop list can lose maps without the table being redrawn (a map info answer, a
+    // download): each slot keeps the map id it was drawn with, and the selection is kept by id.
+    std::map<int, uint64_t> slotMapIds;
+    uint64_t selectedMapId = 0;
     bool workshopOpen = false;
     bool registered = false;
 };
