@@ -504,6 +504,24 @@ TEST_F(RankingLinks, RowsShowMedalsBackgroundsAndPets) {
     EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 100}));
 }
 
+// A reply for the shown list while another page waits for its own replaces the list under rows
+// that are not drawn again: a row asks for the player it shows, or nothing once it is gone.
+TEST_F(RankingLinks, ARowTappedAfterALateReplyForTheShownListActsOnThePlayerItShows) {
+    RankingListHUD* w = openFromLobby();
+    ASSERT_NE(w, nullptr);
+    sendRanking(14, false, {{"pa", 1}, {"pb", 2}});
+    tapMain(w, 3);  // a list not held: the rows stay until its reply
+    ASSERT_EQ(w->shownRankType(), 14);
+    ASSERT_FALSE(w->shownGlobal());
+    sendRanking(14, false, {{"pb", 1}, {"pc", 2}});
+    tapRow(w, 0);  // shows "pa", gone from the list
+    tapRow(w, 1);  // shows "pb", now first
+    marker();
+    auto asks = sent<pto::common::CGetRoleInfo>();
+    ASSERT_EQ(asks.size(), 2u);  // and the marker's
+    EXPECT_EQ(asks[0].userid(), "pb");
+}
+
 TEST_F(RankingLinks, RowTapsActByRankType) {
     RecordingJumps jumps;
     RankingListHUD* w = openFromLobby();

@@ -234,6 +234,7 @@ void RankingListHUD::updateRankingList(int rankType, bool global) {
     }
     m_rows = static_cast<long>(rankType == kGuildRank ? ranklist::store().getGuildRankingList(global).size()
                                                       : ranklist::store().getRankingList(rankType, global).size());
+    m_rowKeys.clear();
     if (m_table != nullptr) m_table->reloadData();
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/Node.h"
@@ -124,6 +125,8 @@ private:
     int m_shownRankType = 0;
     bool m_shownGlobal = false;
     long m_rows = 0;
+    // The user id (a guild's id for the guild ranking) each row was drawn with.
+    std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
     settings::HandlerStandIn m_equipHandler;
 };

@@ -160,6 +160,9 @@ engine::ui::TableViewCell* RankingListHUD::tableCellAtIndex(engine::ui::TableVie
     }
     row->setVisible(true);
     cell->setTag(static_cast<int>(idx));
+    m_rowKeys[idx] = m_shownRankType == kGuildRank
+                         ? std::to_string(rankrows::store().getGuildRankingList(m_shownGlobal)[static_cast<size_t>(idx)].guildId)
+                         : rankrows::store().getRankingList(m_shownRankType, m_shownGlobal)[static_cast<size_t>(idx)].userId;
     if (m_shownRankType == kGuildRank) fillGuildRow(row, idx);
     else fillPlayerRow(row, idx);
     return cell;
@@ -251,19 +254,25 @@ void RankingListHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableV
 }
 
 void RankingListHUD::onRowTapped(long idx) {
-    if (idx < 0) return;
-    const auto i = static_cast<size_t>(idx);
+    // The record the row was drawn with: a reply for the shown list while another page waits
+    // for its own replaces the list under rows that are not drawn again.
+    const auto shown = m_rowKeys.find(idx);
+    if (shown == m_rowKeys.end()) return;
     if (m_shownRankType == kGuildRank) {
         const auto& guilds = rankrows::store().getGuildRankingList(m_shownGlobal);
-        if (i >= guilds.size()) return;
+        const auto g = std::find_if(guilds.begin(), guilds.end(),
+                                    [&](const GuildRankingInfo& r) { return std::to_string(r.guildId) == shown->second; });
+        if (g == guilds.end()) return;
         pto::guild::CGuildJoinInfoRequire m;
-        m.set_guildid(guilds[i].guildId);
+        m.set_guildid(g->guildId);
         if (!data::LogicLink::send(m)) rankrows::showRefusedSend();
         return;
     }
     const auto& players = rankrows::store().getRankingList(m_shownRankType, m_shownGlobal);
-    if (i >= players.size()) return;
-    const std::string userId = players[i].userId;
+    const bool held = std::any_of(players.begin(), players.end(),
+                                  [&](const RankingInfo& r) { return r.userId == shown->second; });
+    if (!held) return;
+    const std::string userId = shown->second;
     switch (m_shownRankType) {
         case kIslandRank: {
             // The jump comes first, so a player whose island is closed still lands on it.
