@@ -10,6 +10,7 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/role/RoleClamp.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"
@@ -273,12 +274,16 @@ void ItemManager::showBackGiftLayer() {
 void ItemManager::processSSynItem(const pto::backpack::SSynItem& message) {
     const bool showNew = message.has_shownewitem() ? message.shownewitem() : true;
     for (const auto& info : message.info()) {
-        if (info.itemid() > static_cast<uint32_t>(INT_MAX) || info.itemnum() > static_cast<uint32_t>(INT_MAX)) {
+        if (info.itemid() > static_cast<uint32_t>(INT_MAX)) {
             engine::log("ItemManager: item %u with count %u is out of range; ignored", info.itemid(), info.itemnum());
             continue;
         }
         const int id = static_cast<int>(info.itemid());
-        const int count = static_cast<int>(info.itemnum());
+        // A count past an int holds at its top: the player owns at least that many, and every
+        // "enough?" check must still say so.
+        const int count = data::toInt32(info.itemnum());
+        if (info.itemnum() > static_cast<uint32_t>(INT_MAX))
+            engine::log("ItemManager: item %d count %u held at %d", id, info.itemnum(), count);
         refreshItem(id, count);
         initBagItems(showNew, id, count);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -346,13 +347,39 @@ TEST_F(ItemStore, ClearEmptiesTheAccountAndKeepsTheSettings) {
     EXPECT_EQ(store.m_anniversaryItemId, kAnniversary);
 }
 
-TEST_F(ItemStore, OutOfRangeEntriesAreLoggedAndSkipped) {
+TEST_F(ItemStore, OutOfRangeIdsAreLoggedAndSkipped) {
     configtest::LogCapture log;
     sync({{20110, 4}});
     sync({{20110, 3000000000u}, {3000000000u, 1}, {10110, 2}});
-    EXPECT_EQ(store.getBootyNum(), 4);
+    EXPECT_EQ(store.getBootyNum(), INT32_MAX);  // the count holds at the top, the entry is kept
     EXPECT_EQ(store.getCoinNum(), 2);
+    EXPECT_EQ(store.m_items.count(static_cast<int>(3000000000u)), 0u);
     EXPECT_TRUE(log.contains("out of range"));
+}
+
+TEST_F(ItemStore, CountsPastAnIntHoldAtItsTop) {
+    sceneManager.sceneType = 2;
+    data::StoreSlots::setLobby(nullptr);
+    struct Case {
+        uint32_t count;
+        int want;
+    };
+    const Case cases[] = {
+        {7, 7},
+        {2147483647u, INT32_MAX},
+        {2147483648u, INT32_MAX},
+        {3000000000u, INT32_MAX},
+        {4294967295u, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        sync({{10110, 4}});
+        recorder.take();
+        sync({{10110, c.count}});
+        EXPECT_EQ(store.getCoinNum(), c.want);
+        EXPECT_GE(store.getCoinNum(), 5);  // "has enough?" for a price of 5
+        EXPECT_EQ(recorder.take(), (Events{"Money(2," + std::to_string(c.want) + ")", "Consume", "BagNew"}));
+    }
 }
 
 }  // namespace
