@@ -56,6 +56,12 @@ std::vector<Price> pricesOf(const google::protobuf::RepeatedPtrField<pto::shop::
     return out;
 }
 
+// The server's "no number" (-1 on the wire) apart: the count or fallback, and any other count
+// past an int held at its top, so a huge limit is not read as met nor a huge bought count as room
+// to buy.
+constexpr uint32_t kNoNumber = 0xFFFFFFFFu;
+int32_t countOr(uint32_t v, int32_t fallback) { return v == kNoNumber ? fallback : data::toInt32(v); }
+
 bool firstItemOwned(const Commodity& c) { return CStoreDataInfoMgr::isOwnedOrEnough(c, true); }
 
 bool orderBySortId(bool aAvailable, bool bAvailable, int32_t a, int32_t b) {
@@ -295,10 +301,8 @@ void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
         c.name = info.itemname();
         for (uint32_t item : info.itemids()) c.itemIds.push_back(static_cast<int32_t>(item));
         c.prices = pricesOf(info.prize());
-        const auto count = static_cast<int32_t>(info.count());
-        c.limitCount = count == -1 ? kUnlimited : count;
-        const auto bought = static_cast<int32_t>(info.boughtcount());
-        c.boughtCount = bought == -1 ? previous(c.id, &Counts::bought) : bought;
+        c.limitCount = countOr(info.count(), kUnlimited);
+        c.boughtCount = countOr(info.boughtcount(), previous(c.id, &Counts::bought));
         c.discountLimit = c.limitCount;
         c.discountBought = 0;
         if (info.has_sortid()) c.sortId = static_cast<int32_t>(info.sortid());
@@ -321,10 +325,7 @@ void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
             c.discountStart = info.has_startstamp() ? info.startstamp() : 0;
             c.discountEnd = info.has_endstamp() ? info.endstamp() : 0;
             if (info.has_sortid()) c.discountSortId = static_cast<int32_t>(info.sortid());
-            if (info.has_buycount()) {
-                const auto n = static_cast<int32_t>(info.buycount());
-                c.discountBought = n == -1 ? previous(id, &Counts::discountBought) : n;
-            }
+            if (info.has_buycount()) c.discountBought = countOr(info.buycount(), previous(id, &Counts::discountBought));
             if (info.has_maxcount()) c.discountLimit = info.maxcount() == -1 ? c.limitCount : info.maxcount();
         }
     }
@@ -365,8 +366,8 @@ void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
 
 void CStoreDataInfoMgr::processSBuyShop(const pto::shop::SBuyShop& message) {
     if (Commodity* c = firstCommodity(static_cast<int32_t>(message.shopid()))) {
-        c->boughtCount = static_cast<int32_t>(message.boughtcount());
-        c->discountBought = static_cast<int32_t>(message.discountboughtcount());
+        c->boughtCount = data::toInt32(message.boughtcount());
+        c->discountBought = data::toInt32(message.discountboughtcount());
     }
     data::fireEvent(&LogicEventSystem::StoreDataChange);
 }

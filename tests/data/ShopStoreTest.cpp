@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -168,6 +169,69 @@ TEST_F(ShopStore, ShopInfo) {
     deliver(buy);
     deliver(pto::shop::SShopInfoTimeout());
     EXPECT_EQ(recorder.take(), (Events{"Data", "Data", "Data"}));
+}
+
+// The wire's -1 keeps its meaning (no limit, the last bought count); any other count past an int
+// holds at its top, so a huge limit is not met and a huge bought count leaves nothing to buy.
+TEST_F(ShopStore, CountsPastAnIntHoldAtTheTop) {
+    const int64_t now = static_cast<int64_t>(FakeClock::seconds) * 1000;
+    struct Case {
+        uint32_t limit, bought, discountBought;
+        int32_t wantLimit, wantBought, wantDiscountBought;
+        bool soldOut, discount;
+    };
+    const Case cases[] = {
+        {5, 2, 1, 5, 2, 1, false, true},
+        {2147483647u, 0, 0, INT32_MAX, 0, 0, false, true},
+        {2147483648u, 0, 0, INT32_MAX, 0, 0, false, true},
+        {3000000000u, 7, 0, INT32_MAX, 7, 0, false, true},
+        {4294967295u, 0, 0, CStoreDataInfoMgr::kUnlimited, 0, 0, false, true},
+        {5, 2147483647u, 0, 5, INT32_MAX, 0, true, true},
+        {5, 2147483648u, 0, 5, INT32_MAX, 0, true, true},
+        {5, 4294967295u, 0, 5, 0, 0, false, true},  // first sight: nothing bought before
+        {5, 0, 2147483648u, 5, 0, INT32_MAX, false, false},
+        {5, 0, 4294967294u, 5, 0, INT32_MAX, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.bought) + " " + std::to_string(c.discountBought));
+        store().Clear();
+        Info m;
+        auto* i = main(m, 1, {600110}, 0, 0);
+        i->set_count(c.limit);
+        i->set_boughtcount(c.bought);
+        auto* d = m.add_discountinfos();
+        d->set_shopid(1);
+        d->set_startstamp(now);
+        d->set_endstamp(now + 5000);
+        d->set_buycount(c.discountBought);
+        d->set_maxcount(10);
+        d->add_prize()->set_moneynums(50);
+        deliver(m);
+        const Commodity got = store().getCommodityForID(1);
+        EXPECT_EQ(got.limitCount, c.wantLimit);
+        EXPECT_EQ(got.boughtCount, c.wantBought);
+        EXPECT_EQ(got.discountBought, c.wantDiscountBought);
+        EXPECT_EQ(CStoreDataInfoMgr::isSoldOut(got), c.soldOut);
+        EXPECT_EQ(CStoreDataInfoMgr::_isCanSellForRec(got), !c.soldOut);
+        EXPECT_EQ(CStoreDataInfoMgr::isDiscountInForce(got, now), c.discount);
+    }
+
+    // A purchase answer has no -1: every count past an int is a huge one.
+    const std::pair<uint32_t, int32_t> bought[] = {
+        {3, 3}, {2147483647u, INT32_MAX}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}};
+    for (auto [wire, want] : bought) {
+        SCOPED_TRACE(wire);
+        pto::shop::SBuyShop buy;
+        buy.set_shopid(1);
+        buy.set_boughtcount(wire);
+        buy.set_discountboughtcount(wire);
+        deliver(buy);
+        const Commodity got = store().getCommodityForID(1);
+        EXPECT_EQ(got.boughtCount, want);
+        EXPECT_EQ(got.discountBought, want);
+        EXPECT_EQ(CStoreDataInfoMgr::isSoldOut(got), want >= 5);
+        EXPECT_EQ(CStoreDataInfoMgr::isDiscountInForce(got, now), want < 10);
+    }
 }
 
 TEST_F(ShopStore, PricesAndExpiredDiscounts) {
