@@ -2,11 +2,14 @@
 
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/role/RoleClamp.h"
 
 namespace {
 
 void resetPass(CBattlePassDataMgr::BattlePassInfo& pass) { pass = CBattlePassDataMgr::BattlePassInfo(); }
 
+// Ids and kinds as the server numbers them; counts, levels and times go through data::toInt32,
+// held at an int's top so a cost or count from 2^31 up never reads as negative.
 int32_t asInt(uint32_t v) { return static_cast<int32_t>(v); }
 
 }  // namespace
@@ -57,11 +60,11 @@ bool CBattlePassDataMgr::canReceiveTask(const pto::activity::TaskInfo& task) {
 
 void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePassInfo& message) {
     const int32_t oldLevel = level;
-    endTime = asInt(message.endtime());
-    level = asInt(message.level());
-    curExp = asInt(message.curexp());
-    maxExp = asInt(message.maxexp());
-    buyLevelCost = asInt(message.buylevelcost());
+    endTime = data::toInt32(message.endtime());
+    level = data::toInt32(message.level());
+    curExp = data::toInt32(message.curexp());
+    maxExp = data::toInt32(message.maxexp());
+    buyLevelCost = data::toInt32(message.buylevelcost());
 
     for (auto& pass : passInfos) resetPass(pass);
     for (const auto& in : message.battlepassinfo()) {
@@ -70,19 +73,19 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
         BattlePassInfo pass;
         pass.unlocked = in.unlocked();
         pass.rechargeType = asInt(in.rechargetype());
-        pass.boxItemNum = asInt(in.boxitemnum());
+        pass.boxItemNum = data::toInt32(in.boxitemnum());
         for (const auto& r : in.rewardinfo()) {
             PassRewardInfo reward;
-            reward.level = asInt(r.level());
+            reward.level = data::toInt32(r.level());
             reward.rewarded = r.rewarded();
-            for (const auto& item : r.iteminfos()) reward.items.push_back({asInt(item.itemid()), asInt(item.itemnum())});
+            for (const auto& item : r.iteminfos()) reward.items.push_back({asInt(item.itemid()), data::toInt32(item.itemnum())});
             pass.rewards.push_back(std::move(reward));
         }
         passInfos[static_cast<size_t>(index)] = std::move(pass);
     }
 
     fineRewardLevels.clear();
-    for (uint32_t l : message.finerewardlevel()) fineRewardLevels.push_back(asInt(l));
+    for (uint32_t l : message.finerewardlevel()) fineRewardLevels.push_back(data::toInt32(l));
 
     receivableTaskCount = 0;
     weekTasks.assign(message.weektask().begin(), message.weektask().end());
@@ -91,10 +94,10 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
         for (const auto& task : *list)
             if (canReceiveTask(task)) ++receivableTaskCount;
 
-    weekTaskEndTime = asInt(message.weektaskendtime());
+    weekTaskEndTime = data::toInt32(message.weektaskendtime());
     boxOpened = message.boxopened();
-    curWeekExp = asInt(message.curweekexp());
-    maxWeekExp = asInt(message.maxweekexp());
+    curWeekExp = data::toInt32(message.curweekexp());
+    maxWeekExp = data::toInt32(message.maxweekexp());
 
     if (message.has_openpanel() && message.openpanel()) {
         if (passUnlocked(kNormalPass))

@@ -142,6 +142,43 @@ TEST_F(LevelPurchaseTest, TooLittleBootyKeepsTheWindowOpen) {
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CBuyBattlePassLevel>()).empty());
 }
 
+// A cost from 2^31 up is a huge one: it is shown at an int's top and 1000 booty cannot pay it.
+TEST_F(LevelPurchaseTest, ACostPastAnIntIsNotAffordable) {
+    struct Case {
+        uint32_t cost;
+        const char* shown;
+        bool bought;
+    };
+    const Case cases[] = {
+        {100, "100", true},
+        {2147483647u, "2147483647", false},
+        {2147483648u, "2147483647", false},
+        {3000000000u, "2147483647", false},
+        {4294967295u, "2147483647", false},
+    };
+    const int id = data::LogicLink::idOf<pto::activity::CBuyBattlePassLevel>();
+    size_t buys = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cost);
+        Msg m = passMessage(4, {{1, true, levelsOf(30)}});
+        m.set_buylevelcost(c.cost);
+        CBuyLevelView* v = openBuy(m, 1000);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(store().buyLevelCost, static_cast<int32_t>(std::min<uint32_t>(c.cost, INT32_MAX)));
+        EXPECT_EQ(v->getMaxCount(), c.bought ? 10 : 0);
+        EXPECT_EQ(textAt(v->root(), "Root/Wnd/Btn_Buy/Num"), c.shown);
+        pressAt(v->root(), "Root/Wnd/Btn_Buy");
+        if (c.bought) {
+            EXPECT_TRUE(h->waitForSent(id, ++buys));
+        } else {
+            EXPECT_EQ(tipText(), "11526:#1,#2,#3");
+            h->frames(2);
+        }
+        EXPECT_EQ(h->sentFrames(id).size(), buys);
+        scene->removeChildByName(CBuyLevelView::kClassName, true);
+    }
+}
+
 TEST_F(LevelPurchaseTest, CostZeroBuysTheNextLevel) {
     CBuyLevelView* v = openBuy(priced(4, 0, {{1, true, levelsOf(30)}}), 0);
     ASSERT_NE(v, nullptr);

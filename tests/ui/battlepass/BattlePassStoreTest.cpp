@@ -38,6 +38,18 @@ TEST_F(BattlePassTest, MessageSequencesFillTheStoreAndFireItsEvents) {
     fine.set_weektaskendtime(600);
     fine.set_curweekexp(3);
     fine.set_maxweekexp(8);
+    // From 2^31 up the counts hold at an int's top instead of turning negative.
+    Msg huge = passMessage(2, {{1, true, levelsOf(1)}});
+    huge.set_level(3000000000u);
+    huge.set_curexp(2147483648u);
+    huge.set_maxexp(4294967295u);
+    huge.set_curweekexp(3000000000u);
+    huge.set_maxweekexp(2147483647u);
+    huge.set_endtime(4294967295u);
+    huge.add_finerewardlevel(2147483648u);
+    huge.mutable_battlepassinfo(0)->set_boxitemnum(4294967295u);
+    huge.mutable_battlepassinfo(0)->mutable_rewardinfo(0)->set_level(3000000000u);
+    huge.mutable_battlepassinfo(0)->mutable_rewardinfo(0)->mutable_iteminfos(0)->set_itemnum(2147483648u);
     const Case cases[] = {
         {"the advanced pass left out after an earlier message filled it",
          {filled, passMessage(3, {{1, true, levelsOf(2)}})},
@@ -93,6 +105,22 @@ TEST_F(BattlePassTest, MessageSequencesFillTheStoreAndFireItsEvents) {
              EXPECT_EQ(s.curWeekExp, 3);
              EXPECT_EQ(s.maxWeekExp, 8);
              EXPECT_FALSE(s.showRedPoint());
+         }},
+        {"counts past an int",
+         {passMessage(5), huge},
+         {"level", "info"},
+         [](const CBattlePassDataMgr& s) {
+             EXPECT_EQ(s.level, INT32_MAX);
+             EXPECT_EQ(s.curExp, INT32_MAX);
+             EXPECT_EQ(s.maxExp, INT32_MAX);
+             EXPECT_EQ(s.curWeekExp, INT32_MAX);
+             EXPECT_EQ(s.maxWeekExp, INT32_MAX);
+             EXPECT_EQ(s.endTime, INT32_MAX);
+             EXPECT_EQ(s.fineRewardLevels, (std::vector<int32_t>{INT32_MAX}));
+             ASSERT_EQ(s.passInfos[1].rewards.size(), 1u);
+             EXPECT_EQ(s.passInfos[1].boxItemNum, INT32_MAX);
+             EXPECT_EQ(s.passInfos[1].rewards[0].level, INT32_MAX);
+             EXPECT_EQ(s.passInfos[1].rewards[0].items[0].itemNum, INT32_MAX);
          }},
     };
     for (const Case& c : cases) {
