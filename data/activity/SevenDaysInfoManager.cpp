@@ -3,6 +3,7 @@
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
 
 SevenDaysInfoManager SevenDaysInfoManager::s_pSevenDaysInfoManager;
@@ -27,7 +28,7 @@ void SevenDaysInfoManager::clear() {
 }
 
 void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSevenDayActivityInfo& message) {
-    m_signTimes = static_cast<int32_t>(message.signtimes());
+    m_signTimes = data::toInt32(message.signtimes());
     m_todayCanSign = message.todaycansign();
     m_dayRewards.assign(message.dayreward().begin(), message.dayreward().end());
     if (m_todayCanSign) data::Neighbour<data::ActivityPanelNeighbour>::get().setIsNeedOpenSevenDays(true);
@@ -38,7 +39,7 @@ void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& 
     case kSigned: {
         data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSignedText));
         m_todayCanSign = false;
-        ++m_signTimes;
+        if (m_signTimes < INT32_MAX) ++m_signTimes;
         SevenDaysOpenArgs args;
         args.open = 0;
         data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);

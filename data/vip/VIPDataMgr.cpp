@@ -4,6 +4,7 @@
 #include "config/petspecial/PetSpecialRecords.h"
 #include "config/vip/VipRecords.h"
 #include "data/StoreEvents.h"
+#include "data/role/RoleClamp.h"
 #include "vip/vip.pb.h"
 
 using zeph::xconf::TableConfigs;
@@ -102,7 +103,7 @@ void VIPDataMgr::processSVipInfo(const pto::vip::SVipInfo& message) {
     m_vipInfo = std::make_unique<pto::vip::SVipInfo>(message);
     m_vipLevel = static_cast<int32_t>(message.viplevel());
     if (message.has_frozen()) m_frozen = message.frozen();
-    if (message.has_vipexp()) m_vipExp = static_cast<int32_t>(message.vipexp());
+    if (message.has_vipexp()) m_vipExp = data::toInt32(message.vipexp());
     m_levelUp = oldLevel >= 0 && oldLevel < m_vipLevel;
     data::fireEvent(&LogicEventSystem::VIPInfoChange);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,22 @@ TEST_F(VipStore, ExperienceProgress) {
     EXPECT_EQ(vip().m_vipInfo, nullptr);
     EXPECT_EQ(vip().m_vipLevel, -1);
     EXPECT_EQ(vip().getVIPSpecialModelResId(2), VIPDataMgr::kModelA);  // tables stay
+}
+
+// Experience from 2^31 up is more than any level needs, never a negative amount.
+TEST_F(VipStore, ExperiencePastAnIntHoldsAtTheTop) {
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {250, 250}, {2147483647u, INT32_MAX}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}};
+    for (auto [wire, want] : cases) {
+        SCOPED_TRACE(wire);
+        pto::vip::SVipInfo m;
+        m.set_viplevel(1);
+        m.set_vipexp(wire);
+        for (int i = 0; i < 4; ++i) m.add_viplimitgift();
+        deliver(m);
+        EXPECT_EQ(vip().m_vipExp, want);
+        EXPECT_FLOAT_EQ(vip().getVIPEXP(1), wire == 250 ? 0.75f : (static_cast<float>(INT32_MAX) - 100.f) / 200.f);
+    }
 }
 
 struct PetGuide : data::PetGuideNeighbour {
@@ -395,6 +412,23 @@ TEST_F(SevenDays, SignIn) {
     info.clear();
     EXPECT_EQ(info.m_signTimes, 0);
     EXPECT_TRUE(info.m_dayRewards.empty());
+}
+
+// A sign count from 2^31 up holds at an int's top, and a sign-in there keeps it (no wrap).
+TEST_F(SevenDays, SignCountsPastAnIntHoldAtTheTop) {
+    const std::pair<uint32_t, int32_t> cases[] = {
+        {6, 7}, {2147483647u, INT32_MAX}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}};
+    for (auto [wire, want] : cases) {
+        SCOPED_TRACE(wire);
+        pto::activity::SSevenDayActivityInfo m;
+        m.set_signtimes(wire);
+        m.set_todaycansign(true);
+        deliver(m);
+        pto::activity::SResultCode code;
+        code.set_code(pto::activity::ResultCode_1000);
+        deliver(code);
+        EXPECT_EQ(info.m_signTimes, want);
+    }
 }
 
 }  // namespace
