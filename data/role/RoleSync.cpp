@@ -63,6 +63,10 @@ void copyAlways(RoleInfo& r, const pto::common::UserInfo& u) {
     r.headIcon = u.headicon();
 }
 
+// A praise count past an int holds at its top: cut to 32 bits it wrapped to a small number, and
+// the profile shows it as an int.
+uint32_t praiseCount(uint64_t v) { return static_cast<uint32_t>(data::clampToInt32(data::toInt64(v))); }
+
 void fireExpChange(int64_t expDelta, int64_t levelDelta) {
     Int2Args a;
     a.value1 = data::clampToInt32(expDelta);
@@ -96,7 +100,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             if (u.has_nationalflag()) r.nationalFlag = u.nationalflag();
             if (u.has_guildid()) r.guildId = u.guildid();
             if (u.has_guildname()) r.guildName = u.guildname();
-            if (u.has_obpraisecount()) r.obPraiseCount = static_cast<uint32_t>(u.obpraisecount());
+            if (u.has_obpraisecount()) r.obPraiseCount = praiseCount(u.obpraisecount());
             if (u.has_title()) r.title = u.title();
         }
         if (m.has_follownum()) r.followNum = m.follownum();
@@ -184,7 +188,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             }
         }
         if (u.has_guildname()) r.guildName = u.guildname();
-        if (u.has_obpraisecount()) r.obPraiseCount = static_cast<uint32_t>(u.obpraisecount());
+        if (u.has_obpraisecount()) r.obPraiseCount = praiseCount(u.obpraisecount());
         if (u.has_title()) r.title = u.title();
         data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
     }

@@ -2,6 +2,7 @@
 
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
 #include "session/ReplaySystem.h"
 #include "util/TextFormatUtil.h"
@@ -53,7 +54,7 @@ void SpectatorInfoManager::processSMatchObservePlayerLeave(const pto::room::SMat
 }
 
 void SpectatorInfoManager::processSMatchObservePraise(const pto::room::SMatchObservePraise& message) {
-    m_obPraiseCount = static_cast<int32_t>(static_cast<uint32_t>(message.obpraisecount()));
+    m_obPraiseCount = data::clampToInt32(data::toInt64(message.obpraisecount()));
     data::fireEvent(&LogicEventSystem::ObservePraise);
     data::StoreSlots::views().showTips(TextFormatUtil::getSingleton()->formatText(
         TextConfigLoader::s_pInstance.getTextByID(kPraiseToastText), SpectatorSystem::getInstance()->GetWatchedName()));

@@ -267,6 +267,23 @@ TEST_F(RoleSync, SocialCountsEnhanceInfoAndProtectStarCard) {
     EXPECT_TRUE(ItemManager::s_pItemManager.m_protectStarCard);
 }
 
+// The own and the viewed role's praise count: past an int it holds at the top, never wraps.
+TEST_F(RoleSync, PraiseCountsPastAnIntHoldAtTheTop) {
+    const std::pair<uint64_t, uint32_t> cases[] = {
+        {9, 9}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}, {0x100000009ull, INT32_MAX}};
+    for (auto [wire, want] : cases) {
+        SCOPED_TRACE(wire);
+        auto own = ownSync("me", 2, 0);
+        own.mutable_userinfo()->set_obpraisecount(wire);
+        deliver(own);
+        EXPECT_EQ(store.m_selfInfo.obPraiseCount, want);
+        auto viewed = viewedSync("other");
+        viewed.mutable_userinfo()->set_obpraisecount(wire);
+        deliver(viewed);
+        EXPECT_EQ(store.m_otherInfo.obPraiseCount, want);
+    }
+}
+
 TEST_F(RoleSync, DirectOperations) {
     EXPECT_FALSE(store.isInTeam("a"));
     store.addTeamMember("Ann");

@@ -1,6 +1,7 @@
 // The team room, room list and spectator stores, fed through the handler table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -553,12 +554,28 @@ TEST_F(SocialStores, SpectatorsEnterOnceAndLeaveAlwaysFires) {
     EXPECT_EQ(recorder.take(), Strings(6, "ObPlayers"));
 }
 
+TEST_F(SocialStores, PraiseCountsPastAnIntHoldAtTheTop) {
+    const std::pair<uint64_t, int32_t> cases[] = {{9, 9},
+                                                  {2147483647u, INT32_MAX},
+                                                  {2147483648u, INT32_MAX},
+                                                  {4294967295u, INT32_MAX},
+                                                  {0x100000009ull, INT32_MAX},
+                                                  {UINT64_MAX, INT32_MAX}};
+    for (auto [wire, want] : cases) {
+        SCOPED_TRACE(wire);
+        pto::room::SMatchObservePraise praise;
+        praise.set_obpraisecount(wire);
+        deliver(praise);
+        EXPECT_EQ(spectators().m_obPraiseCount, want);
+    }
+}
+
 TEST_F(SocialStores, PraiseAndListReplies) {
     SpectatorSystem::getInstance()->SetWatchedName("Zed");
     pto::room::SMatchObservePraise praise;
     praise.set_obpraisecount(0x100000009ull);
     deliver(praise);
-    EXPECT_EQ(spectators().m_obPraiseCount, 9);
+    EXPECT_EQ(spectators().m_obPraiseCount, INT32_MAX);  // held at the top, not wrapped to 9
     deliver(pto::room::SMatchObservePraise());
     EXPECT_EQ(spectators().m_obPraiseCount, 0);
     EXPECT_EQ(keypads.tips, (Strings{"Zed was praised", "Zed was praised"}));

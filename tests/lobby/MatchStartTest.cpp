@@ -228,6 +228,23 @@ TEST_F(LobbyTest, AMatchWithoutAPveSetUpGetsNothingOfTheLastStage) {
     role.m_pveLevelIndex = -1;
 }
 
+TEST_F(LobbyTest, AnObserveStartHoldsTheWatchedPraiseCountAtAnIntsTop) {
+    enter(false);
+    const std::pair<uint64_t, int32_t> cases[] = {
+        {7, 7}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}, {0x180000000ull, INT32_MAX}};
+    for (auto [wire, want] : cases) {
+        SCOPED_TRACE(wire);
+        pto::room::SMatchObserveStart m;
+        m.set_matchid(55);
+        m.set_observeip("127.0.0.6");
+        *m.mutable_matchinfo() = matchStart(2003);
+        m.mutable_battleplayerinfo()->set_userid("W");
+        m.mutable_battleplayerinfo()->set_obpraisecount(wire);
+        receive(m);
+        EXPECT_EQ(SpectatorInfoManager::s_Instance.m_obPraiseCount, want);
+    }
+}
+
 TEST_F(LobbyTest, AnObserveStartSwitchesOnceWithTheObserveAddress) {
     MainScene* s = enter(false);
     pto::room::SMatchObserveStart m;

@@ -8,6 +8,7 @@
 #include "data/LobbyNeighbours.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "engine/base/Log.h"
@@ -213,7 +214,7 @@ void MainScene::processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatch
     spectator->SetWatchedName(m->battleplayerinfo().nickname());
 
     auto& obs = SpectatorInfoManager::s_Instance;
-    obs.m_obPraiseCount = static_cast<int32_t>(m->battleplayerinfo().obpraisecount());
+    obs.m_obPraiseCount = data::clampToInt32(data::toInt64(m->battleplayerinfo().obpraisecount()));
     obs.m_obPlayers.clear();
     for (const auto& p : m->obplayerinfo()) obs.addOBPlayerInfo(p);
 
