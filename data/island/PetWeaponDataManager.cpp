@@ -113,7 +113,8 @@ void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
     if (m.exp() > before) {
         data::LobbySlot* lobby = data::StoreSlots::currentLobby();
         if (data::StoreWindow* view = lobby != nullptr ? lobby->getChild(kWeaponView) : nullptr)
-            data::StoreSlots::views().showExpAddAni(view, static_cast<int32_t>(m.exp() - before));
+            // A gain past an int shows at its top, not wrapped into a small or negative one.
+            data::StoreSlots::views().showExpAddAni(view, data::clampToInt32(data::toInt64(m.exp() - before)));
     }
     petWeaponInfo->set_exp(m.exp());
     islandFire(&LogicEventSystem::PetWeaponExperience, 1);

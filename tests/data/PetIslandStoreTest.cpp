@@ -70,6 +70,26 @@ TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Exp(1)", "Info"}));
 }
 
+// The gain animated is the difference held at an int's top.
+TEST_F(PetIsland, AnExperienceGainPastAnIntShowsAtTheTop) {
+    lobby.scene->addChild(engine::Node::create(), 0, "WeaponView");
+    const std::pair<uint64_t, std::string> cases[] = {{300, "300"},
+                                                      {2147483647u, "2147483647"},
+                                                      {2147483648u, "2147483647"},
+                                                      {0x100000009ull, "2147483647"},
+                                                      {UINT64_MAX - 100, "2147483647"}};
+    for (const auto& [gain, shown] : cases) {
+        SCOPED_TRACE(gain);
+        pto::common::SPetWeaponInfo m;
+        m.set_exp(100);
+        deliver(m);
+        views.made.clear();
+        m.set_exp(100 + gain);
+        deliver(m);
+        EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(" + shown + ")"});
+    }
+}
+
 TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
     std::vector<std::string> seen;
     auto level = [&seen](const std::string& what) {
