@@ -327,14 +327,7 @@ TEST_F(UpgradeFlow, AGoOnRunEndsWhenTheConnectionCloses) {
         press(w);
         ASSERT_EQ(attempts().size(), before + 1);
         ASSERT_TRUE(w->isGoOnRunning());
-        if (serverHangsUp) {
-            h->server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
-                [] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h->disconnect();
-        }
+        ASSERT_TRUE(h->loseConnection(serverHangsUp));
         EXPECT_FALSE(w->isGoOnRunning());
         EXPECT_EQ(pageFace(), "Tag_go");
         ASSERT_TRUE(h->connect());

@@ -319,14 +319,7 @@ TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
         ask();
         ASSERT_EQ(workshop.calls.back(), c.detail ? "getMapInfo 77 0" : "getMapInfo 77 8");
         workshop.calls.clear();
-        if (c.serverHangsUp) {
-            h->server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
-                [] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h->disconnect();
-        }
+        ASSERT_TRUE(h->loseConnection(c.serverHangsUp));
         ASSERT_TRUE(h->connect());
         UpdateCreativeWorkshopDataEventArgs data;
         data.value1 = 1;

@@ -123,14 +123,7 @@ TEST_F(TeamPanelLobbyTest, APressWaitingForItsGroupIsDroppedWhenTheConnectionClo
         press(at(std::string("Root/Team/Hero_Info/") + c.press));
         ASSERT_TRUE(h->waitForSent(idOf<pto::room::CGroupUp>(), ++ups));
         ASSERT_NE(panel->getPendingAction(), 0);
-        if (c.serverHangsUp) {
-            h->server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
-                [] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h->disconnect();
-        }
+        ASSERT_TRUE(h->loseConnection(c.serverHangsUp));
         ASSERT_FALSE(h->connected());
         EXPECT_EQ(panel->getPendingAction(), 0);
         ASSERT_TRUE(h->connect());

@@ -151,6 +151,19 @@ public:
         LogicNet::Instance()->Close();
         LogicNet::Instance()->UpdateNet();
     }
+    // The connection lost from either side: our own close, or the server hanging up and the
+    // frame that sees it. Disconnected mode from here on, as after disconnect().
+    // False when the client never saw the hang-up.
+    bool loseConnection(bool serverHangsUp) {
+        if (!serverHangsUp) {
+            disconnect();
+            return true;
+        }
+        server().closeClient();
+        if (!LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); })) return false;
+        LogicNet::Instance()->UpdateNet();
+        return true;
+    }
     bool connected() const { return LogicNet::Instance()->isConnected(); }
 
     // The server sends a message; true once the client has queued it (the frame chain then

@@ -240,14 +240,7 @@ TEST_F(Creators, APageWaitingForAProfileOfALostConnectionDoesNotOpenLater) {
         creators().setShowUI(true);
         creators().setPlayerInfoViewTabIndex(2);
         ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
-        if (serverHangsUp) {
-            harness_.server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
-                [] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            harness_.disconnect();
-        }
+        ASSERT_TRUE(harness_.loseConnection(serverHangsUp));
         ASSERT_FALSE(harness_.connected());
         ASSERT_TRUE(harness_.connect());
         auto opens = [this] {

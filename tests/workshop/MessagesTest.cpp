@@ -63,14 +63,7 @@ TEST_F(Messages, AProfileRequestOfALostConnectionIsNotPairedWithTheNextAnswer) {
         mgr().m_dqProfileRequestIsOwn.clear();  // each case starts with nothing asked
         ASSERT_TRUE(harness_.connect());
         ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
-        if (serverHangsUp) {
-            harness_.server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil(
-                [] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            harness_.disconnect();
-        }
+        ASSERT_TRUE(harness_.loseConnection(serverHangsUp));
         ASSERT_FALSE(harness_.connected());
         ASSERT_TRUE(harness_.connect());
         ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, "u999"));
