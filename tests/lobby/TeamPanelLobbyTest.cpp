@@ -36,6 +36,18 @@ protected:
         CTeamMgr::Instance()->clearGroupOpenInfo();
         LobbyTest::TearDown();
     }
+    // A group opens for another reason (a friend's invitation); true when no match was asked
+    // for by the time a marker sent after it reached the server.
+    bool groupOpenedElsewhereStartsNoMatch(uint64_t groupId) {
+        pto::room::SGroupOpen open;
+        open.set_groupid(groupId);
+        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
+        CTeamMgr::Instance()->processSGroupOpen(open);
+        h->frames(1);
+        if (!LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup())) return false;
+        if (!h->waitForSent(idOf<pto::room::CQuitGroup>())) return false;
+        return h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty();
+    }
     PanelRooms panelRooms;
 };
 
@@ -85,15 +97,7 @@ TEST_F(TeamPanelLobbyTest, AStartWhoseGroupTheServerRefusedStartsNoMatchInALater
     EXPECT_EQ(panel->getPendingAction(), 0);
 
     // Later a group opens for another reason (a friend's invitation): no match starts.
-    pto::room::SGroupOpen open;
-    open.set_groupid(32);
-    open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
-    CTeamMgr::Instance()->processSGroupOpen(open);
-    h->frames(1);
-    // A marker on the same connection: it arrives after anything the group open sent.
-    ASSERT_TRUE(LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup()));
-    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
-    EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
+    EXPECT_TRUE(groupOpenedElsewhereStartsNoMatch(32));
 }
 
 // The group request's answer went with the connection, whichever side ended it: a group the
@@ -130,15 +134,7 @@ TEST_F(TeamPanelLobbyTest, APressWaitingForItsGroupIsDroppedWhenTheConnectionClo
         h->server().clearFrames();
         ups = 0;
 
-        pto::room::SGroupOpen open;
-        open.set_groupid(++group);
-        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(50223);
-        CTeamMgr::Instance()->processSGroupOpen(open);
-        h->frames(1);
-        // A marker on the same connection: it arrives after anything the group open sent.
-        ASSERT_TRUE(LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup()));
-        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
-        EXPECT_TRUE(h->sentFrames(idOf<pto::room::CGroupMatchUp>()).empty());
+        EXPECT_TRUE(groupOpenedElsewhereStartsNoMatch(++group));
         EXPECT_EQ(s->getChildByName("InviteFriendView"), nullptr);
         CTeamMgr::Instance()->clearGroupOpenInfo();
     }

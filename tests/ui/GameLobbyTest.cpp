@@ -146,6 +146,13 @@ protected:
         if (view != nullptr) l->onUpdateSubscribeDynamic(LogicEventArgs());
         return view;
     }
+    // Scrolls the feed to the offset and builds a few cells, as a pull does: what it asked.
+    std::vector<std::string> pullFeed(GameLobby* l, engine::ui::TableView* view, float offset) {
+        fake.calls.clear();
+        view->setContentOffset(engine::Vec2(0, offset));
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
+        return fake.calls;
+    }
     template <class T>
     std::vector<T> sentOf(int id) {
         std::vector<T> out;
@@ -1250,10 +1257,7 @@ TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.page);
         fake.feed.set_pageindex(r.page);
-        fake.calls.clear();
-        view->setContentOffset(engine::Vec2(0, r.offset));
-        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
-        EXPECT_EQ(fake.calls, r.asked);
+        EXPECT_EQ(pullFeed(l, view, r.offset), r.asked);
     }
 }
 
@@ -1263,12 +1267,7 @@ TEST_F(GameLobbyTest, AFeedPageRequestTheConnectionRefusedIsAskedAgainByTheNextP
     engine::ui::TableView* view = openFeed(l);
     ASSERT_NE(view, nullptr);
     const float top = view->minContainerOffset().y;
-    auto pull = [&](float offset) {
-        fake.calls.clear();
-        view->setContentOffset(engine::Vec2(0, offset));
-        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);
-        return fake.calls;
-    };
+    auto pull = [&](float offset) { return pullFeed(l, view, offset); };
     fake.refuseFeed = true;
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});  // once for the pull, refused
     EXPECT_TRUE(pull(top / 2).empty());
@@ -1285,12 +1284,7 @@ TEST_F(GameLobbyTest, AFeedPageAskedBeforeTheConnectionClosedIsAskedAgainByTheNe
     engine::ui::TableView* view = openFeed(l);
     ASSERT_NE(view, nullptr);
     const float top = view->minContainerOffset().y;
-    auto pull = [&](float offset) {
-        fake.calls.clear();
-        view->setContentOffset(engine::Vec2(0, offset));
-        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);
-        return fake.calls;
-    };
+    auto pull = [&](float offset) { return pullFeed(l, view, offset); };
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     ASSERT_NE(e->SubscribePublishInfo, nullptr);
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
