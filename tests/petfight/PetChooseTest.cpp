@@ -275,6 +275,42 @@ TEST_F(PetChooseTest, MovesSwapWithTheNeighbourAndAMoveThatCannotHappenStillCoun
     EXPECT_EQ(lastSavedPets(), ids({1, 0, 2}));
 }
 
+// A team answer (the server's copy of a save or of the automatic arrangement) replaces the
+// model's team while the screen is open: the rows show it and a move moves the selected pet.
+TEST_F(PetChooseTest, ATeamAnswerRedrawsTheRowsAndAMoveMovesTheSelectedPet) {
+    struct Case {
+        const char* what;
+        int selected;              // team row tapped before the answer
+        std::vector<int> answer;   // the team the server sends
+        bool up;                   // the move pressed after it
+        std::vector<int> after;    // the team after the move
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"re-sorted, the pet moves up", 1, {2, 0, 1}, true, {2, 1, 0}, 1},
+        {"re-sorted, the pet is first", 2, {2, 0, 1}, true, {2, 0, 1}, 0},
+        {"re-sorted, the pet moves down", 0, {1, 0, 2}, false, {1, 2, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team({0, 1, 2}, 8);
+        Choose* s = openChoose();
+        tapTeam(s, c.selected);
+        team(c.answer, 8);
+        EXPECT_EQ(teamIds(s), ids(c.answer));
+        ASSERT_NE(teamRow(s, 0), nullptr);
+        EXPECT_EQ(textOf(teamRow(s, 0)->getChildByName("Name")), "pet " + std::to_string(c.answer[0]));
+        press(node(s->getRoot(), c.up ? "Root/Team/Btn_Up" : "Root/Team/Btn_Down"));
+        EXPECT_EQ(teamIds(s), ids(c.after));
+        EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
+        press(node(s->getRoot(), "Root/Btn_Close"));
+        EXPECT_EQ(lastSavedPets(), ids(c.after));
+        scene->removeAllChildren();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);

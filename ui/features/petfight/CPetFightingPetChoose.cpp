@@ -48,14 +48,21 @@ CPetFightingPetChoose* CPetFightingPetChoose::create() { return engine::createOb
 CPetFightingPetChoose::CPetFightingPetChoose() {
     // The card store may replace its records; the copied lists must not keep the old ones.
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
+    if (m_events != nullptr) {
         m_events->EnhanceInfoUpdate.RegisterCallback(this,
                                                      [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
+        // A team answer replaces the model's teams, which the moves edit by position.
+        m_events->PVEArrayedChange.RegisterCallback(this,
+                                                    [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
+    }
 }
 
 CPetFightingPetChoose::~CPetFightingPetChoose() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->EnhanceInfoUpdate.UnRegisterCallback(this);
+    if (e != nullptr && e == m_events) {
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
+        e->PVEArrayedChange.UnRegisterCallback(this);
+    }
     // Gone some other way than its close (with the hub, by a scene switch): the edits still
     // reach the server, or the team it shows is one the server never heard of.
     if (changed && teamKnown && !chooseModel().sendSeverData(teamIndex))
@@ -65,6 +72,11 @@ CPetFightingPetChoose::~CPetFightingPetChoose() {
 Record* CPetFightingPetChoose::poolPet() const {
     if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) return nullptr;
     return pool[static_cast<size_t>(poolSelected)];
+}
+
+void CPetFightingPetChoose::rememberTeamPet() {
+    const bool shown = teamSelected >= 0 && teamSelected < teamCount();
+    teamSelectedId = shown ? petIdOf(teamPets[static_cast<size_t>(teamSelected)]) : 0;
 }
 
 bool CPetFightingPetChoose::inTeam(const Record* pet) const {
@@ -83,6 +95,7 @@ bool CPetFightingPetChoose::initLayer(int team) {
     if (poolSelected == -1 && !pool.empty()) poolSelected = 0;
     poolSelectedId = petIdOf(poolPet());
     if (teamSelected == -1 && !teamPets.empty()) teamSelected = 0;
+    rememberTeamPet();
 
     for (const auto& [path, handler] :
          {std::pair{"Root/Btn_Close", &CPetFightingPetChoose::onClickCloseButton},
@@ -279,6 +292,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         engine::Node* row = cell->getChildByName("Cell");
         if (teamSelected < 0 || row == nullptr || !row->isVisible() || !nodes::touchInBox(row, touch)) return;
         if (row->getTag() >= 0 && row->getTag() < teamCount()) teamSelected = row->getTag();
+        rememberTeamPet();
         reloadTeamTable(0);
         return;
     }
@@ -373,6 +387,7 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
     chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
     synItems();
     ++teamSelected;
+    rememberTeamPet();
     afterEdit();
     reloadTeamTable(petRowSize.height);
     playAddPetAnim(p);
@@ -385,6 +400,7 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
     chooseModel().addPetIntoArrayed(false, teamIndex, petIdOf(p), -1);
     synItems();
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    rememberTeamPet();
     afterEdit();
     reloadTeamTable(0);
     changed = true;
@@ -395,6 +411,7 @@ void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
     const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
     if (moved != -1) teamSelected = moved;
     synItems();
+    rememberTeamPet();
     reloadTeamTable(0);
     changed = true;
 }
@@ -404,6 +421,7 @@ void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
     const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
     if (moved != -1) teamSelected = moved;
     synItems();
+    rememberTeamPet();
     reloadTeamTable(0);
     changed = true;
 }
@@ -522,7 +540,14 @@ bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
         }
     if (poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
     poolSelectedId = petIdOf(poolPet());
+    // The team's order may have changed too: the selected row follows its pet.
+    for (int i = 0; i < teamCount() && teamSelectedId != 0; ++i)
+        if (petIdOf(teamPets[static_cast<size_t>(i)]) == teamSelectedId) {
+            teamSelected = i;
+            break;
+        }
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    rememberTeamPet();
     if (poolTable != nullptr) poolTable->reloadData();
     reloadTeamTable(0);
     freshPetInfo();

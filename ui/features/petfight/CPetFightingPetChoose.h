@@ -86,7 +86,9 @@ private:
     // the request could not be queued.
     bool saveEdits();
     void close();
+    // A card sync or a team answer: the lists again from the stores, redrawn at once.
     bool onCardsUpdated(const LogicEventArgs& args);
+    void rememberTeamPet();
     bool inTeam(const SEnhanceInfoWithConfig* pet) const;
     SEnhanceInfoWithConfig* poolPet() const;
     int teamCount() const { return static_cast<int>(teamPets.size()); }
@@ -106,6 +108,9 @@ private:
     // The selected pool pet's card id, 0 for none: a card sync re-sorts the pool under it.
     int poolSelectedId = 0;
     int teamSelected = -1;
+    // The selected team pet's card id, 0 for none: a team answer or a card sync can reorder the
+    // team under the rows, and the moves act on the model's team by position.
+    int teamSelectedId = 0;
     int unlockedCount = 0;
     bool changed = false;
     int currentTab = 0;
