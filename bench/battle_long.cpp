@@ -10,6 +10,11 @@
 // step); `frame_*` the whole logic frame, the bots' unit and the digest every 90 frames included.
 // `digests` folds every 90-frame digest into one number: two builds that play the same battle
 // show the same value.
+//
+// A timed span holds nothing of the harness: the frames are timed in a game played without the
+// step's clocks, the hit count or the allocation count inside them, and the steps, hits and
+// allocations in a second play of the same game; the replay's whole game is timed in a play
+// with no clock inside it at all.
 
 // The counting operator new pairs malloc with free; gcc cannot see that through inlining.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,11 +90,16 @@ struct Played {
 
 using Units = std::vector<std::unique_ptr<pto::battle::SFrameUpdate_Impl>>;
 
-// Plays `frames` logic frames (or to game over) of a game `seconds` long; with `record`, keeps
-// its frame units, with `replay`, plays them instead of the bots.
-Played play(int heroes, int frames, float seconds, Units* record, const Units* replay) {
+// What a play measures inside its frames: nothing, each frame's time, or (around each frame's
+// world step) the step's time and allocations, with the hits of each frame.
+enum class Watch { kNothing, kFrames, kSteps };
+
+// Plays `frames` logic frames (or to game over) of a game `seconds` long; with `record` (which
+// watches the steps), keeps its frame units, with `replay`, plays them instead of the bots.
+Played play(int heroes, int frames, float seconds, Units* record, const Units* replay, Watch watch) {
     LogicEventSystem events;
-    HitCounter counter(events);
+    std::optional<HitCounter> counter;
+    if (watch == Watch::kSteps) counter.emplace(events);
     ScriptedBattle b;
     ScriptedBattle::Config c;
     c.seed = 99;
@@ -110,24 +121,34 @@ Played play(int heroes, int frames, float seconds, Units* record, const Units* r
         };
     Clock::time_point unitAt;
     long allocsAt = 0;
-    b.onUnit = [&](const pto::battle::SFrameUpdate_Impl& u) {
-        if (record) record->push_back(std::make_unique<pto::battle::SFrameUpdate_Impl>(u));
-        allocsAt = g_allocs.load(std::memory_order_relaxed);
-        unitAt = Clock::now();
-    };
-    b.onLogicFrame = [&](int) {
-        const auto now = Clock::now();
-        p.allocs.push_back(g_allocs.load(std::memory_order_relaxed) - allocsAt);
-        p.step.push_back(us(now - unitAt));
-    };
+    if (watch == Watch::kSteps) {
+        b.onUnit = [&](const pto::battle::SFrameUpdate_Impl& u) {
+            if (record) record->push_back(std::make_unique<pto::battle::SFrameUpdate_Impl>(u));
+            allocsAt = g_allocs.load(std::memory_order_relaxed);
+            unitAt = Clock::now();
+        };
+        b.onLogicFrame = [&](int) {
+            const auto now = Clock::now();
+            p.allocs.push_back(g_allocs.load(std::memory_order_relaxed) - allocsAt);
+            p.step.push_back(us(now - unitAt));
+        };
+    }
     if (!b.start(c)) return p;
-    long hitsBefore = 0;
-    while (!b.gameOver()) {
-        const auto t0 = Clock::now();
-        b.logicFrame();
-        p.frame.push_back(us(Clock::now() - t0));
-        p.hits.push_back(counter.hits - hitsBefore);
-        hitsBefore = counter.hits;
+    if (watch == Watch::kNothing) {
+        while (!b.gameOver()) b.logicFrame();
+    } else if (watch == Watch::kFrames) {
+        while (!b.gameOver()) {
+            const auto t0 = Clock::now();
+            b.logicFrame();
+            p.frame.push_back(us(Clock::now() - t0));
+        }
+    } else {
+        long hitsBefore = 0;
+        while (!b.gameOver()) {
+            b.logicFrame();
+            p.hits.push_back(counter->hits - hitsBefore);
+            hitsBefore = counter->hits;
+        }
     }
     for (const auto& pr : b.progress()) p.digests = fold(p.digests, pr.digest);
     p.frames = b.frame();
@@ -135,7 +156,13 @@ Played play(int heroes, int frames, float seconds, Units* record, const Units* r
     return p;
 }
 
-void report(benchmark::State& state, const Played& p) {
+// `timed` played the frames timed, `p` the same game with its steps watched.
+void report(benchmark::State& state, const Played& timed, Played p) {
+    if (timed.digests != p.digests || timed.frame.size() != p.hits.size()) {
+        state.SkipWithError("the timed play and the watched one played different games");
+        return;
+    }
+    p.frame = timed.frame;
     const std::size_t n = std::min(p.step.size(), p.frame.size());
     if (n == 0) return;
     const std::size_t k = std::min<std::size_t>(1000, n);
@@ -176,9 +203,10 @@ void BM_LongBattle(benchmark::State& state) {
     loadSample();
     const int heroes = static_cast<int>(state.range(0));
     const int frames = static_cast<int>(state.range(1));
+    const float seconds = static_cast<float>(frames / 30 + 10);
     Played p;
-    for (auto _ : state) p = play(heroes, frames, static_cast<float>(frames / 30 + 10), nullptr, nullptr);
-    report(state, p);
+    for (auto _ : state) p = play(heroes, frames, seconds, nullptr, nullptr, Watch::kFrames);
+    report(state, p, play(heroes, frames, seconds, nullptr, nullptr, Watch::kSteps));
 }
 BENCHMARK(BM_LongBattle)
     ->ArgNames({"heroes", "frames"})
@@ -192,20 +220,20 @@ void BM_ReplaySixty(benchmark::State& state) {
     loadSample();
     const int heroes = static_cast<int>(state.range(0));
     Units units;
-    play(heroes, 0, 60.0f, &units, nullptr);
-    Played p;
+    play(heroes, 0, 60.0f, &units, nullptr, Watch::kSteps);
     double total = 0;
     int frames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        p = play(heroes, 0, 60.0f, nullptr, &units);
+        frames += play(heroes, 0, 60.0f, nullptr, &units, Watch::kNothing).frames;
         total += us(Clock::now() - t0);
-        frames += p.frames;
     }
-    report(state, p);
+    // Past the loop: outside the benchmark's own time.
+    const Played timed = play(heroes, 0, 60.0f, nullptr, &units, Watch::kFrames);
+    report(state, timed, play(heroes, 0, 60.0f, nullptr, &units, Watch::kSteps));
     // The whole game, its start and end included.
     state.counters["x_real_time"] = total > 0 ? (static_cast<double>(frames) * 1e6 / 30.0) / total : 0.0;
-    state.counters["x_real_time_frames"] = (1e6 / 30.0) / mean(p.frame, 0, p.frame.size());
+    state.counters["x_real_time_frames"] = (1e6 / 30.0) / mean(timed.frame, 0, timed.frame.size());
 }
 BENCHMARK(BM_ReplaySixty)->ArgName("heroes")->Arg(6)->Arg(12)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(5);
 
