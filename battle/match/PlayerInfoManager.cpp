@@ -65,12 +65,12 @@ void PlayInfo::CommonData::assign(const CommonData& o) {
 }
 
 PlayInfo::PlayInfo(const DataForInit& d)
-    : kills(d.kills),
+    : score(d.score),
+      kills(d.kills),
       deaths(d.deaths),
       assists(d.assists),
       killStreak(d.killStreak),
       maxKillStreak(d.maxKillStreak),
-      score(d.score),
       oldScore(d.score),
       displayScore(d.score) {
     common.assign(d.common);

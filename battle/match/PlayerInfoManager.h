@@ -37,16 +37,17 @@ struct SPetInfo {
 class PlayInfo {
 public:
     struct CommonData {
+        // What every frame's ranking test and player pass read comes first (see PlayInfo).
         int32_t seatIndex = 0;
         int32_t key = -1;
-        std::string nickName;
         int32_t camp = 0;
+        int32_t rank = 0;
+        std::string nickName;
         int32_t heroId = 0;
         std::string accountId;
         int32_t headIcon = 0;
         std::string customHeadIcon;
         int64_t enterTime = 0;
-        int32_t rank = 0;
         int32_t nationalFlag = 0;
         int32_t heroLevel = 0;
         int32_t vipLevel = 0;
@@ -64,9 +65,17 @@ public:
 
     explicit PlayInfo(const DataForInit& d);
 
+    // What every frame reads of every player (the ranking's unchanged test, the player pass),
+    // together with the head of `common` in the record's first bytes: a few lines a frame, not
+    // one for each field.
+    int32_t score = 0;
+    int32_t kills = 0;
+    int32_t rankPenalty = 0;
+    int32_t teamRank = -1;
+    float comboTime = 0.0f;
+    bool left = false;
     CommonData common;
     bool live = true;
-    int32_t kills = 0;
     int32_t deaths = 0;
     int32_t assists = 0;
     int32_t killStreak = 0;
@@ -74,11 +83,9 @@ public:
     int32_t maxKillStreak = 0;
     int32_t lastKillerKey = -1;
     std::map<int32_t, int32_t> heroKills;
-    int32_t score = 0;
     int32_t oldScore = 0;
     CSkillRandom skillRandom{-1};
     std::vector<int32_t> extraSkills;
-    int32_t teamRank = -1;
     int32_t goals = 0;
     int32_t ownGoals = 0;
     SPetInfo pet;
@@ -96,11 +103,8 @@ public:
     int32_t teamKills = 0;
     int32_t maxSkill = 0;
     bool firstBlood = false;
-    bool left = false;
     int32_t voiceState = -2;
-    int32_t rankPenalty = 0;
     int32_t combo = 0;
-    float comboTime = 0.0f;
     int32_t maxCombo = 0;
     int32_t eightCombos = 0;
     int32_t comboPoints = 0;
