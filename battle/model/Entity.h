@@ -483,6 +483,10 @@ protected:
     // What the per-frame passes read of every entity comes first, together.
     int key_ = -1;
     int type_ = 0;
+    // With the key and kind, what an area selection reads of every entity it reaches.
+    int camp_ = 0;
+    int collisionType_ = 0;
+    int physicalRadius_ = 0;
     int score_ = 0;
     int scoreLevel_ = 0;
     int reviveFrame_ = -1;
@@ -517,7 +521,6 @@ protected:
     int shadeB_ = 0;
     // The shade flag, and with it the two values, from an item or hero row.
     void applyShade(const config::hero::ShadeConfig* shade);
-    int camp_ = 0;
     int level_ = 1;
     int blood_ = 0;
     int dropExp_ = 0;
@@ -531,8 +534,6 @@ protected:
     int summonStickDir_ = 0;
     int summonSpeed_ = 0;
     int effectSerial_ = 0;
-    int collisionType_ = 0;
-    int physicalRadius_ = 0;
     int physicalRectA_ = 0;
     int physicalRectB_ = 0;
     int customInts_[20] = {};
