@@ -227,12 +227,23 @@ bool CEnhanceMgr::Init() {
     m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetLvup));
     m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetStepup));
     m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
+    // The answer to a period asked about goes with a closed connection: it is asked again.
+    if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
+        events->LogicNetClosed.RegisterCallback(&m_closedWatch, [this](const LogicEventArgs&) {
+            m_askedPeriods.clear();
+            return true;
+        });
+        m_subscribed = events;
+    }
     return true;
 }
 
 void CEnhanceMgr::Deinit() {
     for (auto& r : m_registrations) data::LogicLink::off(r);
     m_registrations.clear();
+    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
+        m_subscribed->LogicNetClosed.UnRegisterCallback(&m_closedWatch);
+    m_subscribed = nullptr;
 }
 
 void CEnhanceMgr::clear() {
@@ -580,8 +591,11 @@ void CEnhanceMgr::updateLimitInfo() {
         stale = true;
         // Ask once per stale period: a reply that still holds it must not ask again.
         if (!m_askedPeriods.emplace(p.curRoundTime, p.nextRoundTime).second) continue;
-        if (!data::LogicLink::send(pto::activity::CGetLimitTimeFree()))
+        if (!data::LogicLink::send(pto::activity::CGetLimitTimeFree())) {
+            // Not asked at all: the next chance asks again.
             engine::log("CEnhanceMgr: CGetLimitTimeFree not sent");
+            m_askedPeriods.erase({p.curRoundTime, p.nextRoundTime});
+        }
         break;
     }
     if (stale) return;

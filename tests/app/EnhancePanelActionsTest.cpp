@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "activity/activity.pb.h"
 #include "app/AppLinks.h"
 #include "common/common.pb.h"
 #include "backpack/backpack.pb.h"
@@ -882,6 +883,62 @@ TEST_F(AbilityActions, AnEndedTrialAskedAboutBeforeTheConnectionClosedIsAskedAbo
     auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].uid(), kPetA);
+}
+
+// A stale limited-time-free period is asked about again when its ask went nowhere: the answer
+// went with a closed connection, or the ask was refused by a connection the server had ended.
+TEST_F(AbilityActions, AStalePeriodWhoseAskWasLostOrRefusedIsAskedAgain) {
+    struct Case {
+        const char* name;
+        bool serverHangsUp;
+        bool refused;  // the period arrives before the hang-up and is handled after it
+    };
+    const Case cases[] = {{"client closes", false, false},
+                          {"server hangs up", true, false},
+                          {"ask refused", true, true}};
+    const int periodsId = data::LogicLink::idOf<pto::activity::SGetLimitTimeFree>();
+    const int askId = data::LogicLink::idOf<pto::activity::CGetLimitTimeFree>();
+    syncFrames({info(kPetS, 1)});
+    size_t asks = 0;
+    int64_t round = nowMs() - 60000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        round -= 1000;
+        pto::activity::SGetLimitTimeFree stale;
+        auto* p = stale.add_limittimefree();
+        p->set_curroundtime(round - 60000);
+        p->set_nextroundtime(round);
+        p->add_limitfreeid(kPetS);
+        ASSERT_TRUE(harness.deliver(periodsId, stale));
+        if (!c.refused) {
+            harness.handleAll();
+            ASSERT_EQ(received<pto::activity::CGetLimitTimeFree>(askId).size(), ++asks);
+        }
+        if (c.serverHangsUp) {
+            harness.server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+            harness.handleAll();
+        } else {
+            harness.disconnect();
+        }
+        ASSERT_TRUE(harness.connect());
+        // The same stale period again: asked once more, and once only.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(harness.deliver(periodsId, stale));
+            harness.handleAll();
+        }
+        EXPECT_EQ(received<pto::activity::CGetLimitTimeFree>(askId).size(), ++asks);
+    }
+    // The answer is taken: the running period marks its card free.
+    pto::activity::SGetLimitTimeFree answer;
+    auto* p = answer.add_limittimefree();
+    p->set_curroundtime(nowMs() - 1000);
+    p->set_nextroundtime(nowMs() + 60000);
+    p->add_limitfreeid(kPetS);
+    ASSERT_TRUE(harness.deliver(periodsId, answer));
+    harness.handleAll();
+    EXPECT_TRUE(record(kPetS)->limitFree);
 }
 
 // ---------------------------------------------------------------- carry windows
