@@ -12,6 +12,7 @@
 #include "config/pet/PetRecords.h"
 #include "config/task/TaskRecords.h"
 #include "data/island/PetWeaponDataManager.h"
+#include "data/Neighbours.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/StoreSlots.h"
 #include "engine/media/SpriteFrame.h"
@@ -543,6 +544,45 @@ TEST_F(PetFightRunningTest, TheBattleButtonNeedsThePowerLessTheWeaponsShare) {
     EXPECT_EQ(model().lastBattleStage, (PetFightingCheckpoint{3, 11, 2, 0}));
     hub->removeFromParentAndCleanup(true);
     EXPECT_FALSE(model().battleRequested) << "the hub that asked is gone: nothing would clear it";
+}
+
+// A battle asked for whose result went with the connection no longer holds the level-up popups
+// back while the hub stays open; a battle whose playback runs keeps holding them.
+TEST_F(PetFightRunningTest, ABattleWhoseResultWentWithTheConnectionIsNoLongerAwaited) {
+    auto& pets = data::Neighbour<data::PetFightingNeighbour>::get();
+    auto lose = [this](bool serverHangsUp) {
+        if (serverHangsUp) {
+            h.server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h.disconnect();
+        }
+        ASSERT_TRUE(h.connect());
+    };
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
+        state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+        CPetFightingIdle* hub = open();
+        const size_t before = sentCount<pto::logic::CStartPetFightPve>();
+        press(node(hub, "Root/Preview/Bar/Btn_Battle"));
+        ASSERT_EQ(sentCount<pto::logic::CStartPetFightPve>(), before + 1);
+        ASSERT_TRUE(pets.isBattleStarted());
+        lose(serverHangsUp);
+        EXPECT_FALSE(pets.isBattleStarted()) << "no result will come for that battle";
+
+        // Asked again on the new connection, the result's playback holds them across a close.
+        press(node(hub, "Root/Preview/Bar/Btn_Battle"));
+        ASSERT_EQ(sentCount<pto::logic::CStartPetFightPve>(), before + 2);
+        pto::logic::SPetFightPveBalance balance;
+        *balance.mutable_result() = result();
+        put(balance.mutable_stage(), {3, 11, 2});
+        serverSends(balance);
+        ASSERT_NE(hub->getChildByName("CPetFightingView"), nullptr);
+        lose(serverHangsUp);
+        EXPECT_TRUE(pets.isBattleStarted()) << "the playback's result is still to show";
+        hub->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {

@@ -667,6 +667,13 @@ bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) {
 
 bool CPetFightingIdle::onPetStepChanged(const LogicEventArgs& args) { return onPetLevelChanged(args); }
 
+// A battle asked for whose result went with the connection is no longer awaited; one whose
+// playback runs keeps its request until the result shows.
+bool CPetFightingIdle::onLogicNetClosed(const LogicEventArgs&) {
+    if (getChildByName("CPetFightingView") == nullptr) dropBattleRequest();
+    return true;
+}
+
 bool CPetFightingIdle::onPetFightingAdEvent(const LogicEventArgs&) {
     if (const auto& ad = RoleInfoManager::s_Instance.m_petFightingAd) {
         adTotalTimes = ad->totaltimes();
