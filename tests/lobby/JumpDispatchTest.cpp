@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "activity/activity.pb.h"
+#include "app/Answers.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "tests/lobby/FeatureDoubles.h"
@@ -285,6 +287,52 @@ TEST_F(JumpTest, PendingValuesAndPagesReachTheLobby) {
     jump(19200);
     EXPECT_EQ(targets.calls, std::vector<std::string>{"AnniversaryPanel tab 4"});
     EXPECT_EQ(named(s, "AnniversaryPanel"), 1);
+}
+
+// The page a jump asks for goes with the answer that would open it: after a closed connection,
+// the next plain open of the activity panel lands on its first page.
+TEST_F(JumpTest, AJumpsActivityPageGoesWithTheConnection) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    ActivityDataManager::Instance()->init();  // the harness's teardown lets its handlers go
+    // The store reaches the lobby through the scene manager's answer.
+    struct SlotAnswer {
+        SlotAnswer() { app::installSceneManagerSlotAnswer(); }
+        ~SlotAnswer() { app::uninstallSceneManagerSlotAnswer(); }
+    } slotAnswer;
+    ASSERT_TRUE(h->connect());
+    const int openId = data::LogicLink::idOf<pto::activity::CDynamicActivityOpenRequire>();
+    pto::activity::SDynamicActivityListNotice open;
+    open.set_optype(static_cast<decltype(open.optype())>(4));
+    size_t asks = 0;
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
+        jump(11000, "3");
+        ASSERT_TRUE(h->waitForSent(openId, ++asks));
+        if (serverHangsUp) {
+            h->server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h->disconnect();
+        }
+        ASSERT_TRUE(h->connect());
+        features.calls.clear();
+        jump(11000, "");
+        ASSERT_TRUE(h->waitForSent(openId, ++asks));
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::activity::SDynamicActivityListNotice>(), open));
+        h->handleAll();
+        EXPECT_TRUE(features.has("ActivityPanel -1"));
+        EXPECT_FALSE(features.has("ActivityPanel 3"));
+        s->removeChildByName("ActivityPanel", true);
+    }
+    // A jump answered on its own connection still opens its page.
+    features.calls.clear();
+    jump(11000, "2");
+    ASSERT_TRUE(h->waitForSent(openId, ++asks));
+    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::activity::SDynamicActivityListNotice>(), open));
+    h->handleAll();
+    EXPECT_TRUE(features.has("ActivityPanel 2"));
 }
 
 TEST_F(JumpTest, BattlePagesSelectTheMatchEntry) {
