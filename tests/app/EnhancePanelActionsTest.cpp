@@ -885,6 +885,19 @@ TEST_F(AbilityActions, AnEndedTrialAskedAboutBeforeTheConnectionClosedIsAskedAbo
     EXPECT_EQ(asked[1].uid(), kPetA);
 }
 
+TEST_F(AbilityActions, AnEndedTrialWhoseAskWasRefusedIsAskedAboutOnTheNextTab) {
+    const int64_t end = nowMs() - 1000;
+    syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});
+    harness.disconnect();
+    open(2);
+    panel()->setTab(0);
+    ASSERT_TRUE(harness.connect());
+    for (int tab : {2, 0, 2, 0}) panel()->setTab(tab);
+    auto asked = received<pto::logic::CGetEnhanceInfo>(kGetInfoId);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].uid(), kPetA);
+}
+
 // A stale limited-time-free period is asked about again when its ask went nowhere: the answer
 // went with a closed connection, or the ask was refused by a connection the server had ended.
 TEST_F(AbilityActions, AStalePeriodWhoseAskWasLostOrRefusedIsAskedAgain) {

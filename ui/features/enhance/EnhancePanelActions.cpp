@@ -417,7 +417,11 @@ void EnhancePanel::checkCarryExpOverdue() {
         if (!m_askedOverdue.insert({id, r->info.validtime()}).second) return;
         pto::logic::CGetEnhanceInfo m;
         m.set_uid(id);
-        if (!data::LogicLink::send(m)) engine::log("EnhancePanel: the refresh of ended trial %d was not sent", id);
+        if (!data::LogicLink::send(m)) {
+            // Not asked at all: the next tab change asks again.
+            engine::log("EnhancePanel: the refresh of ended trial %d was not sent", id);
+            m_askedOverdue.erase({id, r->info.validtime()});
+        }
     };
     for (int type : ENHANCE_TAB_TAG) check(type);
     for (int i = 0; i < 14; ++i) check(CEnhanceMgr::GetSkinTypeByIndex(i));
