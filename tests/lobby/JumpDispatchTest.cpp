@@ -7,6 +7,7 @@
 #include "app/Answers.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "recharge/recharge.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -333,6 +334,51 @@ TEST_F(JumpTest, AJumpsActivityPageGoesWithTheConnection) {
     ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::activity::SDynamicActivityListNotice>(), open));
     h->handleAll();
     EXPECT_TRUE(features.has("ActivityPanel 2"));
+}
+
+// So does the product a recharge jump asks for while the store's lists are still to come.
+TEST_F(JumpTest, AJumpsRechargeProductGoesWithTheConnection) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    RechargeManager& recharge = RechargeManager::s_Instance;
+    recharge.init();  // the harness's teardown lets its handlers go
+    ASSERT_TRUE(h->connect());
+    const int fieldsId = data::LogicLink::idOf<pto::recharge::CGetRechargeFields>();
+    pto::recharge::SGetRechargeFields lists;
+    lists.set_openrecharge(true);
+    lists.set_type(2);
+    auto* item = lists.add_rechargeitem();
+    item->set_productid(7);
+    item->set_moneytype(1);
+    item->set_price(600);
+    item->set_obaingems(60);
+    item->set_prodectname("gems");
+    item->set_showicon("gems.png");
+    item->set_rechargefieldtype(0);
+    size_t asks = 0;
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
+        recharge.m_listsReceived = false;
+        recharge.m_rechargeItems.clear();
+        jump(16000, "2");
+        ASSERT_TRUE(h->waitForSent(fieldsId, ++asks));
+        if (serverHangsUp) {
+            h->server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h->disconnect();
+        }
+        ASSERT_TRUE(h->connect());
+        features.calls.clear();
+        jump(16000);
+        ASSERT_TRUE(h->waitForSent(fieldsId, ++asks));
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::recharge::SGetRechargeFields>(), lists));
+        h->handleAll();
+        EXPECT_TRUE(features.has("RechargeHUD -1"));
+        EXPECT_FALSE(features.has("RechargeHUD 2"));
+        s->removeChildByName("Recharge", true);
+    }
 }
 
 TEST_F(JumpTest, BattlePagesSelectTheMatchEntry) {

@@ -194,9 +194,11 @@ void MainScene::registerCallbacks() {
     on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
     on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
     // The map's answer went with the connection: the next connection's map details, asked by
-    // another window, must not open the page or room window this wait was for.
+    // another window, must not open the page or room window this wait was for. So did the
+    // store lists a jump's recharge product waited for: the next open of the store starts plain.
     on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
         endMapWaits();
+        m_nPendingRechargePage = -1;
         return true;
     });
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
