@@ -133,12 +133,23 @@ bool CFriendDataMgr::Init() {
     m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSEachPowderStatus));
     m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSGetPlayerList));
     m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSPraisePlayer));
+    // The platform friends asked for went with a closed connection: asked for again.
+    if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
+        events->LogicNetClosed.RegisterCallback(&m_closedWatch, [this](const LogicEventArgs&) {
+            forgetUnansweredPlatformSlots();
+            return true;
+        });
+        m_subscribed = events;
+    }
     return true;
 }
 
 void CFriendDataMgr::Deinit() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
+    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
+        m_subscribed->LogicNetClosed.UnRegisterCallback(&m_closedWatch);
+    m_subscribed = nullptr;
     clear();
     m_newFansFlag = false;
 }
@@ -227,7 +238,10 @@ void CFriendDataMgr::requestPlatformFriends() {
     }
     m_platformSlots.resize(std::min(m_platformSlots.size(), profiles.size()));
     if (requested) {
-        if (!data::LogicLink::send(m)) engine::log("CFriendDataMgr: platform friend request not sent");
+        if (!data::LogicLink::send(m)) {
+            engine::log("CFriendDataMgr: platform friend request not sent");
+            forgetUnansweredPlatformSlots();
+        }
         return;
     }
     if (!changed) return;
@@ -392,6 +406,12 @@ void CFriendDataMgr::processSSyncFriendList(const pto::friends::SSyncFriendList&
     if (outer.friguid_size() > 0 && !data::LogicLink::send(outer))
         engine::log("CFriendDataMgr: outer fans not sent");
     fireListUpdated(t);
+}
+
+void CFriendDataMgr::forgetUnansweredPlatformSlots() {
+    // A slot keeps its place; without its account the walk makes and asks for it anew.
+    for (auto& s : m_platformSlots)
+        if (s.userId.empty()) s.accountId.clear();
 }
 
 void CFriendDataMgr::acceptPlatformEntry(const SFriendInfo& entry, pto::friends::COuterFFans& outer) {

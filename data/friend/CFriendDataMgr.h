@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "events/LogicEventSet.h"
 #include "friends/friends.pb.h"
 
 namespace pto::common {
@@ -135,6 +136,8 @@ private:
     FriendList* playerList(int getType) const;
     void acceptPlatformEntry(const SFriendInfo& entry, pto::friends::COuterFFans& outer);
     void requestPlatformFriends();
+    // The slots asked for whose answer never came are asked for again on the next walk.
+    void forgetUnansweredPlatformSlots();
     static void fireListUpdated(int type);
 
     std::array<std::unique_ptr<FriendList>, kFriendSlots> m_lists;
@@ -145,4 +148,7 @@ private:
     std::string m_pendingUnfollow;
     bool m_newFansFlag = false;
     std::vector<data::LogicLink::Registration> m_handlers;
+    // Forgets the unanswered slots on the closed event of m_subscribed (left only while it runs).
+    ILogicEventHandler m_closedWatch;
+    LogicEventSystem* m_subscribed = nullptr;
 };

@@ -224,6 +224,41 @@ TEST_F(FriendStore, PlatformWalkSwapsMovesAndRequestsThenTrims) {
     EXPECT_EQ(recorder.take(), Strings{"List(64)"});
 }
 
+// A platform friend whose ask was refused, or whose answer went with a closed connection, is
+// asked for again on the next walk; one answered is not.
+TEST_F(FriendStore, PlatformFriendsWhoseAskWentNowhereAreAskedForAgain) {
+    platform.profiles = {{"A", "Ay"}, {"B", "Bee"}};
+    auto accounts = [this] {
+        Strings out;
+        for (const auto& m : takeSent<pto::friends::CGetFriendList>())
+            for (const auto& a : m.friaccount()) out.push_back(a.accountid());
+        return out;
+    };
+    // No connection: the send is refused.
+    auto sink = data::LogicLink::setSendSink(nullptr);
+    store().GetFriendsInfoFromServer(64, "");
+    data::LogicLink::setSendSink(sink);
+    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_EQ(accounts(), (Strings{"A", "B"}));
+    FriendInfo a = record("ua", 4, 1);
+    a.set_accountid("A");
+    sync(64, {a});
+
+    // B's answer goes with the connection.
+    events.LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_EQ(accounts(), Strings{"B"});
+    FriendInfo b = record("ub", 4, 1);
+    b.set_accountid("B");
+    sync(64, {b});
+    EXPECT_EQ(ids(store().list(64)), (Strings{"ua", "ub"}));
+    store().GetFriendsInfoFromServer(64, "");
+    EXPECT_TRUE(accounts().empty());
+    Strings slots;
+    for (const auto& s : store().platformSlots()) slots.push_back(s.accountId);
+    EXPECT_EQ(slots, (Strings{"A", "B"}));
+}
+
 TEST_F(FriendStore, StatusRefreshSetsMatchIdOnlyForStatusOne) {
     sync(1, {record("a", 4, 3), record("b", 4, 3)});
     takeSent<pto::friends::CGetFriendList>();
