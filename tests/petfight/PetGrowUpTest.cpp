@@ -364,6 +364,34 @@ TEST_F(PetGrowUpTest, ARefusedSendShowsTheNetworkTipAndKeepsTheButtonAlive) {
     EXPECT_EQ(h.logs.count("not sent"), refusals);
 }
 
+TEST_F(PetGrowUpTest, ALevelUpWhoseAnswerWentWithTheConnectionFreesTheButton) {
+    cards({PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    items({{kMaterial, 50}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    press(upButton(s));
+    size_t asks = 1;
+    ASSERT_EQ(lvups(asks).size(), asks);
+    ASSERT_FALSE(s->isReady());
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
+        if (serverHangsUp) {
+            h.server().closeClient();
+            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
+            LogicNet::Instance()->UpdateNet();
+        } else {
+            h.disconnect();
+        }
+        ASSERT_TRUE(h.connect());
+        EXPECT_TRUE(s->isReady());
+        press(upButton(s));
+        auto sent = lvups(++asks);
+        ASSERT_EQ(sent.size(), asks);
+        EXPECT_EQ(sent.back().enhanceuid(), static_cast<uint32_t>(pet(0)));
+        EXPECT_FALSE(s->isReady());
+    }
+}
+
 TEST_F(PetGrowUpTest, HoldingRepeatsOneRequestAtATimeAfterTheThreshold) {
     cards({PetSpec{}});
     growth(0, {5, 0, 0, 0});

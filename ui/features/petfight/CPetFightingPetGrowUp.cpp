@@ -88,6 +88,7 @@ void CPetFightingPetGrowUp::subscribe() {
     bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
     bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
     bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
+    bind(e.LogicNetClosed, &CPetFightingPetGrowUp::onLogicNetClosed);
     if (e.JumpGoNotice != nullptr) {
         bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
         m_subscribedClose = true;
@@ -100,7 +101,7 @@ void CPetFightingPetGrowUp::unsubscribe() {
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set :
          {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
-          &e->EnhanceInfoUpdate})
+          &e->EnhanceInfoUpdate, &e->LogicNetClosed})
         set->UnRegisterCallback(this);
     if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
     m_subscribedClose = false;

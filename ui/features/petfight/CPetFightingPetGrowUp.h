@@ -100,6 +100,7 @@ public:
     void onClickItemButton2(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onPetLevelChanged(const LogicEventArgs& args);
     bool onPetStepChanged(const LogicEventArgs& args);
+    bool onLogicNetClosed(const LogicEventArgs& args);
     void playLevelUpAni();
     PageState pageOf(const SEnhanceInfoWithConfig* pet) const;
 

@@ -396,6 +396,12 @@ bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs& args) {
     return true;
 }
 
+// The answer to a level-up or step-up went with the connection: the button is free again.
+bool CPetFightingPetGrowUp::onLogicNetClosed(const LogicEventArgs&) {
+    ready = true;
+    return true;
+}
+
 bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs&) {
     ready = true;
     freshTableCells();
