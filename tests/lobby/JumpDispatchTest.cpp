@@ -310,13 +310,7 @@ TEST_F(JumpTest, AJumpsActivityPageGoesWithTheConnection) {
         SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
         jump(11000, "3");
         ASSERT_TRUE(h->waitForSent(openId, ++asks));
-        if (serverHangsUp) {
-            h->server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h->disconnect();
-        }
+        ASSERT_TRUE(h->loseConnection(serverHangsUp));
         ASSERT_TRUE(h->connect());
         features.calls.clear();
         jump(11000, "");
@@ -362,13 +356,7 @@ TEST_F(JumpTest, AJumpsRechargeProductGoesWithTheConnection) {
         recharge.m_rechargeItems.clear();
         jump(16000, "2");
         ASSERT_TRUE(h->waitForSent(fieldsId, ++asks));
-        if (serverHangsUp) {
-            h->server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h->disconnect();
-        }
+        ASSERT_TRUE(h->loseConnection(serverHangsUp));
         ASSERT_TRUE(h->connect());
         features.calls.clear();
         jump(16000);

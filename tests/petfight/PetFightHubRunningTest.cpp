@@ -551,13 +551,7 @@ TEST_F(PetFightRunningTest, TheBattleButtonNeedsThePowerLessTheWeaponsShare) {
 TEST_F(PetFightRunningTest, ABattleWhoseResultWentWithTheConnectionIsNoLongerAwaited) {
     auto& pets = data::Neighbour<data::PetFightingNeighbour>::get();
     auto lose = [this](bool serverHangsUp) {
-        if (serverHangsUp) {
-            h.server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h.disconnect();
-        }
+        ASSERT_TRUE(h.loseConnection(serverHangsUp));
         ASSERT_TRUE(h.connect());
     };
     for (bool serverHangsUp : {false, true}) {

@@ -375,13 +375,7 @@ TEST_F(PetGrowUpTest, ALevelUpWhoseAnswerWentWithTheConnectionFreesTheButton) {
     ASSERT_FALSE(s->isReady());
     for (bool serverHangsUp : {false, true}) {
         SCOPED_TRACE(serverHangsUp ? "server hangs up" : "client closes");
-        if (serverHangsUp) {
-            h.server().closeClient();
-            ASSERT_TRUE(tresk::testsupport::LoopbackTcpServer::waitUntil([] { return LogicNet::hasPendingResult(); }));
-            LogicNet::Instance()->UpdateNet();
-        } else {
-            h.disconnect();
-        }
+        ASSERT_TRUE(h.loseConnection(serverHangsUp));
         ASSERT_TRUE(h.connect());
         EXPECT_TRUE(s->isReady());
         press(upButton(s));
