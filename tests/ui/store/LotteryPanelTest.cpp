@@ -403,6 +403,19 @@ TEST_F(LotteryPanelTest, TuningThatCannotLandShowsTheResultDirectly) {
     }
 }
 
+// Tuning the landing check lets through can still run the light off its range: a speeding-up
+// phase that slows into reverse drives it ever further below the ring. The result shows at once.
+TEST_F(LotteryPanelTest, ALightRunBackwardsOffItsRangeShowsTheResult) {
+    writeReel(reelEntries() + "<key>a1</key><real>-1e12</real>");
+    LotteryPanel* p = lotteryPage(slotData(1));
+    p->doLottery(-1);
+    deliver(result({4}));
+    ASSERT_TRUE(p->isReelRunning());
+    h.frames(30);
+    EXPECT_FALSE(p->isReelRunning());
+    EXPECT_TRUE(h.logs.contains("the reel ran off its range"));
+}
+
 TEST_F(LotteryPanelTest, WonPositionsOffTheRingAreDroppedAndCountsWithoutACycleLeaveTheMeterEmpty) {
     writeReel(reelEntries());
     LotteryPanel* p = lotteryPage(slotData(1, 3, 0));

@@ -559,7 +559,8 @@ void LotteryPanel::update(float dt) {
     }
     m_prevPosition = m_position;
     const double cells = m_position / m_params.intervalDis;
-    if (!(cells < 1e9)) {
+    // Either way: tuning that runs the light backwards drives it far below the ring too.
+    if (!(std::fabs(cells) < 1e9)) {
         engine::log("LotteryPanel: the reel ran off its range; showing the result");
         stopRunningSound();
         showLotteyResultDirectly();
