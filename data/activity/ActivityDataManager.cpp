@@ -49,21 +49,13 @@ void ActivityDataManager::init() {
     m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSDoubleReward));
     // The answer that would open the jump's page went with a closed connection: the page must not
     // go to whichever activity list opens the panel next.
-    if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->LogicNetClosed.RegisterCallback(&m_closedWatch, [this](const LogicEventArgs&) {
-            pendingActivityIndex = -1;
-            return true;
-        });
-        m_subscribed = events;
-    }
+    m_closedWatch.start([this] { pendingActivityIndex = -1; });
 }
 
 void ActivityDataManager::unregisterHandlers() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
-    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
-        m_subscribed->LogicNetClosed.UnRegisterCallback(&m_closedWatch);
-    m_subscribed = nullptr;
+    m_closedWatch.stop();
 }
 
 void ActivityDataManager::clear() {

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/ClosedConnectionWatch.h"
 #include "data/LogicLink.h"
-#include "events/LogicEventSet.h"
 
 namespace pto::activity {
 class SDynamicActivityListNotice;
@@ -148,7 +148,6 @@ private:
     int32_t m_activityJigsawPoint = 0;
     bool m_inviteRewardEnable = false;
     std::vector<data::LogicLink::Registration> m_handlers;
-    // Drops the jump's page on the closed event of m_subscribed (left only while it runs).
-    ILogicEventHandler m_closedWatch;
-    LogicEventSystem* m_subscribed = nullptr;
+    // Drops the jump's page on the closed event.
+    data::ClosedConnectionWatch m_closedWatch;
 };

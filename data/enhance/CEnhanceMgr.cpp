@@ -228,22 +228,14 @@ bool CEnhanceMgr::Init() {
     m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetStepup));
     m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
     // The answer to a period asked about goes with a closed connection: it is asked again.
-    if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->LogicNetClosed.RegisterCallback(&m_closedWatch, [this](const LogicEventArgs&) {
-            m_askedPeriods.clear();
-            return true;
-        });
-        m_subscribed = events;
-    }
+    m_closedWatch.start([this] { m_askedPeriods.clear(); });
     return true;
 }
 
 void CEnhanceMgr::Deinit() {
     for (auto& r : m_registrations) data::LogicLink::off(r);
     m_registrations.clear();
-    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
-        m_subscribed->LogicNetClosed.UnRegisterCallback(&m_closedWatch);
-    m_subscribed = nullptr;
+    m_closedWatch.stop();
 }
 
 void CEnhanceMgr::clear() {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/ClosedConnectionWatch.h"
 #include "data/LogicLink.h"
 #include "data/enhance/EnhanceRecord.h"
-#include "events/LogicEventSet.h"
 
 namespace pto::activity {
 class SGetLimitTimeFree;
@@ -214,7 +214,6 @@ private:
     std::vector<data::LogicLink::Registration> m_registrations;
     // The stale periods already asked about, so a reply that is still stale asks no more.
     std::set<std::pair<int64_t, int64_t>> m_askedPeriods;
-    // Forgets those periods on the closed event of m_subscribed (left only while it runs).
-    ILogicEventHandler m_closedWatch;
-    LogicEventSystem* m_subscribed = nullptr;
+    // Forgets those periods on the closed event.
+    data::ClosedConnectionWatch m_closedWatch;
 };

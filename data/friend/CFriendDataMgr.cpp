@@ -134,22 +134,14 @@ bool CFriendDataMgr::Init() {
     m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSGetPlayerList));
     m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSPraisePlayer));
     // The platform friends asked for went with a closed connection: asked for again.
-    if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->LogicNetClosed.RegisterCallback(&m_closedWatch, [this](const LogicEventArgs&) {
-            forgetUnansweredPlatformSlots();
-            return true;
-        });
-        m_subscribed = events;
-    }
+    m_closedWatch.start([this] { forgetUnansweredPlatformSlots(); });
     return true;
 }
 
 void CFriendDataMgr::Deinit() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
-    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
-        m_subscribed->LogicNetClosed.UnRegisterCallback(&m_closedWatch);
-    m_subscribed = nullptr;
+    m_closedWatch.stop();
     clear();
     m_newFansFlag = false;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/ClosedConnectionWatch.h"
 #include "data/LogicLink.h"
-#include "events/LogicEventSet.h"
 #include "friends/friends.pb.h"
 
 namespace pto::common {
@@ -148,7 +148,6 @@ private:
     std::string m_pendingUnfollow;
     bool m_newFansFlag = false;
     std::vector<data::LogicLink::Registration> m_handlers;
-    // Forgets the unanswered slots on the closed event of m_subscribed (left only while it runs).
-    ILogicEventHandler m_closedWatch;
-    LogicEventSystem* m_subscribed = nullptr;
+    // Forgets the unanswered slots on the closed event.
+    data::ClosedConnectionWatch m_closedWatch;
 };

@@ -276,7 +276,7 @@ void ActivityPanel::onClickSubTabsButton(engine::Ref* sender, TouchEventType typ
     if (position < 0 || static_cast<size_t>(position) >= m_tabUids.size()) return;
     const SDynamicActivityListNotice* cache = getPictureCacheData();
     if (cache == nullptr) return;
-    const int showType = m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
+    const int showType = shownType();
     int onTab = 0;
     for (const SDynamicActivity& act : cache->act()) {
         if (static_cast<int>(act.actconfig().activityshowtype()) != showType) continue;
@@ -286,6 +286,10 @@ void ActivityPanel::onClickSubTabsButton(engine::Ref* sender, TouchEventType typ
         }
         ++onTab;
     }
+}
+
+int ActivityPanel::shownType() const {
+    return m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
 }
 
 int ActivityPanel::activityIndexOf(uint32_t uid) const {
@@ -321,7 +325,7 @@ void ActivityPanel::refreshSubTabs() {
     const SDynamicActivityListNotice* cache = getPictureCacheData();
     if (cache == nullptr) return;
     m_hasSelectedActivity = false;
-    const int showType = m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
+    const int showType = shownType();
     std::vector<int> onTab;
     for (int i = 0; i < cache->act_size(); ++i)
         if (static_cast<int>(cache->act(i).actconfig().activityshowtype()) == showType) onTab.push_back(i);
@@ -352,7 +356,7 @@ void ActivityPanel::refreshSubTabs() {
 void ActivityPanel::refreshSubTabsFlag(engine::Node* cell, const SDynamicActivityConfig& config, int cacheIndex) {
     static const char* const kFlags[] = {"Tag/Notice", "Tag/Daily", "Tag/Hot", "Tag/New", "Tag/Activity", "Tag/Forecast"};
     for (const char* f : kFlags) nodes::showAt(cell, f, false);
-    const int showType = m_selectedTab >= 0 && m_selectedTab < 2 ? tabToType[m_selectedTab] : 0;
+    const int showType = shownType();
     const int tagType = static_cast<int>(config.activitytagtype());
     if (showType == 2 && getCurrExpireTime(cacheIndex) < 0) {
         nodes::showAt(cell, "Tag/Forecast", true);

@@ -92,6 +92,8 @@ private:
     int redPointCount(const pto::activity::SDynamicActivityConfig& config) const;
     void refreshSelectedRedPoint();
     int activityIndexOf(uint32_t uid) const;
+    // The activity show type the selected tab lists.
+    int shownType() const;
     void bindCellButton(engine::Node* button, int position);
     std::string descriptionText(const pto::activity::SDynamicActivityConfig& config, bool& available) const;
     void layoutContent();

@@ -1,0 +1,36 @@
+#pragma once
+// A store's reset on the logic connection's closed event: the answers a store waits for go
+// with the connection, so what it marked as asked is forgotten there.
+
+#include <functional>
+#include <utility>
+
+#include "events/LogicEventSystem.h"
+
+namespace data {
+
+class ClosedConnectionWatch {
+public:
+    // Joins the running event system, if any; the reset runs on each closed event.
+    void start(std::function<void()> reset) {
+        LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton;
+        if (events == nullptr) return;
+        events->LogicNetClosed.RegisterCallback(&m_handler, [reset = std::move(reset)](const LogicEventArgs&) {
+            reset();
+            return true;
+        });
+        m_joined = events;
+    }
+    // Leaves it; a system that is gone took the subscription with it.
+    void stop() {
+        if (m_joined != nullptr && m_joined == Singleton<LogicEventSystem>::ms_Singleton)
+            m_joined->LogicNetClosed.UnRegisterCallback(&m_handler);
+        m_joined = nullptr;
+    }
+
+private:
+    ILogicEventHandler m_handler;
+    LogicEventSystem* m_joined = nullptr;
+};
+
+}  // namespace data
