@@ -1061,8 +1061,11 @@ int UILayer::GetTeamCount() {
         }
     }
     if (nonZero == 1 && only == 1) {
-        const int one = value("V_I_Value_Camp1Count");
-        return one != 0 ? all / one : 0;
+        // Counts come from the map's own values, and a downloaded map can hold any: INT_MIN / -1
+        // traps, so divide wide and hold the answer at an int's top.
+        const int64_t one = value("V_I_Value_Camp1Count");
+        if (one == 0) return 0;
+        return static_cast<int>(std::clamp<int64_t>(all / one, INT32_MIN, INT32_MAX));
     }
     return nonZero;
 }

@@ -279,6 +279,8 @@ TEST_F(HudTest, TeamCountFromTheMapsCampCounts) {
         {R"({"V_I_Value_Camp1Count": 3, "V_I_Value_Camp2Count": 3})", SMapInfo::kOfficial, 0, 2},
         {R"({"V_I_Value_Camp2Count": 3})", SMapInfo::kOfficial, 0, 1},
         {R"({})", SMapInfo::kOfficial, 0, 0},
+        // a downloaded map's values at their edge: the quotient held, never a trap
+        {R"({"V_I_Value_Camp1Count": -1, "V_I_Value_AllCampCount": -2147483648})", SMapInfo::kOfficial, 0, 2147483647},
         {R"({"V_I_Value_Camp1Count": 3})", SMapInfo::kCustom, 4, 4},  // the play editor's count
         {R"({"V_I_Value_Camp1Count": 3})", SMapInfo::kMapFile, 0, 0},
     };
