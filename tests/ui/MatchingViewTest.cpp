@@ -3,6 +3,8 @@
 
 #include "ui/features/matchflow/MatchingView.h"
 
+#include <climits>
+
 #include "config/activity/ActivityRecords.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
@@ -45,6 +47,24 @@ TEST_F(MatchingViewTest, FormsAndExpectedTime) {
     EXPECT_EQ(textOf(capped->getRootNode(), "Root/_NeedTime"), "need 05:00");
     EXPECT_FALSE(shown(capped->getRootNode(), "Root/Type_2"));
     EXPECT_TRUE(shown(capped->getRootNode(), "Root/Btn_Cancel"));
+}
+
+// The lobby hands the server's value on as it came, a negative one included.
+TEST_F(MatchingViewTest, ExpectedTimeAtItsEdges) {
+    const struct {
+        int expected;
+        int kept;
+        const char* text;
+    } cases[] = {
+        {-1, 0, "need 00:00"},      {-100, 0, "need 00:00"}, {INT_MIN, 0, "need 00:00"}, {0, 0, "need 00:00"},
+        {299, 299, "need 04:59"}, {300, 300, "need 05:00"}, {301, 300, "need 05:00"}, {INT_MAX, 300, "need 05:00"},
+    };
+    for (const auto& c : cases) {
+        MatchingView* v = open(true, c.expected);
+        EXPECT_EQ(v->getExpectedSeconds(), c.kept) << c.expected;
+        EXPECT_EQ(textOf(v->getRootNode(), "Root/_NeedTime"), c.text) << c.expected;
+        v->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(MatchingViewTest, TicksShowTheTimeBeforeTheirStepThenOvertimeThenCancelEachTick) {

@@ -37,7 +37,8 @@ void MatchingView::initLayer(bool withReturn, int expected) {
         return;
     }
     addChild(rootNode, 0, "Matching");
-    expectedSeconds = expected > kOvertimeSeconds ? kOvertimeSeconds : expected;
+    // The lobby passes the server's value as it came: a negative wait shows as none.
+    expectedSeconds = expected > kOvertimeSeconds ? kOvertimeSeconds : expected < 0 ? 0 : expected;
     auto cancel = [this](engine::Ref* s, matchflow::TouchType t) { onClicCancelButton(s, t); };
     matchflow::bind(rootNode, "Root/Btn_Cancel", cancel);
     matchflow::setVisible(rootNode, "Root/Btn_Cancel", !withReturn);
