@@ -150,6 +150,8 @@ float BattleHUD_View_Base::remainingTime(int state, float opening, float ready, 
 }
 
 std::string BattleHUD_View_Base::clockText(float r) {
+    // The opening and ready states count below zero while they overrun: the clock shows 00:00.
+    if (r < 0.f) r = 0.f;
     const int minutes = korvo_util::saturatingToInt(r / 60.f);
     const int seconds = korvo_util::saturatingToInt(r) % 60;
     return twoDigits(minutes, seconds);

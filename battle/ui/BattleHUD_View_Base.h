@@ -68,6 +68,7 @@ public:
     float remainingTime() const;
     static float remainingTime(int state, float opening, float ready, float fight, float logicTime, float frameDelta,
                                int frame, int stateStart, int readyFrames);
+    // "MM:SS" of whole seconds; a time below zero shows 00:00.
     static std::string clockText(float seconds);
     // The axis steps for a point count and a best value.
     static int timeStep(int pointCount) { return ((pointCount / 12) * 60 + 60) / 6; }

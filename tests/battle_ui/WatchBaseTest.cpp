@@ -44,6 +44,30 @@ TEST_F(WatchBaseTest, ClockPerMatchState) {
     EXPECT_EQ(textOf(at(hud, "Root/Node_MT/Top/Other/Time")), "00:00");
 }
 
+// What the clock shows for the remaining times of the states, an overrun opening or ready
+// state (counted below zero) and values far from a match's length included.
+TEST_F(WatchBaseTest, ClockTextAtItsEdges) {
+    struct Case {
+        int state;
+        float logicTime;
+        int frame, start, ready;
+        const char* want;
+    };
+    // Opening 10 s, ready 5 s, fight 60 s, frames of 1/30 s.
+    const Case cases[] = {
+        {0, 9.5f, 0, 0, 0, "00:00"},    {0, 12.f, 0, 0, 0, "00:00"},        {0, 200.f, 0, 0, 0, "00:00"},
+        {1, 0.f, 330, 30, 0, "00:00"},  {1, 0.f, 3030, 30, 0, "00:00"},     {1, 0.f, 60, 30, 0, "00:04"},
+        {0, -3590.f, 0, 0, 0, "60:00"}, {0, -599000.f, 0, 0, 0, "9983:30"},
+    };
+    for (const Case& c : cases) {
+        const float r = BattleHUD_View_Base::remainingTime(c.state, 10.f, 5.f, 60.f, c.logicTime, 1.f / 30.f, c.frame,
+                                                           c.start, c.ready);
+        EXPECT_EQ(BattleHUD_View_Base::clockText(r), c.want) << "state " << c.state << " r " << r;
+    }
+    EXPECT_EQ(BattleHUD_View_Base::clockText(-0.5f), "00:00");
+    EXPECT_EQ(BattleHUD_View_Base::clockText(-1e30f), "00:00");
+}
+
 TEST_F(WatchBaseTest, ScoresAreSampledEvery5SecondsAtMostOncePerUpdate) {
     auto* hud = make<BattleHUD_OB>();
     const int a = join(1, 1);
