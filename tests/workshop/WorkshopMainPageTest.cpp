@@ -87,6 +87,11 @@ TEST(WorkshopMainRules, LastPlayedByCalendarFields) {
         {local(2024, 3, 9, 23, 50), local(2024, 3, 10, 0, 10), 3509, 1, 0, 1},
         {local(2024, 3, 10, 8, 45), local(2024, 3, 10, 14, 5), 3508, 6, 45, 2},
         {local(2024, 3, 10, 14, 1), local(2024, 3, 10, 14, 59), 3508, 0, 1, 2},
+        // Later than now: played just now.
+        {local(2024, 3, 10, 14, 30), local(2024, 3, 10, 12, 5), 3508, 0, 5, 2},
+        {local(2024, 3, 11, 0, 10), local(2024, 3, 10, 23, 50), 3508, 0, 50, 2},
+        {local(2025, 1, 1, 0, 0), local(2024, 12, 31, 23, 59), 3508, 0, 59, 2},
+        {INT32_MAX, local(2024, 3, 10, 9, 0), 3508, 0, 0, 2},
     };
     for (const Case& c : cases) {
         const auto r = mp::lastPlayed(c.then, c.now);

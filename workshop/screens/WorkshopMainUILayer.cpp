@@ -1,5 +1,6 @@
 #include "workshop/screens/WorkshopMainUILayer.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "config/Role/ProfileRecords.h"
@@ -55,7 +56,9 @@ LastPlayed lastPlayed(int64_t lastPlayTime, int64_t now) {
         r.text = WorkshopMainUILayer::kNeverPlayedText;
         return r;
     }
-    const std::time_t then = static_cast<std::time_t>(lastPlayTime);
+    // A time after now (a stamp from a clock ahead, or ours moved back by a sync) reads as
+    // played just now, not as a negative count.
+    const std::time_t then = static_cast<std::time_t>(std::min(lastPlayTime, now));
     const std::time_t at = static_cast<std::time_t>(now);
     std::tm a{};
     std::tm b{};

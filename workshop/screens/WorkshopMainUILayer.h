@@ -33,7 +33,7 @@ LevelView levelView(int64_t exp, bool hasNext, int64_t next);
 inline int nextLevelRecordId(int level) { return data::levelRowId(level, 10109); }
 
 // The last-played text: its dictionary id and arguments, from local calendar fields of the
-// last-played and the current second.
+// last-played and the current second (a last-played time after it counts as now).
 struct LastPlayed {
     int text = 0;
     int arg1 = 0;
