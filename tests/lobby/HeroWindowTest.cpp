@@ -314,6 +314,32 @@ TEST_F(HeroWindow, TheTrialLabelShowsTheLargestUnit) {
     }
 }
 
+// Far ends: more days than an int counts, an hour on top so the double's rounding of the
+// milliseconds cannot take a day off.
+TEST_F(HeroWindow, TheTrialLabelCountsFarEndsInWholeDays) {
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    HeroUpgradeInfo& b = HeroUpgradeDataManager::s_Instance.heroes[kHeroB];
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    struct Case {
+        int64_t days;
+        const char* text;
+    };
+    const Case cases[] = {{366, "T40301 366"},
+                          {2147483647, "T40301 2147483647"},
+                          {2147483648, "T40301 2147483648"},
+                          {3000000000, "T40301 3000000000"},
+                          {100000000000, "T40301 100000000000"}};
+    b.experLvl = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        b.experValidTime = now + (c.days * 86400 + 3600) * 1000;
+        h->step();
+        EXPECT_TRUE(shownAt("Root/Page/Enhance/FreeTime"));
+        EXPECT_EQ(textAt("Root/Page/Enhance/FreeTime"), c.text);
+    }
+}
+
 TEST_F(HeroWindow, StepTipsOfFifthAndOtherSteps) {
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);

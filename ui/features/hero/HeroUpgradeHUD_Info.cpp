@@ -266,7 +266,8 @@ void HeroUpgradeHUD::updateRefreshTime(float) {
     const int base = hero->experLvl == 25 ? 40305 : 40301;
     auto* fmt = TextFormatUtil::getSingleton();
     std::string text;
-    if (s >= 86400) text = fmt->formatText(nodes::text(base), static_cast<int>(s / 86400));
+    // Days in 64 bits: a far end (a trial that never ends) has more days than an int holds.
+    if (s >= 86400) text = fmt->formatText(nodes::text(base), static_cast<long long>(s / 86400));
     else if (s / 3600 >= 1) text = fmt->formatText(nodes::text(base + 1), static_cast<int>(s / 3600));
     else if (s / 60 >= 1) text = fmt->formatText(nodes::text(base + 2), static_cast<int>(s / 60));
     else text = fmt->formatText(nodes::text(base + 3), static_cast<int>(s % 60));
