@@ -141,12 +141,19 @@ TEST_F(ActivityRoomTest, TheRememberedStakeStepsDownToWhatThePlayerCanPay) {
         {2, 25, {10, 20, 30}, 1},
         {0, 0, {10, 20, 30}, 0},
         {3, 0, {}, 0},  // an empty ladder
+        // -1: a step the bet table leaves empty, passed over as one the player cannot pay
+        {2, 25, {10, -1, 30}, 0},
+        {1, 99, {10, -1}, 0},
     };
     for (const Case& c : cases) {
         engine::UserDefault::getInstance().setIntegerForKey(Room::kBetIndexKey, c.remembered);
         own(c.owned);
         bet.BetItems.clear();
         for (int a : c.amounts) {
+            if (a < 0) {
+                bet.BetItems.push_back(nullptr);
+                continue;
+            }
             auto e = std::make_unique<config::item::ItemInfo>();
             e->Item = &coin;
             e->Count = a;

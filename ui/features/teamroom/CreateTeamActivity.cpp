@@ -135,7 +135,12 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
     activityConfig = Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(mapId);
     if (activityConfig != nullptr) {
         if (activityConfig->Bet != nullptr)
-            for (const auto& e : activityConfig->Bet->BetItems) betItems.push_back(e.get());
+            for (const auto& e : activityConfig->Bet->BetItems) {
+                // An empty step keeps its place on the ladder and is never paid.
+                if (e == nullptr)
+                    engine::log("CreateTeamActivity: stake %zu of the bet table is empty\n", betItems.size());
+                betItems.push_back(e.get());
+            }
         if (!betItems.empty() && betItems.front() != nullptr && betItems.front()->Item != nullptr) {
             const std::string& name = betItems.front()->Item->Name;
             auto* fmt = TextFormatUtil::getSingleton();
@@ -159,8 +164,9 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
     // The remembered stake, stepped down to what the player can pay; index 0 is never tested.
     const int size = static_cast<int>(betItems.size());
     betIndex = engine::UserDefault::getInstance().getIntegerForKey(kBetIndexKey, 0);
-    while (betIndex >= 1 && betIndex < size && owned(betItems[static_cast<size_t>(betIndex)]) <
-                                                   betItems[static_cast<size_t>(betIndex)]->Count)
+    while (betIndex >= 1 && betIndex < size &&
+           (betItems[static_cast<size_t>(betIndex)] == nullptr ||
+            owned(betItems[static_cast<size_t>(betIndex)]) < betItems[static_cast<size_t>(betIndex)]->Count))
         --betIndex;
     if (betIndex < 0 || betIndex >= size) betIndex = size - 1;
     if (betIndex < 0) betIndex = 0;
