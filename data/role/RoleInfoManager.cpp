@@ -403,6 +403,8 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
 
 void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
     if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
+        // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
+        lobby->removeChild("SeasonResult");
         if (data::StoreWindow* w = data::StoreSlots::views().createSeasonResult(m)) {
             lobby->addChild(w, 600, "SeasonResult");
             return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/data/RoleFixture.h"
@@ -208,6 +209,34 @@ TEST_F(RoleSide, SeasonPagesAndResults) {
     deliver(result);  // the later one replaces the pending one
     ASSERT_NE(store.m_pendingSeasonResult, nullptr);
     EXPECT_EQ(store.m_pendingSeasonResult->afterfightlevel(), 2u);
+}
+
+// A server sends its popups again after a reconnect: each stands on the lobby once.
+TEST_F(RoleSide, APopupSentTwiceStandsOnTheLobbyOnce) {
+    pto::common::SSeasonFightLevel season;
+    season.set_beforefightlevel(5);
+    season.set_beforefightstar(1);
+    season.set_afterfightlevel(3);
+    season.set_afterfightstar(0);
+    pto::common::SNoticeUpgrade up;
+    up.set_oldlevel(5);
+    up.set_newlevel(7);
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        int z;
+    };
+    const Case cases[] = {
+        {"SeasonResult", [&] { deliver(season); }, 600},
+        {"UserLevelUp", [&] { deliver(up); }, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        c.send();
+        EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{c.name, c.z}}));
+        while (lobby.hasChild(c.name)) lobby.removeChild(c.name);
+    }
 }
 
 TEST_F(RoleSide, DailyShareInvitationAndVoiceData) {
