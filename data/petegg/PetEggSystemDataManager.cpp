@@ -65,7 +65,17 @@ bool PetEggSystemDataManager::planFree(int planType, int setting, int64_t nowS) 
 }
 
 void PetEggSystemDataManager::addLuckyStars(const google::protobuf::RepeatedPtrField<pto::shop::EggSysLuckyStar>& stars) {
-    luckyStars.insert(luckyStars.end(), stars.begin(), stars.end());
+    // The data answer carries the feed as it stands, and it comes again on every open of the
+    // egg window and after a reconnect: a win already held is not listed twice.
+    auto sameWin = [](const pto::shop::EggSysLuckyStar& a, const pto::shop::EggSysLuckyStar& b) {
+        return a.gettime() == b.gettime() && a.getitemid() == b.getitemid() && a.getitemnums() == b.getitemnums() &&
+               a.getplantype() == b.getplantype() && a.userinfo().userid() == b.userinfo().userid();
+    };
+    for (const auto& star : stars) {
+        const bool held = std::any_of(luckyStars.begin(), luckyStars.end(),
+                                      [&](const pto::shop::EggSysLuckyStar& h) { return sameWin(h, star); });
+        if (!held) luckyStars.push_back(star);
+    }
     std::sort(luckyStars.begin(), luckyStars.end(),
               [](const pto::shop::EggSysLuckyStar& a, const pto::shop::EggSysLuckyStar& b) {
                   return a.gettime() > b.gettime();

@@ -2,6 +2,8 @@
 // guide step and the settings it falls back on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/data/PetStoresFixture.h"
 
 namespace {
@@ -120,6 +122,46 @@ TEST_F(PetEgg, LuckyStarsKeepTheNewestUpToTheLimit) {
     addStars(m.mutable_eggsysluckystar(), {35});
     deliver(m);
     EXPECT_EQ(starTimes(), (std::vector<int>{40, 35, 30, 25}));
+}
+
+// The data answer comes again on every open of the egg window and after a reconnect, with
+// the feed as it stands: a win already held is listed once, a new one still joins.
+TEST_F(PetEgg, AWinSentAgainIsListedOnce) {
+    auto data = [](std::vector<int> times) {
+        pto::shop::SEggSystemData m;
+        addStars(m.mutable_eggsysluckystar(), times);
+        return m;
+    };
+    auto push = [](std::vector<int> times) {
+        pto::shop::SEggSysLuckyStar m;
+        addStars(m.mutable_luckystar(), times);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::vector<int> times;
+    };
+    const Case cases[] = {
+        {"the data answer twice", [&] { deliver(data({30, 20})); deliver(data({30, 20})); }, {30, 20}},
+        {"the push twice", [&] { deliver(push({30, 20})); deliver(push({30, 20})); }, {30, 20}},
+        {"a push then the data answer with it", [&] { deliver(push({30})); deliver(data({30, 20})); },
+         {30, 20}},
+        {"the answer again with a new win", [&] { deliver(data({20})); deliver(data({30, 20})); },
+         {30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        egg()->luckyStars.clear();
+        c.send();
+        EXPECT_EQ(starTimes(), c.times);
+    }
+    // Another player's win at the same moment is another win.
+    egg()->luckyStars.clear();
+    pto::shop::SEggSysLuckyStar two = push({30, 30});
+    two.mutable_luckystar(1)->mutable_userinfo()->set_userid("other");
+    deliver(two);
+    EXPECT_EQ(starTimes(), (std::vector<int>{30, 30}));
 }
 
 TEST_F(PetEgg, OnlyAnAutomaticSyncThatSaysSoFiresZero) {
