@@ -38,8 +38,9 @@ void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& 
     switch (message.code()) {
     case kSigned: {
         data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSignedText));
+        // Today's sign-in counts once: the answer to a second tap, or one sent again, adds no day.
+        if (m_todayCanSign && m_signTimes < INT32_MAX) ++m_signTimes;
         m_todayCanSign = false;
-        if (m_signTimes < INT32_MAX) ++m_signTimes;
         SevenDaysOpenArgs args;
         args.open = 0;
         data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);

@@ -414,6 +414,25 @@ TEST_F(SevenDays, SignIn) {
     EXPECT_TRUE(info.m_dayRewards.empty());
 }
 
+// Two taps send two sign-ins; a second signed answer (or one sent again) adds no second day.
+TEST_F(SevenDays, ASecondSignedAnswerCountsNoSecondDay) {
+    pto::activity::SSevenDayActivityInfo m;
+    m.set_signtimes(2);
+    m.set_todaycansign(true);
+    deliver(m);
+    pto::activity::SResultCode code;
+    code.set_code(pto::activity::ResultCode_1000);
+    deliver(code);
+    deliver(code);
+    EXPECT_EQ(info.m_signTimes, 3);
+    EXPECT_FALSE(info.m_todayCanSign);
+    // The next day's sign-in counts again.
+    m.set_signtimes(3);
+    deliver(m);
+    deliver(code);
+    EXPECT_EQ(info.m_signTimes, 4);
+}
+
 // A sign count from 2^31 up holds at an int's top, and a sign-in there keeps it (no wrap).
 TEST_F(SevenDays, SignCountsPastAnIntHoldAtTheTop) {
     const std::pair<uint32_t, int32_t> cases[] = {
