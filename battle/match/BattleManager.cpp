@@ -508,12 +508,20 @@ void BattleManager::updateSingleFrame() {
     int candidateRevive = -1;
     std::vector<int>& toRemove = frameRemovals_;
     toRemove.clear();
+    // Area rules give every entity a pass of its own: none rests while they are installed.
+    const bool rest = !hooks().findAreaEvent;
     const std::size_t n = entityMap.size();
     for (std::size_t i = 0; i < n; ++i) {
         // An update that destroyed entities shortened the vector; the count taken above would
         // run past its end.
         if (i >= entityMap.size()) break;
         Entity* e = entityMap[i].entity;
+        if (entityMap[i].atRest) {
+            // Its update would change nothing, and with no score and no removal due it takes
+            // no part in what follows.
+            if (rest) continue;
+            e->wake();
+        }
         e->update(frameDelta);
         if (e->getScore() > best) {
             best = e->getScore();
@@ -521,6 +529,8 @@ void BattleManager::updateSingleFrame() {
             candidateRevive = e->getReviveFrame();
         }
         if (e->isDestroy()) toRemove.push_back(e->getKey());
+        // The update may have added or removed entries: the mark goes to this entity's own.
+        if (e->atRest() && i < entityMap.size() && entityMap[i].entity == e) entityMap[i].atRest = true;
     }
     // 5. Demon king.
     if (candidate != topScorerKey || candidateRevive + 1 == frameCount || (best >= demonScore && demonKingKey == -1)) {
@@ -579,6 +589,7 @@ void BattleManager::updateSingleFrame() {
     const KeyEntity* list = entityMap.data();
     std::size_t end = n2;
     for (std::size_t i = 0; i < end; ++i) {
+        if (list[i].atRest) continue;  // its position is its body's, which the step left alone
         Entity* e = list[i].entity;
         if (!e->hasFollowers()) {
             e->takeBodyPosition();
@@ -990,6 +1001,17 @@ void BattleManager::eraseFromEntityMap(std::size_t i) {
     else
         --displacedKeys;
     entityMap.erase(entityMap.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void BattleManager::noteAwake(const Entity* e) {
+    const std::size_t i = lowerBound(e->getKey());
+    if (i < entityMap.size() && entityMap[i].entity == e) {
+        entityMap[i].atRest = false;
+        return;
+    }
+    // Not under its key (never expected): found by its address instead.
+    for (KeyEntity& ke : entityMap)
+        if (ke.entity == e) ke.atRest = false;
 }
 
 void BattleManager::destroyEntity(int key) {

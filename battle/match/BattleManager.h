@@ -82,8 +82,13 @@ public:
     };
 
     struct KeyEntity {
-        int32_t key;
-        Entity* entity;
+        int32_t key = 0;
+        // The entity is at rest (Entity::atRest): the frame passes it by. Read from the entry, so
+        // that an entity at rest costs the pass nothing of its own memory.
+        bool atRest = false;
+        Entity* entity = nullptr;
+        KeyEntity() = default;
+        KeyEntity(int32_t k, Entity* e) : key(k), entity(e) {}
     };
     struct CampRevivePoints {
         int32_t nextIndex = 0;
@@ -149,6 +154,8 @@ public:
     void RemoveInValidRandomBirthPlaceIn(const b2AABB& box);
     void RemoveInValidRandomBirthPlaceOut(const b2AABB& box);
     void destroyEntity(int key);
+    // An entity that was at rest is awake again: its entry is passed by no more.
+    void noteAwake(const Entity* e);
     void destoryCustomObject(int key);
     void delayDestoryHerosByCamp(int camp);
     void destoryHerosByCamp();

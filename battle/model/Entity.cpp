@@ -104,6 +104,7 @@ Entity::Entity() {
 Entity::~Entity() = default;
 
 void Entity::initData(const DataForInit* d) {
+    wake();
     lockEntity_ = -1;
     summoner_ = d ? d->summoner : -1;
     exp_ = dropExp_ = drop1_ = 0;
@@ -172,6 +173,7 @@ bool Entity::initCommon(DataForInit& d, const config::hero::CollisionConfig* col
 void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody,
                         b2World* world) {
 
+    wake();
     b2BodyDef def;
     def.type = staticBody ? b2_staticBody : b2_dynamicBody;
     def.position.Set(d.position.x / kLogicPerMetre, d.position.y / kLogicPerMetre);
@@ -235,6 +237,7 @@ void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
 
 bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     if (!config) return false;
+    wake();
     ResetRes(config->Resource);
     bodyScale_ = static_cast<float>(config->BodyScale);
     skillText_ = config->Skills;
@@ -275,6 +278,7 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
 }
 
 void Entity::deInit() {
+    wake();
     deInited_ = true;
     releaseSkills();
     if (type_ != kHero && areaEventsAllowed()) areaLeaveAll(false);
@@ -393,11 +397,29 @@ void Entity::update(float dt) {
     }
     skillsRunning_ = true;
     skillAddFrames_.clear();
-    Entity::score_update(dt);
+    const bool levelled = Entity::score_update(dt);
     if (areaTimer_ >= START_AREA_UPDATE_TIME)
         area_update(dt);
     else
         areaTimer_ += dt;
+    if (!levelled && areaTimer_ >= START_AREA_UPDATE_TIME) noteRest();
+}
+
+void Entity::noteRest() {
+    if (BattleManager::hooks().findAreaEvent || score_ > 0 || destroy_ || deInited_ || !followers_.empty()) return;
+    if (body_) {
+        // The position takeBodyPosition would store, to the bit.
+        const b2Vec2& p = body_->GetPosition();
+        if (std::bit_cast<uint32_t>(pos_.x) != std::bit_cast<uint32_t>(p.x * kLogicPerMetre) ||
+            std::bit_cast<uint32_t>(pos_.y) != std::bit_cast<uint32_t>(p.y * kLogicPerMetre))
+            return;
+    }
+    atRest_ = true;
+}
+
+void Entity::wakeUp() {
+    atRest_ = false;
+    if (BattleManager* bm = BattleManager::Instance()) bm->noteAwake(this);
 }
 
 void Entity::updateSteps(float dt) {
@@ -447,6 +469,7 @@ void Entity::walk() {
 
 void Entity::move(float vx, float vy) {
     if (!body_) return;
+    wake();
     if (body_->IsEnabled()) {
         if (body_->GetType() == b2_staticBody) return;
         if (vx * vx + vy * vy > 0.0f) body_->SetAwake(true);
@@ -460,6 +483,7 @@ void Entity::move(float vx, float vy) {
 }
 
 void Entity::setMove(int angleDeg, float speed) {
+    wake();
     setAngle(angleDeg, 0);
     speed_ = speed;
 }
@@ -538,6 +562,7 @@ void Entity::scoreLevelUp(BattleManager* bm) {
 }
 
 void Entity::setScore(int s) {
+    wake();
     const int old = score_;
     score_ = s;
     if (type_ != kHero) return;
@@ -551,6 +576,7 @@ void Entity::setScore(int s) {
 }
 
 void Entity::setScoreLevel(int l) {
+    wake();
     if (l != -1) {
         scoreLevel_ = l;
         return;
@@ -695,6 +721,7 @@ void Entity::DealCustomAttribute_NewScheme(const google::protobuf::RepeatedPtrFi
 }
 
 void Entity::initSkill() {
+    wake();
     grantedSkills_.clear();
     releaseSkills();
     skillsRunning_ = false;
@@ -798,6 +825,7 @@ namespace {
 }  // namespace
 
 void Entity::keepSkill(CSkill* s) {
+    wake();
     const BattleManager* bm = BattleManager::ConstInstance();
     const int key = s->m_nKey;
     if (std::none_of(skillAddFrames_.begin(), skillAddFrames_.end(), [key](const auto& a) { return a.first == key; })) {
@@ -919,6 +947,7 @@ void Entity::runSkillsFrom(std::list<CSkill*>::iterator it, int frame, float dt)
 b2Vec2 Entity::getVelocity() const { return body_ ? body_->GetLinearVelocity() : b2Vec2(0.0f, 0.0f); }
 
 void Entity::setPos(const b2Vec2& p) {
+    wake();
     pos_ = p;
     if (body_) {
         body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), body_->GetAngle());
@@ -927,6 +956,7 @@ void Entity::setPos(const b2Vec2& p) {
 }
 
 void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
+    wake();
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
     if (!world) return;
@@ -945,6 +975,7 @@ void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
 }
 
 void Entity::flash(float x, float y) {
+    wake();
     pos_.Set(x, y);
     if (body_) {
         body_->SetTransform(b2Vec2(x / kLogicPerMetre, y / kLogicPerMetre), body_->GetAngle());
@@ -982,6 +1013,7 @@ void Entity::setAngle(int degrees, int part) {
     const int a = NormalizeAngle(degrees);
     angles_[part] = a;
     if (body_ && collisionType_ == 3) {
+        wake();
         body_->SetTransform(body_->GetPosition(), static_cast<float>(a) * KorvoMathUtils::kRadPerDeg);
         NoteTreeChange();
     }
@@ -1105,6 +1137,7 @@ void Entity::addStateGrouped(int id, int value, CBuff* buff) {
         it->active = true;
         it->value = value;
     } else {
+        wake();
         states_.insert(it, STATE_DETAILS{id, true, value, mask});
     }
 }
@@ -1501,6 +1534,7 @@ void Entity::addFollower(SFollowedEntity& r) {
         r.dx = std::sqrt(r.dx * r.dx + r.dy * r.dy);
         r.dy = 0.0f;
     }
+    wake();
     followers_.push_back(r);
 }
 
@@ -1567,6 +1601,7 @@ void Entity::follower_update(float) {
             r.dy = dy;
         }
         if (f->body_ && body_) {
+            f->wake();
             const b2Vec2 p = body_->GetPosition();
             f->body_->SetTransform(b2Vec2(dx / 100.0f + p.x, dy / 100.0f + p.y), f->body_->GetAngle());
             NoteTreeChange();

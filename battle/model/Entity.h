@@ -206,7 +206,10 @@ public:
     bool hasFollowers() const { return !followers_.empty(); }
     virtual void deInit();
     virtual void ProcessContact(const b2Vec2& normal);
-    void destory() { destroy_ = true; }
+    void destory() {
+        wake();
+        destroy_ = true;
+    }
 
     // Copies this entity into target (not the skills, chains or skill events).
     void Clone(Entity* target) const;
@@ -257,7 +260,10 @@ public:
 
     // ---- Counters.
     int getKey() const { return key_; }
-    void setKey(int k) { key_ = k; }
+    void setKey(int k) {
+        wake();
+        key_ = k;
+    }
     int getEntityType() const { return type_; }
     int getConfigId() const { return configId_; }
     int getUid() const { return uid_; }
@@ -302,7 +308,10 @@ public:
     void setCustomIntValue(int value, int index);
     int getEffectSerial() const { return effectSerial_; }
     bool isDestroy() const { return destroy_; }
-    void setDestroy(bool d) { destroy_ = d; }
+    void setDestroy(bool d) {
+        wake();
+        destroy_ = d;
+    }
     bool isActive() const { return active_; }
     bool isDiePending() const { return diePending_; }
     bool bounceOnContact() const { return bounceOnContact_; }
@@ -341,6 +350,7 @@ public:
     b2Vec2 getVelocity() const;
     void setPos(const b2Vec2& logicPos);
     void flash(float x, float y);
+    // Read only: a change made through it does not wake an entity at rest (see atRest).
     b2Body* getBody() const { return body_; }
     // A body of the default definition at a logic position, when there is none yet.
     void InitB2Body(const b2Vec2& logicPos, bool staticBody);
@@ -435,8 +445,22 @@ public:
     bool isMapStayArmed() const { return mapStayArmed_; }
     float getAreaTimer() const { return areaTimer_; }
 
-    virtual void onDied() { diePending_ = true; }
+    virtual void onDied() {
+        wake();
+        diePending_ = true;
+    }
     virtual void dieLogic();
+
+    // An entity at rest: its last update was the still pass and left nothing for the next one
+    // to do (see noteRest), so the world may pass it by, in its update and after the physics
+    // step, until something changes it. Every change that could give the still pass work (a
+    // state, a skill, motion, the body, score, death, removal, a follower, a new life) wakes
+    // it first, so that the pass it is next due is the one it would have had.
+    bool atRest() const { return atRest_; }
+    void wake() {
+        if (atRest_) [[unlikely]]
+            wakeUp();
+    }
 
 protected:
     bool initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody);
@@ -473,8 +497,14 @@ protected:
     void areaLeaveAll(bool resetCurrent);
     // The area pass past its early returns; apart so an entity that returns stays short.
     [[gnu::noinline]] void areaPass();
+    // Whether the still pass just run leaves the next one nothing to do: the area timer is
+    // past its start and there are no area rules, no score to count or level to reach, no
+    // removal, no follower, and the position is the body's, which no step moves.
+    [[gnu::noinline]] void noteRest();
+    [[gnu::noinline]] void wakeUp();  // the world's entry too
     // A fixed slot's flag and its bit in fixedActive_, set together.
     void setSlotActive(int index, bool on) {
+        if (on) wake();
         fixed_[index].active = on;
         fixedActive_ = on ? fixedActive_ | 1u << index : fixedActive_ & ~(1u << index);
     }
@@ -501,6 +531,7 @@ protected:
     bool skillsRunning_ = false;
     // Set by deInit: the entity is never updated again, so it keeps no skill.
     bool deInited_ = false;
+    bool atRest_ = false;
     b2Vec2 pos_{0.0f, 0.0f};
     b2Body* body_ = nullptr;
     SkillList skills_;  // most recently added first

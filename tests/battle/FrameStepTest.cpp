@@ -663,3 +663,46 @@ TEST_F(WorldTest, AStillItemStillTakesEveryStepThatIsDue) {
     config::Role::RewardModule::maxScoreReward = nullptr;
     CBuff::ClearTables();
 }
+
+TEST_F(WorldTest, AnItemAtRestTakesTheStepsAChangeMakesDue) {
+    // A standing item past its area timer, with nothing to run, rests and is passed by; each
+    // case changes it from outside and looks for the steps that change makes due.
+    auto* top = addRow<config::Role::ScoreRewardConfig>(30001);
+    for (int level = 1; level <= 3; ++level) addRow<config::Role::ScoreRewardConfig>(1 + level * 10000)->Score = level * 100;
+    config::Role::RewardModule::maxScoreReward = top;
+    rows::buff(30000);
+    CBuff::ClearTables();
+    enum Kind { kNothing, kScore, kState, kDeath, kRemoval };
+    for (const Kind kind : {kNothing, kScore, kState, kDeath, kRemoval}) {
+        BattleManager* bm = makeWorld();
+        Entity::DataForInit d;
+        d.configId = kBlockEntity;
+        d.position = b2Vec2(900.0f, 900.0f);
+        Entity* block = bm->createEntity(d);
+        ASSERT_NE(block, nullptr);
+        const int key = block->getKey();
+        for (int i = 0; i < 40; ++i) bm->updateSingleFrame();
+        ASSERT_TRUE(block->atRest()) << kind;
+        switch (kind) {
+            case kNothing: break;
+            case kScore: block->setScore(250); break;
+            case kState: block->addState(30000, 2); break;
+            case kDeath: block->onDied(); break;
+            case kRemoval: block->destory(); break;
+        }
+        for (int i = 0; i < 3; ++i) bm->updateSingleFrame();
+        if (kind == kRemoval) {
+            EXPECT_EQ(bm->findEntityByKey(key), nullptr);
+        } else {
+            EXPECT_EQ(bm->findEntityByKey(key), block) << kind;
+            EXPECT_EQ(block->getScoreLevel(), kind == kScore ? 2 : 0) << kind;
+            EXPECT_EQ(block->getStateDetails(30000), nullptr) << kind;  // counted 2, 1, 0, then ended
+            EXPECT_EQ(block->fixedState(Entity::kDeadSlot).active, kind == kDeath) << kind;
+            EXPECT_FALSE(block->isDiePending()) << kind;
+        }
+        bm->deInit();
+        BattleManager::destroyInstance();
+    }
+    config::Role::RewardModule::maxScoreReward = nullptr;
+    CBuff::ClearTables();
+}
