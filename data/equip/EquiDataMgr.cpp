@@ -12,6 +12,7 @@
 #include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/Log.h"
 #include "util/TextFormatUtil.h"
 
 using zeph::xconf::TableConfigs;
@@ -133,7 +134,12 @@ int EquiDataMgr::getPropertyValueByType(SettingType type) const {
 std::string EquiDataMgr::getValueStrByAffix(SettingType type, double value) const {
     const auto* cfg = getEquipAffixProCfgByType(type);
     if (cfg == nullptr) return {};
-    const double divisor = cfg->Divisor;
+    // A rule without a divisor shows the value as it is, not inf or nan.
+    double divisor = cfg->Divisor;
+    if (divisor == 0.0) {
+        engine::log("EquiDataMgr: property rule %d has a divisor of 0; its value is shown undivided", cfg->Id);
+        divisor = 1.0;
+    }
     const double shown = cfg->IsPercent ? value * 100.0 / divisor : value / divisor;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f", shown);

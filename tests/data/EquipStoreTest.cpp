@@ -36,7 +36,8 @@ protected:
                        equipBaseRow(4, 1, 1, 6, "Halo"));
         // Type 7 twice: the first row wins.
         root.table("config.equip.EquipPropertyConfig",
-                   "10 7 - 0 x 100 \n11 8 - 0 o 10000 \n12 7 - 0 o 1 \n");
+                   "10 7 - 0 x 100 \n11 8 - 0 o 10000 \n12 7 - 0 o 1 \n13 5 - 0 x 0 \n14 6 - 0 o 0 \n"
+                   "15 4 - 0 x -100 \n");
         root.table("config.equip.EquipGenAffixConfig",
                    "20 - 0 2 @ 7 0 900 0 0 @ 8 0 50 0 0 \n21 - 0 1 @ 7 0 5 0 0 \n");
         // Target 900110 from helms and coins (recipe 30), then from two helms of awake level 1 (31, loses);
@@ -161,6 +162,19 @@ TEST_F(EquipStore, ComposeAndMakingChecks) {
     c->set_itemnum(5);
     deliver(coins);
     EXPECT_TRUE(store().getCanMake());
+}
+
+// A rule whose divisor is 0 shows the value undivided, never inf or nan; a negative divisor divides.
+TEST_F(EquipStore, AffixTextOfARuleWithoutDivisor) {
+    const struct {
+        int type;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {5, 1234, "1234.0"}, {5, 0, "0.0"}, {5, -7, "-7.0"}, {6, 12, "1200.0%"}, {6, 0, "0.0%"}, {4, 1234, "-12.3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store().getValueStrByAffix(c.type, c.value), c.shown) << c.type << " " << c.value;
 }
 
 TEST_F(EquipStore, AffixTextsPropertiesAndSharing) {
