@@ -3,6 +3,8 @@
 // window sends decoded by the test server.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -645,6 +647,39 @@ TEST_F(AbilityActions, PricesAndThePetUpButton) {
         EXPECT_EQ(nodes::shown(at("Root/Info/Btn_Up/Effect")), u.effect);
         EXPECT_EQ(red("Root/Info/Btn_Up/Num"), u.red);
         EXPECT_EQ(nodes::shown(at("Root/Info/Btn_Skin")), u.grade == 6);
+    }
+}
+
+// A price divisor of -1 over the lowest cost of the table shows the largest price, not a crash.
+TEST_F(AbilityActions, PriceOverANegativeDivisor) {
+    const struct {
+        std::array<int, 5> costs;
+        int divisor;
+        const char* num;
+        bool red;
+    } cases[] = {
+        {{2, 4, INT_MIN, 0, 0}, -1, "2147483647", true},
+        {{2, 4, 0, INT_MIN, 0}, -1, "2147483647", true},
+        {{2, 4, 0, 0, INT_MIN}, -1, "2147483647", true},
+        {{2, 4, -300, 0, 0}, -1, "300", false},
+    };
+    int id = kCardBase;
+    std::vector<pto::logic::EnhanceInfo> infos;
+    for (const auto& c : cases) {
+        card(id, 100, id - kCardBase + 1, 1, c.costs, c.divisor);
+        infos.push_back(info(id, 0));
+        id += 10000;
+    }
+    syncFrames(infos);
+    setBag(ItemManager::kCoin, 1000);
+    open(0, 0, kCardBase);
+    id = kCardBase;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(id);
+        panel()->setCurEnhance(id);
+        EXPECT_EQ(text("Root/Info/Btn_Up/Num"), c.num);
+        EXPECT_EQ(red("Root/Info/Btn_Up/Num"), c.red);
+        id += 10000;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -508,6 +509,28 @@ TEST_F(HolyPetSites, CandidateOrder) {
     EXPECT_TRUE(less_len_ForSwitch(4030170, 4020170, now));
     // The tie-break: player level, then order.
     EXPECT_TRUE(less_len_ForSwitch(4010170, 4000170, now));
+}
+
+// A price divisor of -1 over the lowest cost of the table is the largest price: never affordable.
+TEST_F(HolyPetSites, SwitchPriceOverANegativeDivisor) {
+    setBag(ItemManager::kCoin, INT_MAX);
+    setBag(ItemManager::kBooty, INT_MAX);
+    const struct {
+        std::array<int, 5> costs;
+        int divisor;
+        bool affords;
+    } cases[] = {
+        {{2, 4, INT_MIN, 0, 0}, -1, false},
+        {{2, 4, 0, INT_MIN, 0}, -1, false},
+        {{2, 4, -300, 0, 0}, -1, true},
+    };
+    int id = 4000170;
+    for (const auto& c : cases) {
+        card(id, 106, 1, 106, c.costs, c.divisor);
+        syncFrames({pet(1, 0, 0, 0), info(id, 0)});
+        EXPECT_EQ(EnhanceInfoEnoughCostForSwitch(store->FindEnhanceInfoByID(id)), c.affords) << id;
+        id += 10000;
+    }
 }
 
 TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {

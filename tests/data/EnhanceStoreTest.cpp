@@ -2,6 +2,7 @@
 // and site costs.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 
 #include "tests/data/EnhanceFixture.h"
@@ -181,6 +182,31 @@ TEST_F(EnhanceStore, TwoAffordableCardsEndInTheInsertionsOrder) {
     EXPECT_FALSE(EnhanceInfoEnoughCost(store->FindEnhanceInfoByID(kPieceCard)));
     setBag(ItemManager::kCoin, 100000);
     EXPECT_FALSE(EnhanceInfoEnoughCost(store->FindEnhanceInfoByID(kPetS)));
+}
+
+// A price divisor of -1 over the lowest cost of the table is the largest price, not a crash.
+TEST_F(EnhanceStore, PriceOverANegativeDivisor) {
+    const struct {
+        int coinCost, bootyCost, divisor, coins, booty;
+        bool affords;
+    } cases[] = {
+        {INT_MIN, 0, -1, INT_MAX, 0, false},
+        {0, INT_MIN, -1, 0, INT_MAX, false},
+        {-300, 0, -1, 301, 0, true},
+        {-300, 0, -1, 300, 0, false},
+        {0, -40, -2, 0, 21, true},
+        {INT_MIN, 0, 1, INT_MAX, 0, false},
+    };
+    sync({info(kFreeDivisorCard, 0)});
+    for (const auto& c : cases) {
+        auto* l = edit(cards[kFreeDivisorCard]->Levels[0]);
+        l->Costs = {2, 4, c.coinCost, c.bootyCost, 0};
+        l->PourCount = c.divisor;
+        setBag(ItemManager::kCoin, c.coins);
+        setBag(ItemManager::kBooty, c.booty);
+        EXPECT_EQ(EnhanceInfoEnoughCost(store->FindEnhanceInfoByID(kFreeDivisorCard)), c.affords)
+            << c.coinCost << " " << c.bootyCost << " / " << c.divisor;
+    }
 }
 
 TEST_F(EnhanceStore, PetsByGrade) {
