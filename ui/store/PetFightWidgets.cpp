@@ -16,6 +16,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 namespace storeview {
@@ -163,12 +164,14 @@ void setCellItem(const CPetFightingModel& model, Node* node, int index, bool sel
 void setDimensionalInfo(Node* node, int style, float value1, float value2, float value3, float /*value4*/) {
     if (node == nullptr) return;
     auto* format = TextFormatUtil::getSingleton();
-    // Truncated toward zero; a ratio of -100 would divide by zero and shows 0.
-    auto ratio = [](float v) { return v + 100 == 0 ? 0 : static_cast<int>(v * 100 / (v + 100)); };
+    // Truncated toward zero and held at the int range (a team's sums of table values pass it); a
+    // ratio of -100 would divide by zero and shows 0.
+    auto ratio = [](float v) { return v + 100 == 0 ? 0 : korvo_util::saturatingToInt(v * 100 / (v + 100)); };
+    auto half = [](float v) { return korvo_util::saturatingToInt(v * 0.5f); };
     auto page = [node](int i) { return child(node, "Root/Page_" + std::to_string(i)); };
     Node* p1 = page(1);
     nodes::setTextAt(p1, "Tips_1", nodes::text(90031));
-    nodes::setTextAt(p1, "Tips_2", format->formatText(nodes::text(90032), static_cast<int>(value1 * 0.5f)));
+    nodes::setTextAt(p1, "Tips_2", format->formatText(nodes::text(90032), half(value1)));
     Node* p2 = page(2);
     nodes::setTextAt(p2, "Tips_1", nodes::text(90033));
     nodes::setTextAt(p2, "Tips_2", format->formatText(nodes::text(90034), ratio(value2)));
@@ -176,7 +179,7 @@ void setDimensionalInfo(Node* node, int style, float value1, float value2, float
     Node* p3 = page(3);
     nodes::setTextAt(p3, "Tips_1", nodes::text(90036));
     nodes::setTextAt(p3, "Tips_2", format->formatText(nodes::text(90037), ratio(value3)));
-    nodes::setTextAt(p3, "Tips_3", format->formatText(nodes::text(90038), static_cast<int>(value3 * 0.5f)));
+    nodes::setTextAt(p3, "Tips_3", format->formatText(nodes::text(90038), half(value3)));
     nodes::setTextAt(p3, "Tips_4", nodes::text(90039));
     nodes::showAt(p3, "Icon_3", true);
     nodes::showAt(p3, "Tips_3", true);

@@ -251,6 +251,40 @@ TEST_F(PetFightWidgets, DimensionalPanelValuesAndStyles) {
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(panel->getChildByPath("Root/Page_" + std::to_string(p))->isVisible(), p == 2);
 }
 
+// A team's sums of table values pass the int range: the halves and ratios are held at it.
+TEST_F(PetFightWidgets, DimensionalPanelValuesPastTheIntRange) {
+    for (auto [id, text] : std::vector<std::pair<int, const char*>>{{90032, "sp #1"}, {90034, "dodge #1"},
+                                                                     {90037, "def #1"}, {90038, "half #1"}})
+        row<config::common::TipsModule>(id * 10000 + 180)->Text = text;
+    Node* panel = Node::create();
+    Node* r = Node::create();
+    panel->addChild(r, 0, "Root");
+    for (int p = 1; p <= 4; ++p) {
+        Node* page = Node::create();
+        r->addChild(page, 0, "Page_" + std::to_string(p));
+        for (int t = 1; t <= 4; ++t) page->addChild(engine::ui::Text::create(), 0, "Tips_" + std::to_string(t));
+        image(page, "Icon_3");
+    }
+    const struct {
+        float value1, value2, value3;
+        const char* speed;
+        const char* dodge;
+        const char* def;
+        const char* half;
+    } cases[] = {
+        {5e9f, 5e9f, 5e9f, "sp 2147483647", "dodge 100", "def 100", "half 2147483647"},
+        {-5e9f, -5e9f, -5e9f, "sp -2147483648", "dodge 100", "def 100", "half -2147483648"},
+        {4294967296.f, -100.f, -101.f, "sp 2147483647", "dodge 0", "def 10100", "half -50"},
+    };
+    for (const auto& c : cases) {
+        storeview::setDimensionalInfo(panel, 1, c.value1, c.value2, c.value3, 0);
+        EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_1/Tips_2")), c.speed) << c.value1;
+        EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_2/Tips_2")), c.dodge) << c.value2;
+        EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_3/Tips_2")), c.def) << c.value3;
+        EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_3/Tips_3")), c.half) << c.value3;
+    }
+}
+
 TEST(PetArmatureName, FromTheFileNameAndOnlyInsideTheResources) {
     struct Case {
         const char* path;
