@@ -241,6 +241,25 @@ TEST_F(ActivityRoomTest, PayoutsPerRankInSinglePrecisionWithAndWithoutMonthCard)
     EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_1/Tag"), "won 150 extra 30 Chips");
 }
 
+// A large bet at a high table rate passes an int: the payouts are held at the int range.
+TEST_F(ActivityRoomTest, PayoutsPastTheIntRangeAreHeldAtIt) {
+    ladder({2000000000});
+    rates({200, 100, -200});
+    Room* w = open();
+    engine::Node* root = w->getRootNode();
+    EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_1/Tag"), "won 2147483647 Chips");
+    EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_2/Tag"), "won 2000000000 Chips");
+    EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_3/Tag"), "won -2147483648 Chips");
+
+    const auto rate = config::Role::RewardModule::chickenMonthCardRate;
+    config::Role::RewardModule::chickenMonthCardRate = 200;
+    RechargeManager::s_Instance.m_rechargeData.monthCardEnd = INT64_MAX / 2;
+    w->showBetReward();
+    config::Role::RewardModule::chickenMonthCardRate = rate;
+    EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_1/Tag"), "won 2147483647 extra 2147483647 Chips");
+    EXPECT_EQ(textOf(root, "Root/Wnd/Gamble/Rule/Rank_2/Tag"), "won 2000000000 extra 2147483647 Chips");
+}
+
 TEST_F(ActivityRoomTest, TeamSizeBlocksSeatsAndTheTabsSwapPages) {
     mode.TeamSize = 2;
     Room* w = open();

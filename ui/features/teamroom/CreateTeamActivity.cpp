@@ -26,6 +26,7 @@
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -258,12 +259,13 @@ void CreateTeamActivity::showBetReward() {
         if (!shown) continue;
         const float p = static_cast<float>(table->RankRewards[static_cast<size_t>(r - 1)]->RatePercent);
         const float a = static_cast<float>(amount);
-        const int won = static_cast<int>(a * (p / 100.f) + 0.5f);
+        // Held at the int range: a large bet at a high table rate passes it.
+        const int won = korvo_util::saturatingToInt(a * (p / 100.f) + 0.5f);
         const std::string& name = e->Item->Name;
         std::string line;
         if (RechargeManager::s_Instance.getMonthCardLeftTime() > 0) {
             const float rate = static_cast<float>(config::Role::RewardModule::chickenMonthCardRate);
-            const int extra = static_cast<int>(a * (p * (rate / 100.f) / 100.f));
+            const int extra = korvo_util::saturatingToInt(a * (p * (rate / 100.f) / 100.f));
             line = fmt->formatText(text(kTextRewardLineMonthCard), won, extra, name);
         } else {
             line = fmt->formatText(text(kTextRewardLine), won, name);
