@@ -2,6 +2,8 @@
 // the hero grid and its detail popup, the strategy actions, the recommended items' ways, the
 // skill tips and back presses; story texts and pictures; the fixed mission rows.
 
+#include <climits>
+
 #include "config/common/CommonRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -115,6 +117,22 @@ TEST_F(GrowupGuideTest, TwelveHeroesFillThreeRowsAndTheDetailShowsRatingsAndArro
     ASSERT_EQ(info->getItems().size(), 7u);
     EXPECT_EQ(textOf(in(info->getItem(0), "Tag")), "intro 7");
     EXPECT_EQ(textOf(in(info->getItem(4), "Name")), "item 801");
+}
+
+// Ratings of the table past the bar's scale fill it; below nothing they leave it empty.
+TEST_F(GrowupGuideTest, RatingsPastTheIntRangeFillTheBar) {
+    hero(1, INT_MAX, INT_MIN, 500000000);
+    enterLobby();
+    GrowupHUD* g = openGuide(2);
+    openHero(g, 1);
+    ASSERT_NE(g->heroDetail(), nullptr);
+    const float percents[3] = {100.f, 0.f, 100.f};
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = dynamic_cast<engine::ui::LoadingBar*>(
+            in(g->heroDetail(), "Root/Hero/Position/Cell_" + std::to_string(i + 1) + "/Bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->getPercent(), percents[i]) << i;
+    }
 }
 
 TEST_F(GrowupGuideTest, OneHeroHasNoArrowsAndSixStarsHideTheStar) {

@@ -26,6 +26,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
+#include "util/SaturatingCast.h"
 
 using config::task::HeroInfoGuidanceConfig;
 using engine::Node;
@@ -330,10 +331,11 @@ void GrowupHUD::refreshHeroInfo(int heroId) {
     if (hero == nullptr) return;
     nodes::loadFrame(nodes::child(m_heroDetail, "Root/Hero/Card/Icon"), hero->Icon);
     nodes::setTextAt(m_heroDetail, "Root/Hero/Card/Name", hero->Name);
+    // Held at the int range: a rating of a fifth of it or more overflowed into an empty bar.
     const int ratings[3] = {hero->PositionScore1, hero->PositionScore2, hero->PositionScore3};
     for (int i = 0; i < 3; ++i) {
         nodes::setPercent(nodes::child(m_heroDetail, "Root/Hero/Position/Cell_" + std::to_string(i + 1) + "/Bar"),
-                          static_cast<int>(ratings[i] / 5.0 * 100.0));
+                          korvo_util::saturatingToInt(ratings[i] / 5.0 * 100.0));
     }
     grSetStar(nodes::child(m_heroDetail, "Root/Hero/Card/Star"), *hero);
 
