@@ -254,6 +254,8 @@ TEST_F(PetFightRunningTest, TheLootWalkCountsIntervalsStrictlyBelowTheRemainder)
         {"an interval of 0 counts at once", {0, 600, 600}, 300, "1/3", "00:05:00", 50},
         {"an interval of 0 as the next one", {600, 0, 600}, 100, "1/3", "00:00:00", 100},
         {"hours are not limited", {400000}, 10, "0/3", "111:06:30", 0},
+        {"a short interval far passed after a skipped long one", {2000000000, 1, 1}, 1000000000, "2/3", "00:00:00",
+         100},
     };
     for (const Case& c : cases) {
         stayPrize(4, c.intervals);

@@ -34,6 +34,7 @@
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -188,7 +189,8 @@ void CPetFightingIdle::showLoot(int64_t elapsed) {
     nodes::setTextAt(rootNode, kLootNumPath, count);
     nodes::setTextAt(rootNode, kLootTimePath, time);
     if (auto* slider = nodes::childAs<engine::ui::Slider>(rootNode, kLootSliderPath))
-        slider->setPercent(static_cast<int>(percent));
+        // Held at the int range: after a skipped long interval the remainder may pass a short one by far.
+        slider->setPercent(korvo_util::saturatingToInt(percent));
 }
 
 void CPetFightingIdle::updateStayingExp(float) {
