@@ -4,6 +4,7 @@
 #include "tests/petfight/PetGrowUpFixture.h"
 
 #include <fstream>
+#include <limits>
 
 #include "engine/media/Particles.h"
 #include "engine/media/SpriteFrame.h"
@@ -243,6 +244,28 @@ TEST_F(PetGrowUpTest, TheLevelPageShowsEachStateOfThePet) {
         }
         s->removeFromParentAndCleanup(true);
     }
+}
+
+// The server's growth values far past an int, or not numbers, show held at the int range.
+TEST_F(PetGrowUpTest, TheLevelPageHoldsGrowthValuesPastTheIntRange) {
+    cards(std::vector<PetSpec>(1));
+    pto::logic::SPetGrowthInfo m;
+    auto* g = m.add_petgrowth();
+    g->set_enhanceuid(static_cast<uint32_t>(pet(0)));
+    g->set_lv(5);
+    g->set_step(0);
+    g->set_skilllv(1);
+    g->set_exp(30);
+    g->set_repeatcostnum(0);
+    g->set_speed(1e30f);
+    g->set_defence(-1e30f);
+    g->set_dodge(std::numeric_limits<float>::quiet_NaN());
+    g->set_morale(std::numeric_limits<float>::infinity());
+    serverSends(m);
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    const char* want[] = {"2147483647", "-2147483648", "0", "2147483647"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetClass/Cell_" + std::to_string(c + 1) + "/Num"), want[c]) << c;
 }
 
 TEST_F(PetGrowUpTest, ASkillLevelOutsideTheListKeepsTheDescription) {

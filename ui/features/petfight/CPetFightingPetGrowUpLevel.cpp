@@ -26,6 +26,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
+#include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -176,7 +177,7 @@ void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
             const float values[4] = {d.speed, d.defence, d.dodge, d.morale};
             for (int c = 0; c < 4; ++c)
                 nodes::setText(at(("PetClass/Cell_" + std::to_string(c + 1) + "/Num").c_str()),
-                               std::to_string(static_cast<int>(values[c])));
+                               std::to_string(korvo_util::saturatingToInt(values[c])));
         }
         CEnhanceMgr* store = CEnhanceMgr::existing();
         nodes::setText(at("PetClass/Cell_5/Num"), std::to_string(store != nullptr ? store->getEnhanceFightPower(pet) : 0));
