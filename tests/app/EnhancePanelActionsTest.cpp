@@ -854,6 +854,22 @@ TEST_F(AbilityActions, EffectTextSkinNameAndGradeBars) {
     }
 }
 
+// Grades of the table far past a small maximum fill their bars; far below it they stay empty.
+TEST_F(AbilityActions, GradeBarsPastTheIntRange) {
+    edit(cards[kPetA])->GradeBars = {INT_MAX, 100, INT_MIN};
+    row<config::common::SvrGameConfig>(5000240)->Value = "1";
+    syncFrames({info(kPetA, 1), info(kPetS, 1)});
+    open(2, 0, kPetA);
+    panel()->m_attributeView = false;
+    panel()->setCurEnhance(kPetA);
+    const int want[] = {100, 100, 0};
+    for (int n = 1; n <= 3; ++n) {
+        auto* bar = dynamic_cast<engine::ui::Slider*>(at(("Root/Info/Flip/Grade/Cell_" + std::to_string(n) + "/Bar").c_str()));
+        ASSERT_NE(bar, nullptr) << n;
+        EXPECT_EQ(bar->getPercent(), want[n - 1]) << n;
+    }
+}
+
 // ---------------------------------------------------------------- the trial countdown
 
 TEST_F(AbilityActions, TheCountdownAndTheEndOfATrial) {

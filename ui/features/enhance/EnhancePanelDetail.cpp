@@ -11,6 +11,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -94,7 +95,8 @@ void EnhancePanel::showScoreUI(const Record* card, bool attributeTab) {
     for (size_t n = 0; n < grades.size(); ++n) {
         Node* bar = at(("Root/Info/Flip/Grade/Cell_" + std::to_string(n + 1) + "/Bar").c_str());
         if (bar == nullptr) continue;
-        const int percent = max > 0 ? static_cast<int>(static_cast<int64_t>(grades[n]) * 100 / max) : 0;
+        // Held at the int range: a grade far above a small maximum wrapped into an empty bar.
+        const int percent = max > 0 ? data::clampToInt32(static_cast<int64_t>(grades[n]) * 100 / max) : 0;
         nodes::setPercent(bar, percent);
     }
 }
