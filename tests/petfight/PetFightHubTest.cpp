@@ -324,6 +324,27 @@ TEST_F(PetFightHubTest, SevenPetsShowSixAndAnEmptyEntryKeepsItsPlace) {
     EXPECT_EQ(hub->armatureRegistrations(), 0) << "already known to the engine";
 }
 
+TEST_F(PetFightHubTest, ACardSyncWhileTheHubIsOpenIsWhatItsNextUpdateShows) {
+    state({{3, 25, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0, {pet(0), pet(1), pet(2)}, 50.f);
+    CPetFightingIdle* hub = open();
+    ASSERT_EQ(hub->getTeamActors().size(), 3u);
+    // A reconnect's full card sync replaces every record; the second pet is no longer held.
+    pto::logic::SSyncEnhanceInfo sync;
+    for (int id : {pet(0), pet(2), kHeroCard}) {
+        auto* e = sync.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+    }
+    serverSends(sync);
+    // The battle result points the hub at another stage: the team is drawn again.
+    EXPECT_TRUE(hub->updateLayer(2, 9, 1, false, SweepPara{}));
+    EXPECT_EQ(hub->getTeamActors().size(), 2u) << "the pet the sync dropped is not drawn";
+    EXPECT_NE(hub->getHeroModel(), nullptr);
+}
+
 TEST_F(PetFightHubTest, ATeamIndexOutsideTheListShowsAnEmptyTeam) {
     // No team message at all, then a team index past the list.
     CPetFightingIdle* hub = open();

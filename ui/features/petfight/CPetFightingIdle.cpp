@@ -121,6 +121,7 @@ void CPetFightingIdle::subscribe() {
     bind(e.StayPrizeListUpdate, &CPetFightingIdle::onPVEPrizeListChanged);
     bind(e.PetLevelChange, &CPetFightingIdle::onPetLevelChanged);
     bind(e.PetStepChange, &CPetFightingIdle::onPetStepChanged);
+    bind(e.EnhanceInfoUpdate, &CPetFightingIdle::onCardsUpdated);
     bind(e.LogicNetClosed, &CPetFightingIdle::onLogicNetClosed);
     if (e.PetFightingAdResult != nullptr) {
         bind(*e.PetFightingAdResult, &CPetFightingIdle::onPetFightingAdEvent);
@@ -136,7 +137,7 @@ void CPetFightingIdle::unsubscribe() {
          {&e->PetFightHurdlesUpdate, &e->PVEArrayedChange, &e->PVEConfirmStay, &e->PetFightingMapCellClick,
           &e->PVEBuffIndex, &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
           &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
-          &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange, &e->LogicNetClosed})
+          &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange, &e->EnhanceInfoUpdate, &e->LogicNetClosed})
         set->UnRegisterCallback(this);
     if (m_subscribedAd && e->PetFightingAdResult != nullptr) e->PetFightingAdResult->UnRegisterCallback(this);
     m_subscribedAd = false;

@@ -184,6 +184,7 @@ public:
     bool onPVEPrizeListChanged(const LogicEventArgs& args);
     bool onPetLevelChanged(const LogicEventArgs& args);
     bool onPetStepChanged(const LogicEventArgs& args);
+    bool onCardsUpdated(const LogicEventArgs& args);
     bool onLogicNetClosed(const LogicEventArgs& args);
     bool onPetFightingAdEvent(const LogicEventArgs& args);
 

@@ -669,6 +669,10 @@ bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) {
 
 bool CPetFightingIdle::onPetStepChanged(const LogicEventArgs& args) { return onPetLevelChanged(args); }
 
+// The card store may have freed the records the team copy points at; the model has resolved its
+// teams again by now, so the copy is taken afresh before the next redraw reads it.
+bool CPetFightingIdle::onCardsUpdated(const LogicEventArgs& args) { return onPetLevelChanged(args); }
+
 // A battle asked for whose result went with the connection is no longer awaited; one whose
 // playback runs keeps its request until the result shows.
 bool CPetFightingIdle::onLogicNetClosed(const LogicEventArgs&) {
