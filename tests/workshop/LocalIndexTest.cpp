@@ -180,6 +180,39 @@ TEST_F(LocalIndex, TheHistoryKeepsATemporaryEntryAndRingsOverTwentyPlaces) {
     EXPECT_EQ(mgr().GetSrvMapIndexById(place20Id), -1);
 }
 
+TEST_F(LocalIndex, TheCurrentMapNeverBecomesTheMapThatTakesItsHistoryPlace) {
+    struct Case {
+        const char* name;
+        bool originalKept;  // the played map is still in the collect list
+    };
+    for (const Case& c : {Case{"kept", true}, Case{"gone", false}}) {
+        SCOPED_TRACE(c.name);
+        mgr().Deinit();
+        fs::remove_all(folder());
+        init();
+        auto& history = *mgr().m_pWorkshopMapInfo->mutable_historylist();
+        for (uint64_t id = 6; history.size() < 21; ++id)
+            ASSERT_TRUE(mgr().AddHistoryMapInfo(entry(1, id, {"c" + std::to_string(id)})));
+        const uint64_t played = history.Get(20).mapid();
+        if (!c.originalKept) mgr().DelMapInfo(mgr().GetDetailCollectMapInfo(mgr().GetCollectMapIndexById(played)), false);
+        ASSERT_EQ(history.Get(20).mapid(), played);
+        ASSERT_TRUE(mgr().InitCurMapInfo(WorkshopMgr::kHistory, 1, 20));
+        mgr().m_pWorkshopMapInfo->set_nextplaceposforhistorylist(20);
+        // Another map's details come while the played one is shown: it takes place 20.
+        ASSERT_TRUE(mgr().AddHistoryMapInfo(entry(1, 99, {"c99"})));
+        ASSERT_EQ(history.Get(20).mapid(), 99u);
+        if (c.originalKept) {
+            ASSERT_NE(mgr().m_pCurMapInfo, nullptr);
+            EXPECT_EQ(mgr().m_pCurMapInfo->mapid(), played);
+            EXPECT_EQ(mgr().m_pCurMapInfo, mgr().GetDetailCollectMapInfo(mgr().GetCollectMapIndexById(played)));
+            EXPECT_EQ(mgr().GetCurMapLocalFileName(), "c" + std::to_string(played)) << "its own release";
+        } else {
+            EXPECT_EQ(mgr().m_pCurMapInfo, nullptr);
+            EXPECT_EQ(mgr().m_iCurVersionIndex, -2);
+        }
+    }
+}
+
 TEST_F(LocalIndex, AnEntryWithoutFilesIsKeptAsTheTemporaryEntry) {
     init();
     MapInfo* empty = entry(0, 8, {"missing"});

@@ -512,6 +512,10 @@ bool WorkshopMgr::AddHistoryMapInfo(MapInfo* entry) {
 
     Entries* history = m_pWorkshopMapInfo->mutable_historylist();
     MapInfo* target = nullptr;
+    // The current map, when it is the place the ring takes over.
+    bool currentEvicted = false;
+    uint64_t evictedId = 0;
+    uint32_t currentNumber = 0;
     if (history->size() < kHistoryPlaces + 1) {
         target = history->Add();
         InitMapInfo(target, kHistory);
@@ -520,6 +524,10 @@ bool WorkshopMgr::AddHistoryMapInfo(MapInfo* entry) {
         if (place == 0 || place > static_cast<uint32_t>(kHistoryPlaces)) place = 1;
         target = history->Mutable(static_cast<int>(place));
         m_pWorkshopMapInfo->set_nextplaceposforhistorylist(place + 1 > static_cast<uint32_t>(kHistoryPlaces) ? 1 : place + 1);
+        currentEvicted = m_pCurMapInfo == target;
+        evictedId = target->mapid();
+        if (currentEvicted && m_iCurVersionIndex >= 0 && m_iCurVersionIndex < target->versionlist_size())
+            currentNumber = target->versionlist(m_iCurVersionIndex).version();
         DelSrvMap(target->mapid());
         DelLocalMapData(target, true);
         InitMapInfo(target, kHistory);
@@ -531,6 +539,18 @@ bool WorkshopMgr::AddHistoryMapInfo(MapInfo* entry) {
     }
     CopyOneMap(target, entry, false);
     target->set_type(pto::mapeditor::MapType_2);
+    if (currentEvicted && target->mapid() != evictedId) {
+        // The place now holds another map: the current one goes on with another entry of its
+        // own, on the same version, or is dropped; it never names the newcomer. A map never
+        // uploaded has no id to find it by.
+        MapInfo* own = evictedId != 0 ? GetMapInfoByMapId(evictedId, -1) : nullptr;
+        if (own == nullptr || own == target) {
+            DeinitCurMapInfo();
+        } else {
+            m_pCurMapInfo = own;
+            if (m_iCurVersionIndex >= 0) m_iCurVersionIndex = GetReleaseVersionIndex(own, currentNumber);
+        }
+    }
     return true;
 }
 
