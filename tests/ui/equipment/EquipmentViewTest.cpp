@@ -750,6 +750,46 @@ TEST_F(EquipmentScreen, AOneSecondHoldIsFourRepeatsAndAClick) {
     EXPECT_EQ(view->getStardustCount(), 5);
 }
 
+// The stardust chosen, then the owned count changes under the open panel: the count follows it
+// down, never up, and the attempt asks for the count shown.
+TEST_F(EquipmentScreen, TheStardustCountFollowsTheOwnedCountDown) {
+    struct Case {
+        const char* what;
+        int ownedAfter;
+        int count;
+        const char* chance;
+    };
+    const Case cases[] = {
+        {"fewer than chosen", 1, 1, "T100258(35)%"},
+        {"none left", 0, 0, "T100258(30)%"},
+        {"as many as chosen", 3, 3, "T100258(45)%"},
+        {"more than chosen", 9, 3, "T100258(45)%"},
+    };
+    own({piece(1, kCrown, 1, 0)});
+    setItem(kBooty, 10000);
+    openView();
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setItem(kStardust, 5);
+        touchListed(1);
+        view->onClickShowEnhanceBtn(nullptr);
+        for (int i = 0; i < 3; ++i) view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+        ASSERT_EQ(view->getStardustCount(), 3);
+        setItem(kStardust, c.ownedAfter);
+        consumablesChanged();
+        EXPECT_EQ(view->getStardustCount(), c.count);
+        EXPECT_EQ(textOf(enhancePanel(), "Details/Rate/Num"), std::to_string(c.count));
+        EXPECT_EQ(textOf(enhancePanel(), "Details/Rate/Rate/Text_62"), c.chance);
+        EXPECT_EQ(dynamic_cast<engine::ui::Widget*>(enhanceAt("Details/Rate/Btn_Reduce"))->isEnabled(), c.count > 0);
+        pressEnhance();
+        const auto sentAwake = sent<pto::equip::CEquipAwakeLevelUp>(10011, ++sends);
+        ASSERT_EQ(sentAwake.size(), sends);
+        EXPECT_EQ(sentAwake.back().stardustnum(), static_cast<uint32_t>(c.count));
+        view->onClickSpaceBtn(nullptr);
+    }
+}
+
 TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     // Awake 0 and 1 cost booty, awake 2 cubes; the protect level is 1; the limit is 5.
     own({piece(1, kCrown, 1, 0), piece(2, kCrown, 1, 2), piece(3, kCrown, 1, 5), piece(4, kCrown, 1, 1)});

@@ -756,9 +756,14 @@ void EquipmentView::refreshEnhance(ProtectRefresh mode) {
 }
 
 void EquipmentView::setStardustNum() {
-    usable(nodes::child(m_enhancePanel, "Details/Rate/Btn_Reduce"), m_stardustCount > 0);
     const pto::equip::EquipmentInfo* piece = selected();
     const EquipAwakeLevelUpConfig* next = piece != nullptr ? nextAwakeRow(*piece) : nullptr;
+    // Stardust spent elsewhere or a piece synced to another step: the chosen count is held to
+    // what is owned and to the step's maximum, so the request never asks for more.
+    if (next != nullptr)
+        m_stardustCount =
+            std::max(0, std::min({m_stardustCount, owned(next->Step[kAwakeStarItem]), next->Step[kAwakeMostStars]}));
+    usable(nodes::child(m_enhancePanel, "Details/Rate/Btn_Reduce"), m_stardustCount > 0);
     if (next != nullptr) {
         usable(nodes::child(m_enhancePanel, "Details/Rate/Btn_Add"), m_stardustCount < next->Step[kAwakeMostStars]);
         const int64_t chance = (static_cast<int64_t>(next->Step[kAwakeBaseRate]) +
