@@ -3,6 +3,7 @@
 // the three layouts, what it sends, what it tracks, and a refused send.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,39 @@ TEST_F(StoreBuyItemTest, TheCountBarIsBoundedByBalanceAndStock) {
         tap(d->getRoot(), "Root/Wnd/Main/BuyMany/Btn_Max");
         EXPECT_EQ(d->getCount(), k.largest) << k.name;
         EXPECT_EQ(textAt(d->getRoot(), kCostNum), std::to_string(k.price * k.largest)) << k.name;
+    }
+}
+
+// A stock and a balance at the int's end: the steps near the top stop at it instead of
+// wrapping to the bottom, and Buy sends the count shown.
+TEST_F(StoreBuyItemTest, StepsNearAMaximumAtTheIntsEndStopThere) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> taps;
+        int count;
+    };
+    const int top = INT32_MAX;
+    const Case cases[] = {
+        {"plus a hundred one short of the top", {"Btn_Max", "Btn_L", "Btn_Add100"}, top},
+        {"plus ten one short of the top", {"Btn_Max", "Btn_L", "Btn_Add10"}, top},
+        {"plus a hundred ten short of the top", {"Btn_Max", "Btn_Minus10", "Btn_L", "Btn_Add100"}, top},
+        {"minus ten from the top", {"Btn_Max", "Btn_Minus10"}, top - 10},
+    };
+    setBalance(ItemManager::kCoin, top);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shopInfo({{1, kHero, 1, 2, static_cast<uint32_t>(top)}});
+        CNewStoreBuyItemView* d = openCommodity(1);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(largest(d), top);
+        for (const char* b : c.taps) tap(d->getRoot(), std::string("Root/Wnd/Main/BuyMany/") + b);
+        EXPECT_EQ(d->getCount(), c.count);
+        EXPECT_EQ(textAt(d->getRoot(), "Root/Wnd/Main/BuyMany/Num"), std::to_string(c.count));
+        EXPECT_EQ(textAt(d->getRoot(), kCostNum), std::to_string(c.count));
+        buy(d);
+        auto buys = sentOf<pto::shop::CBuyShop>();
+        ASSERT_EQ(buys.size(), 1u);
+        EXPECT_EQ(buys[0].count(), static_cast<uint32_t>(c.count));
     }
 }
 

@@ -103,6 +103,14 @@ public:
 
     Value clamp(Value x) const { return std::min(std::max(x, m_minimum), m_maximum); }
 
+    // The value moved by `step` and held to the bounds, summed wide: a step from near the top
+    // of a maximum at the int's end would otherwise wrap to the bottom.
+    Value stepped(Value step) const {
+        const long long sum = static_cast<long long>(m_value) + static_cast<long long>(step);
+        return static_cast<Value>(std::min(std::max(sum, static_cast<long long>(m_minimum)),
+                                           static_cast<long long>(m_maximum)));
+    }
+
     void refreshView() {
         engine::Node* c = container();
         if (c == nullptr) return;
@@ -189,7 +197,7 @@ private:
             case engine::ui::TouchEventType::Ended:
                 m_holdTime = 0.f;
                 if (container() != nullptr) {
-                    m_value = clamp(m_value + releaseStep);
+                    m_value = stepped(releaseStep);
                     changed();
                 }
                 unschedule(key);
@@ -205,7 +213,7 @@ private:
     void tick(float dt, Value step) {
         m_holdTime += dt;
         if (m_holdTime <= m_holdDelay || container() == nullptr) return;
-        m_value = clamp(m_value + step);
+        m_value = stepped(step);
         changed();
     }
 
