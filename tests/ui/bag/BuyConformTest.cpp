@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -143,6 +144,44 @@ TEST_F(BuyConformTest, CountButtonsStayWithinOneAndTheMaximum) {
     EXPECT_EQ(d->getBuyCount(), 2) << "Add beyond the maximum";
     tap(r, "Wnd/SelectNum/Btn_D");
     EXPECT_EQ(d->getBuyCount(), 1);
+}
+
+// A balance at the int's end with a price of 1: plus at the maximum, held or tapped, keeps the
+// count there instead of wrapping it negative, and Buy sends the count shown.
+TEST_F(BuyConformTest, PlusAtAMaximumAtTheIntsEndStaysThere) {
+    struct Case {
+        const char* what;
+        int start;
+        int frames;  // of a held plus before its release; 0 taps it
+        int count;
+    };
+    const int top = INT32_MAX;
+    const Case cases[] = {
+        {"a tap at the maximum", top, 0, top},
+        {"a tap one short", top - 1, 0, top},
+        {"held at the maximum", top, 100, top},
+        {"held from five short", top - 5, 100, top},
+    };
+    gem = itemRow(720110, "Cheap gem", kCoinMoney, 1);
+    setBalance(ItemManager::kCoin, top);
+    ASSERT_TRUE(h.connect());
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuyConform* d = openItem(3);
+        engine::Node* r = d->getRoot();
+        ASSERT_EQ(d->getMaxCount(), top);
+        d->setBuyCount(c.start);
+        down(r, "Wnd/SelectNum/Btn_U");
+        h.frames(c.frames);
+        up(r, "Wnd/SelectNum/Btn_U");
+        EXPECT_EQ(d->getBuyCount(), c.count);
+        EXPECT_EQ(textAt(r, "Wnd/SelectNum/Num"), std::to_string(c.count));
+        EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), std::to_string(c.count));
+        tap(r, "Wnd/Btn_Buy");
+        ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::shop::CBuyGoods>(), ++sends));
+        EXPECT_EQ(sent<pto::shop::CBuyGoods>().back().buynums(), c.count);
+    }
 }
 
 TEST_F(BuyConformTest, SetBuyCountTakesOnlyOneToTheMaximum) {

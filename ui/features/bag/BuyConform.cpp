@@ -354,7 +354,8 @@ void BuyConform::onClickCloseButton(engine::Ref*, TouchEventType type) {
 }
 
 bool BuyConform::stepAdd() {
-    if (m_buyCount < 0 || m_buyCount + 1 > m_maxCount) return false;
+    // Compared wide: a maximum at the int's end must not let the count wrap past it.
+    if (m_buyCount < 0 || int64_t{m_buyCount} + 1 > m_maxCount) return false;
     ++m_buyCount;
     freshCountView();
     return true;
@@ -406,7 +407,7 @@ void BuyConform::addBuyCountUpdate(float) {
     const int n = ++m_holdCounter;
     if (n >= 21) stepAdd();
     if (n >= 41) stepAdd();
-    if (n >= 81 && m_buyCount >= -3 && m_buyCount + 4 <= m_maxCount) {
+    if (n >= 81 && m_buyCount >= -3 && int64_t{m_buyCount} + 4 <= m_maxCount) {
         m_buyCount += 4;
         freshCountView();
     }
