@@ -508,6 +508,26 @@ TEST_F(EnhancePieces, AnOwnedCardOrCompletePiecesBuyNothing) {
     EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
 }
 
+// The pieces shown are the count to buy plus those owned, counted past an int's end.
+TEST_F(EnhancePieces, ThePiecesShownCountPastAnIntsEnd) {
+    struct Case {
+        int owned;
+        const char* shown;
+        int percent;
+    };
+    for (const Case c : {Case{4, "5/10", 50}, Case{10, "11/10", 100}, Case{INT32_MAX, "2147483648/10", 100},
+                         Case{INT32_MAX - 1, "2147483647/10", 100}}) {
+        SCOPED_TRACE(c.owned);
+        card.ownPieces = c.owned;
+        BuyConform* d = openEnhance();
+        EXPECT_EQ(textAt(d->getRoot(), "Wnd/Card/Bar/Num"), c.shown);
+        auto* bar = dynamic_cast<engine::ui::Slider*>(d->getRoot()->getChildByPath("Wnd/Card/Bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercent(), c.percent);
+        d->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(EnhancePieces, OpeningAgainKeepsOneRootAndOneBackKeyListener) {
     BuyConform* d = openItem(3);
     h.step();

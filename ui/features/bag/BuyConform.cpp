@@ -269,13 +269,14 @@ void BuyConform::freshCountViewForEnhance() {
     }
     const SEnhanceInfoWithConfig* card = enhanceRecord();
     if (card == nullptr) return;
-    const int have = m_buyCount + card->ownPieces;
+    // Summed wide: pieces owned at the int's end plus the count would wrap negative.
+    const int64_t have = int64_t{m_buyCount} + card->ownPieces;
     const int needed = card->needPieces;
-    const double percent = needed > 0 ? std::min(100.0, have * 100.0 / needed) : 100.0;
+    const double percent = needed > 0 ? std::min(100.0, static_cast<double>(have) * 100.0 / needed) : 100.0;
     if (auto* bar = nodes::childAs<engine::ui::Slider>(m_root, "Wnd/Card/Bar"))
         bar->setPercent(static_cast<int>(percent));
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", have, needed);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(have), needed);
     nodes::setTextAt(m_root, "Wnd/Card/Bar/Num", text);
 }
 
