@@ -198,6 +198,59 @@ TEST_F(LevelPurchaseTest, ARefusedBuyStaysOpen) {
     EXPECT_EQ(v->getParent(), scene);
 }
 
+// Levels gained while the window is open (a pass update): a count reaching past the highest
+// level is held to the levels left and shown again before anything is bought.
+TEST_F(LevelPurchaseTest, LevelsGainedWhileOpenHoldTheCountToTheLevelsLeft) {
+    struct Case {
+        const char* what;
+        int32_t levelAfter;
+        int shown;      // the count after the first press
+        uint32_t sent;  // the level asked for by the first press that sends, 0 for none
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"levels enough left", 30, 11, 41, nullptr},
+        {"exactly the count left", 39, 11, 50, nullptr},
+        {"fewer left than chosen", 45, 5, 50, nullptr},
+        {"at the highest level", 50, 11, 0, "190514:#1,#2,#3"},
+    };
+    const int id = data::LogicLink::idOf<pto::activity::CBuyBattlePassLevel>();
+    size_t buys = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Pass> passes = {{1, true, levelsOf(30)}, {2, true, levelsOf(50)}};
+        CBuyLevelView* v = openBuy(priced(5, 10, passes), 100000);
+        ASSERT_NE(v, nullptr);
+        touchBar(v, "Btn_Add10", TouchEventType::Began);
+        touchBar(v, "Btn_Add10", TouchEventType::Ended);
+        ASSERT_EQ(v->getBuyCount(), 11);
+        serverSends(priced(c.levelAfter, 10, passes));
+        engine::RefPtr<CBuyLevelView> keep(v);
+        pressAt(v->root(), "Root/Wnd/Btn_Buy");
+        EXPECT_EQ(v->getBuyCount(), c.shown);
+        EXPECT_EQ(textAt(v->root(), "Root/Wnd/SelectNum/Num"), std::to_string(c.shown));
+        if (c.tip != nullptr) {
+            EXPECT_EQ(tipText(), c.tip);
+        }
+        if (c.shown != 11) {
+            EXPECT_EQ(v->getParent(), scene) << "held, not bought";
+            EXPECT_EQ(textAt(v->root(), "Root/Wnd/Btn_Buy/Num"), std::to_string(10 * c.shown));
+            h->frames(2);
+            EXPECT_EQ(h->sentFrames(id).size(), buys);
+            pressAt(v->root(), "Root/Wnd/Btn_Buy");
+        }
+        if (c.sent != 0) {
+            ASSERT_TRUE(h->waitForSent(id, ++buys));
+            EXPECT_EQ(sent<pto::activity::CBuyBattlePassLevel>().back().buylevel(), c.sent);
+            EXPECT_EQ(v->getParent(), nullptr);
+        } else {
+            h->frames(2);
+            EXPECT_EQ(h->sentFrames(id).size(), buys);
+        }
+        scene->removeChildByName(CBuyLevelView::kClassName, true);
+    }
+}
+
 TEST_F(LevelPurchaseTest, NoPassOwnedGivesAnEmptyGrid) {
     CBuyLevelView* v = openBuy(priced(6, 10, {{1, false, levelsOf(30)}, {2, false, levelsOf(30)}}), 100);
     ASSERT_NE(v, nullptr);

@@ -62,13 +62,17 @@ size_t longestRewards(const PassInfos& passes) {
     return n;
 }
 
-int32_t maxBuyCount(const PassInfos& passes, int32_t level, int64_t booty, int32_t levelCost) {
+int32_t levelsLeft(const PassInfos& passes, int32_t level) {
     int64_t highest = 1;
     if (passes.size() >= 2 && passes[1].rewards.size() >= 2) highest = static_cast<int64_t>(passes[1].rewards.size());
     if (passes.size() >= 3 && static_cast<int64_t>(passes[2].rewards.size()) > highest)
         highest = static_cast<int64_t>(passes[2].rewards.size());
-    int64_t left = highest - level;
-    if (left < 1) left = 0;
+    const int64_t left = highest - level;
+    return static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+int32_t maxBuyCount(const PassInfos& passes, int32_t level, int64_t booty, int32_t levelCost) {
+    const int64_t left = levelsLeft(passes, level);
     const int64_t affordable = levelCost == 0 ? 0 : booty / levelCost;
     return static_cast<int32_t>(std::max<int64_t>(0, std::min(affordable, left)));
 }

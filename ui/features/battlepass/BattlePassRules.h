@@ -43,6 +43,8 @@ size_t longestRewards(const PassInfos& passes);
 // The level purchase: how many levels may be bought now (affordable and left), and the
 // rewards `count` levels from `level` give on the passes owned.
 int32_t maxBuyCount(const PassInfos& passes, int32_t level, int64_t booty, int32_t levelCost);
+// The levels between `level` and the highest one the passes reach; 0 at or past it.
+int32_t levelsLeft(const PassInfos& passes, int32_t level);
 RewardItems levelRewards(const PassInfos& passes, int32_t level, int32_t count);
 // The price of `count` levels, in 64 bits so that a large count cannot wrap.
 inline int64_t levelsPrice(int32_t levelCost, int32_t count) {

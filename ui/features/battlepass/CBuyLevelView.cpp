@@ -1,5 +1,6 @@
 #include "ui/features/battlepass/CBuyLevelView.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -22,6 +23,7 @@ namespace {
 constexpr int kBuyTextCount = 10825;
 constexpr int kBuyTextTips = 10826;
 constexpr int kBuyTextNoBooty = 11526;
+constexpr int kBuyTextLastLevel = 190514;
 
 CBattlePassDataMgr& levelStore() { return *CBattlePassDataMgr::Instance(); }
 
@@ -109,6 +111,20 @@ void CBuyLevelView::setCell(engine::Node* node, TableViewSign, long, uint32_t in
 void CBuyLevelView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 
 void CBuyLevelView::onClickBuyButton() {
+    // Levels gained since the window opened (a pass update): the count chosen may now reach
+    // past the highest level. It is held to the levels left and shown again; nothing is sent.
+    const int32_t left = battlepass::levelsLeft(passInfos, levelStore().level);
+    if (left < 1) {
+        activities::toastId(kBuyTextLastLevel);
+        return;
+    }
+    if (buyCount > left) {
+        maxCount = std::min(maxCount, left);
+        buyCount = left;
+        if (CountBar* bar = itemBar.get()) bar->initData(selectNumNode, 1, maxCount, 1, buyCount, 10, false);
+        countChanged();
+        return;
+    }
     const int64_t booty = ItemManager::s_pItemManager.getBootyNum();
     if (booty < battlepass::levelsPrice(levelCost, buyCount)) {
         activities::toastId(kBuyTextNoBooty);
