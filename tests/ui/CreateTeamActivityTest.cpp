@@ -210,6 +210,46 @@ TEST_F(ActivityRoomTest, ArrowsAndTheHighestStakeOnlyAskAndTheConfirmationMoves)
     EXPECT_EQ(w->getBetIndex(), 2);
 }
 
+// A step the bet table leaves empty is never asked for: the arrow down passes over it and the
+// highest stake weighs each step against its own item.
+TEST_F(ActivityRoomTest, EmptyStepsAreNeverStaked) {
+    struct Case {
+        const char* what;
+        std::vector<int> amounts;  // -1: an empty step
+        int start;
+        const char* button;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"the highest below an empty last step", {10, 20, -1}, 0, "Btn_Max", {20}},
+        {"down past an empty step", {10, -1, 30}, 2, "Btn_L", {10}},
+        {"down onto an empty first step", {-1, 20}, 1, "Btn_L", {}},
+        {"a ladder without gaps", {10, 20, 30}, 2, "Btn_L", {20}},
+    };
+    own(99);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::UserDefault::getInstance().setIntegerForKey(Room::kBetIndexKey, c.start);
+        bet.BetItems.clear();
+        for (int a : c.amounts) {
+            if (a < 0) {
+                bet.BetItems.push_back(nullptr);
+                continue;
+            }
+            auto e = std::make_unique<config::item::ItemInfo>();
+            e->Item = &coin;
+            e->Count = a;
+            bet.BetItems.push_back(std::move(e));
+        }
+        Room* w = open();
+        ASSERT_EQ(w->getBetIndex(), c.start);
+        bets.clear();
+        press(w, (std::string("Root/Wnd/Gamble/BuyMany/") + c.button).c_str());
+        EXPECT_EQ(bets, c.asked);
+        w->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ActivityRoomTest, OneEntryLadderDoesNothing) {
     ladder({10});
     own(100);

@@ -195,7 +195,11 @@ void CreateTeamActivity::uploadBetInfo(int index) {
 }
 
 void CreateTeamActivity::onClickBetLeftButton(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended && betIndex > 0) uploadBetInfo(betIndex - 1);
+    if (type != TouchType::Ended || betIndex <= 0) return;
+    // An empty step is passed over: asking for it would stake nothing of no item.
+    int i = std::min(betIndex, static_cast<int>(betItems.size())) - 1;
+    while (i >= 0 && betItems[static_cast<size_t>(i)] == nullptr) --i;
+    if (i >= 0) uploadBetInfo(i);
 }
 
 void CreateTeamActivity::onClickBetRightButton(engine::Ref*, TouchType type) {
@@ -213,10 +217,14 @@ void CreateTeamActivity::onClickMaxBetButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     const int last = static_cast<int>(betItems.size()) - 1;
     if (last <= 0) return;
-    const int balance = owned(betItems[static_cast<size_t>(last)]);
+    // Each step against the balance of its own item: an empty last step has none to read.
     int i = last;
-    while (i > 0 && (betItems[static_cast<size_t>(i)] == nullptr || betItems[static_cast<size_t>(i)]->Count > balance)) --i;
-    if (i != betIndex)
+    while (i > 0 && (betItems[static_cast<size_t>(i)] == nullptr ||
+                     betItems[static_cast<size_t>(i)]->Count > owned(betItems[static_cast<size_t>(i)])))
+        --i;
+    if (betItems[static_cast<size_t>(i)] == nullptr)
+        matchflow::tipText(kTextCannotAfford);
+    else if (i != betIndex)
         uploadBetInfo(i);
     else
         matchflow::tipText(i == last ? kTextAtTop : kTextCannotAfford);
