@@ -81,9 +81,14 @@ protected:
         RechargeManager::s_Instance.m_rechargeData.monthCardEnd = 0;
         MatchFlowTest::TearDown();
     }
-    void ladder(std::initializer_list<int> amounts) {
+    // -1: a step the bet table leaves empty.
+    void ladder(const std::vector<int>& amounts) {
         bet.BetItems.clear();
         for (int a : amounts) {
+            if (a < 0) {
+                bet.BetItems.push_back(nullptr);
+                continue;
+            }
             auto e = std::make_unique<config::item::ItemInfo>();
             e->Item = &coin;
             e->Count = a;
@@ -148,17 +153,7 @@ TEST_F(ActivityRoomTest, TheRememberedStakeStepsDownToWhatThePlayerCanPay) {
     for (const Case& c : cases) {
         engine::UserDefault::getInstance().setIntegerForKey(Room::kBetIndexKey, c.remembered);
         own(c.owned);
-        bet.BetItems.clear();
-        for (int a : c.amounts) {
-            if (a < 0) {
-                bet.BetItems.push_back(nullptr);
-                continue;
-            }
-            auto e = std::make_unique<config::item::ItemInfo>();
-            e->Item = &coin;
-            e->Count = a;
-            bet.BetItems.push_back(std::move(e));
-        }
+        ladder(c.amounts);
         bets.clear();
         Room* w = open();
         EXPECT_EQ(w->getBetIndex(), c.index) << c.remembered << "/" << c.owned;
@@ -230,17 +225,7 @@ TEST_F(ActivityRoomTest, EmptyStepsAreNeverStaked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::UserDefault::getInstance().setIntegerForKey(Room::kBetIndexKey, c.start);
-        bet.BetItems.clear();
-        for (int a : c.amounts) {
-            if (a < 0) {
-                bet.BetItems.push_back(nullptr);
-                continue;
-            }
-            auto e = std::make_unique<config::item::ItemInfo>();
-            e->Item = &coin;
-            e->Count = a;
-            bet.BetItems.push_back(std::move(e));
-        }
+        ladder(c.amounts);
         Room* w = open();
         ASSERT_EQ(w->getBetIndex(), c.start);
         bets.clear();

@@ -41,6 +41,22 @@ std::string frame(Node* n, const std::string& path) {
 
 class PetFightWidgets : public PetFightModelTest {
 protected:
+    // The class tips panel: four pages of four texts, with their tip texts.
+    Node* dimensionalPanel() {
+        for (auto [id, text] : std::vector<std::pair<int, const char*>>{{90032, "sp #1"}, {90034, "dodge #1"},
+                                                                         {90037, "def #1"}, {90038, "half #1"}})
+            row<config::common::TipsModule>(id * 10000 + 180)->Text = text;
+        Node* panel = Node::create();
+        Node* r = Node::create();
+        panel->addChild(r, 0, "Root");
+        for (int p = 1; p <= 4; ++p) {
+            Node* page = Node::create();
+            r->addChild(page, 0, "Page_" + std::to_string(p));
+            for (int t = 1; t <= 4; ++t) page->addChild(engine::ui::Text::create(), 0, "Tips_" + std::to_string(t));
+            image(page, "Icon_3");
+        }
+        return panel;
+    }
     PetFightWidgets() {
         std::vector<std::string> names = {"star_0.png", "star_1.png", "star_2.png", "pet_a.png", "skin.png",
                                           "Ver_6/_Ability/pet_slot_0.png", "Ver_6/_Ability/pet_slot_1.png",
@@ -228,18 +244,7 @@ TEST_F(PetFightWidgets, HeroIconAndBuffCards) {
 }
 
 TEST_F(PetFightWidgets, DimensionalPanelValuesAndStyles) {
-    for (auto [id, text] : std::vector<std::pair<int, const char*>>{{90032, "sp #1"}, {90034, "dodge #1"},
-                                                                     {90037, "def #1"}, {90038, "half #1"}})
-        row<config::common::TipsModule>(id * 10000 + 180)->Text = text;
-    Node* panel = Node::create();
-    Node* r = Node::create();
-    panel->addChild(r, 0, "Root");
-    for (int p = 1; p <= 4; ++p) {
-        Node* page = Node::create();
-        r->addChild(page, 0, "Page_" + std::to_string(p));
-        for (int t = 1; t <= 4; ++t) page->addChild(engine::ui::Text::create(), 0, "Tips_" + std::to_string(t));
-        image(page, "Icon_3");
-    }
+    Node* panel = dimensionalPanel();
     storeview::setDimensionalInfo(panel, 5, 9, 100, 300, 7);
     EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_1/Tips_2")), "sp 4");
     EXPECT_EQ(nodes::getText(panel->getChildByPath("Root/Page_2/Tips_2")), "dodge 50");
@@ -253,18 +258,7 @@ TEST_F(PetFightWidgets, DimensionalPanelValuesAndStyles) {
 
 // A team's sums of table values pass the int range: the halves and ratios are held at it.
 TEST_F(PetFightWidgets, DimensionalPanelValuesPastTheIntRange) {
-    for (auto [id, text] : std::vector<std::pair<int, const char*>>{{90032, "sp #1"}, {90034, "dodge #1"},
-                                                                     {90037, "def #1"}, {90038, "half #1"}})
-        row<config::common::TipsModule>(id * 10000 + 180)->Text = text;
-    Node* panel = Node::create();
-    Node* r = Node::create();
-    panel->addChild(r, 0, "Root");
-    for (int p = 1; p <= 4; ++p) {
-        Node* page = Node::create();
-        r->addChild(page, 0, "Page_" + std::to_string(p));
-        for (int t = 1; t <= 4; ++t) page->addChild(engine::ui::Text::create(), 0, "Tips_" + std::to_string(t));
-        image(page, "Icon_3");
-    }
+    Node* panel = dimensionalPanel();
     const struct {
         float value1, value2, value3;
         const char* speed;
