@@ -117,6 +117,52 @@ TEST_F(MapEditorTest, ChoicesAndTheBackground) {
     EXPECT_EQ(MapEditorMgr::GetGABEnumIndexByGABConfig(4242), 0);
 }
 
+// A choice the table file left without its value is never taken, and a new level still comes
+// up: a lobby room on a workshop map builds one from these lists.
+TEST_F(MapEditorTest, AChoiceWithoutItsValueIsNotTaken) {
+    struct Case {
+        int list;
+        int index;
+    };
+    for (const Case& c : {Case{MapEditorMgr::kGabEnum, 1}, Case{MapEditorMgr::kBgmEnum, 1},
+                          Case{MapEditorMgr::kMushroomEnum, kDefaultMushroomIndex}}) {
+        SCOPED_TRACE(c.list);
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+        registerTables((root_ / "room1").string(), (root_ / "room2").string());
+        fresh();
+        auto* row = const_cast<cfg::EnumTypeParamConfig*>(
+            zeph::xconf::TableConfigs::get<cfg::EnumTypeParamConfig>(c.list));
+        ASSERT_NE(row, nullptr);
+        row->Choices[static_cast<size_t>(c.index)].reset();
+        row->DefaultIndex = c.index;
+        logs.clear();
+        take();
+
+        Level* made = mgr().CreateEmptyLevel();
+        ASSERT_NE(made, nullptr);
+        if (c.list == MapEditorMgr::kMushroomEnum) {
+            EXPECT_TRUE(made->mushrooms.empty());
+        }
+        level()->gabIndex = 0;
+        level()->bgmIndex = 0;
+        mgr().SetGABEnumIndex(level(), c.index);
+        mgr().SetBGMEnumIndex(level(), c.index);
+        mgr().SetMushroomEnumIndexList(level(), {c.index});
+        if (c.list == MapEditorMgr::kGabEnum) {
+            EXPECT_EQ(level()->gabIndex, 0);
+            EXPECT_EQ(MapEditorMgr::GetGABEnumIndexByGABConfig(kGround2), 0);
+        }
+        if (c.list == MapEditorMgr::kBgmEnum) {
+            EXPECT_EQ(level()->bgmIndex, 0);
+        }
+        if (c.list == MapEditorMgr::kMushroomEnum) {
+            EXPECT_TRUE(level()->mushrooms.empty());
+        }
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(),
+                                [](const std::string& l) { return l.find("has no value; not taken") != std::string::npos; }));
+    }
+}
+
 TEST_F(MapEditorTest, MapLevelsShareSlots) {
     EXPECT_EQ(mgr().m_vecLevelList, std::vector<int32_t>({0}));
     mgr().SetMapUnitData(level(), 0, 0, kRock, false);

@@ -40,18 +40,24 @@ int defaultIndexOf(int enumId) {
     return r == nullptr ? 0 : r->DefaultIndex;
 }
 
-// The record id a choice stands for; none for an index outside the value list.
+// The record id a choice stands for; none for an index outside the value list or a value
+// the table left out.
 std::optional<int> choiceValue(int enumId, int index) {
     const auto* r = enumRecord(enumId);
     if (r == nullptr || index < 0 || index >= static_cast<int>(r->Choices.size())) return std::nullopt;
-    return util::textToInt(r->Choices[static_cast<std::size_t>(index)]->Value);
+    const auto& choice = r->Choices[static_cast<std::size_t>(index)];
+    if (choice == nullptr) {
+        engine::log("MapEditorMgr: choice %d of list %d has no value; not taken", index, enumId);
+        return std::nullopt;
+    }
+    return util::textToInt(choice->Value);
 }
 
 int indexOfValue(int enumId, int id) {
     const auto* r = enumRecord(enumId);
     if (r == nullptr) return 0;
     for (std::size_t i = 0; i < r->Choices.size(); ++i)
-        if (util::textToInt(r->Choices[i]->Value) == id) return static_cast<int>(i);
+        if (r->Choices[i] != nullptr && util::textToInt(r->Choices[i]->Value) == id) return static_cast<int>(i);
     return 0;
 }
 
