@@ -21,6 +21,7 @@
 #include "rank/rank.pb.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "tests/ui/store/MarketFixture.h"
+#include "ui/common/NoticeLayer.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
@@ -832,6 +833,21 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
     EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+}
+
+// The share hides the lobby's notice bar until its screenshot; the back key before that frame
+// takes the panel and the screenshot away, and the bar must come back with them.
+TEST_F(ShareRoadTest, ThePanelClosedBeforeItsScreenshotGivesTheLobbyItsNoticeBarBack) {
+    engine::Node* notice = engine::Node::create();
+    scene->addChild(notice, 0, NoticeLayer::kRootName);
+    AnniversaryPanel* hub = open(AnniversaryPanel::kReportTab);
+    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    ASSERT_FALSE(notice->isVisible());
+    h.key(engine::KeyCode::Back);
+    ASSERT_EQ(scene->getChildByName(AnniversaryPanel::kClassName), nullptr);
+    h.step();
+    EXPECT_TRUE(notice->isVisible());
+    scene->removeChild(notice, true);
 }
 
 

@@ -110,6 +110,11 @@ void AnniversaryPanel::onEnter() {
 }
 
 void AnniversaryPanel::onExit() {
+    // Closed before its screenshot was taken: the lobby's notice bar comes back with the panel's look.
+    if (m_sharingLook) {
+        unschedule(kShareDelayKey);
+        shareUISetting(false);
+    }
     engine::Layer::onExit();
     unsubscribe();
     unschedule(kLockTimerKey);

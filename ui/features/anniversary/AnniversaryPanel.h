@@ -189,6 +189,8 @@ private:
     engine::ui::Widget* m_closeButton = nullptr;
     std::array<int64_t, kTabs> m_endTimes{};
     bool m_subscribed = false;
+    // The screenshot look is on, the lobby's notice hidden with it, until the screenshot's event.
+    bool m_sharingLook = false;
 
     // blessing
     engine::Node* m_prayRoot = nullptr;

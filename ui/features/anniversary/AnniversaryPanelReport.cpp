@@ -364,6 +364,7 @@ void AnniversaryPanel::onClickReportShareButton(engine::Ref*, TouchEventType typ
 }
 
 void AnniversaryPanel::shareUISetting(bool sharing) {
+    m_sharingLook = sharing;
     const engine::Color4B colour = sharing ? engine::Color4B{32, 60, 98, 255} : engine::Color4B{255, 239, 75, 255};
     for (const char* n : {"Root/Page_5/Tips_1_B", "Root/Page_5/_Tips_2", "Root/Page_5/_Tips_3",
                           "Root/Page_5/Name_Hero_B", "Root/Page_5/Num_Winrate_B"})
