@@ -533,5 +533,16 @@ TEST_F(PetBattleViewTest, AnEffectTakenAwayEndsItsStepAndAViewGoneLiftsTheHold) 
     EXPECT_FALSE(mush()->holdCombShow);
 }
 
+// A hub taken down while the result window shows (the lobby leaving for a match, say) takes the
+// window with it before its close could lift the hold.
+TEST_F(PetBattleViewTest, AHubGoneUnderItsResultWindowLiftsTheHold) {
+    ASSERT_NE(playedToTheWin(stage(fix::stageWin())), nullptr);
+    EXPECT_TRUE(mush()->holdCombShow);
+    hub->removeFromParentAndCleanup(true);
+    hub = nullptr;
+    h.frames(2);
+    EXPECT_FALSE(mush()->holdCombShow);
+}
+
 }  // namespace
 }  // namespace petbattle

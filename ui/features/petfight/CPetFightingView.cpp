@@ -112,8 +112,9 @@ CPetFightingView::~CPetFightingView() {
         t = nullptr;
     }
     for (int i = 0; i < 2; ++i) dropEffect(i);
-    // Without its result window the component popups' hold would never lift.
-    if (!resultOpened_) MushRoomGodItemDataManager::Instance()->holdCombShow = false;
+    // The result window lifts the component popups' hold when it is closed; a view gone without
+    // it, or under it (the hub or the lobby taken down first), lifts it here or it never would.
+    if (!resultOpened_ || !closing_) MushRoomGodItemDataManager::Instance()->holdCombShow = false;
 }
 
 bool CPetFightingView::initLayer() {
