@@ -17,6 +17,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "engine/AsyncTasks.h"
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
@@ -33,6 +34,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "workshop/model/MapEditorOperationRecord.h"
@@ -447,6 +449,33 @@ TEST_F(MapEditorView, TheStickScrollsTheBackgroundWithinTheBounds) {
     harness_.frames(30);
     EXPECT_FLOAT_EQ(view_->background()->getPositionX(), view_->scrollBounds()[0]);
     EXPECT_EQ(level()->bgPos->x, static_cast<float>(static_cast<int>(view_->scrollBounds()[0])));
+}
+
+// A logout lets the workshop's editors go inside a frame's step (the platform's logout notice is
+// read there) while the editor scene runs out that frame: the stick's scroll, a touch on the map
+// and the panel's buttons then find no editor, never the freed one.
+TEST_F(MapEditorView, ALogoutInsideTheFrameLeavesTheLayersNoEditor) {
+    ASSERT_NE(enter(), nullptr);
+    tool(Panel::EDIT_TOOL_BRUSH);
+    model()->m_iBrushEntityId = kKnight;
+    const Vec2 at = screenOf(4, 2);
+    view_->setScrollDirection(0);
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    int steps = 0;
+    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&](float) {
+        if (steps++ == 0) mgr().Deinit();
+    });
+    harness_.step();
+    scheduler.unscheduleUpdate(&steps);
+    ASSERT_EQ(model(), nullptr);
+
+    auto& input = engine::Director::getInstance().getEventDispatcher();
+    input.touchBegan(1, at);
+    input.touchEnded(1, at);
+    EXPECT_TRUE(view_->activePreviews(MapEditorLayer::TMP_BRUSH).empty());
+    panel_->onClickUndo(nullptr, engine::ui::TouchEventType::Ended);
+    panel_->onClickRedo(nullptr, engine::ui::TouchEventType::Ended);
+    harness_.frames(2);
 }
 
 TEST_F(MapEditorView, ReferenceLinesFollowTheLastViewAndHideWhenSwitchedOff) {

@@ -52,9 +52,9 @@ void MapEditorUILayer::initBasicAttriPanel() {
 }
 
 const ParamData* MapEditorUILayer::GetParamData(int index) const {
-    if (index < 0 || m_pMapEditorMgr == nullptr) return nullptr;
+    if (index < 0 || model() == nullptr) return nullptr;
     const MapEditorMgr::MapUnitData* unit =
-        m_pMapEditorMgr->GetMapUnitData(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY);
+        model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY);
     const pto::mapeditor::DataInfo* list = unitAttributes(unit);
     if (list == nullptr || index >= list->paramlist_size()) return nullptr;
     return &list->paramlist(index);
@@ -110,8 +110,8 @@ bool MapEditorUILayer::onSelectEntityInMapEditor(const LogicEventArgs& args) {
     }
     loadTableView(m_pAttriTableView, false);
     const MapEditorMgr::MapUnitData* unit =
-        m_pMapEditorMgr != nullptr
-            ? m_pMapEditorMgr->GetMapUnitData(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY)
+        model() != nullptr
+            ? model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY)
             : nullptr;
     const pto::mapeditor::DataInfo* list = unitAttributes(unit);
     ATTRI_PANEL_STATE state = ATTRI_PANEL_NO_SELECTION;
@@ -127,19 +127,19 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_SelectorTableView(engine::u
 }
 
 long MapEditorUILayer::numberOfCellsInTableView_SelectorTableView(engine::ui::TableView*) {
-    if (m_pMapEditorMgr == nullptr) return 0;
-    return m_pMapEditorMgr->GetEntityNumOfUnit(m_pMapEditorMgr->GetCurLevel(), m_iSelectedX, m_iSelectedY);
+    if (model() == nullptr) return 0;
+    return model()->GetEntityNumOfUnit(model()->GetCurLevel(), m_iSelectedX, m_iSelectedY);
 }
 
 engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex_SelectorTableView(engine::ui::TableView* table, long idx) {
-    if (m_pMapEditorMgr == nullptr) {
+    if (model() == nullptr) {
         engine::ui::TableViewCell* cell = table->dequeueCell();
         return cell != nullptr ? cell : engine::ui::TableViewCell::create();
     }
     engine::ui::TableViewCell* cell = ui::common::cellWithCopyOf(table, m_pSelectorCellTemplate, "Cell");
     engine::Node* icon = cell->getChildByPath("Cell/Icon");
-    const MapEditorMgr::MapUnitData* unit = m_pMapEditorMgr->GetMapUnitDataByIndex(
-        m_pMapEditorMgr->GetCurLevel(), m_iSelectedX, m_iSelectedY, static_cast<int>(idx));
+    const MapEditorMgr::MapUnitData* unit = model()->GetMapUnitDataByIndex(
+        model()->GetCurLevel(), m_iSelectedX, m_iSelectedY, static_cast<int>(idx));
     const EntityConfig* config =
         unit != nullptr ? TableConfigs::get<cfg::MapEditorEntityConfig>(MapEditorMgr::DocInt(unit->entityInfo.id())) : nullptr;
     if (config == nullptr) {
@@ -174,9 +174,9 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_AttriTableView(engine::ui::
 }
 
 long MapEditorUILayer::numberOfCellsInTableView_AttriTableView(engine::ui::TableView*) {
-    if (m_pMapEditorMgr == nullptr) return 0;
+    if (model() == nullptr) return 0;
     const pto::mapeditor::DataInfo* list = unitAttributes(
-        m_pMapEditorMgr->GetMapUnitData(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY));
+        model()->GetMapUnitData(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY));
     return list != nullptr ? (list->paramlist_size() + 1) / 2 : 0;
 }
 
@@ -222,9 +222,9 @@ void MapEditorUILayer::tableCellTouched_AttriTableView(engine::ui::TableView*, e
         case LogicWorkshopMgr::VALUE_TYPE_TEXT: onClickTextVar(index, TouchEventType::Ended); break;
         case LogicWorkshopMgr::VALUE_TYPE_BOOL: {
             auto* box = nodes::childAs<engine::ui::CheckBox>(touched, "Check");
-            if (box == nullptr || m_pMapEditorMgr == nullptr) break;
+            if (box == nullptr || model() == nullptr) break;
             m_iEditAttriIndex = index;
-            m_pMapEditorMgr->SetMapUnitDataAttri(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
+            model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
                                                  m_iSelectedY, index, !box->isSelected());
             break;
         }
@@ -281,8 +281,8 @@ void MapEditorUILayer::onClickTextVar(int index, TouchEventType type) {
 }
 
 void MapEditorUILayer::onClickResetAttri(engine::Ref*, TouchEventType type) {
-    if (!editor_touch::ended(type) || m_pMapEditorMgr == nullptr) return;
-    m_pMapEditorMgr->ResetMapUnitDataAllAttri(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
+    if (!editor_touch::ended(type) || model() == nullptr) return;
+    model()->ResetMapUnitDataAllAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX,
                                               m_iSelectedY);
 }
 
@@ -291,13 +291,13 @@ void MapEditorUILayer::onClickAdvanced(engine::Ref*, TouchEventType) {}
 // ---------------------------------------------------------------- results
 
 bool MapEditorUILayer::resultApplies() const {
-    return m_pMapEditorMgr != nullptr && m_pOwner != nullptr && m_pOwner->IsMapEditorUILayerActive() &&
+    return model() != nullptr && m_pOwner != nullptr && m_pOwner->IsMapEditorUILayerActive() &&
            m_iEditAttriIndex >= 0;
 }
 
 bool MapEditorUILayer::onNumberValueEditComplete(const LogicEventArgs& args) {
     if (!resultApplies()) return true;
-    m_pMapEditorMgr->SetMapUnitDataAttri(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
                                          m_iEditAttriIndex, static_cast<const FloatArgs&>(args).value);
     return true;
 }
@@ -306,14 +306,14 @@ bool MapEditorUILayer::onEnumValueEditComplete(const LogicEventArgs& args) {
     const auto& chosen = static_cast<const IntArrayArgs&>(args).values;
     // A result without a selection has nothing to write.
     if (!resultApplies() || chosen.empty()) return true;
-    m_pMapEditorMgr->SetMapUnitDataAttri(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
                                          m_iEditAttriIndex, static_cast<int>(chosen.front()));
     return true;
 }
 
 bool MapEditorUILayer::onTextValueEditComplete(const LogicEventArgs& args) {
     if (!resultApplies()) return true;
-    m_pMapEditorMgr->SetMapUnitDataAttri(m_pMapEditorMgr->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
+    model()->SetMapUnitDataAttri(model()->GetCurLevel(), m_iSelectedLayer, m_iSelectedX, m_iSelectedY,
                                          m_iEditAttriIndex, static_cast<const StringArgs&>(args).text);
     return true;
 }

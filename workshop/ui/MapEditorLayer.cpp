@@ -71,10 +71,11 @@ MapEditorLayer::~MapEditorLayer() {
         if (layer != nullptr) layer->release();
 }
 
+MapEditorMgr* MapEditorLayer::model() { return WorkshopMgr::Instance().m_pMapEditorMgr; }
+
 bool MapEditorLayer::init() {
     if (!WorkshopEditorMapView::init()) return false;
-    m_pModel = WorkshopMgr::Instance().m_pMapEditorMgr;
-    if (m_pModel != nullptr) setScale(m_pModel->m_fScale);
+    if (MapEditorMgr* editor = model()) setScale(editor->m_fScale);
     if (auto* bus = events()) {
         bus->MapUnitDataSet.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetUnit(a); });
         bus->MapUnitDataClear.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClearUnit(a); });
@@ -126,7 +127,7 @@ void MapEditorLayer::update(float dt) {
         p = Vec2(p.x + dt * MOVE_SPEED * std::cos(a), p.y + dt * MOVE_SPEED * std::sin(a));
         clampToBounds(p);
         m_pBackground->setPosition(p);
-        if (m_pModel != nullptr) m_pModel->SetBgPos(m_pModel->GetCurLevel(), trunc(p.x), trunc(p.y));
+        if (MapEditorMgr* editor = model()) editor->SetBgPos(editor->GetCurLevel(), trunc(p.x), trunc(p.y));
     }
     for (auto& [key, view] : m_views) view->update(dt);
 }
@@ -259,8 +260,8 @@ void MapEditorLayer::clampToBounds(Vec2& p) const {
 void MapEditorLayer::checkBackgroundPos(Vec2& pos) const { clampToBounds(pos); }
 
 void MapEditorLayer::initBackground() {
-    if (m_pModel == nullptr) return;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (model() == nullptr) return;
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     if (m_pBackground != nullptr) {
         m_pBackground->removeFromParent();
         m_pBackground = nullptr;
@@ -277,15 +278,15 @@ void MapEditorLayer::initBackground() {
     m_pBackground = map;
     addChild(map, 0, kBackgroundTag);
     const engine::Size size = map->getContentSize();
-    m_pModel->SetTextureSize(level, trunc(size.width), trunc(size.height));
+    model()->SetTextureSize(level, trunc(size.width), trunc(size.height));
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     const float half = static_cast<float>(MapEditorMgr::s_iUnitPixelSize) * 0.5f;
     const int w = level != nullptr ? level->width : 0;
     const int h = level != nullptr ? level->height : 0;
-    const Vec2 nearPt = m_pModel->UnitToWorldPosition(level, -6, -6);
-    const Vec2 farPt = level != nullptr ? m_pModel->UnitToWorldPosition(level, w + 6, h + 6)
-                                        : m_pModel->UnitToWorldPosition(level, 6, 6);
+    const Vec2 nearPt = model()->UnitToWorldPosition(level, -6, -6);
+    const Vec2 farPt = level != nullptr ? model()->UnitToWorldPosition(level, w + 6, h + 6)
+                                        : model()->UnitToWorldPosition(level, 6, 6);
     m_bounds[0] = half - (farPt.x - win.width);
     m_bounds[1] = -nearPt.x - half;
     m_bounds[2] = half - (farPt.y - win.height);
@@ -295,12 +296,12 @@ void MapEditorLayer::initBackground() {
     if (level != nullptr && level->bgPos) {
         start = *level->bgPos;
     } else {
-        const Vec2 c = m_pModel->UnitToWorldPosition(level, 0, 0);
+        const Vec2 c = model()->UnitToWorldPosition(level, 0, 0);
         start = Vec2(win.width / 2 - c.x, win.height / 2 - c.y);
     }
     clampToBounds(start);
     map->setPosition(start);
-    m_pModel->SetBgPos(level, trunc(start.x), trunc(start.y));
+    model()->SetBgPos(level, trunc(start.x), trunc(start.y));
     m_bReady = true;
 }
 
@@ -348,8 +349,8 @@ std::vector<BeachPiece> MapEditorLayer::beachPieces(int x0, int y0, int x1, int 
 }
 
 void MapEditorLayer::GenerateBeach() {
-    if (m_pModel == nullptr || m_pBackground == nullptr) return;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (model() == nullptr || m_pBackground == nullptr) return;
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     const std::string sheet = level != nullptr ? level->borderPlist : "character/other/beach/grasswall_0010.plist";
     const std::string prefix = level != nullptr ? level->borderFramePrefix : "grass__";
     std::vector<std::string> frames;
@@ -368,7 +369,7 @@ void MapEditorLayer::GenerateBeach() {
     }
     m_pBackground->addChild(m_pBeachBatch, 0);
     int x0, y0, x1, y1;
-    sceneBound(m_pModel, level, x0, y0, x1, y1);
+    sceneBound(model(), level, x0, y0, x1, y1);
     for (const BeachPiece& p : beachPieces(x0, y0, x1, y1)) {
         auto* sprite = engine::Sprite::createWithSpriteFrameName(frames[static_cast<size_t>(p.frame - 1)]);
         if (sprite == nullptr) continue;
@@ -382,12 +383,12 @@ void MapEditorLayer::GenerateBeach() {
 void MapEditorLayer::GenerateBgForShare() {
     if (m_pBackground == nullptr) return;
     if (engine::Node* lines = m_pBackground->getChildByName("RefLines")) lines->removeFromParent();
-    MapEditorMgr::LevelData* level = m_pModel != nullptr ? m_pModel->GetCurLevel() : nullptr;
+    MapEditorMgr::LevelData* level = model() != nullptr ? model()->GetCurLevel() : nullptr;
     const std::string& file = level != nullptr ? level->tileMapFile : MapEditorMgr::EMPTY_STR;
     engine::Node* share = engine::TiledMap::create(file);
     if (share == nullptr) share = engine::Node::create();
     int x0, y0, x1, y1;
-    sceneBound(m_pModel, level, x0, y0, x1, y1);
+    sceneBound(model(), level, x0, y0, x1, y1);
     const int w = level != nullptr ? level->width : 0;
     const int h = level != nullptr ? level->height : 0;
     share->setContentSize(engine::Size(static_cast<float>(w) * kViewUnit, static_cast<float>(h) * kViewUnit));
@@ -400,7 +401,7 @@ void MapEditorLayer::GenerateBgForShare() {
 void MapEditorLayer::GenerateNonBuildArea() {
     if (m_pBackground == nullptr) return;
     int x0, y0, x1, y1;
-    sceneBound(m_pModel, m_pModel != nullptr ? m_pModel->GetCurLevel() : nullptr, x0, y0, x1, y1);
+    sceneBound(model(), model() != nullptr ? model()->GetCurLevel() : nullptr, x0, y0, x1, y1);
     const float l = static_cast<float>(x0) * kViewUnit - 8, r = static_cast<float>(x1) * kViewUnit + 8;
     const float b = static_cast<float>(y0) * kViewUnit - 8, t = static_cast<float>(y1) * kViewUnit + 8;
     const Vec2 corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
@@ -410,16 +411,16 @@ void MapEditorLayer::GenerateNonBuildArea() {
 }
 
 void MapEditorLayer::GenerateMap() {
-    if (m_pModel == nullptr) return;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (model() == nullptr) return;
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     if (level == nullptr) return;
     for (int y = 0; y < level->height; ++y)
         for (int x = 0; x < level->width; ++x)
             for (int layer = 0; layer < MapEditorMgr::kLayerNum; ++layer) {
-                MapEditorMgr::MapUnitData* unit = m_pModel->GetMapUnitData(level, layer, x, y);
+                MapEditorMgr::MapUnitData* unit = model()->GetMapUnitData(level, layer, x, y);
                 if (unit == nullptr) continue;
                 createEntity(MapEditorMgr::DocInt(unit->entityInfo.id()), unit->key,
-                             m_pModel->UnitToWorldPosition(level, x, y), m_pModel->IsTranslucent(level, x, y));
+                             model()->UnitToWorldPosition(level, x, y), model()->IsTranslucent(level, x, y));
             }
 }
 
@@ -465,8 +466,8 @@ bool MapEditorLayer::onSelectEntity(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int3Args*>(&args);
     if (a == nullptr) return false;
     clearSelection();
-    if (m_pModel == nullptr) return false;
-    MapEditorMgr::MapUnitData* unit = m_pModel->GetMapUnitData(m_pModel->GetCurLevel(), a->value1, a->value2, a->value3);
+    if (model() == nullptr) return false;
+    MapEditorMgr::MapUnitData* unit = model()->GetMapUnitData(model()->GetCurLevel(), a->value1, a->value2, a->value3);
     MapEditorViewEntity* view = unit != nullptr ? getViewEntityByKey(unit->key) : nullptr;
     if (view == nullptr) return false;
     view->startFloatAnim();
@@ -476,7 +477,7 @@ bool MapEditorLayer::onSelectEntity(const LogicEventArgs& args) {
 }
 
 bool MapEditorLayer::onResetSize(const LogicEventArgs&) {
-    if (m_pModel != nullptr) m_pModel->ResetMapSize(m_pModel->GetCurLevel());
+    if (model() != nullptr) model()->ResetMapSize(model()->GetCurLevel());
     ReloadMap();
     return false;
 }
@@ -511,9 +512,9 @@ void MapEditorLayer::setTouchEnabled(bool on) {
 }
 
 Vec2 MapEditorLayer::unitOf(const Vec2& screen) const {
-    if (m_pModel == nullptr || m_pBackground == nullptr) return {};
+    if (model() == nullptr || m_pBackground == nullptr) return {};
     const Vec2 p = m_pBackground->convertToNodeSpace(screen);
-    return m_pModel->WorldToUnitPosition(m_pModel->GetCurLevel(), p.x, p.y);
+    return model()->WorldToUnitPosition(model()->GetCurLevel(), p.x, p.y);
 }
 
 int MapEditorLayer::currentTool() const {
@@ -525,7 +526,7 @@ int MapEditorLayer::currentTool() const {
 
 bool MapEditorLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     m_bTouchActive = false;
-    if (m_pModel == nullptr || !isVisible()) return false;
+    if (model() == nullptr || !isVisible()) return false;
     m_bTouchActive = true;
     m_beginPos = touch->getLocation();
     m_beginUnit = unitOf(m_beginPos);
@@ -535,24 +536,24 @@ bool MapEditorLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void MapEditorLayer::previewRect(TmpEntityType type) {
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     if (level == nullptr) return;
     const int ax = trunc(m_beginUnit.x), ay = trunc(m_beginUnit.y);
     const int bx = trunc(m_lastUnit.x), by = trunc(m_lastUnit.y);
     engine::log("MapEditorLayer::onTouchMoved rect %d, %d, %d, %d", ax, ay, bx, by);
     for (int y = std::min(ay, by); y <= std::max(ay, by); ++y)
         for (int x = std::min(ax, bx); x <= std::max(ax, bx); ++x)
-            if (level->inGrid(x, y)) createTmpEntity(m_pModel->UnitToWorldPosition(level, x, y), type);
+            if (level->inGrid(x, y)) createTmpEntity(model()->UnitToWorldPosition(level, x, y), type);
 }
 
 void MapEditorLayer::onTouchMoved_Brush() {
-    if (m_pModel->m_iBrushEntityId > 0) previewRect(TMP_BRUSH);
+    if (model()->m_iBrushEntityId > 0) previewRect(TMP_BRUSH);
 }
 
 void MapEditorLayer::onTouchMoved_Combine() { previewRect(TMP_COMBINE); }
 
 void MapEditorLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (m_pModel == nullptr) return;
+    if (model() == nullptr) return;
     m_curPos = touch->getLocation();
     const Vec2 u = unitOf(m_curPos);
     if (sameUnit(u, m_lastUnit)) return;
@@ -570,7 +571,7 @@ void MapEditorLayer::onTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void MapEditorLayer::onTouchEnded(engine::Touch* touch, engine::Event* event) {
-    if (m_pModel == nullptr) return;
+    if (model() == nullptr) return;
     m_endPos = touch->getLocation();
     if (!m_bTouchActive) {
         onTouchCancelled(touch, event);
@@ -594,17 +595,17 @@ void MapEditorLayer::onTouchEnded(engine::Touch* touch, engine::Event* event) {
 void MapEditorLayer::onTouchCancelled(engine::Touch*, engine::Event*) { engine::log("MapEditorLayer::onTouchCancelled\n"); }
 
 void MapEditorLayer::onTouchEnded_Brush() {
-    const int b = m_pModel->m_iBrushEntityId;
+    const int b = model()->m_iBrushEntityId;
     const auto* entry = b > 0 ? zeph::xconf::TableConfigs::get<config::mapeditor::MapEditorEntityConfig>(b) : nullptr;
     if (entry == nullptr) return;
     const int layer = entry->Layer;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     if (sameUnit(m_beginUnit, m_endUnit)) {
         const int x = trunc(m_beginUnit.x), y = trunc(m_beginUnit.y);
-        MapEditorMgr::MapUnitData* old = m_pModel->GetMapUnitData(level, layer, x, y);
+        MapEditorMgr::MapUnitData* old = model()->GetMapUnitData(level, layer, x, y);
         OperationRecord_BrushEntity record(b, m_beginUnit, old != nullptr ? &old->entityInfo : nullptr);
-        m_pModel->RecordOperation(&record);
-        m_pModel->SetMapUnitData(level, x, y, b, true);
+        model()->RecordOperation(&record);
+        model()->SetMapUnitData(level, x, y, b, true);
         return;
     }
     const int xmin = std::min(trunc(m_beginUnit.x), trunc(m_endUnit.x)), xmax = std::max(trunc(m_beginUnit.x), trunc(m_endUnit.x));
@@ -612,29 +613,29 @@ void MapEditorLayer::onTouchEnded_Brush() {
     OperationRecord_BatchBrushEntity record(b);
     for (int y = ymin; y <= ymax; ++y)
         for (int x = xmin; x <= xmax; ++x) BatchBrushOneEntity(layer, x, y, b, &record);
-    m_pModel->RecordOperation(&record);
+    model()->RecordOperation(&record);
 }
 
 void MapEditorLayer::BatchBrushOneEntity(int layer, int x, int y, int entityConfigId, OperationRecord_BatchBrushEntity* record) {
-    if (m_pModel == nullptr || record == nullptr) return;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (model() == nullptr || record == nullptr) return;
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     const Vec2 unit(static_cast<float>(x), static_cast<float>(y));
     record->AddPos(unit);
-    if (MapEditorMgr::MapUnitData* old = m_pModel->GetMapUnitData(level, layer, x, y)) record->AddReplacedPos(old->entityInfo, unit);
-    m_pModel->SetMapUnitData(level, x, y, entityConfigId, true);
+    if (MapEditorMgr::MapUnitData* old = model()->GetMapUnitData(level, layer, x, y)) record->AddReplacedPos(old->entityInfo, unit);
+    model()->SetMapUnitData(level, x, y, entityConfigId, true);
 }
 
 void MapEditorLayer::onTouchEnded_Select() {
     const int x = trunc(m_endUnit.x), y = trunc(m_endUnit.y);
     Int3Args args;
-    args.value1 = m_pModel->GetBottomLogicLayerOfUnit(m_pModel->GetCurLevel(), x, y);
+    args.value1 = model()->GetBottomLogicLayerOfUnit(model()->GetCurLevel(), x, y);
     args.value2 = x;
     args.value3 = y;
     if (auto* bus = events()) bus->MapEditorEntitySelect.FireEvent(args);
 }
 
 void MapEditorLayer::onTouchEnded_Combine() {
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     const int sx = trunc(m_beginUnit.x), sy = trunc(m_beginUnit.y), ex = trunc(m_endUnit.x), ey = trunc(m_endUnit.y);
     const int x0 = std::max(0, std::min(sx, ex)), y0 = std::max(0, std::min(sy, ey));
     int x1 = std::max(sx, ex), y1 = std::max(sy, ey);
@@ -648,14 +649,14 @@ void MapEditorLayer::onTouchEnded_Combine() {
 }
 
 void MapEditorLayer::DeleteMapUnitData(const Vec2& unit) {
-    if (m_pModel == nullptr) return;
-    MapEditorMgr::LevelData* level = m_pModel->GetCurLevel();
+    if (model() == nullptr) return;
+    MapEditorMgr::LevelData* level = model()->GetCurLevel();
     const int x = trunc(unit.x), y = trunc(unit.y);
-    const int layer = m_pModel->GetTopLogicLayerOfUnit(level, x, y);
-    if (MapEditorMgr::MapUnitData* top = m_pModel->GetMapUnitData(level, layer, x, y)) {
+    const int layer = model()->GetTopLogicLayerOfUnit(level, x, y);
+    if (MapEditorMgr::MapUnitData* top = model()->GetMapUnitData(level, layer, x, y)) {
         OperationRecord_EraseEntity record(top->entityInfo, unit);
-        m_pModel->RecordOperation(&record);
+        model()->RecordOperation(&record);
     }
-    m_pModel->ClearMapUnitData(level, layer, x, y);
+    model()->ClearMapUnitData(level, layer, x, y);
     engine::log("MapEditorLayer::onTouchEnded_Eraser UnitPos %f, %f\n", unit.x, unit.y);
 }

@@ -117,10 +117,12 @@ private:
     std::map<int32_t, std::list<MapEditorViewEntity*>> m_pool;
     std::vector<MapEditorViewEntity*> m_tmpActive[2];
     std::vector<MapEditorViewEntity*> m_tmpIdle[2];
+    // The workshop's editor as it is now: a logout frees it while the scene still runs out its
+    // frame, so it is never kept.
+    static MapEditorMgr* model();
     int32_t m_iScrollDirection = -1;
     bool m_bReady = false;
     float m_bounds[4] = {0.f, 0.f, 0.f, 0.f};
-    MapEditorMgr* m_pModel = nullptr;
     bool m_bTouchEnabled = false;
     engine::EventListenerTouchOneByOne* m_pTouchListener = nullptr;
     engine::Vec2 m_beginPos, m_curPos, m_endPos;

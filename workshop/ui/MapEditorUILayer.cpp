@@ -76,9 +76,10 @@ MapEditorUILayer* MapEditorUILayer::create() { return engine::createObject<MapEd
 
 MapEditorUILayer::~MapEditorUILayer() = default;
 
+MapEditorMgr* MapEditorUILayer::model() { return WorkshopMgr::Instance().m_pMapEditorMgr; }
+
 bool MapEditorUILayer::init() {
     if (!engine::Layer::init()) return false;
-    m_pMapEditorMgr = WorkshopMgr::Instance().m_pMapEditorMgr;
     initUI();
     if (auto* bus = events()) {
         bus->MapEditorPlay.RegisterCallback(this, [this](const LogicEventArgs& a) { return onNoBornPoint(a); });
@@ -145,7 +146,7 @@ void MapEditorUILayer::initBasicUI() {
 
     m_pSlider = nodes::childAs<engine::ui::Slider>(root, "Node_MB/Zoom/Slider");
     m_pZoomTips = nodes::child(root, "Node_MB/Zoom/Tips_Conversation");
-    const int percent = korvo_util::saturatingToInt((m_pMapEditorMgr != nullptr ? m_pMapEditorMgr->m_fScale : 1.f) * 100.f);
+    const int percent = korvo_util::saturatingToInt((model() != nullptr ? model()->m_fScale : 1.f) * 100.f);
     if (m_pSlider != nullptr) {
         m_pSlider->setPercent(percent);
         m_pSlider->addEventListener([this](engine::Ref* s, engine::ui::Slider::EventType t) { onSlideSlider(s, t); });
@@ -261,7 +262,7 @@ void MapEditorUILayer::onSelectTool_impl(EDIT_TOOL_TYPE tool) {
             m_bSelectorLoaded = false;
             break;
         case EDIT_TOOL_ERASER:
-            if (m_pMapEditorMgr != nullptr) {
+            if (model() != nullptr) {
                 setPanelsForTool(false, false);
                 m_bSelectorLoaded = false;
             }
@@ -328,7 +329,7 @@ engine::Node* MapEditorUILayer::selectedIcon() const {
 }
 
 void MapEditorUILayer::SelectEntityInEntityPanel(engine::Node* icon) {
-    if (icon == nullptr || m_pMapEditorMgr == nullptr) return;
+    if (icon == nullptr || model() == nullptr) return;
     const EntityConfig* config = entityConfigOf(icon->getTag());
     if (config == nullptr) return;
     markIcon(selectedIcon(), false);
@@ -347,14 +348,14 @@ void MapEditorUILayer::SelectEntityInEntityPanel(engine::Node* icon) {
 }
 
 void MapEditorUILayer::SelectEntityInEntityPanel(int entityId) {
-    if (m_pMapEditorMgr == nullptr) return;
+    if (model() == nullptr) return;
     const EntityConfig* config = entityConfigOf(entityId);
     if (config == nullptr) return;
     m_iSelectedIconId = 0;
     m_pSelectedIconTable = nullptr;
     m_iChosenEntityId = 0;
     openEntityType(config->EntityType);
-    const int row = m_pMapEditorMgr->GetIndexByEntityId(entityId);
+    const int row = model()->GetIndexByEntityId(entityId);
     if (m_pEntityTableView == nullptr || row < 0) return;
     const engine::Vec2 offset = m_pEntityTableView->getContentOffset();
     m_pEntityTableView->setContentOffset(
@@ -375,7 +376,7 @@ void MapEditorUILayer::fillThemeTexts(const EntityConfig& config, engine::Node* 
 
 void MapEditorUILayer::switchTheme(const EntityConfig& config) {
     m_iChosenEntityId = config.Id;
-    if (m_pMapEditorMgr != nullptr) m_pMapEditorMgr->m_iBrushEntityId = config.Id;
+    if (model() != nullptr) model()->m_iBrushEntityId = config.Id;
     if (engine::Node* icon = selectedIcon()) {
         nodes::loadFrame(icon, config.Icon);
         icon->setTag(config.Id);
@@ -383,17 +384,17 @@ void MapEditorUILayer::switchTheme(const EntityConfig& config) {
     }
     nodes::loadFrame(m_pThemeIcon, config.Icon);
     fillThemeTexts(config, m_pThemeName, m_pThemeType);
-    const int index = m_pMapEditorMgr != nullptr ? m_pMapEditorMgr->GetEntityIndexInGroup(config.GroupId, config.Id) : -1;
-    const int size = m_pMapEditorMgr != nullptr ? m_pMapEditorMgr->GetGroupSize(config.GroupId) : 0;
+    const int index = model() != nullptr ? model()->GetEntityIndexInGroup(config.GroupId, config.Id) : -1;
+    const int size = model() != nullptr ? model()->GetGroupSize(config.GroupId) : 0;
     nodes::setText(m_pThemeCounter, std::to_string(index + 1) + "/" + std::to_string(size));
     if (m_pInfoBtn != nullptr) m_pInfoBtn->setTag(config.Id);
 }
 
 void MapEditorUILayer::onClickSwitchTheme(engine::Ref*, TouchEventType type) {
-    if (!editor_touch::ended(type) || m_pMapEditorMgr == nullptr) return;
+    if (!editor_touch::ended(type) || model() == nullptr) return;
     const EntityConfig* chosen = entityConfigOf(m_iChosenEntityId);
     if (chosen == nullptr) return;
-    if (const EntityConfig* next = m_pMapEditorMgr->GetNextEntityConfigInGroup(chosen->GroupId, chosen->Id))
+    if (const EntityConfig* next = model()->GetNextEntityConfigInGroup(chosen->GroupId, chosen->Id))
         switchTheme(*next);
 }
 
@@ -436,14 +437,14 @@ engine::Size MapEditorUILayer::tableCellSizeForIndex_EntityTableView(engine::ui:
 }
 
 long MapEditorUILayer::numberOfCellsInTableView_EntityTableView(engine::ui::TableView*) {
-    const auto* list = paletteList(m_pMapEditorMgr, m_iCurEntityType);
+    const auto* list = paletteList(model(), m_iCurEntityType);
     return list != nullptr ? static_cast<long>(list->size()) : 0;
 }
 
 engine::ui::TableViewCell* MapEditorUILayer::tableCellAtIndex_EntityTableView(engine::ui::TableView* table, long idx) {
     engine::ui::TableViewCell* cell = ui::common::cellWithCopyOf(table, m_pEntityCellTemplate, "Cell");
     engine::Node* item = cell->getChildByPath(kEntityItemPath);
-    const auto* list = paletteList(m_pMapEditorMgr, m_iCurEntityType);
+    const auto* list = paletteList(model(), m_iCurEntityType);
     const bool present = list != nullptr && idx >= 0 && idx < static_cast<long>(list->size());
     nodes::show(item, present);
     nodes::disableTouch(item);
@@ -531,7 +532,7 @@ void MapEditorUILayer::onClickPlay(engine::Ref*, TouchEventType type) {
         korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(CTimeMgr::Instance()->GetCurTime() / 1000);
         return;
     }
-    const MapEditorMgr::LevelData* level = m_pMapEditorMgr != nullptr ? m_pMapEditorMgr->GetCurLevel() : nullptr;
+    const MapEditorMgr::LevelData* level = model() != nullptr ? model()->GetCurLevel() : nullptr;
     if (level != nullptr && level->bornPointNum > 0) {
         MessageTip::CreateTips(nodes::text(kNoTeamText));
         if (auto* bus = events()) bus->MapEditorPlayTab.FireEvent(LogicEventArgs());
@@ -578,11 +579,11 @@ void MapEditorUILayer::onClickMod(engine::Ref*, TouchEventType type) {
 }
 
 void MapEditorUILayer::onClickUndo(engine::Ref*, TouchEventType type) {
-    if (editor_touch::ended(type) && m_pMapEditorMgr != nullptr) m_pMapEditorMgr->Undo();
+    if (editor_touch::ended(type) && model() != nullptr) model()->Undo();
 }
 
 void MapEditorUILayer::onClickRedo(engine::Ref*, TouchEventType type) {
-    if (editor_touch::ended(type) && m_pMapEditorMgr != nullptr) m_pMapEditorMgr->Redo();
+    if (editor_touch::ended(type) && model() != nullptr) model()->Redo();
 }
 
 // ---------------------------------------------------------------- zoom
@@ -596,7 +597,7 @@ bool MapEditorUILayer::applyZoom() {
     WorkshopEditorMapView* view = zoomView();
     if (view == nullptr || m_pSlider == nullptr) return false;
     const int percent = m_pSlider->getPercent();
-    if (m_pMapEditorMgr != nullptr) view->setScale(m_pMapEditorMgr->SetScale(m_pMapEditorMgr->GetCurLevel(), percent));
+    if (model() != nullptr) view->setScale(model()->SetScale(model()->GetCurLevel(), percent));
     nodes::setTextAt(m_pZoomTips, "Tag", std::to_string(percent) + "%");
     return true;
 }

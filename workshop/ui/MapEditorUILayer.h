@@ -202,8 +202,9 @@ private:
     bool applyZoom();
     WorkshopEditorMapView* zoomView() const;
     void nudgeZoom(int step);
-    // The level the attribute panel looks at.
-    MapEditorMgr* model() const { return m_pMapEditorMgr; }
+    // The workshop's editor as it is now (the attribute panel looks at its level): a logout frees
+    // it while the scene still runs out its frame, so it is never kept.
+    static MapEditorMgr* model();
     bool resultApplies() const;
     // Marks or unmarks the icon's "Select" sibling.
     static void markIcon(engine::Node* icon, bool marked);
@@ -212,7 +213,6 @@ private:
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::CheckBox* m_pToolCheckBox[kToolCount] = {};
-    MapEditorMgr* m_pMapEditorMgr = nullptr;
     bool m_bSelectFirst = false;
     engine::ui::TableView* m_pEntityTableView = nullptr;
     int m_iCurEntityType = 0;
