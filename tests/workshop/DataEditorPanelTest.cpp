@@ -173,6 +173,19 @@ TEST_F(DataPanel, ASwitchRowTogglesWithoutAPopup) {
     EXPECT_FALSE(dataModel().GetDataValue_Bool(level(), "V_B_Fog"));
 }
 
+// A logout lets the workshop's editors go while the editor scene runs out its frame: a row's
+// switch tapped and a number answered after it find no editor, never the freed one.
+TEST_F(DataPanel, AfterALogoutTheRowsFindNoEditor) {
+    Data* panel = dataPanel();
+    engine::Node* fog = rowOf(panel->infoTable(), 2);
+    ASSERT_NE(fog, nullptr);
+    mgr().Deinit();
+    ASSERT_EQ(WorkshopMgr::Instance().m_pDataEditorMgr, nullptr);
+    tapOn(fog);
+    answerNumber(panel, 0, 3.f);
+    harness_.frames(2);
+}
+
 TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {
     Data* panel = dataPanel();
     dataModel().DeleteDataValue(level(), "V_F_Speed");

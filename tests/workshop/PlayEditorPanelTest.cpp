@@ -71,6 +71,18 @@ TEST_F(PlayPanel, WithoutUserEntriesTheAddRowLeadsAndNothingIsSelected) {
     EXPECT_TRUE(panel->tabButton(1)->isBright());
 }
 
+// A logout lets the workshop's editors go while the editor scene runs out its frame: an entry
+// added and a number answered after it find no editor, never the freed one.
+TEST_F(PlayPanel, AfterALogoutTheEntriesFindNoEditor) {
+    Play* panel = playPanel();
+    ASSERT_NE(panel, nullptr);
+    mgr().Deinit();
+    ASSERT_EQ(WorkshopMgr::Instance().m_pPlayEditorMgr, nullptr);
+    tapOn(entryRow(panel, 0));
+    fireNumber(3.f);
+    harness_.frames(2);
+}
+
 TEST_F(PlayPanel, UserEntriesComeFirstThenTheAddRowThenTheConstantOnes) {
     Play* panel = playPanel();
     addUsers(panel, 10360, 2);

@@ -83,8 +83,9 @@ DataEditorUILayer::DataEditorUILayer()
     : m_pTabBtn(new engine::ui::Widget*[kTabCount]()),
       m_pTabTag(new engine::ui::Text*[kTabCount]()),
       m_pTabNum(new engine::ui::Text*[kTabCount]()),
-      m_pTabPoint(new engine::Node*[kTabCount]()),
-      m_pDataEditorMgr(WorkshopMgr::Instance().m_pDataEditorMgr.get()) {}
+      m_pTabPoint(new engine::Node*[kTabCount]()) {}
+
+DataEditorMgr* DataEditorUILayer::dataEditor() { return WorkshopMgr::Instance().m_pDataEditorMgr.get(); }
 
 DataEditorUILayer::~DataEditorUILayer() {
     deInit();
@@ -199,13 +200,13 @@ void DataEditorUILayer::ShowEmptyInfoPanel(bool empty) {
 }
 
 DataEditorMgr::LevelData* DataEditorUILayer::level() const {
-    return m_pDataEditorMgr != nullptr ? m_pDataEditorMgr->curLevel() : nullptr;
+    return dataEditor() != nullptr ? dataEditor()->curLevel() : nullptr;
 }
 
 void DataEditorUILayer::UpdateAllTabChangedFlag() {
     for (int i = 0; i < kTabCount; ++i) {
         if (m_pTabPoint[i] == nullptr || m_pTabNum[i] == nullptr) continue;
-        const int n = m_pDataEditorMgr != nullptr ? m_pDataEditorMgr->GetChangedDataObjectNum(level(), i) : 0;
+        const int n = dataEditor() != nullptr ? dataEditor()->GetChangedDataObjectNum(level(), i) : 0;
         m_pTabPoint[i]->setVisible(n > 0);
         if (n > 0) m_pTabNum[i]->setString(std::to_string(n));
     }
@@ -214,7 +215,7 @@ void DataEditorUILayer::UpdateAllTabChangedFlag() {
 void DataEditorUILayer::UpdateCurTabChangedFlag() {
     const int i = m_iCurTab;
     if (validTab(i) && m_pTabPoint[i] != nullptr && m_pTabNum[i] != nullptr) {
-        const int n = m_pDataEditorMgr != nullptr ? m_pDataEditorMgr->GetChangedDataObjectNum(level(), i) : 0;
+        const int n = dataEditor() != nullptr ? dataEditor()->GetChangedDataObjectNum(level(), i) : 0;
         m_pTabPoint[i]->setVisible(n > 0);
         if (n > 0) m_pTabNum[i]->setString(std::to_string(n));
     }
@@ -245,7 +246,7 @@ void DataEditorUILayer::loadDataObjectList(bool keepTop) {
 }
 
 long DataEditorUILayer::numberOfCellsInTableView_DataObjectTableView(engine::ui::TableView*) {
-    const auto n = static_cast<long>(visibleObjects(m_pDataEditorMgr, m_iCurTab).size());
+    const auto n = static_cast<long>(visibleObjects(dataEditor(), m_iCurTab).size());
     return (n + kSlotsPerRow - 1) / kSlotsPerRow;
 }
 
@@ -261,7 +262,7 @@ engine::ui::TableViewCell* DataEditorUILayer::tableCellAtIndex_DataObjectTableVi
         cell = engine::ui::TableViewCell::create();
         kit::cloneRow(cell, nodes::child(m_pRoot, "Root/Pack/Cell"));
     }
-    const auto objects = visibleObjects(m_pDataEditorMgr, m_iCurTab);
+    const auto objects = visibleObjects(dataEditor(), m_iCurTab);
     for (int s = 1; s <= kSlotsPerRow; ++s) {
         engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(s));
         if (slot == nullptr) continue;
@@ -289,7 +290,7 @@ engine::ui::TableViewCell* DataEditorUILayer::tableCellAtIndex_DataObjectTableVi
             }
         }
         nodes::showAt(slot, "ChgTag",
-                      m_pDataEditorMgr != nullptr && m_pDataEditorMgr->IsChangedDataObject(level(), object->Id));
+                      dataEditor() != nullptr && dataEditor()->IsChangedDataObject(level(), object->Id));
     }
     return cell;
 }
@@ -309,7 +310,7 @@ void DataEditorUILayer::tableCellTouched_DataObjectTableView(engine::ui::TableVi
 
 void DataEditorUILayer::SelectDataObject(engine::Node* icon) {
     ShowEmptyInfoPanel(false);
-    if (icon == nullptr || m_pDataEditorMgr == nullptr) return;
+    if (icon == nullptr || dataEditor() == nullptr) return;
     const int id = icon->getTag();
     const auto* object = TableConfigs::get<cfg::GlobalDataEditorConfig>(id);
     if (object == nullptr) return;
@@ -439,51 +440,51 @@ void DataEditorUILayer::tableCellTouched_InfoTableView(engine::ui::TableView*, e
 // ---------------------------------------------------------------- values
 
 std::optional<float> DataEditorUILayer::numberOf(const std::string& key) const {
-    if (m_pDataEditorMgr == nullptr) return std::nullopt;
-    const DataEditorMgr& m = *m_pDataEditorMgr;
+    if (dataEditor() == nullptr) return std::nullopt;
+    const DataEditorMgr& m = *dataEditor();
     DataEditorMgr::LevelData* l = level();
     if (m_iCampIndex < 0) return tryRead([&] { return m.GetDataValue_Float(l, key); });
     return elementOf<float>(m_iCampIndex, [&]() -> const auto& { return m.GetDataValue_FloatArray(l, key); });
 }
 
 std::optional<int> DataEditorUILayer::enumOf(const std::string& key) const {
-    if (m_pDataEditorMgr == nullptr) return std::nullopt;
-    const DataEditorMgr& m = *m_pDataEditorMgr;
+    if (dataEditor() == nullptr) return std::nullopt;
+    const DataEditorMgr& m = *dataEditor();
     DataEditorMgr::LevelData* l = level();
     if (m_iCampIndex < 0) return tryRead([&] { return m.GetDataValue_Int(l, key); });
     return elementOf<int>(m_iCampIndex, [&]() -> const auto& { return m.GetDataValue_IntArray(l, key); });
 }
 
 std::optional<bool> DataEditorUILayer::switchOf(const std::string& key) const {
-    if (m_pDataEditorMgr == nullptr) return std::nullopt;
-    const DataEditorMgr& m = *m_pDataEditorMgr;
+    if (dataEditor() == nullptr) return std::nullopt;
+    const DataEditorMgr& m = *dataEditor();
     DataEditorMgr::LevelData* l = level();
     if (m_iCampIndex < 0) return tryRead([&] { return m.GetDataValue_Bool(l, key); });
     return elementOf<bool>(m_iCampIndex, [&]() -> const auto& { return m.GetDataValue_BoolArray(l, key); });
 }
 
 void DataEditorUILayer::writeFloat(const std::string& key, float value) {
-    if (m_pDataEditorMgr == nullptr) return;
-    if (m_iCampIndex < 0) m_pDataEditorMgr->SetDataValue(level(), key, value, true);
+    if (dataEditor() == nullptr) return;
+    if (m_iCampIndex < 0) dataEditor()->SetDataValue(level(), key, value, true);
     else if (m_iCampIndex == kAllCamps)
-        m_pDataEditorMgr->SetDataValue(level(), key, std::vector<float>(kCampCount, value), true);
-    else m_pDataEditorMgr->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
+        dataEditor()->SetDataValue(level(), key, std::vector<float>(kCampCount, value), true);
+    else dataEditor()->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
 }
 
 void DataEditorUILayer::writeInt(const std::string& key, int value) {
-    if (m_pDataEditorMgr == nullptr) return;
-    if (m_iCampIndex < 0) m_pDataEditorMgr->SetDataValue(level(), key, value, true);
+    if (dataEditor() == nullptr) return;
+    if (m_iCampIndex < 0) dataEditor()->SetDataValue(level(), key, value, true);
     else if (m_iCampIndex == kAllCamps)
-        m_pDataEditorMgr->SetDataValue(level(), key, std::vector<int>(kCampCount, value), true);
-    else m_pDataEditorMgr->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
+        dataEditor()->SetDataValue(level(), key, std::vector<int>(kCampCount, value), true);
+    else dataEditor()->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
 }
 
 void DataEditorUILayer::writeBool(const std::string& key, bool value) {
-    if (m_pDataEditorMgr == nullptr) return;
-    if (m_iCampIndex < 0) m_pDataEditorMgr->SetDataValue(level(), key, value, true);
+    if (dataEditor() == nullptr) return;
+    if (m_iCampIndex < 0) dataEditor()->SetDataValue(level(), key, value, true);
     else if (m_iCampIndex == kAllCamps)
-        m_pDataEditorMgr->SetDataValue(level(), key, std::vector<bool>(kCampCount, value), true);
-    else m_pDataEditorMgr->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
+        dataEditor()->SetDataValue(level(), key, std::vector<bool>(kCampCount, value), true);
+    else dataEditor()->SetDataValueOfArray(level(), key, m_iCampIndex, value, true);
 }
 
 void DataEditorUILayer::initNumberVar(const cfg::ValueTypeParamConfig& c, engine::Node* cell) {
@@ -517,7 +518,7 @@ void DataEditorUILayer::initBoolVar(const cfg::BoolTypeParamConfig& c, engine::N
 // ---------------------------------------------------------------- editing
 
 void DataEditorUILayer::onClickNumberVar(engine::Ref* sender, TouchEventType type) {
-    if (!editor_touch::ended(type) || m_pDataEditorMgr == nullptr) return;
+    if (!editor_touch::ended(type) || dataEditor() == nullptr) return;
     const auto* c = TableConfigs::get<cfg::ValueTypeParamConfig>(nodes::tagOf(sender));
     if (c == nullptr) return;
     NumberValueEditPanel* panel = NumberValueEditPanel::create();
@@ -529,7 +530,7 @@ void DataEditorUILayer::onClickNumberVar(engine::Ref* sender, TouchEventType typ
 }
 
 void DataEditorUILayer::onClickEnumVar(engine::Ref* sender, TouchEventType type) {
-    if (!editor_touch::ended(type) || m_pDataEditorMgr == nullptr) return;
+    if (!editor_touch::ended(type) || dataEditor() == nullptr) return;
     const auto* c = TableConfigs::get<cfg::EnumTypeParamConfig>(nodes::tagOf(sender));
     if (c == nullptr) return;
     EnumValueEditPanel* panel = EnumValueEditPanel::create();
@@ -544,7 +545,7 @@ void DataEditorUILayer::onClickEnumVar(engine::Ref* sender, TouchEventType type)
 }
 
 void DataEditorUILayer::onCheckBoolVar(engine::Ref* sender, bool value) {
-    if (m_pDataEditorMgr == nullptr) return;
+    if (dataEditor() == nullptr) return;
     const auto* c = TableConfigs::get<cfg::BoolTypeParamConfig>(nodes::tagOf(sender));
     if (c == nullptr) return;
     // The edited key first: the write's change event reloads the rows.
@@ -554,7 +555,7 @@ void DataEditorUILayer::onCheckBoolVar(engine::Ref* sender, bool value) {
 
 bool DataEditorUILayer::onNumberValueEditComplete(const LogicEventArgs& args) {
     const auto* result = dynamic_cast<const FloatArgs*>(&args);
-    if (result == nullptr || m_pDataEditorMgr == nullptr || m_strEditedKey.empty()) return true;
+    if (result == nullptr || dataEditor() == nullptr || m_strEditedKey.empty()) return true;
     if (m_pOwner == nullptr || !m_pOwner->IsDataEditorUILayerActive()) return true;
     writeFloat(m_strEditedKey, result->value);
     return true;
@@ -562,7 +563,7 @@ bool DataEditorUILayer::onNumberValueEditComplete(const LogicEventArgs& args) {
 
 bool DataEditorUILayer::onEnumValueEditComplete(const LogicEventArgs& args) {
     const auto* result = dynamic_cast<const IntArrayArgs*>(&args);
-    if (result == nullptr || result->values.empty() || m_pDataEditorMgr == nullptr || m_strEditedKey.empty()) return true;
+    if (result == nullptr || result->values.empty() || dataEditor() == nullptr || m_strEditedKey.empty()) return true;
     if (m_pOwner == nullptr || !m_pOwner->IsDataEditorUILayerActive()) return true;
     writeInt(m_strEditedKey, result->values.front());
     return true;
@@ -575,8 +576,8 @@ bool DataEditorUILayer::onDataEditorDataChanged(const LogicEventArgs&) {
 }
 
 void DataEditorUILayer::onClickReset(engine::Ref*, TouchEventType type) {
-    if (!editor_touch::ended(type) || m_pDataEditorMgr == nullptr) return;
-    m_pDataEditorMgr->ResetDataObject(level(), m_iSelectedId);
+    if (!editor_touch::ended(type) || dataEditor() == nullptr) return;
+    dataEditor()->ResetDataObject(level(), m_iSelectedId);
 }
 
 void DataEditorUILayer::onClickExit(engine::Ref*, TouchEventType type) {

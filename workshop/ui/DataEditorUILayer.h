@@ -143,7 +143,9 @@ private:
     engine::ui::Widget* m_pResetBtn = nullptr;
     engine::Node* m_pEmpty = nullptr;
     int m_iSelectedId = 0;
-    DataEditorMgr* m_pDataEditorMgr = nullptr;
+    // The workshop's editor as it is now: a logout frees it while the scene still runs out its
+    // frame, so it is never kept.
+    static DataEditorMgr* dataEditor();
     int m_iCurTab = kFirstTab;
     bool m_bSelectFirst = false;
     std::string m_strEditedKey;

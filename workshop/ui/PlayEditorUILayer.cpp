@@ -43,8 +43,10 @@ int paramRecordId(const ParamData& p) { return static_cast<int>(static_cast<uint
 
 PlayEditorUILayer* PlayEditorUILayer::create() { return engine::createObject<PlayEditorUILayer>(); }
 
-PlayEditorUILayer::PlayEditorUILayer() : m_pPlayEditorMgr(WorkshopMgr::Instance().m_pPlayEditorMgr.get()) {
-    if (m_pPlayEditorMgr != nullptr) {
+PlayEditorMgr* PlayEditorUILayer::playEditor() { return WorkshopMgr::Instance().m_pPlayEditorMgr.get(); }
+
+PlayEditorUILayer::PlayEditorUILayer() {
+    if (playEditor() != nullptr) {
         m_pTabBtn = new engine::ui::Widget*[kTabCount]();
         m_pTabTag = new engine::ui::Text*[kTabCount]();
     }
@@ -120,7 +122,7 @@ void PlayEditorUILayer::initUI() {
 // ---------------------------------------------------------------- model access
 
 LogicPlayMgr* PlayEditorUILayer::playMgr() const {
-    return m_pPlayEditorMgr != nullptr ? m_pPlayEditorMgr->GetPlayMgr() : nullptr;
+    return playEditor() != nullptr ? playEditor()->GetPlayMgr() : nullptr;
 }
 
 LogicPlayMgr::LevelData* PlayEditorUILayer::curLevel() const {
@@ -143,7 +145,7 @@ const DataInfo* PlayEditorUILayer::selectedEntry() const {
 // ---------------------------------------------------------------- tabs
 
 void PlayEditorUILayer::setTab(int tab) {
-    if (m_pPlayEditorMgr == nullptr || m_pTabBtn == nullptr) return;
+    if (playEditor() == nullptr || m_pTabBtn == nullptr) return;
     m_iCurPlayType = TabIndexToPlayType(tab);
     for (int i = 0; i < kTabCount; ++i) {
         if (m_pTabBtn[i] != nullptr) m_pTabBtn[i]->setBright(i != tab);
@@ -152,7 +154,7 @@ void PlayEditorUILayer::setTab(int tab) {
 }
 
 void PlayEditorUILayer::initDataObjectList(int tab) {
-    if (m_pPlayEditorMgr == nullptr || m_pTabBtn == nullptr) return;
+    if (playEditor() == nullptr || m_pTabBtn == nullptr) return;
     for (int i = 0; i < kTabCount; ++i) {
         m_pTabBtn[i] = nodes::childAs<engine::ui::Widget>(m_pRoot, "Root/BtnBar/Tab_" + std::to_string(i + 1));
         if (m_pTabBtn[i] == nullptr) continue;
@@ -165,7 +167,7 @@ void PlayEditorUILayer::initDataObjectList(int tab) {
     ShowEmptyInfoPanel(true);
     reloadEntries(false);
     if (const DataInfo* entry = selectedEntry(); entry != nullptr && m_pPreviewText != nullptr)
-        m_pPreviewText->setString(m_pPlayEditorMgr->GetPlayConfigDesc(*entry));
+        m_pPreviewText->setString(playEditor()->GetPlayConfigDesc(*entry));
 }
 
 void PlayEditorUILayer::onClickPage(engine::Ref* sender, TouchEventType type) {
@@ -265,8 +267,8 @@ engine::ui::TableViewCell* PlayEditorUILayer::tableCellAtIndex_DataObjectTableVi
     }
     const DataInfo* entry =
         LogicPlayMgr::GetPlayData(static_cast<const LogicPlayMgr::LevelData*>(curLevel()), type, CellIndexToEditorDataIndex(row));
-    if (entry != nullptr && m_pPlayEditorMgr != nullptr)
-        nodes::setTextAt(node, "Text", m_pPlayEditorMgr->GetPlayConfigDesc(*entry));
+    if (entry != nullptr && playEditor() != nullptr)
+        nodes::setTextAt(node, "Text", playEditor()->GetPlayConfigDesc(*entry));
     if (row == 0 && m_bSelectFirst) {
         m_bSelectFirst = false;
         SelectDataObject(node);
@@ -332,8 +334,8 @@ void PlayEditorUILayer::SelectDataObject(engine::Node* cell) {
     m_pSelectCell = cell;
     m_iSelectedRow = row;
     initCellInfoList(*entry, 1);
-    if (m_pPreviewText != nullptr && m_pPlayEditorMgr != nullptr)
-        m_pPreviewText->setString(m_pPlayEditorMgr->GetPlayConfigDesc(*entry));
+    if (m_pPreviewText != nullptr && playEditor() != nullptr)
+        m_pPreviewText->setString(playEditor()->GetPlayConfigDesc(*entry));
     loadInfoPanel(*entry, false);
 }
 
@@ -581,14 +583,14 @@ void PlayEditorUILayer::onCheckBoolVar(engine::Ref* sender, engine::ui::CheckBox
 
 template <class T>
 void PlayEditorUILayer::writeRow(int row, const T& value) {
-    if (m_pPlayEditorMgr == nullptr) return;
+    if (playEditor() == nullptr) return;
     const std::vector<int> path = pathOfRow(row);
     const auto type = static_cast<LogicPlayMgr::PlayType>(m_iCurPlayType);
     const int entry = CellIndexToEditorDataIndex(m_iSelectedRow);
     if (path.size() == 1) {
-        m_pPlayEditorMgr->SetParamData(type, entry, path[0], value);
+        playEditor()->SetParamData(type, entry, path[0], value);
     } else if (path.size() == 2) {
-        m_pPlayEditorMgr->SetSubParamData(type, entry, path[0], path[1], value);
+        playEditor()->SetSubParamData(type, entry, path[0], path[1], value);
     } else {
         engine::log("PlayEditorUILayer: row %d lies %zu levels deep; nothing edits it\n", row, path.size());
     }
@@ -625,8 +627,8 @@ bool PlayEditorUILayer::onPlayValueChange(const LogicEventArgs&) {
     loadInfoPanel(*entry, true);
     loadDataObjectList(true);
     // The reload may have moved things: look the entry up again.
-    if (const DataInfo* now = selectedEntry(); now != nullptr && m_pPreviewText != nullptr && m_pPlayEditorMgr != nullptr)
-        m_pPreviewText->setString(m_pPlayEditorMgr->GetPlayConfigDesc(*now));
+    if (const DataInfo* now = selectedEntry(); now != nullptr && m_pPreviewText != nullptr && playEditor() != nullptr)
+        m_pPreviewText->setString(playEditor()->GetPlayConfigDesc(*now));
     return true;
 }
 

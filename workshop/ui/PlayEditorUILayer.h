@@ -145,7 +145,9 @@ private:
     engine::Node* m_pSelectCell = nullptr;
     engine::ui::Widget* m_pResetBtn = nullptr;
     engine::Node* m_pEmpty = nullptr;
-    PlayEditorMgr* m_pPlayEditorMgr = nullptr;
+    // The workshop's editor as it is now: a logout frees it while the scene still runs out its
+    // frame, so it is never kept.
+    static PlayEditorMgr* playEditor();
     int m_iCurPlayType = LogicPlayMgr::PLAY_TYPE_TEAM;
     bool m_bSelectFirst = false;
     int m_iSelectedRow = -1;

@@ -276,6 +276,8 @@ bool WorkshopConfigBase::onCreativeWorkshopDataUpdate(const LogicEventArgs& args
 
 WorkshopConfigHUD* WorkshopConfigHUD::create() { return engine::createObject<WorkshopConfigHUD>(); }
 
+MapEditorMgr* WorkshopConfigHUD::mapEditor() { return mgr().m_pMapEditorMgr; }
+
 bool WorkshopConfigHUD::init() {
     if (!WorkshopConfigBase::init()) return false;
     if (auto* bus = events()) {
@@ -303,7 +305,6 @@ void WorkshopConfigHUD::initUI() {
     } else {
         addChild(m_pRoot, 0, kRootName);
     }
-    m_pMapEditorMgr = mgr().m_pMapEditorMgr;
     InitBasicUI();
     InitDescPanel();
     InitSettingPanel();
@@ -366,8 +367,8 @@ void WorkshopConfigHUD::onClickResetSize(engine::Ref*, TouchEventType type) {
     if (engine::Node* old = getChildByName(kResizeName)) old->removeFromParentAndCleanup(true);
     int width = MapEditorMgr::kDefaultBlockNum;
     int height = MapEditorMgr::kDefaultBlockNum;
-    if (m_pMapEditorMgr != nullptr) {
-        const MapEditorMgr::LevelData* level = m_pMapEditorMgr->GetCurLevel();
+    if (mapEditor() != nullptr) {
+        const MapEditorMgr::LevelData* level = mapEditor()->GetCurLevel();
         width = level != nullptr ? level->BlockNumX : 0;
         height = level != nullptr ? level->BlockNumY : 0;
     }
@@ -379,7 +380,7 @@ void WorkshopConfigHUD::onClickResetSize(engine::Ref*, TouchEventType type) {
 bool WorkshopConfigHUD::shownByOwner() const { return m_pOwner != nullptr && m_pOwner->activePanel() == this; }
 
 bool WorkshopConfigHUD::onEnumValueEditComplete(const LogicEventArgs& args) {
-    if (shownByOwner() && m_pMapEditorMgr != nullptr) WorkshopConfigBase::onEnumValueEditComplete(args);
+    if (shownByOwner() && mapEditor() != nullptr) WorkshopConfigBase::onEnumValueEditComplete(args);
     return true;
 }
 

@@ -91,5 +91,7 @@ private:
     engine::ui::Widget* m_pTabBtn[kTabCount] = {};
     engine::Node* m_pPage[kTabCount] = {};
     int m_iCurTab = 0;
-    MapEditorMgr* m_pMapEditorMgr = nullptr;
+    // The workshop's editor as it is now: a logout frees it while the scene still runs out its
+    // frame, so it is never kept.
+    static MapEditorMgr* mapEditor();
 };
