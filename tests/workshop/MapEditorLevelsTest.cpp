@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "tests/workshop/MapEditorFixture.h"
 
@@ -138,7 +139,7 @@ TEST_F(MapEditorTest, AChoiceWithoutItsValueIsNotTaken) {
         logs.clear();
         take();
 
-        Level* made = mgr().CreateEmptyLevel();
+        const std::unique_ptr<Level> made(mgr().CreateEmptyLevel());
         ASSERT_NE(made, nullptr);
         if (c.list == MapEditorMgr::kMushroomEnum) {
             EXPECT_TRUE(made->mushrooms.empty());
