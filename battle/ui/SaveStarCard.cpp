@@ -85,7 +85,7 @@ void SaveStarCard::offerVideo() {
             auto* claim = new pto::common::CShareReward();
             claim->set_sharetype(pto::common::SHARE_TYPE_111);
             claim->set_otherparams("-1");
-            LogicNet::Instance()->SendCmd(claim, false);
+            if (!LogicNet::Instance()->SendCmd(claim, false)) MessageTip::CreateTips(text(3004));
         });
 }
 

@@ -188,6 +188,21 @@ TEST_F(ResultSaveStar, DecliningTheVideoClaimsOnceAndTheOfferIsNotRepeated) {
     EXPECT_EQ(sent[0].otherparams(), "-1");
 }
 
+// Declined while the connection refuses the claim: the player hears it was not sent.
+TEST_F(ResultSaveStar, ADeclinedVideoWhoseClaimIsRefusedShowsTheTip) {
+    addText(3004, "not sent");
+    BattleResult2* s = open();
+    Int2Args available;
+    available.value1 = 25;
+    EXPECT_TRUE(s->saveStarCard().onWatchVideoProtectStar(available));
+    ConfirmBox* box = offerVideo(s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    box->onClickCancel(nullptr, kEnded);
+    MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
+    EXPECT_TRUE(tip != nullptr && hasText(tip, "not sent"));
+}
+
 TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheCardRoadOnce) {
     platformtest::AdRecordingSdk sdk;
     auto& adEvents = Singleton<LogicEventSystem>::ms_Singleton->WatchVideoProtectStar;
