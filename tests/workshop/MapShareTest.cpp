@@ -203,6 +203,18 @@ TEST_F(MapShare, ATouchCapturesAndSharesThenClaimsTheRewardHalfASecondLater) {
     EXPECT_FALSE(shown(p, kTip));
 }
 
+// The connection refuses the claim: the badge stays for another share, with the network tip.
+TEST_F(MapShare, AClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
+    Page* p = openOn(othersMap(kBigId, "maps/s/1"));
+    ASSERT_NE(p, nullptr);
+    press(p, kButton);
+    ShareMgr::getInstance()->callHandler(true);
+    data::LogicLink::setSendSink(nullptr);  // the claim goes to the connection, which is down
+    harness_.step(0.6f);
+    EXPECT_TRUE(shown(p, kTip));
+    EXPECT_EQ(views.tips, std::vector<std::string>{"text 3004"});
+}
+
 TEST_F(MapShare, AFailedShareOrAClosedPageClaimsNothing) {
     struct Case {
         const char* name;

@@ -158,11 +158,16 @@ bool CustomMapDetailInfoHUD::shareCallback(const LogicEventArgs& args) {
     scheduleOnce(
         [this, ok](float) {
             if (!ok) return;
-            nodes::showAt(m_pRootNode, kTipPath, false);
             pto::common::CShareReward m;
             m.set_sharecode(dp::self().userId);
             m.set_sharetype(static_cast<pto::common::SHARE_TYPE>(kMapShareType));
-            if (!data::LogicLink::send(m)) engine::log("CustomMapDetailInfoHUD: the share reward request was not sent");
+            if (!data::LogicLink::send(m)) {
+                // Not claimed: the badge stays for the next share, and the player hears why.
+                engine::log("CustomMapDetailInfoHUD: the share reward request was not sent");
+                dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
+                return;
+            }
+            nodes::showAt(m_pRootNode, kTipPath, false);
         },
         kRewardDelay, kRewardKey);
     return true;
