@@ -18,7 +18,6 @@
 #include "data/item/ItemManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/recharge/RechargeManager.h"
-#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "util/KorvoSort.h"
@@ -99,12 +98,10 @@ bool isPiece(const BaseItemConfig* item) { return item != nullptr && item->Class
 
 // Coins or booty held above the level's price (priced by divisor); false without a price.
 bool affords(const Record* r, const EnhanceLevelConfig* l) {
-    // In 64 bits: the lowest cost over a divisor of -1 does not fit an int.
-    const int divisor = l->PourCount;
-    const int coinCost = divisor != 0 ? data::clampToInt32(int64_t{l->Costs[2]} / divisor) : 0;
+    const int coinCost = data::costPerPour(l->Costs[2], l->PourCount);
     const auto& bag = ItemManager::s_pItemManager;
     if (coinCost >= 1) return r->info.level() == 0 && bag.getCoinNum() > coinCost;
-    const int bootyCost = divisor != 0 ? data::clampToInt32(int64_t{l->Costs[3]} / divisor) : 0;
+    const int bootyCost = data::costPerPour(l->Costs[3], l->PourCount);
     if (bootyCost >= 1) return r->info.level() == 0 && bag.getBootyNum() > bootyCost;
     return false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/role/RoleClamp.h"
 #include "logic/logic.pb.h"
 
 namespace config::skill {
@@ -15,6 +16,14 @@ struct EnhanceConfig;
 namespace config::item {
 struct BaseItemConfig;
 }
+
+namespace data {
+// A level's cost of one pour: the table's cost over its pour count, 0 without a count. Worked
+// out wide: the lowest cost over a count of -1 does not fit an int, and is held at its top.
+inline int costPerPour(int cost, int pourCount) {
+    return pourCount == 0 ? 0 : clampToInt32(int64_t{cost} / pourCount);
+}
+}  // namespace data
 
 struct SEnhanceInfoWithConfig {
     pto::logic::EnhanceInfo info;

@@ -12,7 +12,6 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/EnhanceRecord.h"
 #include "data/item/ItemManager.h"
-#include "data/role/RoleClamp.h"
 
 namespace enhancerules {
 
@@ -47,8 +46,7 @@ inline Price levelPrice(const config::skill::EnhanceLevelConfig* entry, const It
     Price p;
     if (entry == nullptr) return p;
     const int d = entry->PourCount;
-    // In 64 bits: the lowest cost over a divisor of -1 does not fit an int.
-    auto per = [d](int v) { return d == 0 ? 0 : data::clampToInt32(int64_t{v} / d); };
+    auto per = [d](int v) { return data::costPerPour(v, d); };
     p.coins = per(entry->Costs[2]);
     const int booty = per(entry->Costs[3]);
     const int skill = per(entry->Costs[4]);

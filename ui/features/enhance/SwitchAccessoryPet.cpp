@@ -9,7 +9,6 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
-#include "data/role/RoleClamp.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
@@ -54,14 +53,12 @@ bool EnhanceInfoEnoughCostForSwitch(const SEnhanceInfoWithConfig* record) {
     const size_t lv = record->info.level();
     const auto* entry = lv < levels.size() ? levels[lv] : levels.back();
     if (entry == nullptr || (lv != 0 && record->config->CardType >= 100)) return false;
-    // In 64 bits: the lowest cost over a divisor of -1 does not fit an int.
-    const int divisor = entry->PourCount;
-    int price = divisor != 0 ? data::clampToInt32(int64_t{entry->Costs[2]} / divisor) : 0;
+    int price = data::costPerPour(entry->Costs[2], entry->PourCount);
     int held = 0;
     if (price >= 1) {
         held = ItemManager::s_pItemManager.getCoinNum();
     } else {
-        price = divisor != 0 ? data::clampToInt32(int64_t{entry->Costs[3]} / divisor) : 0;
+        price = data::costPerPour(entry->Costs[3], entry->PourCount);
         if (price < 1) return false;
         held = ItemManager::s_pItemManager.getBootyNum();
     }
