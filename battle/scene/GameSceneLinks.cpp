@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "battle/match/BattleManager.h"
+#include "battle/match/LogicPlayMgr.h"
+#include "battle/match/PlayEditorMgr.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/Hero.h"
@@ -26,6 +28,8 @@
 #include "battle/view/ViewEntity.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
+#include "mapeditor/mapeditor.pb.h"
+#include "platform/audio/FMODAudioEngine.h"
 #include "ui/common/LoadingLayer.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/StoreWindowViews.h"
@@ -49,6 +53,80 @@ void GameScene::setWorldLayerVisible(bool visible) {
 
 void GameScene::setHudVisible(bool visible) {
     if (m_pUILayer != nullptr) m_pUILayer->setVisible(visible);
+}
+
+void GameScene::hudBattleEndSetting() {
+    if (m_pUILayer != nullptr) m_pUILayer->battleEndSetting();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Music, sound and the settings
+
+void GameScene::stopMusic() { SceneManager::Instance()->stopMusic(false); }
+
+// The HUD names the track (the last minute's, the match's): it becomes the remembered music,
+// which the music switch and the microphone bring back.
+void GameScene::playMusic(const std::string& name) {
+    SceneManager* sm = SceneManager::Instance();
+    sm->m_strBGMName = name;
+    sm->playMusic(true);
+}
+
+void GameScene::setMusicOn(bool on) { SceneManager::Instance()->setIsMusicOn(on); }
+
+void GameScene::playSoundById(int soundId) { SceneManager::Instance()->playSoundEffect(soundId); }
+
+void GameScene::playSoundByName(const std::string& event) { SceneManager::Instance()->playSoundEffect(event); }
+
+// The countdowns go straight to the audio wrapper with their volume, but not past the switch.
+int GameScene::playEvent(const std::string& path, float volume) {
+    if (!isSoundEffectOn()) return -1;
+    return FMODAudioEngine::playEvent(path, volume);
+}
+
+void GameScene::stopEventById(int instanceId) { SceneManager::Instance()->stopSoundEffect(instanceId); }
+
+bool GameScene::isSoundEffectOn() const { return SceneManager::Instance()->m_flags.soundEffectOn; }
+
+bool GameScene::isAtkRangeOn() const { return SceneManager::Instance()->m_flags.atkRangeOn; }
+
+bool GameScene::isHighShadowOn() const { return SceneManager::Instance()->m_flags.highShadowOn; }
+
+void GameScene::trackEvent(const std::string& name, const std::string& data) {
+    SceneManager::Instance()->trackEvent(name.c_str(), data.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The workshop's play editor
+
+namespace {
+
+// The team entries' name parameter (a text).
+constexpr int kTeamNameParam = 10384;
+constexpr uint32_t kTextParamKind = 7;
+
+const LogicPlayMgr* editorRules() {
+    const PlayEditorMgr* editor = gamescene::workshop().playEditor();
+    return editor != nullptr ? editor->GetPlayMgr() : nullptr;
+}
+
+}  // namespace
+
+bool GameScene::hasPlayEditor() const { return gamescene::workshop().playEditor() != nullptr; }
+
+int GameScene::playEditorTeamCount() const {
+    const LogicPlayMgr* rules = editorRules();
+    return rules != nullptr ? rules->GetMutablePlayConfigCount(rules->curLevel(), LogicPlayMgr::PLAY_TYPE_TEAM) : 0;
+}
+
+// Camp c's entry follows the constant team entries; a camp without a text name shows none.
+std::string GameScene::playEditorTeamName(int camp) const {
+    const LogicPlayMgr* rules = editorRules();
+    if (rules == nullptr || camp < 1) return {};
+    const int entry = rules->GetConstPlayConfigCount(LogicPlayMgr::PLAY_TYPE_TEAM) + camp - 1;
+    const pto::mapeditor::ParamData* name =
+        LogicPlayMgr::GetParamData(rules->curLevel(), LogicPlayMgr::PLAY_TYPE_TEAM, entry, kTeamNameParam);
+    return name != nullptr && name->type() == kTextParamKind ? name->strvalue() : std::string();
 }
 
 ViewEntity* GameScene::getViewEntityByKey(int key) const {
@@ -183,6 +261,23 @@ void GameScene::SceneControls::showTip(int textId) {
 void GameScene::SceneControls::stopRepick() {
     if (SceneManager* sm = SceneManager::Instance()) sm->stopRepick();
 }
+
+void GameScene::SceneControls::showNomanaAni(float value) {
+    const GameLayer* layer = scene->m_pGameLayer;
+    if (layer != nullptr && layer->selfView != nullptr) layer->selfView->showNomanaAni(value);
+}
+
+void GameScene::SceneControls::showSelectSkillEffect(float x, float y) {
+    if (scene->m_pUILayer != nullptr) scene->m_pUILayer->showSelectSkillEffect(engine::Vec2(x, y));
+}
+
+void GameScene::SceneControls::playSoundEffect(const std::string& event) {
+    SceneManager::Instance()->playSoundEffect(event);
+}
+
+int GameScene::SceneControls::playSound(int soundId) { return SceneManager::Instance()->playSoundEffect(soundId); }
+
+void GameScene::SceneControls::stopSound(int instance) { SceneManager::Instance()->stopSoundEffect(instance); }
 
 // ---------------------------------------------------------------------------------------------
 // The stores' slot
