@@ -411,6 +411,7 @@ void GameScene::loadPreRes() {
         addResource(row->SecondBodyPath, 0);
     }
     for (int i = 0; i < kHpBarPreloads; ++i) addResource(kHpBarLayout, 2);
+    if (LoadingLayer* loading = getLoadingLayer()) loading->show();
     showLoading(0.0f);
     m_bPreloading = true;
 }
@@ -940,6 +941,8 @@ void GameScene::processPursueFrame(int behind) {
     const bool watching = replaying() || spectating();
     switch (m_pursue.decide(behind, watching)) {
         case pacing::Pursue::Act::kStart:
+            // The catch-up shows the cover, whether or not the entry's is still up.
+            if (LoadingLayer* loading = getLoadingLayer()) loading->show();
             showLoading(50.0f);
             [[fallthrough]];
         case pacing::Pursue::Act::kProgress: {
