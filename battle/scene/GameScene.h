@@ -361,6 +361,9 @@ public:
     bool localSingleGame() override;
     bool pursueMode() override { return m_pursue.pursuing; }
     bool observer() override { return watchOnly(); }
+    // The own hero's join: a fixed scene carries the skins, a pet map the chosen pets.
+    bool fixedScene() override;
+    int mapParseValue(const std::string& key) override;
 
 protected:
     // The play-time overlay rides on this scene.

@@ -170,6 +170,10 @@ bool GameScene::networkBattle() {
 
 bool GameScene::hasBattle() { return BattleManager::ConstInstance() != nullptr; }
 
+bool GameScene::fixedScene() { return CBattleSceneManager::Instance()->fixedScene; }
+
+int GameScene::mapParseValue(const std::string& key) { return mapInfo().GetInt(key); }
+
 bool GameScene::localSingleGame() {
     const BattleManager* bm = BattleManager::ConstInstance();
     return bm != nullptr && bm->isSingleGameMode();

@@ -23,6 +23,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "session/BattleLinks.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
 
@@ -224,6 +225,94 @@ TEST_F(SceneAnswersTest, TheControlsReachTheOwnHeroTheHudAndTheSound) {
     EXPECT_TRUE(FMODAudioEngine::hasInstance(countdown));
     ViewScene::get().stopEventById(countdown);
     EXPECT_FALSE(FMODAudioEngine::hasInstance(countdown));
+}
+
+// The sample map with its parameters and one more, as another map; false without the sample.
+bool addMapWith(int id, const std::string& key, int value) {
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    if (sample == nullptr) return false;
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = id;
+    row->MapType = sample->MapType;
+    row->RoomType = sample->RoomType;
+    row->MapParams = sample->MapParams;
+    const size_t end = row->MapParams.rfind('}');
+    if (end == std::string::npos) return false;
+    row->MapParams.insert(end, ", \"" + key + "\": " + std::to_string(value));
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return true;
+}
+
+// The player's chosen skill, pet and skins, as the enhance store holds them.
+struct ChosenEnhances : session::EnhanceQueryLink {
+    int GetSkinTypeByIndex(int index) override { return 200 + index; }
+    int GetMainChooseId(int type) override {
+        if (type == 100) return 5001;
+        if (type == 203) return 9203;
+        return 0;
+    }
+    std::vector<Record> GetChooseEnhanceInfos(int type) override {
+        if (type != 105) return {};
+        Record pet;
+        pet.levelSkillId = 8100;
+        return {pet};
+    }
+};
+
+// The own hero's join in a local game, as the battle connection composes it on the scene's word.
+TEST_F(SceneAnswersTest, TheOwnHerosJoinCarriesThePetsOfAPetMapAndTheSkinsOfAFixedScene) {
+    constexpr int kPetMap = 1003;
+    ASSERT_TRUE(addMapWith(kPetMap, "V_I_Bool_Pet", 1));
+    ChosenEnhances store;
+    session::EnhanceQueryLink::swap(&store);
+    struct Case {
+        const char* name;
+        int map;
+        bool exercise;  // a practice battle is built on the fixed scene
+        int pets;
+        std::vector<uint32_t> enhances;
+    } cases[] = {
+        {"a pet map", kPetMap, false, 1, {}},
+        {"a map without pets", kSampleMap, false, 0, {}},
+        {"a practice on the fixed scene", kSampleMap, true, 0, {9203}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(c.map);
+        GameScene* scene = GameScene::create();
+        scene->setSingleMode(true);
+        scene->setExerciseMode(c.exercise);
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.0f);
+        runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
+        ASSERT_TRUE(scene->isBattleStarted());
+        EXPECT_EQ(session::BattlePresenceLink::get().fixedScene(), c.exercise);
+        auto* add = new pto::battle::COperateMessage__AddHero();
+        add->set_heroid(11);
+        BattleNet::Instance()->SendCmd(add, true);
+        BattleNet::Instance()->ProcessLocalProtocol();
+        std::vector<BattleNet::Unit> units;
+        BattleNet::Instance()->FetchProtocols(units);
+        pto::battle::SFrameUpdate__AddHero joined;
+        for (auto& u : units) {
+            if (auto* frame = pto::message_cast<pto::battle::SFrameUpdate_Impl>(u.message)) {
+                for (const auto& f : frame->frames())
+                    if (f.cmdaddhero_size() > 0) joined = f.cmdaddhero(0);
+            }
+            delete u.message;
+        }
+        ASSERT_EQ(joined.heroid(), 11u);
+        ASSERT_EQ(joined.choosepet_size(), c.pets);
+        if (c.pets > 0) {
+            EXPECT_EQ(joined.choosepet(0).enhanceeffect(0).effectid(), 8100u);
+        }
+        std::vector<uint32_t> enhances;
+        for (const auto& e : joined.enhance()) enhances.push_back(e.enhanceeffect(0).effectid());
+        EXPECT_EQ(enhances, c.enhances);
+        engine::Director::getInstance().reset();
+        GameScene::resetBattleStage();
+    }
+    session::EnhanceQueryLink::install(nullptr);
 }
 
 // The workshop's play editor of a test play: its teams, counted and named from the level's
