@@ -603,8 +603,9 @@ TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
     e.PetGrowUpJump.FireEvent(LogicEventArgs(), true);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
 
+    // The growth message redraws the open screen: what it draws is what the store holds.
     growth(0, {5, 0, 60, 0});
-    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "60/100");
     pto::logic::SPetGrowthRepeatCostPiece piece;
     piece.set_enhanceuid(static_cast<uint32_t>(pet(0)));
     piece.set_costnum(1);
