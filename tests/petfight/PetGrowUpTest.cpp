@@ -603,8 +603,9 @@ TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
     e.PetGrowUpJump.FireEvent(LogicEventArgs(), true);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
 
+    // The growth message redraws the open screen: what it draws is what the store holds.
     growth(0, {5, 0, 60, 0});
-    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "60/100");
     pto::logic::SPetGrowthRepeatCostPiece piece;
     piece.set_enhanceuid(static_cast<uint32_t>(pet(0)));
     piece.set_costnum(1);
@@ -619,6 +620,26 @@ TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
     s = open(0, record(0), 0);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName(CPetFightingPetGrowUp::kClassName), nullptr);
+}
+
+// A reconnect brings the full syncs again in their order: the card sync rebuilds the cards
+// without their growth, and the growth message after it restores it. The open screen draws what
+// the new connection said, not the state in between.
+TEST_F(PetGrowUpTest, AReconnectsSyncsWhileTheScreenIsOpenLeaveItOnTheNewGrowth) {
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.5/10");
+
+    ASSERT_TRUE(h.loseConnection(true));
+    ASSERT_TRUE(h.connect());
+    cards({PetSpec{}, PetSpec{}});
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "0/100") << "the card sync alone knows no growth";
+    growth(0, {6, 0, 80, 0});
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "80/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.6/10");
+    EXPECT_EQ(s->selectedPet(), record(0)) << "the selection follows its pet onto the new record";
 }
 
 TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {

@@ -127,7 +127,8 @@ public:
     // --- read by tests and the life page
     engine::Node* getRoot() const { return rootNode; }
     engine::ui::TableView* getTable() const { return table; }
-    const std::vector<SEnhanceInfoWithConfig*>& getDisplayed() const { return *displayed; }
+    // The grid's records, looked up now; a card the store no longer holds is left out.
+    std::vector<SEnhanceInfoWithConfig*> getDisplayed() const;
     // The selected pet, or null.
     SEnhanceInfoWithConfig* selectedPet() const;
     int getSelectedIndex() const { return selectedIndex; }
@@ -140,6 +141,9 @@ public:
 
 private:
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    // The card store's record of a card id, null when it holds none.
+    static SEnhanceInfoWithConfig* card(int id);
+    SEnhanceInfoWithConfig* displayedAt(long i) const;
     void bindButtons();
     void buildGrid();
     void subscribe();
@@ -163,15 +167,16 @@ private:
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     engine::Node* rootNode = nullptr;
-    std::vector<SEnhanceInfoWithConfig*>* displayed = nullptr;
+    // Card ids only, in grid order: the store's records go with a logout or a sync while the
+    // screen is open, so each use looks its record up.
+    std::vector<int> displayed;
     int selectedIndex = 0;
-    // The selected pet's card uid, 0 for none: a card sync re-sorts the grid under the selection.
-    uint32_t selectedUid = 0;
+    // The selected pet's card id, 0 for none: a card sync re-sorts the grid under the selection.
+    int selectedId = 0;
     int leftTab = 0;
-    std::vector<SEnhanceInfoWithConfig*> filtered;
     int dimensionPresent[4] = {0, 0, 0, 0};
-    OneArrayInfo teamCopy;
-    std::vector<SEnhanceInfoWithConfig*> teamPets;
+    // The card ids of the team the screen was opened for.
+    std::vector<int> teamPets;
     float holdThreshold = kHoldThreshold;
     float holdTime = 0.f;
     float repeatInterval = 1.f;

@@ -288,7 +288,12 @@ void CPetFightingPetGrowUp::upLevelOrStep(float elapsed) {
         tapPending = false;
     }
     Record* pet = selectedPet();
-    if (pet == nullptr) return;
+    if (pet == nullptr) {
+        // The card went (a logout, a sync) under the hold: nothing to level, and no more ticks.
+        engine::log("CPetFightingPetGrowUp: no pet selected; the level-up asks for nothing");
+        stopHold();
+        return;
+    }
     const PageState s = pageOf(pet);
     if (s.step == nullptr) return;
     switch (s.kind) {
