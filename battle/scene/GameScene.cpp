@@ -731,6 +731,14 @@ bool GameScene::localSingleGame() {
     return bm != nullptr && bm->isSingleGameMode();
 }
 
+bool GameScene::fixedScene() {
+    return m_presenceBefore != nullptr ? m_presenceBefore->fixedScene() : BattlePresenceLink::fixedScene();
+}
+
+int GameScene::mapParseValue(const std::string& key) {
+    return m_presenceBefore != nullptr ? m_presenceBefore->mapParseValue(key) : BattlePresenceLink::mapParseValue(key);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the controls read
 

@@ -342,6 +342,9 @@ public:
     bool localSingleGame() override;
     bool pursueMode() override { return m_pursue.pursuing; }
     bool observer() override { return watchOnly(); }
+    // The built scene and the map are the app's to answer, as they are outside a battle.
+    bool fixedScene() override;
+    int mapParseValue(const std::string& key) override;
 
 protected:
     // The play-time overlay rides on this scene.
