@@ -36,6 +36,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "equip/equip.pb.h"
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
@@ -514,6 +515,55 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
     sm()->enterMainScene(false);
     h.step();
     mgr.DeinitGameData();
+}
+
+// The equipment a hero brought into a PvE map comes with it into the next level: the level
+// change keeps it with the hero's level data, and the hero made again at the next level wears it.
+TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
+    addPveStages();
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    auto m = matchStart(1, "");
+    m.mutable_matchinfo()->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kPveMap);
+    m.set_pvelevel(1);
+    ASSERT_TRUE(receiveMatchStart(m));
+    serverEntry(1, 31);
+    pto::equip::SPVEBringInfo brought;
+    auto* item = brought.add_bringinfos();
+    item->set_id(1230001);
+    auto* pro = item->mutable_proinfos()->add_proinfos();
+    pro->set_protype(3);
+    pro->set_provalue(40);
+    auto* unit = new pto::battle::SFrameUpdate_Impl();
+    auto* add = unit->add_frames()->add_cmdaddhero();
+    add->set_number(2);
+    add->set_playerindex(kSeat);
+    add->set_heroid(scenetest::kSampleHero);
+    add->set_teamindex(1);
+    add->mutable_playerinfo()->set_accountid("U1");
+    add->set_pvebringdata(brought.SerializeAsString());
+    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    ASSERT_TRUE(runUntil(playing));
+
+    auto ownHero = []() -> const Hero* {
+        const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(kSeat);
+        if (p == nullptr || BattleManager::Instance() == nullptr) return nullptr;
+        return dynamic_cast<const Hero*>(BattleManager::Instance()->findHeroByKey(p->common.key));
+    };
+    const Hero* before = ownHero();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->getBringInfo(), nullptr);
+
+    battle()->ChangeLevel(1);
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    const Hero* after = ownHero();
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->getBringInfo(), nullptr);
+    EXPECT_EQ(after->getBringInfo()->SerializeAsString(), brought.SerializeAsString());
+
+    sm()->enterMainScene(false);
+    h.step();
+    WorkshopMgr::Instance().DeinitGameData();
 }
 
 // A room battle on the player's own workshop map: the entered scene plays by the open
