@@ -87,7 +87,9 @@ TEST_F(ResultFrame, ASceneLeavingTheBattleEndSettingFailsTheLedgerByName) {
     auto battleEnd = [](const korvo_util::seams::DefaultsRun& ran) {
         std::vector<std::string> out;
         for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), ran, {}, true))
-            if (p.find("hudBattleEndSetting") != std::string::npos) out.push_back(p);
+            // The real scene's own answer is the launched app's check, not this one's.
+            if (p.find("hudBattleEndSetting") != std::string::npos && p.find("by GameScene") == std::string::npos)
+                out.push_back(p);
         return out;
     };
     const auto before = korvo_util::seams::defaultsRun();
