@@ -568,6 +568,7 @@ private:
     bool m_bSmallMatchCancelSent = false;
     engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;
     // What the settings panel asks of the lobby while it is shown.
+    friend struct MainSceneSeams;  // names the lobby's answers for the seam ledger
     struct Calls : ui::neighbours::LobbyCalls {
         MainScene* scene = nullptr;
         bool isMatching() override { return scene->m_nSmallMatchType >= 0; }
