@@ -24,6 +24,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1441,6 +1442,39 @@ struct Monkey::Impl : WindowSetUpDraws {
     engine::RefPtr<engine::Node> boxOwner;
     std::string boxOwnerName;
     engine::Node* boxSeen = nullptr;
+    std::optional<std::pair<std::string, int64_t>> boxSubject;
+
+    // The value of the first field of that name in a request, searched through its messages.
+    std::optional<int64_t> fieldIn(const LoopbackTcpServer::Frame& f, const std::string& field) const {
+        auto it = schemaById.find(f.id);
+        if (it == schemaById.end()) return std::nullopt;
+        std::unique_ptr<gp::Message> msg(factory->GetPrototype(it->second->type)->New());
+        if (!msg->ParsePartialFromString(f.body)) return std::nullopt;
+        std::vector<const gp::Message*> todo{msg.get()};
+        while (!todo.empty()) {
+            const gp::Message* m = todo.back();
+            todo.pop_back();
+            const gp::Reflection* r = m->GetReflection();
+            std::vector<const gp::FieldDescriptor*> set;
+            r->ListFields(*m, &set);
+            for (const gp::FieldDescriptor* d : set) {
+                if (d->is_repeated()) continue;
+                if (d->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+                    todo.push_back(&r->GetMessage(*m, d));
+                    continue;
+                }
+                if (lower(d->name()) != field) continue;
+                switch (d->cpp_type()) {
+                    case gp::FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_UINT64: return static_cast<int64_t>(r->GetUInt64(*m, d));
+                    default: break;
+                }
+            }
+        }
+        return std::nullopt;
+    }
     void noteBox(engine::Node* under) {
         const ShownBox b = shownBox();
         if (b.root == nullptr) {
@@ -1451,6 +1485,8 @@ struct Monkey::Impl : WindowSetUpDraws {
         boxSeen = b.root;
         boxOwner = engine::RefPtr<engine::Node>(under);
         boxOwnerName = nameOf(under);
+        boxSubject.reset();
+        if (auto it = boxSubjects().find(boxOwnerName); it != boxSubjects().end() && under != nullptr) boxSubject = it->second(under);
         m.counts_[b.kind].opened++;
     }
 
@@ -1501,8 +1537,15 @@ struct Monkey::Impl : WindowSetUpDraws {
         m.counts_[b.kind].tapped++;
         frames(2);
         const auto asked = takeRequests();
-        if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty() && boxOwnerName != "")
-            fault(ownerName, "box yes", "its box's Yes sent " + names(asked, schemaById) + " after the window was closed");
+        // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
+        // sends about the record the box named must be that record.
+        if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
+        if (answer == Monkey::BoxAnswer::Yes && boxSubject)
+            for (const auto& f : asked)
+                if (const auto sent = fieldIn(f, boxSubject->first); sent && *sent != boxSubject->second)
+                    fault(ownerName, "box yes",
+                          "the box named " + boxSubject->first + " " + std::to_string(boxSubject->second) + ", its Yes sent " +
+                              names({f}, schemaById) + " with " + std::to_string(*sent));
         const std::string answered = answerRequests(asked);
         noteBox(topWindow());
         noteNewWindows();
@@ -1563,6 +1606,14 @@ struct Monkey::Impl : WindowSetUpDraws {
                 if (!diff.empty()) {
                     out += (out.empty() ? "" : "; ") + it->first + ": " + diff;
                     fault(it->first, shape, diff);
+                }
+            }
+            // Every window the monkey saw come up: its tables against their sources.
+            if (depth == 0 && seen != windowClass.end()) {
+                const std::string diff = staleTables(n);
+                if (!diff.empty()) {
+                    out += (out.empty() ? "" : "; ") + seen->second + ": " + diff;
+                    fault(seen->second, shape, diff);
                 }
             }
             if (depth < 2)

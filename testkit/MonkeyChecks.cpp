@@ -1,7 +1,11 @@
 #include "testkit/MonkeyChecks.h"
 
+#include <cmath>
+#include <vector>
+
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
+#include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "ui/features/bag/BagView.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
@@ -62,6 +66,47 @@ std::map<std::string, WindowCheck>& table() {
 }  // namespace
 
 const std::map<std::string, WindowCheck>& windowChecks() { return table(); }
+
+const std::map<std::string, BoxSubject>& boxSubjects() {
+    static const std::map<std::string, BoxSubject> subjects = {
+        {"CBagView",
+         [](engine::Node* window) -> std::optional<std::pair<std::string, int64_t>> {
+             auto* bag = dynamic_cast<CBagView*>(window);
+             if (bag == nullptr) return std::nullopt;
+             const int item = bag->getSelection(bag->getCurrentTab());
+             if (item == -1) return std::nullopt;
+             return std::make_pair(std::string("itemid"), static_cast<int64_t>(item));
+         }},
+    };
+    return subjects;
+}
+
+std::string staleTables(engine::Node* window) {
+    std::vector<std::pair<engine::Node*, int>> todo{{window, 0}};
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        if (!n->isVisible()) continue;  // a hidden page's table is laid out when it shows
+        if (auto* t = dynamic_cast<engine::ui::TableView*>(n); t != nullptr && t->getDataSource() != nullptr) {
+            const bool across = t->getDirection() == engine::ui::TableView::Direction::Horizontal;
+            const long rows = t->getDataSource()->numberOfCellsInTableView(t);
+            float total = 0.f;
+            for (long i = 0; i < rows; ++i) {
+                const engine::Size s = t->getDataSource()->tableCellSizeForIndex(t, i);
+                total += across ? s.width : s.height;
+            }
+            const engine::Size laid = t->getContainerSize();
+            const float drawn = across ? laid.width : laid.height;
+            if (std::abs(drawn - total) > 0.5f)
+                return "the table " + (t->getName().empty() ? std::string("(unnamed)") : t->getName()) +
+                       " is laid out " + std::to_string(static_cast<int>(drawn)) + " long, its " + std::to_string(rows) +
+                       " rows now take " + std::to_string(static_cast<int>(total));
+        }
+        if (depth < 8)
+            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+    }
+    return "";
+}
 
 void addWindowCheck(const std::string& className, WindowCheck check) { table()[className] = std::move(check); }
 

@@ -70,6 +70,7 @@ private:
     o.seed = seed;
     o.progressEvery = 0;
     o.windows = {PlantedRecordWindow::kClassName};
+    o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     tresk::testkit::Monkey monkey(o);
     if (!monkey.launch()) {
         std::fprintf(stderr, "no lobby: %s\n", monkey.failure().c_str());
@@ -112,6 +113,8 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     o.progressEvery = 0;
     o.windows = tresk::testkit::windowSetUpNames();
     o.out = [](const std::string&) {};
+    // The faults found and not mended yet do not end this run: it is about the set-ups.
+    o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     ASSERT_GT(o.windows.size(), 40u);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
