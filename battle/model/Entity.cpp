@@ -977,10 +977,14 @@ void Entity::InitB2Body(const b2Vec2& p, bool staticBody) {
         body_ = world->CreateBody(&def);
         NoteTreeChange();
     }
-    if (staticBody) {
-        body_->SetType(b2_staticBody);
-        NoteTreeChange();
-    }
+    if (staticBody) setBodyType(b2_staticBody);
+}
+
+void Entity::setBodyType(b2BodyType type) {
+    if (!body_) return;
+    wake();
+    body_->SetType(type);
+    NoteTreeChange();
 }
 
 void Entity::flash(float x, float y) {

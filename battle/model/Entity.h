@@ -369,10 +369,13 @@ public:
     b2Vec2 getVelocity() const;
     void setPos(const b2Vec2& logicPos);
     void flash(float x, float y);
-    // Read only: a change made through it does not wake an entity at rest (see atRest).
-    b2Body* getBody() const { return body_; }
+    // Read only: a change of the body goes through the members here, which wake an entity at
+    // rest (see atRest).
+    const b2Body* getBody() const { return body_; }
     // A body of the default definition at a logic position, when there is none yet.
     void InitB2Body(const b2Vec2& logicPos, bool staticBody);
+    // Retypes the body (a static one is never stepped or moved).
+    void setBodyType(b2BodyType type);
     void setAnimation(int part, int animation) {
         if (part >= 0 && part <= 4) animations_[part] = animation;
     }
