@@ -4,6 +4,12 @@
 // timed states (fixed hero slots and a sorted list of buffs), the attribute lists that come
 // with them, typed values a skill reads and typed settings it writes, chains, followers and
 // the map area it stands in. Every walk over its states is in ascending id order.
+//
+// Its parts: Entity.cpp its life (set-up, death, removal, the copy, the per-frame pass and the
+// rest) and state (states, attributes, values and settings, chains); EntitySkills.cpp skills
+// granted, kept and cast, their pass, the delayed casts of a frame and the skill events;
+// EntityMotion.cpp the body and motion (moves, contacts, the body, angles, followers and areas);
+// EntityScore.cpp score and statistics (score levels, level, experience, the custom counts).
 
 #include <box2d/box2d.h>
 
