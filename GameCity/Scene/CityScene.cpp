@@ -22,7 +22,6 @@ using ui::neighbours::Neighbour;
 
 namespace {
 
-[[maybe_unused]] const bool g_citySeams = Neighbour<ui::neighbours::CityCalls>::answeredWhile("CityScene");
 
 constexpr float kCityPi = 3.1415927f;
 
@@ -47,6 +46,12 @@ struct CityScene::ShadowCalls : ui::neighbours::CityCalls {
         if (scene->m_cityLayer != nullptr) scene->m_cityLayer->setBodyShadowVisible(visible);
     }
     CityScene* scene;
+};
+
+// Answered by the city scene while it runs.
+struct CitySceneSeams {
+    static inline const bool declared = Neighbour<ui::neighbours::CityCalls>::answeredWhile<CityScene::ShadowCalls>(
+        "CityScene", {SEAM_ANSWERS(CityScene::ShadowCalls, setBodyShadowVisible)});
 };
 
 CityScene* CityScene::create() {

@@ -370,6 +370,7 @@ protected:
     bool hostsPlayTimeOverlay() const override { return true; }
 
 private:
+    friend struct GameSceneSeams;  // names the answers below for the seam ledger
     bool watchOnly() const;
     int ownIndex() const;
     void registerHandlers();
