@@ -720,7 +720,9 @@ bool CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {
 
 void CEnhanceMgr::processSPetLvup(const pto::logic::SPetLvup& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
-    IntArgs args;
+    // The answer names its pet whether or not the store still holds it.
+    PetGrowthArgs args;
+    args.petId = cardInt(m.enhanceuid());
     if (Record* r = petRecord(m.enhanceuid())) {
         args.value = m.lv() > static_cast<uint32_t>(r->growthLv) ? 1 : 0;
         r->growthLv = cardInt(m.lv());
@@ -731,8 +733,10 @@ void CEnhanceMgr::processSPetLvup(const pto::logic::SPetLvup& m) {
 
 void CEnhanceMgr::processSPetStepup(const pto::logic::SPetStepup& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    PetGrowthArgs args;
+    args.petId = cardInt(m.enhanceuid());
     if (Record* r = petRecord(m.enhanceuid())) r->growthStep = cardInt(m.step());
-    data::fireEvent(&LogicEventSystem::PetStepChange);
+    data::fireEvent(&LogicEventSystem::PetStepChange, args);
 }
 
 void CEnhanceMgr::processSPetGrowthRepeatCostPiece(const pto::logic::SPetGrowthRepeatCostPiece& m) {

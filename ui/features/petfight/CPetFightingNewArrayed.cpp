@@ -510,20 +510,26 @@ void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
     std::weak_ptr<CPetFightingNewArrayed*> weak = m_self;
+    // The team the box asked about, whichever the window shows by the Yes.
+    const int team = shownTeam;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextAutoConfirm).c_str(),
-        [weak] {
+        [weak, team] {
             const auto self = weak.lock();
-            if (self && *self != nullptr) (*self)->confirmAutoArrange();
+            if (self && *self != nullptr) (*self)->confirmAutoArrange(team);
         },
         [] {});
 }
 
-void CPetFightingNewArrayed::confirmAutoArrange() {
+void CPetFightingNewArrayed::confirmAutoArrange(int team) {
+    if (!hasTeam(team)) {
+        engine::log("CPetFightingNewArrayed: team %d left the team list while its box was open; not arranged", team);
+        return;
+    }
     CPetFightingModel& m = model();
-    m.setPetAutoArrayed(shownTeam);
-    if (!m.sendSeverData(shownTeam)) {
-        engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
+    m.setPetAutoArrayed(team);
+    if (!m.sendSeverData(team)) {
+        engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", team);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
     data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);

@@ -97,7 +97,7 @@ private:
     void showTeam(int team, bool playerStarted);
     void markTabs();
     void closeSteps();
-    void confirmAutoArrange();
+    void confirmAutoArrange(int team);
     void fillSlot(engine::Node* slot, int position);
     void fillHeroCard();
     void updateRows();

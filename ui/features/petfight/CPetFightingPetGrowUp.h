@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/AskedFor.h"
 
 namespace config::pet {
 struct PetLevelupConfig;
@@ -135,6 +136,8 @@ public:
     int getLeftTab() const { return leftTab; }
     bool isReady() const { return ready; }
     bool isTapPending() const { return tapPending; }
+    bool isLevelUpOut() const { return m_levelAsked.out(); }
+    bool isStepUpOut() const { return m_stepAsked.out(); }
     float getRepeatInterval() const { return repeatInterval; }
     float getBarPercent() const { return barCurrent; }
     float getBarTarget() const { return barTarget; }
@@ -195,6 +198,10 @@ private:
     int firstCostCount = 0;
     int secondCostCount = 0;
     bool tapPending = false;
+    // The pet (card id) each request out asked about: an answer for another pet, or one that
+    // comes to a screen that asked nothing, is drawn as the store's change only.
+    ui::common::AskedFor m_levelAsked{kClassName, "the level-up"};
+    ui::common::AskedFor m_stepAsked{kClassName, "the step-up"};
 
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedClose = false;
