@@ -87,8 +87,8 @@ void CityScene::sendPending(city_pto_type type, std::unique_ptr<google::protobuf
 
 void CityScene::onEnter() {
     CommonScene::onEnter();
-    // The cover the base made is a plain layer until the loading screen is wired in; the city
-    // shows its progress, so it uses the loading layer itself.
+    // Without the app's cover maker (a bare scene in tests) the base made a plain layer; the
+    // city shows its progress, so it makes the loading layer itself.
     if (dynamic_cast<LoadingLayer*>(m_pLoadingLayer) == nullptr) {
         if (m_pLoadingLayer != nullptr) m_pLoadingLayer->removeFromParent();
         LoadingLayer* loading = LoadingLayer::create();

@@ -296,6 +296,10 @@ void installHeroHooks() {
     m.exportLevelData = [isHero](const Entity& e, pto::room2::LevelSaveData& out) {
         if (isHero(e)) static_cast<const Hero&>(e).ExportAsLevelData(&out);
     };
+    // Kept with the level data so the hero of the next level comes back with what it brought.
+    m.bringInfo = [isHero](const Entity& e) -> const pto::equip::SPVEBringInfo* {
+        return isHero(e) ? static_cast<const Hero&>(e).getBringInfo() : nullptr;
+    };
     m.importLevelData = [hero, isHero](Entity& e, PlayInfo& p, const pto::room2::LevelSaveData* save,
                                        const pto::equip::SPVEBringInfo* bring) {
         if (!isHero(e)) return;

@@ -541,3 +541,10 @@ void MainScene::unschedule(const std::string& key) { CommonScene::unschedule(key
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
 }
+
+bool MainScene::addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
+    engine::Node* holder = getChildByName(parent);
+    if (holder == nullptr || window == nullptr) return false;
+    holder->addChild(asNode(window), 0, name);
+    return true;
+}

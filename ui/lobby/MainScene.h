@@ -209,6 +209,8 @@ public:
     bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
+    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
     void closeWorkshopHall() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
