@@ -19,7 +19,17 @@ CBattlePassDataMgr* CBattlePassDataMgr::Instance() {
     return &store;
 }
 
-CBattlePassDataMgr::CBattlePassDataMgr() : passInfos(kPassCount) { Clear(); }
+namespace {
+// The store's first clear, inside its construction, tells nobody: a listener that asks for the
+// store (the lobby's battle-pass point) would wait on the construction it runs in.
+bool g_constructing = false;
+}  // namespace
+
+CBattlePassDataMgr::CBattlePassDataMgr() : passInfos(kPassCount) {
+    g_constructing = true;
+    Clear();
+    g_constructing = false;
+}
 
 CBattlePassDataMgr::~CBattlePassDataMgr() { Deinit(); }
 
@@ -47,7 +57,7 @@ void CBattlePassDataMgr::Clear() {
     lastingTasks.clear();
     superBoxViews = 0;
     receivableTaskCount = 0;
-    data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
+    if (!g_constructing) data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
 }
 
 bool CBattlePassDataMgr::passUnlocked(int index) const {
