@@ -509,7 +509,6 @@ struct Monkey::Impl : WindowSetUpDraws {
         classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
         if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
         takeBase();
-        takeRequests();
         fillStores();
         startWatchdog();
         return true;
@@ -961,7 +960,8 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (scene == nullptr) return "open: no scene";
         if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
             if (jumpCodes.empty()) return "open: nothing to open";
-            const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpOpened.count(c) != 0; });
+            // Codes never tried first, then those that opened nothing, so each gets its reason.
+            const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
             std::string params;
             switch (draw(4)) {
                 case 0: break;
@@ -1038,6 +1038,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ---------------------------------------------------------------- jumps
 
     std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
+    std::set<int32_t> jumpTried;
 
     // The texts of the floating tip shown now, joined.
     static std::string tipText() {
@@ -1077,7 +1078,15 @@ struct Monkey::Impl : WindowSetUpDraws {
                 target = &a;
                 break;
             }
-        const bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
+        bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
+        // The store and the card panel jumps turn the page of an open one.
+        std::string alreadyName = target != nullptr ? target->name : "";
+        if (inLobby && (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)) {
+            alreadyName = plan.kind == GuiJumpManager::Plan::Store ? "CStoreView" : "EnhancePanel";
+            for (engine::Node* c : lobby->getChildren())
+                if (classOf(c) == alreadyName) already = true;
+        }
+        jumpTried.insert(code);
         // Each tip is a layer of its own: held, a new one cannot take the old one's address.
         const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
         auto openedNow = [this, code] {
@@ -1107,7 +1116,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         else if (!asked.empty() && !answered.empty())
             why = "asked " + names(asked, schemaById) + ", answered " + answered + " by the scripted server: no window on that answer";
         else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
-        else if (already) why = "a window of that name (" + std::string(target->name) + ") was already up";
+        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
         else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
         else why = "no reason found: nothing asked, no tip, no window";
         jumpWhy[code] = why;
@@ -1133,7 +1142,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         mark->set_achieveid(-number);
         // Bounded: a marker queued on a connection that is going never comes.
         if (LogicNet::Instance()->SendCmd(mark))
-            LoopbackTcpServer::waitUntil([&] { return markerSeen.load() >= number; }, std::chrono::milliseconds(1500));
+            LoopbackTcpServer::waitUntil([&] { return markerSeen.load() >= number; }, std::chrono::milliseconds(800));
         std::lock_guard<std::mutex> lock(requestsMutex);
         std::vector<LoopbackTcpServer::Frame> out;
         out.swap(requests);
@@ -1326,10 +1335,20 @@ struct Monkey::Impl : WindowSetUpDraws {
         // The client sees the close, reconnects on its own check and sends its reconnect,
         // which the server answers.
         const int before = logic->accepted();
+        // The app's time goes on only once the machine has done its part (the close seen, a
+        // connect finished): how long that takes is the machine's, not the run's.
+        LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isBusy(); }, std::chrono::milliseconds(1500));
         for (int i = 0; i < 200 && logic->accepted() == before; ++i) {
             g_serverSeconds += 1;
             frame(0.5f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            LogicNet* net = LogicNet::Instance();
+            if (!net->isConnected() && net->isBusy()) {
+                LoopbackTcpServer::waitUntil([&] { return LogicNet::hasPendingResult() || !net->isBusy(); },
+                                             std::chrono::milliseconds(1500));
+                // A connect that got through is the server's accept too.
+                if (net->isConnected())
+                    LoopbackTcpServer::waitUntil([&] { return logic->accepted() > before; }, std::chrono::milliseconds(1500));
+            }
         }
         const bool back = logic->accepted() > before;
         // The reconnect's answer handled before the step goes on, and what the client asks on
@@ -1445,7 +1464,6 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
         takeBase();
         note("relogin: " + to + " in the lobby, full syncs");
-        takeRequests();  // the login's own requests: the scripted login answered what it needs
         fillStores();
         noteNewWindows();
         checkWindows("logout");
@@ -1907,7 +1925,6 @@ bool Monkey::step() {
         auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber_, what.c_str());
     }
-    if (std::getenv("MONKEY_TRACE")) std::fprintf(stderr, "TRACE %d: %s | top %s\n", stepNumber_, what.c_str(), topWindowName().c_str());
     i.stepStarted = 0;
     int64_t took = wallNs() - t0;
     // The time the step spent waiting for a processor is the machine's load, not the step.
