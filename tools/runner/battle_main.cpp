@@ -79,8 +79,10 @@ void putHeapOnHugePages() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--road-client") return runAppRunner(argv);
+    if (runner::helpAsked(argc, argv)) return runner::printUsage();
     for (int i = 1; i < argc; ++i)
         if (runner::modeFlag(argv[i])) return runAppRunner(argv);
     putHeapOnHugePages();
+    runner::libraryLogsAtDebug();
     return runBattleMode(argc, argv);
 }
