@@ -59,9 +59,18 @@ std::optional<int> settingNumber(int row) {
     return clampInt(*v);
 }
 
-int checkpointKey(int64_t map, int64_t stage, int64_t difficulty) {
-    // Wraps rather than overflows for maps a table could never hold.
-    return static_cast<int32_t>(static_cast<uint32_t>(map * 1000000 + stage * 1000 + difficulty));
+// A part below the key's first holds three digits: one past them would name its neighbour's row.
+bool threeDigits(int64_t v) { return v >= 0 && v <= 999; }
+
+int64_t checkpointKey(int64_t map, int64_t stage, int64_t difficulty) {
+    if (map < 0 || !threeDigits(stage) || !threeDigits(difficulty)) return PetFightingCheckpoint::kNoRow;
+    return map * 1000000 + stage * 1000 + difficulty;
+}
+
+// A growth row's key, group * 1,000 + level; no row for a level past three digits.
+int64_t growthKey(int64_t group, int64_t level) {
+    if (group < 0 || !threeDigits(level)) return PetFightingCheckpoint::kNoRow;
+    return group * 1000 + level;
 }
 
 const config::skill::EnhanceLevelConfig* levelRow(const Record* r) {
@@ -91,7 +100,7 @@ PetFightingCheckpoint PetFightingCheckpoint::fromStage(const pto::logic::PetFigh
     return {toInt32(s.stageid()), toInt32(s.substageid()), static_cast<int32_t>(s.difficult()), 0};
 }
 
-int PetFightingCheckpoint::key() const { return checkpointKey(map, stage, difficulty); }
+int64_t PetFightingCheckpoint::key() const { return checkpointKey(map, stage, difficulty); }
 
 OneArrayInfo OneArrayInfo::fromArray(const pto::logic::PetFightArray& a) {
     OneArrayInfo t;
@@ -389,8 +398,8 @@ void CPetFightingModel::buildStageLookups() {
     stagePets.clear();
     for (const auto& [id, conf] : rows<config::petfight::PveStageConfig>()) {
         const auto* r = static_cast<const config::petfight::PveStageConfig*>(conf);
-        const int key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
-        if (!stageConfigIds.emplace(key, id).second) continue;
+        const int64_t key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
+        if (key == PetFightingCheckpoint::kNoRow || !stageConfigIds.emplace(key, id).second) continue;
         std::vector<int32_t>& pets = stagePets[key];
         for (const auto* group : r->PetGroups) {
             if (group == nullptr) continue;
@@ -404,7 +413,8 @@ void CPetFightingModel::buildMushGodLookups() {
     mushGodStageConfigIds.clear();
     for (const auto& [id, conf] : rows<config::petfight::MushroomGodPveStageConfig>()) {
         const auto* r = static_cast<const config::petfight::MushroomGodPveStageConfig*>(conf);
-        mushGodStageConfigIds.emplace(checkpointKey(r->StageId, r->SubStageId, r->Difficulty), id);
+        const int64_t key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
+        if (key != PetFightingCheckpoint::kNoRow) mushGodStageConfigIds.emplace(key, id);
     }
 }
 
@@ -668,9 +678,10 @@ int CPetFightingModel::getUpConfigForId(const Record* info, bool next) {
     if (petLevelRows.empty())
         for (const auto& [id, conf] : rows<config::pet::PetLevelupConfig>()) {
             const auto* r = static_cast<const config::pet::PetLevelupConfig*>(conf);
-            petLevelRows.emplace(checkpointKey(0, r->LevelGroup, r->Level), id);
+            if (const int64_t key = growthKey(r->LevelGroup, r->Level); key != PetFightingCheckpoint::kNoRow)
+                petLevelRows.emplace(key, id);
         }
-    auto it = petLevelRows.find(checkpointKey(0, info->config->PetGrowth[0], int64_t{info->growthLv} + (next ? 1 : 0)));
+    auto it = petLevelRows.find(growthKey(info->config->PetGrowth[0], int64_t{info->growthLv} + (next ? 1 : 0)));
     return it != petLevelRows.end() ? it->second : -1;
 }
 
@@ -679,9 +690,10 @@ int CPetFightingModel::getStepConfigForId(const Record* info, int delta) {
     if (petStepRows.empty())
         for (const auto& [id, conf] : rows<config::pet::PetStepupConfig>()) {
             const auto* r = static_cast<const config::pet::PetStepupConfig*>(conf);
-            petStepRows.emplace(checkpointKey(0, r->StepGroup, r->Step), id);
+            if (const int64_t key = growthKey(r->StepGroup, r->Step); key != PetFightingCheckpoint::kNoRow)
+                petStepRows.emplace(key, id);
         }
-    auto it = petStepRows.find(checkpointKey(0, info->config->PetGrowth[1], int64_t{info->growthStep} + delta));
+    auto it = petStepRows.find(growthKey(info->config->PetGrowth[1], int64_t{info->growthStep} + delta));
     return it != petStepRows.end() ? it->second : -1;
 }
 
