@@ -1,6 +1,8 @@
 #include "ui/features/tasks/AchievementHUD.h"
 
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -35,12 +37,13 @@ using zeph::xconf::TableConfigs;
 
 AchievementDataManager& store() { return AchievementDataManager::s_Instance; }
 
-const AchievementAwardConfig* awardRow(long id) {
-    if (id < 0 || id > INT32_MAX) return nullptr;
+// Ids are worked out in 64 bits: a long is 32 bits on 32-bit Android.
+const AchievementAwardConfig* awardRow(int64_t id) {
+    if (id < 0 || id > std::numeric_limits<int>::max()) return nullptr;
     return TableConfigs::get<AchievementAwardConfig>(static_cast<int>(id));
 }
 
-std::string textOf(int id, long value) {
+std::string textOf(int id, int64_t value) {
     const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
     return TextFormatUtil::getSingleton()->formatText(t != nullptr ? t : "", value);
 }
@@ -169,9 +172,9 @@ void AchievementHUD::show() {
 
 void AchievementHUD::updateAchievement() {
     if (m_layout == nullptr) return;
-    const long score = store().score;
-    const long received = store().receivedAward;
-    const long level = store().level;
+    const int64_t score = store().score;
+    const int64_t received = store().receivedAward;
+    const int64_t level = store().level;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_layout, "Root/Achievement/ImageView"), self.headIcon, "",
                            self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
