@@ -16,6 +16,7 @@
 #include "common/common.pb.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -382,10 +383,8 @@ void MainScene::updateStayingFlag() {
     if (const pto::common::SPetWeaponInfo* info = weapons.weaponInfo()) {
         bool w = weapons.hasPendingPets();
         if (!w) {
-            const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
-            const auto* level = row <= std::numeric_limits<int32_t>::max()
-                                    ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int32_t>(row))
-                                    : nullptr;
+            const auto* level =
+                zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(data::levelRowId(info->level(), 10394));
             w = (level != nullptr && level->Exp >= 0 && static_cast<uint64_t>(level->Exp) < info->exp()) ||
                 weapons.getTotalExpNow() >= weapons.getExpLimit();
         }

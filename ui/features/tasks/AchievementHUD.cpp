@@ -10,6 +10,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
@@ -179,7 +180,7 @@ void AchievementHUD::updateAchievement() {
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_layout, "Root/Achievement/ImageView"), self.headIcon, "",
                            self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
     nodes::setTextAt(m_layout, "Root/Achievement/Level/Tag", textOf(kTextLevel, level));
-    if (const AchievementAwardConfig* bar = awardRow(level * 10000 + AchievementDataManager::kAwardSuffix)) {
+    if (const AchievementAwardConfig* bar = awardRow(data::levelRowId(level, AchievementDataManager::kAwardSuffix))) {
         engine::Node* barNode = child(m_layout, "Root/Achievement/Bar_Back/Bar");
         if (bar->MaxScore != 0) {
             if (auto* loading = dynamic_cast<engine::ui::LoadingBar*>(barNode))
@@ -188,7 +189,7 @@ void AchievementHUD::updateAchievement() {
         nodes::setTextAt(barNode, "Exp", std::to_string(score) + "/" + std::to_string(bar->MaxScore));
     }
     nodes::setTextAt(m_layout, "Root/Achievement/Reward", textOf(kTextReward, received / 10000 + 2));
-    const AchievementAwardConfig* next = awardRow(received / 10000 * 10000 + 10000 + AchievementDataManager::kAwardSuffix);
+    const AchievementAwardConfig* next = awardRow(data::levelRowId(received / 10000 + 1, AchievementDataManager::kAwardSuffix));
     if (next != nullptr && next->AwardGroup != nullptr) {
         const auto& entries = next->AwardGroup->Entries;
         for (size_t k = 1; k <= 6; ++k) {
