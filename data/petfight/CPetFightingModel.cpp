@@ -20,6 +20,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/island/PetWeaponDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -40,7 +41,6 @@ const std::map<int, zeph::xconf::IdConf*>& rows() {
 }
 
 int32_t toInt32(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, std::numeric_limits<int32_t>::max())); }
-int64_t toInt64(uint64_t v) { return static_cast<int64_t>(std::min<uint64_t>(v, std::numeric_limits<int64_t>::max())); }
 
 int clampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -271,15 +271,15 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
         PveProgress[static_cast<size_t>(d - 1)] = PetFightingCheckpoint::fromStage(p);
     }
     if (m.has_pvestaystage()) PveStayStage = PetFightingCheckpoint::fromStage(m.pvestaystage());
-    if (m.has_pvestaystamp()) PveStayStamp = toInt64(m.pvestaystamp());
+    if (m.has_pvestaystamp()) PveStayStamp = data::toInt64(m.pvestaystamp());
     if (m.has_searchstage()) SearchStage = PetFightingCheckpoint::fromStage(m.searchstage());
-    if (m.has_startsearchstamp()) StartSearchStamp = toInt64(m.startsearchstamp());
+    if (m.has_startsearchstamp()) StartSearchStamp = data::toInt64(m.startsearchstamp());
     unlockSiteCount = m.unlockpositions_size();
     if (m.lastusebuffitems_size() > 0) lastUseBuffItem = toInt32(m.lastusebuffitems(0));
     if (m.has_petexpstayinfo()) {
         PetExpExtraNum = toInt32(m.petexpstayinfo().petexpextranum());
         GoldExtraNum = toInt32(m.petexpstayinfo().goldextranum());
-        PetExpStamp = toInt64(m.petexpstayinfo().petexpstamp());
+        PetExpStamp = data::toInt64(m.petexpstayinfo().petexpstamp());
     }
     if (m.has_useteamidx()) UseTeamIdx = toInt32(m.useteamidx());
 
@@ -289,8 +289,8 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
     for (int i = 0; i < m.activstayprize_size(); ++i) {
         const auto& a = m.activstayprize(i);
         PetFightActivity record;
-        record.startTime = toInt64(a.starttime());
-        record.endTime = toInt64(a.endtime());
+        record.startTime = data::toInt64(a.starttime());
+        record.endTime = data::toInt64(a.endtime());
         for (uint32_t map : a.stageid())
             for (uint32_t stage : a.substageid())
                 for (uint32_t diff : a.diff())
@@ -316,11 +316,11 @@ void CPetFightingModel::_processSPetFightStayingHurdles(const pto::logic::SPetFi
     const int32_t spare = PveStayStage.spare;
     PveStayStage = PetFightingCheckpoint::fromStage(m.stage());
     PveStayStage.spare = spare;
-    PveStayStamp = toInt64(m.startstamp());
+    PveStayStamp = data::toInt64(m.startstamp());
     if (m.has_petexpstayinfo()) {
         PetExpExtraNum = toInt32(m.petexpstayinfo().petexpextranum());
         GoldExtraNum = toInt32(m.petexpstayinfo().goldextranum());
-        PetExpStamp = toInt64(m.petexpstayinfo().petexpstamp());
+        PetExpStamp = data::toInt64(m.petexpstayinfo().petexpstamp());
     }
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
@@ -329,7 +329,7 @@ void CPetFightingModel::_processSPetFightSearchingHurdles(const pto::logic::SPet
     const int32_t spare = SearchStage.spare;
     SearchStage = PetFightingCheckpoint::fromStage(m.searchstage());
     SearchStage.spare = spare;
-    StartSearchStamp = toInt64(m.startsearchstamp());
+    StartSearchStamp = data::toInt64(m.startsearchstamp());
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
@@ -339,12 +339,12 @@ void CPetFightingModel::_processSPetFightPositionUnlock(const pto::logic::SPetFi
 }
 
 void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetFightStayPrize& m) {
-    PveStayStamp = toInt64(m.staystamp());
+    PveStayStamp = data::toInt64(m.staystamp());
 }
 
 void CPetFightingModel::_processResetPetFightPveLoseNum(const pto::logic::SResetPetFightPveLoseNum& m) {
     loseNum = toInt32(m.num());
-    RefreshStamp = toInt64(m.refreshstamp());
+    RefreshStamp = data::toInt64(m.refreshstamp());
 }
 
 void CPetFightingModel::_processSPetFightStayPrizeList(const pto::logic::SPetFightStayPrizeList& m) {
@@ -356,7 +356,7 @@ void CPetFightingModel::_processSPetFightStayPrizeList(const pto::logic::SPetFig
 void CPetFightingModel::_processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m) {
     PetExpExtraNum = 0;
     GoldExtraNum = 0;
-    PetExpStamp = toInt64(m.petexpstamp());
+    PetExpStamp = data::toInt64(m.petexpstamp());
 }
 
 void CPetFightingModel::_processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m) {

@@ -144,10 +144,10 @@ void MainScene::updateTimeLimitGiftItemsTime() {
     const pto::recharge::RechargeFiledItem_LimitTimeGiftInfo* gift =
         !items.empty() && items.front().has_limitgift() ? &items.front().limitgift() : nullptr;
     const bool active = gift != nullptr && gift->itemlist_size() > 0 &&
-                        now >= static_cast<int64_t>(std::min<uint64_t>(gift->begintime(), INT64_MAX));
+                        now >= data::toInt64(gift->begintime());
     show(button, active);
     if (!active) return;
-    const int64_t end = static_cast<int64_t>(std::min<uint64_t>(gift->endtime(), INT64_MAX));
+    const int64_t end = data::toInt64(gift->endtime());
     const int64_t remaining = end - now;
     int64_t seconds = 0;
     if (remaining <= -1000) {
