@@ -202,7 +202,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         // The road checks the root before any server or client starts, and names the table.
         {{"--road", at("noheroes")}, 1, "lacks the table config.hero.HeroConfig"},
         {{"--road", at("empty")}, 1, "holds no tables"},
-        {{"--road", "--loss", "31"}, 2, "--loss 31 is out of its range 0..30"},
+        {{"--road", "--loss", "21"}, 2, "--loss 21 is out of its range 0..20"},
         {{"--monkey", at("missing")}, 1, "is not a folder"},
         {{"--monkey", at("empty")}, 1, "holds no tables"},
         {{"--monkey", res, "--steps", "0"}, 2, "--steps 0 is out of its range 1..10000000"},

@@ -146,9 +146,10 @@ int runRoad(int argc, char** argv) {
         std::string why;
         if (a == "--loss") {
             if (why = given.once(a); !why.empty()) return refuse(why);
-            // The range the road completes every time: at half the datagrams lost the battle link
-            // failed to come up in one run of four, at 30 % it came up in each of 20.
-            static constexpr NumberOption kLoss{"--loss", 0, 30};
+            // The range the road completes every time: with more lost the battle connection may
+            // give up before its link comes up (at 50 % in five runs of 20, at 30 % in one of 40,
+            // at 20 % in none of 40).
+            static constexpr NumberOption kLoss{"--loss", 0, 20};
             long v = 0;
             const std::string why = readNumber(kLoss, argc, argv, i, v);
             if (!why.empty()) return refuse(why);
