@@ -98,7 +98,7 @@ void endChildrenOnSignals() {
             std::error_code ec;
             std::filesystem::remove_all(f, ec);
         }
-        std::printf("runner: interrupted by %s: the clients are ended and the scratch folder removed\n",
+        std::printf("runner: interrupted by %s: its child processes are ended and its scratch folder removed\n",
                     sig == SIGINT ? "SIGINT" : "SIGTERM");
         std::fflush(stdout);
         std::_Exit(128 + sig);
