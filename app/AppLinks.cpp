@@ -12,6 +12,7 @@
 #include "engine/media/LayoutKinds.h"
 #include "session/SessionLinks.h"
 #include "platform/SessionLink.h"
+#include "ui/common/LoadingLayer.h"
 #include "ui/common/NoticeLayer.h"
 #include "ui/features/enhance/EnhanceWindows.h"
 #include "ui/features/equipment/EquipmentAnswer.h"
@@ -120,6 +121,12 @@ void installLinks() {
     data::StoreSlots::setViews(&g_storeViews);
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::install(&g_settingsSceneManager);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
+    // Every scene's loading cover, which the battle and the city fill with their progress.
+    CommonSceneNeighbours::get().makeLoadingLayer = []() -> engine::Node* {
+        LoadingLayer* layer = LoadingLayer::create();
+        if (layer != nullptr) layer->initLayer();
+        return layer;
+    };
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
         NoticeLayer* layer = NoticeLayer::create();
@@ -218,6 +225,7 @@ void uninstallLinks() {
     data::StoreSlots::removeViews(&g_storeViews);
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::remove(&g_settingsSceneManager);
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::remove(&g_settingsStores);
+    CommonSceneNeighbours::get().makeLoadingLayer = nullptr;
     CommonSceneNeighbours::get().makeNoticeLayer = nullptr;
     matchflow::uninstallLobbyScreens();
     teamroom::uninstallTeamRooms();

@@ -93,12 +93,12 @@ public:
     engine::Node* makeWorkshopHall() override { return WorkshopMainUILayer::create(); }
     // The room creation window on its page (1 the workshop's) and map, on the lobby scene;
     // nothing without the lobby.
-    void openCreateRoom(int roomType, int mapId) override {
+    void openCreateRoom(int roomType, uint64_t mapId) override {
         engine::Scene* lobby = SceneManager::Instance()->getMainScene();
         auto& make = ui::neighbours::RoomWindows::get().createRoomHUD;
         if (lobby == nullptr || !make) return;
         lobby->removeChildByName(kCreateRoomName, true);
-        if (engine::Node* hud = make(roomType, static_cast<uint64_t>(std::max(mapId, 0))))
+        if (engine::Node* hud = make(roomType, mapId))
             lobby->addChild(hud, 0, kCreateRoomName);
     }
     void writeLastPlayed(engine::Node* node, uint32_t lastPlayTime) override {

@@ -40,60 +40,60 @@ public:
     virtual StoreWindow* getChild(const std::string& name) = 0;
     bool hasChild(const std::string& name) { return getChild(name) != nullptr; }
     // A direct child of that name that is visible.
-    virtual bool isChildVisible(const std::string& name) { return false; }
+    virtual bool isChildVisible(const std::string& name) { SEAM_DEFAULT(); return false; }
     // Removes the child of that name with cleanup; nothing when there is none.
     virtual void removeChild(const std::string& name) = 0;
     // Adds the window under that name and z-order; the scene owns it from here on.
     virtual void addChild(StoreWindow* window, int z, const std::string& name) = 0;
     // Adds the window to the direct child `parent` under `name`; false when there is no such child.
-    virtual bool addToChild(const std::string& parent, StoreWindow* window, const std::string& name) { return false; }
+    virtual bool addToChild(const std::string& parent, StoreWindow* window, const std::string& name) { SEAM_DEFAULT(); return false; }
     // A repeating timer owned by the scene (it stops with the scene); a key already in use is replaced.
-    virtual void schedule(std::function<void()> callback, float interval, const std::string& key) {}
-    virtual void unschedule(const std::string& key) {}
+    virtual void schedule(std::function<void()> callback, float interval, const std::string& key) { SEAM_DEFAULT(); }
+    virtual void unschedule(const std::string& key) { SEAM_DEFAULT(); }
     // A player's head was touched: `tag` 1 asks for the role card, 2 opens the quick-operation
     // popup next to `button`; the mushroom-god variant asks for the mushroom-god information.
-    virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) {}
+    virtual void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, StoreWindow* button) { SEAM_DEFAULT(); }
 };
 
 // The lobby scene: its children and the calls the stores make on it.
 class LobbySlot : public SceneSlot {
 public:
-    virtual void updateRoleInfo(bool self) {}
-    virtual void updateInviteInfo() {}
-    virtual void openExpCardGuide() {}
-    virtual void updateLotteryPoint() {}
+    virtual void updateRoleInfo(bool self) { SEAM_DEFAULT(); }
+    virtual void updateInviteInfo() { SEAM_DEFAULT(); }
+    virtual void openExpCardGuide() { SEAM_DEFAULT(); }
+    virtual void updateLotteryPoint() { SEAM_DEFAULT(); }
     // Slot machine data arrived with the machine open: the "storeview" child, when there is one,
     // builds or refreshes its slot machine page.
-    virtual void storeSlotMachineData() {}
-    virtual void updateAnniversaryPoint() {}
+    virtual void storeSlotMachineData() { SEAM_DEFAULT(); }
+    virtual void updateAnniversaryPoint() { SEAM_DEFAULT(); }
     // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
-    virtual void openActivityPanel(int page) {}
+    virtual void openActivityPanel(int page) { SEAM_DEFAULT(); }
     // The activity button's count of finished activities.
-    virtual void refreshActivityPoint() {}
-    virtual void updateJigsawPoint() {}
+    virtual void refreshActivityPoint() { SEAM_DEFAULT(); }
+    virtual void updateJigsawPoint() { SEAM_DEFAULT(); }
     // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
-    virtual void openAnniversaryPanel(int tab) {}
+    virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
-    virtual void refreshAnniversaryTabsRedPoint() {}
+    virtual void refreshAnniversaryTabsRedPoint() { SEAM_DEFAULT(); }
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
     // refreshes its zone; false when there is no such panel.
-    virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { return false; }
+    virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { SEAM_DEFAULT(); return false; }
     // Hides the new growth-task tip inside the team room window.
-    virtual void hideNewGrowupTaskTip() {}
+    virtual void hideNewGrowupTaskTip() { SEAM_DEFAULT(); }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.
-    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { return false; }
+    virtual bool bindGrowupTaskGetButton(StoreWindow* button) { SEAM_DEFAULT(); return false; }
     // Opens the item detail popup of that item.
-    virtual void onClickItemDetail(int itemId) {}
+    virtual void onClickItemDetail(int itemId) { SEAM_DEFAULT(); }
     // Opens the VIP window, as the lobby's VIP button does.
-    virtual void touchVIPView() {}
+    virtual void touchVIPView() { SEAM_DEFAULT(); }
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
-    virtual void showTomorrowBox() {}
+    virtual void showTomorrowBox() { SEAM_DEFAULT(); }
     // The new-fans notice.
-    virtual void showNewFansTip() {}
+    virtual void showNewFansTip() { SEAM_DEFAULT(); }
     // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
-    virtual void closeWorkshopHall() {}
+    virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
 };
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).

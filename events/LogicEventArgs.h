@@ -388,6 +388,14 @@ public:
     bool flag2 = false;
 };
 
+// A pet level-up or step-up answer: `value` 1 when the level rose, else 0 (a step answer
+// carries 0); `petId` the pet card the answer is about, 0 when the store held no such pet, so a
+// window acts only on the answer to what it asked.
+class PetGrowthArgs : public IntArgs {
+public:
+    int32_t petId = 0;
+};
+
 class EnhanceErrorCodeEventArgs : public LogicEventArgs {
 public:
     int32_t errorCode = 0;

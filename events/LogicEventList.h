@@ -199,8 +199,8 @@
     X(OpenUnlockSiteView)          /* 189 LogicEventArgs */ \
     X(CreateUnlockSiteView)        /* 190 LogicEventArgs */ \
     X(UnlockSite)                  /* 191 LogicEventArgs */ \
-    X(PetLevelChange)              /* 192 IntArgs */ \
-    X(PetStepChange)               /* 193 LogicEventArgs */ \
+    X(PetLevelChange)              /* 192 PetGrowthArgs */ \
+    X(PetStepChange)               /* 193 PetGrowthArgs */ \
     X(PetGrowUpJump)               /* 194 LogicEventArgs */ \
     X(GABConfigChange)             /* 195 LogicEventArgs */ \
     X(BGMConfigChange)             /* 196 LogicEventArgs */ \

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Runs one fuzz target for FUZZ_SECONDS on a copy of its seed corpus and prints one summary line.
+# Runs one fuzz target on a copy of its seed corpus and prints one summary line.
 # Usage: scripts/fuzz-one.sh <build dir> <target name>; exits non-zero on a finding, and on a run
 # past twice its budget (naming the slowest input libFuzzer saw).
+# By default the run is repeatable: the corpus, then a fixed number of inputs made from a fixed
+# seed (the target's count in fuzz/runs.txt, else FUZZ_RUNS), the same inputs on every machine,
+# so a submission fails only on a fault it can see again. With FUZZ_SECONDS set it explores at
+# random for that long instead.
 set -uo pipefail
 dir="$1"; name="$2"
-budget="${FUZZ_SECONDS:-10}"
 corpus="fuzz/corpus/$name"
 log="$dir/logs/fuzz_$name.log"
 artifacts="$dir/logs/fuzz_${name}_"
+if [ -n "${FUZZ_SECONDS:-}" ]; then
+  budget="$FUZZ_SECONDS"
+  mode=(-max_total_time="$budget")
+else
+  # Sized to take about this long on CI's machine, eight targets at a time.
+  budget="${FUZZ_BUDGET:-5}"
+  runs="$(awk -v t="$name" '$1 == t { print $2 }' fuzz/runs.txt 2>/dev/null)"
+  mode=(-seed=1 -runs="${runs:-${FUZZ_RUNS:-2000}}")
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
@@ -17,7 +29,7 @@ rm -f "$artifacts"*
 slow=$(( budget / 5 > 0 ? budget / 5 : 1 ))
 start=$SECONDS
 # Findings and slow inputs go beside the log, not into the source tree.
-if ! "$dir/fuzz/fuzz_$name" -max_total_time="$budget" -timeout=$((budget * 2)) -report_slow_units="$slow" \
+if ! "$dir/fuzz/fuzz_$name" "${mode[@]}" -timeout=$((budget * 2)) -report_slow_units="$slow" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$work" >"$log" 2>&1; then
   echo "fuzz: $name FAILED (log: $log)"
   tail -n 80 "$log"

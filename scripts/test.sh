@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the tests. Usage: scripts/test.sh [gcc|clang|asan|fuzz|clang-san]  (default gcc)
+# Builds and runs the tests. Usage: scripts/test.sh [gcc|clang|asan|fuzz|fuzz-long|clang-san]  (default gcc)
 #   gcc        the main build (the tree scripts/run.sh builds), with warnings as errors, then ctest
 #   clang      the same with clang
 #   asan       gcc with AddressSanitizer and UndefinedBehaviorSanitizer, then ctest
-#   fuzz       clang libFuzzer targets, each run for a few seconds on its seed corpus
-#   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build
-#              (what CI runs beside gcc: one build covers clang, the sanitizers and fuzzing)
+#   fuzz       clang libFuzzer targets, each run on its seed corpus and a fixed number of
+#              inputs from a fixed seed (fuzz/runs.txt): the same run on every machine
+#   fuzz-long  the same targets exploring at random for FUZZ_SECONDS each (default 60); what it
+#              finds is mended, or goes into the corpus with its fix
+#   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build, as
+#              repeatable as fuzz (FUZZ_SECONDS makes them explore instead); what CI runs beside
+#              gcc: one build covers clang, the sanitizers and fuzzing
 #   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
 #              logic connections, the download manager, the platform queue); run by hand
 #   monkey     the runner's monkey in the sanitizer build (build/clang-san), seed after seed of
@@ -22,13 +26,15 @@ case "$flavour" in
   clang) dir=build/clang; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF) ;;
   asan)  dir=build/asan;  cfg=("${gcc_flags[@]}" -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
   fuzz)  dir=build/fuzz;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF) ;;
+  fuzz-long) dir=build/fuzz; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF)
+         export FUZZ_SECONDS="${FUZZ_SECONDS:-60}" ;;
   monkey) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
   clang-san) dir=build/clang-san; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_SANITIZE=ON -DTRESK_FUZZ=ON -DTRESK_BENCH=OFF) ;;
   tsan)  dir=build/tsan;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF
                                "-DCMAKE_C_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
                                "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
                                -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread) ;;
-  *) echo "usage: $0 [gcc|clang|asan|fuzz|clang-san|tsan|monkey]" >&2; exit 2 ;;
+  *) echo "usage: $0 [gcc|clang|asan|fuzz|fuzz-long|clang-san|tsan|monkey]" >&2; exit 2 ;;
 esac
 
 begin_step; bash scripts/setup.sh; end_step setup
@@ -42,7 +48,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 logs="$dir/logs"
 trap 'echo "$flavour: $(print_times)"; ccache_summary' EXIT
 
-# Every fuzz target for FUZZ_SECONDS on its seed corpus, as many at a time as there are jobs.
+# Every fuzz target on its seed corpus (see scripts/fuzz-one.sh), as many at a time as there are jobs.
 run_fuzzers() {
   local names
   names="$(cd "$dir/fuzz" && ls fuzz_* 2>/dev/null | sed 's/^fuzz_//')"
@@ -69,7 +75,7 @@ run_tests() {
 }
 
 begin_step; mkdir -p "$logs"; ccache_log "$logs/ccache.log"; configure "$dir" "${cfg[@]}"; end_step configure
-if [ "$flavour" = fuzz ]; then
+if [ "$flavour" = fuzz ] || [ "$flavour" = fuzz-long ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
   begin_step; run_fuzzers; end_step fuzz
   exit 0

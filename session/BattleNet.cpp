@@ -120,7 +120,10 @@ struct Lag {
 // Lifetime
 
 // Answered by the battle connection while it exists.
-[[maybe_unused]] const bool g_battleLinkSeam = session::BattleLink::answeredWhile("BattleNet");
+[[maybe_unused]] const bool g_battleLinkSeam = session::BattleLink::answeredWhile<BattleNet>(
+    "BattleNet", {SEAM_ANSWERS(BattleNet, isConnected), SEAM_ANSWERS(BattleNet, isConnecting),
+                  SEAM_ANSWERS(BattleNet, connect), SEAM_ANSWERS(BattleNet, reconnect), SEAM_ANSWERS(BattleNet, close),
+                  SEAM_ANSWERS(BattleNet, setPlayerIndex), SEAM_ANSWERS(BattleNet, takeServerFrame)});
 
 void BattleNet::Start() {
     if (s_BattleNet != nullptr) return;

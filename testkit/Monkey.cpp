@@ -24,6 +24,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -57,7 +58,12 @@
 #include "session/UPSMgr.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "testkit/LoopbackTcpServer.h"
+#include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyOpeners.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "engine/ui/Text.h"
+#include "ui/lobby/MainScene.h"
+#include "workshop/screens/CreateCustomMapHUD.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -234,6 +240,12 @@ void onTerminate() {
 // ---------------------------------------------------------------------------------------------
 
 struct Monkey::Impl : WindowSetUpDraws {
+    // A request's answer the names do not give, with the field that makes it that answer.
+    struct Scripted {
+        const char* answer;
+        const char* field;
+        int value;
+    };
     explicit Impl(Monkey& owner) : m(owner), rng(owner.options_.seed) {}
 
     Monkey& m;
@@ -339,6 +351,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     void frame(float dt = kFrame) {
         engine::Director::getInstance().mainLoop(dt);
+        noteScene(dt);
         // A scene builds its own layers over its first frames: they are the scene's, no windows.
         engine::Scene* scene = running();
         if (scene != baseScene) takeBase();
@@ -366,6 +379,14 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void answer(const LoopbackTcpServer::Frame& f) {
+        ++framesIn;
+        if (f.id != ProtocolMap::idOf<pto::user::CLoginToLI>() && f.id != ProtocolMap::idOf<pto::user::CCheckCreateRole>() &&
+            f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
+            std::lock_guard<std::mutex> lock(requestsMutex);
+            // Only what a step asked since it last looked matters: the oldest go first.
+            if (requests.size() >= 256) requests.erase(requests.begin());
+            requests.push_back(f);
+        }
         if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
             // The login names its account: the role synced at the lobby's entry is that one's.
             pto::user::CLoginToLI request;
@@ -415,6 +436,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     bool launch() {
         const Options& o = m.options_;
         if (!loadSchemas()) return false;
+        loadKnownFaults();
         static int counter = 0;
         scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(scratch / "ext");
@@ -582,6 +604,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         if (schemas.empty()) return fail("schemas: no message of MessageIds.inc found in the .proto files of " + root);
         factory = std::make_unique<gp::DynamicMessageFactory>(importer->pool());
+        for (const Schema& s : schemas) schemaById[s.id] = &s;
         // The full syncs the stores take: cards, role, bag, pets, tasks and activities.
         for (const char* name : {"pto.logic.SSyncEnhanceInfo", "pto.common.SSynRoleInfo", "pto.backpack.SSynItem",
                                  "pto.logic.SPetFightArrayInfo", "pto.logic.SPetGrowthInfo", "pto.assign.STaskInfo",
@@ -757,11 +780,22 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     // A message of that schema filled by the seed, framed with its id and sent as the server.
-    bool sendBuilt(const Schema& s, bool hostile) {
+    bool sendBuilt(const Schema& s, bool hostile, const Scripted* fixed = nullptr) {
         std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
         // One list of 300 and change: hostile, not multiplied through nested lists.
         int budget = 400;
         fill(*msg, hostile, 0, budget);
+        if (fixed != nullptr)
+            if (const gp::FieldDescriptor* f = s.type->FindFieldByName(fixed->field); f != nullptr && !f->is_repeated()) {
+                const gp::Reflection* r = msg->GetReflection();
+                if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM) {
+                    if (const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(fixed->value)) r->SetEnum(msg.get(), f, v);
+                } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_INT32) {
+                    r->SetInt32(msg.get(), f, fixed->value);
+                } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_UINT32) {
+                    r->SetUInt32(msg.get(), f, static_cast<uint32_t>(fixed->value));
+                }
+            }
         if (!logic->hasClient()) return false;
         const size_t before = LogicNet::Instance()->queuedMessages();
         // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
@@ -802,6 +836,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         engine::Scene* scene = running();
         if (scene == nullptr) return nullptr;
         if (scene != baseScene) takeBase();
+        if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) return box;
         const auto& children = scene->getChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if ((*it)->isVisible() && !isBase(*it)) return *it;
@@ -809,6 +844,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
     std::string nameOf(engine::Node* w) {
         if (w == nullptr) return "";
+        if (const ShownBox b = shownBox(); b.root == w) return b.kind;
         auto it = windowClass.find(w);
         if (it != windowClass.end()) return it->second;
         return classOf(w);
@@ -888,24 +924,55 @@ struct Monkey::Impl : WindowSetUpDraws {
                 case 2: params = "-1"; break;
                 default: params = std::to_string(draw(10));
             }
-            note("jump " + std::to_string(code) + " '" + params + "'");
-            GuiJumpManager::jumpUIByType(code, params, topWindow());
-            frames(2);
-            noteNewWindows(code);
-            return "jump " + std::to_string(code) + " '" + params + "'";
+            return jump(code, params);
         }
         const std::string& name =
             pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
+        return openAsApp(name);
+    }
+
+    // The app's way in: the lobby opener a tap runs, its requests answered by the scripted
+    // server; else (no opener, another scene, or an opener that opened nothing here) the class
+    // under the name and z the app adds it with.
+    std::string openAsApp(const std::string& name) {
+        engine::Scene* scene = running();
+        if (scene == nullptr) return "open: no scene";
         note("open " + name);
-        engine::Node* holder = scene;
+        const AppWindow* app = appWindowOf(name);
+        MainScene* home = GuiJumpManager::runningLobby();
+        const bool inLobby = home != nullptr && running() == home;
+        std::string how;
+        if (app != nullptr && *app->opener != '\0' && inLobby) {
+            takeRequests();
+            // Held, so the window that replaces it cannot take its address.
+            const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
+            GuiJumpManager::runOpener(*home, app->opener, app->tag);
+            frames(2);
+            const std::string answered = answerRequests(takeRequests());
+            if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
+                windowClass.erase(before.get());
+                windowClass[w] = name;
+                m.counts_[name].opened++;
+                openedByMaker.insert(name);
+                makerNull.erase(name);
+                noteNewWindows();
+                return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
+            }
+            noteNewWindows();
+            how = ", its opener " + std::string(app->opener) + " opened nothing" +
+                  (answered.empty() ? "" : " on the answers " + answered);
+        }
+        engine::Node* holder = app != nullptr && inLobby ? static_cast<engine::Node*>(home) : scene;
         // Windows their openers set up through a seam are set up here the same way.
         const lobby::WindowInit init =
             hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
                                  : lobby::panelInit(name.c_str());
-        engine::Node* w = lobby::openWindow(holder, name, name, kWindowZ, init);
+        const engine::RefPtr<engine::Node> before(holder->getChildByName(app != nullptr ? app->name : name));
+        engine::Node* w = lobby::openWindow(holder, name, app != nullptr ? app->name : name, app != nullptr ? app->z : kWindowZ, init);
+        if (before && before->getParent() == nullptr) windowClass.erase(before.get());
         if (w == nullptr) {
-            if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null";
-            return "open " + name + ": nothing opened";
+            if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null" + how;
+            return "open " + name + ": nothing opened" + how;
         }
         openedByMaker.insert(name);
         makerNull.erase(name);
@@ -913,9 +980,166 @@ struct Monkey::Impl : WindowSetUpDraws {
         m.counts_[name].opened++;
         frames(2);
         noteNewWindows();
-        return "open " + name;
+        return "open " + name + (app != nullptr ? " as " + std::string(app->name) : "") + how;
     }
 
+    // ---------------------------------------------------------------- jumps
+
+    std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
+
+    // The texts of the floating tip shown now, joined.
+    static std::string tipText() {
+        MessageTip* tip = MessageTip::getInstance();
+        if (tip == nullptr || tip->getRoot() == nullptr) return "";
+        std::string out;
+        std::vector<engine::Node*> todo{tip->getRoot()};
+        while (!todo.empty()) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            if (auto* t = dynamic_cast<engine::ui::Text*>(n);
+                t != nullptr && t->getString().find_first_not_of(' ') != std::string::npos)
+                out += (out.empty() ? "" : " ") + t->getString();
+            for (engine::Node* c : n->getChildren()) todo.push_back(c);
+        }
+        return out;
+    }
+    static std::string names(const std::vector<LoopbackTcpServer::Frame>& frames, const std::map<int, const Schema*>& byId) {
+        std::string out;
+        for (const auto& f : frames) {
+            auto it = byId.find(f.id);
+            out += (out.empty() ? "" : ", ") + (it != byId.end() ? it->second->type->name() : std::to_string(f.id));
+        }
+        return out;
+    }
+
+    std::string jump(int32_t code, const std::string& params) {
+        const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
+        note(what);
+        takeRequests();  // what earlier steps asked is theirs
+        MainScene* lobby = GuiJumpManager::runningLobby();
+        const bool inLobby = lobby != nullptr && running() == lobby;
+        const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
+        const AppWindow* target = nullptr;
+        for (const AppWindow& a : appWindows())
+            if (!plan.opener.empty() && plan.opener == a.opener) {
+                target = &a;
+                break;
+            }
+        const bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
+        // Each tip is a layer of its own: held, a new one cannot take the old one's address.
+        const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+        auto openedNow = [this, code] {
+            auto it = jumpOpened.find(code);
+            return it != jumpOpened.end() ? it->second : 0;
+        };
+        const int before = openedNow();
+        GuiJumpManager::jumpUIByType(code, params, topWindow());
+        frames(2);
+        noteNewWindows(code);
+        if (openedNow() > before) return what;
+        const bool tipped = MessageTip::getInstance() != nullptr && MessageTip::getInstance() != tipBefore.get();
+        const std::string tip = tipped ? tipText() : "";
+        const auto asked = takeRequests();
+        const std::string answered = answerRequests(asked);
+        noteNewWindows(code);
+        if (openedNow() > before) return what + ": opened on the scripted answer " + answered;
+        // Some windows come up over several frames (an animation, a second answer).
+        frames(30);
+        noteNewWindows(code);
+        if (openedNow() > before) return what + ": opened after 32 frames";
+        std::string why;
+        if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
+        else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
+        else if (!inLobby) why = "the lobby is not running";
+        else if (tipped) why = "the opener showed a tip instead" + (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+        else if (!asked.empty() && !answered.empty())
+            why = "asked " + names(asked, schemaById) + ", answered " + answered + " by the scripted server: no window on that answer";
+        else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
+        else if (already) why = "a window of that name (" + std::string(target->name) + ") was already up";
+        else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
+        else why = "no reason found: nothing asked, no tip, no window";
+        jumpWhy[code] = why;
+        return what + ": nothing opened (" + why + ")";
+    }
+
+    // ---------------------------------------------------------------- requests
+
+    // The frames the client sent that the script above does not answer, in order: the server's
+    // thread adds, the main thread takes them once all the client queued has arrived.
+    std::mutex requestsMutex;
+    std::vector<LoopbackTcpServer::Frame> requests;
+    std::atomic<uint64_t> framesIn{0};
+    uint64_t framesLost = 0;
+    std::map<int, const Schema*> schemaById;
+
+    std::vector<LoopbackTcpServer::Frame> takeRequests() {
+        const uint64_t want = LogicNet::Instance()->sentMessages();
+        // Bounded: a frame queued on a connection that was dropped never arrives.
+        if (!LoopbackTcpServer::waitUntil([&] { return framesIn.load() + framesLost >= want; }, std::chrono::milliseconds(300)))
+            framesLost = want - std::min(want, framesIn.load());
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        std::vector<LoopbackTcpServer::Frame> out;
+        out.swap(requests);
+        return out;
+    }
+
+    // The server's answer to a request, by name (CGetX -> SX, CXRequire -> SXResponse...) in
+    // its package, else the next id when that is a server message of the package.
+    // Requests whose answer the names do not give, with the field that makes it that answer.
+    static const std::map<std::string, Scripted>& scriptedAnswers() {
+        static const std::map<std::string, Scripted> table = {
+            // The activity list's open notice.
+            {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "optype", 4}},
+        };
+        return table;
+    }
+    const Schema* schemaNamed(const std::string& name) const {
+        for (const Schema& s : schemas)
+            if (s.type->name() == name) return &s;
+        return nullptr;
+    }
+
+    const Schema* twinOf(int requestId) const {
+        auto it = schemaById.find(requestId);
+        if (it == schemaById.end()) return nullptr;
+        const std::string name = it->second->type->name();
+        if (auto fixed = scriptedAnswers().find(name); fixed != scriptedAnswers().end()) return schemaNamed(fixed->second.answer);
+        const std::string package = it->second->type->file()->package();
+        if (name.size() < 2 || name[0] != 'C') return nullptr;
+        const std::string rest = name.substr(1);
+        std::vector<std::string> tries{"S" + rest};
+        if (rest.rfind("Get", 0) == 0) tries.push_back("S" + rest.substr(3));
+        for (const std::string suffix : {"Require", "Request", "Req"}) {
+            if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+            const std::string stem = rest.substr(0, rest.size() - suffix.size());
+            for (const char* end : {"Response", "", "Info"}) tries.push_back("S" + stem + end);
+        }
+        for (const std::string& t : tries)
+            for (const Schema& s : schemas)
+                if (s.type->name() == t && s.type->file()->package() == package) return &s;
+        auto next = schemaById.find(requestId + 1);
+        if (next != schemaById.end() && next->second->type->name()[0] == 'S' &&
+            next->second->type->file()->package() == package)
+            return next->second;
+        return nullptr;
+    }
+
+    // Each request with a twin answered, filled by the seed as a server fills it; the names sent.
+    std::string answerRequests(const std::vector<LoopbackTcpServer::Frame>& asked) {
+        std::string out;
+        for (const auto& f : asked) {
+            const Schema* twin = twinOf(f.id);
+            if (twin == nullptr) continue;
+            const Scripted* fixed = nullptr;
+            if (auto by = schemaById.find(f.id); by != schemaById.end())
+                if (auto it = scriptedAnswers().find(by->second->type->name()); it != scriptedAnswers().end()) fixed = &it->second;
+            if (sendBuilt(*twin, false, fixed)) out += (out.empty() ? "" : ", ") + twin->type->name();
+        }
+        if (!out.empty()) settle();
+        return out;
+    }
+
+    engine::RefPtr<engine::Node> lastTapped;
     std::string tap() {
         engine::Node* top = topWindow();
         engine::Node* root = top != nullptr ? top : running();
@@ -938,6 +1162,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             return what;
         }
         engine::ui::Widget* w = oneOf(widgets);
+        lastTapped = engine::RefPtr<engine::Node>(top);
         const std::string what = nameOf(top) + "/" + w->getName();
         const bool moveOut = chance(15);
         note("tap " + what);
@@ -1007,6 +1232,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             const bool sent = sendBuilt(s, false);
             settle();
             noteNewWindows();
+            checkWindows("sync");
             return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
         }
         // A type some open window or store handles now.
@@ -1051,6 +1277,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         frames(4);
         settle();
         noteNewWindows();
+        checkWindows("reconnect");
         return back ? "dropped, reconnected" : "dropped, not reconnected";
     }
 
@@ -1058,7 +1285,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // manager's logout, the platform's answer), its windows, waits and timers left as they are;
     // the other account logs in on the start scene the logout brought up, and its stores are
     // filled as at the launch. A logout that does not get back to the lobby is the app's fault.
-    std::string relogin() {
+    std::string relogin(bool inFrame = false) {
         const int next = (account + 1) % kAccountCount;
         const std::string from = kAccounts[account].userId, to = kAccounts[next].userId;
         std::string how;
@@ -1076,7 +1303,39 @@ struct Monkey::Impl : WindowSetUpDraws {
         const int late = static_cast<int>(draw(4));
         frames(late);
         if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
-        sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+        if (inFrame) {
+            // As a platform delivers it: the logout read in the frame's step, before every
+            // window's update and timer, then the frame's queued input on the old windows,
+            // and the scene switch only on the next frame.
+            auto& scheduler = engine::Director::getInstance().getScheduler();
+            static int key = 0;
+            bool done = false;
+            scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done](float) {
+                if (done) return;
+                done = true;
+                SceneManager::logoutCallBack(false);
+            });
+            std::string input = "no input";
+            engine::Node* top = topWindow();
+            std::vector<engine::ui::Widget*> widgets;
+            if (top != nullptr) widgetsBelow(top, widgets);
+            if (!widgets.empty()) {
+                engine::ui::Widget* w = oneOf(widgets);
+                const engine::Vec2 at = centreOf(w);
+                input = "a tap on " + nameOf(top) + "/" + w->getName();
+                engine::Director::getInstance().postInput([at](engine::EventDispatcher& d) {
+                    d.touchBegan(3, at);
+                    d.touchEnded(3, at);
+                });
+            }
+            note("relogin: " + from + " logs out inside a frame, then " + input);
+            frame();
+            scheduler.unscheduleUpdate(&key);
+            how += ", the logout inside a frame with " + input;
+            checkWindows("logout");
+        } else {
+            sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+        }
         // The answer is taken on the next frame: until then a run already on the start scene
         // would look logged out while the old account's stores are still full.
         frame();
@@ -1108,6 +1367,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         note("relogin: " + to + " in the lobby, full syncs");
         fillStores();
         noteNewWindows();
+        checkWindows("logout");
         ++relogins;
         return "relogin: " + from + " out, " + to + " in" + how;
     }
@@ -1137,14 +1397,350 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     std::string oneStep() {
-        const int roll = static_cast<int>(draw(100));
-        if (roll < 20) return open();
-        if (roll < 55) return tap();
-        if (roll < 67) return close();
-        if (roll < 85) return message();
-        if (roll < 95) return time();
-        if (roll < 98) return reconnect();
-        return relogin();
+        std::string what = anyStep();
+        noteBox(lastTapped ? lastTapped.get() : nullptr);
+        lastTapped = engine::RefPtr<engine::Node>();
+        return what;
+    }
+    std::string anyStep() {
+        // A shown box takes the touches: most steps answer it.
+        if (shownBox().root != nullptr && chance(60)) return box();
+        const int roll = static_cast<int>(draw(200));
+        if (roll < 38) return open();
+        if (roll < 104) return tap();
+        if (roll < 126) return close();
+        if (roll < 160) return message();
+        if (roll < 178) return time();
+        if (roll < 182) return reconnect();
+        if (roll < 186) return reconnectDuringRequest();
+        if (roll < 190) return reopenDuringRequest();
+        if (roll < 195) return scene();
+        if (roll < 198) return relogin();
+        return relogin(true);
+    }
+
+    // ---------------------------------------------------------------- boxes
+
+    struct ShownBox {
+        const char* kind = "";
+        engine::Node* root = nullptr;
+        const char* yes = "";
+        const char* no = "";
+        const char* close = "";
+    };
+    static ShownBox shownBox() {
+        PopBoxesManager* b = PopBoxesManager::Instance();
+        if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
+            return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close"};
+        if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
+            return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", ""};
+        if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
+            return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", ""};
+        return {};
+    }
+    // The window a box came up over, taken when the box is first seen.
+    engine::RefPtr<engine::Node> boxOwner;
+    std::string boxOwnerName;
+    engine::Node* boxSeen = nullptr;
+    std::optional<std::pair<std::string, int64_t>> boxSubject;
+
+    // The value of the first field of that name in a request, searched through its messages.
+    std::optional<int64_t> fieldIn(const LoopbackTcpServer::Frame& f, const std::string& field) const {
+        auto it = schemaById.find(f.id);
+        if (it == schemaById.end()) return std::nullopt;
+        std::unique_ptr<gp::Message> msg(factory->GetPrototype(it->second->type)->New());
+        if (!msg->ParsePartialFromString(f.body)) return std::nullopt;
+        std::vector<const gp::Message*> todo{msg.get()};
+        while (!todo.empty()) {
+            const gp::Message* m = todo.back();
+            todo.pop_back();
+            const gp::Reflection* r = m->GetReflection();
+            std::vector<const gp::FieldDescriptor*> set;
+            r->ListFields(*m, &set);
+            for (const gp::FieldDescriptor* d : set) {
+                if (d->is_repeated()) continue;
+                if (d->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+                    todo.push_back(&r->GetMessage(*m, d));
+                    continue;
+                }
+                if (lower(d->name()) != field) continue;
+                switch (d->cpp_type()) {
+                    case gp::FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(*m, d);
+                    case gp::FieldDescriptor::CPPTYPE_UINT64: return static_cast<int64_t>(r->GetUInt64(*m, d));
+                    default: break;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    void noteBox(engine::Node* under) {
+        const ShownBox b = shownBox();
+        if (b.root == nullptr) {
+            boxSeen = nullptr;
+            return;
+        }
+        if (b.root == boxSeen) return;
+        boxSeen = b.root;
+        boxOwner = engine::RefPtr<engine::Node>(under);
+        boxOwnerName = nameOf(under);
+        boxSubject.reset();
+        if (auto it = boxSubjects().find(boxOwnerName); it != boxSubjects().end() && under != nullptr) boxSubject = it->second(under);
+        m.counts_[b.kind].opened++;
+    }
+
+    std::string box() {
+        static const Monkey::BoxAnswer answers[] = {Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::No,
+                                                    Monkey::BoxAnswer::Close, Monkey::BoxAnswer::BackKey};
+        return answerBox(answers[draw(5)], true);
+    }
+
+    // Presses the answer on the shown box; sometimes the window under it is closed first, or
+    // its records replaced by a sync. A Yes whose window went before it must not act.
+    std::string answerBox(Monkey::BoxAnswer answer, bool disturb) {
+        const ShownBox b = shownBox();
+        if (b.root == nullptr) return "";
+        std::string how;
+        engine::RefPtr<engine::Node> owner = boxOwner;
+        const std::string ownerName = boxOwnerName.empty() ? "the bare scene" : boxOwnerName;
+        if (disturb) {
+            const int roll = static_cast<int>(draw(100));
+            if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
+                note("box over " + ownerName + ": the window goes first");
+                owner->removeFromParent();
+                frames(1);
+                how += ", " + ownerName + " closed first";
+            } else if (roll < 45 && !fullSyncs.empty() && logic->hasClient()) {
+                const Schema& s = oneOf(fullSyncs);
+                note("box over " + ownerName + ": " + s.type->name() + " first");
+                sendBuilt(s, false);
+                settle();
+                how += ", " + s.type->name() + " first";
+            }
+        }
+        const bool ownerGone = owner && owner->getParent() == nullptr;
+        static const char* const words[] = {"Yes", "No", "Close", "the back key"};
+        const std::string word = words[static_cast<int>(answer)];
+        note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
+        takeRequests();
+        const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
+        engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
+            touch(centreOf(w), false);
+        } else {
+            auto& d = engine::Director::getInstance().getEventDispatcher();
+            d.dispatchKey(engine::KeyCode::Back, true);
+            d.dispatchKey(engine::KeyCode::Back, false);
+            if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
+        }
+        m.counts_[b.kind].tapped++;
+        frames(2);
+        const auto asked = takeRequests();
+        // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
+        // sends about the record the box named must be that record.
+        if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
+        if (answer == Monkey::BoxAnswer::Yes && boxSubject)
+            for (const auto& f : asked)
+                if (const auto sent = fieldIn(f, boxSubject->first); sent && *sent != boxSubject->second)
+                    fault(ownerName, "box yes",
+                          "the box named " + boxSubject->first + " " + std::to_string(boxSubject->second) + ", its Yes sent " +
+                              names({f}, schemaById) + " with " + std::to_string(*sent));
+        const std::string answered = answerRequests(asked);
+        noteBox(topWindow());
+        noteNewWindows();
+        return std::string(b.kind) + " over " + ownerName + ": " + word + how +
+               (asked.empty() ? "" : ", sent " + names(asked, schemaById)) + (answered.empty() ? "" : ", answered " + answered);
+    }
+
+    // ---------------------------------------------------------------- consistency
+
+    std::vector<Monkey::Fault> found;
+    std::set<std::pair<std::string, std::string>> known;  // (window, shape) from the known-faults file
+
+    void loadKnownFaults() {
+        const std::string& path = m.options_.knownFaultsPath;
+        if (path.empty()) return;
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            // window | shape | seed | what
+            std::vector<std::string> parts;
+            std::stringstream row(line);
+            std::string part;
+            while (std::getline(row, part, '|')) {
+                const size_t a = part.find_first_not_of(' '), z = part.find_last_not_of(' ');
+                parts.push_back(a == std::string::npos ? "" : part.substr(a, z - a + 1));
+            }
+            if (parts.size() >= 2) known.insert({parts[0], parts[1]});
+        }
+    }
+
+    void fault(const std::string& window, const std::string& shape, const std::string& detail) {
+        Monkey::Fault f{window, shape, detail, stepNumber(), known.count({window, shape}) != 0};
+        found.push_back(f);
+        if (f.known || !m.options_.stopOnFault) return;
+        const std::string why = "a consistency fault: " + window + " after a " + shape + ": " + detail;
+        reportOnce(why.c_str());
+        std::_Exit(5);
+    }
+
+    // Every open window with a check, searched a few levels down (a hub's children too).
+    std::string checkWindows(const std::string& shape) {
+        engine::Scene* scene = running();
+        if (scene == nullptr) return "";
+        const auto& checks = windowChecks();
+        std::string out;
+        std::vector<std::pair<engine::Node*, int>> todo;
+        for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
+        while (!todo.empty()) {
+            auto [n, depth] = todo.back();
+            todo.pop_back();
+            std::string cls = classOf(n);
+            auto seen = windowClass.find(n);
+            auto it = checks.find(seen != windowClass.end() ? seen->second : cls);
+            if (it == checks.end()) it = checks.find(cls);
+            if (it != checks.end()) {
+                const std::string diff = it->second(n);
+                if (!diff.empty()) {
+                    out += (out.empty() ? "" : "; ") + it->first + ": " + diff;
+                    fault(it->first, shape, diff);
+                }
+            }
+            // Every window the monkey saw come up: its tables against their sources.
+            if (depth == 0 && seen != windowClass.end()) {
+                const std::string diff = staleTables(n);
+                if (!diff.empty()) {
+                    out += (out.empty() ? "" : "; ") + seen->second + ": " + diff;
+                    fault(seen->second, shape, diff);
+                }
+            }
+            if (depth < 2)
+                for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+        }
+        return out;
+    }
+
+    std::string fullSync(const std::string& typeName) {
+        for (const Schema& s : fullSyncs)
+            if (s.type->name() == typeName) {
+                sendBuilt(s, false);
+                settle();
+                noteNewWindows();
+                return checkWindows("sync");
+            }
+        return "no full sync " + typeName;
+    }
+
+    // ---------------------------------------------------------------- scenes
+
+    std::map<std::string, Monkey::SceneVisit> visits;
+    std::string sceneNow;
+    static std::string sceneName(int type) {
+        switch (type) {
+            case Scene_Update: return "update";
+            case Scene_Start: return "start";
+            case Scene_Main: return "lobby";
+            case Scene_Game: return "battle";
+            case Scene_City: return "city";
+            case Scene_CreativeWorkshop: return "workshop editor";
+            case Scene_PetFighting: return "pet fighting";
+            default: return "scene " + std::to_string(type);
+        }
+    }
+    void noteScene(float dt) {
+        if (!launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
+        const std::string now = sceneName(sm()->getSceneType());
+        if (now != sceneNow) {
+            sceneNow = now;
+            visits[now].entered++;
+        }
+        visits[now].seconds += dt;
+    }
+
+    // The app's ways into its other scenes, and back: the city on the server's answer to the
+    // lobby's city button, the workshop editor by the create-map dialog's OK, a single battle by
+    // the lobby's easy battle, the pet fighting scene (no lobby path leads there) directly.
+    std::string scene() {
+        MainScene* lobby = GuiJumpManager::runningLobby();
+        const bool inLobby = lobby != nullptr && running() == lobby;
+        if (!inLobby || chance(20)) {
+            note("scene: back to the lobby from the " + sceneNow);
+            const std::string from = sceneNow;
+            goLobby();
+            return "scene: back to the lobby from the " + from;
+        }
+        switch (draw(4)) {
+            case 0: {
+                note("scene: the city");
+                takeRequests();
+                GuiJumpManager::runOpener(*lobby, "touchEnterCity", 0);
+                frames(1);
+                const std::string answered = answerRequests(takeRequests());
+                frames(3);
+                return "scene: the city button" + (answered.empty() ? std::string(", not answered") : ", answered " + answered) + ", now the " + sceneNow;
+            }
+            case 1: {
+                note("scene: the workshop editor");
+                CreateCustomMapHUD* dialog = CreateCustomMapHUD::openNewMap(lobby);
+                if (dialog == nullptr) return "scene: no create-map dialog";
+                frames(1);
+                dialog->onClickOk(dialog);
+                frames(3);
+                return "scene: the create-map dialog's OK, now the " + sceneNow;
+            }
+            case 2:
+                note("scene: a single battle");
+                lobby->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended);
+                frames(3);
+                return "scene: a single battle, now the " + sceneNow;
+            default:
+                note("scene: pet fighting");
+                sm()->enterPetfightingScene(false);
+                frames(3);
+                return "scene: pet fighting, now the " + sceneNow;
+        }
+    }
+
+    // ---------------------------------------------------------------- inside one frame
+
+    // A drop while a window's request is out: the reconnect, the full syncs again in their
+    // order, then the late answer to the request.
+    std::string reconnectDuringRequest() {
+        takeRequests();
+        const std::string asked = tap();
+        const auto out = takeRequests();
+        if (out.empty()) return asked + "; nothing asked";
+        note("drop with " + names(out, schemaById) + " out");
+        const std::string back = reconnect();
+        fillStores();
+        checkWindows("reconnect");
+        note("late answers to " + names(out, schemaById));
+        const std::string answered = answerRequests(out);
+        noteNewWindows();
+        checkWindows("late answer");
+        return asked + "; " + back + " with " + names(out, schemaById) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
+    }
+
+    // A window closed and opened again (its set-up draws another record) while its request is
+    // out, then the late answer to the first.
+    std::string reopenDuringRequest() {
+        engine::Node* top = topWindow();
+        if (top == nullptr || shownBox().root == top) return "reopen: no window";
+        const std::string name = nameOf(top);
+        takeRequests();
+        const std::string asked = tap();
+        const auto out = takeRequests();
+        if (out.empty()) return asked + "; nothing asked";
+        const std::string closed = close();
+        const std::string opened = openAsApp(name);
+        takeRequests();
+        note("late answers to " + names(out, schemaById) + " for " + name);
+        const std::string answered = answerRequests(out);
+        noteNewWindows();
+        checkWindows("late answer");
+        return asked + "; " + closed + "; " + opened + "; late " + (answered.empty() ? "(none)" : answered);
     }
 
     // ---------------------------------------------------------------- the watchdog
@@ -1274,9 +1870,27 @@ std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
         out.emplace_back(name, it != impl_->makerNull.end() ? it->second : "never drawn");
     }
     for (int32_t code : impl_->jumpCodes)
-        if (!impl_->jumpOpened.count(code)) out.emplace_back("jump " + std::to_string(code), "opened no window");
+        if (!impl_->jumpOpened.count(code)) {
+            auto it = impl_->jumpWhy.find(code);
+            out.emplace_back("jump " + std::to_string(code), it != impl_->jumpWhy.end() ? it->second : "never drawn");
+        }
     return out;
 }
+
+std::map<int, std::string> Monkey::jumpReasons() const {
+    std::map<int, std::string> out;
+    for (const auto& [name, why] : neverOpened())
+        if (name.rfind("jump ", 0) == 0) out[std::stoi(name.substr(5))] = why;
+    return out;
+}
+
+const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->visits; }
+const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->found; }
+
+std::string Monkey::answerBox(BoxAnswer answer) { return impl_->answerBox(answer, false); }
+std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
+std::string Monkey::jump(int code, const std::string& params) { return impl_->jump(code, params); }
+std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
 
 std::string Monkey::table() const {
     std::ostringstream t;
@@ -1290,6 +1904,19 @@ std::string Monkey::table() const {
     const auto never = neverOpened();
     t << "monkey: never opened: " << never.size() << "\n";
     for (const auto& [name, why] : never) t << "monkey:   " << name << ": " << why << "\n";
+    t << "monkey: scenes entered:\n";
+    for (const auto& [name, v] : impl_->visits) {
+        char line[200];
+        std::snprintf(line, sizeof line, "monkey:   scene %-20s entered %5d, %9.1f s\n", name.c_str(), v.entered, v.seconds);
+        t << line;
+    }
+    t << "monkey: faults found: " << impl_->found.size() << "\n";
+    for (const Fault& f : impl_->found)
+        t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
+          << f.detail << "\n";
+    // What the monkey cannot reach here, and why.
+    t << "monkey: not reached: battle and proxy messages (the single battle plays with no relay, so no battle "
+         "connection carries them); the pet fighting scene by an app path (no lobby path enters it: entered directly)\n";
     return t.str();
 }
 

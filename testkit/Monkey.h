@@ -58,7 +58,21 @@ public:
         // class WindowMakers holds and every jump code.
         std::vector<std::string> windows;
         std::function<void(const std::string&)> out;  // progress and table lines (default stdout)
+        // The faults found but not mended yet (monkey-known-faults.txt): a consistency fault
+        // listed there is counted and the run goes on; one not listed ends the run.
+        std::string knownFaultsPath;
+        // False: a consistency fault is only kept (faults()), the run goes on (a test's focus).
+        bool stopOnFault = true;
     };
+
+    // A fault the consistency checks found: the window, the shape (the step after which it
+    // was seen: "sync", "logout", "reconnect", "late answer", "box yes") and what differed.
+    struct Fault {
+        std::string window, shape, detail;
+        int step = 0;
+        bool known = false;
+    };
+    enum class BoxAnswer { Yes, No, Close, BackKey };
 
     // Per window class: opened, tapped and closed.
     struct Counts {
@@ -97,6 +111,25 @@ public:
 
     // The message schemas in use: their count, and the names of those with ids.
     int schemaCount() const;
+
+    // Single steps, for the monkey's own tests (run() draws them).
+    // Presses that answer on the shown box; "" when no box shows.
+    std::string answerBox(BoxAnswer answer);
+    // Opens the class as the app does: through its lobby opener, else under the app's name and z.
+    std::string openAsApp(const std::string& className);
+    // The jump code, waiting for its window as the jump step does.
+    std::string jump(int code, const std::string& params);
+    // A full sync of that message type (SSyncEnhanceInfo...), then the consistency checks.
+    std::string fullSync(const std::string& typeName);
+    // Each jump code that has not opened a window, with why.
+    std::map<int, std::string> jumpReasons() const;
+    // The scenes entered: name, times entered, seconds of app time spent in it.
+    struct SceneVisit {
+        int entered = 0;
+        double seconds = 0;
+    };
+    const std::map<std::string, SceneVisit>& scenes() const;
+    const std::vector<Fault>& faults() const;
 
 private:
     struct Impl;

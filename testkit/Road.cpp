@@ -501,12 +501,13 @@ private:
     }
 
     void road() {
-        const std::vector<std::string> defaultsBefore = korvo_util::seams::defaultsRun();
+        const korvo_util::seams::DefaultsRun defaultsBefore = korvo_util::seams::defaultsRun();
         setUp();
         until("launch, update scene, start scene", [] {
             return sm()->getSceneType() == Scene_Start &&
                    engine::Director::getInstance().getRunningScene() == sm()->getCurrentScene();
         });
+        ledgerCheck("at launch", defaultsBefore);
         // The sample tables may lack the not-sent text, and every missing text reads the same:
         // the tip is told apart by a text of its own then.
         if (TextConfigLoader::s_pInstance.findTextByID(kNotSentText) == nullptr) {
@@ -586,10 +587,16 @@ private:
         // render time: in the battle a frame is as long as the real time since the last one.
         realTime_ = true;
         lastFrameAt_ = steadyNow();
+        bool checkedInBattle = false;
         until("battle to its end", [&] {
             GameScene* now = GameScene::current();
             if (now != scene || !scene->isRunning()) return true;
-            if (scene->isBattleStarted()) hands.step();
+            if (scene->isBattleStarted()) {
+                // The owners' slots are filled while the battle runs: what is empty then waits.
+                if (!checkedInBattle) ledgerCheck("in the battle", defaultsBefore);
+                checkedInBattle = true;
+                hands.step();
+            }
             return false;
         }, 0, kBattleLimitMs);
         realTime_ = false;
@@ -621,9 +628,18 @@ private:
             report_.storesLeft.emplace_back("role: own account");
         if (!RoleInfoManager::s_Instance.m_teamMembers.empty()) report_.storesLeft.emplace_back("role: team members");
 
-        report_.unlistedDefaults = testkit::unlistedDefaults(defaultsBefore, testkit::waitingListPath());
+        ledgerCheck("after the battle", defaultsBefore);
         for (const auto& [id, n] : texts::missing()) report_.textsMissing.emplace_back(id, n);
         report_.completed = true;
+    }
+
+    // The ledger against the waiting list at one point of the road; each problem once.
+    void ledgerCheck(const char* when, const korvo_util::seams::DefaultsRun& before) {
+        for (const std::string& p : testkit::unlistedDefaults(before, testkit::waitingListPath()))
+            if (std::find(seen_.begin(), seen_.end(), p) == seen_.end()) {
+                seen_.push_back(p);
+                report_.unlistedDefaults.push_back(std::string(when) + ": " + p);
+            }
     }
 
     BattleResultBase* resultScreen() {
@@ -668,6 +684,7 @@ private:
     int seat_;
     std::string http_, resRoot_, scratch_, package_;
     ClientReport report_;
+    std::vector<std::string> seen_;  // ledger problems reported already
     int frames_ = 0;
     std::string notSent_, lastTip_;
     bool boxShown_ = false;

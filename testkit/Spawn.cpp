@@ -177,7 +177,7 @@ bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point dea
 
 std::string waitingListPath() { return TRESK_SOURCE_DIR + "/app/seams-waiting.txt"; }
 
-std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile) {
+std::vector<std::string> unlistedDefaults(const korvo_util::seams::DefaultsRun& before, const std::string& waitingFile) {
     std::ifstream in(waitingFile, std::ios::binary);
     // A list that cannot be read is no empty list: every waiting default would read as unlisted.
     if (!in) return {"cannot read the waiting list " + waitingFile};
@@ -185,11 +185,10 @@ std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before
     text << in.rdbuf();
     std::vector<std::string> problems;
     const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
-    std::vector<std::string> fresh;
-    for (const std::string& d : korvo_util::seams::defaultsRun())
-        if (!std::binary_search(before.begin(), before.end(), d)) fresh.push_back(d);
+    const korvo_util::seams::DefaultsRun fresh = korvo_util::seams::defaultsRun().since(before);
     for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), fresh, waiting, true))
-        if (p.find(" ran its default ") != std::string::npos) problems.push_back(p);
+        if (p.find(" ran its default ") != std::string::npos || p.find(" runs and is not on the waiting list") != std::string::npos)
+            problems.push_back(p);
     return problems;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Seams.h"
+
 namespace tresk::testkit {
 
 // This program again with args after its name, variable=value in its environment (replacing
@@ -39,9 +41,10 @@ void forgetOnInterrupt(const std::string& folder);
 // working folder.
 std::string waitingListPath();
 
-// The seam defaults that ran since `before` (sorted, as the ledger gives them) and that the
-// waiting list file does not name, as the ledger's check words them; one "cannot read" line when
-// the file cannot be read.
-std::vector<std::string> unlistedDefaults(const std::vector<std::string>& before, const std::string& waitingFile);
+// What the ledger's check finds in the run since `before` against the waiting list file, as it
+// words them: the defaults that ran and are not listed (those of owned interfaces while an owner
+// ran), and the slots empty while their owner runs. One "cannot read" line when the file cannot
+// be read. The rest of the check is the launched app's (tresk_headless --seams --check).
+std::vector<std::string> unlistedDefaults(const korvo_util::seams::DefaultsRun& before, const std::string& waitingFile);
 
 }  // namespace tresk::testkit

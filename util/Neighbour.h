@@ -5,6 +5,7 @@
 // answer or a do-nothing one. Every holder tells the seam ledger (util/Seams.h) its interface
 // and what answers it; every default body says SEAM_DEFAULT() so the ledger sees it run.
 
+#include <initializer_list>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -36,10 +37,13 @@ public:
         installed_ = impl;
     }
     // For an owner that installs its answer only while it runs (a scene, a connection), at
-    // namespace scope of the owner's file: the ledger then counts the interface answered.
-    static bool answeredWhile(const char* owner) {
+    // namespace scope of the owner's file, naming every method of I with SEAM_ANSWERS(A, m):
+    // the ledger then knows which methods A answers and which it leaves, and that A runs while
+    // an A is installed.
+    template <class A>
+    static bool answeredWhile(const char* owner, std::initializer_list<seams::Declared> methods) {
         (void)declared_;
-        return seams::answeredWhile(typeid(I), owner);
+        return seams::answeredWhile(typeid(I), owner, &runningAs<A>, methods);
     }
     // Hands over to an answer that wraps the installed one: installs impl in place of whatever
     // is installed and returns that (null for none), to be handed back the same way.
@@ -60,6 +64,10 @@ public:
     }
 
 private:
+    template <class A>
+    static bool runningAs() {
+        return dynamic_cast<A*>(installed_) != nullptr;
+    }
     static I& fallback() {
         static I none;
         return none;
@@ -75,7 +83,8 @@ private:
 // The holder of a struct of function slots that their owners fill at start-up (one window
 // maker, one opener each). The struct names its slots for the ledger:
 //   template <class F> void forEachSlot(F&& f) const { f("makeX", bool(makeX)); ... }
-// Each empty slot waits like a default method of an interface.
+// Each empty slot waits like a default method of an interface, unless an owner that fills it
+// while it runs says so (filledWhile).
 template <class S>
 class Slots {
 public:
@@ -83,6 +92,16 @@ public:
         (void)declared_;
         static S slots;
         return slots;
+    }
+    // At namespace scope of an owner that fills `slots` while it runs (`running` null: the
+    // ledger cannot tell when).
+    static bool filledWhile(const char* owner, std::initializer_list<const char*> slots, bool (*running)() = nullptr) {
+        return seams::filledWhile(typeid(S), owner, running, slots);
+    }
+    // A holder that keeps its struct elsewhere (asked on every frame, without a first-use guard).
+    static bool declareAt(S& (*at)()) {
+        at_ = at;
+        return seams::declareSlots(typeid(S), &Slots::listAt);
     }
 
 private:
@@ -92,6 +111,13 @@ private:
         return out;
     }
 
+    static std::vector<seams::Slot> listAt() {
+        std::vector<seams::Slot> out;
+        at_().forEachSlot([&out](const char* name, bool filled) { out.push_back({name, filled}); });
+        return out;
+    }
+
+    static inline S& (*at_)() = nullptr;
     static inline const bool declared_ = seams::declareSlots(typeid(S), &Slots::list);
 };
 

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,12 +17,26 @@ namespace korvo_util::seams {
 
 namespace {
 
+struct OwnerEntry {
+    std::string name;
+    bool (*running)() = nullptr;
+    std::vector<Method> methods;
+    std::vector<std::string> slots;
+};
+
+// One interface or slot holder, or only the interface of a default that ran (`declared` false).
+struct Entry {
+    bool declared = false;
+    std::string (*answer)() = nullptr;
+    std::vector<Slot> (*slots)() = nullptr;
+    std::vector<OwnerEntry> owners;
+    std::atomic<bool> owned{false};
+};
+
 struct Ledger {
     std::mutex lock;
-    std::map<std::string, std::string (*)()> seams;
-    std::map<std::string, std::vector<Slot> (*)()> slotHolders;
-    std::map<std::string, std::string> owners;
-    std::set<std::string> defaults;
+    std::map<std::string, Entry> entries;
+    std::map<std::string, std::unique_ptr<DefaultRun>> defaults;
 };
 
 // Built on first use: holders declare themselves during static initialisation.
@@ -33,6 +48,17 @@ Ledger& ledger() {
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == ':' || c == '~';
+}
+
+std::string interfaceOf(const std::string& method) {
+    const std::size_t last = method.rfind("::");
+    return last == std::string::npos ? method : method.substr(0, last);
+}
+
+bool anyRunning(const Entry& e) {
+    for (const OwnerEntry& o : e.owners)
+        if (o.running != nullptr && o.running()) return true;
+    return false;
 }
 
 }  // namespace
@@ -47,24 +73,64 @@ std::string typeName(const std::type_info& type) {
 bool declare(const std::type_info& interface, std::string (*answer)()) {
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
-    l.seams.emplace(typeName(interface), answer);
+    Entry& e = l.entries[typeName(interface)];
+    e.declared = true;
+    e.answer = answer;
     return true;
 }
 
 bool declareSlots(const std::type_info& holder, std::vector<Slot> (*slots)()) {
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
-    l.slotHolders.emplace(typeName(holder), slots);
+    Entry& e = l.entries[typeName(holder)];
+    e.declared = true;
+    e.slots = slots;
     return true;
 }
 
-bool answeredWhile(const std::type_info& interface, const char* owner) {
+bool answeredWhile(const std::type_info& interface, const char* owner, bool (*running)(),
+                   std::initializer_list<Declared> methods) {
+    OwnerEntry o;
+    o.name = owner;
+    o.running = running;
+    bool answersAny = false;
+    for (const Declared& d : methods) {
+        const bool answered = *d.declaredIn != interface;
+        answersAny = answersAny || answered;
+        o.methods.push_back({d.name, answered});
+    }
+    const std::string name = typeName(interface);
+    if (!answersAny) {
+        engine::log("seams: %s answers none of the methods of %s it names: it is no owner", owner, name.c_str());
+        return false;
+    }
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
-    std::string& o = l.owners[typeName(interface)];
-    if (!o.empty()) o += ", ";
-    o += owner;
+    Entry& e = l.entries[name];
+    e.declared = true;
+    e.owners.push_back(std::move(o));
+    e.owned = true;
     return true;
+}
+
+bool filledWhile(const std::type_info& holder, const char* owner, bool (*running)(),
+                 std::initializer_list<const char*> slots) {
+    OwnerEntry o;
+    o.name = owner;
+    o.running = running;
+    for (const char* s : slots) o.slots.emplace_back(s);
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    Entry& e = l.entries[typeName(holder)];
+    e.owners.push_back(std::move(o));
+    return true;
+}
+
+std::vector<std::string> Owner::left() const {
+    std::vector<std::string> out;
+    for (const Method& m : methods)
+        if (!m.answered) out.push_back(m.name);
+    return out;
 }
 
 std::string methodOf(const char* prettyFunction) {
@@ -89,13 +155,28 @@ std::string methodOf(const char* prettyFunction) {
     return name;
 }
 
-bool noteDefault(const char* prettyFunction) {
+DefaultRun* noteDefault(const char* prettyFunction) {
     std::string name = methodOf(prettyFunction);
     if (name.empty()) name = prettyFunction != nullptr ? prettyFunction : "?";
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
-    l.defaults.insert(std::move(name));
-    return true;
+    std::unique_ptr<DefaultRun>& run = l.defaults[name];
+    if (!run) {
+        run = std::make_unique<DefaultRun>();
+        run->method = name;
+        // Map nodes stay where they are: the run keeps its interface's entry.
+        run->entry = &l.entries[interfaceOf(name)];
+    }
+    return run.get();
+}
+
+void ranDefault(DefaultRun* run) {
+    if (run == nullptr || run->whileOwned.load(std::memory_order_relaxed)) return;
+    const auto* e = static_cast<const Entry*>(run->entry.load(std::memory_order_acquire));
+    if (e == nullptr || !e->owned.load(std::memory_order_acquire)) return;
+    Ledger& l = ledger();
+    std::lock_guard<std::mutex> hold(l.lock);
+    if (anyRunning(*e)) run->whileOwned = true;
 }
 
 void refusedInstall(const std::type_info& interface, const std::type_info& installed,
@@ -111,53 +192,77 @@ void refusedRemove(const std::type_info& interface, const std::type_info& instal
 }
 
 std::vector<Seam> all() {
-    std::map<std::string, std::string (*)()> copy;
-    std::map<std::string, std::vector<Slot> (*)()> holders;
-    std::map<std::string, std::string> owners;
+    struct Copy {
+        std::string name;
+        std::string (*answer)();
+        std::vector<Slot> (*slots)();
+        std::vector<OwnerEntry> owners;
+    };
+    std::vector<Copy> copies;
     {
         Ledger& l = ledger();
         std::lock_guard<std::mutex> hold(l.lock);
-        copy = l.seams;
-        holders = l.slotHolders;
-        owners = l.owners;
-    }
-    std::map<std::string, Seam> byName;
-    for (const auto& [name, answer] : copy) {
-        auto o = owners.find(name);
-        Seam s;
-        s.interface = name;
-        s.answer = answer();
-        s.owner = o != owners.end() ? o->second : std::string();
-        byName[name] = std::move(s);
-    }
-    for (const auto& [name, list] : holders) {
-        Seam s;
-        s.interface = name;
-        s.slotHolder = true;
-        std::size_t filled = 0;
-        for (const Slot& slot : list()) {
-            s.slots.push_back(slot.name);
-            if (slot.filled) {
-                ++filled;
-            } else {
-                s.emptySlots.push_back(name + "::" + slot.name);
-            }
-        }
-        // A holder with any slot filled counts as answered; its empty slots wait one by one.
-        if (filled > 0) s.answer = "its owners (" + std::to_string(filled) + " of " + std::to_string(s.slots.size()) + " slots)";
-        byName[name] = std::move(s);
+        for (const auto& [name, e] : l.entries)
+            if (e.declared) copies.push_back({name, e.answer, e.slots, e.owners});
     }
     std::vector<Seam> out;
-    out.reserve(byName.size());
-    for (auto& [name, s] : byName) out.push_back(std::move(s));
+    for (const Copy& c : copies) {
+        Seam s;
+        s.interface = c.name;
+        if (c.answer != nullptr) s.answer = c.answer();
+        for (const OwnerEntry& o : c.owners) {
+            s.owners.push_back({o.name, o.running != nullptr && o.running(), o.methods, o.slots});
+            if (!s.owner.empty()) s.owner += ", ";
+            s.owner += o.name;
+        }
+        if (c.slots != nullptr) {
+            s.slotHolder = true;
+            std::size_t filled = 0;
+            for (const Slot& slot : c.slots()) {
+                s.slots.push_back(slot.name);
+                if (slot.filled) {
+                    ++filled;
+                } else {
+                    s.emptySlots.push_back(c.name + "::" + slot.name);
+                }
+            }
+            // A holder with any slot filled counts as answered; its empty slots wait one by one.
+            if (filled > 0)
+                s.answer = "its owners (" + std::to_string(filled) + " of " + std::to_string(s.slots.size()) + " slots)";
+        }
+        out.push_back(std::move(s));
+    }
     return out;
 }
 
-std::vector<std::string> defaultsRun() {
+DefaultsRun defaultsRun() {
+    DefaultsRun out;
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
-    return {l.defaults.begin(), l.defaults.end()};
+    for (const auto& [name, run] : l.defaults) {
+        out.any.push_back(name);
+        if (run->whileOwned) out.whileOwned.push_back(name);
+    }
+    return out;
 }
+
+DefaultsRun DefaultsRun::since(const DefaultsRun& before) const {
+    DefaultsRun out;
+    std::set_difference(any.begin(), any.end(), before.any.begin(), before.any.end(), std::back_inserter(out.any));
+    std::set_difference(whileOwned.begin(), whileOwned.end(), before.whileOwned.begin(), before.whileOwned.end(),
+                        std::back_inserter(out.whileOwned));
+    return out;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "nothing" : out;
+}
+
+}  // namespace
 
 std::string report() {
     const std::vector<Seam> seams = all();
@@ -167,7 +272,7 @@ std::string report() {
     for (const Seam& s : seams) {
         if (!s.answer.empty()) {
             ++installed;
-        } else if (!s.owner.empty()) {
+        } else if (!s.owners.empty()) {
             ++owned;
         }
         width = std::max(width, s.interface.size());
@@ -177,21 +282,35 @@ std::string report() {
                       std::to_string(seams.size() - installed - owned) + " waiting\n";
     for (const Seam& s : seams) {
         out += "  " + s.interface + std::string(width - s.interface.size() + 2, ' ');
-        if (s.slotHolder && !s.answer.empty()) {
-            out += "slots filled by " + s.answer;
+        if (s.slotHolder) {
+            out += s.answer.empty() ? "no slot filled" : "slots filled by " + s.answer;
             for (const std::string& e : s.emptySlots) out += ", empty " + e.substr(s.interface.size() + 2);
         } else if (!s.answer.empty()) {
             out += "installed by " + s.answer;
-        } else if (!s.owner.empty()) {
-            out += "answered while it runs by " + s.owner;
+        } else if (!s.owners.empty()) {
+            out += "answered while its owner runs";
         } else {
             out += "waiting";
         }
         out += '\n';
+        for (const Owner& o : s.owners) {
+            const std::string head = "      " + o.name + (o.running ? " (running)" : "");
+            if (s.slotHolder) {
+                out += head + " fills while it runs: " + joined(o.slots) + "\n";
+                continue;
+            }
+            std::vector<std::string> answered;
+            for (const Method& m : o.methods)
+                if (m.answered) answered.push_back(m.name);
+            out += head + " answers while it runs: " + joined(answered) + "\n";
+            out += head + " leaves to the default: " + joined(o.left()) + "\n";
+        }
     }
-    const std::vector<std::string> defaults = defaultsRun();
-    out += "defaults run: " + std::to_string(defaults.size()) + "\n";
-    for (const std::string& d : defaults) out += "  " + d + "\n";
+    const DefaultsRun defaults = defaultsRun();
+    out += "defaults run: " + std::to_string(defaults.any.size()) + " (" + std::to_string(defaults.whileOwned.size()) +
+           " while an owner ran, marked *)\n";
+    for (const std::string& d : defaults.any)
+        out += (std::binary_search(defaults.whileOwned.begin(), defaults.whileOwned.end(), d) ? "* " : "  ") + d + "\n";
     return out;
 }
 
@@ -217,8 +336,7 @@ std::vector<WaitingEntry> parseWaiting(const std::string& text, std::vector<std:
     return out;
 }
 
-std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,
-                                      const std::vector<std::string>& defaults,
+std::vector<std::string> checkWaiting(const std::vector<Seam>& seams, const DefaultsRun& defaults,
                                       const std::vector<WaitingEntry>& waiting, bool checkDefaults) {
     std::map<std::string, const Seam*> byName;
     for (const Seam& s : seams) byName[s.interface] = &s;
@@ -236,42 +354,87 @@ std::vector<std::string> checkWaiting(const std::vector<Seam>& seams,
         }
         const std::size_t last = e.name.rfind("::");
         auto of = last != std::string::npos ? byName.find(e.name.substr(0, last)) : byName.end();
-        if (of != byName.end()) {
-            const Seam& seam = *of->second;
-            methods.insert(e.name);
-            const std::string where = "line " + std::to_string(e.line) + ": " + e.name;
-            if (seam.slotHolder) {
-                const std::string slot = e.name.substr(last + 2);
-                if (std::find(seam.slots.begin(), seam.slots.end(), slot) == seam.slots.end()) {
-                    problems.push_back(where + " is no slot of " + seam.interface);
-                } else if (std::find(seam.emptySlots.begin(), seam.emptySlots.end(), e.name) == seam.emptySlots.end()) {
-                    problems.push_back(where + " is listed as waiting but its slot is filled");
-                }
-            } else if (!seam.answer.empty() && seam.owner.empty()) {
-                problems.push_back(where + " is listed as waiting but " + seam.answer +
-                                   " answers its interface from launch: the answer gives the method or the line goes");
-            }
+        if (of == byName.end()) {
+            problems.push_back("line " + std::to_string(e.line) + ": " + e.name +
+                               " is no seam interface or method of one");
             continue;
         }
-        problems.push_back("line " + std::to_string(e.line) + ": " + e.name +
-                           " is no seam interface or method of one");
+        const Seam& seam = *of->second;
+        const std::string member = e.name.substr(last + 2);
+        methods.insert(e.name);
+        const std::string where = "line " + std::to_string(e.line) + ": " + e.name;
+        if (seam.slotHolder) {
+            std::string filler;
+            for (const Owner& o : seam.owners)
+                if (std::find(o.slots.begin(), o.slots.end(), member) != o.slots.end()) filler = o.name;
+            if (std::find(seam.slots.begin(), seam.slots.end(), member) == seam.slots.end()) {
+                problems.push_back(where + " is no slot of " + seam.interface);
+            } else if (std::find(seam.emptySlots.begin(), seam.emptySlots.end(), e.name) == seam.emptySlots.end()) {
+                problems.push_back(where + " is listed as waiting but its slot is filled");
+            } else if (!filler.empty()) {
+                problems.push_back(where + " is listed as waiting but " + filler + " fills it while it runs");
+            }
+        } else if (!seam.owners.empty()) {
+            // An owned interface's line names a method one of its owners leaves, and no other.
+            bool left = false;
+            bool known = false;
+            std::string answerers;
+            for (const Owner& o : seam.owners)
+                for (const Method& m : o.methods) {
+                    if (m.name != member) continue;
+                    known = true;
+                    left = left || !m.answered;
+                    if (m.answered) answerers += (answerers.empty() ? "" : ", ") + o.name;
+                }
+            if (!known) {
+                problems.push_back(where + " is no method its owners (" + seam.owner + ") declare");
+            } else if (!left) {
+                problems.push_back(where + " is listed as waiting but " + answerers + " answers it: the line goes");
+            }
+        } else if (!seam.answer.empty()) {
+            problems.push_back(where + " is listed as waiting but " + seam.answer +
+                               " answers its interface from launch: the answer gives the method or the line goes");
+        }
     }
     for (const Seam& s : seams) {
         if (s.waiting() && wholes.count(s.interface) == 0)
             problems.push_back(s.interface + " is neither answered nor on the waiting list");
         if (s.waiting() || wholes.count(s.interface) != 0) continue;
-        for (const std::string& slot : s.emptySlots)
-            if (methods.count(slot) == 0) problems.push_back(slot + " is an empty slot and is not on the waiting list");
+        for (const Owner& o : s.owners) {
+            for (const std::string& m : o.left())
+                if (methods.count(s.interface + "::" + m) == 0)
+                    problems.push_back(s.interface + "::" + m + " is left to its default by " + o.name +
+                                       " and is not on the waiting list");
+            for (const std::string& slot : o.slots)
+                if (std::find(s.slots.begin(), s.slots.end(), slot) == s.slots.end())
+                    problems.push_back(o.name + " fills " + s.interface + "::" + slot + ", which is no slot of it");
+        }
+        for (const std::string& slot : s.emptySlots) {
+            if (methods.count(slot) != 0) continue;
+            // Empty outside its owner's run by design; empty while it runs, it waits.
+            const std::string name = slot.substr(s.interface.size() + 2);
+            const Owner* filler = nullptr;
+            for (const Owner& o : s.owners)
+                if (std::find(o.slots.begin(), o.slots.end(), name) != o.slots.end()) filler = &o;
+            if (filler == nullptr) {
+                problems.push_back(slot + " is an empty slot and is not on the waiting list");
+            } else if (filler->running) {
+                problems.push_back(slot + " is empty while " + filler->name + " runs and is not on the waiting list");
+            }
+        }
     }
     if (checkDefaults) {
-        for (const std::string& d : defaults) {
-            const std::size_t last = d.rfind("::");
-            const std::string interface = last == std::string::npos ? d : d.substr(0, last);
-            // Outside its owner's run an owned interface answers with its default by design.
+        for (const std::string& d : defaults.any) {
+            const std::string interface = interfaceOf(d);
+            if (methods.count(d) != 0 || wholes.count(interface) != 0) continue;
             auto seam = byName.find(interface);
-            if (seam != byName.end() && !seam->second->owner.empty()) continue;
-            if (methods.count(d) == 0 && wholes.count(interface) == 0)
+            const bool owned = seam != byName.end() && !seam->second->owners.empty();
+            if (std::binary_search(defaults.whileOwned.begin(), defaults.whileOwned.end(), d)) {
+                problems.push_back(d + " ran its default while its owner ran and is not on the waiting list");
+            } else if (!owned) {
                 problems.push_back(d + " ran its default and is not on the waiting list");
+            }
+            // Outside its owners' runs an owned interface answers with its default by design.
         }
     }
     return problems;

@@ -22,7 +22,6 @@ using ui::neighbours::Neighbour;
 
 namespace {
 
-[[maybe_unused]] const bool g_citySeams = Neighbour<ui::neighbours::CityCalls>::answeredWhile("CityScene");
 
 constexpr float kCityPi = 3.1415927f;
 
@@ -47,6 +46,12 @@ struct CityScene::ShadowCalls : ui::neighbours::CityCalls {
         if (scene->m_cityLayer != nullptr) scene->m_cityLayer->setBodyShadowVisible(visible);
     }
     CityScene* scene;
+};
+
+// Answered by the city scene while it runs.
+struct CitySceneSeams {
+    static inline const bool declared = Neighbour<ui::neighbours::CityCalls>::answeredWhile<CityScene::ShadowCalls>(
+        "CityScene", {SEAM_ANSWERS(CityScene::ShadowCalls, setBodyShadowVisible)});
 };
 
 CityScene* CityScene::create() {
@@ -82,8 +87,8 @@ void CityScene::sendPending(city_pto_type type, std::unique_ptr<google::protobuf
 
 void CityScene::onEnter() {
     CommonScene::onEnter();
-    // The cover the base made is a plain layer until the loading screen is wired in; the city
-    // shows its progress, so it uses the loading layer itself.
+    // Without the app's cover maker (a bare scene in tests) the base made a plain layer; the
+    // city shows its progress, so it makes the loading layer itself.
     if (dynamic_cast<LoadingLayer*>(m_pLoadingLayer) == nullptr) {
         if (m_pLoadingLayer != nullptr) m_pLoadingLayer->removeFromParent();
         LoadingLayer* loading = LoadingLayer::create();

@@ -82,5 +82,6 @@ private:
     CitySendThrottle m_throttle;
     std::vector<data::LogicLink::Registration> m_handlers;
     struct ShadowCalls;
+    friend struct CitySceneSeams;  // names the answer for the seam ledger
     std::unique_ptr<ShadowCalls> m_shadowCalls;
 };

@@ -1,4 +1,5 @@
 #include "battle/match/BattleManager.h"
+#include "util/Neighbour.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +35,7 @@ using korvo_util::saturatingToInt;
 BattleManager* BattleManager::s_pBattleManager = nullptr;
 korvoContactListener BattleManager::s_listener;
 BattleWorldHooks BattleManager::s_hooks;
+[[maybe_unused]] static const bool g_hooksSeen = korvo_util::Slots<BattleWorldHooks>::declareAt(&BattleManager::hooks);
 
 namespace {
 

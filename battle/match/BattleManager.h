@@ -59,6 +59,23 @@ struct BattleWorldHooks {
     std::function<void(int key, int score)> setPlayScore;
     std::function<void(int key, int score)> setPlayOldScore;
     std::function<void(int key, int frame)> onTopLevel;
+
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("makeUpAI", bool(makeUpAI));
+        f("initAIInfo", bool(initAIInfo));
+        f("onPlayerData", bool(onPlayerData));
+        f("playerPass", bool(playerPass));
+        f("logicPlayUpdate", bool(logicPlayUpdate));
+        f("removePlayerByKey", bool(removePlayerByKey));
+        f("hasPlayer", bool(hasPlayer));
+        f("checkTeamNumAll", bool(checkTeamNumAll));
+        f("availableCamps", bool(availableCamps));
+        f("findAreaEvent", bool(findAreaEvent));
+        f("setPlayScore", bool(setPlayScore));
+        f("setPlayOldScore", bool(setPlayOldScore));
+        f("onTopLevel", bool(onTopLevel));
+    }
 };
 
 class korvoContactListener : public b2ContactListener {

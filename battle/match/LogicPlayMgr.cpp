@@ -157,6 +157,11 @@ void LogicPlayMgr::unregisterEvents() {
     if (es->CountDownComplete) es->CountDownComplete->UnRegisterCallback(this);
 }
 
+// A custom play's rules fill these while its manager lives (not in every battle).
+[[maybe_unused]] static const bool g_customPlaySlots =
+    korvo_util::Slots<MatchHooks>::filledWhile("LogicPlayMgr", {"campInitialScore", "reviveUsed"}) &&
+    korvo_util::Slots<BattleWorldHooks>::filledWhile("LogicPlayMgr", {"logicPlayUpdate", "findAreaEvent"});
+
 void LogicPlayMgr::installHooks() {
     hooksInstalled = true;
     MatchHooks::get().campInitialScore = [this](int camp) { return GetCampInitialScore(camp); };

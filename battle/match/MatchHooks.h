@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "util/Neighbour.h"
+
 class Entity;
 class PlayInfo;
 namespace pto::room2 {
@@ -47,8 +49,23 @@ struct MatchHooks {
     // The custom-play rules note that a revive was used.
     std::function<void()> reviveUsed;  // nothing
 
-    static MatchHooks& get() {
-        static MatchHooks h;
-        return h;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("campInitialScore", bool(campInitialScore));
+        f("exportLevelData", bool(exportLevelData));
+        f("bringInfo", bool(bringInfo));
+        f("importLevelData", bool(importLevelData));
+        f("heroOffers", bool(heroOffers));
+        f("buttonStickDir", bool(buttonStickDir));
+        f("isTrusteeship", bool(isTrusteeship));
+        f("setTrusteeship", bool(setTrusteeship));
+        f("resetReviveData", bool(resetReviveData));
+        f("reAddExtraSkill", bool(reAddExtraSkill));
+        f("conformSkill", bool(conformSkill));
+        f("fireUnfinishedEvent", bool(fireUnfinishedEvent));
+        f("addEnhanceSkill", bool(addEnhanceSkill));
+        f("reviveUsed", bool(reviveUsed));
     }
+
+    static MatchHooks& get() { return korvo_util::Slots<MatchHooks>::get(); }
 };

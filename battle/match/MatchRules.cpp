@@ -130,6 +130,27 @@ namespace match_rules {
 
 void installHeroHooks();
 
+namespace {
+
+bool battleRuns() { return BattleManager::ConstInstance() != nullptr; }
+
+// The slots install() fills for the battles from then on.
+[[maybe_unused]] const bool g_slotsSeen =
+    korvo_util::Slots<BattleWorldHooks>::filledWhile("match_rules",
+                                                     {"removePlayerByKey", "hasPlayer", "checkTeamNumAll",
+                                                      "availableCamps", "setPlayScore", "setPlayOldScore",
+                                                      "onTopLevel", "playerPass"},
+                                                     &battleRuns) &&
+    korvo_util::Slots<BattleWorldHooks>::filledWhile("AIPlayers (by match_rules)",
+                                                     {"makeUpAI", "initAIInfo", "onPlayerData"}, &battleRuns) &&
+    korvo_util::Slots<MatchHooks>::filledWhile("match_rules",
+                                               {"buttonStickDir", "isTrusteeship", "setTrusteeship", "resetReviveData",
+                                                "reAddExtraSkill", "conformSkill", "fireUnfinishedEvent",
+                                                "addEnhanceSkill", "exportLevelData", "importLevelData", "heroOffers"},
+                                               &battleRuns);
+
+}  // namespace
+
 void install() {
     BattleWorldHooks& h = BattleManager::hooks();
     PlayerInfoManager& pm = PlayerInfoManager::Instance();
@@ -274,6 +295,10 @@ void installHeroHooks() {
     };
     m.exportLevelData = [isHero](const Entity& e, pto::room2::LevelSaveData& out) {
         if (isHero(e)) static_cast<const Hero&>(e).ExportAsLevelData(&out);
+    };
+    // Kept with the level data so the hero of the next level comes back with what it brought.
+    m.bringInfo = [isHero](const Entity& e) -> const pto::equip::SPVEBringInfo* {
+        return isHero(e) ? static_cast<const Hero&>(e).getBringInfo() : nullptr;
     };
     m.importLevelData = [hero, isHero](Entity& e, PlayInfo& p, const pto::room2::LevelSaveData* save,
                                        const pto::equip::SPVEBringInfo* bring) {

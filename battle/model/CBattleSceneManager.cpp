@@ -178,6 +178,8 @@ bool CBattleSceneManager::InitBattleScene(const pto::mapeditor::MapEditorLevelDa
     blockFlags.clear();
     ClearBattleSceneData();
     ClearAreaList();
+    // An editor level is never the practice scene, whatever was built before it.
+    fixedScene = false;
     const int gab = static_cast<int>(level.gabconfig());
     if (const std::string* t = enumText(kGroundEnum, gab)) {
         if (const auto* g = TableConfigs::get<config::mapeditor::GroundAndBorderConfig>(atoiText(*t))) {

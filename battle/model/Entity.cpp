@@ -417,6 +417,15 @@ void Entity::noteRest() {
     atRest_ = true;
 }
 
+bool Entity::refuseDelayedCast() {
+    if (delayedCasts_ == kMaxDelayedCastsPerFrame) {
+        LogicLogInterface::Log("Entity %d: more than %d delayed casts in frame %d; the rest refused", key_,
+                               kMaxDelayedCastsPerFrame, delayedCastFrame_);
+        ++delayedCasts_;
+    }
+    return false;
+}
+
 void Entity::wakeUp() {
     atRest_ = false;
     if (BattleManager* bm = BattleManager::Instance()) bm->noteAwake(this);

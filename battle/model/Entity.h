@@ -154,6 +154,13 @@ public:
     // for a whole-map skill of 40 functions over 1,000 entities.
     static constexpr int kMaxLiveSkills = 128;
     static constexpr int kMaxLiveBindings = 8192;
+    // The casts delay nodes start for one entity in a frame stay bounded as well: rows whose
+    // delayed casts feed delayed casts at once fan out within the frame, and a cast the limits
+    // above refuse has already been built (its targets selected and bound). Past the bound the
+    // frame's further delayed casts are refused before they are built, with one log line.
+    // Twice the deepest chain of instant delayed casts (kMaxCastDepth) and above a row's 40
+    // delay nodes; the sample content starts one (a revive after death).
+    static constexpr int kMaxDelayedCastsPerFrame = 64;
     static constexpr float START_AREA_UPDATE_TIME = 1.0f;
     static constexpr float AREA_STAY_INTERVAL = 1.0f;
     static constexpr int kNoAngle = -123456792;
@@ -255,6 +262,18 @@ public:
     // Restores a saved summon of this entity through the summon node of functionId, with the
     // saved record (and brought equipment) of the summoned entity.
     void Summon(int functionId, const void* levelSaveData, const void* bringInfo);
+    // Counts one delayed cast of this entity in `frame`; false once the frame's bound is spent.
+    bool takeDelayedCast(int frame) {
+        if (frame != delayedCastFrame_) {
+            delayedCastFrame_ = frame;
+            delayedCasts_ = 0;
+        }
+        if (delayedCasts_ < kMaxDelayedCastsPerFrame) [[likely]] {
+            ++delayedCasts_;
+            return true;
+        }
+        return refuseDelayedCast();
+    }
     virtual void setMoveDirectionType(int) {}
     virtual void reborn(bool) {}
 
@@ -502,6 +521,7 @@ protected:
     // removal, no follower, and the position is the body's, which no step moves.
     [[gnu::noinline]] void noteRest();
     [[gnu::noinline]] void wakeUp();  // the world's entry too
+    [[gnu::noinline]] bool refuseDelayedCast();
     // A fixed slot's flag and its bit in fixedActive_, set together.
     void setSlotActive(int index, bool on) {
         if (on) wake();
@@ -594,6 +614,8 @@ protected:
     std::map<int, float> areaEnterTimes_;
     float mapStayTime_ = 0.0f;
     bool mapStayArmed_ = true;
+    int delayedCastFrame_ = -1;
+    int delayedCasts_ = 0;  // in delayedCastFrame_, one past the bound once refused
 };
 
 // The hero derives from the entity; most users of either want both.

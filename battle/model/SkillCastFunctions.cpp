@@ -279,8 +279,10 @@ void CDelaySkillFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pTargetEntitys || !m_pConfig) return;
     const int level = GetSkillLevel(m_pSkill);
+    const int frame = frameNow();
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
+        if (!e->takeDelayedCast(frame)) return;
         const CSkillEntity& t = (*m_pTargetEntitys)[i];
         s_pTempSkillEntityArray[0] = t;
         CastSkillOn(e, rowId(m_pConfig->Skill), &s_pTempSkillEntityArray, level);

@@ -322,6 +322,25 @@ public:
     void setHudVisible(bool visible) override;
     void setNoticeLayerVisible(bool visible) override { CommonScene::setNoticeLayerVisible(visible); }
     int workshopLevelNumber() const override { return SceneWorkshops::get().levelNumber(); }
+    // The HUD's end-of-battle state under the result screens.
+    void hudBattleEndSetting() override;
+    // Music and sound through the scene manager (its switches) and the audio wrapper.
+    void stopMusic() override;
+    void playMusic(const std::string& name) override;
+    void setMusicOn(bool on) override;
+    void playSoundById(int soundId) override;
+    void playSoundByName(const std::string& event) override;
+    int playEvent(const std::string& path, float volume) override;
+    void stopEventById(int instanceId) override;
+    // The scene manager's settings, as the settings window last wrote them.
+    bool isSoundEffectOn() const override;
+    bool isAtkRangeOn() const override;
+    bool isHighShadowOn() const override;
+    // The workshop's play editor of a test play or a PvE level and its teams.
+    bool hasPlayEditor() const override;
+    int playEditorTeamCount() const override;
+    std::string playEditorTeamName(int camp) const override;
+    void trackEvent(const std::string& name, const std::string& data) override;
 
     // ---- GameLayerLinks
     int ownHeroKey() const override { return getLocalPlayerKey(); }
@@ -342,12 +361,16 @@ public:
     bool localSingleGame() override;
     bool pursueMode() override { return m_pursue.pursuing; }
     bool observer() override { return watchOnly(); }
+    // The own hero's join: a fixed scene carries the skins, a pet map the chosen pets.
+    bool fixedScene() override;
+    int mapParseValue(const std::string& key) override;
 
 protected:
     // The play-time overlay rides on this scene.
     bool hostsPlayTimeOverlay() const override { return true; }
 
 private:
+    friend struct GameSceneSeams;  // names the answers below for the seam ledger
     bool watchOnly() const;
     int ownIndex() const;
     void registerHandlers();
@@ -419,6 +442,11 @@ private:
         std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const override;
         int curSelectHeroEnhanceId() const override;
         int heroIdForEnhanceId(int enhanceId) const override;
+        void showNomanaAni(float value) override;
+        void showSelectSkillEffect(float x, float y) override;
+        void playSoundEffect(const std::string& event) override;
+        int playSound(int soundId) override;
+        void stopSound(int instance) override;
         GameScene* scene;
     };
     SceneControls m_controls{this};

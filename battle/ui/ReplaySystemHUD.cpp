@@ -31,6 +31,16 @@ std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
     return page == 0 ? store->recentList() : store->ownList();
 }
 
+// Where the file a box named stands in its list now; -1 (and a log line) once it has gone, as a
+// recording saved or deleted meanwhile moves the others.
+int placeOf(int page, const std::string& path, const char* what) {
+    const auto list = listOf(page);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].path == path) return static_cast<int>(i);
+    engine::log("ReplaySystemHUD: %s left the list while its box was open; %s", path.c_str(), what);
+    return -1;
+}
+
 }  // namespace
 
 ReplaySystemHUD* ReplaySystemHUD::create() { return engine::createObject<ReplaySystemHUD>(); }
@@ -187,9 +197,11 @@ void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
     std::shared_ptr<bool> open = alive;
     PopBoxesManager::Instance()->showConfirmBox(
         question.c_str(),
-        [this, open, e, kept] {
+        [this, open, path = path, kept] {
+            const int now = placeOf(0, path, "not saved");
+            if (now < 0) return;
             ReplaySystem* store = ReplaySystem::getInstance();
-            const bool saved = store != nullptr && store->saveToOwn(e, kept);
+            const bool saved = store != nullptr && store->saveToOwn(now, kept);
             if (!saved) MessageTip::CreateTips(text(kTextSaveFailed));
             if (*open) updateStatus();
         },
@@ -201,14 +213,16 @@ void ReplaySystemHUD::onClickDel(engine::Ref* sender, TouchEventType type) {
     const int e = tagOf(sender);
     const auto list = listOf(1);
     if (e < 0 || e >= static_cast<int>(list.size())) return;
-    std::string question =
-        TextFormatUtil::getSingleton()->formatText(text(kTextDeleteConfirm), fileNameOf(list[static_cast<size_t>(e)].path));
+    const std::string path = list[static_cast<size_t>(e)].path;
+    std::string question = TextFormatUtil::getSingleton()->formatText(text(kTextDeleteConfirm), fileNameOf(path));
     std::shared_ptr<bool> open = alive;
     PopBoxesManager::Instance()->showConfirmBox(
         question.c_str(),
-        [this, open, e] {
+        [this, open, path] {
+            const int now = placeOf(1, path, "not deleted");
+            if (now < 0) return;
             ReplaySystem* store = ReplaySystem::getInstance();
-            const bool deleted = store != nullptr && store->delOwnFile(e);
+            const bool deleted = store != nullptr && store->delOwnFile(now);
             if (!deleted) MessageTip::CreateTips(text(kTextDeleteFailed));
             if (*open) updateStatus();
         },

@@ -47,6 +47,7 @@ void CBattlePassDataMgr::Clear() {
     lastingTasks.clear();
     superBoxViews = 0;
     receivableTaskCount = 0;
+    data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
 }
 
 bool CBattlePassDataMgr::passUnlocked(int index) const {

@@ -138,7 +138,6 @@ void CChatDataMgr::clear() {
     fastChats[0].clear();
     fastChats[1].clear();
     voiceFileOwners.clear();
-    chatWindow = nullptr;
     msgSeq = 0;
     lastTabIndex = 0;
     lastInputText.clear();

@@ -129,8 +129,6 @@ public:
     std::list<int64_t> worldSendTimes;
     int32_t msgSeq = 0;
     bool needResave = false;
-    // The open chat window, an opaque handle the window sets and clears.
-    void* chatWindow = nullptr;
 
     // The translation service's credentials; they outlive a log-out.
     static std::string appid;

@@ -127,6 +127,8 @@ const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
 
 // ---------------------------------------------------------------- the record
 
+int SEnhanceInfoWithConfig::storeId() const { return config != nullptr ? config->Id : clampId(info.uid()); }
+
 bool SEnhanceInfoWithConfig::unlocked() const {
     const EnhanceLevelConfig* first = firstLevel(config);
     if (!hasCard || first == nullptr) return false;
@@ -253,6 +255,8 @@ void CEnhanceMgr::clear() {
     limitTimeFrees.clear();
     openInfo.Clear();
     m_askedPeriods.clear();
+    // An open window may hold ids of the records just dropped: it redraws from the empty store.
+    fireRefresh();
 }
 
 // ---------------------------------------------------------------- requests
@@ -686,16 +690,21 @@ int cardInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MA
 }  // namespace
 
 void CEnhanceMgr::processSPetGrowthInfo(const pto::logic::SPetGrowthInfo& m) {
-    updatePetGrowth(m);
+    // After a reconnect the card sync rebuilds the records without their growth, and this
+    // message restores it: an open growth window must redraw from it.
+    const bool took = updatePetGrowth(m);
     // The components come in the same message, whether or not a pet list exists yet.
     MushRoomGodItemDataManager::Instance()->updateSPetGrowthInfo(m);
+    if (took) fireRefresh();
 }
 
-void CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {
-    if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+bool CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {
+    if (GetEnhanceInfosByType(kPetType) == nullptr) return false;
+    bool any = false;
     for (const auto& g : m.petgrowth()) {
         Record* r = petRecord(g.enhanceuid());
         if (r == nullptr) continue;
+        any = true;
         r->growthLv = cardInt(g.lv());
         r->growthStep = cardInt(g.step());
         r->growthSkillLv = cardInt(g.skilllv());
@@ -706,11 +715,14 @@ void CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {
         r->growthDodge = g.dodge();
         r->growthMorale = g.morale();
     }
+    return any;
 }
 
 void CEnhanceMgr::processSPetLvup(const pto::logic::SPetLvup& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
-    IntArgs args;
+    // The answer names its pet whether or not the store still holds it.
+    PetGrowthArgs args;
+    args.petId = cardInt(m.enhanceuid());
     if (Record* r = petRecord(m.enhanceuid())) {
         args.value = m.lv() > static_cast<uint32_t>(r->growthLv) ? 1 : 0;
         r->growthLv = cardInt(m.lv());
@@ -721,8 +733,10 @@ void CEnhanceMgr::processSPetLvup(const pto::logic::SPetLvup& m) {
 
 void CEnhanceMgr::processSPetStepup(const pto::logic::SPetStepup& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
+    PetGrowthArgs args;
+    args.petId = cardInt(m.enhanceuid());
     if (Record* r = petRecord(m.enhanceuid())) r->growthStep = cardInt(m.step());
-    data::fireEvent(&LogicEventSystem::PetStepChange);
+    data::fireEvent(&LogicEventSystem::PetStepChange, args);
 }
 
 void CEnhanceMgr::processSPetGrowthRepeatCostPiece(const pto::logic::SPetGrowthRepeatCostPiece& m) {

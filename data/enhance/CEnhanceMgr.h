@@ -68,7 +68,8 @@ public:
 
     bool Init();
     void Deinit();
-    // Logout: every account value goes; the relation map, thresholds and handlers stay.
+    // Logout: every account value goes; the relation map, thresholds and handlers stay. Fires
+    // the full refresh, so no window keeps drawing the dropped records.
     void clear();
 
     // Requests; false (nothing sent) without a record or when the send was refused.
@@ -198,7 +199,8 @@ public:
 private:
     static CEnhanceMgr* s_pInstance;
 
-    void updatePetGrowth(const pto::logic::SPetGrowthInfo& m);
+    // True when a pet's growth was taken.
+    bool updatePetGrowth(const pto::logic::SPetGrowthInfo& m);
 
     std::vector<SEnhanceInfoWithConfig*>* choiceList(int type);
     bool storeServerRecord(const pto::logic::EnhanceInfo& e);

@@ -54,6 +54,9 @@ struct SEnhanceInfoWithConfig {
     bool unlocked() const;
     // A running trial whose two holy-pet sites both carry trial level 10.
     bool isEnoughStarCard() const;
+    // The id the card store files this record under (FindEnhanceInfoByID): a window keeps this,
+    // never the record, and looks it up at each use.
+    int storeId() const;
     // Replaces the server record; the cached fight power belongs to the old one.
     void setInfo(const pto::logic::EnhanceInfo& e) {
         info = e;

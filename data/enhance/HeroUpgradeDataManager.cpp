@@ -97,6 +97,8 @@ void HeroUpgradeDataManager::clear() {
         h.luckLeftCount = 0;
         h.groupId = row != nullptr ? row->Param1 : 0;
     }
+    // As a list sync: an open hero window draws the reset values, not this account's.
+    fireUpdate(0, 0);
 }
 
 void HeroUpgradeDataManager::processSHeroUpgradeList(const pto::logic::SHeroUpgradeList& m) {

@@ -86,6 +86,8 @@ void EquiDataMgr::clear() {
     m_propertyValues.clear();
     m_shareEquipInfo.clear();
     m_shareEquipChatMsg.clear();
+    // An open equipment window redraws from the emptied list instead of this account's pieces.
+    data::fireEvent(&LogicEventSystem::EquipBackChange);
 }
 
 void EquiDataMgr::initEquipPropertyCfg() {

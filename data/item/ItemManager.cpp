@@ -75,6 +75,8 @@ void ItemManager::clear() {
     m_backGiftOfflineDays = 0;
     m_backGiftNotice.reset();
     m_protectStarCard = false;
+    // No item (id 0) at count 0: an open bag reads its lists again, now empty.
+    fireInt2(&LogicEventSystem::BagItemCountChange, 0, 0);
 }
 
 int ItemManager::getItemNum(int itemId) const {

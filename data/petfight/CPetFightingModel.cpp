@@ -252,6 +252,8 @@ void CPetFightingModel::Clear() {
     DailyMushroomGodPvpNum = 0;
     mushGodPvpUser = MushroomGodPvpUserInfo();
     lastBattleStage = {1, 1, 1, 0};
+    // The team windows still open hold this account's teams: they redraw from the empty model.
+    data::fireEvent(&LogicEventSystem::PVEArrayedChange);
 }
 
 // ---------------------------------------------------------------- handlers

@@ -151,6 +151,8 @@ void CStoreDataInfoMgr::Clear() {
     m_overflowDailyRefreshTime = 0;
     m_overflowWeeklyRefreshTime = 0;
     m_overflowMonthlyRefreshTime = 0;
+    // An open shop page redraws without the commodities it may still name.
+    data::fireEvent(&LogicEventSystem::StoreDataChange);
 }
 
 const Commodity* CStoreDataInfoMgr::firstCommodity(int id) const {

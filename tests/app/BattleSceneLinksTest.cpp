@@ -2,14 +2,20 @@
 // scene through the app's links, and do nothing without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AppLinks.h"
 #include "battle/match/BattleManager.h"
 #include "battle/scene/GameScene.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"
+#include "battle/view/ViewLinks.h"
 #include "engine/Director.h"
+#include "engine/ui/Controls.h"
 #include "platform/PlatformShell.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "ui/common/LoadingLayer.h"
 #include "ui/neighbours/BattleSceneCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
@@ -51,6 +57,41 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
     EXPECT_EQ(GameScene::current(), nullptr);
     EXPECT_FALSE(BattleCalls::get().hasGameScene());
+    app::uninstallLinks();
+    engine::Director::getInstance().reset();
+    SceneManager::destroyInstance();
+}
+
+// The cover every scene gets from the app: a battle shows it from the start of its preloading
+// and it goes once the loading bar has run to its end.
+TEST(BattleSceneLinks, ABattlesLoadingCoverShowsWhileItLoadsAndGoes) {
+    scenetest::SceneEnvironment env;
+    ASSERT_TRUE(env.loaded);
+    app::installLinks();
+    for (int type : {Scene_Start, Scene_Main}) SceneManager::setMaker(type, [] { return engine::Scene::create(); });
+    GameScene* scene = GameScene::create();
+    scene->setSingleMode(true);
+    engine::Director::getInstance().runWithScene(scene);
+    engine::Director::getInstance().mainLoop(0.0f);
+    LoadingLayer* cover = ViewScene::get().getLoadingLayer();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover, scene->getLoadingLayer());
+    EXPECT_EQ(cover->getLocalZOrder(), CommonScene::kTopLayerZOrder);
+    EXPECT_TRUE(cover->isShow());
+    auto* bar = cover->getRootNode()->getChildByPathAs<engine::ui::LoadingBar>("Root/Bar/Bar");
+    ASSERT_NE(bar, nullptr);
+    // The preloading fills the first half of the bar, the entry the second.
+    scenetest::runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    EXPECT_TRUE(cover->isShow());
+    EXPECT_FLOAT_EQ(bar->getPercent(), 50.f);
+    std::vector<float> shown;
+    scenetest::runScene([cover] { return !cover->isShow(); }, 1.0f / 30.0f, 120,
+                        [&] { shown.push_back(bar->getPercent()); });
+    EXPECT_FALSE(cover->isShow());
+    EXPECT_TRUE(scene->isBattleStarted());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(shown.back(), 90.f);
     app::uninstallLinks();
     engine::Director::getInstance().reset();
     SceneManager::destroyInstance();

@@ -24,6 +24,7 @@
 #include "battle/match/LogicPlayMgr.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/match/PlayerInfoManager.h"
+#include "battle/model/Hero.h"
 #include "battle/model/RandNum.h"
 #include "battle/scene/GameScene.h"
 #include "config/TableConfigs.h"
@@ -35,8 +36,11 @@
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "equip/equip.pb.h"
+#include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
 #include "room/room.pb.h"
+#include "session/BattleLinks.h"
 #include "session/BattleNet.h"
 #include "session/ReplaySystem.h"
 #include "tests/battle_scene/SceneFixture.h"
@@ -397,10 +401,81 @@ TEST_F(BattleStartLinks, ASingleGameReplayRecordsTheServerTime) {
               static_cast<int32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
 }
 
-// A PvE match start on its second stage: the lobby builds that level of the documents the
-// level table generates, and the entered battle scene plays it and counts it as level 2.
-TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
-    constexpr int kPveMap = 7001;  // its first stage is the sample's record 501
+// The own hero's join in a local game reads the built scene and the map through the app: on a
+// pet map a single game brings the chosen pets and the chosen main card; the practice scene (the
+// fixed scene) brings neither, whatever the map says.
+TEST_F(BattleStartLinks, ASinglePetMapGameBringsTheChosenPetsAndPracticeDoesNot) {
+    constexpr int kPet = 10001;        // the sample's pet card (type 105)
+    constexpr int kMainCard = 20001;   // a main card (type 100)
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    pto::logic::SSyncEnhanceInfo cards;
+    for (int id : {kPet, kMainCard}) {
+        auto* e = cards.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(id));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(0);
+    }
+    ASSERT_TRUE(h.deliver(idOf<pto::logic::SSyncEnhanceInfo>(), cards));
+    h.handleAll();
+    auto& store = session::EnhanceQueryLink::get();
+    const auto pets = store.GetChooseEnhanceInfos(105);
+    ASSERT_EQ(pets.size(), 1u);
+    ASSERT_NE(pets[0].levelSkillId, 0u);
+    const int mainSkill = store.GetMainChooseId(100);
+    ASSERT_GT(mainSkill, 0);
+
+    auto onPetMap = [] {
+        SMapInfo& map = RoleInfoManager::s_Instance.m_mapInfo;
+        map = SMapInfo(scenetest::kSampleMap);
+        ASSERT_NE(map.parseValues, nullptr);
+        map.parseValues->init(R"({"V_I_Bool_Pet": 1})", true);
+    };
+    // The own hero's join as the hero selection sends it.
+    auto joinOwnHero = [this] {
+        auto* add = new pto::battle::COperateMessage__AddHero();
+        add->set_heroid(scenetest::kSampleHero);
+        BattleNet::Instance()->SendCmd(add, true);
+        return runUntil([] { return battle()->isSelfInited(); });
+    };
+    auto ownHero = [] {
+        const PlayInfo* own = nullptr;
+        for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
+            if (p->common.accountId == "U1") own = p;
+        return own;
+    };
+    auto enhanceSkill = [](const PlayInfo* p) {
+        const auto* hero = dynamic_cast<const Hero*>(BattleManager::Instance()->findHeroByKey(p->common.key));
+        return hero != nullptr ? hero->getSkillRandom().GetEnhanceSkillId() : -1;
+    };
+
+    onPetMap();
+    sm()->enterSingleGame();
+    ASSERT_TRUE(runUntil(playing));
+    ASSERT_TRUE(joinOwnHero());
+    const PlayInfo* own = ownHero();
+    ASSERT_EQ(own->pets.size(), 1u);
+    EXPECT_EQ(own->pets[0].ids[0], static_cast<int32_t>(pets[0].levelSkillId));
+    EXPECT_EQ(enhanceSkill(own), mainSkill);
+
+    sm()->enterMainScene(false);
+    h.step();
+    onPetMap();
+    ASSERT_TRUE(startPractice());
+    ASSERT_TRUE(joinOwnHero());
+    own = ownHero();
+    EXPECT_TRUE(own->pets.empty());
+    EXPECT_EQ(enhanceSkill(own), 0);
+    sm()->enterMainScene(false);
+    h.step();
+}
+
+constexpr int kPveMap = 7001;  // its first stage is the sample's record 501
+
+// Two more stages of the PvE map, beside the sample's first.
+void addPveStages() {
     for (const auto& [id, play, data] : {std::tuple{502, "PVE/forest2.play", "PVE/forest1.data"},
                                          std::tuple{503, "PVE/forest3.play", "PVE/forest3.data"}}) {
         auto* r = new config::fight::PVELevelConfig();
@@ -410,6 +485,12 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
         r->DataFile = data;
         zeph::xconf::TableConfigs::registerConf(config::fight::PVELevelConfig::runtime_typeid(), r);
     }
+}
+
+// A PvE match start on its second stage: the lobby builds that level of the documents the
+// level table generates, and the entered battle scene plays it and counts it as level 2.
+TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
+    addPveStages();
     ASSERT_TRUE(h.connect());
     ASSERT_NE(enterLobby(), nullptr);
     auto m = matchStart(1, "");
@@ -434,6 +515,55 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
     sm()->enterMainScene(false);
     h.step();
     mgr.DeinitGameData();
+}
+
+// The equipment a hero brought into a PvE map comes with it into the next level: the level
+// change keeps it with the hero's level data, and the hero made again at the next level wears it.
+TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
+    addPveStages();
+    ASSERT_TRUE(h.connect());
+    ASSERT_NE(enterLobby(), nullptr);
+    auto m = matchStart(1, "");
+    m.mutable_matchinfo()->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kPveMap);
+    m.set_pvelevel(1);
+    ASSERT_TRUE(receiveMatchStart(m));
+    serverEntry(1, 31);
+    pto::equip::SPVEBringInfo brought;
+    auto* item = brought.add_bringinfos();
+    item->set_id(1230001);
+    auto* pro = item->mutable_proinfos()->add_proinfos();
+    pro->set_protype(3);
+    pro->set_provalue(40);
+    auto* unit = new pto::battle::SFrameUpdate_Impl();
+    auto* add = unit->add_frames()->add_cmdaddhero();
+    add->set_number(2);
+    add->set_playerindex(kSeat);
+    add->set_heroid(scenetest::kSampleHero);
+    add->set_teamindex(1);
+    add->mutable_playerinfo()->set_accountid("U1");
+    add->set_pvebringdata(brought.SerializeAsString());
+    BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    ASSERT_TRUE(runUntil(playing));
+
+    auto ownHero = []() -> const Hero* {
+        const PlayInfo* p = PlayerInfoManager::Instance().getPlayInfoByIndex(kSeat);
+        if (p == nullptr || BattleManager::Instance() == nullptr) return nullptr;
+        return dynamic_cast<const Hero*>(BattleManager::Instance()->findHeroByKey(p->common.key));
+    };
+    const Hero* before = ownHero();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->getBringInfo(), nullptr);
+
+    battle()->ChangeLevel(1);
+    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    const Hero* after = ownHero();
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->getBringInfo(), nullptr);
+    EXPECT_EQ(after->getBringInfo()->SerializeAsString(), brought.SerializeAsString());
+
+    sm()->enterMainScene(false);
+    h.step();
+    WorkshopMgr::Instance().DeinitGameData();
 }
 
 // A room battle on the player's own workshop map: the entered scene plays by the open

@@ -197,10 +197,19 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     release(w->root()->getChildByPath("Root/Btn_Remove"));
     EXPECT_EQ(lastTip(), "T40424");
 
-    // Remove: the copy taken at the press decides, at the window's index of that moment.
+    // Remove: the box removes the photo it named, and nothing once a sync took it away.
     ownInfo(true, 2);
     release(w->root()->getChildByPath("Root/Btn_Remove"));
-    ownInfo(true, 0);  // the lists change under the open box
+    ownInfo(true, 0);  // the photo leaves the list under the open box
+    pressSure();
+    marker();
+    EXPECT_EQ(sentCount<pto::logic::CDeleteCustomHeadIcon>(), 0u);
+    EXPECT_TRUE(h->logs.contains("not removed"));
+    ownInfo(true, 2);
+    calls.showPhoto(w, true, 1);
+    release(w->root()->getChildByPath("Root/Btn_Remove"));
+    ownInfo(true, 3);  // the lists change under the open box; the named photo stays
+    calls.updatePhoto(w, true, 0);  // and the window is pointed at another photo
     pressSure();
     EXPECT_EQ(sent<pto::logic::CDeleteCustomHeadIcon>(1).at(0).index(), 1u);
     EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);

@@ -168,15 +168,16 @@ protected:
     }
 
     // The defaults that ran since the test began and that the committed waiting list does
-    // not name. Whether each interface is answered or listed is the launched app's check
+    // not name (an owned interface's while its owner ran), and the slots empty while their
+    // owner runs. Whether each interface is answered or listed is the launched app's check
     // (App.SeamsWaitingListMatchesTheApp); a default an earlier test of this process ran is
     // not seen again here, as each default is noted once per process.
     std::vector<std::string> unlistedDefaults() const {
         return tresk::testkit::unlistedDefaults(defaultsBefore, TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
     }
 
-    // The waiting list's lines whose interface no scene answers while it runs: with every
-    // owner landed, none.
+    // The waiting list's lines that are neither a method an owner leaves nor an empty slot:
+    // with every owner landed, none.
     static std::vector<std::string> linesNoSceneAnswers() {
         std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt", std::ios::binary);
         std::stringstream text;
@@ -186,7 +187,8 @@ protected:
             const std::size_t last = e.name.rfind("::");
             const std::string interface = last == std::string::npos ? e.name : e.name.substr(0, last);
             bool scene = false;
-            for (const auto& s : korvo_util::seams::all()) scene = scene || (s.interface == interface && !s.owner.empty());
+            for (const auto& s : korvo_util::seams::all())
+                scene = scene || (s.interface == interface && (!s.owners.empty() || s.slotHolder));
             if (!scene) problems.push_back(e.name);
         }
         return problems;
@@ -197,7 +199,7 @@ protected:
     approad::LoginRoadReset reset;
     fs::path external = h.scratchDir() / "ext";
     std::vector<std::string> payDocuments;
-    std::vector<std::string> defaultsBefore;  // sorted
+    korvo_util::seams::DefaultsRun defaultsBefore;
 };
 
 // The watched match: the battle server on 127.0.0.1 at port, one watched player.
@@ -225,6 +227,7 @@ pto::room::SMatchObserveStart observeStart(int port) {
 
 TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{}) << "at launch";
 
     // A store result shown as a toast: a floating tip on the lobby.
     pto::common::SOptExecuteResult saved;
@@ -306,7 +309,8 @@ TEST_F(LaunchToLobby, TheAppsOwnAnswersCarryTheRunAndNoUnlistedDefaultRuns) {
     EXPECT_EQ(sceneTipText(), "not sent");
     EXPECT_EQ(h.sentFrames(orderId).size(), 1u);
 
-    EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{});
+    // After the watched battle: the battle scene's defaults count as well.
+    EXPECT_EQ(unlistedDefaults(), std::vector<std::string>{}) << "after the battle";
     EXPECT_EQ(linesNoSceneAnswers(), std::vector<std::string>{});
 }
 

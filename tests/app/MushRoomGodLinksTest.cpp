@@ -4,6 +4,7 @@
 // read back from the server and decoded field by field.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -525,6 +526,8 @@ TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
             press(hud, kGod + "/Panel_Branch/But_Replace");
             hud->tableCellTouched(hud->getTableView(), hud->getTableView()->cellAtIndex(0));
             press(hud, kGod + "/Panel_Backpack/But_Replace");
+        } else {
+            press(hud, kGod + "/Panel_Branch/But_Unload");
         }
         pto::logic::SMushroomGodComponentMixUse m;
         m.set_position(0);
@@ -705,6 +708,7 @@ TEST_F(MushRoomGodLinks, GradeBarsAreGaplessColouredByBandAndNeedTheirRow) {
     setting(MushRoomGodHUD::kGradeBandsSetting, "0|2|3|5");
     // Band 0 (0-1): 40; band 1 (2): 60; band 2 (3-4): 0, no bar; band 3 (5 and up): 25.
     // SkillNum has one entry more than the chances: it is not read.
+    pick(hud, 2, 2);
     preview({1, 2, 3, 7, 9}, {40, 60, 0, 25});
     struct Bar {
         int cell;
@@ -1127,6 +1131,102 @@ TEST_F(MushRoomGodLinks, ARefusedKeepLeavesTheChoiceOpen) {
     LogicNet::Instance()->UpdateNet();
     EXPECT_FALSE(hud->resultPending());
     EXPECT_TRUE(dynamic_cast<engine::ui::Widget*>(node(hud, kMixPanel + "/But_Synthesis"))->isTouchEnabled());
+}
+
+// --- answers of a window gone
+
+// A window acts on an answer only while its own request is out: the answer to a window closed
+// meanwhile draws nothing in the one opened after it, which is still free to ask for itself.
+TEST_F(MushRoomGodLinks, ALateAnswerToAClosedWindowIsNotTheReopenedWindowsOwn) {
+    struct Case {
+        const char* what;
+        std::function<void(MushRoomGodHUD*)> ask;
+        std::function<void()> answer;
+        std::function<void(MushRoomGodHUD*)> nothingDrawn;
+    };
+    const auto countShown = [](MushRoomGodHUD* hud) {
+        return textOf(node(hud, kGod + "/Panel_Mushroon_God/Count_Show/Text_19"));
+    };
+    const Case cases[] = {
+        {"the preview",
+         [this](MushRoomGodHUD* hud) {
+             pickParts(hud, 1, 2);
+             EXPECT_TRUE(hud->previewOut());
+         },
+         [this] { preview(); },
+         [](MushRoomGodHUD* hud) { EXPECT_FALSE(visible(hud, "Root/Panel_Synthesis/Panel_Result")); }},
+        {"the mix",
+         [this](MushRoomGodHUD* hud) {
+             pickParts(hud, 1, 2);
+             preview();
+             press(hud, kMixPanel + "/But_Synthesis");
+             EXPECT_TRUE(hud->mixing());
+         },
+         [this] { result({9, 0, {1, 2}}); },
+         [this](MushRoomGodHUD* hud) {
+             EXPECT_FALSE(hud->resultPending());
+             effectEnds();
+             EXPECT_FALSE(visible(hud, "Root/Synthesis_Show"));
+         }},
+        {"the slot change",
+         [this](MushRoomGodHUD* hud) {
+             press(hud, kGod + "/Panel_Mushroon_God/Price_1");
+             press(hud, kGod + "/Panel_Branch/But_Unload");
+         },
+         [this] {
+             pto::logic::SMushroomGodComponentMixUse m;
+             m.set_position(0);
+             m.set_prescore(10);
+             m.set_afterscore(22);
+             serverSends(kUseReply, m);
+         },
+         [&](MushRoomGodHUD* hud) {
+             EXPECT_NE(countShown(hud), "+12");
+             EXPECT_TRUE(scenes.sounds.empty());
+         }},
+    };
+    growth({{1, 0, {1}}, {2, 0, {2}}, {3, 0, {3}}}, {1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MushRoomGodHUD* first = open();
+        c.ask(first);
+        first->hide();
+        h.step();
+        ASSERT_FALSE(isOpen());
+
+        MushRoomGodHUD* second = open();
+        press(second, "Root/Panel_Tab/Btn_2");
+        scenes.sounds.clear();
+        const int dropped = h.logs.count("no mix of this window out") + h.logs.count("dropped");
+        c.answer();
+        EXPECT_GT(h.logs.count("no mix of this window out") + h.logs.count("dropped"), dropped);
+        c.nothingDrawn(second);
+        EXPECT_FALSE(second->mixing());
+
+        // Its own request is asked and drawn.
+        pickParts(second, 1, 2);
+        preview();
+        EXPECT_TRUE(visible(second, "Root/Panel_Synthesis/Panel_Result"));
+        second->hide();
+        h.step();
+    }
+}
+
+// Parts picked again while a preview is out: the first preview is for parts no longer shown.
+TEST_F(MushRoomGodLinks, APreviewForPartsPickedAgainSinceIsNotDrawn) {
+    growth({{1, 0, {1}}, {2, 0, {2}}, {3, 0, {3}}});
+    MushRoomGodHUD* hud = open();
+    setting(MushRoomGodHUD::kGradeBandsSetting, "0|2|3|5");
+    pickParts(hud, 1, 2);
+    pick(hud, 2, 3);
+    ASSERT_EQ(mixes(2).size(), 2u);
+    const std::string firstBar = "Root/Panel_Synthesis/Panel_Result/Quality/Colour/Cell_1";
+    preview({1}, {100});
+    EXPECT_FALSE(visible(hud, "Root/Panel_Synthesis/Panel_Result"));
+    preview({2}, {70});
+    EXPECT_TRUE(visible(hud, "Root/Panel_Synthesis/Panel_Result"));
+    EXPECT_EQ(textOf(node(hud, firstBar + "/Tag")), "70%");
+    EXPECT_FALSE(hud->previewOut());
 }
 
 }  // namespace mushgodtest

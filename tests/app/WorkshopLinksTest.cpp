@@ -49,6 +49,7 @@
 #include "workshop/screens/CustomCoverClipHUD.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
+#include "ui/features/rooms/CreateRoomHUD.h"
 #include "workshop/ui/UiAnswers.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
@@ -524,6 +525,27 @@ TEST_F(WorkshopLinks, TheMapDetailPageOpensAndClosesThroughTheApp) {
     rooms.openMapDetail(lobby);
     EXPECT_NE(lobby->getChildByName(CustomMapDetailInfoHUD::WND_NAME), nullptr);
     EXPECT_TRUE(rooms.mapDetailOpen());
+    SceneManager::Instance()->m_pCurScene = nullptr;
+    SceneManager::Instance()->m_eSceneType = 0;
+}
+
+TEST_F(WorkshopLinks, TheCreateRoomWindowOpensOnAWorkshopMapWhoseIdNeedsAllSixtyFourBits) {
+    engine::registerMediaLayoutKinds();
+    engine::Scene* main = engine::Scene::create();
+    h.runScene(main);
+    SceneManager::Instance()->m_pCurScene = main;
+    SceneManager::Instance()->m_eSceneType = Scene_Main;
+    lobbyInit("u1");
+    WorkshopMgr::s_bIsOpenCreativeWorkshop = true;
+    // The low 32 bits of the wanted map are those of the first one: a narrowed id picks it.
+    const uint64_t low = 5;
+    const uint64_t wanted = (uint64_t(1) << 40) + low;
+    mgr().AddSrvMap(low);
+    mgr().AddSrvMap(wanted);
+    ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get().openCreateRoom(1, wanted);
+    auto* hud = dynamic_cast<CreateRoomHUD*>(main->getChildByName("CreateRoomHUD"));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getSelectedIndex(), 1);
     SceneManager::Instance()->m_pCurScene = nullptr;
     SceneManager::Instance()->m_eSceneType = 0;
 }

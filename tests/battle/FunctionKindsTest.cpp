@@ -286,6 +286,40 @@ TEST_F(FunctionKindsTest, ASkillThatCastsItselfAtOnceStopsAtTheCastDepth) {
     events_->EntityFunctionView.UnRegisterCallback(&count);
 }
 
+TEST_F(FunctionKindsTest, DelayedCastsThatFanOutAtOnceStopAtTheBoundOfTheFrame) {
+    // Two delay nodes without delay, each casting the skill again: a cast doubles at every
+    // level, far past what the cast depth limits refuse, each refused cast built first.
+    fn::skill(1, CSkill::kSelfSelectId, {});
+    fn::event(1, 1, 5);
+    fn::delay(2, 1, 1, 0);
+    fn::delay(3, 1, 1, 0);
+    const_cast<cs::HeroSkillConfig*>(zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(fn::sid(1)))->Functions = {
+        fn::fid(1, fn::kEvent), fn::fid(2, fn::kDelay), fn::fid(3, fn::kDelay)};
+    world();
+    EventCount count;
+    events_->EntityFunctionView.RegisterCallback(&count, [&](const LogicEventArgs&) {
+        ++count.n;
+        return true;
+    });
+    Entity* h = addHero(bm, 1, {200, 200});
+    Entity* other = addHero(bm, 1, {600, 200});
+    ASSERT_TRUE(cast(h, 1));
+    // The cast, then of the bound's delayed casts those within the cast depth.
+    const int first = count.n;
+    EXPECT_GT(first, Entity::kMaxCastDepth);
+    EXPECT_LE(first, 1 + Entity::kMaxDelayedCastsPerFrame);
+    // The bound is the caster's: another entity casts its own in the same frame.
+    count.n = 0;
+    ASSERT_TRUE(cast(other, 1));
+    EXPECT_EQ(count.n, first);
+    // The next frame gives it back.
+    count.n = 0;
+    bm->updateSingleFrame();
+    ASSERT_TRUE(cast(h, 1));
+    EXPECT_EQ(count.n, first);
+    events_->EntityFunctionView.UnRegisterCallback(&count);
+}
+
 }  // namespace
 
 // A set-up skips the Init call only for kinds whose Init is the base one: a kind with its own

@@ -7,6 +7,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "events/LogicEventSystem.h"
+#include "util/Seams.h"
 
 namespace resulttest {
 namespace {
@@ -70,6 +71,43 @@ TEST_F(ResultFrame, OpensOnTheCaptureAndRevealsTheButtonsAfterBothRewardCues) {
     run(0.2f);
     EXPECT_TRUE(buttonsShown(s));
     EXPECT_FLOAT_EQ(s->getShareRevealTimer(), -1.f);
+}
+
+// A battle scene that leaves the HUD's end-of-battle switch to its default: the ledger sees it
+// left, and sees the default run while the scene's answer is installed as the screen opens.
+struct SceneWithoutBattleEnd : ViewSceneLinks {
+    bool hasGameScene() const override { return true; }
+};
+const bool g_withoutBattleEndOwns = ViewScene::answeredWhile<SceneWithoutBattleEnd>(
+    "SceneWithoutBattleEnd",
+    {SEAM_ANSWERS(SceneWithoutBattleEnd, hasGameScene), SEAM_ANSWERS(SceneWithoutBattleEnd, hudBattleEndSetting)});
+
+TEST_F(ResultFrame, ASceneLeavingTheBattleEndSettingFailsTheLedgerByName) {
+    ASSERT_TRUE(g_withoutBattleEndOwns);
+    auto battleEnd = [](const korvo_util::seams::DefaultsRun& ran) {
+        std::vector<std::string> out;
+        for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), ran, {}, true))
+            // The real scene's own answer is the launched app's check, not this one's.
+            if (p.find("hudBattleEndSetting") != std::string::npos && p.find("by GameScene") == std::string::npos)
+                out.push_back(p);
+        return out;
+    };
+    const auto before = korvo_util::seams::defaultsRun();
+    // The fixture's scene answers it: only the stand-in's declaration shows it left.
+    open();
+    EXPECT_TRUE(has("battleEndSetting"));
+    const std::string left =
+        "ViewSceneLinks::hudBattleEndSetting is left to its default by SceneWithoutBattleEnd and is not on the "
+        "waiting list";
+    EXPECT_EQ(battleEnd(korvo_util::seams::defaultsRun().since(before)), std::vector<std::string>{left});
+
+    SceneWithoutBattleEnd without;
+    ViewSceneLinks* fixtureScene = ViewScene::swap(&without);
+    open();
+    ViewScene::swap(fixtureScene);
+    EXPECT_EQ(battleEnd(korvo_util::seams::defaultsRun().since(before)),
+              (std::vector<std::string>{left, "ViewSceneLinks::hudBattleEndSetting ran its default while its owner ran "
+                                              "and is not on the waiting list"}));
 }
 
 TEST_F(ResultFrame, TheSummaryMayComeFirstAndRoomTypeThreeNeedsOnlyOneCue) {

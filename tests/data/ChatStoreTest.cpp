@@ -499,7 +499,6 @@ TEST_F(ChatStore, LogoutLeavesNothingOfOnePlayerForTheNext) {
     m->set_msgtype(1);
     deliver(mail);
     store().setLastChatInfo("draft", 2, "bob");
-    store().chatWindow = this;
     data::DataStores::runSteps(data::DataStores::clearSteps());
     RoleInfoManager::s_Instance.m_selfInfo.userId = "other";
     store().loadChatData();
@@ -507,7 +506,6 @@ TEST_F(ChatStore, LogoutLeavesNothingOfOnePlayerForTheNext) {
     EXPECT_TRUE(store().globalMsg.worldMsgs.empty());
     EXPECT_EQ(store().globalMsg.GetLatestMessage(), "");
     EXPECT_EQ(store().NewEmailCount(), 0);
-    EXPECT_EQ(store().chatWindow, nullptr);
     std::string text;
     int tab = -5;
     std::string target;

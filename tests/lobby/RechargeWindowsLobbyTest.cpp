@@ -11,6 +11,8 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/features/store/RechargePackageView.h"
 
@@ -21,6 +23,8 @@ class RechargeWindowsLobbyTest : public LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
+        // The app's own window factories, not the bench's recording ones.
+        data::StoreSlots::setViews(nullptr);
         app::installLinks();
         for (int id : {1, 2, 3}) {
             pto::recharge::RechargeFiledItem item;
@@ -128,6 +132,29 @@ TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterI
     named("RestrictionView")[0]->removeFromParentAndCleanup(true);
     h->frames(50);
     EXPECT_TRUE(named("RestrictionView").empty());
+}
+
+// A guest's order is answered with the prompt to bind an account first; its yes opens the
+// binding window inside the recharge page.
+TEST_F(RechargeWindowsLobbyTest, AGuestsYesToTheBindPromptOpensTheBindWindowInTheRechargePage) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->m_nPendingRechargePage = 1;
+    rechargeOpen(2);
+    engine::Node* page = s->getChildByName("Recharge");
+    ASSERT_NE(page, nullptr);
+    SceneManager::Instance()->setIsVisitor(true);
+    pto::recharge::SOrderResponse answer;
+    answer.mutable_cporder()->set_productid(1);
+    RechargeManager::s_Instance.processSOrderResponse(answer);
+    ConfirmBox* box = PopBoxesManager::Instance()->m_pConfirmBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(page->getChildByName("BindChannel"), nullptr);
+    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    auto* bind = dynamic_cast<BindChannelHUD*>(page->getChildByName("BindChannel"));
+    ASSERT_NE(bind, nullptr);
+    EXPECT_TRUE(bind->isVisible());
 }
 
 TEST_F(RechargeWindowsLobbyTest, TheMasteryPackageShowsAtOnce) {

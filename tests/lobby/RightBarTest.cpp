@@ -2,19 +2,25 @@
 // events open.
 
 #include "activity/activity.pb.h"
+#include "app/AppLinks.h"
 #include "recharge/recharge.pb.h"
 #include "assign/assign.pb.h"
+#include "data/DataStores.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/country/QuaryDataManager.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/HostBridge.h"
 #include "net/ini/ReadIniConfig.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "engine/ui/ScrollView.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/VIPView.h"
+#include "user/user.pb.h"
 #include "vip/vip.pb.h"
 
 namespace lobbytest {
@@ -299,6 +305,89 @@ TEST_F(RightBarTest, PayAndSaleAskTheRechargeStore) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].type(), 2);
     EXPECT_EQ(asked[1].type(), 3);
+}
+
+// The settings panel opened from the lobby with the app's own answers: the server's answer to
+// a match-area pick reaches the panel through the lobby.
+class SettingsFromTheLobby : public LobbyTest {
+protected:
+    static constexpr auto kEnded = engine::ui::TouchEventType::Ended;
+    void SetUp() override {
+        LobbyTest::SetUp();
+        app::installLinks();
+        for (int id : {180005, 40101, 40105}) addText(id, "T" + std::to_string(id));
+        auto m = std::make_unique<pto::user::SSyncMatchAreaInfo>();
+        for (auto [id, name] : {std::pair{11u, "north"}, {22u, "south"}, {33u, "east"}}) {
+            auto* a = m->add_matchareainfos();
+            a->set_areaid(id);
+            a->set_areaname(name);
+        }
+        RoleInfoManager::s_Instance.m_matchAreaInfo = std::move(m);
+        QuaryDataManager::s_Instance.m_iMatchArea = 22;  // the recommended area
+    }
+    void TearDown() override {
+        RoleInfoManager::s_Instance.m_matchAreaInfo.reset();
+        RoleInfoManager::s_Instance.m_chosenMatchArea = 0;
+        QuaryDataManager::s_Instance.m_iMatchArea = 0;
+        app::uninstallLinks();
+        LobbyTest::TearDown();
+    }
+    static const std::vector<engine::ui::Widget*>& rows(SettingPanel* p) {
+        return p->getZoneWindow()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Panel_1/List")->getItems();
+    }
+    // The row marked as the confirmed area, -1 when none.
+    static int markedRow(SettingPanel* p) {
+        for (size_t i = 0; i < rows(p).size(); ++i)
+            if (rows(p)[i]->getChildByPath("Text_3")->isVisible()) return static_cast<int>(i);
+        return -1;
+    }
+    static std::string zoneText(SettingPanel* p) {
+        return p->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Page_1/CellList/Cell_9/Tag")->getString();
+    }
+    // Picks the row, confirms it, and the server answers with that area.
+    void pick(SettingPanel* p, size_t row, uint32_t area) {
+        p->onClickCell(rows(p)[row]->getChildByPath("Button_1"), kEnded);
+        p->onClickYes(nullptr, kEnded);
+        ASSERT_TRUE(h->waitForSent(idOf<pto::user::CChooseMatchArea>()));
+        pto::user::SChooseMatchArea reply;
+        reply.set_choosematcharea(area);
+        ASSERT_TRUE(h->deliver(idOf<pto::user::SChooseMatchArea>(), reply));
+        h->frames(2);
+    }
+};
+
+TEST_F(SettingsFromTheLobby, APickedMatchAreaRedrawsTheListAndClosesIt) {
+    ASSERT_TRUE(h->connect());
+    // Stores made by earlier tests lost their handlers with those tests' connections.
+    data::DataStores::deInit();
+    data::DataStores::init();
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchSetting(nullptr, kEnded);
+    auto* panel = dynamic_cast<SettingPanel*>(s->getChildByName(SettingPanel::kChildName));
+    ASSERT_NE(panel, nullptr);
+
+    // The recommended area: the list marks it and the box says so; its button closes the list.
+    panel->showSelectZone();
+    ASSERT_NE(panel->getZoneWindow(), nullptr);
+    EXPECT_EQ(markedRow(panel), -1);
+    pick(panel, 1, 22);
+    EXPECT_EQ(RoleInfoManager::s_Instance.m_chosenMatchArea, 22u);
+    ASSERT_NE(panel->getZoneWindow(), nullptr);
+    EXPECT_EQ(markedRow(panel), 1);
+    SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "T180005");
+    box->onClickSure(nullptr, kEnded);
+    EXPECT_EQ(panel->getZoneWindow(), nullptr);
+    EXPECT_EQ(zoneText(panel), "T40105");
+
+    // Another area closes the list at once.
+    panel->showSelectZone();
+    pick(panel, 2, 33);
+    EXPECT_EQ(panel->getZoneWindow(), nullptr);
+    EXPECT_EQ(zoneText(panel), "T40101");
 }
 
 }  // namespace

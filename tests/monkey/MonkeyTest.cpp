@@ -19,7 +19,10 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Node.h"
 #include "testkit/Monkey.h"
+#include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
@@ -67,6 +70,7 @@ private:
     o.seed = seed;
     o.progressEvery = 0;
     o.windows = {PlantedRecordWindow::kClassName};
+    o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     tresk::testkit::Monkey monkey(o);
     if (!monkey.launch()) {
         std::fprintf(stderr, "no lobby: %s\n", monkey.failure().c_str());
@@ -109,6 +113,8 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     o.progressEvery = 0;
     o.windows = tresk::testkit::windowSetUpNames();
     o.out = [](const std::string&) {};
+    // The faults found and not mended yet do not end this run: it is about the set-ups.
+    o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
     ASSERT_GT(o.windows.size(), 40u);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
@@ -123,13 +129,144 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     }
 }
 
+// --- single steps on a small fixture ---
+
+tresk::testkit::Monkey::Options stepOptions() {
+    tresk::testkit::Monkey::Options o;
+    o.resRoot = TRESK_SOURCE_DIR + "/res";
+    o.seed = 3;
+    o.progressEvery = 0;
+    o.stopOnFault = false;
+    o.out = [](const std::string&) {};
+    return o;
+}
+
+// The box is the top of the screen while it shows, and each answer reaches its callback: Yes
+// the sure one, every other way out the cancel one.
+TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    using Answer = tresk::testkit::Monkey::BoxAnswer;
+    const struct {
+        Answer answer;
+        int sure, cancel;
+    } cases[] = {{Answer::Yes, 1, 0}, {Answer::No, 0, 1}, {Answer::Close, 0, 1}, {Answer::BackKey, 0, 1}};
+    EXPECT_EQ(monkey.answerBox(Answer::Yes), "") << "no box shows yet";
+    for (const auto& c : cases) {
+        int sure = 0, cancel = 0;
+        PopBoxesManager::Instance()->showConfirmBox("monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
+        EXPECT_EQ(monkey.topWindowName(), "ConfirmBox");
+        const std::string what = monkey.answerBox(c.answer);
+        EXPECT_NE(what.find("ConfirmBox"), std::string::npos) << what;
+        EXPECT_EQ(sure, c.sure) << what;
+        EXPECT_EQ(cancel, c.cancel) << what;
+        EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox()) << what;
+    }
+}
+
+// Through the lobby's own opener, under the app's name: a second open replaces the first, as
+// the app's replace-by-name paths do, so there is never a second bag or chat a player cannot make.
+TEST(MonkeyStep, AWindowOpenedThroughItsOpenerReplacesTheOneOfThatName) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    const struct {
+        const char* className;
+        const char* appName;
+        const char* opener;
+    } cases[] = {{"CBagView", "BagView", "touchBag"}, {"Chat", "ChatPanel", "touchGlobalChat"}, {"EmailPanel", "Email", "touchEmail"}};
+    for (const auto& c : cases) {
+        for (int k = 0; k < 2; ++k) {
+            const std::string what = monkey.openAsApp(c.className);
+            EXPECT_NE(what.find(std::string("through ") + c.opener), std::string::npos) << what;
+        }
+        engine::Node* lobby = SceneManager::Instance()->getMainScene();
+        ASSERT_NE(lobby, nullptr);
+        int named = 0, byClass = 0;
+        for (engine::Node* child : lobby->getChildren()) {
+            named += child->getName() == c.appName;
+            byClass += child->getName() == c.className && std::string(c.className) != c.appName;
+        }
+        EXPECT_EQ(named, 1) << c.className;
+        EXPECT_EQ(byClass, 0) << c.className << " was added under its class name";
+    }
+}
+
+// A jump that opens nothing says why, and the reason names what happened.
+TEST(MonkeyStep, AJumpThatCannotOpenReportsItsReason) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.jump(50000, "");
+    monkey.jump(13000, "");
+    monkey.jump(8000, "");
+    const auto reasons = monkey.jumpReasons();
+    ASSERT_TRUE(reasons.count(50000));
+    EXPECT_NE(reasons.at(50000).find("closes the window it is given"), std::string::npos) << reasons.at(50000);
+    ASSERT_TRUE(reasons.count(13000));
+    EXPECT_NE(reasons.at(13000).find("tip"), std::string::npos) << reasons.at(13000);
+    EXPECT_FALSE(reasons.count(8000)) << "the mail jump opens the mail window: " << reasons.at(8000);
+}
+
+// A window that draws the card store's count: the stale one keeps the count it read when made,
+// the live one reads it each frame. The check compares the drawn count with the store.
+class CardCountWindow : public engine::Node {
+public:
+    static CardCountWindow* create(bool live) {
+        auto* w = new CardCountWindow();
+        w->live_ = live;
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        shown = CEnhanceMgr::Instance()->records.size();
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override {
+        if (live_) shown = CEnhanceMgr::Instance()->records.size();
+    }
+    size_t shown = 0;
+
+private:
+    bool live_ = false;
+};
+
+TEST(MonkeyStep, AWindowThatKeepsDrawingAnOldCountFailsTheCheckWithItsName) {
+    for (const bool live : {false, true}) {
+        const std::string name = live ? "MonkeyLiveCardCount" : "MonkeyStaleCardCount";
+        ui::neighbours::WindowMakers::install(name, [live]() -> engine::Node* { return CardCountWindow::create(live); });
+        tresk::testkit::addWindowCheck(name, [](engine::Node* w) -> std::string {
+            auto* window = dynamic_cast<CardCountWindow*>(w);
+            const size_t held = CEnhanceMgr::Instance()->records.size();
+            if (window == nullptr || window->shown == held) return "";
+            return "shows " + std::to_string(window->shown) + " cards, the store holds " + std::to_string(held);
+        });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        // A sync may bring as many cards as before: a few, until the count moves.
+        for (int k = 0; k < 12 && monkey.faults().empty(); ++k) monkey.fullSync("SSyncEnhanceInfo");
+        if (live) {
+            EXPECT_TRUE(monkey.faults().empty()) << monkey.faults().front().detail;
+            continue;
+        }
+        ASSERT_FALSE(monkey.faults().empty()) << "the stale count was never caught";
+        EXPECT_EQ(monkey.faults().front().window, name);
+        EXPECT_EQ(monkey.faults().front().shape, "sync");
+        EXPECT_NE(monkey.faults().front().detail.find("the store holds"), std::string::npos);
+    }
+}
+
 // --- the CI seeds, through the runner as a user runs it ---
 
 using tresk::testsupport::RunResult;
 
 RunResult runMonkey(int seed, int steps) {
     const std::string command = std::string("'") + TRESK_HEADLESS + "' --monkey '" + TRESK_SOURCE_DIR + "/res' --seed " +
-                                std::to_string(seed) + " --steps " + std::to_string(steps) + " 2>&1";
+                                std::to_string(seed) + " --steps " + std::to_string(steps) + " --known-faults '" +
+                                TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt' 2>&1";
     return tresk::testsupport::runCommand(command);
 }
 
@@ -172,6 +309,11 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     ASSERT_GT(makers.size(), 30u);
 
     std::map<std::string, int> opened;
+    std::set<std::string> scenes;
+    std::map<std::string, std::string> unexplained;  // jump code -> why not, on some seed
+    std::set<std::string> explained;                 // codes that opened or said why on some seed
+    std::set<std::string> codes;                     // every code named as never opened
+    std::vector<std::string> outputs;
     for (int seed : {TRESK_MONKEY_SEEDS}) {
         const RunResult r = runMonkey(seed, TRESK_MONKEY_STEPS);
         ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
@@ -183,7 +325,37 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
             << r.output;
         EXPECT_GE(std::stoi(relogins[1]), 2) << "seed " << seed;
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
+        std::istringstream lines(r.output);
+        std::string line;
+        const std::regex scene(R"(^monkey:   scene (.*\S) +entered +(\d+),)");
+        const std::regex jump(R"(^monkey:   jump (\d+): (.*)$)");
+        while (std::getline(lines, line)) {
+            std::smatch mt;
+            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) scenes.insert(mt[1]);
+            if (std::regex_search(line, mt, jump)) {
+                const std::string why = mt[2];
+                codes.insert(mt[1]);
+                if (why.rfind("no reason found", 0) == 0 || why == "never drawn")
+                    unexplained[mt[1]] = why;
+                else
+                    explained.insert(mt[1]);
+            }
+            // Every fault the consistency checks saw is in the known-faults file: an unknown one
+            // ends the run, so a clean run shows known ones only.
+            if (line.rfind("monkey:   fault ", 0) == 0) {
+                EXPECT_NE(line.find("| known |"), std::string::npos) << "seed " << seed << ": " << line;
+                std::printf("known fault, seed %d: %s\n", seed, line.c_str() + 16);
+            }
+        }
+        outputs.push_back(r.output);
     }
+    // A code a seed does not name as never opened opened a window on that seed.
+    for (const std::string& code : codes)
+        for (const std::string& output : outputs)
+            if (output.find("monkey:   jump " + code + ": ") == std::string::npos) explained.insert(code);
+    for (const std::string& code : explained) unexplained.erase(code);
+    for (const char* s : {"city", "workshop editor", "battle"}) EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
+    for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
     for (const std::string& name : makers) {
         if (excused().count(name)) continue;
         EXPECT_GT(opened[name], 0) << name << " never opened over the CI seeds";

@@ -569,11 +569,15 @@ TEST_F(PetGrowUpTest, ALevelAnswerHighlightsOnlyANewLevelAndAStepAnswerOpensTheP
     h.frames(10);
     const float ran = particle->getElapsed();
 
+    press(upButton(s));
+    ASSERT_EQ(lvups(1).size(), 1u);
     answerLevel(0, 5, 40);
     EXPECT_FALSE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
     EXPECT_FALSE(particle->isVisible());
     EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "40/100");
 
+    press(upButton(s));
+    ASSERT_EQ(lvups(2).size(), 2u);
     answerLevel(0, 6, 0);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
     EXPECT_TRUE(particle->isVisible());
@@ -586,10 +590,99 @@ TEST_F(PetGrowUpTest, ALevelAnswerHighlightsOnlyANewLevelAndAStepAnswerOpensTheP
 
     EXPECT_EQ(s->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
     growth(0, {10, 0, 0, 0});
+    items({{kCostA, 2}, {kCostB, 3}, {kCoin, 500}});
+    s->freshPetInfo(false);
+    press(upButton(s));
+    ASSERT_EQ(stepups(1).size(), 1u);
     answerStep(0, 1);
     EXPECT_TRUE(s->isReady());
     EXPECT_NE(s->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
     EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.10/20");
+}
+
+// A screen acts only on the answer to its own request: the answer to a screen closed meanwhile
+// reaches the store (and the redraw) but lights nothing on the screen opened after it, which
+// stays free to ask for its own pet.
+TEST_F(PetGrowUpTest, ALateAnswerToAClosedScreenIsNotTheReopenedScreensOwn) {
+    struct Case {
+        const char* what;
+        bool step;
+        int reopenOn;  // the pet the second screen shows
+    };
+    const Case cases[] = {
+        {"level-up, reopened on another pet", false, 1},
+        {"level-up, reopened on the same pet", false, 0},
+        {"step-up, reopened on another pet", true, 1},
+        {"step-up, reopened on the same pet", true, 0},
+    };
+    cards({PetSpec{}, PetSpec{}});
+    size_t levels = 0, steps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Growth g = c.step ? Growth{10, 0, 0, 0} : Growth{5, 0, 30, 0};
+        growth(0, g);
+        growth(1, g);
+        items({{kMaterial, 50}, {kCostA, 20}, {kCostB, 30}, {kCoin, 5000}});
+        CPetFightingPetGrowUp* first = open(0, record(0), 0);
+        press(upButton(first));
+        if (c.step)
+            ASSERT_EQ(stepups(++steps).size(), steps);
+        else
+            ASSERT_EQ(lvups(++levels).size(), levels);
+        first->removeFromParentAndCleanup(true);
+
+        CPetFightingPetGrowUp* second = open(0, record(c.reopenOn), 0);
+        const int logged = h.logs.count("dropped");
+        if (c.step)
+            answerStep(0, 1);
+        else
+            answerLevel(0, 6, 0);
+        EXPECT_GT(h.logs.count("dropped"), logged);
+        EXPECT_FALSE(shown(second, "Root/Panel_LevelTab/PetInfo/LevelUp"));
+        EXPECT_FALSE(shown(second, "Root/Panel_LevelTab/PetClass/Particle_1"));
+        EXPECT_EQ(second->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+        // The store took the answer, and the screen draws it.
+        if (!c.step && c.reopenOn == 0) {
+            EXPECT_EQ(textAt(second, "Root/Panel_LevelTab/Panel_Level/Exp"), "0/100");
+        }
+        EXPECT_TRUE(second->isReady());
+
+        // Its own request goes, and its own answer is drawn.
+        growth(c.reopenOn, g);
+        second->freshPetInfo(false);
+        press(upButton(second));
+        if (c.step) {
+            ASSERT_EQ(stepups(++steps).size(), steps);
+            EXPECT_EQ(stepups().back().enhanceuid(), static_cast<uint32_t>(pet(c.reopenOn)));
+            answerStep(c.reopenOn, 1);
+            EXPECT_NE(second->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);
+        } else {
+            ASSERT_EQ(lvups(++levels).size(), levels);
+            EXPECT_EQ(lvups().back().enhanceuid(), static_cast<uint32_t>(pet(c.reopenOn)));
+            answerLevel(c.reopenOn, 7, 0);
+            EXPECT_TRUE(shown(second, "Root/Panel_LevelTab/PetInfo/LevelUp"));
+        }
+        EXPECT_TRUE(second->isReady());
+        second->removeFromParentAndCleanup(true);
+    }
+}
+
+// An answer for the pet the screen asked about, after the player chose another pet in the grid:
+// the request is over, but the highlight is not drawn on the other pet.
+TEST_F(PetGrowUpTest, AnAnswerAfterAnotherPetWasChosenLightsNothingOnIt) {
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    growth(1, {5, 0, 30, 0});
+    items({{kMaterial, 50}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    press(upButton(s));
+    ASSERT_EQ(lvups(1).size(), 1u);
+    // Pet 1 in the grid, as the pet-growth jump selects it.
+    s->setLeftTab(0, true, record(1));
+    ASSERT_EQ(s->selectedPet(), record(1));
+    answerLevel(0, 6, 0);
+    EXPECT_TRUE(s->isReady());
+    EXPECT_FALSE(shown(s, "Root/Panel_LevelTab/PetInfo/LevelUp"));
 }
 
 // --- events
@@ -603,8 +696,9 @@ TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
     e.PetGrowUpJump.FireEvent(LogicEventArgs(), true);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
 
+    // The growth message redraws the open screen: what it draws is what the store holds.
     growth(0, {5, 0, 60, 0});
-    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "60/100");
     pto::logic::SPetGrowthRepeatCostPiece piece;
     piece.set_enhanceuid(static_cast<uint32_t>(pet(0)));
     piece.set_costnum(1);
@@ -619,6 +713,26 @@ TEST_F(PetGrowUpTest, TheScreensEventsCloseSwitchAndRedraw) {
     s = open(0, record(0), 0);
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName(CPetFightingPetGrowUp::kClassName), nullptr);
+}
+
+// A reconnect brings the full syncs again in their order: the card sync rebuilds the cards
+// without their growth, and the growth message after it restores it. The open screen draws what
+// the new connection said, not the state in between.
+TEST_F(PetGrowUpTest, AReconnectsSyncsWhileTheScreenIsOpenLeaveItOnTheNewGrowth) {
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.5/10");
+
+    ASSERT_TRUE(h.loseConnection(true));
+    ASSERT_TRUE(h.connect());
+    cards({PetSpec{}, PetSpec{}});
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "0/100") << "the card sync alone knows no growth";
+    growth(0, {6, 0, 80, 0});
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "80/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.6/10");
+    EXPECT_EQ(s->selectedPet(), record(0)) << "the selection follows its pet onto the new record";
 }
 
 TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {

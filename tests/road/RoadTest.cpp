@@ -77,7 +77,7 @@ void expectTheWholeRoad(const road::Outcome& r) {
     EXPECT_EQ(a.results, b.results);
 }
 
-// What the road may leave to defaults: only methods of interfaces a running scene answers.
+// What the road may leave to defaults: only methods an owner leaves, and empty slots.
 TEST(Road, TheWaitingListHoldsOnlyLinesARunningSceneAnswers) {
     std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt", std::ios::binary);
     ASSERT_TRUE(in.good());
@@ -89,7 +89,8 @@ TEST(Road, TheWaitingListHoldsOnlyLinesARunningSceneAnswers) {
         const std::size_t last = e.name.rfind("::");
         const std::string interface = last == std::string::npos ? e.name : e.name.substr(0, last);
         bool scene = false;
-        for (const auto& seam : korvo_util::seams::all()) scene = scene || (seam.interface == interface && !seam.owner.empty());
+        for (const auto& seam : korvo_util::seams::all())
+            scene = scene || (seam.interface == interface && (!seam.owners.empty() || seam.slotHolder));
         if (!scene) notScenes.push_back(e.name);
     }
     EXPECT_EQ(problems, std::vector<std::string>{});

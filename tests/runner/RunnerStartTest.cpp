@@ -1,7 +1,8 @@
 // What the battle's runner loads at start: the battle's own shared libraries only. A call into
 // curl, the crypto libraries or full protobuf reachable from the battle would bring two dozen
 // libraries into the start of every replay; the other modes are the app's runner, run in its
-// place.
+// place. The battle links protobuf's lite archive: either shared runtime beside it would be a
+// second copy of protobuf in the process.
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -27,7 +28,7 @@ TEST(RunnerStart, TheBattleRunnerLoadsNoneOfTheAppsNetworkLibraries) {
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_NE(r.output.find("libstdc++"), std::string::npos) << r.output;
     ASSERT_NE(r.output.find("libbox2d"), std::string::npos) << r.output;
-    for (const char* lib : {"libcurl", "libssl", "libcrypto", "libgnutls", "libprotobuf.so"})
+    for (const char* lib : {"libcurl", "libssl", "libcrypto", "libgnutls", "libprotobuf.so", "libprotobuf-lite.so"})
         EXPECT_EQ(r.output.find(lib), std::string::npos) << lib << " is loaded:\n" << r.output;
 }
 

@@ -85,6 +85,33 @@ TEST_F(ChatCreateTest, AFirstTouchSelectsAndASecondOpensTheConversation) {
     EXPECT_NE(chat().FindChatInfo("f2"), nullptr);
 }
 
+// Two chat windows at once (the lobby's and the team room's): the one that closes takes nothing
+// of the other with it, whose new conversation opens in it and whose line is sent.
+TEST_F(ChatCreateTest, AfterAnotherChatClosedTheNewConversationOpensInItsOwnChatAndItsLineIsSent) {
+    fans(3, 3);
+    Chat* lobby = openRoom(1, 0);
+    ASSERT_NE(lobby, nullptr);
+    Chat* team = openRoom(1, 0, false, "TeamRoomChat");
+    ASSERT_NE(team, nullptr);
+    team->removeFromParentAndCleanup(true);
+    h->frames(2);
+
+    ChatCreate* p = newChatPopup(lobby);
+    ASSERT_NE(p, nullptr);
+    touch(p, 1);
+    touch(p, 1);
+    h->frames(12);
+    EXPECT_EQ(lobby->getChildByName("ChatCreate"), nullptr);
+    EXPECT_EQ(lobby->currentTarget(1), "f1");
+    ASSERT_NE(chat().FindChatInfo("f1"), nullptr);
+
+    type(lobby, "hello f1");
+    send(lobby);
+    const Strings lines = sentTexts(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("hello f1"), std::string::npos) << lines[0];
+}
+
 TEST_F(ChatCreateTest, TheCreateButtonNeedsASelection) {
     fans(3, 3);
     Chat* w = nullptr;

@@ -182,8 +182,18 @@ TEST_F(DataPanel, AfterALogoutTheRowsFindNoEditor) {
     mgr().Deinit();
     ASSERT_EQ(WorkshopMgr::Instance().m_pDataEditorMgr, nullptr);
     tapOn(fog);
+    panel->onClickNumberVar(rowOf(panel->infoTable(), 0), engine::ui::TouchEventType::Ended);
     answerNumber(panel, 0, 3.f);
     harness_.frames(2);
+    // Nothing was edited: no popup, no edited key, the switch as it was, the rows unchanged.
+    EXPECT_EQ(panel->getChildByName(ValueEditPanelBase::kChildName), nullptr);
+    EXPECT_EQ(panel->editedKey(), "");
+    fog = rowOf(panel->infoTable(), 2);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_FALSE(nodes::childAs<engine::ui::CheckBox>(fog, "Check")->isSelected());
+    EXPECT_EQ(colourAt(fog, "Tag"), Shell::NORMAL_COLOR);
+    EXPECT_EQ(textAt(rowOf(panel->infoTable(), 0), "Change/Value"), "2.50");
+    EXPECT_EQ(panel->numberOfCellsInTableView(panel->objectTable()), 0) << "no object of the freed editor";
 }
 
 TEST_F(DataPanel, AMissingKeyShowsEmptyInTheChangeColourAndNeverThrows) {

@@ -81,6 +81,11 @@ TEST_F(PlayPanel, AfterALogoutTheEntriesFindNoEditor) {
     tapOn(entryRow(panel, 0));
     fireNumber(3.f);
     harness_.frames(2);
+    // Nothing was added or selected: the rows as they were, no parameters shown.
+    EXPECT_EQ(panel->selectedRow(), -1);
+    EXPECT_EQ(textAt(entryRow(panel, 0), "Text"), "Add a team rule");
+    EXPECT_EQ(textAt(entryRow(panel, 1), "Text"), "A 2.50");
+    EXPECT_FALSE(panel->paramTable()->isVisible());
 }
 
 TEST_F(PlayPanel, UserEntriesComeFirstThenTheAddRowThenTheConstantOnes) {

@@ -27,6 +27,7 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
     runner::Given given;
     uint64_t seed = 1;
     long steps = 20000;
+    std::string knownFaults;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         std::string why;
@@ -38,6 +39,10 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
                 seed = static_cast<uint64_t>(v);
             else
                 steps = v;
+        } else if (a == "--known-faults") {
+            why = given.once(a);
+            if (why.empty() && i + 1 >= argc) why = "--known-faults needs a file";
+            if (why.empty()) knownFaults = argv[++i];
         } else if (runner::rootArgument(a)) {
             why = given.takeRoot(a);
         } else {
@@ -58,6 +63,16 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
     tresk::testkit::Monkey::Options o;
     o.resRoot = root;
     o.seed = seed;
+    // The faults found and not mended yet: given, else the source tree's beside the root.
+    std::error_code ec;
+    if (knownFaults.empty()) {
+        const auto beside = std::filesystem::absolute(root).parent_path() / "testkit" / "monkey-known-faults.txt";
+        if (std::filesystem::is_regular_file(beside, ec)) knownFaults = beside.string();
+    } else if (!std::filesystem::is_regular_file(knownFaults, ec)) {
+        std::printf("runner: the known-faults file %s is not a file\n", knownFaults.c_str());
+        return 1;
+    }
+    o.knownFaultsPath = knownFaults;
     std::printf("runner: monkey: seed %llu, %ld steps, resource root %s\n", static_cast<unsigned long long>(seed),
                 steps, root.c_str());
     std::fflush(stdout);
@@ -66,7 +81,8 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
         std::printf("runner: monkey: %s\n", monkey.failure().c_str());
         return 1;
     }
-    std::printf("runner: monkey: in the lobby, %d message types from the schemas\n", monkey.schemaCount());
+    std::printf("runner: monkey: in the lobby, %d message types from the schemas, known faults: %s\n", monkey.schemaCount(),
+                knownFaults.empty() ? "none" : knownFaults.c_str());
     std::fflush(stdout);
     const int status = monkey.run(static_cast<int>(steps));
     std::printf("%s", monkey.table().c_str());

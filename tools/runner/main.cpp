@@ -64,7 +64,8 @@ std::string waitingListProblem(const std::string& path) {
 constexpr float kSceneFrame = 1.f / 30.f;
 constexpr int kSceneFrameLimit = 300;
 
-// The seam ledger after the launch: printed, and with a waiting list, checked against it.
+// The seam ledger after the launch: printed, and with a waiting list, checked against it, the
+// defaults that ran included.
 int reportSeams(const std::string& waitingFile) {
     std::printf("%s", korvo_util::seams::report().c_str());
     if (waitingFile.empty()) return 0;
@@ -78,7 +79,7 @@ int reportSeams(const std::string& waitingFile) {
     std::vector<std::string> problems;
     const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
     const auto found = korvo_util::seams::checkWaiting(korvo_util::seams::all(), korvo_util::seams::defaultsRun(),
-                                                       waiting, false);
+                                                       waiting, true);
     problems.insert(problems.end(), found.begin(), found.end());
     for (const std::string& p : problems) std::printf("runner: seams: %s\n", p.c_str());
     std::printf("runner: seams: %zu waiting lines, %s\n", waiting.size(),

@@ -13,6 +13,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "util/Neighbour.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "net/Message.h"
@@ -30,10 +31,7 @@ NoticeMgr* NoticeMgr::s_instance = nullptr;
 
 namespace {
 
-std::function<void(const std::string&)>& hornSink() {
-    static std::function<void(const std::string&)> sink;
-    return sink;
-}
+std::function<void(const std::string&)>& hornSink() { return korvo_util::Slots<ui::common::GoldenHornSlot>::get().sink; }
 
 // A reset current notice: nothing to repeat.
 NoticeInfo emptyCurrent() {

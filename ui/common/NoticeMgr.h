@@ -94,6 +94,13 @@ private:
 namespace ui::common {
 
 // The lobby's horn bar, installed by the lobby scene; without one horn messages are dropped.
+struct GoldenHornSlot {
+    std::function<void(const std::string&)> sink;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("sink", bool(sink));
+    }
+};
 void setGoldenHornSink(std::function<void(const std::string&)> sink);
 bool hasGoldenHornSink();
 void addGoldenHorn(const std::string& text);

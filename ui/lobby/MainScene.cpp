@@ -75,11 +75,53 @@ constexpr int kReturnTargetPve = 4;
 constexpr int kReturnTargetObserve = 1;
 constexpr int kTextObserveLinking = 80001;
 
-// Answered by the lobby scene while it runs.
-[[maybe_unused]] const bool g_lobbySeams = Neighbour<ui::neighbours::LobbyCalls>::answeredWhile("MainScene");
-[[maybe_unused]] const bool g_jumpSeams = Neighbour<ui::neighbours::LobbyJumpCalls>::answeredWhile("MainScene");
-
 }  // namespace
+
+// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot
+// and the golden-horn bar. Each list names every default-bodied method of its interface; the
+// compiler tells which of them MainScene overrides.
+struct MainSceneSeams {
+    static bool slotRunning() { return dynamic_cast<MainScene*>(data::StoreSlots::lobby()) != nullptr; }
+    static inline const bool declared =
+        Neighbour<ui::neighbours::LobbyCalls>::answeredWhile<MainScene::Calls>(
+            "MainScene", {SEAM_ANSWERS(MainScene::Calls, isMatching)}) &&
+        // The jumps are answered from the lobby's entry to its exit.
+        Neighbour<ui::neighbours::LobbyJumpCalls>::answeredWhile<lobby::LobbyJumpAnswer>(
+            "MainScene", {SEAM_ANSWERS(lobby::LobbyJumpAnswer, jumpUIByType), SEAM_ANSWERS(lobby::LobbyJumpAnswer, splitJumpText),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, jumpWebViewByUrl), SEAM_ANSWERS(lobby::LobbyJumpAnswer, touchOpener),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openPetIdle), SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyRunning),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyChild),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)}) &&
+        korvo_util::seams::answeredWhile(typeid(data::LobbySlot), "MainScene", &slotRunning, {
+            SEAM_ANSWERS(MainScene, updateRoleInfo),
+            SEAM_ANSWERS(MainScene, updateInviteInfo),
+            SEAM_ANSWERS(MainScene, openExpCardGuide),
+            SEAM_ANSWERS(MainScene, updateLotteryPoint),
+            SEAM_ANSWERS(MainScene, storeSlotMachineData),
+            SEAM_ANSWERS_AS(MainScene, updateAnniversaryPoint, void()),
+            SEAM_ANSWERS(MainScene, openActivityPanel),
+            SEAM_ANSWERS(MainScene, refreshActivityPoint),
+            SEAM_ANSWERS(MainScene, updateJigsawPoint),
+            SEAM_ANSWERS(MainScene, openAnniversaryPanel),
+            SEAM_ANSWERS(MainScene, refreshAnniversaryTabsRedPoint),
+            SEAM_ANSWERS(MainScene, settingPanelChooseMatchArea),
+            SEAM_ANSWERS(MainScene, hideNewGrowupTaskTip),
+            SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
+            SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
+            SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
+            SEAM_ANSWERS(MainScene, showTomorrowBox),
+            SEAM_ANSWERS(MainScene, showNewFansTip),
+            SEAM_ANSWERS(MainScene, closeWorkshopHall)
+        }) &&
+        korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
+            SEAM_ANSWERS(MainScene, isChildVisible),
+            SEAM_ANSWERS(MainScene, addToChild),
+            SEAM_ANSWERS_AS(MainScene, schedule, void(std::function<void()>, float, const std::string&)),
+            SEAM_ANSWERS(MainScene, unschedule),
+            SEAM_ANSWERS(MainScene, onHeadClicked)
+        }) &&
+        korvo_util::Slots<ui::common::GoldenHornSlot>::filledWhile("MainScene", {"sink"}, &slotRunning);
+};
 
 MainScene* MainScene::create() {
     auto* scene = new (std::nothrow) MainScene();
@@ -498,4 +540,11 @@ void MainScene::unschedule(const std::string& key) { CommonScene::unschedule(key
 
 void MainScene::addChild(data::StoreWindow* window, int z, const std::string& name) {
     if (window != nullptr) CommonScene::addChild(asNode(window), z, engine::Node::kInvalidTag, name);
+}
+
+bool MainScene::addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) {
+    engine::Node* holder = getChildByName(parent);
+    if (holder == nullptr || window == nullptr) return false;
+    holder->addChild(asNode(window), 0, name);
+    return true;
 }

@@ -209,6 +209,8 @@ public:
     bool isChildVisible(const std::string& name) override;
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
+    bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
+    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
     void closeWorkshopHall() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
@@ -566,6 +568,7 @@ private:
     bool m_bSmallMatchCancelSent = false;
     engine::EventListenerKeyboard* m_pBackKeyListener = nullptr;
     // What the settings panel asks of the lobby while it is shown.
+    friend struct MainSceneSeams;  // names the lobby's answers for the seam ledger
     struct Calls : ui::neighbours::LobbyCalls {
         MainScene* scene = nullptr;
         bool isMatching() override { return scene->m_nSmallMatchType >= 0; }

@@ -33,7 +33,7 @@ public:
     // The workshop hall under the lobby; null when it cannot be made.
     virtual engine::Node* makeWorkshopHall() { SEAM_DEFAULT(); return nullptr; }
     // The create-room window, added to the main scene by the callee.
-    virtual void openCreateRoom(int roomType, int mapId) { SEAM_DEFAULT(); }
+    virtual void openCreateRoom(int roomType, uint64_t mapId) { SEAM_DEFAULT(); }
     // The display names of the map styles set in the mask, in index order; false when the
     // style table is missing.
     // The scene manager's pending-return marker (3 opens the workshop at once, 2 brings the

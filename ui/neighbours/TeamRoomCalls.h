@@ -87,10 +87,14 @@ public:
 };
 
 // The maker of the real team panel, installed by its layer; empty: the do-nothing panel.
-inline std::function<TeamPanel*()>& teamPanelMaker() {
-    static std::function<TeamPanel*()> maker;
-    return maker;
-}
+struct TeamPanelSlot {
+    std::function<TeamPanel*()> maker;
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("maker", bool(maker));
+    }
+};
+inline std::function<TeamPanel*()>& teamPanelMaker() { return korvo_util::Slots<TeamPanelSlot>::get().maker; }
 
 class TeamRoomCalls {
 public:

@@ -1,4 +1,5 @@
 #include "ui/scene/CommonScene.h"
+#include "util/Neighbour.h"
 
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
@@ -30,10 +31,7 @@ bool ended(engine::ui::TouchEventType type) { return type == engine::ui::TouchEv
 
 }  // namespace
 
-CommonSceneNeighbours& CommonSceneNeighbours::get() {
-    static CommonSceneNeighbours n;
-    return n;
-}
+CommonSceneNeighbours& CommonSceneNeighbours::get() { return korvo_util::Slots<CommonSceneNeighbours>::get(); }
 
 void CommonScene::onEnter() {
     engine::Scene::onEnter();

@@ -25,6 +25,16 @@ struct CommonSceneNeighbours {
     std::function<engine::Node*()> makeLoadingLayer;
     std::function<engine::Node*()> makeNoticeLayer;
 
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("makePlayerQuickOperation", bool(makePlayerQuickOperation));
+        f("makePetDetail", bool(makePetDetail));
+        f("isMyFriend", bool(isMyFriend));
+        f("operateFriend", bool(operateFriend));
+        f("makeLoadingLayer", bool(makeLoadingLayer));
+        f("makeNoticeLayer", bool(makeNoticeLayer));
+    }
+
     static CommonSceneNeighbours& get();
 };
 

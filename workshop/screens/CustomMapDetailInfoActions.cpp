@@ -3,6 +3,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/room/RoomMgr.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -80,8 +81,17 @@ void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType 
 void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     const workshop::kit::Liveness::Watch watch = m_liveness.watch();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRevertConfirmText).c_str(), [this, watch] {
+    // The map shown when asked; another page may make another map current before the Yes.
+    const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
+    const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRevertConfirmText).c_str(), [this, watch, mapId] {
         if (!workshop::kit::Liveness::alive(watch)) return;
+        const WorkshopMgr::MapInfo* now = dp::mgr().m_pCurMapInfo;
+        if (now == nullptr || now->mapid() != mapId) {
+            engine::log("CustomMapDetailInfoHUD: map %llu is no longer the current map; not reverted",
+                        static_cast<unsigned long long>(mapId));
+            return;
+        }
         // True: the newest release is fetched first; its window is not the page's own.
         if (dp::mgr().RevertCurMap()) Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
     }, [] {});

@@ -327,6 +327,74 @@ TEST_F(BagViewTest, ASpentTrialCardAsksAndTheContinuationGoesToTheCount) {
     EXPECT_EQ(sent<pto::backpack::CUseItem>().size(), 1u);
 }
 
+// A box's Yes acts on the item the box named when it opened: not on the item selected by then,
+// and on nothing (with a log line) once a sync took the named item out of the bag.
+TEST_F(BagViewTest, ABoxsYesActsOnTheItemItNamedOrOnNothingOnceItLeft) {
+    ASSERT_TRUE(h.connect());
+    struct Case {
+        const char* what;
+        bool piece;      // the pieces box, else the spent trial card's box
+        bool itemLeaves; // else another item is selected meanwhile
+    };
+    const Case cases[] = {
+        {"pieces box, another item selected", true, false},
+        {"pieces box, the item left", true, true},
+        {"trial card box, another item selected", false, false},
+        {"trial card box, the item left", false, true},
+    };
+    size_t uses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int named = 0, other = 0;
+        if (c.piece) {
+            named = 3000110;
+            other = 3001110;
+            card(row(named, 3, 1), 880, 1, 1, 1);
+            card(row(other, 3, 1), 881, 1, 1, 1);
+        } else {
+            named = 6000110;
+            other = 5000110;
+            BaseItemConfig* r = row(named, 1, 40);
+            r->UseLevelCap = 0;
+            SEnhanceInfoWithConfig& e = card(r, 990, 1, 105, 1);
+            e.info.set_validtime(int64_t{tresk::testsupport::ScreenTestHarness::serverSeconds + 3600} * 1000);
+            e.info.clear_attacheffect();
+            for (int i = 0; i < 2; ++i) e.info.add_attacheffect()->set_experlvl(10);
+            row(other, 1, 40);
+        }
+        sync({{named, 1}, {other, 1}});
+        open();
+        select(named);
+        tap(bag->getRoot(), "Root/Info/Btn_Use");
+        ASSERT_FALSE(confirmText().empty());
+        if (c.itemLeaves)
+            sync({{named, 0}});
+        else
+            select(other);
+        ASSERT_EQ(bag->getSelection(0), other);
+        const int logged = h.logs.count("left the bag");
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+        if (c.piece) {
+            EXPECT_EQ(calls.log, c.itemLeaves ? std::vector<std::string>{} : std::vector<std::string>{"enhance 1,2,0,880"});
+        } else {
+            const auto sentUses = sent<pto::backpack::CUseItem>();
+            if (!c.itemLeaves) {
+                ASSERT_EQ(sentUses.size(), ++uses);
+                EXPECT_EQ(sentUses.back().info().itemid(), static_cast<uint32_t>(named));
+            } else {
+                EXPECT_EQ(sentUses.size(), uses);
+            }
+        }
+        EXPECT_EQ(h.logs.count("left the bag") > logged, c.itemLeaves);
+        calls.log.clear();
+        PopBoxesManager::Instance()->hideConfirmBox();
+        sync({{named, 0}, {other, 0}});
+        bag->release();
+        bag = nullptr;
+        scene->removeAllChildren();
+    }
+}
+
 TEST_F(BagViewTest, TheGuideEventUsesOrCloses) {
     row(5000110, 1, 26);
     sync({{5000110, 1}});

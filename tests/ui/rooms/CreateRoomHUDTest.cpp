@@ -36,7 +36,7 @@ protected:
         CTimeMgr::Instance()->mapOpenInfos.clear();
         RoomsTest::TearDown();
     }
-    CreateRoomHUD* open(CreateRoomHUD::RoomType type = CreateRoomHUD::Official, unsigned long mapId = 0) {
+    CreateRoomHUD* open(CreateRoomHUD::RoomType type = CreateRoomHUD::Official, uint64_t mapId = 0) {
         CreateRoomHUD* w = CreateRoomHUD::create();
         EXPECT_TRUE(w->initLayer(type, mapId));
         scene->addChild(w, 10, "CreateRoomHUD");

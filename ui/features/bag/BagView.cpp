@@ -397,9 +397,15 @@ bool CBagView::isNotSameExpCard(const SEnhanceInfoWithConfig* record, int v) {
     return false;
 }
 
-void CBagView::gotoEnhance() {
+bool CBagView::stillHeld(int itemId, const char* what) const {
+    if (itemId != -1 && shownCount(itemId) > 0) return true;
+    engine::log("CBagView: item %d left the bag while its box was open; %s", itemId, what);
+    return false;
+}
+
+void CBagView::gotoEnhance(int x) {
+    if (!stillHeld(x, "no card page")) return;
     removeChildByName("EnhancePanel", true);
-    const int x = m_selection[m_currentTab];
     const BaseItemConfig* r = x != -1 ? rowOf(x) : nullptr;
     if (r == nullptr || r->Enhance == nullptr) return;
     Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, r->Enhance->Id, nullptr);
@@ -422,19 +428,19 @@ void CBagView::onClickUseButton(engine::Ref*, TouchEventType type) {
     if (e != nullptr && isNotSameExpCard(e, cardValueOf(*r))) {
         auto self = keepForAnswer(this);
         const std::string text = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextExpCardConfirm), r->Name);
+        // The box's Yes uses the item it named, whatever the selection is by then.
         PopBoxesManager::Instance()->showConfirmBox(
             text.c_str(),
-            [self] {
-                if (self->getParent() != nullptr) self->useSelected(true);
+            [self, x] {
+                if (self->getParent() != nullptr && self->stillHeld(x, "not used")) self->useItem(x, true);
             },
             nullptr);
         return;
     }
-    useSelected(false);
+    useItem(x, false);
 }
 
-void CBagView::useSelected(bool confirmed) {
-    const int x = m_selection[m_currentTab];
+void CBagView::useItem(int x, bool confirmed) {
     const BaseItemConfig* r = x != -1 ? rowOf(x) : nullptr;
     if (r == nullptr) return;
     const int type = typeOf(*r);
@@ -445,8 +451,8 @@ void CBagView::useSelected(bool confirmed) {
         auto self = keepForAnswer(this);
         PopBoxesManager::Instance()->showConfirmBox(
             nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
-            [self] {
-                if (self->getParent() != nullptr) self->gotoEnhance();
+            [self, x] {
+                if (self->getParent() != nullptr) self->gotoEnhance(x);
             },
             nullptr);
         return;

@@ -57,7 +57,8 @@ public:
     void refreshUI();
     bool isCanQuickSell(int itemId) const;
     static bool isNotSameExpCard(const SEnhanceInfoWithConfig* record, int cardValue);
-    void gotoEnhance();
+    // The card page of this item's card; nothing (and a log line) once the bag holds none.
+    void gotoEnhance(int itemId);
     static bool sort_for_all(int a, int b);
     static bool sort_for_fregment(int a, int b);
 
@@ -98,8 +99,11 @@ private:
     void normaliseSelection(int tab);
     void showButton(const config::item::BaseItemConfig& record);
     void updateRow(engine::Node* row, long rowIndex);
-    // The use steps after the experience-card check; `confirmed` is the continuation of the box.
-    void useSelected(bool confirmed);
+    // The use steps after the experience-card check, for that item; `confirmed` is the
+    // continuation of the box, which names the item it asked about.
+    void useItem(int itemId, bool confirmed);
+    // False, with a log line, when the bag holds none of the item a box asked about.
+    bool stillHeld(int itemId, const char* what) const;
     void useByCount(int itemId, bool countBefore);
     void openReadStoryTips(int itemId);
     void onBagPointNodes();

@@ -310,11 +310,17 @@ void EquipComposeView::onClickComposeBtn(engine::Ref*) {
         compose();
         return;
     }
-    // The box's answer does nothing once the screen has gone.
+    // The box's answer does nothing once the screen has gone, and composes only the pieces it
+    // asked about: a selection changed meanwhile was never confirmed.
     retain();
     auto keep = std::shared_ptr<EquipComposeView>(this, [](EquipComposeView* v) { v->release(); });
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextUseUpLevelled).c_str(), [keep] {
-        if (keep->getParent() != nullptr) keep->compose();
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextUseUpLevelled).c_str(), [keep, asked = m_selection] {
+        if (keep->getParent() == nullptr) return;
+        if (keep->m_selection != asked) {
+            engine::log("EquipComposeView: the pieces changed while the box was open; nothing composed");
+            return;
+        }
+        keep->compose();
     }, [] {});
 }
 

@@ -77,6 +77,9 @@ bool MushRoomGodHUD::init() {
         if (e->MixMushRoomGodSlotSelect != nullptr)
             e->MixMushRoomGodSlotSelect->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectMixMushRoomGodSlot(a); });
         e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+            // What was asked went with the connection; a late answer finds nothing asked.
+            m_previewAsked.drop();
+            m_useAsked.drop();
             if (m_mixing || m_awaitingReply || m_resultPending) resetStalledMix("the logic connection closed");
             return true;
         });
@@ -484,6 +487,7 @@ void MushRoomGodHUD::onClickPullOutSlot(engine::Ref*, TouchEventType type) {
         mushroomgod::refusedSend("the unload");
         return;
     }
+    m_useAsked.ask(m_selectSlot);
     _SwitchSubLayer(m_slotsPanel, m_backpackPanel);
     m_waitReplace = false;
     m_selectSlot = -1;
@@ -501,6 +505,7 @@ void MushRoomGodHUD::onClickConfirmChangeSlot(engine::Ref* sender, TouchEventTyp
         mushroomgod::refusedSend("the replacement");
         return;
     }
+    m_useAsked.ask(m_selectSlot);
     m_waitReplace = true;
 }
 
@@ -515,6 +520,12 @@ void MushRoomGodHUD::onClickBackSlotInfo(engine::Ref*, TouchEventType type) {
 bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int4Args*>(&args);
     if (a == nullptr) return true;
+    // A slot change this window did not ask for is the store's news only: redrawn, but neither
+    // the player's place in the window nor a score popup of its own.
+    if (!m_useAsked.take(a->value1)) {
+        updateUI();
+        return true;
+    }
     _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
     m_selectedUid = -1;
     m_selectSlot = -1;

@@ -22,6 +22,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "logic/logic.pb.h"
+#include "ui/common/AskedFor.h"
 
 namespace engine {
 class Timeline;
@@ -130,6 +131,7 @@ public:
     bool autoMix() const { return m_autoMix; }
     bool stopAutoMix() const { return m_stopAutoMix; }
     bool resultPending() const { return m_resultPending; }
+    bool previewOut() const { return m_previewAsked.out(); }
     const std::vector<int>& candidates() const { return m_candidates; }
     MushRoomGodHUD_List* picker() const { return m_mushRoomGodList; }
     engine::ui::TableView* getTableView() const { return tableView; }
@@ -196,8 +198,12 @@ private:
     bool m_resultPending = false;
     MushRoomGodItemData m_result;
     bool m_awaitingMakesure = false;
-    bool m_awaitingPreview = false;
     bool m_awaitingReply = false;
+    // The requests this window has out: a preview, a mix or a slot change that comes with none
+    // of its own asked (the window was reopened, re-picked its parts, or gave up) is not drawn.
+    ui::common::AskedFor m_previewAsked{kClassName, "the mix preview"};
+    ui::common::AskedFor m_mixAsked{kClassName, "the mix"};
+    ui::common::AskedFor m_useAsked{kClassName, "the slot change"};
 
     std::vector<data::LogicLink::Registration> m_registrations;
 };

@@ -131,10 +131,8 @@ bool MushRoomGodHUD::onSelectMixMushRoomGodSlot(const LogicEventArgs& args) {
     }
     if (!_isSelectAllMIXSlot()) return true;
     if (sendCMushroomGodComponentMix(false)) {
-        if (m_mixing) {
-            m_awaitingPreview = true;
-            armReplyTimer();
-        }
+        m_previewAsked.ask();
+        if (m_mixing) armReplyTimer();
         return true;
     }
     mushroomgod::refusedSend("the mix preview request");
@@ -153,9 +151,9 @@ bool MushRoomGodHUD::sendCMushroomGodComponentMix(bool status) {
 // --- the preview
 
 void MushRoomGodHUD::processSMushroomGodComponentMixPreview(const pto::logic::SMushroomGodComponentMixPreview& m) {
-    const bool awaited = m_awaitingPreview;
-    m_awaitingPreview = false;
-    if (awaited) disarmReplyTimer();
+    // A preview of parts picked since, or for a window that asked none, shows nothing.
+    if (!m_previewAsked.takeNewest()) return;
+    if (m_mixing) disarmReplyTimer();
     nodes::show(m_panelResult, true);
     _updateMixPreViewGrade(&m);
     pto::logic::MushroomGodComponent skills;
@@ -175,11 +173,12 @@ void MushRoomGodHUD::processSMushroomGodComponentMixPreview(const pto::logic::SM
     updateSkillPanel(nodes::child(m_panelResult, "Skill"), &preview);
 
     m_autoMix = mixBoxTicked();
-    if (!(awaited && m_mixing && m_autoMix)) return;
+    if (!(m_mixing && m_autoMix)) return;
     runAction(engine::CallFunc::create([this] {
         // The stop button or a closed connection may have ended the mix meanwhile.
         if (!(m_mixing && m_autoMix)) return;
         if (sendCMushroomGodComponentMix(true)) {
+            m_mixAsked.ask();
             armReplyTimer();
             return;
         }
@@ -286,6 +285,7 @@ void MushRoomGodHUD::startManualMix() {
         return;
     }
     m_mixing = true;
+    m_mixAsked.ask();
     setMixButtonEnable(false);
     armReplyTimer();
 }
@@ -330,8 +330,8 @@ void MushRoomGodHUD::onClickTipsBack(engine::Ref*, TouchEventType type) {
 }
 
 void MushRoomGodHUD::processSMushroomGodComponentMixResult(const pto::logic::SMushroomGodComponentMixResult& m) {
-    if (!m_mixing || !m_awaitingReply) {
-        engine::log("MushRoomGodHUD: a mix result arrived with no mix sent; ignored");
+    if (!m_mixing || !m_mixAsked.takeNewest()) {
+        engine::log("MushRoomGodHUD: a mix result arrived with no mix of this window out; ignored");
         return;
     }
     disarmReplyTimer();
@@ -488,7 +488,8 @@ void MushRoomGodHUD::settleNothing() {
     m_mixing = false;
     m_resultPending = false;
     m_awaitingMakesure = false;
-    m_awaitingPreview = false;
+    m_previewAsked.drop();
+    m_mixAsked.drop();
     disarmReplyTimer();
 }
 

@@ -338,7 +338,7 @@ void CPetFightingIdle::synItems() {
     usedTeamIndex = m.UseTeamIdx;
     // No team before the first team message, or an index outside the list: an empty team.
     const OneArrayInfo* team = m.team(usedTeamIndex);
-    teamInfo = team != nullptr ? *team : OneArrayInfo{};
+    keepTeam(team);
     stayStage = m.PveStayStage;
     stayStamp = m.PveStayStamp;
     searchStage = m.SearchStage;

@@ -271,7 +271,10 @@ private:
     std::vector<engine::Node*> stageActors;
     std::vector<engine::Node*> teamActors;
     engine::Node* heroModel = nullptr;
+    // The team in use, by value, with the card ids only (its record lists are dropped: the
+    // store's records go with a logout or a sync); the records are looked up at each use.
     OneArrayInfo teamInfo;
+    void keepTeam(const OneArrayInfo* team);
     PetFightingCheckpoint progressStage{1, 1, 1, 0};
     PetFightingCheckpoint targetStage{1, 1, 1, 0};
     PetFightingCheckpoint searchStage{1, 0, 1, 0};

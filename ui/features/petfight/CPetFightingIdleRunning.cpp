@@ -662,7 +662,7 @@ bool CPetFightingIdle::onPVEPrizeListChanged(const LogicEventArgs&) {
 bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) {
     // No team at that index: an empty team and a power of 0.
     const OneArrayInfo* team = model().team(usedTeamIndex);
-    teamInfo = team != nullptr ? *team : OneArrayInfo{};
+    keepTeam(team);
     showPower();
     return true;
 }

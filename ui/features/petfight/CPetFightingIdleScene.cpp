@@ -142,6 +142,19 @@ void CPetFightingIdle::createPetArmatrueNode(bool own, const engine::Vec2& posit
     }
 }
 
+void CPetFightingIdle::keepTeam(const OneArrayInfo* team) {
+    teamInfo = team != nullptr ? *team : OneArrayInfo{};
+    // The ids of the model's resolved lists, in their places (an empty entry keeps its place as 0).
+    auto ids = [](const std::vector<SEnhanceInfoWithConfig*>& list, std::vector<int32_t>& out) {
+        out.clear();
+        for (const SEnhanceInfoWithConfig* r : list) out.push_back(r != nullptr ? r->storeId() : 0);
+    };
+    ids(teamInfo.pets, teamInfo.petIds);
+    ids(teamInfo.heros, teamInfo.heroIds);
+    teamInfo.pets.clear();
+    teamInfo.heros.clear();
+}
+
 void CPetFightingIdle::initSelfArrayPetAndHero() {
     engine::Node* holder = scene();
     engine::Node* petPlace = nodes::child(holder, "Pet");
@@ -150,23 +163,24 @@ void CPetFightingIdle::initSelfArrayPetAndHero() {
     const float placeWidth = petPlace != nullptr ? petPlace->getContentSize().width : 0.f;
     const engine::Vec2 h = heroPlace != nullptr ? heroPlace->getPosition() : engine::Vec2();
     const float heroHeight = heroPlace != nullptr ? heroPlace->getContentSize().height : 0.f;
-    const std::vector<SEnhanceInfoWithConfig*> pets = teamInfo.pets;
-    const std::vector<SEnhanceInfoWithConfig*> heros = teamInfo.heros;
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    auto lookUp = [store](int32_t id) { return store != nullptr && id != 0 ? store->FindEnhanceInfoByID(id) : nullptr; };
     if (holder != nullptr) {
         for (engine::Node* n : teamActors) holder->removeChild(n, true);
         teamActors.clear();
         if (heroModel != nullptr) holder->removeChild(heroModel, true);
         heroModel = nullptr;
     }
-    for (size_t i = 0; i < pets.size() && i < static_cast<size_t>(kMaxPets); ++i) {
-        const SEnhanceInfoWithConfig* pet = pets[i];
+    for (size_t i = 0; i < teamInfo.petIds.size() && i < static_cast<size_t>(kMaxPets); ++i) {
+        const SEnhanceInfoWithConfig* pet = lookUp(teamInfo.petIds[i]);
         if (pet == nullptr) continue;  // an empty entry keeps its place
         const auto* resource = petResource(pet);
         if (resource == nullptr) continue;
         createPetArmatrueNode(true, engine::Vec2(p.x - placeWidth * static_cast<float>(i), p.y), resource->BodyPath);
     }
-    if (heros.empty() || heros.front() == nullptr || holder == nullptr) return;
-    const auto* resource = resourceOf(heros.front());
+    const SEnhanceInfoWithConfig* leader = teamInfo.heroIds.empty() ? nullptr : lookUp(teamInfo.heroIds.front());
+    if (leader == nullptr || holder == nullptr) return;
+    const auto* resource = resourceOf(leader);
     if (resource == nullptr || resource->BodyPath.empty() || resource->SecondBodyPath.empty()) return;
     engine::Node* hero = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get().createModel(
         {resource->BodyPath, resource->SecondBodyPath, resource->RightHandResource, resource->LeftHandResource},

@@ -244,6 +244,25 @@ void CPetFightingNewArrayed::markTabs() {
     }
 }
 
+SEnhanceInfoWithConfig* CPetFightingNewArrayed::card(int id) {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr && id != 0 ? store->FindEnhanceInfoByID(id) : nullptr;
+}
+
+SEnhanceInfoWithConfig* CPetFightingNewArrayed::petAt(int position) const {
+    return position >= 0 && position < static_cast<int>(pets.size()) ? card(pets[static_cast<size_t>(position)])
+                                                                     : nullptr;
+}
+
+OneArrayInfo CPetFightingNewArrayed::getShownRecord() const {
+    OneArrayInfo shown = record;
+    for (int id : pets)
+        if (SEnhanceInfoWithConfig* r = card(id)) shown.pets.push_back(r);
+    for (int id : heros)
+        if (SEnhanceInfoWithConfig* r = card(id)) shown.heros.push_back(r);
+    return shown;
+}
+
 void CPetFightingNewArrayed::synItems() {
     const OneArrayInfo* t = model().team(shownTeam);
     record = t != nullptr ? *t : OneArrayInfo{};
@@ -258,8 +277,14 @@ void CPetFightingNewArrayed::synItems() {
         changePending = true;
         if (mayPlay) playHpAnim();
     }
-    pets = record.pets;
-    heros = record.heros;
+    pets.clear();
+    heros.clear();
+    for (const SEnhanceInfoWithConfig* p : record.pets)
+        if (p != nullptr) pets.push_back(p->storeId());
+    for (const SEnhanceInfoWithConfig* p : record.heros)
+        if (p != nullptr) heros.push_back(p->storeId());
+    record.pets.clear();
+    record.heros.clear();
     unlockCount = model().getPetUnlockSiteCount();
     morePositions = unlockCount != kMaxPositions;
     if (selectedPet < 0 || selectedPet >= static_cast<int>(pets.size())) selectedPet = 0;
@@ -314,8 +339,7 @@ void CPetFightingNewArrayed::freshPetInfo() {
                   teamCeil(teamValues[i]));
 
     engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo");
-    if (!pets.empty()) {
-        SEnhanceInfoWithConfig* pet = pets[static_cast<size_t>(selectedPet)];
+    if (SEnhanceInfoWithConfig* pet = petAt(selectedPet)) {
         if (const auto* data = teamPetData(pet)) {
             // A skill level outside the row's list, or an entry without its skill, keeps the texts.
             const size_t skill = static_cast<size_t>(std::max(0, pet->growthSkillLv));
@@ -337,8 +361,8 @@ void CPetFightingNewArrayed::freshPetInfo() {
 }
 
 void CPetFightingNewArrayed::fillHeroCard() {
-    if (heros.empty() || heros.front() == nullptr) return;
-    const SEnhanceInfoWithConfig* hero = heros.front();
+    const SEnhanceInfoWithConfig* hero = heros.empty() ? nullptr : card(heros.front());
+    if (hero == nullptr) return;
     const int enhanceId = hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
     engine::Node* card = nodes::child(rootNode, "Root/Hero/Card");
     for (const auto& [id, conf] :
@@ -377,13 +401,12 @@ void CPetFightingNewArrayed::fillSlot(engine::Node* slot, int position) {
     const bool visible = position < unlockCount + (morePositions ? 1 : 0);
     slot->setVisible(visible);
     if (!visible) return;
-    const bool isPet = position < static_cast<int>(pets.size());
-    const bool isLock = !isPet && morePositions && position == unlockCount;
+    const SEnhanceInfoWithConfig* pet = petAt(position);
+    const bool isPet = pet != nullptr;
+    const bool isLock = position >= static_cast<int>(pets.size()) && morePositions && position == unlockCount;
     engine::Node* icon = nodes::child(slot, "Icon");
     nodes::show(icon, isPet);
-    if (isPet)
-        storeview::setPetIcon(model(), icon, pets[static_cast<size_t>(position)], false, false, false, false,
-                              true);
+    if (isPet) storeview::setPetIcon(model(), icon, pet, false, false, false, false, true);
     engine::Node* select = nodes::child(slot, "Select");
     if (select != nullptr) select->setTag(position);
     nodes::show(select, isPet && position == selectedPet);
@@ -487,20 +510,26 @@ void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
     std::weak_ptr<CPetFightingNewArrayed*> weak = m_self;
+    // The team the box asked about, whichever the window shows by the Yes.
+    const int team = shownTeam;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextAutoConfirm).c_str(),
-        [weak] {
+        [weak, team] {
             const auto self = weak.lock();
-            if (self && *self != nullptr) (*self)->confirmAutoArrange();
+            if (self && *self != nullptr) (*self)->confirmAutoArrange(team);
         },
         [] {});
 }
 
-void CPetFightingNewArrayed::confirmAutoArrange() {
+void CPetFightingNewArrayed::confirmAutoArrange(int team) {
+    if (!hasTeam(team)) {
+        engine::log("CPetFightingNewArrayed: team %d left the team list while its box was open; not arranged", team);
+        return;
+    }
     CPetFightingModel& m = model();
-    m.setPetAutoArrayed(shownTeam);
-    if (!m.sendSeverData(shownTeam)) {
-        engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
+    m.setPetAutoArrayed(team);
+    if (!m.sendSeverData(team)) {
+        engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", team);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
     data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
@@ -509,8 +538,11 @@ void CPetFightingNewArrayed::confirmAutoArrange() {
 void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (selectedPet < 0 || selectedPet >= static_cast<int>(pets.size())) return;
-    const SEnhanceInfoWithConfig* pet = pets[static_cast<size_t>(selectedPet)];
-    if (pet == nullptr) return;
+    const SEnhanceInfoWithConfig* pet = petAt(selectedPet);
+    if (pet == nullptr) {
+        engine::log("CPetFightingNewArrayed: the selected pet is gone; nothing to enhance");
+        return;
+    }
     auto* popup = CPetFightingUpgradeLevel::create();
     if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
 }
@@ -526,7 +558,8 @@ void CPetFightingNewArrayed::onClickTipsButton(int group, engine::Ref* sender, P
     if (type != Phase::Ended) return;
     CPetFightingModel& m = model();
     float sums[4] = {0, 0, 0, 0};
-    for (const SEnhanceInfoWithConfig* pet : pets) {
+    for (int id : pets) {
+        const SEnhanceInfoWithConfig* pet = card(id);
         if (pet == nullptr || pet->config == nullptr) continue;
         if (group == 1) {
             const CPetFightingModel::Dimensional d = m.getEnhanceDimensional(pet);

@@ -83,7 +83,8 @@ public:
     int getShownTeam() const { return shownTeam; }
     int getSelectedPet() const { return selectedPet; }
     int getLastPower() const { return lastPower; }
-    const OneArrayInfo& getShownRecord() const { return record; }
+    // The shown team with its records looked up now; a card the store no longer holds is left out.
+    OneArrayInfo getShownRecord() const;
 
 private:
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
@@ -96,13 +97,16 @@ private:
     void showTeam(int team, bool playerStarted);
     void markTabs();
     void closeSteps();
-    void confirmAutoArrange();
+    void confirmAutoArrange(int team);
     void fillSlot(engine::Node* slot, int position);
     void fillHeroCard();
     void updateRows();
     void onArrowAllowed();
     engine::Node* openChild(const char* name, engine::Node* window);
     bool hasTeam(int team) const { return model().team(team) != nullptr; }
+    // The card store's record of a card id, null when it holds none.
+    static SEnhanceInfoWithConfig* card(int id);
+    SEnhanceInfoWithConfig* petAt(int position) const;
 
     bool onArrayedChanged(const LogicEventArgs& args);
     bool onGuideStep(const LogicEventArgs& args);
@@ -114,9 +118,11 @@ private:
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     int shownTeam = 0;
+    // The shown team's values; its record lists are dropped, only the card ids below are kept
+    // (the store's records go with a logout or a sync) and looked up at each use.
     OneArrayInfo record;
-    std::vector<SEnhanceInfoWithConfig*> pets;
-    std::vector<SEnhanceInfoWithConfig*> heros;
+    std::vector<int> pets;
+    std::vector<int> heros;
     int unlockCount = 0;
     bool morePositions = true;
     int selectedPet = 0;

@@ -35,7 +35,7 @@ CPetFightingModel& chooseModel() { return *CPetFightingModel::Instance(); }
 
 using petfight::kDimensionBits;
 
-int petIdOf(const Record* r) { return r != nullptr ? static_cast<int>(r->info.uid()) : 0; }
+int petIdOf(const Record* r) { return r != nullptr ? r->storeId() : 0; }
 
 void enable(engine::Node* n, bool on) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setEnabled(on);
@@ -69,19 +69,31 @@ CPetFightingPetChoose::~CPetFightingPetChoose() {
         engine::log("CPetFightingPetChoose: the edits of team %d could not be sent", teamIndex);
 }
 
+Record* CPetFightingPetChoose::card(int id) {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr && id != 0 ? store->FindEnhanceInfoByID(id) : nullptr;
+}
+
+std::vector<Record*> CPetFightingPetChoose::cards(const std::vector<int>& ids) {
+    std::vector<Record*> out;
+    for (int id : ids)
+        if (Record* r = card(id)) out.push_back(r);
+    return out;
+}
+
 Record* CPetFightingPetChoose::poolPet() const {
     if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) return nullptr;
-    return pool[static_cast<size_t>(poolSelected)];
+    return card(pool[static_cast<size_t>(poolSelected)]);
 }
 
 void CPetFightingPetChoose::rememberTeamPet() {
     const bool shown = teamSelected >= 0 && teamSelected < teamCount();
-    teamSelectedId = shown ? petIdOf(teamPets[static_cast<size_t>(teamSelected)]) : 0;
+    teamSelectedId = shown ? teamPets[static_cast<size_t>(teamSelected)] : 0;
 }
 
 bool CPetFightingPetChoose::inTeam(const Record* pet) const {
     const int id = petIdOf(pet);
-    return std::any_of(teamPets.begin(), teamPets.end(), [id](const Record* r) { return petIdOf(r) == id; });
+    return std::find(teamPets.begin(), teamPets.end(), id) != teamPets.end();
 }
 
 // --- building
@@ -126,7 +138,7 @@ bool CPetFightingPetChoose::initLayer(int team) {
             nodes::bindTouch(tab, this, &CPetFightingPetChoose::onClickTabButton);
         }
     // The pool holds every owned pet here, before any tab narrows it.
-    for (const Record* p : pool) {
+    for (const Record* p : cards(pool)) {
         const int mask = chooseModel().getEnhanceDimensionalNum(p);
         for (int d = 0; d < 4; ++d)
             if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
@@ -165,8 +177,9 @@ void CPetFightingPetChoose::synItems() {
     CPetFightingModel& m = chooseModel();
     const OneArrayInfo* t = m.team(teamIndex);
     teamKnown = t != nullptr;
-    teamCopy = t != nullptr ? *t : OneArrayInfo{};
-    teamPets = teamCopy.pets;
+    teamPets.clear();
+    if (t != nullptr)
+        for (const Record* p : t->pets) teamPets.push_back(petIdOf(p));
     unlockedCount = m.getPetUnlockSiteCount();
     filterAllPetItem();
 }
@@ -178,7 +191,7 @@ void CPetFightingPetChoose::filterAllPetItem() {
         if (currentTab >= 1 && currentTab <= 4 &&
             !CPetFightingModel::isEnhanceDimensional(m.getEnhanceDimensionalNum(p), kDimensionBits[currentTab - 1]))
             continue;
-        pool.push_back(p);
+        pool.push_back(petIdOf(p));
     }
 }
 
@@ -237,10 +250,10 @@ void CPetFightingPetChoose::fillPoolRow(engine::Node* row, long rowIndex) {
         engine::Node* slot = row->getChildByName("Cell_" + std::to_string(k));
         if (slot == nullptr) continue;
         const long index = rowIndex * kPerRow + (k - 1);
-        const bool shown = index >= 0 && index < static_cast<long>(pool.size());
-        slot->setVisible(shown);
-        if (!shown) continue;
-        const Record* p = pool[static_cast<size_t>(index)];
+        const Record* p = index >= 0 && index < static_cast<long>(pool.size()) ? card(pool[static_cast<size_t>(index)])
+                                                                               : nullptr;
+        slot->setVisible(p != nullptr);
+        if (p == nullptr) continue;
         engine::Node* icon = slot->getChildByName("Icon");
         if (icon != nullptr) icon->setTag(petIdOf(p));
         storeview::setPetIcon(m, icon, p, false, false, false, false, true);
@@ -263,11 +276,12 @@ void CPetFightingPetChoose::fillTeamRow(engine::Node* cell, long i) {
         return;
     }
     if (row == nullptr || i < 0 || i >= teamCount()) return;
-    row->setVisible(true);
+    Record* p = card(teamPets[static_cast<size_t>(i)]);
     const bool selectedRow = i == teamSelected;
     nodes::show(slot, selectedRow);
+    row->setVisible(p != nullptr);
+    if (p == nullptr) return;
     row->setPosition(0, selectedRow ? slotSize.height : 0.f);
-    Record* p = teamPets[static_cast<size_t>(i)];
     engine::Node* icon = row->getChildByName("Icon");
     if (icon != nullptr) icon->setTag(petIdOf(p));
     storeview::setPetIcon(chooseModel(), icon, p, false, false, false, false, false);
@@ -382,8 +396,10 @@ void CPetFightingPetChoose::afterEdit() {
 // --- edits
 
 void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
     const Record* p = poolPet();
-    if (type != Phase::Ended || p == nullptr || !teamKnown) return;
+    if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing inserted");
+    if (p == nullptr || !teamKnown) return;
     chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
     synItems();
     ++teamSelected;
@@ -395,8 +411,10 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
+    if (type != Phase::Ended) return;
     const Record* p = poolPet();
-    if (type != Phase::Ended || p == nullptr || !teamKnown || teamCount() < 2) return;
+    if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing taken off");
+    if (p == nullptr || !teamKnown || teamCount() < 2) return;
     chooseModel().addPetIntoArrayed(false, teamIndex, petIdOf(p), -1);
     synItems();
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
@@ -466,8 +484,8 @@ void CPetFightingPetChoose::onClickTabButton(engine::Ref* sender, Phase type) {
 void CPetFightingPetChoose::onClickTipsButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended || sender == nullptr) return;
     float sums[4] = {0, 0, 0, 0};
-    for (const Record* p : teamPets) {
-        if (p == nullptr || p->config == nullptr) continue;
+    for (const Record* p : cards(teamPets)) {
+        if (p->config == nullptr) continue;
         const CPetFightingModel::Dimensional d = chooseModel().getEnhanceDimensional(p);
         sums[0] += d.speed, sums[1] += d.defence, sums[2] += d.dodge, sums[3] += d.morale;
     }
@@ -531,10 +549,9 @@ void CPetFightingPetChoose::close() {
 bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
     if (rootNode == nullptr) return true;
     synItems();
-    // The sync may re-sort the pool by power: the selection follows its pet, read by id only
-    // (the old record may be freed by now).
+    // The sync may re-sort the pool by power: the selection follows its pet.
     for (size_t i = 0; i < pool.size() && poolSelectedId != 0; ++i)
-        if (petIdOf(pool[i]) == poolSelectedId) {
+        if (pool[i] == poolSelectedId) {
             poolSelected = static_cast<int>(i);
             break;
         }
@@ -542,7 +559,7 @@ bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
     poolSelectedId = petIdOf(poolPet());
     // The team's order may have changed too: the selected row follows its pet.
     for (int i = 0; i < teamCount() && teamSelectedId != 0; ++i)
-        if (petIdOf(teamPets[static_cast<size_t>(i)]) == teamSelectedId) {
+        if (teamPets[static_cast<size_t>(i)] == teamSelectedId) {
             teamSelected = i;
             break;
         }

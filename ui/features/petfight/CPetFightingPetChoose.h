@@ -68,8 +68,9 @@ public:
     engine::Node* getRoot() const { return rootNode; }
     engine::ui::TableView* getPoolTable() const { return poolTable; }
     engine::ui::TableView* getTeamTable() const { return teamTable; }
-    const std::vector<SEnhanceInfoWithConfig*>& getPool() const { return pool; }
-    const std::vector<SEnhanceInfoWithConfig*>& getTeamPets() const { return teamPets; }
+    // The records shown, looked up now; a card the store no longer holds is left out.
+    std::vector<SEnhanceInfoWithConfig*> getPool() const { return cards(pool); }
+    std::vector<SEnhanceInfoWithConfig*> getTeamPets() const { return cards(teamPets); }
     int getPoolSelection() const { return poolSelected; }
     int getTeamSelection() const { return teamSelected; }
     int getCurrentTab() const { return currentTab; }
@@ -92,6 +93,9 @@ private:
     bool inTeam(const SEnhanceInfoWithConfig* pet) const;
     SEnhanceInfoWithConfig* poolPet() const;
     int teamCount() const { return static_cast<int>(teamPets.size()); }
+    // The card store's record of a card id, null when it holds none (a logout, a sync).
+    static SEnhanceInfoWithConfig* card(int id);
+    static std::vector<SEnhanceInfoWithConfig*> cards(const std::vector<int>& ids);
 
     engine::Node* rootNode = nullptr;
     engine::ui::TableView* poolTable = nullptr;
@@ -101,9 +105,10 @@ private:
     engine::Size slotSize;
     int teamIndex = 0;
     bool teamKnown = false;
-    OneArrayInfo teamCopy;
-    std::vector<SEnhanceInfoWithConfig*> teamPets;
-    std::vector<SEnhanceInfoWithConfig*> pool;
+    // Card ids only: the store's records go with a logout or a sync while the screen is open,
+    // so each use looks its record up.
+    std::vector<int> teamPets;
+    std::vector<int> pool;
     int poolSelected = -1;
     // The selected pool pet's card id, 0 for none: a card sync re-sorts the pool under it.
     int poolSelectedId = 0;

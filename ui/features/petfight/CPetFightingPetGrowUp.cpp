@@ -71,7 +71,23 @@ bool sort_for_pet_growth(SEnhanceInfoWithConfig* a, SEnhanceInfoWithConfig* b) {
 
 CPetFightingPetGrowUp* CPetFightingPetGrowUp::create() { return engine::createObject<CPetFightingPetGrowUp>(); }
 
-CPetFightingPetGrowUp::CPetFightingPetGrowUp() : displayed(&model().getOwnedPets()) { subscribe(); }
+CPetFightingPetGrowUp::CPetFightingPetGrowUp() { subscribe(); }
+
+Record* CPetFightingPetGrowUp::card(int id) {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr && id != 0 ? store->FindEnhanceInfoByID(id) : nullptr;
+}
+
+Record* CPetFightingPetGrowUp::displayedAt(long i) const {
+    return i >= 0 && static_cast<size_t>(i) < displayed.size() ? card(displayed[static_cast<size_t>(i)]) : nullptr;
+}
+
+std::vector<Record*> CPetFightingPetGrowUp::getDisplayed() const {
+    std::vector<Record*> out;
+    for (int id : displayed)
+        if (Record* r = card(id)) out.push_back(r);
+    return out;
+}
 
 CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
 
@@ -117,17 +133,16 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
         return false;
     }
     addChild(rootNode, 0, kClassName);
-    displayed = &model().getOwnedPets();
     if (const OneArrayInfo* t = model().team(team)) {
-        teamCopy = *t;
-        teamPets = t->pets;
+        for (const Record* p : t->pets)
+            if (p != nullptr) teamPets.push_back(p->storeId());
     } else {
         engine::log("CPetFightingPetGrowUp: team %d is not in the team list; no team is marked", team);
     }
     repeatInterval = static_cast<float>(data::serverSettingInt(kIntervalSetting, 1000) / 1000.0);
 
     bindButtons();
-    for (const Record* p : *displayed) {
+    for (const Record* p : model().getOwnedPets()) {
         const int mask = model().getEnhanceDimensionalNum(p);
         for (int d = 0; d < 4; ++d)
             if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
@@ -233,7 +248,7 @@ void CPetFightingPetGrowUp::tintAbsentTabs() {
 // --- filters, order and pages
 
 void CPetFightingPetGrowUp::filterPetItems() {
-    filtered.clear();
+    displayed.clear();
     const std::vector<Record*>& owned = model().getOwnedPets();
     const OneArrayInfo* team = activeTeam();
     std::vector<OrderKey> keys;
@@ -245,8 +260,8 @@ void CPetFightingPetGrowUp::filterPetItems() {
         keys.push_back(orderKey(p, team));
     }
     korvo_util::sort(keys.begin(), keys.end(), keyBefore);
-    for (const OrderKey& k : keys) filtered.push_back(k.pet);
-    displayed = &filtered;
+    for (const OrderKey& k : keys)
+        if (k.pet != nullptr) displayed.push_back(k.pet->storeId());
 }
 
 void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet) {
@@ -256,8 +271,8 @@ void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceIn
     leftTab = tab;
     filterPetItems();
     if (selectPet && pet != nullptr && pet->config != nullptr) {
-        for (size_t i = displayed->size(); i-- > 0;) {
-            const Record* p = (*displayed)[i];
+        for (size_t i = displayed.size(); i-- > 0;) {
+            const Record* p = displayedAt(static_cast<long>(i));
             if (p != nullptr && p->config != nullptr && p->config->Id == pet->config->Id) {
                 selectedIndex = static_cast<int>(i);
                 break;
@@ -271,7 +286,7 @@ void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceIn
 
 void CPetFightingPetGrowUp::rememberSelection() {
     const Record* pet = selectedPet();
-    selectedUid = pet != nullptr ? pet->info.uid() : 0;
+    selectedId = pet != nullptr ? pet->storeId() : 0;
 }
 
 void CPetFightingPetGrowUp::setRightTab(int page) {
@@ -290,11 +305,7 @@ void CPetFightingPetGrowUp::showRightTab() {
     nodes::showAt(rootNode, "Root/Panel_LifeTab/Btn_Huiyilu", graded && grade > 5);
 }
 
-SEnhanceInfoWithConfig* CPetFightingPetGrowUp::selectedPet() const {
-    if (displayed == nullptr || selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= displayed->size())
-        return nullptr;
-    return (*displayed)[static_cast<size_t>(selectedIndex)];
-}
+SEnhanceInfoWithConfig* CPetFightingPetGrowUp::selectedPet() const { return displayedAt(selectedIndex); }
 
 void CPetFightingPetGrowUp::onClickCloseButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
@@ -303,7 +314,7 @@ void CPetFightingPetGrowUp::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingPetGrowUp::onClickLeftTabButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
-    if (!displayed->empty()) selectedIndex = 0;
+    if (!displayed.empty()) selectedIndex = 0;
     setLeftTab(nodes::tagOf(sender), false, nullptr);
 }
 
@@ -320,7 +331,7 @@ void CPetFightingPetGrowUp::onClickRuleButton(engine::Ref*, Phase type) {
 // --- the grid
 
 long CPetFightingPetGrowUp::numberOfCellsInTableView(engine::ui::TableView*) {
-    return displayed != nullptr ? static_cast<long>((displayed->size() + kSlots - 1) / kSlots) : 0;
+    return static_cast<long>((displayed.size() + kSlots - 1) / kSlots);
 }
 
 engine::Size CPetFightingPetGrowUp::tableCellSizeForIndex(engine::ui::TableView*, long) { return rowSize; }
@@ -342,14 +353,12 @@ engine::ui::TableViewCell* CPetFightingPetGrowUp::tableCellAtIndex(engine::ui::T
 }
 
 void CPetFightingPetGrowUp::fillRow(engine::ui::TableViewCell* cell, long row) {
-    const size_t n = displayed->size();
     for (int s = 1; s <= kSlots; ++s) {
         engine::Node* slot = nodes::child(cell, "Cell/Cell_" + std::to_string(s));
         if (slot == nullptr) continue;
         const long i = row * kSlots + (s - 1);
-        const bool inList = i >= 0 && static_cast<size_t>(i) < n;
-        slot->setVisible(inList);
-        Record* pet = inList ? (*displayed)[static_cast<size_t>(i)] : nullptr;
+        Record* pet = displayedAt(i);
+        slot->setVisible(pet != nullptr);
         if (pet == nullptr) continue;
         if (engine::Node* icon = slot->getChildByName("Icon")) {
             icon->setTag(static_cast<int>(pet->info.uid()));
@@ -361,9 +370,8 @@ void CPetFightingPetGrowUp::fillRow(engine::ui::TableViewCell* cell, long row) {
             select->setVisible(i == selectedIndex);
             select->setTag(static_cast<int>(i));
         }
-        const bool member = std::any_of(teamPets.begin(), teamPets.end(), [pet](const Record* p) {
-            return p != nullptr && p->info.uid() == pet->info.uid();
-        });
+        const bool member =
+            std::find(teamPets.begin(), teamPets.end(), pet->storeId()) != teamPets.end();
         nodes::show(slot->getChildByName("Team"), member);
     }
 }
@@ -386,7 +394,7 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
         if (petfight::touchInside(select, at)) touched = select->getTag();
     }
     if (touched < 0) return;
-    if (static_cast<size_t>(touched) < displayed->size()) selectedIndex = touched;
+    if (static_cast<size_t>(touched) < displayed.size()) selectedIndex = touched;
     rememberSelection();
     freshTableCells();
     freshPetInfo(false);
@@ -403,18 +411,14 @@ bool CPetFightingPetGrowUp::onSwitchPetGrowupView(const LogicEventArgs&) {
 }
 
 bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
-    // The card store may replace its records: the lists must not keep the old ones. The model
-    // has resolved its own lists and teams by now.
+    // The card store may have replaced or dropped its records: the grid is sorted again from the
+    // model, which has resolved its own lists by now.
     if (rootNode == nullptr) return true;
-    if (CEnhanceMgr* store = CEnhanceMgr::existing()) teamCopy.resolve(*store);
-    teamPets = teamCopy.pets;
-    if (displayed == &filtered) filterPetItems();
-    const int count = displayed != nullptr ? static_cast<int>(displayed->size()) : 0;
+    filterPetItems();
+    const int count = static_cast<int>(displayed.size());
     // The new order may put another pet in the selected place: the selection follows its pet.
-    // The old record may be freed by now, so only its uid is read.
-    for (int i = 0; i < count && selectedUid != 0; ++i) {
-        const Record* p = (*displayed)[static_cast<size_t>(i)];
-        if (p != nullptr && p->info.uid() == selectedUid) {
+    for (int i = 0; i < count && selectedId != 0; ++i) {
+        if (displayed[static_cast<size_t>(i)] == selectedId) {
             selectedIndex = i;
             break;
         }

@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/AskedFor.h"
 
 namespace config::pet {
 struct PetLevelupConfig;
@@ -127,19 +128,25 @@ public:
     // --- read by tests and the life page
     engine::Node* getRoot() const { return rootNode; }
     engine::ui::TableView* getTable() const { return table; }
-    const std::vector<SEnhanceInfoWithConfig*>& getDisplayed() const { return *displayed; }
+    // The grid's records, looked up now; a card the store no longer holds is left out.
+    std::vector<SEnhanceInfoWithConfig*> getDisplayed() const;
     // The selected pet, or null.
     SEnhanceInfoWithConfig* selectedPet() const;
     int getSelectedIndex() const { return selectedIndex; }
     int getLeftTab() const { return leftTab; }
     bool isReady() const { return ready; }
     bool isTapPending() const { return tapPending; }
+    bool isLevelUpOut() const { return m_levelAsked.out(); }
+    bool isStepUpOut() const { return m_stepAsked.out(); }
     float getRepeatInterval() const { return repeatInterval; }
     float getBarPercent() const { return barCurrent; }
     float getBarTarget() const { return barTarget; }
 
 private:
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
+    // The card store's record of a card id, null when it holds none.
+    static SEnhanceInfoWithConfig* card(int id);
+    SEnhanceInfoWithConfig* displayedAt(long i) const;
     void bindButtons();
     void buildGrid();
     void subscribe();
@@ -163,15 +170,16 @@ private:
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     engine::Node* rootNode = nullptr;
-    std::vector<SEnhanceInfoWithConfig*>* displayed = nullptr;
+    // Card ids only, in grid order: the store's records go with a logout or a sync while the
+    // screen is open, so each use looks its record up.
+    std::vector<int> displayed;
     int selectedIndex = 0;
-    // The selected pet's card uid, 0 for none: a card sync re-sorts the grid under the selection.
-    uint32_t selectedUid = 0;
+    // The selected pet's card id, 0 for none: a card sync re-sorts the grid under the selection.
+    int selectedId = 0;
     int leftTab = 0;
-    std::vector<SEnhanceInfoWithConfig*> filtered;
     int dimensionPresent[4] = {0, 0, 0, 0};
-    OneArrayInfo teamCopy;
-    std::vector<SEnhanceInfoWithConfig*> teamPets;
+    // The card ids of the team the screen was opened for.
+    std::vector<int> teamPets;
     float holdThreshold = kHoldThreshold;
     float holdTime = 0.f;
     float repeatInterval = 1.f;
@@ -190,6 +198,10 @@ private:
     int firstCostCount = 0;
     int secondCostCount = 0;
     bool tapPending = false;
+    // The pet (card id) each request out asked about: an answer for another pet, or one that
+    // comes to a screen that asked nothing, is drawn as the store's change only.
+    ui::common::AskedFor m_levelAsked{kClassName, "the level-up"};
+    ui::common::AskedFor m_stepAsked{kClassName, "the step-up"};
 
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedClose = false;

@@ -288,7 +288,12 @@ void CPetFightingPetGrowUp::upLevelOrStep(float elapsed) {
         tapPending = false;
     }
     Record* pet = selectedPet();
-    if (pet == nullptr) return;
+    if (pet == nullptr) {
+        // The card went (a logout, a sync) under the hold: nothing to level, and no more ticks.
+        engine::log("CPetFightingPetGrowUp: no pet selected; the level-up asks for nothing");
+        stopHold();
+        return;
+    }
     const PageState s = pageOf(pet);
     if (s.step == nullptr) return;
     switch (s.kind) {
@@ -327,6 +332,9 @@ void CPetFightingPetGrowUp::sendLevelUp(SEnhanceInfoWithConfig* pet, const PageS
         return;
     }
     ready = false;
+    // One request at a time: whatever an earlier one left is no longer waited for.
+    m_levelAsked.drop();
+    m_levelAsked.ask(pet->config->Id);
 }
 
 void CPetFightingPetGrowUp::sendStepUp(SEnhanceInfoWithConfig* pet, const PageState& s) {
@@ -347,6 +355,8 @@ void CPetFightingPetGrowUp::sendStepUp(SEnhanceInfoWithConfig* pet, const PageSt
             return;
         }
         ready = false;
+        m_stepAsked.drop();
+        m_stepAsked.ask(pet->config->Id);
         return;
     }
     if (coinsShort && CStoreDataInfoMgr::checkIsShowToStore()) return;
@@ -384,12 +394,30 @@ void CPetFightingPetGrowUp::openJumpView(engine::Ref* sender, int required) {
 
 // --- answers
 
+namespace {
+
+int answeredPet(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const PetGrowthArgs*>(&args);
+    return a != nullptr ? a->petId : 0;
+}
+
+}  // namespace
+
+// The store has changed either way, so the screen redraws; the highlight, the hold's end and
+// the ready flag belong to this screen's own request only.
 bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs& args) {
-    ready = true;
     freshTableCells();
     freshPetInfo(true);
+    const int petId = answeredPet(args);
+    if (!m_levelAsked.take(petId)) return true;
+    ready = true;
     const Record* pet = selectedPet();
     if (pet == nullptr) return true;
+    if (pet->config == nullptr || pet->config->Id != petId) {
+        engine::log("CPetFightingPetGrowUp: the level-up of pet %d came while another pet is shown; no highlight", petId);
+        stopHold();
+        return true;
+    }
     if (static_cast<const IntArgs&>(args).value > 0) playLevelUpAni();
     const PageState s = pageOf(pet);
     // The hold ends at the step's level limit, and its release asks for no step-up.
@@ -397,18 +425,28 @@ bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs& args) {
     return true;
 }
 
-// The answer to a level-up or step-up went with the connection: the button is free again.
+// The answer to a level-up or step-up went with the connection: the button is free again, and
+// a late answer finds nothing asked.
 bool CPetFightingPetGrowUp::onLogicNetClosed(const LogicEventArgs&) {
     ready = true;
+    m_levelAsked.drop();
+    m_stepAsked.drop();
     return true;
 }
 
-bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs&) {
-    ready = true;
+bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs& args) {
     freshTableCells();
     freshPetInfo(true);
-    const Record* pet = selectedPet();
-    if (pet == nullptr) return true;
+    const int petId = answeredPet(args);
+    if (!m_stepAsked.take(petId)) return true;
+    ready = true;
+    // The popup names the pet that stepped up, which the grid may no longer have selected.
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const Record* pet = store != nullptr ? store->FindEnhanceInfoByID(petId) : nullptr;
+    if (pet == nullptr) {
+        engine::log("CPetFightingPetGrowUp: pet %d stepped up but is no longer held; no popup", petId);
+        return true;
+    }
     removeChildByName(CPetGrowUpStepSucc::kClassName, true);
     CPetGrowUpStepSucc* popup = CPetGrowUpStepSucc::create();
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);

@@ -57,7 +57,7 @@ CreateRoomHUD::~CreateRoomHUD() {
     if (cellTemplate != nullptr) cellTemplate->release();
 }
 
-bool CreateRoomHUD::initLayer(RoomType type, unsigned long mapId) {
+bool CreateRoomHUD::initLayer(RoomType type, uint64_t mapId) {
     workshopOpen = workshop().isOpenCreativeWorkshop();
     if (!workshopOpen) type = Official;
     if (type == Workshop && mapId != 0) selectedIndex = workshop().GetSrvMapIndexById(mapId);

@@ -40,7 +40,7 @@ public:
     ~CreateRoomHUD() override;
 
     // Builds the window on a page; false (and nothing added) when the layout does not load.
-    bool initLayer(RoomType type, unsigned long mapId);
+    bool initLayer(RoomType type, uint64_t mapId);
 
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickTab(engine::Ref* sender, TouchType type);

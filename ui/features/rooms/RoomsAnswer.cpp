@@ -17,7 +17,7 @@ void installRooms() {
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
         CreateRoomHUD* hud = CreateRoomHUD::create();
         const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
-        return hud->initLayer(page, static_cast<unsigned long>(mapId)) ? hud : nullptr;
+        return hud->initLayer(page, mapId) ? hud : nullptr;
     };
     w.createBattleLobby = []() -> engine::Node* {
         CreateBattleLobby* lobby = CreateBattleLobby::create();

@@ -179,8 +179,6 @@ void Chat::deinit() {
     args.channel = kChannelPrivate;
     args.value = 1;
     if (LogicEventSystem* e = events()) e->ChatMessageUpdate.FireEvent(args, true);
-    if (CChatDataMgr* chat = CChatDataMgr::existing(); chat != nullptr && chat->chatWindow == this)
-        chat->chatWindow = nullptr;
 }
 
 bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
@@ -245,7 +243,6 @@ bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
             sub = 0;
     }
     initTab(chosen, sub);
-    store().chatWindow = this;
     if (engine::Timeline* birth = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(birth);
         birth->play("Birth", false);

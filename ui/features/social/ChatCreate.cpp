@@ -99,8 +99,12 @@ bool ChatCreate::onFriendListUpdate(const LogicEventArgs& args) {
 
 void ChatCreate::createChat(const std::string& userId) {
     unscheduleUpdate();
-    CChatDataMgr* chat = CChatDataMgr::existing();
-    auto* window = chat != nullptr ? static_cast<Chat*>(chat->chatWindow) : nullptr;
+    // The conversation opens in the chat window this popup belongs to: another chat (the team
+    // room's beside the lobby's) may have opened or closed since.
+    Chat* window = nullptr;
+    for (engine::Node* n = getParent(); n != nullptr && window == nullptr; n = n->getParent())
+        window = dynamic_cast<Chat*>(n);
+    if (window == nullptr) engine::log("ChatCreate: no chat window holds this popup; nothing opens");
     const SFriendInfo* fan = CFriendDataMgr::Instance()->GetFriendInfoByUserId(userId, kFans);
     if (window != nullptr && fan != nullptr)
         window->CreateNewChat(fan->userId, fan->nickName, fan->headIcon, static_cast<int>(fan->sex),

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The list still holds the photo a box named: the same server slot with the same picture.
+bool holdsPhoto(const CustomHeadIconInfo& info, int32_t slot, const std::string& name) {
+    for (size_t k = 0; k < info.indexes.size() && k < info.icons.size(); ++k)
+        if (info.indexes[k] == slot && info.icons[k].name2() == name) return true;
+    return false;
+}
+
 using engine::ui::TouchEventType;
 
 CustomHeadIconManager& photoAvatars() { return CustomHeadIconManager::s_Instance; }
@@ -113,14 +120,21 @@ void CustomHeadIconHUD::onClickRemove() {
     if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size() ||
         static_cast<size_t>(m_index) >= copy.indexes.size())
         return;
+    // The box removes the photo it asked about, even if the profile has re-pointed the window
+    // meanwhile, and nothing once a sync has taken that photo away.
+    const size_t i = static_cast<size_t>(m_index);
+    const int32_t slot = copy.indexes[i];
+    const std::string name = copy.icons[i].name2();
     std::weak_ptr<bool> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextRemove).c_str(),
-        [this, alive, copy] {
+        [this, alive, slot, name] {
             if (alive.expired() || getParent() == nullptr) return;
-            // The profile may have re-pointed the window: the index must lie in the copy.
-            if (m_index < 0 || static_cast<size_t>(m_index) >= copy.indexes.size()) return;
-            photoAvatars().sendCDeleteCustomHeadIcon(copy.indexes[static_cast<size_t>(m_index)]);
+            if (!holdsPhoto(photoAvatars().selfInfo(), slot, name)) {
+                engine::log("CustomHeadIconHUD: photo %d left the list while its box was open; not removed", slot);
+                return;
+            }
+            photoAvatars().sendCDeleteCustomHeadIcon(slot);
             hide();
         },
         nullptr);
@@ -129,12 +143,13 @@ void CustomHeadIconHUD::onClickRemove() {
 void CustomHeadIconHUD::onClickChange() {
     if (!m_own) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
+    const int index = m_index;
     std::weak_ptr<bool> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextChange).c_str(),
-        [this, alive] {
+        [this, alive, index] {
             if (alive.expired() || getParent() == nullptr) return;
-            photoAvatars().m_uploadIndex = m_index;
+            photoAvatars().m_uploadIndex = index;
             photoAvatars().openPhoto();
             hide();
         },
@@ -158,14 +173,22 @@ void CustomHeadIconHUD::onClickReport() {
     if (m_own) return;
     const CustomHeadIconInfo copy = photoAvatars().otherInfo();
     if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size()) return;
+    if (static_cast<size_t>(m_index) >= copy.indexes.size()) return;
+    const size_t i = static_cast<size_t>(m_index);
+    const int32_t slot = copy.indexes[i];
+    const std::string name = copy.icons[i].name2();
+    const std::string guid = copy.guid;
     std::weak_ptr<bool> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kTextReport).c_str(),
-        [this, alive, copy] {
+        [this, alive, slot, name, guid] {
             if (alive.expired() || getParent() == nullptr) return;
-            const size_t i = static_cast<size_t>(m_index);
-            if (m_index < 0 || i >= copy.icons.size() || i >= copy.indexes.size()) return;
-            if (!photoAvatars().sendCWhistleBlowingCustomHeadIcon(copy.guid, copy.indexes[i], copy.icons[i].name2())) return;
+            const CustomHeadIconInfo& now = photoAvatars().otherInfo();
+            if (now.guid != guid || !holdsPhoto(now, slot, name)) {
+                engine::log("CustomHeadIconHUD: the reported photo %d left the list while its box was open; not reported", slot);
+                return;
+            }
+            if (!photoAvatars().sendCWhistleBlowingCustomHeadIcon(guid, slot, name)) return;
             hide();
             photoTip(kTextReported);
         },

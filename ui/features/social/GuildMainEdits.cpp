@@ -1,6 +1,7 @@
 // The own-guild window's edit pop-ups: the custom (name and flag), declaration, expansion and
 // application windows.
 
+#include "engine/base/Log.h"
 #include "engine/ui/TextField.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TableReload.h"
@@ -268,13 +269,20 @@ void GuildMainHUD::onClickApplicationCancel(engine::Ref* sender, TouchEventType 
 void GuildMainHUD::onClickApplicationRefuseAll(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     auto alive = aliveCheck();
+    // The guild the box asked about: none at all once the player has left it meanwhile.
+    const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(15048).c_str(),
-        [alive] {
+        [alive, guildId] {
             if (!alive()) return;
+            if (ownGuild().guildid() != guildId) {
+                engine::log("GuildMainHUD: guild %llu is no longer the player's; its applicants stay",
+                            static_cast<unsigned long long>(guildId));
+                return;
+            }
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_12);
-            m.set_guildid(ownGuild().guildid());
+            m.set_guildid(guildId);
             sendOrTip(m, kMainWindow);
         },
         nullptr);

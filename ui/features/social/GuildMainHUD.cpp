@@ -7,6 +7,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
@@ -325,13 +326,19 @@ void GuildMainHUD::onClickCloseProgressTip(engine::Ref*, TouchEventType type) {
 void GuildMainHUD::onClickQuit(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     auto alive = aliveCheck();
+    const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(15019).c_str(),
-        [alive] {
+        [alive, guildId] {
             if (!alive()) return;
+            if (ownGuild().guildid() != guildId) {
+                engine::log("GuildMainHUD: guild %llu is no longer the player's; nothing to quit",
+                            static_cast<unsigned long long>(guildId));
+                return;
+            }
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_4);
-            m.set_guildid(ownGuild().guildid());
+            m.set_guildid(guildId);
             sendOrTip(m, kMainWindow);
         },
         nullptr);
