@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Text.h"
@@ -124,21 +125,21 @@ bool AppDelegate::applicationDidFinishLaunching() {
         engine::ui::FontSettings::setTemporaryFontName("Gui/Font/DFPKingGothicJP-Medium.ttf");
     }
 
-    engine::log("Device Info :\n");
-    engine::log("GetPackageName:%s\n", device.GetPackageName());
-    engine::log("GetVersionName:%s\n", device.GetVersionName());
-    engine::log("GetVersionCode:%s\n", device.GetVersionCode());
-    engine::log("GetMacAddress:%s\n", device.GetMacAddress());
-    engine::log("GetPhoneBrand:%s\n", device.GetPhoneBrand());
-    engine::log("GetPhoneModel:%s\n", device.GetPhoneModel());
-    engine::log("GetBuildLevel:%d\n", device.GetBuildLevel());
-    engine::log("GetBuildVersion:%s\n", device.GetBuildVersion());
-    engine::log("GetSimOpertorName:%s\n", device.GetSimOpertorName());
-    engine::log("GetSimOpertor:%d\n", device.GetSimOpertor());
+    engine::debugLog("Device Info :\n");
+    engine::debugLog("GetPackageName:%s\n", device.GetPackageName());
+    engine::debugLog("GetVersionName:%s\n", device.GetVersionName());
+    engine::debugLog("GetVersionCode:%s\n", device.GetVersionCode());
+    engine::debugLog("GetMacAddress:%s\n", device.GetMacAddress());
+    engine::debugLog("GetPhoneBrand:%s\n", device.GetPhoneBrand());
+    engine::debugLog("GetPhoneModel:%s\n", device.GetPhoneModel());
+    engine::debugLog("GetBuildLevel:%d\n", device.GetBuildLevel());
+    engine::debugLog("GetBuildVersion:%s\n", device.GetBuildVersion());
+    engine::debugLog("GetSimOpertorName:%s\n", device.GetSimOpertorName());
+    engine::debugLog("GetSimOpertor:%d\n", device.GetSimOpertor());
     const engine::Vec2 gps = device.GetGPSPosition();
-    engine::log("GetGPSPosition:%f, %f\n", static_cast<double>(gps.x), static_cast<double>(gps.y));
-    engine::log("GetSignalStrangth:%d\n", device.GetSignalStrangth());
-    engine::log("GetSDKVersion:%s\n", device.GetSDKVersion());
+    engine::debugLog("GetGPSPosition:%f, %f\n", static_cast<double>(gps.x), static_cast<double>(gps.y));
+    engine::debugLog("GetSignalStrangth:%d\n", device.GetSignalStrangth());
+    engine::debugLog("GetSDKVersion:%s\n", device.GetSDKVersion());
 
     registerSceneMakers();
     SceneManager::Instance()->initUpdate();

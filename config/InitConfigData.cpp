@@ -1,14 +1,17 @@
 #include "config/InitConfigData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "config/MalformedTables.h"
 #include "config/MultiLanguage.h"
 #include "config/XconfDefinition.h"
 #include "config/XconfFileName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -69,6 +72,7 @@ bool InitConfigData::init() {
     }
 
     config::XconfDefinition::init();
+    zeph::xconf::malformedTables().clear();
     for (int i = 0; i < XconfFileName::GetXconfNum(); ++i) {
         const std::string name = XconfFileName::GetXconfFileNameAt(i);
         const std::string path = "ConfigData/" + name + ".txt";
@@ -76,14 +80,18 @@ bool InitConfigData::init() {
         unsigned char* buf = readWhole(path, size);
         if (buf == nullptr) {
             ++report.missing;
+            report.missingTables.push_back(name);
             continue;
         }
         if (!config::XconfDefinition::isBuilt(i)) ++report.withoutClass;
+        const int malformedBefore = config::XconfDefinition::counts().malformed;
         try {
             config::XconfDefinition::load(i, buf, size);
+            if (config::XconfDefinition::counts().malformed != malformedBefore) report.malformedTables.push_back(name);
         } catch (const std::exception& e) {
             engine::log("%s: split failed (%s), table skipped", name.c_str(), e.what());
             ++report.malformed;
+            report.malformedTables.push_back(name);
         }
     }
     const zeph::xconf::FinishCounts finished = config::XconfDefinition::finishLoad();
@@ -94,8 +102,11 @@ bool InitConfigData::init() {
     report.modules = counts.modules;
     report.records = finished.loaded;
     report.malformed += finished.malformed + counts.malformed;
+    for (const std::string& t : zeph::xconf::malformedTables())
+        if (std::find(report.malformedTables.begin(), report.malformedTables.end(), t) == report.malformedTables.end())
+            report.malformedTables.push_back(t);
     g_report = report;
-    engine::log(
+    engine::debugLog(
         "config: %d tables and %d modules loaded, %d records, %d malformed, %d without a record class, "
         "%d missing (language %d%s)",
         report.tables, report.modules, report.records, report.malformed, report.withoutClass, report.missing,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // What the last bootstrap loaded.
 struct ConfigLoadReport {
     int language = 0;
@@ -10,6 +13,8 @@ struct ConfigLoadReport {
     int malformed = 0;        // records (and module files) skipped as malformed
     int missing = 0;          // names of the list with no file (or an empty one)
     int withoutClass = 0;     // files skipped because their record class is not built yet
+    std::vector<std::string> missingTables;    // their names, in the list's order
+    std::vector<std::string> malformedTables;  // the tables (and modules) of the malformed records
     bool allLoaded() const { return malformed == 0; }
 };
 

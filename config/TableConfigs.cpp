@@ -1,5 +1,7 @@
 #include "config/TableConfigs.h"
 
+#include "config/MalformedTables.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -107,6 +109,16 @@ IdConf* TableConfigs::getConfById(long key, int id) {
 
 TableConfigs::Table& TableConfigs::getTableConf_internal(long key) { return typedIdMap()[key]; }
 
+std::vector<std::string>& malformedTables() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+void noteMalformedTable(const std::string& name) {
+    auto& names = malformedTables();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
 FinishCounts TableConfigs::finishLoad() {
     Registry& r = registry();
     FinishCounts counts;
@@ -146,6 +158,7 @@ FinishCounts TableConfigs::finishLoad() {
                 continue;
             }
             ++counts.malformed;
+            noteMalformedTable(tableName(key));
             IdConf* previous = rec->previous_;
             engine::log("%s line %d id %d: malformed record (%s), %s", tableName(key).c_str(),
                         rec->PendingLine->lineNo, rec->Id, why, previous ? "earlier record kept" : "skipped");

@@ -1,5 +1,7 @@
 #include "config/XconfDefinition.h"
 
+#include "config/MalformedTables.h"
+
 #include <array>
 
 #include "config/Packages.h"
@@ -106,6 +108,7 @@ zeph::xconf::FinishCounts XconfDefinition::finishLoad() {
             engine::log("%s: malformed module file (%s), values kept", XconfFileName::kNames[index],
                         line.fault);
             ++result.malformed;
+            zeph::xconf::noteMalformedTable(XconfFileName::kNames[index]);
         } else {
             ++counts_.modules;
         }

@@ -5,7 +5,9 @@ The layers and their links come from the tresk_layer() calls of the CMakeLists.t
 layer's DEPS are linked PUBLIC, so links are followed through). A file belongs to the layer
 whose folder holds it (DIR, or the calling folder, minus its EXCLUDEd subfolders, plus folders
 given as SOURCES). Includes that name no file of the source tree (system and generated
-headers) are not checked. Prints each wrong include and exits 1 when there is one.
+headers) are not checked. The core below the screens, but for session/ and platform/, includes
+nothing of engine/ beyond engine/base/, as the top README says. Prints each wrong include and
+exits 1 when there is one.
 """
 
 import os
@@ -17,6 +19,10 @@ SKIP = {"build", "tests", "bench", "fuzz", "tools", "testkit", "res", "scripts",
 CALL = re.compile(r"tresk_layer\((.*?)\)", re.S)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 KEYWORDS = {"DIR", "EXCLUDE", "DEPS", "SOURCES"}
+# The layers of the core (util/ to battle/) that include only engine/base/ of the engine: the
+# connections (session/) and the platform's services (platform/) use its scheduler, references,
+# HTTP client and host bridge.
+ENGINE_BASE_ONLY = {"util", "events", "config", "net", "protocol", "mapinfo", "data", "battle"}
 
 
 def layers():
@@ -112,10 +118,13 @@ def main():
                     continue
                 checked += 1
                 to = owner(target, table)
+                line = text.count("\n", 0, m.start()) + 1
                 if to is not None and to not in allowed:
-                    line = text.count("\n", 0, m.start()) + 1
                     problems.append(f"{path}:{line}: includes {target} of tresk_{to}, "
                                     f"which tresk_{layer} does not link")
+                elif to == "engine" and layer in ENGINE_BASE_ONLY:
+                    problems.append(f"{path}:{line}: includes {target} of tresk_engine; "
+                                    f"tresk_{layer} includes only engine/base/ of the engine")
     for p in problems:
         print(p)
     print(f"check-includes: {checked} project includes, {len(problems)} outside the linked layers")

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "battle/battle.pb.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "net/enet/Enet.h"
 #include "session/BattleClock.h"
@@ -491,7 +492,7 @@ void BattleNet::Close(int reason, bool pauseLoop) {
 }
 
 void BattleNet::closePeer(int reason, bool pauseLoop) {
-    engine::log("BattleNet::Close:%d, %d", reason, pauseLoop ? 1 : 0);
+    engine::debugLog("BattleNet::Close:%d, %d", reason, pauseLoop ? 1 : 0);
     m_closing.store(pauseLoop);
     {
         auto lock = lockPeer();

@@ -9,6 +9,7 @@
 
 #include "battle/battle.pb.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "net/Message.h"
 #include "session/BattleLinks.h"
@@ -126,7 +127,7 @@ void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool 
         SetState(kIdle);
         joinRecordThread();
         freeQueue();
-        engine::log("[ReplaySystem] end record");
+        engine::debugLog("[ReplaySystem] end record");
     }
     joinRecordThread();
     m_lastSaveSucceeded.store(false);
@@ -146,7 +147,7 @@ void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool 
         m_battleStart.Clear();
     }
     m_recordThread = std::thread([this] { RunRecordThread(); });
-    engine::log("[ReplaySystem] start record, replay file path : %s", m_currentFile.c_str());
+    engine::debugLog("[ReplaySystem] start record, replay file path : %s", m_currentFile.c_str());
 }
 
 bool ReplaySystem::InitRecord() {
@@ -240,14 +241,14 @@ void ReplaySystem::EndRecord() {
     SetState(kIdle);
     joinRecordThread();
     freeQueue();
-    engine::log("[ReplaySystem] end record");
+    engine::debugLog("[ReplaySystem] end record");
 }
 
 void ReplaySystem::EndReplay() {
     if (GetState() != kPlaying) return;
     closePlayFile();
     SetState(kIdle);
-    engine::log("[ReplaySystem] end replay");
+    engine::debugLog("[ReplaySystem] end replay");
 }
 
 void ReplaySystem::EndRecordOrRelay(bool toRecent) {
@@ -360,7 +361,7 @@ bool ReplaySystem::ReadFileHead() {
 
 bool ReplaySystem::StartReplay(const char* path) {
     const std::string file = (path == nullptr || *path == '\0') ? m_currentFile : std::string(path);
-    engine::log("[ReplaySystem] start replay, replay file path : %s", file.c_str());
+    engine::debugLog("[ReplaySystem] start replay, replay file path : %s", file.c_str());
     if (GetState() == kRecording) EndRecord();
     closePlayFile();
     SetState(kIdle);
@@ -384,7 +385,7 @@ bool ReplaySystem::StartReplay(const char* path) {
     m_frameCarry = 0;
     SetState(kPlaying);
     m_playSpeed = 1.0f;
-    engine::log("[ReplaySystem] current replay speed : %.3f", static_cast<double>(m_playSpeed));
+    engine::debugLog("[ReplaySystem] current replay speed : %.3f", static_cast<double>(m_playSpeed));
     return true;
 }
 
@@ -406,7 +407,7 @@ bool ReplaySystem::GetFrame(pto::battle::SFrameUpdate_Impl& into) {
                                    : end.endreason() == 2 ? EndReason::kFrameLimit
                                                           : EndReason::kUnknown;
             m_recordedEnd.frame = static_cast<int>(end.endframe());
-            engine::log("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
+            engine::debugLog("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
             closePlayFile();
             m_playFinished = true;
             return false;
@@ -434,7 +435,7 @@ void ReplaySystem::SetPlaySpeed(float speed) {
     if (!(speed >= 0.125f)) speed = 0.125f;
     if (speed > 16.0f) speed = 16.0f;
     m_playSpeed = speed;
-    engine::log("[ReplaySystem] current replay speed : %.3f", static_cast<double>(m_playSpeed));
+    engine::debugLog("[ReplaySystem] current replay speed : %.3f", static_cast<double>(m_playSpeed));
 }
 
 bool ReplaySystem::HasReplayFile() const { return fileExists(m_currentFile); }
@@ -571,7 +572,7 @@ bool ReplaySystem::SaveLastReplayFile() {
         m_lastSaveSucceeded.store(false);
         return false;
     }
-    engine::log("[ReplaySystem] save last replay file : %s", target.c_str());
+    engine::debugLog("[ReplaySystem] save last replay file : %s", target.c_str());
     auto& list = recent ? m_recent : m_own;
     const size_t limit = recent ? kRecentLimit : kOwnLimit;
     while (list.size() >= limit) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "net/ini/UpdateIniConfig.h"
@@ -125,7 +126,7 @@ void UPSMgr::init() {
     m_szBuildVersion = device.buildVersion();
     m_iSimOperator = device.simOperator();
     m_szSystemName = "Android";
-    engine::log("UPSMgr::init Address:%s\n", engine::net::HttpClient::urlForLog(m_szReportAddress).c_str());
+    engine::debugLog("UPSMgr::init Address:%s\n", engine::net::HttpClient::urlForLog(m_szReportAddress).c_str());
     engine::Director::getInstance().getScheduler().schedule([this](float dt) { updatePing(dt); }, this, 1.5f, false,
                                                             "UPSMgr::updatePing");
 }

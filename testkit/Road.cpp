@@ -841,6 +841,7 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
+    testkit::removeOnInterrupt(dir.string());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.limitMs);
     // The package's embedded resource archive, the same for both clients.
     const fs::path package = dir / "package.vfs";
@@ -950,7 +951,11 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     if (out.pictureFetches < kSeats)
         out.problems.push_back("the picture the logic server named was fetched " + std::to_string(out.pictureFetches) +
                                " times, not once by each client");
-    if (out.problems.empty()) fs::remove_all(dir, ec);
+    testkit::forgetOnInterrupt(dir.string());
+    if (out.problems.empty())
+        fs::remove_all(dir, ec);
+    else
+        out.keptFolder = dir.string();
     pto::PtoRegistry::deInit();
     return out;
 }
@@ -979,15 +984,20 @@ std::string describe(const Outcome& o) {
                       c + 1, r.cpuSeconds, r.battleCpuSeconds, r.wallSeconds, r.battleWallSeconds);
         s << line;
     }
+    const auto counted = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
     for (size_t c = 0; c < o.updateChecks.size(); ++c)
-        s << "road: client " << c + 1 << ": " << o.updateChecks[c] << " update checks, "
-          << (c < o.addressQueries.size() ? o.addressQueries[c] : 0) << " address queries\n";
+        s << "road: client " << c + 1 << ": " << counted(o.updateChecks[c], "update check", "update checks") << ", "
+          << counted(c < o.addressQueries.size() ? o.addressQueries[c] : 0, "address query", "address queries") << "\n";
     // A road refused before its servers opened has nothing to say of them.
     if (!o.updateChecks.empty()) {
-        s << "road: the picture service served " << o.pictureFetches << " pictures\n";
-        s << "road: the relay sent " << o.relayFrames << " frames, its link lost " << o.relayLost << " datagrams\n";
+        s << "road: the picture service served " << counted(o.pictureFetches, "picture", "pictures") << "\n";
+        s << "road: the relay sent " << counted(o.relayFrames, "frame", "frames") << ", its link lost "
+          << counted(o.relayLost, "datagram", "datagrams") << "\n";
     }
     for (const std::string& p : o.problems) s << "road: " << p << "\n";
+    if (!o.keptFolder.empty()) s << "road: its reports and client logs are kept in " << o.keptFolder << "\n";
     s << (o.completed() ? "road: completed\n" : "road: not completed\n");
     return s.str();
 }

@@ -74,6 +74,7 @@ struct Outcome {
     int relayFrames = 0, relayLost = 0;
     int pictureFetches = 0;  // the pictures the HTTP service served
     std::vector<int> updateChecks, addressQueries;  // per client: the update checks and address queries served
+    std::string keptFolder;  // the reports and logs of a road that failed (one that completed removes them)
     bool completed() const { return problems.empty(); }
 };
 

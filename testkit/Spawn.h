@@ -15,13 +15,27 @@
 namespace tresk::testkit {
 
 // This program again with args after its name, variable=value in its environment (replacing
-// one of that name), stdout and stderr to logFile; -1 when it could not be started.
+// one of that name), stdout and stderr to logFile; -1 when it could not be started. The child
+// ends with this process however it ends (its parent's death sends it SIGKILL), and until it is
+// reaped by waitAll it is one of the children endChildren ends.
 pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variable, const std::string& value,
                 const std::string& logFile);
 
 // Waits for each process until the deadline, killing those still running then; true when
 // every one exited with 0. Each pid is set to -1 once reaped.
 bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline);
+
+// Kills (SIGKILL) and reaps every child spawnSelf started that waitAll has not reaped.
+void endChildren();
+
+// From now on SIGINT and SIGTERM to this process end its children, remove the folders given to
+// removeOnInterrupt, say which signal ended the run and exit with 128 + the signal. Call it
+// before any thread starts: the signals are taken by a thread of their own.
+void endChildrenOnSignals();
+
+// A scratch folder an interrupted run removes; forgetOnInterrupt takes it off again.
+void removeOnInterrupt(const std::string& folder);
+void forgetOnInterrupt(const std::string& folder);
 
 // The committed waiting list of the source tree this program was built from: found from any
 // working folder.

@@ -12,6 +12,7 @@
 #include "app/scenes/StartScene.h"
 #include "data/country/QuaryDataManager.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/UserDefault.h"
@@ -137,7 +138,7 @@ void StartScene::getAddressURL(int addressRetry) {
            queryValue(engine::UserDefault::getInstance().getStringForKey("RoleInfoUserID", ""));
     if (url.size() > static_cast<size_t>(kUrlLimit)) url.resize(static_cast<size_t>(kUrlLimit));
     m_szAddressURL = url;
-    engine::log("StartScene::getAddressURL %s\n", logged.c_str());
+    engine::debugLog("StartScene::getAddressURL %s\n", logged.c_str());
     UPSMgr::getInstance()->setIsSendServerStateEvent(true);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Label.h"
@@ -158,7 +159,7 @@ void StartScene::onEnter() {
     auto& settings = engine::UserDefault::getInstance();
     const bool accepted = settings.getBoolForKey(kAgreementKey, false) && !sm->m_bSwitchAccount;
     settings.setBoolForKey(kAgreementKey, accepted);
-    engine::log(" StartScene::getBoolForKey agree\n");
+    engine::debugLog(" StartScene::getBoolForKey agree\n");
     if (check != nullptr) check->setSelected(accepted);
 
     engine::Node* line1 = find("Root/DuiGou/Line_1");

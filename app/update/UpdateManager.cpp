@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "platform/DeviceManager.h"
 
@@ -23,7 +24,7 @@ void UpdateManager::init() {
     setState(kIdle);
     const std::string dir = CacheDir();
     if (dir.empty()) {
-        engine::log("UpdateManager: the host names no external files folder");
+        engine::debugLog("UpdateManager: the host names no external files folder");
         return;
     }
     struct stat st {};

@@ -22,6 +22,7 @@
 #include "data/country/QuaryDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/UserDefault.h"
@@ -269,12 +270,12 @@ void UpdateScene::initData() {
     const std::string cacheDir = UpdateManager::CacheDir();
     if (!cacheDir.empty()) DownloadMgr::_mgr.Start(cacheDir.c_str(), false);
     m_szApkPath = GetAPKPath();
-    engine::log("getPackageCodePath %s", m_szApkPath.c_str());
+    engine::debugLog("getPackageCodePath %s", m_szApkPath.c_str());
     m_szPackageName = DeviceManager::s_Instance.GetPackageName();
     m_llResOffset = GetResOffset();
-    engine::log("GetResOffset %lld", m_llResOffset);
+    engine::debugLog("GetResOffset %lld", m_llResOffset);
     m_llResLength = GetResLength();
-    engine::log("GetResLength %lld", m_llResLength);
+    engine::debugLog("GetResLength %lld", m_llResLength);
     if (m_llResLength < 1) m_llResOffset = 0;
 
     unsigned short code = 0;

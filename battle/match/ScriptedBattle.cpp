@@ -12,6 +12,7 @@
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
@@ -211,7 +212,7 @@ void ScriptedBattle::logicFrame() {
             if (!unitFill(*unit)) spare_ = std::move(unit);
         }
         if (!unit) {
-            engine::log("scripted battle: the frame stream ended at frame %d", bm->getFrameCount());
+            engine::debugLog("scripted battle: the frame stream ended at frame %d", bm->getFrameCount());
             gameOver_ = true;
             end_ = End::StreamEnded;
             return;

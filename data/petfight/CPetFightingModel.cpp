@@ -20,6 +20,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/island/PetWeaponDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -40,7 +41,6 @@ const std::map<int, zeph::xconf::IdConf*>& rows() {
 }
 
 int32_t toInt32(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, std::numeric_limits<int32_t>::max())); }
-int64_t toInt64(uint64_t v) { return static_cast<int64_t>(std::min<uint64_t>(v, std::numeric_limits<int64_t>::max())); }
 
 int clampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -59,9 +59,18 @@ std::optional<int> settingNumber(int row) {
     return clampInt(*v);
 }
 
-int checkpointKey(int64_t map, int64_t stage, int64_t difficulty) {
-    // Wraps rather than overflows for maps a table could never hold.
-    return static_cast<int32_t>(static_cast<uint32_t>(map * 1000000 + stage * 1000 + difficulty));
+// A part below the key's first holds three digits: one past them would name its neighbour's row.
+bool threeDigits(int64_t v) { return v >= 0 && v <= 999; }
+
+int64_t checkpointKey(int64_t map, int64_t stage, int64_t difficulty) {
+    if (map < 0 || !threeDigits(stage) || !threeDigits(difficulty)) return PetFightingCheckpoint::kNoRow;
+    return map * 1000000 + stage * 1000 + difficulty;
+}
+
+// A growth row's key, group * 1,000 + level; no row for a level past three digits.
+int64_t growthKey(int64_t group, int64_t level) {
+    if (group < 0 || !threeDigits(level)) return PetFightingCheckpoint::kNoRow;
+    return group * 1000 + level;
 }
 
 const config::skill::EnhanceLevelConfig* levelRow(const Record* r) {
@@ -91,7 +100,7 @@ PetFightingCheckpoint PetFightingCheckpoint::fromStage(const pto::logic::PetFigh
     return {toInt32(s.stageid()), toInt32(s.substageid()), static_cast<int32_t>(s.difficult()), 0};
 }
 
-int PetFightingCheckpoint::key() const { return checkpointKey(map, stage, difficulty); }
+int64_t PetFightingCheckpoint::key() const { return checkpointKey(map, stage, difficulty); }
 
 OneArrayInfo OneArrayInfo::fromArray(const pto::logic::PetFightArray& a) {
     OneArrayInfo t;
@@ -264,15 +273,15 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
         PveProgress[static_cast<size_t>(d - 1)] = PetFightingCheckpoint::fromStage(p);
     }
     if (m.has_pvestaystage()) PveStayStage = PetFightingCheckpoint::fromStage(m.pvestaystage());
-    if (m.has_pvestaystamp()) PveStayStamp = toInt64(m.pvestaystamp());
+    if (m.has_pvestaystamp()) PveStayStamp = data::toInt64(m.pvestaystamp());
     if (m.has_searchstage()) SearchStage = PetFightingCheckpoint::fromStage(m.searchstage());
-    if (m.has_startsearchstamp()) StartSearchStamp = toInt64(m.startsearchstamp());
+    if (m.has_startsearchstamp()) StartSearchStamp = data::toInt64(m.startsearchstamp());
     unlockSiteCount = m.unlockpositions_size();
     if (m.lastusebuffitems_size() > 0) lastUseBuffItem = toInt32(m.lastusebuffitems(0));
     if (m.has_petexpstayinfo()) {
         PetExpExtraNum = toInt32(m.petexpstayinfo().petexpextranum());
         GoldExtraNum = toInt32(m.petexpstayinfo().goldextranum());
-        PetExpStamp = toInt64(m.petexpstayinfo().petexpstamp());
+        PetExpStamp = data::toInt64(m.petexpstayinfo().petexpstamp());
     }
     if (m.has_useteamidx()) UseTeamIdx = toInt32(m.useteamidx());
 
@@ -282,8 +291,8 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
     for (int i = 0; i < m.activstayprize_size(); ++i) {
         const auto& a = m.activstayprize(i);
         PetFightActivity record;
-        record.startTime = toInt64(a.starttime());
-        record.endTime = toInt64(a.endtime());
+        record.startTime = data::toInt64(a.starttime());
+        record.endTime = data::toInt64(a.endtime());
         for (uint32_t map : a.stageid())
             for (uint32_t stage : a.substageid())
                 for (uint32_t diff : a.diff())
@@ -309,11 +318,11 @@ void CPetFightingModel::_processSPetFightStayingHurdles(const pto::logic::SPetFi
     const int32_t spare = PveStayStage.spare;
     PveStayStage = PetFightingCheckpoint::fromStage(m.stage());
     PveStayStage.spare = spare;
-    PveStayStamp = toInt64(m.startstamp());
+    PveStayStamp = data::toInt64(m.startstamp());
     if (m.has_petexpstayinfo()) {
         PetExpExtraNum = toInt32(m.petexpstayinfo().petexpextranum());
         GoldExtraNum = toInt32(m.petexpstayinfo().goldextranum());
-        PetExpStamp = toInt64(m.petexpstayinfo().petexpstamp());
+        PetExpStamp = data::toInt64(m.petexpstayinfo().petexpstamp());
     }
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
@@ -322,7 +331,7 @@ void CPetFightingModel::_processSPetFightSearchingHurdles(const pto::logic::SPet
     const int32_t spare = SearchStage.spare;
     SearchStage = PetFightingCheckpoint::fromStage(m.searchstage());
     SearchStage.spare = spare;
-    StartSearchStamp = toInt64(m.startsearchstamp());
+    StartSearchStamp = data::toInt64(m.startsearchstamp());
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
@@ -332,12 +341,12 @@ void CPetFightingModel::_processSPetFightPositionUnlock(const pto::logic::SPetFi
 }
 
 void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetFightStayPrize& m) {
-    PveStayStamp = toInt64(m.staystamp());
+    PveStayStamp = data::toInt64(m.staystamp());
 }
 
 void CPetFightingModel::_processResetPetFightPveLoseNum(const pto::logic::SResetPetFightPveLoseNum& m) {
     loseNum = toInt32(m.num());
-    RefreshStamp = toInt64(m.refreshstamp());
+    RefreshStamp = data::toInt64(m.refreshstamp());
 }
 
 void CPetFightingModel::_processSPetFightStayPrizeList(const pto::logic::SPetFightStayPrizeList& m) {
@@ -349,7 +358,7 @@ void CPetFightingModel::_processSPetFightStayPrizeList(const pto::logic::SPetFig
 void CPetFightingModel::_processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m) {
     PetExpExtraNum = 0;
     GoldExtraNum = 0;
-    PetExpStamp = toInt64(m.petexpstamp());
+    PetExpStamp = data::toInt64(m.petexpstamp());
 }
 
 void CPetFightingModel::_processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m) {
@@ -393,8 +402,8 @@ void CPetFightingModel::buildStageLookups() {
     stagePets.clear();
     for (const auto& [id, conf] : rows<config::petfight::PveStageConfig>()) {
         const auto* r = static_cast<const config::petfight::PveStageConfig*>(conf);
-        const int key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
-        if (!stageConfigIds.emplace(key, id).second) continue;
+        const int64_t key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
+        if (key == PetFightingCheckpoint::kNoRow || !stageConfigIds.emplace(key, id).second) continue;
         std::vector<int32_t>& pets = stagePets[key];
         for (const auto* group : r->PetGroups) {
             if (group == nullptr) continue;
@@ -408,7 +417,8 @@ void CPetFightingModel::buildMushGodLookups() {
     mushGodStageConfigIds.clear();
     for (const auto& [id, conf] : rows<config::petfight::MushroomGodPveStageConfig>()) {
         const auto* r = static_cast<const config::petfight::MushroomGodPveStageConfig*>(conf);
-        mushGodStageConfigIds.emplace(checkpointKey(r->StageId, r->SubStageId, r->Difficulty), id);
+        const int64_t key = checkpointKey(r->StageId, r->SubStageId, r->Difficulty);
+        if (key != PetFightingCheckpoint::kNoRow) mushGodStageConfigIds.emplace(key, id);
     }
 }
 
@@ -672,9 +682,10 @@ int CPetFightingModel::getUpConfigForId(const Record* info, bool next) {
     if (petLevelRows.empty())
         for (const auto& [id, conf] : rows<config::pet::PetLevelupConfig>()) {
             const auto* r = static_cast<const config::pet::PetLevelupConfig*>(conf);
-            petLevelRows.emplace(checkpointKey(0, r->LevelGroup, r->Level), id);
+            if (const int64_t key = growthKey(r->LevelGroup, r->Level); key != PetFightingCheckpoint::kNoRow)
+                petLevelRows.emplace(key, id);
         }
-    auto it = petLevelRows.find(checkpointKey(0, info->config->PetGrowth[0], int64_t{info->growthLv} + (next ? 1 : 0)));
+    auto it = petLevelRows.find(growthKey(info->config->PetGrowth[0], int64_t{info->growthLv} + (next ? 1 : 0)));
     return it != petLevelRows.end() ? it->second : -1;
 }
 
@@ -683,9 +694,10 @@ int CPetFightingModel::getStepConfigForId(const Record* info, int delta) {
     if (petStepRows.empty())
         for (const auto& [id, conf] : rows<config::pet::PetStepupConfig>()) {
             const auto* r = static_cast<const config::pet::PetStepupConfig*>(conf);
-            petStepRows.emplace(checkpointKey(0, r->StepGroup, r->Step), id);
+            if (const int64_t key = growthKey(r->StepGroup, r->Step); key != PetFightingCheckpoint::kNoRow)
+                petStepRows.emplace(key, id);
         }
-    auto it = petStepRows.find(checkpointKey(0, info->config->PetGrowth[1], int64_t{info->growthStep} + delta));
+    auto it = petStepRows.find(growthKey(info->config->PetGrowth[1], int64_t{info->growthStep} + delta));
     return it != petStepRows.end() ? it->second : -1;
 }
 

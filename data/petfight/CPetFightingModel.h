@@ -42,8 +42,11 @@ struct PetFightingCheckpoint {
     bool samePlace(const PetFightingCheckpoint& o) const {
         return map == o.map && stage == o.stage && difficulty == o.difficulty;
     }
-    // The table key: map * 1,000,000 + stage * 1,000 + difficulty.
-    int key() const;
+    // The table key: map * 1,000,000 + stage * 1,000 + difficulty, in 64 bits; kNoRow, which no
+    // row has, for a negative map or a stage or difficulty past three digits (it would name a
+    // neighbour's row).
+    static constexpr int64_t kNoRow = -1;
+    int64_t key() const;
     bool operator==(const PetFightingCheckpoint&) const = default;
 };
 
@@ -279,9 +282,9 @@ public:
     std::vector<SEnhanceInfoWithConfig*> allPets;
     std::vector<SEnhanceInfoWithConfig*> ownedPets;
     std::vector<SEnhanceInfoWithConfig*> allHeros;
-    std::map<int32_t, int32_t> stageConfigIds;
-    std::map<int32_t, int32_t> mushGodStageConfigIds;
-    std::map<int32_t, std::vector<int32_t>> stagePets;
+    std::map<int64_t, int32_t> stageConfigIds;
+    std::map<int64_t, int32_t> mushGodStageConfigIds;
+    std::map<int64_t, std::vector<int32_t>> stagePets;
     int32_t UseTeamIdx = 0;
     std::vector<int32_t> buffItemIds;
     std::vector<std::string> buffIcons;
@@ -299,8 +302,8 @@ public:
     std::vector<PetFightingCheckpoint> unReceivePrizeList;
     // Set by the hub and the opponent window when they ask for a battle.
     bool battleRequested = false;
-    std::map<int32_t, int32_t> petLevelRows;
-    std::map<int32_t, int32_t> petStepRows;
+    std::map<int64_t, int32_t> petLevelRows;
+    std::map<int64_t, int32_t> petStepRows;
     std::map<int32_t, std::vector<int32_t>> growthTaskIds;
     int32_t PetExpExtraNum = 0;
     int32_t GoldExtraNum = 0;

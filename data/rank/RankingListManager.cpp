@@ -5,6 +5,7 @@
 #include "data/LobbyNeighbours.h"
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "engine/base/Log.h"
 #include "guild/guild.pb.h"
 #include "util/KorvoSort.h"
@@ -44,7 +45,7 @@ RankingInfo RankingInfo::fromRecord(const pto::rank::RankInfo& r) {
     i.vipLevel = r.viplevel();
     i.frozen = r.frozen();
     // The value is unsigned on the wire; a value past the signed range is held at its top.
-    i.firstRankValue = static_cast<int64_t>(std::min<uint64_t>(r.firstrankvalue(), INT64_MAX));
+    i.firstRankValue = data::toInt64(r.firstrankvalue());
     i.secondRankField = r.secondrankfield();
     return i;
 }

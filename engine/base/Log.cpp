@@ -1,8 +1,10 @@
 #include "engine/base/Log.h"
+#include "engine/base/DebugLog.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -23,7 +25,9 @@ LogSink& currentSink() {
 struct StderrLines {
     std::string last;
     long repeats = 0;
-    void write(const std::string& line) {
+    void write(std::string line) {
+        // A line is a line: a format's own newline would print a blank one after it.
+        while (!line.empty() && line.back() == '\n') line.pop_back();
         if (!last.empty() && line == last) {
             ++repeats;
             return;
@@ -51,16 +55,19 @@ StderrLines& stderrLines() {
     return *lines;
 }
 
-}  // namespace
+bool& debugOn() {
+    static bool on = [] {
+        const char* v = std::getenv("TRESK_LOG");
+        return v != nullptr && std::strcmp(v, "debug") == 0;
+    }();
+    return on;
+}
 
-void log(const char* fmt, ...) {
+__attribute__((format(printf, 1, 0))) std::string format(const char* fmt, va_list args) {
     char stackBuf[1024];
-    va_list args;
-    va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, fmt, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = fmt;
@@ -72,13 +79,41 @@ void log(const char* fmt, ...) {
         line.resize(static_cast<size_t>(n));
     }
     va_end(copy);
+    return line;
+}
 
+void emit(const std::string& line, bool debug) {
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);
-    } else {
+    } else if (!debug || debugOn()) {
         stderrLines().write(line);
     }
+}
+
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = format(fmt, args);
+    va_end(args);
+    emit(line, false);
+}
+
+void debugLog(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = format(fmt, args);
+    va_end(args);
+    emit(line, true);
+}
+
+bool setDebugLog(bool on) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    const bool was = debugOn();
+    debugOn() = on;
+    return was;
 }
 
 LogSink setLogSink(LogSink sink) {

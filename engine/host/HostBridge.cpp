@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -170,7 +171,7 @@ std::optional<HostValue> HostBridge::callStatic(const std::string& className, co
         auto it = methods_.find({className, name, signature});
         calls_.push_back({className, name, signature, args, it != methods_.end()});
         if (it == methods_.end()) {
-            log("HostBridge: no static method %s.%s%s", className.c_str(), name.c_str(), signature.c_str());
+            debugLog("HostBridge: no static method %s.%s%s", className.c_str(), name.c_str(), signature.c_str());
             return std::nullopt;
         }
         m = it->second;

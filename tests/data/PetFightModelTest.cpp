@@ -301,6 +301,38 @@ TEST_F(PetFightModelTest, LookupsFallBackAndKeepTheLowerId) {
     EXPECT_EQ(model.buffIcons[8], "buff_icon_23.png");
 }
 
+// A server's stage names a row only by its own map, stage and difficulty: a map 2^26 past a real
+// one (the same key in 32 bits) or a stage or difficulty past its three digits (the next stage's
+// or map's key) names none.
+TEST_F(PetFightModelTest, AStageFarPastTheTablesNamesNoRow) {
+    auto* group = row<config::petfight::StagePetGroupConfig>(501);
+    auto entry = std::make_unique<config::petfight::StagePetGroupConfig::PetData>();
+    entry->Pet = cards[kPetA];
+    group->Pets.push_back(std::move(entry));
+    const struct {
+        int id, map, stage, difficulty;
+    } rows[] = {{911, 2, 3, 1}, {912, 3, 0, 1}, {913, 2, 4, 0}};
+    for (const auto& r : rows) {
+        auto* s = row<config::petfight::PveStageConfig>(r.id);
+        s->StageId = r.map;
+        s->SubStageId = r.stage;
+        s->Difficulty = r.difficulty;
+        if (r.id == 911) s->PetGroups.push_back(group);
+    }
+    auto* mush = row<config::petfight::MushroomGodPveStageConfig>(951);
+    mush->StageId = 2;
+    mush->SubStageId = 3;
+    mush->Difficulty = 1;
+    const int32_t far = 2 + (1 << 26);
+    EXPECT_EQ(model.getHurdlesConfigId({2, 3, 1, 0}), 911);
+    EXPECT_EQ(model.getHurdlesConfigId({far, 3, 1, 0}), -1);
+    EXPECT_TRUE(model.getHurdlesPets({far, 3, 1, 0}).empty());
+    EXPECT_EQ(model.getMushGodHurdlesConfigId({far, 3, 1, 0}), -1);
+    EXPECT_EQ(model.getHurdlesConfigId({2, 1000, 1, 0}), -1);  // 3 * 1,000,000 + 0 + 1 in the old key
+    EXPECT_EQ(model.getHurdlesConfigId({2, 3, 1000, 0}), -1);  // 2 * 1,000,000 + 4,000 + 0
+    EXPECT_EQ(model.getHurdlesConfigId({-1, 3, 1, 0}), -1);
+}
+
 TEST_F(PetFightModelTest, ResetPricesNeedExactlyTwoNumbers) {
     struct Case {
         const char* text;

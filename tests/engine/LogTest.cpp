@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 
 TEST(Log, SinkCapturesFormattedLinesIncludingLongOnes) {
@@ -50,4 +51,36 @@ TEST(Log, StderrSaysARepeatedLineOnceWithItsCount) {
     EXPECT_EQ(text.str(),
               "first\ncannot resolve \"\"\n(the line above 3 more times)\nother\nlast\n");
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// A developer's line reaches a caller's sink always, standard error only with debug lines on; a
+// format's own newline prints no blank line after it.
+TEST(Log, DebugLinesReachStderrOnlyWhenAskedFor) {
+    std::fflush(stderr);
+    char path[] = "/tmp/tresk-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fd, STDERR_FILENO);
+    const bool was = engine::setDebugLog(false);
+    engine::log("start");
+    engine::debugLog("trace %d", 1);
+    engine::log("warning\n");
+    std::vector<std::string> seen;
+    auto previous = engine::setLogSink([&](const std::string& l) { seen.push_back(l); });
+    engine::debugLog("trace %d", 2);
+    engine::setLogSink(previous);
+    engine::setDebugLog(true);
+    engine::debugLog("trace %d", 3);
+    engine::setDebugLog(was);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(fd);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(text.str(), "start\nwarning\ntrace 3\n");
+    EXPECT_EQ(seen, std::vector<std::string>{"trace 2"});
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,7 @@ void expectTheWholeRoad(const road::Outcome& r) {
     // Every problem the driver found: a client that stopped, a not-sent tip, an error box, a
     // seam default not on the waiting list, a store left after logout, disagreeing battles.
     EXPECT_EQ(r.problems, std::vector<std::string>{}) << road::describe(r);
+    EXPECT_EQ(r.keptFolder, "");  // a completed road leaves nothing behind
     EXPECT_EQ(stepNames(r.clients[0]), kCaptainSteps);
     EXPECT_EQ(stepNames(r.clients[1]), kInvitedSteps);
     // Each update scene asked the update service once, and its answer's logic server was the
@@ -122,6 +124,23 @@ TEST(RoadChecks, AnUnreadableWaitingListAndALineRepeatedPerFrameAreNamed) {
     EXPECT_EQ(road::repeatedLines(log, 13), std::vector<std::string>{"'ImageView: no sprite frame 'a.png'' 14 times"});
     EXPECT_EQ(road::repeatedLines(log, 14), std::vector<std::string>{});
     std::remove(log.c_str());
+}
+
+// A road that failed keeps its reports and logs and says where; no client started here, so it
+// fails at once.
+TEST(RoadChecks, AFailedRoadKeepsItsFolderAndNamesIt) {
+    road::Options o;
+    o.resRoot = TRESK_SOURCE_DIR + "/res";
+    o.limitMs = 5000;
+    const road::Outcome r = road::drive(o, [](const std::string&, const std::string&) { return pid_t{-1}; });
+    EXPECT_FALSE(r.completed());
+    ASSERT_FALSE(r.keptFolder.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(r.keptFolder));
+    EXPECT_NE(road::describe(r).find("road: its reports and client logs are kept in " + r.keptFolder + "\n"),
+              std::string::npos)
+        << road::describe(r);
+    std::error_code ec;
+    std::filesystem::remove_all(r.keptFolder, ec);
 }
 
 // One client of the tests above (skipped unless started by one); the process ends in it.

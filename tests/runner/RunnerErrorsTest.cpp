@@ -3,15 +3,21 @@
 // where, a frame limit is not a game over. The runner binary is run as a user would run it.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/RunCommand.h"
@@ -38,6 +44,48 @@ RunResult runner(const std::vector<std::string>& args, const std::string& cwd = 
     return tresk::testsupport::runCommand(command);
 }
 
+// The runner's standard error alone, with environment settings before the command.
+RunResult runnerStderr(const std::vector<std::string>& args, const std::string& env = {}) {
+    std::string command = env + quoted(TRESK_HEADLESS);
+    for (const auto& a : args) command += " " + quoted(a);
+    return tresk::testsupport::runCommand(command + " 2>&1 >/dev/null");
+}
+
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name may hold spaces, the last ')' ends it.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == pid) out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// waitpid bounded by a time limit; 0 when the process is still running then.
+pid_t waitWithin(pid_t pid, int& status, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r != 0) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return 0;
+}
+
 class RunnerErrors : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -47,6 +95,30 @@ protected:
         // A root whose hero table is missing.
         fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noheroes", fs::copy_options::recursive);
         fs::remove(dir / "noheroes" / "ConfigData" / "config.hero.HeroConfig.txt");
+        // A root without the scene table the launch reads, one whose hero table is cut in half and
+        // one whose every table is random bytes.
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noscenes", fs::copy_options::recursive);
+        fs::remove(dir / "noscenes" / "ConfigData" / "config.map.SceneInitConfig.txt");
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "cut", fs::copy_options::recursive);
+        {
+            const fs::path heroes = dir / "cut" / "ConfigData" / "config.hero.HeroConfig.txt";
+            std::ifstream in(heroes, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            in.close();
+            std::ofstream(heroes, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+        }
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noise", fs::copy_options::recursive);
+        uint32_t x = 12345;
+        for (const auto& e : fs::directory_iterator(dir / "noise" / "ConfigData")) {
+            if (!e.is_regular_file()) continue;
+            std::string bytes(300, '\0');
+            for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << bytes;
+        }
+        // Waiting lists that cannot be read as one: empty, and bytes that are not text.
+        std::ofstream(dir / "empty.txt").close();
+        std::ofstream(dir / "binary.txt", std::ios::binary) << std::string("seams\0\x01\x02", 8);
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
         // A whole game's replay, then one cut short and one whose records are overwritten.
         const RunResult rec = runner({TRESK_SOURCE_DIR + "/res", "--record", (dir / "full.replay").string()});
         ASSERT_EQ(rec.status, 0) << rec.output;
@@ -100,6 +172,7 @@ struct Case {
 
 TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
     const std::string res = TRESK_SOURCE_DIR + "/res";
+    const std::string list = TRESK_SOURCE_DIR + "/app/seams-waiting.txt";
     const std::vector<Case> cases = {
         {{"--seed", "abc"}, 2, "--seed takes a whole number 0..4294967295, not 'abc'"},
         {{"--seed", "4294967296"}, 2, "--seed 4294967296 is out of its range 0..4294967295"},
@@ -124,12 +197,12 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--seams", at("empty")}, 1, "holds no tables"},
         // A mode flag after the root is that mode still; two modes are one too many.
         {{at("empty"), "--scenes"}, 1, "holds no tables"},
-        {{at("empty"), "--seams", "--check", "x"}, 1, "holds no tables"},
+        {{at("empty"), "--seams", "--check", TRESK_SOURCE_DIR + "/app/seams-waiting.txt"}, 1, "holds no tables"},
         {{"--scenes", "--road"}, 2, "--scenes and --road do not go together"},
         // The road checks the root before any server or client starts, and names the table.
-        {{"--road", at("noheroes")}, 1, "lacks row 1001 of the table config.hero.HeroConfig"},
+        {{"--road", at("noheroes")}, 1, "lacks the table config.hero.HeroConfig"},
         {{"--road", at("empty")}, 1, "holds no tables"},
-        {{"--road", "--loss", "60"}, 2, "--loss 60 is out of its range 0..50"},
+        {{"--road", "--loss", "21"}, 2, "--loss 21 is out of its range 0..20"},
         {{"--monkey", at("missing")}, 1, "is not a folder"},
         {{"--monkey", at("empty")}, 1, "holds no tables"},
         {{"--monkey", res, "--steps", "0"}, 2, "--steps 0 is out of its range 1..10000000"},
@@ -147,6 +220,43 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{res, "--replay", at("limited-old.replay")}, 1, "the replay stopped at frame 900 before the game's end"},
         {{res, "--replay", at("three.replay")}, 0, "runner: battle: seed 20261227, 3 heroes, map 1001, replay"},
         {{res, "--game-seconds", "5"}, 0, "game over at frame 150"},
+        {{res, "--heroes", "1", "--frames", "3"}, 0, "runner: battle: seed 20261227, 1 hero, map 1001"},
+        // The usage on asking, in any mode.
+        {{"--help"}, 0, "usage: tresk_headless"},
+        {{"-h"}, 0, "usage: tresk_headless"},
+        {{"--road", "--help"}, 0, "usage: tresk_headless"},
+        // One root a run and each option once: the last one does not win silently.
+        {{res, res}, 2, "two resource roots given"},
+        {{"--seed", "1", "--seed", "2"}, 2, "--seed is given twice"},
+        {{"--replay", at("full.replay"), "--replay", at("cut.replay")}, 2, "--replay is given twice"},
+        {{"--scenes", res, at("noheroes")}, 2, "two resource roots given"},
+        {{"--seams", res, "--check", list, "--check", list}, 2, "--check is given twice"},
+        {{"--road", "--loss", "5", "--loss", "6"}, 2, "--loss is given twice"},
+        {{"--monkey", res, "--steps", "1", "--steps", "2"}, 2, "--steps is given twice"},
+        {{"--scenes", "--seed", "4", res}, 2, "--scenes takes only a resource root, not '--seed'"},
+        // An empty replay path as an empty record path; a record path that keeps no file.
+        {{"--replay", ""}, 2, "--replay needs a file path, not an empty one"},
+        {{"--record", "/dev/null"}, 2, "--record /dev/null is not a regular file"},
+        {{"--record", at("fifo")}, 2, "is not a regular file"},
+        // A replay needs its heroes seated as a recording does.
+        {{at("noheroes"), "--replay", at("full.replay")}, 1, "the tables seated 0 of the 6 heroes the replay seats"},
+        {{at("cut")}, 1, "some table records were malformed, in config.hero.HeroConfig"},
+        // Every mode of the app refuses what the battle refuses, and a missing table, naming it,
+        // before any scene, server or client starts.
+        {{"--scenes", at("noheroes")}, 1, "lacks the table config.hero.HeroConfig"},
+        {{"--seams", at("noscenes")}, 1, "lacks the table config.map.SceneInitConfig"},
+        {{"--road", at("noscenes")}, 1, "lacks the table config.map.SceneInitConfig"},
+        {{"--monkey", at("noscenes")}, 1, "lacks the table config.map.SceneInitConfig"},
+        {{"--road", at("cut")}, 1, "has 1 malformed record in the table config.hero.HeroConfig"},
+        {{"--scenes", at("noise")}, 1, "malformed records in the tables config.hero."},
+        {{"--seams", at("noise")}, 1, "malformed records in the tables"},
+        {{"--monkey", at("noise")}, 1, "malformed records in the tables"},
+        // A waiting list that would read as a list of nothing is refused before the launch.
+        {{"--seams", res, "--check", at("empty")}, 2, "is a folder, not a waiting list"},
+        {{"--seams", res, "--check", at("empty.txt")}, 2, "is empty"},
+        {{"--seams", res, "--check", at("binary.txt")}, 2, "is not a text file"},
+        {{"--seams", res, "--check", at("full.replay")}, 2, "is not a text file"},
+        {{"--seams", res, "--check", at("missing.txt")}, 2, "cannot be read"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -154,9 +264,14 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         const RunResult r = runner(c.args);
         EXPECT_EQ(r.status, c.status) << line << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << line << "\n" << r.output;
-        // A refused argument stops before any battle or launch.
+        // A refused argument stops before any battle or launch; a refused root before any
+        // scene, server or client.
         if (c.status == 2) {
             EXPECT_EQ(r.output.find("runner: battle:"), std::string::npos) << line;
+        }
+        if (c.says.find("the table") != std::string::npos) {
+            for (const char* started : {"runner: launched", "road: client", "runner: monkey: seed", "runner: ranking"})
+                EXPECT_EQ(r.output.find(started), std::string::npos) << line << "\n" << r.output;
         }
     }
     // The refused record path left no file behind, and no probe stayed.
@@ -233,6 +348,91 @@ TEST_F(RunnerErrors, StandardOutputHoldsOnlyTheRunnersLines) {
         EXPECT_EQ(r.status, 0) << r.output;
         std::istringstream in(r.output);
         for (std::string l; std::getline(in, l);) EXPECT_EQ(l.rfind("runner: ", 0), 0u) << l;
+    }
+}
+
+// Standard error on a user's run: the warnings that name what is wrong, none of the developer's
+// traces, no blank line and no line twice in a row; with TRESK_LOG=debug the traces are there.
+TEST_F(RunnerErrors, StandardErrorHoldsNoDebugLinesUnlessAskedFor) {
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    const std::vector<std::string> traces = {"BattleNet::Close", "save last replay file", "SceneManager::enterScene",
+                                             "getBoolForKey agree", "HostBridge: no static method", "GetPackageName:",
+                                             "[ReplaySystem] start", "libprotobuf", "config: "};
+    // A replay whose first record is empty: its head does not parse.
+    std::ifstream in(at("three.replay"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(at("zero.replay"), std::ios::binary) << bytes.substr(0, 72) + std::string(4, '\0') + bytes.substr(72);
+    const std::vector<std::vector<std::string>> runs = {{res, "--frames", "90"},
+                                                        {res, "--frames", "90", "--record", at("quiet.replay")},
+                                                        {res, "--replay", at("three.replay")},
+                                                        {res, "--replay", at("zero.replay")},
+                                                        {"--scenes", res}};
+    for (const auto& args : runs) {
+        const RunResult r = runnerStderr(args);
+        std::istringstream lines(r.output);
+        std::string previous;
+        for (std::string l; std::getline(lines, l); previous = l) {
+            EXPECT_FALSE(l.empty()) << args.back() << ": a blank line in\n" << r.output;
+            EXPECT_NE(l, previous) << args.back() << ": twice in a row in\n" << r.output;
+            for (const std::string& t : traces) EXPECT_EQ(l.find(t), std::string::npos) << args.back() << ": " << l;
+        }
+    }
+    EXPECT_NE(runnerStderr({res, "--replay", at("zero.replay")}).output.find("fail to read record file head"),
+              std::string::npos);
+    const RunResult debug = runnerStderr({"--scenes", res}, "TRESK_LOG=debug ");
+    EXPECT_NE(debug.output.find("SceneManager::enterScene"), std::string::npos) << debug.output;
+    EXPECT_NE(debug.output.find("HostBridge: no static method"), std::string::npos) << debug.output;
+}
+
+// Run from the build's folder, where no res/ lies, the runner takes the sample root of its source
+// tree; a waiting list of the source tree is found from any folder.
+TEST_F(RunnerErrors, WithoutARootTheSourceTreesSampleIsTaken) {
+    const std::string binDir = fs::path(TRESK_HEADLESS).parent_path().string();
+    const RunResult battle = runner({"--frames", "30"}, binDir);
+    EXPECT_EQ(battle.status, 0) << battle.output;
+    EXPECT_NE(battle.output.find("runner: done"), std::string::npos) << battle.output;
+    const RunResult seams = runner({"--seams", "--check", "app/seams-waiting.txt"}, at("empty"));
+    EXPECT_EQ(seams.status, 0) << seams.output;
+    EXPECT_NE(seams.output.find("the list matches the app"), std::string::npos) << seams.output;
+}
+
+// A supervisor's SIGTERM or a user's SIGINT to the road ends both clients with it and removes the
+// scratch folder.
+TEST_F(RunnerErrors, AnInterruptedRoadEndsItsClientsAndRemovesItsFolder) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        const std::string log = at("road-interrupted.log");
+        const pid_t runnerPid = ::fork();
+        ASSERT_GE(runnerPid, 0);
+        if (runnerPid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::signal(SIGINT, SIG_DFL);  // a test run in the background has it ignored
+            const std::string res = TRESK_SOURCE_DIR + "/res";
+            ::execl(TRESK_HEADLESS.c_str(), TRESK_HEADLESS.c_str(), "--road", res.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The road's process after the battle runner's exec is the same pid; its clients are its
+        // children.
+        std::vector<pid_t> clients;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (clients.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            clients = childrenOf(runnerPid);
+            if (clients.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(clients.size(), 2u) << "the clients did not start";
+        const fs::path scratch = fs::temp_directory_path() / ("tresk-road-" + std::to_string(runnerPid));
+        EXPECT_TRUE(fs::is_directory(scratch));
+        ASSERT_EQ(::kill(runnerPid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(waitWithin(runnerPid, status, std::chrono::seconds(20)), runnerPid) << "the runner did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << status;
+        for (const pid_t c : clients) EXPECT_FALSE(fs::exists("/proc/" + std::to_string(c))) << "client " << c;
+        EXPECT_FALSE(fs::exists(scratch));
+        std::ifstream in(log);
+        const std::string out((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(out.find(sig == SIGTERM ? "interrupted by SIGTERM" : "interrupted by SIGINT"), std::string::npos)
+            << out;
     }
 }
 

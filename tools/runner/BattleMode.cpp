@@ -17,6 +17,7 @@
 #include "battle/match/ScriptedBattle.h"
 #include "config/InitConfigData.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
@@ -28,6 +29,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "tools/runner/Args.h"
+#include "tools/runner/Root.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ int runBattle(const BattleOptions& o) {
         replays->StartRecord(&start, true);
         battle.onUnit = [replays](const pto::battle::SFrameUpdate_Impl& unit) { replays->RecordFrame(&unit); };
     }
-    std::printf("runner: battle: seed %u, %d heroes, map %d, %s\n", c.seed, c.heroes, c.mapId,
+    std::printf("runner: battle: seed %u, %d %s, map %d, %s\n", c.seed, c.heroes, c.heroes == 1 ? "hero" : "heroes", c.mapId,
                 o.replay.empty() ? "scripted bots" : "replay");
     std::size_t printed = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -210,12 +212,12 @@ int runBattle(const BattleOptions& o) {
     int seated = 0;
     for (int seat = 1; seat <= c.heroes; ++seat)
         seated += PlayerInfoManager::Instance().getHeroByPlayerIndex(seat) != nullptr;
-    if (o.replay.empty() && seated < c.heroes) {
-        std::printf("runner: battle: the tables seated %d of the %d heroes asked (is the hero table there?)\n",
-                    seated, c.heroes);
+    if (seated < c.heroes) {
+        std::printf("runner: battle: the tables seated %d of the %d heroes %s (is the hero table there?)\n", seated,
+                    c.heroes, o.replay.empty() ? "asked" : "the replay seats");
         battle.stop();
         // The recording's thread is joined before its folder goes: it may still be making it.
-        if (!o.record.empty()) replays->EndRecordOrRelay(false);
+        if (!o.record.empty() || !o.replay.empty()) replays->EndRecordOrRelay(false);
         return 1;
     }
     battle.runToEnd();
@@ -280,31 +282,45 @@ int runBattle(const BattleOptions& o) {
     return status;
 }
 
-// The replay is written only after the battle: a path it cannot be written to is refused
-// before the battle starts. The probe leaves no file behind that was not there.
+// The replay is written only after the battle, by copying over the path: a path that is not a
+// file that can be written and replaced is refused before the battle starts. The probe leaves no
+// file behind that was not there.
 std::string checkRecordPath(const std::string& path) {
     if (path.empty()) return "--record needs a file path, not an empty one";
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "--record " + path + " is a folder, not a file";
-    const bool existed = std::filesystem::exists(path, ec);
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) return "--record " + path + " is a folder, not a file";
+    const bool existed = fs::exists(st);
+    // A device, a fifo or a socket takes the bytes and keeps no replay.
+    if (existed && !fs::is_regular_file(st)) return "--record " + path + " is not a regular file";
+    if (!existed) {
+        const fs::path parent = fs::absolute(path, ec).parent_path();
+        if (!fs::is_directory(parent, ec)) return "--record " + path + " cannot be written: no folder " + parent.string();
+    }
     {
         std::ofstream probe(path, std::ios::binary | std::ios::app);
-        if (!probe) return "--record " + path + " cannot be written";
+        if (!probe)
+            return "--record " + path + " cannot be written: " +
+                   (existed ? "the file is not writable" : "its folder is not writable");
     }
-    if (!existed) std::filesystem::remove(path, ec);
+    if (!existed) fs::remove(path, ec);
     return {};
 }
 
 }  // namespace
 
 int runBattleMode(int argc, char** argv) {
-    std::string resRoot = "res";
+    runner::Given given;
     BattleOptions battle;
     bool recordGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         long v = 0;
         std::string why;
+        if (a.rfind("--", 0) == 0) {
+            if (const std::string twice = given.once(a); !twice.empty()) return refuse(twice);
+        }
         if (a == "--seed") {
             why = readNumber(kSeed, argc, argv, i, v);
             battle.seed = static_cast<uint32_t>(v);
@@ -320,14 +336,16 @@ int runBattleMode(int argc, char** argv) {
         } else if (a == "--record" || a == "--replay") {
             if (i + 1 >= argc) return refuse(a + " needs a file path");
             (a == "--record" ? battle.record : battle.replay) = argv[++i];
-            recordGiven = recordGiven || a == "--record";
-        } else if (!a.empty() && a[0] != '-') {
-            resRoot = a;
+            if (a == "--record") recordGiven = true;
+            if (a == "--replay" && battle.replay.empty()) why = "--replay needs a file path, not an empty one";
+        } else if (runner::rootArgument(a)) {
+            why = given.takeRoot(a);
         } else {
             return refuse("unknown option '" + a + "'");
         }
         if (!why.empty()) return refuse(why);
     }
+    const std::string resRoot = given.rootOrDefault();
     if (recordGiven && !battle.replay.empty())
         return refuse("--record and --replay do not go together: a replay is not recorded again");
     if (!battle.replay.empty() && !std::filesystem::is_regular_file(battle.replay))
@@ -340,7 +358,7 @@ int runBattleMode(int argc, char** argv) {
         std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());
         return 1;
     }
-    engine::log("tresk headless runner, resource root %s", resRoot.c_str());
+    engine::debugLog("tresk headless runner, resource root %s", resRoot.c_str());
 
     std::size_t setCount = 0;
     const int heard = runEventBus(setCount);
@@ -369,7 +387,7 @@ int runBattleMode(int argc, char** argv) {
         "class, %d missing)\n",
         r.tables, r.modules, r.records, r.malformed, r.withoutClass, r.missing);
     if (!tablesOk) {
-        std::printf("runner: some table records were malformed\n");
+        std::printf("runner: some table records were malformed, in %s\n", runner::someTables(r.malformedTables).c_str());
         return 1;
     }
     if (r.tables + r.modules == 0) {

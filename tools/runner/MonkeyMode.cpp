@@ -1,16 +1,20 @@
 #include "tools/runner/MonkeyMode.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "testkit/Monkey.h"
-#include "util/TextNumber.h"
+#include "testkit/Spawn.h"
+#include "tools/runner/Args.h"
+#include "tools/runner/Root.h"
 
 namespace {
 
-constexpr long long kMaxSteps = 10'000'000;
+constexpr runner::NumberOption kSeed{"--seed", 0, 4294967295L};
+constexpr runner::NumberOption kSteps{"--steps", 1, 10'000'000};
 
 int refuseMonkey(const std::string& why, const char* usage) {
     std::printf("runner: %s\n%s", why.c_str(), usage);
@@ -20,47 +24,47 @@ int refuseMonkey(const std::string& why, const char* usage) {
 }  // namespace
 
 int runMonkeyMode(int argc, char** argv, const char* usage) {
-    std::string root = "res";
+    runner::Given given;
     uint64_t seed = 1;
-    long long steps = 20000;
+    long steps = 20000;
     std::string knownFaults;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string why;
         if (a == "--seed" || a == "--steps") {
-            const std::string range = a == "--seed" ? "0..4294967295" : "1.." + std::to_string(kMaxSteps);
-            if (i + 1 >= argc) return refuseMonkey(a + " needs a value, a whole number " + range, usage);
-            const char* text = argv[++i];
-            const std::optional<int64_t> v = util::parseWholeInt64(text);
-            if (!v) return refuseMonkey(a + " takes a whole number " + range + ", not '" + text + "'", usage);
-            const bool fits = a == "--seed" ? *v >= 0 && *v <= 4294967295LL : *v >= 1 && *v <= kMaxSteps;
-            if (!fits) return refuseMonkey(a + " " + text + " is out of its range " + range, usage);
+            why = given.once(a);
+            long v = 0;
+            if (why.empty()) why = runner::readNumber(a == "--seed" ? kSeed : kSteps, argc, argv, i, v);
             if (a == "--seed")
-                seed = static_cast<uint64_t>(*v);
+                seed = static_cast<uint64_t>(v);
             else
-                steps = *v;
+                steps = v;
         } else if (a == "--known-faults") {
-            if (i + 1 >= argc) return refuseMonkey("--known-faults needs a file", usage);
-            knownFaults = argv[++i];
-        } else if (!a.empty() && a[0] != '-') {
-            root = a;
+            why = given.once(a);
+            if (why.empty() && i + 1 >= argc) why = "--known-faults needs a file";
+            if (why.empty()) knownFaults = argv[++i];
+        } else if (runner::rootArgument(a)) {
+            why = given.takeRoot(a);
         } else {
-            return refuseMonkey("--monkey does not take '" + a + "'", usage);
+            why = "--monkey does not take '" + a + "'";
         }
+        if (!why.empty()) return refuseMonkey(why, usage);
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
-        std::printf("runner: the resource root %s is not a folder\n", root.c_str());
+    const std::string root = given.rootOrDefault();
+    std::string why = runner::rootFolderProblem(root);
+    if (why.empty()) why = runner::tablesProblem(root, true);
+    if (!why.empty()) {
+        std::printf("runner: %s\n", why.c_str());
         return 1;
     }
-    const auto tables = std::filesystem::path(root) / "ConfigData";
-    if (!std::filesystem::is_directory(tables, ec) || std::filesystem::is_empty(tables, ec)) {
-        std::printf("runner: the resource root %s holds no tables (no ConfigData/ or an empty one)\n", root.c_str());
-        return 1;
-    }
+    // The monkey's scratch folder (its first, the one a run makes), removed when interrupted.
+    tresk::testkit::removeOnInterrupt(
+        (std::filesystem::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-0")).string());
     tresk::testkit::Monkey::Options o;
     o.resRoot = root;
     o.seed = seed;
     // The faults found and not mended yet: given, else the source tree's beside the root.
+    std::error_code ec;
     if (knownFaults.empty()) {
         const auto beside = std::filesystem::absolute(root).parent_path() / "testkit" / "monkey-known-faults.txt";
         if (std::filesystem::is_regular_file(beside, ec)) knownFaults = beside.string();
@@ -69,7 +73,7 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
         return 1;
     }
     o.knownFaultsPath = knownFaults;
-    std::printf("runner: monkey: seed %llu, %lld steps, resource root %s\n", static_cast<unsigned long long>(seed),
+    std::printf("runner: monkey: seed %llu, %ld steps, resource root %s\n", static_cast<unsigned long long>(seed),
                 steps, root.c_str());
     std::fflush(stdout);
     tresk::testkit::Monkey monkey(o);

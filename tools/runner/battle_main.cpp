@@ -31,7 +31,9 @@ int runAppRunner(char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--road-client") return runAppRunner(argv);
+    if (runner::helpAsked(argc, argv)) return runner::printUsage();
     for (int i = 1; i < argc; ++i)
         if (runner::modeFlag(argv[i])) return runAppRunner(argv);
+    runner::libraryLogsAtDebug();
     return runBattleMode(argc, argv);
 }

@@ -18,9 +18,11 @@
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/Road.h"
+#include "testkit/Spawn.h"
 #include "tools/runner/Args.h"
 #include "tools/runner/BattleMode.h"
 #include "tools/runner/MonkeyMode.h"
+#include "tools/runner/Root.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Seams.h"
 
@@ -30,21 +32,33 @@ using runner::NumberOption;
 using runner::readNumber;
 using runner::refuse;
 
-// A resource root the launch can start from: a folder with a table folder that is not empty
-// (the tables' own checks come when they load).
+// A root every mode of the app's runner can start from: a folder of tables that load whole, none of
+// the list missing (the app reads every one), checked before any scene, server or client starts.
 bool checkRoot(const std::string& resRoot) {
+    std::string why = runner::rootFolderProblem(resRoot);
+    if (why.empty()) why = runner::tablesProblem(resRoot, true);
+    if (why.empty()) return true;
+    std::printf("runner: %s\n", why.c_str());
+    return false;
+}
+
+// A waiting list the check can read: a file of text lines, not a folder, an empty file or a
+// binary one (which would read as a list of nothing, and a list of nothing passes). Empty when
+// so, else why not.
+std::string waitingListProblem(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(resRoot, ec)) {
-        std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());
-        return false;
+    if (std::filesystem::is_directory(path, ec)) return "--check " + path + " is a folder, not a waiting list";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "--check " + path + " cannot be read";
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "--check " + path + " is empty";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return "--check " + path + " is not a text file";
     }
-    const auto tables = std::filesystem::path(resRoot) / "ConfigData";
-    if (!std::filesystem::is_directory(tables, ec) || std::filesystem::is_empty(tables, ec)) {
-        std::printf("runner: the resource root %s holds no tables (no ConfigData/ or an empty one)\n",
-                    resRoot.c_str());
-        return false;
-    }
-    return true;
+    return {};
 }
 
 constexpr float kSceneFrame = 1.f / 30.f;
@@ -79,6 +93,7 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
     if (!checkRoot(resRoot)) return 1;
     auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch);
+    tresk::testkit::removeOnInterrupt(scratch.string());
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(resRoot);
     files.setWritablePath(scratch.string() + "/");
@@ -126,21 +141,27 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
 int runRoad(int argc, char** argv) {
     namespace road = tresk::testkit::road;
     road::Options o;
+    runner::Given given;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string why;
         if (a == "--loss") {
-            // Beyond half the datagrams lost the battle link may never come up within the road's limits.
-            static constexpr NumberOption kLoss{"--loss", 0, 50};
+            if (why = given.once(a); !why.empty()) return refuse(why);
+            // The range the road completes every time: with more lost the battle connection may
+            // give up before its link comes up (at 50 % in five runs of 20, at 30 % in one of 40,
+            // at 20 % in none of 40).
+            static constexpr NumberOption kLoss{"--loss", 0, 20};
             long v = 0;
             const std::string why = readNumber(kLoss, argc, argv, i, v);
             if (!why.empty()) return refuse(why);
             o.loss = static_cast<double>(v) / 100.0;
-        } else if (!a.empty() && a[0] != '-') {
-            o.resRoot = a;
+        } else if (runner::rootArgument(a)) {
+            if (why = given.takeRoot(a); !why.empty()) return refuse(why);
         } else {
             return refuse("--road does not take '" + a + "'");
         }
     }
+    o.resRoot = given.rootOrDefault();
     if (!checkRoot(o.resRoot)) return 1;
     std::printf("runner: road: two clients, scripted servers on 127.0.0.1, battle link loss %.0f %%\n", o.loss * 100);
     std::fflush(stdout);
@@ -158,6 +179,10 @@ int main(int argc, char** argv) {
         const char* spec = std::getenv(tresk::testkit::road::kClientVariable);
         return tresk::testkit::road::runClient(spec != nullptr ? spec : "");
     }
+    if (runner::helpAsked(argc, argv)) return runner::printUsage();
+    runner::libraryLogsAtDebug();
+    // Before any thread: an interrupted run ends its clients and removes its scratch folder.
+    tresk::testkit::endChildrenOnSignals();
     // A mode flag may come anywhere: it is moved first, where each mode reads it.
     std::vector<char*> args(argv, argv + argc);
     int modeAt = 0;
@@ -169,28 +194,37 @@ int main(int argc, char** argv) {
     }
     if (modeAt > 1) std::rotate(args.begin() + 1, args.begin() + modeAt, args.begin() + modeAt + 1);
     argv = args.data();
-    if (argc > 1 && std::string(argv[1]) == "--scenes") {
-        if (argc > 3 || (argc == 3 && argv[2][0] == '-'))
-            return refuse(std::string("--scenes takes only a resource root, not '") + argv[argc - 1] + "'");
-        return runScenes(argc > 2 ? argv[2] : "res");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--scenes") {
+        runner::Given given;
+        for (int i = 2; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (!runner::rootArgument(a)) return refuse("--scenes takes only a resource root, not '" + a + "'");
+            if (const std::string why = given.takeRoot(a); !why.empty()) return refuse(why);
+        }
+        return runScenes(given.rootOrDefault());
     }
-    if (argc > 1 && std::string(argv[1]) == "--seams") {
-        std::string root = "res";
+    if (mode == "--seams") {
+        runner::Given given;
         std::string waiting;
         for (int i = 2; i < argc; ++i) {
             const std::string a = argv[i];
+            std::string why;
             if (a == "--check") {
+                if (why = given.once(a); !why.empty()) return refuse(why);
                 if (i + 1 >= argc) return refuse("--check needs the waiting list's path");
-                waiting = argv[++i];
-            } else if (!a.empty() && a[0] != '-') {
-                root = a;
+                // A path of the source tree, as app/seams-waiting.txt, is found from any folder.
+                waiting = runner::fromSourceTree(argv[++i]);
+                if (why = waitingListProblem(waiting); !why.empty()) return refuse(why);
+            } else if (runner::rootArgument(a)) {
+                if (why = given.takeRoot(a); !why.empty()) return refuse(why);
             } else {
                 return refuse("--seams does not take '" + a + "'");
             }
         }
-        return runScenes(root, true, waiting);
+        return runScenes(given.rootOrDefault(), true, waiting);
     }
-    if (argc > 1 && std::string(argv[1]) == "--road") return runRoad(argc, argv);
-    if (argc > 1 && std::string(argv[1]) == "--monkey") return runMonkeyMode(argc, argv, runner::kUsage);
+    if (mode == "--road") return runRoad(argc, argv);
+    if (mode == "--monkey") return runMonkeyMode(argc, argv, runner::kUsage);
     return runBattleMode(argc, argv);
 }

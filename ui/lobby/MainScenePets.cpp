@@ -8,6 +8,7 @@
 #include "config/pet/PetRecords.h"
 #include "data/Neighbours.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
@@ -179,10 +180,8 @@ bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
     bool shown = store.hasPendingPets() || store.getTotalExpNow() >= store.getExpLimit();
     if (!shown) {
         if (const pto::common::SPetWeaponInfo* info = store.weaponInfo()) {
-            const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
-            const auto* level = row <= INT32_MAX ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(
-                                                       static_cast<int32_t>(row))
-                                                 : nullptr;
+            const auto* level =
+                zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(data::levelRowId(info->level(), 10394));
             shown = level != nullptr && level->Exp >= 0 && info->exp() > static_cast<uint64_t>(level->Exp);
         }
     }

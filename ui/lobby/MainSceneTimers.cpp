@@ -16,6 +16,7 @@
 #include "common/common.pb.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -143,10 +144,10 @@ void MainScene::updateTimeLimitGiftItemsTime() {
     const pto::recharge::RechargeFiledItem_LimitTimeGiftInfo* gift =
         !items.empty() && items.front().has_limitgift() ? &items.front().limitgift() : nullptr;
     const bool active = gift != nullptr && gift->itemlist_size() > 0 &&
-                        now >= static_cast<int64_t>(std::min<uint64_t>(gift->begintime(), INT64_MAX));
+                        now >= data::toInt64(gift->begintime());
     show(button, active);
     if (!active) return;
-    const int64_t end = static_cast<int64_t>(std::min<uint64_t>(gift->endtime(), INT64_MAX));
+    const int64_t end = data::toInt64(gift->endtime());
     const int64_t remaining = end - now;
     int64_t seconds = 0;
     if (remaining <= -1000) {
@@ -382,10 +383,8 @@ void MainScene::updateStayingFlag() {
     if (const pto::common::SPetWeaponInfo* info = weapons.weaponInfo()) {
         bool w = weapons.hasPendingPets();
         if (!w) {
-            const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
-            const auto* level = row <= std::numeric_limits<int32_t>::max()
-                                    ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int32_t>(row))
-                                    : nullptr;
+            const auto* level =
+                zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(data::levelRowId(info->level(), 10394));
             w = (level != nullptr && level->Exp >= 0 && static_cast<uint64_t>(level->Exp) < info->exp()) ||
                 weapons.getTotalExpNow() >= weapons.getExpLimit();
         }

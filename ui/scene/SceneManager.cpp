@@ -19,6 +19,7 @@
 #include "engine/Value.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
+#include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Texture.h"
@@ -215,7 +216,7 @@ void SceneManager::handleRes() {
 }
 
 void SceneManager::enterScene(int type, bool force) {
-    engine::log("SceneManager::enterScene, cur_scene = %d, new_scene = %d\n", m_eSceneType, type);
+    engine::debugLog("SceneManager::enterScene, cur_scene = %d, new_scene = %d\n", m_eSceneType, type);
     if (type == m_eSceneType && !force) {
         engine::log("m_eSceneType == scene_type, m_eSceneType = %d, scene_type = %d\n", type, type);
         return;
@@ -234,10 +235,10 @@ void SceneManager::enterScene(int type, bool force) {
             director.replaceScene(scene);
     } else {
         // The engine keeps showing the old scene; nothing is current here.
-        engine::log("SceneManager::enterScene: scene %d could not be made\n", type);
+        engine::debugLog("SceneManager::enterScene: scene %d could not be made\n", type);
     }
     m_fPurgeTimer = 0.f;
-    engine::log("SceneManager::enterScene ==== 22222\n");
+    engine::debugLog("SceneManager::enterScene ==== 22222\n");
 }
 
 void SceneManager::enterUpdateScene() { enterScene(Scene_Update, false); }

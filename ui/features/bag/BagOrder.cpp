@@ -6,6 +6,7 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 
 namespace bagorder {
 
@@ -13,9 +14,7 @@ namespace {
 
 template <class Row>
 bool weightOf(int value, int suffix, int& weight) {
-    const int64_t id = int64_t{value} * 10000 + suffix;
-    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
-    const Row* row = zeph::xconf::TableConfigs::get<Row>(static_cast<int>(id));
+    const Row* row = zeph::xconf::TableConfigs::get<Row>(data::levelRowId(value, suffix));
     if (row == nullptr) return false;
     weight = row->SortWeight;
     return true;

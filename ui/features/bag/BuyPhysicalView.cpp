@@ -8,6 +8,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -27,8 +28,8 @@ using engine::ui::TouchEventType;
 namespace {
 
 const PVEPowerBuyConfig* purchaseRow(int n) {
-    if (n < 1 || n > (std::numeric_limits<int>::max() - 452) / 10000) return nullptr;
-    return zeph::xconf::TableConfigs::get<PVEPowerBuyConfig>(n * 10000 + 452);
+    if (n < 1) return nullptr;
+    return zeph::xconf::TableConfigs::get<PVEPowerBuyConfig>(data::levelRowId(n, 452));
 }
 
 int purchaseLimit() {

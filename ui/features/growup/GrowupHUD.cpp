@@ -3,9 +3,9 @@
 
 #include "ui/features/growup/GrowupHUD.h"
 
-#include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sys/time.h>
 
 #include "data/clock/CTimeMgr.h"
@@ -243,13 +243,15 @@ void GrowupHUD::updateTime(float) {
 }
 
 void GrowupHUD::formatTimeString(double seconds, int textId) {
-    // The stamp is the server's uint64: past the range of long the cast would be undefined.
-    constexpr double kEdge = 9223372036854775808.0;  // 2^63
+    // The stamp is the server's uint64: past the range of long (32 bits on 32-bit Android) the
+    // cast would be undefined. The edge is -min, a power of two the double holds exactly.
+    using Limits = std::numeric_limits<long>;
+    constexpr double kEdge = -static_cast<double>(Limits::min());
     long s = 0;
     if (std::isnan(seconds))
         engine::log("GrowupHUD: time left is not a number; shown as 0");
     else
-        s = seconds >= kEdge ? LONG_MAX : seconds < -kEdge ? LONG_MIN : static_cast<long>(seconds);
+        s = seconds >= kEdge ? Limits::max() : seconds < -kEdge ? Limits::min() : static_cast<long>(seconds);
     m_timeText = textWith(textId, s / 3600, (s % 3600) / 60);
 }
 

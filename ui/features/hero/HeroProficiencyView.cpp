@@ -7,6 +7,7 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "ui/common/HelpFunc.h"
@@ -20,9 +21,7 @@ constexpr int kMasteryTextTitle = 5068;
 constexpr int kMasteryTextNext = 15033;
 
 const config::hero::HeroProficiencyConfig* masteryLevelRow(int level) {
-    const int64_t id = static_cast<int64_t>(level) * 10000 + 284;
-    if (id < INT32_MIN || id > INT32_MAX) return nullptr;
-    return zeph::xconf::TableConfigs::get<config::hero::HeroProficiencyConfig>(static_cast<int>(id));
+    return zeph::xconf::TableConfigs::get<config::hero::HeroProficiencyConfig>(data::levelRowId(level, 284));
 }
 
 void masterySetAll(engine::Node* root, const std::vector<std::string>& paths, const std::string& text) {

@@ -10,6 +10,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -260,7 +261,7 @@ void CPetFightingStayingListForAll::refreshUI() {
 }
 
 int64_t CPetFightingStayingListForAll::secondsSince(uint64_t stampMs, int64_t nowMs) {
-    const auto stamp = static_cast<int64_t>(std::min<uint64_t>(stampMs, std::numeric_limits<int64_t>::max()));
+    const int64_t stamp = data::toInt64(stampMs);
     if (nowMs <= stamp) return 0;
     return (nowMs - stamp) / 1000;
 }

@@ -16,6 +16,7 @@
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
@@ -301,9 +302,7 @@ void CNewStoreBuyItemView::fillTitle() {
         storefill::showCardPieces(count, *item);
         return;
     }
-    const int64_t typeRow = int64_t{item->Classification[1]} * 10000 + 113;
-    if (typeRow < INT_MIN || typeRow > INT_MAX) return;
-    const auto* type = TableConfigs::get<config::item::ItemSmallTypeSortConfig>(static_cast<int>(typeRow));
+    const auto* type = TableConfigs::get<config::item::ItemSmallTypeSortConfig>(data::levelRowId(item->Classification[1], 113));
     if (type == nullptr) return;
     if (m_buyTab != kSkinTab) nodes::showAt(main, "Type", true);
     nodes::setTextAt(main, "Type/Tag", type->Name);

@@ -16,6 +16,7 @@
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
@@ -132,9 +133,7 @@ void showPieceProgress(engine::Node* count, const BaseItemConfig& item) {
 
 // The kind label of an item that is no piece: its small type's name.
 void showItemKind(engine::Node* type, const BaseItemConfig& item) {
-    const int64_t id = int64_t{item.Classification[1]} * 10000 + 113;
-    if (id < INT_MIN || id > INT_MAX) return;
-    const auto* row = TableConfigs::get<config::item::ItemSmallTypeSortConfig>(static_cast<int>(id));
+    const auto* row = TableConfigs::get<config::item::ItemSmallTypeSortConfig>(data::levelRowId(item.Classification[1], 113));
     if (row == nullptr) return;
     nodes::show(type, true);
     nodes::setTextAt(type, "Tag", row->Name);

@@ -1,6 +1,8 @@
 #include "ui/features/tasks/AchievementHUD.h"
 
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -8,6 +10,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
@@ -35,12 +38,13 @@ using zeph::xconf::TableConfigs;
 
 AchievementDataManager& store() { return AchievementDataManager::s_Instance; }
 
-const AchievementAwardConfig* awardRow(long id) {
-    if (id < 0 || id > INT32_MAX) return nullptr;
+// Ids are worked out in 64 bits: a long is 32 bits on 32-bit Android.
+const AchievementAwardConfig* awardRow(int64_t id) {
+    if (id < 0 || id > std::numeric_limits<int>::max()) return nullptr;
     return TableConfigs::get<AchievementAwardConfig>(static_cast<int>(id));
 }
 
-std::string textOf(int id, long value) {
+std::string textOf(int id, int64_t value) {
     const char* t = TextConfigLoader::s_pInstance.getTextByID(id);
     return TextFormatUtil::getSingleton()->formatText(t != nullptr ? t : "", value);
 }
@@ -169,14 +173,14 @@ void AchievementHUD::show() {
 
 void AchievementHUD::updateAchievement() {
     if (m_layout == nullptr) return;
-    const long score = store().score;
-    const long received = store().receivedAward;
-    const long level = store().level;
+    const int64_t score = store().score;
+    const int64_t received = store().receivedAward;
+    const int64_t level = store().level;
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_layout, "Root/Achievement/ImageView"), self.headIcon, "",
                            self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
     nodes::setTextAt(m_layout, "Root/Achievement/Level/Tag", textOf(kTextLevel, level));
-    if (const AchievementAwardConfig* bar = awardRow(level * 10000 + AchievementDataManager::kAwardSuffix)) {
+    if (const AchievementAwardConfig* bar = awardRow(data::levelRowId(level, AchievementDataManager::kAwardSuffix))) {
         engine::Node* barNode = child(m_layout, "Root/Achievement/Bar_Back/Bar");
         if (bar->MaxScore != 0) {
             if (auto* loading = dynamic_cast<engine::ui::LoadingBar*>(barNode))
@@ -185,7 +189,7 @@ void AchievementHUD::updateAchievement() {
         nodes::setTextAt(barNode, "Exp", std::to_string(score) + "/" + std::to_string(bar->MaxScore));
     }
     nodes::setTextAt(m_layout, "Root/Achievement/Reward", textOf(kTextReward, received / 10000 + 2));
-    const AchievementAwardConfig* next = awardRow(received / 10000 * 10000 + 10000 + AchievementDataManager::kAwardSuffix);
+    const AchievementAwardConfig* next = awardRow(data::levelRowId(received / 10000 + 1, AchievementDataManager::kAwardSuffix));
     if (next != nullptr && next->AwardGroup != nullptr) {
         const auto& entries = next->AwardGroup->Entries;
         for (size_t k = 1; k <= 6; ++k) {

@@ -9,6 +9,7 @@
 #include "data/ServerSettings.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -74,10 +75,8 @@ void CreateTeamEntertainmentMode::update(float) {
     const pto::common::SPetWeaponInfo* info = weapons.weaponInfo();
     bool red = info != nullptr && (weapons.hasPendingPets() || weapons.getTotalExpNow() >= weapons.getExpLimit());
     if (info != nullptr && !red) {
-        const int64_t row = static_cast<int64_t>(info->level()) * 10000 + 10394;
-        const auto* next = row <= std::numeric_limits<int32_t>::max()
-                               ? zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int32_t>(row))
-                               : nullptr;
+        const auto* next =
+            zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(data::levelRowId(info->level(), 10394));
         // A negative requirement is below every experience.
         red = next != nullptr && (next->Exp < 0 || info->exp() > static_cast<uint64_t>(next->Exp));
     }

@@ -7,6 +7,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "room/room.pb.h"
@@ -144,10 +145,8 @@ bool CreateTeamSwitchGameMode::canSwitchGame(int mapId) {
     if (parts.size() >= 2) {
         const int needed = util::textToInt(parts[0]);
         if (static_cast<int64_t>(self.fightLevel) < needed) {
-            const int64_t row = static_cast<int64_t>(needed) * 10000 + 220;
-            const auto* level = row >= INT32_MIN && row <= INT32_MAX
-                                    ? zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(static_cast<int>(row))
-                                    : nullptr;
+            const auto* level =
+                zeph::xconf::TableConfigs::get<config::fight::FightLevelConfig>(data::levelRowId(needed, 220));
             matchflow::tip(TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextFightLevel),
                                                                       level != nullptr ? level->Name : std::string()));
             return false;

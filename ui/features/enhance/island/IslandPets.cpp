@@ -8,6 +8,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/role/RoleClamp.h"
 #include "engine/media/Armature.h"
 
 namespace islandpets {
@@ -63,9 +64,8 @@ engine::Armature* effectArmature(const std::string& name) {
 }
 
 const config::pet::PetWeaponLevelConfig* levelRow(int64_t level) {
-    const int64_t id = level * 10000 + 394;
-    if (level < 0 || id > INT32_MAX) return nullptr;
-    return zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(static_cast<int>(id));
+    if (level < 0) return nullptr;
+    return zeph::xconf::TableConfigs::get<config::pet::PetWeaponLevelConfig>(data::levelRowId(level, 394));
 }
 
 int64_t topLevel() {
