@@ -15,9 +15,11 @@ if [ -n "${FUZZ_SECONDS:-}" ]; then
   budget="$FUZZ_SECONDS"
   mode=(-max_total_time="$budget")
 else
-  # Sized to take about this long on CI's machine, eight targets at a time.
-  budget="${FUZZ_BUDGET:-5}"
+  # Sized to take about this long on CI's machine, eight targets at a time; a target may
+  # have a budget of its own in the third column.
   runs="$(awk -v t="$name" '$1 == t { print $2 }' fuzz/runs.txt 2>/dev/null)"
+  own="$(awk -v t="$name" '$1 == t { print $3 }' fuzz/runs.txt 2>/dev/null)"
+  budget="${own:-${FUZZ_BUDGET:-5}}"
   mode=(-seed=1 -runs="${runs:-${FUZZ_RUNS:-2000}}")
 fi
 work="$(mktemp -d)"

@@ -7,6 +7,13 @@
 // (single-game end, overtime, game end) and the player order are the model's, the HUD shows them.
 // Its one write, a PvE level's forced end check, runs inside the logic step (a death's event, or
 // the revive offer's answer between two steps); what the player does goes out as operations.
+//
+// Its parts: UILayer.cpp building (construction, the layout, the panels, subscriptions);
+// UILayerClockRankings.cpp the clock, countdown bar and rankings; UILayerUpdate.cpp the
+// per-frame update and the readouts it drives; UILayerInput.cpp the player's input;
+// UILayerEffects.cpp the one-shot effects and small readouts; UILayerReactions.cpp the
+// reactions to logic events; UILayerDirectives.cpp the map's directives; UILayerTools.cpp the
+// combo counter, tips, command panel, rules window and debug panel.
 
 #include <array>
 #include <functional>

@@ -5,6 +5,12 @@
 // logic object between logic frames, plays the animation the logic asks for, shows the
 // visual reactions of skill functions and carries the overhead bar, the tips bar and the
 // speech bubble. It reads the model and never changes it.
+//
+// Its parts: ViewEntity.cpp building and looks (creation, the body, weapons, custom shapes,
+// angles, the skill direction and the accessors); ViewEntityAnimation.cpp animation (the
+// per-frame update, position, jumps, body actions, walking, chains, shadow and visibility);
+// ViewEntityEffects.cpp the effects (the reactions to skill functions) and the overhead bar,
+// tips bar and bubble.
 
 #include <array>
 #include <list>
