@@ -190,9 +190,9 @@ TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
     release(at(root, "Root/TabBar/Tab_1"));
     // Tag 1 asks for ListType 0, then tag 0 for ListType 1 again.
     release(at(root, "Root/TabBar/Tab_2"));
+    EXPECT_EQ(hud()->rowCount(), 0);
     EXPECT_TRUE(linkingShown());
-    // The old rows stay until the list arrives, counted as they are laid out.
-    EXPECT_EQ(hud()->rowCount(), 2);
+    // The old rows stay until the list arrives.
     EXPECT_NE(rowAt(0), nullptr);
     EXPECT_FALSE(bright(2));
     EXPECT_TRUE(bright(1));

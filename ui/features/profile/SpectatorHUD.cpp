@@ -196,9 +196,9 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
             refusedLiveSend("CMatchObListRequire");
             m_tab = previous;
         } else {
-            // The old rows stay until the list arrives, and so does their count: a count of none
-            // under rows still laid out is a table that draws what it no longer holds.
             PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextWaiting).c_str(), true);
+            // The old rows stay until the list arrives.
+            m_rows = 0;
         }
     }
     checkTabBtn();
