@@ -1169,7 +1169,7 @@ TEST_F(MushRoomGodLinks, ALateAnswerToAClosedWindowIsNotTheReopenedWindowsOwn) {
              EXPECT_FALSE(visible(hud, "Root/Synthesis_Show"));
          }},
         {"the slot change",
-         [this](MushRoomGodHUD* hud) {
+         [](MushRoomGodHUD* hud) {
              press(hud, kGod + "/Panel_Mushroon_God/Price_1");
              press(hud, kGod + "/Panel_Branch/But_Unload");
          },
