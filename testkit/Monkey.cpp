@@ -940,6 +940,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // What the step under way does, journalled before it acts: a crash inside it names it.
     int stepNumber() const { return m.stepNumber_; }
     void note(const std::string& what) {
+        if (g_journal.count.load() == 0) g_journal.add("");  // a single step run outside run()
         auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber(), what.c_str());
     }
