@@ -940,6 +940,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // What the step under way does, journalled before it acts: a crash inside it names it.
     int stepNumber() const { return m.stepNumber_; }
     void note(const std::string& what) {
+        if (g_journal.count.load() == 0) g_journal.add("");  // a single step run outside run()
         auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber(), what.c_str());
     }
@@ -1087,6 +1088,10 @@ struct Monkey::Impl : WindowSetUpDraws {
                 if (classOf(c) == alreadyName) already = true;
         }
         jumpTried.insert(code);
+        // Held through the step: a window the jump replaces cannot hand its address to the new one.
+        std::vector<engine::RefPtr<engine::Node>> held;
+        if (running() != nullptr)
+            for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
         // Each tip is a layer of its own: held, a new one cannot take the old one's address.
         const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
         auto openedNow = [this, code] {
@@ -1118,6 +1123,9 @@ struct Monkey::Impl : WindowSetUpDraws {
         else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
         else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
         else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
+        else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
+            why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
+                  " refused these parameters ('" + params + "'): nothing asked, no tip";
         else why = "no reason found: nothing asked, no tip, no window";
         jumpWhy[code] = why;
         return what + ": nothing opened (" + why + ")";
@@ -1677,7 +1685,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void fault(const std::string& window, const std::string& shape, const std::string& detail) {
-        Monkey::Fault f{window, shape, detail, stepNumber(), known.count({window, shape}) != 0};
+        Monkey::Fault f{window, shape, detail, stepNumber(), known.count({window, shape}) != 0 || known.count({window, "*"}) != 0};
         found.push_back(f);
         if (f.known || !m.options_.stopOnFault) return;
         const std::string why = "a consistency fault: " + window + " after a " + shape + ": " + detail;

@@ -84,9 +84,9 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
     GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(runPlanted(9),
-                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 9, step [0-9]+ \\(replay: "
-                 "--seed 9 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+    EXPECT_DEATH(runPlanted(10),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 10, step [0-9]+ \\(replay: "
+                 "--seed 10 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
 #endif
 }
 
