@@ -26,7 +26,7 @@ public:
         }
         return out;
     }
-    void sendGetTaskPrize(int taskId) override { tasks().sendGetTaskPrize(taskId); }
+    bool sendGetTaskPrize(int taskId) override { return tasks().sendGetTaskPrize(taskId); }
     // The rooms count down to the store's next refresh.
     int64_t weeklyRefreshStamp() override { return static_cast<int64_t>(tasks().getNextRefreshStamp()); }
 };

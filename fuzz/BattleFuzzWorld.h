@@ -3,6 +3,8 @@
 // battle world on an empty map that each run builds and takes down again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
@@ -39,6 +41,17 @@ T* row(int id) {
     return r;
 }
 
+// Every battle a target runs answers its area queries from the tree order with the tree
+// walked beside each (TreeOrder's cross-check): an answer that differs is a finding.
+inline void checkTreeOrder(BattleManager* bm) { bm->treeOrder().setChecking(true); }
+inline void expectTreeWalkAnswers(BattleManager* bm) {
+    const TreeOrder& t = bm->treeOrder();
+    if (t.mismatches() == 0) return;
+    std::fprintf(stderr, "tree order: %zu of %zu area queries answered unlike the tree walk\n", t.mismatches(),
+                 t.checks());
+    std::abort();
+}
+
 // A battle world on a 20 × 20 tile background, seeded from the input's size.
 class World {
 public:
@@ -50,9 +63,11 @@ public:
         init.mapInfo = &m_map;
         m_bm = BattleManager::create(init);
         m_bm->init();
+        checkTreeOrder(m_bm);
     }
     // Takes the world and every row the run registered down.
     ~World() {
+        expectTreeWalkAnswers(m_bm);
         m_bm->deInit();
         BattleManager::destroyInstance();
         CustomTimer::s_Instance.Clear();

@@ -20,6 +20,7 @@
 #include "config/mapeditor/MapEditorRecords.h"
 #include "config/skill/SkillValues.h"
 #include "events/LogicEventSystem.h"
+#include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "mapeditor/mapeditor.pb.h"
 
@@ -84,7 +85,9 @@ void runWorkshopLevel(const std::string& bytes) {
         d.mapInfo = &custom;
         BattleManager* bm = BattleManager::create(d);
         bm->init();
+        battlefuzz::checkTreeOrder(bm);
         for (int i = 0; i < 3; ++i) bm->updateSingleFrame();
+        battlefuzz::expectTreeWalkAnswers(bm);
         bm->deInit();
     }
     BattleManager::destroyInstance();
@@ -96,6 +99,7 @@ void runBornPointText(const std::string& text) {
     BattleManager::InitData d;
     BattleManager* bm = BattleManager::create(d);
     bm->init();
+    battlefuzz::checkTreeOrder(bm);
     bm->createRebornPoint(300, 0, b2Vec2(10, 10));
     Entity::DataForInit e;
     e.configId = 1001;
@@ -108,6 +112,7 @@ void runBornPointText(const std::string& text) {
         bm->onActionRemoveBornPoint(a);
         bm->GetRandomBirthPlace(-1);
     }
+    battlefuzz::expectTreeWalkAnswers(bm);
     bm->deInit();
     BattleManager::destroyInstance();
 }

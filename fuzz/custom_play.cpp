@@ -23,6 +23,7 @@
 #include "config/map/MapRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
 #include "events/LogicEventSystem.h"
+#include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "mapeditor/mapeditor.pb.h"
 
@@ -184,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             init.mapInfo = &custom;
             BattleManager* bm = BattleManager::create(init);
             bm->init();
+            battlefuzz::checkTreeOrder(bm);
             bm->setLogicPlayMgr(mgr.get());
             LP::LevelData* level = mgr->curLevel();
             for (int f = 0; f < 30; ++f) {
@@ -202,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)mgr->GetTimeLimit(level);
             (void)mgr->GetRankingOrder(level);
             bm->setLogicPlayMgr(nullptr);
+            battlefuzz::expectTreeWalkAnswers(bm);
             bm->deInit();
         }
         BattleManager::destroyInstance();

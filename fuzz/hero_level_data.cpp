@@ -21,6 +21,7 @@
 #include "config/skill/SkillRecords.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
+#include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "room2/room2.pb.h"
 
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     init.mapInfo = &map;
     BattleManager* bm = BattleManager::create(init);
     bm->init();
+    battlefuzz::checkTreeOrder(bm);
     row<config::hero::MistConfig>(70);
     row<config::hero::MoveEdgeConfig>(71);
     bm->createMist(70, 1);
@@ -138,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copy.deInit();
     }
     Hero::hooks() = HeroHooks{};
+    battlefuzz::expectTreeWalkAnswers(bm);
     bm->deInit();
     BattleManager::destroyInstance();
     CustomTimer::s_Instance.Clear();

@@ -18,6 +18,7 @@
 #include "config/hero/EntityRecords.h"
 #include "config/map/MapRecords.h"
 #include "events/LogicEventSystem.h"
+#include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     init.mapInfo = &map;
     BattleManager* bm = BattleManager::create(init);
     bm->init();
+    battlefuzz::checkTreeOrder(bm);
     MatchClock::Instance().setTime(0.0f, 0.0f, 2.0f, static_cast<float>(data[0] >> 4));
     BattleFieldController controller;
     for (int round = 0; round < 3; ++round) {
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int f = 0; f < 12; ++f) bm->updateSingleFrame();
     }
     PlayerInfoManager::Instance().sortAllInfos();
+    battlefuzz::expectTreeWalkAnswers(bm);
     bm->deInit();
     BattleManager::destroyInstance();
     CustomTimer::s_Instance.Clear();

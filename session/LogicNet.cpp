@@ -213,7 +213,5 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
     // An open descriptor of our own watcher: the pending-error query of isValid() answers the
     // same for it and costs a system call on every send.
     if (c == nullptr || !m_connected.load() || c->sock.load() < 0) return false;
-    if (!c->sendUnique(PtoHelper::toOctets(id, message))) return false;
-    ++m_sent;
-    return true;
+    return c->sendUnique(PtoHelper::toOctets(id, message));
 }

@@ -95,8 +95,6 @@ public:
 
     // What tests look at.
     size_t queuedMessages() const { return m_recvQueue.size(); }
-    // Messages queued on a connection so far (a scripted server waits for that many).
-    uint64_t sentMessages() const { return m_sent.load(); }
     static bool hasPendingResult() { return m_netWorkCallBack.load(); }
     Connection* currentConnection() { return m_current.load(); }
 
@@ -105,7 +103,6 @@ public:
     static std::atomic<bool> m_netWorkCallBack;
 
 private:
-    std::atomic<uint64_t> m_sent{0};
     LogicNet() = default;
     ~LogicNet();
     bool sendMessage(int id, const pto::Message& message);

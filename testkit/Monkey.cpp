@@ -74,6 +74,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
+#include "assign/assign.pb.h"
 #include "logic/logic.pb.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -379,7 +380,16 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void answer(const LoopbackTcpServer::Frame& f) {
-        ++framesIn;
+        if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
+            // The monkey's barrier: every frame the client queued before it has arrived.
+            pto::assign::CSetAchieveShowPos mark;
+            if (mark.ParsePartialFromString(f.body) && mark.achieveid() < 0) {
+                int seen = markerSeen.load();
+                while (-mark.achieveid() > seen && !markerSeen.compare_exchange_weak(seen, -mark.achieveid())) {
+                }
+                return;
+            }
+        }
         if (f.id != ProtocolMap::idOf<pto::user::CLoginToLI>() && f.id != ProtocolMap::idOf<pto::user::CCheckCreateRole>() &&
             f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
             std::lock_guard<std::mutex> lock(requestsMutex);
@@ -422,6 +432,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             pto::user::SLogin reply;
             reply.set_st(static_cast<pto::user::LoginStCode>(1));
             logic->sendMessage(ProtocolMap::idOf<pto::user::SLogin>(), reply);
+            ++reconnectsAnswered;
         }
     }
 
@@ -780,11 +791,44 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     // A message of that schema filled by the seed, framed with its id and sent as the server.
-    bool sendBuilt(const Schema& s, bool hostile, const Scripted* fixed = nullptr) {
+    // The answer names what it answers: each singular field the request has under the same name
+    // and type is copied into it (a map, an id, a type).
+    static void echo(const gp::Message& from, gp::Message& to) {
+        const gp::Reflection* rf = from.GetReflection();
+        const gp::Reflection* rt = to.GetReflection();
+        for (int i = 0; i < to.GetDescriptor()->field_count(); ++i) {
+            const gp::FieldDescriptor* t = to.GetDescriptor()->field(i);
+            const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(t->name());
+            if (f == nullptr || f->is_repeated() || t->is_repeated() || f->cpp_type() != t->cpp_type() || !rf->HasField(from, f))
+                continue;
+            switch (t->cpp_type()) {
+                case gp::FieldDescriptor::CPPTYPE_INT32: rt->SetInt32(&to, t, rf->GetInt32(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_INT64: rt->SetInt64(&to, t, rf->GetInt64(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_UINT32: rt->SetUInt32(&to, t, rf->GetUInt32(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_UINT64: rt->SetUInt64(&to, t, rf->GetUInt64(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_BOOL: rt->SetBool(&to, t, rf->GetBool(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_STRING: rt->SetString(&to, t, rf->GetString(from, f)); break;
+                case gp::FieldDescriptor::CPPTYPE_MESSAGE:
+                    if (t->message_type() == f->message_type()) rt->MutableMessage(&to, t)->CopyFrom(rf->GetMessage(from, f));
+                    break;
+                case gp::FieldDescriptor::CPPTYPE_ENUM:
+                    if (t->enum_type() == f->enum_type()) rt->SetEnum(&to, t, rf->GetEnum(from, f));
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    bool sendBuilt(const Schema& s, bool hostile, const Scripted* fixed = nullptr, const LoopbackTcpServer::Frame* request = nullptr) {
         std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
         // One list of 300 and change: hostile, not multiplied through nested lists.
         int budget = 400;
         fill(*msg, hostile, 0, budget);
+        if (request != nullptr)
+            if (auto it = schemaById.find(request->id); it != schemaById.end()) {
+                std::unique_ptr<gp::Message> asked(factory->GetPrototype(it->second->type)->New());
+                if (asked->ParsePartialFromString(request->body)) echo(*asked, *msg);
+            }
         if (fixed != nullptr)
             if (const gp::FieldDescriptor* f = s.type->FindFieldByName(fixed->field); f != nullptr && !f->is_repeated()) {
                 const gp::Reflection* r = msg->GetReflection();
@@ -916,7 +960,8 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (scene == nullptr) return "open: no scene";
         if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
             if (jumpCodes.empty()) return "open: nothing to open";
-            const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpOpened.count(c) != 0; });
+            // Codes never tried first, then those that opened nothing, so each gets its reason.
+            const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
             std::string params;
             switch (draw(4)) {
                 case 0: break;
@@ -979,6 +1024,13 @@ struct Monkey::Impl : WindowSetUpDraws {
         windowClass[w] = name;
         m.counts_[name].opened++;
         frames(2);
+        // Half the time the player watches it come up: its opening delays run out.
+        if (chance(50)) {
+            g_serverSeconds += 2;
+            frame(2.5f);
+            frame();
+            how += ", watched 2.5 s";
+        }
         noteNewWindows();
         return "open " + name + (app != nullptr ? " as " + std::string(app->name) : "") + how;
     }
@@ -986,6 +1038,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ---------------------------------------------------------------- jumps
 
     std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
+    std::set<int32_t> jumpTried;
 
     // The texts of the floating tip shown now, joined.
     static std::string tipText() {
@@ -1025,7 +1078,15 @@ struct Monkey::Impl : WindowSetUpDraws {
                 target = &a;
                 break;
             }
-        const bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
+        bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
+        // The store and the card panel jumps turn the page of an open one.
+        std::string alreadyName = target != nullptr ? target->name : "";
+        if (inLobby && (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)) {
+            alreadyName = plan.kind == GuiJumpManager::Plan::Store ? "CStoreView" : "EnhancePanel";
+            for (engine::Node* c : lobby->getChildren())
+                if (classOf(c) == alreadyName) already = true;
+        }
+        jumpTried.insert(code);
         // Each tip is a layer of its own: held, a new one cannot take the old one's address.
         const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
         auto openedNow = [this, code] {
@@ -1055,7 +1116,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         else if (!asked.empty() && !answered.empty())
             why = "asked " + names(asked, schemaById) + ", answered " + answered + " by the scripted server: no window on that answer";
         else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
-        else if (already) why = "a window of that name (" + std::string(target->name) + ") was already up";
+        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
         else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
         else why = "no reason found: nothing asked, no tip, no window";
         jumpWhy[code] = why;
@@ -1068,15 +1129,20 @@ struct Monkey::Impl : WindowSetUpDraws {
     // thread adds, the main thread takes them once all the client queued has arrived.
     std::mutex requestsMutex;
     std::vector<LoopbackTcpServer::Frame> requests;
-    std::atomic<uint64_t> framesIn{0};
-    uint64_t framesLost = 0;
     std::map<int, const Schema*> schemaById;
 
+    // A marker the client sends after what it queued (a message it never sends itself, with a
+    // negative number): once the server has it, every earlier frame on the connection is there.
+    std::atomic<int> markerSeen{0};
+    std::atomic<int> reconnectsAnswered{0};
+    int markerSent = 0;
     std::vector<LoopbackTcpServer::Frame> takeRequests() {
-        const uint64_t want = LogicNet::Instance()->sentMessages();
-        // Bounded: a frame queued on a connection that was dropped never arrives.
-        if (!LoopbackTcpServer::waitUntil([&] { return framesIn.load() + framesLost >= want; }, std::chrono::milliseconds(300)))
-            framesLost = want - std::min(want, framesIn.load());
+        auto* mark = new pto::assign::CSetAchieveShowPos();
+        const int number = ++markerSent;
+        mark->set_achieveid(-number);
+        // Bounded: a marker queued on a connection that is going never comes.
+        if (LogicNet::Instance()->SendCmd(mark))
+            LoopbackTcpServer::waitUntil([&] { return markerSeen.load() >= number; }, std::chrono::milliseconds(800));
         std::lock_guard<std::mutex> lock(requestsMutex);
         std::vector<LoopbackTcpServer::Frame> out;
         out.swap(requests);
@@ -1133,7 +1199,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             const Scripted* fixed = nullptr;
             if (auto by = schemaById.find(f.id); by != schemaById.end())
                 if (auto it = scriptedAnswers().find(by->second->type->name()); it != scriptedAnswers().end()) fixed = &it->second;
-            if (sendBuilt(*twin, false, fixed)) out += (out.empty() ? "" : ", ") + twin->type->name();
+            if (sendBuilt(*twin, false, fixed, &f)) out += (out.empty() ? "" : ", ") + twin->type->name();
         }
         if (!out.empty()) settle();
         return out;
@@ -1264,18 +1330,39 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     std::string reconnect() {
         note("drop the connection");
+        const int answered = reconnectsAnswered.load();
         logic->closeClient();
         // The client sees the close, reconnects on its own check and sends its reconnect,
         // which the server answers.
         const int before = logic->accepted();
+        // The app's time goes on only once the machine has done its part (the close seen, a
+        // connect finished): how long that takes is the machine's, not the run's.
+        LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isBusy(); }, std::chrono::milliseconds(1500));
         for (int i = 0; i < 200 && logic->accepted() == before; ++i) {
             g_serverSeconds += 1;
             frame(0.5f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            LogicNet* net = LogicNet::Instance();
+            if (!net->isConnected() && net->isBusy()) {
+                LoopbackTcpServer::waitUntil([&] { return LogicNet::hasPendingResult() || !net->isBusy(); },
+                                             std::chrono::milliseconds(1500));
+                // A connect that got through is the server's accept too.
+                if (net->isConnected())
+                    LoopbackTcpServer::waitUntil([&] { return logic->accepted() > before; }, std::chrono::milliseconds(1500));
+            }
         }
         const bool back = logic->accepted() > before;
+        // The reconnect's answer handled before the step goes on, and what the client asks on
+        // it answered: on a loaded machine they would land in a later step.
+        if (back) {
+            for (int i = 0; i < 400 && reconnectsAnswered.load() == answered; ++i) {
+                frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            LoopbackTcpServer::waitUntil([] { return LogicNet::Instance()->queuedMessages() > 0; }, std::chrono::milliseconds(200));
+        }
         frames(4);
         settle();
+        answerRequests(takeRequests());
         noteNewWindows();
         checkWindows("reconnect");
         return back ? "dropped, reconnected" : "dropped, not reconnected";
@@ -1289,6 +1376,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         const int next = (account + 1) % kAccountCount;
         const std::string from = kAccounts[account].userId, to = kAccounts[next].userId;
         std::string how;
+        std::string inputWindow;  // the old window the logout's frame taps
         // Sometimes a sync of the old account is received but not handled yet when it logs out.
         if (chance(25) && !fullSyncs.empty() && logic->hasClient()) {
             const Schema& s = oneOf(fullSyncs);
@@ -1319,10 +1407,16 @@ struct Monkey::Impl : WindowSetUpDraws {
             engine::Node* top = topWindow();
             std::vector<engine::ui::Widget*> widgets;
             if (top != nullptr) widgetsBelow(top, widgets);
+            // A window whose tap in this frame is a known fault gets none: said, not hidden.
+            if (top != nullptr && known.count({nameOf(top), "logout input"})) {
+                input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
+                widgets.clear();
+            }
             if (!widgets.empty()) {
                 engine::ui::Widget* w = oneOf(widgets);
                 const engine::Vec2 at = centreOf(w);
                 input = "a tap on " + nameOf(top) + "/" + w->getName();
+                inputWindow = nameOf(top);
                 engine::Director::getInstance().postInput([at](engine::EventDispatcher& d) {
                     d.touchBegan(3, at);
                     d.touchEnded(3, at);
@@ -1344,7 +1438,12 @@ struct Monkey::Impl : WindowSetUpDraws {
                    StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                    LogicNet::Instance()->isConnected();
         }, 3000);
-        if (!started) reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+        if (!started) {
+            // The frame's queued tap on an old window acted after the logout (a match, a scene).
+            if (!inputWindow.empty())
+                fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
+            reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+        }
         // Nothing of the old account's role may be left for the next one.
         const auto& role = RoleInfoManager::s_Instance;
         if (!role.m_selfInfo.userId.empty() || !role.m_teamMembers.empty())

@@ -3,26 +3,38 @@
 // The monkey: the real app, launched into the lobby on its own start-up links against the
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
-//   open    a window by class name (every one WindowMakers holds) or by jump code (every one
-//           the dispatcher knows), set up as its opener sets it up (MonkeyWindowSetUps.h, else
-//           the lobby's panel set-up);
-//   tap     a visible, enabled, touchable widget of the top window, through the touch
-//           dispatch at its centre (sometimes moved out before it ends);
+//   open    a window as the app opens it: through the lobby opener a tap runs (MonkeyOpeners.h),
+//           else under the app's name and z, set up as its opener sets it up (MonkeyWindowSetUps.h,
+//           else the lobby's panel set-up); or a jump code, waiting for its window and, when none
+//           opens, recording why (the lobby not running, a tip, a request nobody answers...);
+//   tap     a visible, enabled, touchable widget of the top window (a shown box is the top),
+//           through the touch dispatch at its centre (sometimes moved out before it ends);
+//   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
+//           it closed or a sync replaced its records; its Yes must send what the box named;
 //   close   the top window by its close or back button, else the back key, else removed;
 //   message a full sync the stores take, or a message of a type some open window or store
 //           handles with edge values (its address fields numeric, so nothing asks a DNS
 //           server); built at run time from the .proto schemas and framed with the id from
-//           MessageIds.inc;
+//           MessageIds.inc; the client's requests from openers, jumps and boxes are answered
+//           by their server twin, echoing what they asked;
 //   time    the scheduler and the server clock stepped 1 frame to 90 s;
-//   drop    the logic connection closed by the server, the reconnect answered;
+//   drop    the logic connection closed by the server, the reconnect answered; also while a
+//           window's request is out (the full syncs again, then the late answer), and a window
+//           closed and opened again while its request is out, then the late answer;
+//   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
+//           dialog's OK), a single battle, the pet fighting scene, and back to the lobby;
 //   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
 //           button calls it, and the platform's answer), windows, waits and timers left as they
 //           are; then the login of the other account (the launch's and a second one with its own
 //           user id, in turn), answered per account by the server, a bounded wait for the lobby
-//           with that account's role, and the full syncs again as at the launch. A logout that
-//           leaves the old account's role behind, or a login that does not get back to the
-//           lobby, ends the run as a fault;
-// and every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
+//           with that account's role, and the full syncs again as at the launch. Sometimes the
+//           logout is read inside a frame's step, before the windows' updates and timers, with
+//           that frame's queued tap on the old top window. A logout that leaves the old
+//           account's role behind, or a login that does not get back to the lobby, ends the run
+//           as a fault;
+// After each sync, logout and reconnect the consistency checks (MonkeyChecks.h) compare each
+// open window with its store; a difference not listed in the known-faults file ends the run.
+// Every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
 // and the last 20 steps (stderr), so the run can be replayed.
 //

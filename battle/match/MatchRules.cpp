@@ -146,7 +146,7 @@ bool battleRuns() { return BattleManager::ConstInstance() != nullptr; }
     korvo_util::Slots<MatchHooks>::filledWhile("match_rules",
                                                {"buttonStickDir", "isTrusteeship", "setTrusteeship", "resetReviveData",
                                                 "reAddExtraSkill", "conformSkill", "fireUnfinishedEvent",
-                                                "addEnhanceSkill", "exportLevelData", "importLevelData", "heroOffers"},
+                                                "addEnhanceSkill", "exportLevelData", "bringInfo", "importLevelData", "heroOffers"},
                                                &battleRuns);
 
 }  // namespace

@@ -4,6 +4,12 @@
 // timed states (fixed hero slots and a sorted list of buffs), the attribute lists that come
 // with them, typed values a skill reads and typed settings it writes, chains, followers and
 // the map area it stands in. Every walk over its states is in ascending id order.
+//
+// Its parts: Entity.cpp its life (set-up, death, removal, the copy, the per-frame pass and the
+// rest) and state (states, attributes, values and settings, chains); EntitySkills.cpp skills
+// granted, kept and cast, their pass, the delayed casts of a frame and the skill events;
+// EntityMotion.cpp the body and motion (moves, contacts, the body, angles, followers and areas);
+// EntityScore.cpp score and statistics (score levels, level, experience, the custom counts).
 
 #include <box2d/box2d.h>
 
@@ -369,10 +375,13 @@ public:
     b2Vec2 getVelocity() const;
     void setPos(const b2Vec2& logicPos);
     void flash(float x, float y);
-    // Read only: a change made through it does not wake an entity at rest (see atRest).
-    b2Body* getBody() const { return body_; }
+    // Read only: a change of the body goes through the members here, which wake an entity at
+    // rest (see atRest).
+    const b2Body* getBody() const { return body_; }
     // A body of the default definition at a logic position, when there is none yet.
     void InitB2Body(const b2Vec2& logicPos, bool staticBody);
+    // Retypes the body (a static one is never stepped or moved).
+    void setBodyType(b2BodyType type);
     void setAnimation(int part, int animation) {
         if (part >= 0 && part <= 4) animations_[part] = animation;
     }

@@ -20,7 +20,7 @@ std::vector<CSkillEntity> CRepeatFunction::s_pTempTargetEntityCopyArray;
 std::vector<CSkillEntity> CDelaySkillFunction::s_pTempSkillEntityArray(1);
 
 namespace {
-int frameNow() {
+int castFrameNow() {
     const BattleManager* bm = BattleManager::ConstInstance();
     return bm ? bm->getFrameCount() : 0;
 }
@@ -79,7 +79,7 @@ void CRepeatFunction::afterCopy() {
 void CRepeatFunction::Init() {
     CFunction::Init();
     m_nRunCount = m_bCountFixed ? m_nFixedCount : m_oCount.row ? count() : 0;
-    m_nStartFrame = frameNow();
+    m_nStartFrame = castFrameNow();
     m_bIntervalKept = false;
     m_pHitEntitys.clear();
 }
@@ -133,7 +133,7 @@ int CRepeatFunction::interval(Entity* e) {
 
 bool CRepeatFunction::Run() {
     // Most calls fall between two firings: those frames are known from the last reading.
-    const int frame = frameNow();
+    const int frame = castFrameNow();
     if (IdleAt(frame)) return true;
     return runAt(frame);
 }
@@ -235,14 +235,14 @@ CDelaySkillFunction::CDelaySkillFunction(const config::skill::FunctionDelaySkill
 
 void CDelaySkillFunction::Init() {
     CFunction::Init();
-    m_nStartFrame = frameNow();
+    m_nStartFrame = castFrameNow();
     m_bWaitIdle = m_oDelay.fixed() && !(m_pConfig && m_pConfig->CheckConditions);
 }
 
 bool CDelaySkillFunction::Run() {
     const float due = getValueByType(m_oDelay, entity()) + static_cast<float>(m_nStartFrame);
     const bool check = m_pConfig && m_pConfig->CheckConditions;
-    const int frame = frameNow();
+    const int frame = castFrameNow();
     if (due > static_cast<float>(frame)) {
         if (check && (!GetCreatorConditionsResult() || !GetTargetConditionsResult())) {
             m_bAlive = false;
@@ -279,7 +279,7 @@ void CDelaySkillFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pTargetEntitys || !m_pConfig) return;
     const int level = GetSkillLevel(m_pSkill);
-    const int frame = frameNow();
+    const int frame = castFrameNow();
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
         if (!e->takeDelayedCast(frame)) return;

@@ -705,7 +705,7 @@ void ViewEntity::ResetRes(engine::Node* parent) {
 void ViewEntity::GenNodesForCustomShape(BodyType body, engine::Node* parent) {
     engine::Node* p = parent ? parent : getParent();
     if (!p || !logicEntity) return;
-    b2Body* physics = logicEntity->getBody();
+    const b2Body* physics = logicEntity->getBody();
     if (!physics) return;
     const float c = static_cast<float>(look().getCustomShapeCell(*logicEntity)) / 100.f;
     if (!(c > 0.f)) return;
@@ -713,7 +713,7 @@ void ViewEntity::GenNodesForCustomShape(BodyType body, engine::Node* parent) {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     const b2Vec2 origin = physics->GetPosition();
-    for (b2Fixture* f = physics->GetFixtureList(); f; f = f->GetNext()) {
+    for (const b2Fixture* f = physics->GetFixtureList(); f; f = f->GetNext()) {
         const b2Shape* shape = f->GetShape();
         if (!shape || shape->GetType() != b2Shape::e_polygon) continue;
         const auto* poly = static_cast<const b2PolygonShape*>(shape);

@@ -19,7 +19,7 @@ CBattlePassDataMgr* CBattlePassDataMgr::Instance() {
     return &store;
 }
 
-CBattlePassDataMgr::CBattlePassDataMgr() : passInfos(kPassCount) { Clear(); }
+CBattlePassDataMgr::CBattlePassDataMgr() : passInfos(kPassCount) { reset(); }
 
 CBattlePassDataMgr::~CBattlePassDataMgr() { Deinit(); }
 
@@ -32,6 +32,11 @@ bool CBattlePassDataMgr::Init() {
 void CBattlePassDataMgr::Deinit() { data::LogicLink::off(m_handler); }
 
 void CBattlePassDataMgr::Clear() {
+    reset();
+    data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
+}
+
+void CBattlePassDataMgr::reset() {
     endTime = 0;
     level = -1;
     curExp = 0;
@@ -47,7 +52,6 @@ void CBattlePassDataMgr::Clear() {
     lastingTasks.clear();
     superBoxViews = 0;
     receivableTaskCount = 0;
-    data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
 }
 
 bool CBattlePassDataMgr::passUnlocked(int index) const {

@@ -45,6 +45,7 @@ public:
 
     bool Init();
     void Deinit();
+    // Logout: every account value goes; an open pass window hears of it.
     void Clear();
 
     void processSBattlePassInfo(const pto::activity::SBattlePassInfo& message);
@@ -81,6 +82,8 @@ public:
     int32_t receivableTaskCount = 0;
 
 private:
+    // The values of no account; told to nobody (the constructor runs it too).
+    void reset();
     CBattlePassDataMgr();
     data::LogicLink::Registration m_handler;
 };

@@ -243,6 +243,8 @@ void EquiDataMgr::transformEquipInfoToChatMsg(uint64_t id) {
 void EquiDataMgr::processSEquipBackInfo(const pto::equip::SEquipBackInfo& message) {
     m_equipments.clear();
     for (const auto& piece : message.equipmentinfos()) m_equipments[piece.equipid()] = piece;
+    // The whole list again (a reconnect's sync): an open equipment window draws it.
+    data::fireEvent(&LogicEventSystem::EquipBackChange);
 }
 
 void EquiDataMgr::processSEquipBackChange(const pto::equip::SEquipBackChange& message) {

@@ -142,11 +142,16 @@ void CFriendDataMgr::Deinit() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
     m_closedWatch.stop();
-    clear();
-    m_newFansFlag = false;
+    dropAccount();
 }
 
 void CFriendDataMgr::clear() {
+    dropAccount();
+    // Each list an open window may draw is now empty: each says so, as its own update does.
+    for (int kind : {kFollow, kFan, kBlock, kPlatform}) fireListUpdated(kind);
+}
+
+void CFriendDataMgr::dropAccount() {
     for (auto& l : m_lists) l.reset();
     for (auto& l : m_players) l.reset();
     m_newFans.clear();

@@ -131,6 +131,8 @@ public:
     bool newFansFlag() const { return m_newFansFlag; }
 
 private:
+    // Every account value dropped, told to nobody (a shutdown's).
+    void dropAccount();
     FriendList* mutableList(int type);
     FriendList& ensureList(int type);
     FriendList* playerList(int getType) const;

@@ -363,6 +363,8 @@ void CPetFightingModel::_processSGetPetExpStayPrize(const pto::logic::SGetPetExp
 
 void CPetFightingModel::_processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m) {
     UseTeamIdx = toInt32(m.value());
+    // The hub and the team screen draw the team in use.
+    data::fireEvent(&LogicEventSystem::PVEArrayedChange);
 }
 
 bool CPetFightingModel::_onEnhanceInfoUpdate(const LogicEventArgs&) {

@@ -214,13 +214,22 @@ void RoleInfoManager::setCertify(bool self, bool certified) {
     data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
 }
 
-void RoleInfoManager::sendGetRoleInfo(std::string userId) {
-    if (userId.size() < 2) return;
+bool RoleInfoManager::sendGetRoleInfo(std::string userId) {
+    if (userId.size() < 2) {
+        engine::log("RoleInfoManager: role card of '%s' not asked, the id names no player", userId.c_str());
+        return false;
+    }
     pto::common::CGetRoleInfo m;
     m.set_userid(userId);
-    data::LogicLink::send(m);
+    if (!data::LogicLink::send(m)) {
+        // The avatar and the season figures would be refused the same way.
+        engine::log("RoleInfoManager: role card request not sent");
+        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kTextNotSent));
+        return false;
+    }
     data::Neighbour<data::SocialNeighbour>::get().sendCShowCustomHeadIconInfo(userId);
     requesUserSeasonKDA(userId, 0);
+    return true;
 }
 
 template <class F>

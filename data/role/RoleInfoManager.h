@@ -39,6 +39,7 @@ public:
     static constexpr int kBaseMasterySetting = 4530240;
     static constexpr int kKeysWithoutSetting = 3;
     static constexpr int kGuildLostSound = 322;
+    static constexpr int kTextNotSent = 3004;
     static constexpr const char* kUserIdKey = "RoleInfoUserID";
 
     static RoleInfoManager s_Instance;
@@ -63,7 +64,10 @@ public:
     bool IsFightLevelOpen(int level) const;
     const pto::logic::SMatchConfigInfo_MatchConfigInfo* getFirstSMatchConfigInfo() const;
     void setCertify(bool self, bool certified);
-    void sendGetRoleInfo(std::string userId);
+    // Asks for a player's role card (with the avatar and the season figures). False when the id
+    // is too short to name a player, or when the connection refused the request (the network
+    // tip shows then).
+    bool sendGetRoleInfo(std::string userId);
     int getMatchNum(bool self) const;
     int getGameTime(bool self) const;
     int getDeathNum(bool self) const;

@@ -38,6 +38,13 @@ void fireInt2(LogicEventSet* LogicEventSystem::*set, int a, int b) {
     data::fireEvent(set, args);
 }
 
+// The exchange shop replaced or dropped as a whole: each tab an open page may show is rebuilt
+// (no goods index, -1, names no single goods).
+void fireExchangeRebuilt(const pto::shop::SExchangeShopInfo* before, const pto::shop::SExchangeShopInfo* after) {
+    const int tabs = std::max(before != nullptr ? before->tabinfos_size() : 0, after != nullptr ? after->tabinfos_size() : 0);
+    for (int tab = 0; tab < tabs; ++tab) fireInt2(&LogicEventSystem::ExchangeShopUpdate, tab, -1);
+}
+
 template <class Info>
 void takeDisplayFields(Commodity& c, const Info& info) {
     c.suggestSortId = static_cast<int32_t>(info.sortid());
@@ -144,7 +151,7 @@ void CStoreDataInfoMgr::Clear() {
     m_tomorrowRewards.clear();
     m_tomorrowNextRewards.clear();
     m_tomorrowShown = false;
-    m_exchangeShopInfo.reset();
+    std::unique_ptr<pto::shop::SExchangeShopInfo> exchangeBefore = std::move(m_exchangeShopInfo);
     // The next account must not be offered this one's restricted page or gift notices.
     m_overflowIds.clear();
     m_giftNotices.fill(GiftNotice());
@@ -153,6 +160,7 @@ void CStoreDataInfoMgr::Clear() {
     m_overflowMonthlyRefreshTime = 0;
     // An open shop page redraws without the commodities it may still name.
     data::fireEvent(&LogicEventSystem::StoreDataChange);
+    fireExchangeRebuilt(exchangeBefore.get(), nullptr);
 }
 
 const Commodity* CStoreDataInfoMgr::firstCommodity(int id) const {
@@ -438,7 +446,9 @@ void CStoreDataInfoMgr::processSTomorrowGiftInfo(const pto::shop::STomorrowGiftI
 }
 
 void CStoreDataInfoMgr::processSExchangeShopInfo(const pto::shop::SExchangeShopInfo& message) {
+    std::unique_ptr<pto::shop::SExchangeShopInfo> before = std::move(m_exchangeShopInfo);
     m_exchangeShopInfo = std::make_unique<pto::shop::SExchangeShopInfo>(message);
+    fireExchangeRebuilt(before.get(), m_exchangeShopInfo.get());
 }
 
 void CStoreDataInfoMgr::processSExchangeShopChange(const pto::shop::SExchangeShopChange& message) {

@@ -11,7 +11,13 @@ namespace texts {
 bool noteMissing(int id);
 // Every id counted so far, with its count.
 std::map<int, int> missing();
-// A tip's text, or " " when the id has no row (counted, and logged the first time).
+// A tip's text, or " " when the id has no row or an empty one (counted by id, and logged the
+// first time).
 const char* tipText(int id);
+// Counts a tip shown without a text, whatever asked for it (MessageTip counts them all); true
+// the first time.
+bool noteBlankTip();
+// The tips shown without a text so far.
+int blankTips();
 
 }  // namespace texts

@@ -19,7 +19,18 @@ namespace texts {
 namespace {
 std::mutex g_mutex;
 std::map<int, int> g_missing;
+int g_blankTips = 0;
 }  // namespace
+
+bool noteBlankTip() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return ++g_blankTips == 1;
+}
+
+int blankTips() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_blankTips;
+}
 
 bool noteMissing(int id) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -33,8 +44,8 @@ std::map<int, int> missing() {
 
 const char* tipText(int id) {
     const char* text = TextConfigLoader::s_pInstance.findTextByID(id);
-    if (text != nullptr) return text;
-    if (noteMissing(id)) engine::log("tip %d has no text; shown blank (not named again)", id);
+    if (text != nullptr && *text != '\0') return text;
+    if (noteMissing(id)) engine::log("text %d has no text; its tip shows empty (not named again)", id);
     return " ";
 }
 }  // namespace texts

@@ -500,6 +500,8 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
 
     WorkshopMgr& mgr = WorkshopMgr::Instance();
     EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    // The HUD's revive offer and team rows go by the workshop's play editor.
+    EXPECT_TRUE(static_cast<ViewSceneLinks*>(battle())->hasPlayEditor());
     EXPECT_EQ(mgr.m_iCurLevelNum, 2);
     EXPECT_EQ(RoleInfoManager::s_Instance.m_pveLevelIndex, -1) << "the scene takes the stage once";
     ASSERT_TRUE(mgr.m_pPlayEditorMgr && mgr.m_pDataEditorMgr && mgr.m_pMapEditorMgr);
@@ -592,6 +594,7 @@ TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
     EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
     EXPECT_GT(mgr.m_pCurMapInfo->lastplaytime(), 0u) << "the entry stamps the map's play time";
     EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 1);
+    EXPECT_TRUE(static_cast<ViewSceneLinks*>(battle())->hasPlayEditor());
 
     battle()->ChangeLevel(1);
     EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);

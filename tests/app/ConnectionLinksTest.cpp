@@ -13,6 +13,7 @@
 #include "app/AppLinks.h"
 #include "app/scenes/StartScene.h"
 #include "battle/scene/GameScene.h"
+#include "battle/ui/ControlLinks.h"
 #include "battle/ui/RespawnPanel.h"
 #include "battle/ui/UILayer.h"
 #include "battle/ui/UserGuide.h"
@@ -43,6 +44,7 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 
@@ -227,14 +229,14 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
     EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
 }
 
-// An id the text table does not hold would float a blank toast: nothing shows, a line says why.
-TEST_F(TipLinks, AnIdWithoutATextShowsNothingAndLogs) {
+// An id the text table does not hold (or holds empty) floats the empty tip every road shows
+// for it, and a line names the id.
+TEST_F(TipLinks, AnIdWithoutATextIsNamedOnce) {
     addTipText(70001, "");
     for (int id : {987654, 70001}) {
         h.logs.clear();
         session::TipLink::get().showTip(id, {"x"});
-        EXPECT_EQ(MessageTip::getInstance(), nullptr) << id;
-        EXPECT_EQ(MessageTip::queuedCount(), 0u) << id;
+        EXPECT_EQ(floatingTip(), " ") << id;
         EXPECT_TRUE(h.logs.contains("text " + std::to_string(id) + " has no text")) << id;
     }
     // Asked for again, it is counted, not named again.
@@ -242,6 +244,22 @@ TEST_F(TipLinks, AnIdWithoutATextShowsNothingAndLogs) {
     session::TipLink::get().showTip(987654, {});
     EXPECT_FALSE(h.logs.contains("has no text"));
     EXPECT_EQ(texts::missing().at(987654), 2);
+}
+
+// A tip without a text is counted in one place whatever asks for it: the connections' link,
+// the battle's controls, a screen's own lookup, a blank text; a tip with a text is not.
+TEST_F(TipLinks, EveryTipWithoutATextIsCounted) {
+    const int before = texts::blankTips();
+    session::TipLink::get().showTip(987655, {"x"});
+    ControlLinks().showTip(987656);
+    MessageTip::CreateTips(nodes::text(987657));
+    MessageTip::CreateTips("");
+    MessageTip::CreateTips(" \t ");
+    EXPECT_EQ(texts::blankTips(), before + 5);
+    addTipText(3004, "not sent");
+    ControlLinks().showTip(3004);
+    EXPECT_EQ(floatingTip(), "not sent");
+    EXPECT_EQ(texts::blankTips(), before + 5);
 }
 
 // A send the battle connection refuses in a running battle (here: while a replay plays) shows

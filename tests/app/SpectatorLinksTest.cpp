@@ -190,10 +190,10 @@ TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
     release(at(root, "Root/TabBar/Tab_1"));
     // Tag 1 asks for ListType 0, then tag 0 for ListType 1 again.
     release(at(root, "Root/TabBar/Tab_2"));
-    EXPECT_EQ(hud()->rowCount(), 0);
     EXPECT_TRUE(linkingShown());
-    // The old rows stay until the list arrives.
-    EXPECT_NE(rowAt(0), nullptr);
+    // No rows until the tab's list arrives.
+    EXPECT_EQ(hud()->rowCount(), 0);
+    EXPECT_EQ(rowAt(0), nullptr);
     EXPECT_FALSE(bright(2));
     EXPECT_TRUE(bright(1));
     release(at(root, "Root/TabBar/Tab_1"));
@@ -215,6 +215,41 @@ TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
     EXPECT_FALSE(shownAt(panel(0), "Player/RankNum"));
     marker();
     EXPECT_EQ(sentCount<pto::room::CMatchObListRequire>(), 2u);
+}
+
+// The waiting box of a tab's list ends with the list, or with the window if it closes first:
+// it does not stay over the lobby swallowing taps.
+TEST_F(SpectatorLinks, TheListsWaitingBoxEndsWithItsAnswerOrWithTheWindow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1}});
+    ASSERT_NE(hud(), nullptr);
+    release(at(hud()->root(), "Root/TabBar/Tab_2"));
+    EXPECT_TRUE(linkingShown());
+    serverLists({{"b", 2}});
+    EXPECT_FALSE(linkingShown());
+
+    release(at(hud()->root(), "Root/TabBar/Tab_1"));
+    EXPECT_TRUE(linkingShown());
+    lobby()->removeChildByName("SpectatorHUD", true);
+    h->step();
+    EXPECT_FALSE(linkingShown());
+}
+
+// A list asked for a tab the player has left since is not drawn under the tab now shown.
+TEST_F(SpectatorLinks, AListForATabLeftSinceIsNotDrawn) {
+    ASSERT_NE(enterConnected(), nullptr);
+    serverLists({{"a", 1}});
+    ASSERT_NE(hud(), nullptr);
+    release(at(hud()->root(), "Root/TabBar/Tab_2"));
+    release(at(hud()->root(), "Root/TabBar/Tab_1"));
+    ASSERT_EQ(sent<pto::room::CMatchObListRequire>(2).size(), 2u);
+    serverLists({{"b", 2}, {"c", 3}, {"d", 4}});  // the second tab's, late
+    EXPECT_EQ(hud()->rowCount(), 0);
+    EXPECT_EQ(rowAt(0), nullptr);
+    serverLists({{"e", 5}});
+    EXPECT_EQ(hud()->rowCount(), 1);
+    EXPECT_NE(rowAt(0), nullptr);
+    EXPECT_FALSE(linkingShown());
 }
 
 TEST_F(SpectatorLinks, ARefusedTabRequestShowsTheTipAndKeepsTheRows) {

@@ -50,6 +50,11 @@ TEST(TaskStoreLinks, TheApplicationAnswersWithTheStores) {
     Neighbour<ui::neighbours::LobbyStoreCalls>::get().setNewRewardTask(true);
     EXPECT_TRUE(AssignTaskDataManager::s_pInstance.hasNewRewardTask());
     EXPECT_TRUE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().assignTasksByType(4).empty());
+    // The room's weekly claim hears whether the store's claim went out.
+    EXPECT_FALSE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().sendGetTaskPrize(502)) << "no connection";
+    ASSERT_TRUE(h.connect());
+    EXPECT_TRUE(Neighbour<ui::neighbours::ActivityTaskCalls>::get().sendGetTaskPrize(502));
+    h.disconnect();
     EXPECT_EQ(Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(1), nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::BattleResultCalls>::get().activityVictoryText().has_value());
     // The seven-day store's flag lands in the activity store, which keeps it for the panel.

@@ -4,6 +4,8 @@
 // 127.0.0.1 on the way in and out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +78,7 @@ protected:
         EXPECT_TRUE(InitConfigData::init());
         tresk::testsupport::addUiText(WorkshopEditorUILayer::kExitAskText, "Leave the editor?");
         tresk::testsupport::addUiText(WorkshopEditorUILayer::kSizeResetText, "Size changed");
+        tresk::testsupport::addUiText(WorkshopEditorUILayer::kSaveFailedText, "Not written");
         app::installLinks();
         app::registerSceneMakers();
         SceneManager::setMaker(Scene_Start, [] { return engine::createObject<CommonScene>(); });
@@ -191,6 +194,28 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
     h.step();
     EXPECT_EQ(h.runningScene(), editor);
 
+    // A new edit whose document cannot be written (its temporary file and the next new name
+    // both blocked): the confirmed exit says so and keeps the editor with the edit.
+    mgr().m_pMapEditorMgr->GetCurLevel()->name = "Kept level";
+    const WorkshopMgr::UnixClock clock = WorkshopMgr::setUnixClock([]() -> int64_t { return 1800000000; });
+    const fs::path blockedTemporary = document().string() + ".tmp" + std::to_string(::getpid());
+    const fs::path blockedFresh = document().parent_path() / "1800000000";
+    fs::create_directories(blockedTemporary);
+    fs::create_directories(blockedFresh);
+    shell->onClickExit(nullptr, Touch::Ended);
+    ASSERT_TRUE(box->isVisible());
+    box->onClickSure(nullptr, Touch::Ended);
+    h.frames(2);
+    EXPECT_EQ(h.runningScene(), editor);
+    EXPECT_NE(SceneManager::Instance()->m_iLobbyReturnTarget, WorkshopEditorUILayer::kLobbyWorkshopPage);
+    tip = editor->getChildByName("MessageTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getChildByPathAs<engine::ui::Text>("MessageTip/Root/Cell/Tips")->getString(), "Not written");
+    EXPECT_EQ(mgr().m_pMapEditorMgr->GetCurLevel()->name, "Kept level");
+    fs::remove_all(blockedTemporary);
+    fs::remove_all(blockedFresh);
+    WorkshopMgr::setUnixClock(clock);
+
     ScreenTestHarness::serverSeconds += 42;
     h.key(engine::KeyCode::Back);
     ASSERT_TRUE(box->isVisible());
@@ -205,7 +230,7 @@ TEST_F(WorkshopEditorLinks, TheEditorOpensTheMapEditsAPropertyAndLeavesWithTheDo
         FilePtoHelper::ReadPtoFromFile<pto::mapeditor::WorkshopData>(document().c_str()));
     ASSERT_NE(saved, nullptr);
     ASSERT_GT(saved->mapeditordata().datalist_size(), 0);
-    EXPECT_EQ(saved->mapeditordata().datalist(0).name(), "Edited level");
+    EXPECT_EQ(saved->mapeditordata().datalist(0).name(), "Kept level");
 
     ASSERT_TRUE(h.waitForSent(idOf<pto::mapeditor::CCustomMapOperation>()));
     const auto ops = h.sentOf<pto::mapeditor::CCustomMapOperation>(idOf<pto::mapeditor::CCustomMapOperation>());

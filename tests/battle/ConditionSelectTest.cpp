@@ -718,7 +718,7 @@ TEST_F(SelectorTest, CustomShapesAreReportedPerFixtureAndTurn) {
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->getCollisionType(), 3);
     int fixtures = 0;
-    for (b2Fixture* f = shape->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    for (const b2Fixture* f = shape->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
     EXPECT_EQ(fixtures, 2);
     const std::vector<int> got = select(1005, c);
     EXPECT_EQ(std::count(got.begin(), got.end(), shape->getKey()), 2);

@@ -690,6 +690,8 @@ protected:
             const_cast<config::hero::EntityConfig*>(zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(id))
                 ->AreaEventMask = 1;
         BattleManager* bm = makeMatchWorld(true, LP::kEditorMapType);
+        // Every area query (the rules make none yet) walks the tree beside its answer.
+        bm->treeOrder().setChecking(true);
         RuleDoc doc;
         doc.team(LP::SCORE_SOURCE_TEAM_KILLS, 2, 3).team(LP::SCORE_SOURCE_TEAM_ALIVE, 2, 0)
             .rankSettings(1, -2, 0, 600).rankCondition(-5, LP::COMP_GREATER_EQUAL, 25)
@@ -720,6 +722,7 @@ protected:
             if (f % 90 == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
         }
         *outs = static_cast<int>(teamOut->ints.size());
+        EXPECT_EQ(bm->treeOrder().mismatches(), 0u) << "of " << bm->treeOrder().checks();
         bm->setLogicPlayMgr(nullptr);
         bm->deInit();
         BattleManager::destroyInstance();

@@ -38,6 +38,17 @@ std::string worldDigest(const BattleManager& bm) {
 constexpr int kCheckEvery = 90;
 constexpr int kHeroFrames = 1800;
 
+// Every scenario's area queries are answered from the tree order with the tree walked beside
+// each: a change of the physics tree that goes unnoted answers from a stale order.
+void checkTreeOrder(BattleManager& bm) { bm.treeOrder().setChecking(true); }
+// `selects`: the scenario makes area queries (the plain wandering battle makes none).
+void expectTreeWalkAnswers(BattleManager& bm, bool selects = true) {
+    if (selects) {
+        EXPECT_GT(bm.treeOrder().checks(), 0u);
+    }
+    EXPECT_EQ(bm.treeOrder().mismatches(), 0u) << "of " << bm.treeOrder().checks();
+}
+
 // Counts the fires of one event set.
 class Counter : public ILogicEventHandler {
 public:
@@ -57,6 +68,7 @@ protected:
     std::vector<std::string> runBattle() {
         RandNum::Instance().Initialize(20240517, false);
         BattleManager* bm = makeWorld();
+        checkTreeOrder(*bm);
         std::vector<int> heroes;
         for (int i = 0; i < 6; ++i) {
             Entity* h = addHero(bm, 1 + i % 2, bm->GetRandomBirthPlace(-1));
@@ -95,6 +107,7 @@ protected:
         EXPECT_EQ(bm->findEntityByKey(heroes[2]), nullptr);
         EXPECT_EQ(bm->getDemonKingKey(), heroes[1]);
         EXPECT_EQ(heroes.size(), 7u);
+        expectTreeWalkAnswers(*bm, false);
         bm->deInit();
         BattleManager::destroyInstance();
         return digests;
@@ -116,6 +129,7 @@ protected:
         follow->DieWithLeader = true;
         CSelectTarget::ClearTable();
         BattleManager* bm = makeWorld();
+        checkTreeOrder(*bm);
         std::vector<int> heroes;
         for (int i = 0; i < 10; ++i)
             if (Entity* h = addHero(bm, 1 + i % 3, bm->GetRandomBirthPlace(-1))) heroes.push_back(h->getKey());
@@ -177,6 +191,7 @@ protected:
         EXPECT_GT(bounced, 0);
         EXPECT_EQ(bm->findEntityByKey(heroes[7]), nullptr);
         EXPECT_TRUE(bm->findEntityByKey(heroes[4])->isStateActive(80061));
+        expectTreeWalkAnswers(*bm);
         bm->deInit();
         BattleManager::destroyInstance();
         return digests;
@@ -210,6 +225,7 @@ protected:
         Counter killed(events_->HeroKilled);
         Counter reborn(events_->AddHero);
         BattleManager* bm = makeWorld(false, SMapInfo(83));
+        checkTreeOrder(*bm);
         CBattleSceneManager::Instance()->mushroomPlans = {10000};
         for (int i = 0; i < 3; ++i) {
             Entity::DataForInit d;
@@ -253,6 +269,7 @@ protected:
             }
         *deaths = killed.count;
         *revivals = reborn.count;
+        expectTreeWalkAnswers(*bm);
         bm->deInit();
         BattleManager::destroyInstance();
         return digests;
@@ -291,6 +308,7 @@ protected:
         fn::skill(7, CSkill::kSelfSelectId, {fn::fid(5, fn::kRandom)});
         CSelectTarget::ClearTable();
         BattleManager* bm = makeWorld();
+        checkTreeOrder(*bm);
         std::vector<int> heroes;
         for (int i = 0; i < 8; ++i)
             if (Entity* h = addHero(bm, 1 + i % 2, bm->GetRandomBirthPlace(-1))) heroes.push_back(h->getKey());
@@ -328,6 +346,7 @@ protected:
         EXPECT_GT(accepted, 50);
         EXPECT_GT(hurt, 2);
         EXPECT_GT(rocks, 5);
+        expectTreeWalkAnswers(*bm);
         bm->deInit();
         BattleManager::destroyInstance();
         return digests;
@@ -503,8 +522,11 @@ protected:
         };
         const int skills[] = {30020, 60020, 50020, 20020, 90020, 10020};
         *casts = *accepted = 0;
+        bool checked = false;
         battle.onLogicFrame = [&](int f) {
             BattleManager* bm = BattleManager::Instance();
+            if (!checked) checkTreeOrder(*bm);
+            checked = true;
             int i = 0;
             for (const auto& ke : bm->getCharacterMap()) {
                 Entity* h = ke.entity;
@@ -529,6 +551,7 @@ protected:
         c.frameLimit = kSampleFrames;
         EXPECT_TRUE(battle.start(c)) << log.all();
         battle.runToEnd();
+        expectTreeWalkAnswers(*BattleManager::Instance());
         std::vector<std::string> out;
         for (const auto& p : battle.progress()) out.push_back(std::to_string(p.frame) + " " + p.digest);
         *hurt = *rocks = 0;

@@ -398,7 +398,7 @@ TEST_F(EntityStateTest, DeathKeepsTheBodyAndItsFixture) {
     const auto bigger = circle(70);
     e->InitCollision(bigger.get());
     int fixtures = 0;
-    for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    for (const b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
     EXPECT_EQ(fixtures, 1);
     EXPECT_FLOAT_EQ(e->getBody()->GetFixtureList()->GetShape()->m_radius, 0.7f);
     EXPECT_EQ(e->getPhysicalRadius(), 70);

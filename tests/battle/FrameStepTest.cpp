@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "FunctionRows.h"
 #include "SkillRows.h"
 #include "WorldFixture.h"
+#include "battle/model/CSkill.h"
 #include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
@@ -629,7 +631,7 @@ TEST_F(WorldTest, AStillItemStillTakesEveryStepThatIsDue) {
         d.position = b2Vec2(900.0f, 900.0f);
         Entity* block = bm->createEntity(d);
         ASSERT_NE(block, nullptr);
-        b2Body* body = block->getBody();
+        const b2Body* body = block->getBody();
         ASSERT_NE(body, nullptr);
         ASSERT_EQ(body->GetType(), b2_staticBody);
         switch (kind) {
@@ -640,11 +642,11 @@ TEST_F(WorldTest, AStillItemStillTakesEveryStepThatIsDue) {
                 ASSERT_NE(block->getStateDetails(30000), nullptr);
                 break;
             case kDynamicBody:
-                body->SetType(b2_dynamicBody);
-                body->SetLinearVelocity(b2Vec2(3.0f, -4.0f));
+                block->setBodyType(b2_dynamicBody);
+                block->move(3.0f, -4.0f);
                 break;
             case kWalk:
-                body->SetType(b2_dynamicBody);
+                block->setBodyType(b2_dynamicBody);
                 block->setMove(0, 150.0f);
                 break;
         }
@@ -666,39 +668,77 @@ TEST_F(WorldTest, AStillItemStillTakesEveryStepThatIsDue) {
 
 TEST_F(WorldTest, AnItemAtRestTakesTheStepsAChangeMakesDue) {
     // A standing item past its area timer, with nothing to run, rests and is passed by; each
-    // case changes it from outside and looks for the steps that change makes due.
+    // case changes it from outside, through each member that may give its passes work, and
+    // looks for the wake and the steps that change makes due.
     auto* top = addRow<config::Role::ScoreRewardConfig>(30001);
     for (int level = 1; level <= 3; ++level) addRow<config::Role::ScoreRewardConfig>(1 + level * 10000)->Score = level * 100;
     config::Role::RewardModule::maxScoreReward = top;
     rows::buff(30000);
     CBuff::ClearTables();
-    enum Kind { kNothing, kScore, kState, kDeath, kRemoval };
-    for (const Kind kind : {kNothing, kScore, kState, kDeath, kRemoval}) {
+    namespace fn = battletest::fn;
+    fn::buff(1, 1, 30000, 1);
+    fn::skill(1, CSkill::kSelfSelectId, {fn::fid(1, fn::kBuff)});
+    fn::repeat(2, 1, 1, 1, 2, true);  // kept: casts the buff now and on the next frame
+    fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kRepeat)});
+    auto* spin = rows::summonRow(901, true, 0, 90, 0, false);  // a follower turned a quarter a frame
+    enum Kind { kNothing, kScore, kState, kDeath, kRemoval, kMove, kBody, kBodyType, kFollower, kKeptSkill, kRevival };
+    for (const Kind kind : {kNothing, kScore, kState, kDeath, kRemoval, kMove, kBody, kBodyType, kFollower, kKeptSkill,
+                            kRevival}) {
         BattleManager* bm = makeWorld();
         Entity::DataForInit d;
         d.configId = kBlockEntity;
         d.position = b2Vec2(900.0f, 900.0f);
         Entity* block = bm->createEntity(d);
         ASSERT_NE(block, nullptr);
+        d.position = b2Vec2(1000.0f, 900.0f);
+        Entity* other = bm->createEntity(d);
+        ASSERT_NE(other, nullptr);
         const int key = block->getKey();
         for (int i = 0; i < 40; ++i) bm->updateSingleFrame();
         ASSERT_TRUE(block->atRest()) << kind;
+        const float timer = block->getAreaTimer();
         switch (kind) {
             case kNothing: break;
             case kScore: block->setScore(250); break;
             case kState: block->addState(30000, 2); break;
             case kDeath: block->onDied(); break;
             case kRemoval: block->destory(); break;
+            case kMove: block->setMove(90, 150.0f); break;
+            case kBody: block->InitB2Body(b2Vec2(900.0f, 900.0f), true); break;
+            case kBodyType: block->setBodyType(b2_dynamicBody); break;
+            case kFollower: {
+                SFollowedEntity r(other->getKey(), spin, 0, 0);
+                block->addFollower(r);
+                break;
+            }
+            case kKeptSkill: {
+                CSkill* s = CSkill::CreateSkillBySkillConfigId(block, fn::sid(2), nullptr, -1);
+                ASSERT_NE(s, nullptr);
+                ASSERT_TRUE(block->addSkill(s, false));
+                break;
+            }
+            case kRevival: block->initData(nullptr); break;
         }
+        EXPECT_EQ(block->atRest(), kind == kNothing) << kind;
         for (int i = 0; i < 3; ++i) bm->updateSingleFrame();
         if (kind == kRemoval) {
             EXPECT_EQ(bm->findEntityByKey(key), nullptr);
         } else {
             EXPECT_EQ(bm->findEntityByKey(key), block) << kind;
             EXPECT_EQ(block->getScoreLevel(), kind == kScore ? 2 : 0) << kind;
-            EXPECT_EQ(block->getStateDetails(30000), nullptr) << kind;  // counted 2, 1, 0, then ended
+            EXPECT_EQ(block->getStateDetails(30000), nullptr) << kind;  // counted down, then ended
             EXPECT_EQ(block->fixedState(Entity::kDeadSlot).active, kind == kDeath) << kind;
             EXPECT_FALSE(block->isDiePending()) << kind;
+            // A walk, a body that steps or a follower keeps it awake.
+            if (kind == kMove || kind == kBodyType || kind == kFollower) {
+                EXPECT_FALSE(block->atRest()) << kind;
+            }
+            EXPECT_TRUE(block->getSkillList().empty()) << kind;  // the kept skill ran to its end
+            // A new life counts its area timer from nothing again.
+            EXPECT_EQ(block->getAreaTimer(), kind == kRevival ? 3 * bm->getFrameDelta() : timer) << kind;
+            // The follower is turned about its leader, three quarters by now.
+            EXPECT_NEAR(other->getYPos(), kind == kFollower ? 800.0f : 900.0f, 0.01f) << kind;
+            EXPECT_EQ(block->getBody()->GetType(), kind == kBodyType ? b2_dynamicBody : b2_staticBody) << kind;
         }
         bm->deInit();
         BattleManager::destroyInstance();

@@ -74,7 +74,11 @@ const char* const kGolden[] = {
 TEST_F(MatchBattle, ScriptedBattleToGameOverMatchesTheGoldenList) {
     ScriptedBattle battle;
     ASSERT_TRUE(battle.start(config()));
+    // Every area query of the match (its rules make none yet) also walks the tree, expecting the
+    // same answer.
+    BattleManager::Instance()->treeOrder().setChecking(true);
     battle.runToEnd();
+    EXPECT_EQ(BattleManager::Instance()->treeOrder().mismatches(), 0u);
     EXPECT_TRUE(battle.gameOver());
     EXPECT_EQ(battle.frame(), 600);  // the single game's clock ends it
     const auto first = digests(battle);

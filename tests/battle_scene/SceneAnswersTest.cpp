@@ -20,7 +20,9 @@
 #include "config/fight/GameModeRecords.h"
 #include "engine/audio/Studio.h"
 #include "engine/media/Sprite.h"
+#include "engine/host/HostBridge.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "platform/SDKManager_Android.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "session/BattleLinks.h"
@@ -225,6 +227,27 @@ TEST_F(SceneAnswersTest, TheControlsReachTheOwnHeroTheHudAndTheSound) {
     EXPECT_TRUE(FMODAudioEngine::hasInstance(countdown));
     ViewScene::get().stopEventById(countdown);
     EXPECT_FALSE(FMODAudioEngine::hasInstance(countdown));
+}
+
+// The result screens' and the fight level panel's events reach the platform's analytics, under
+// the analytics service's token where it has one.
+TEST_F(SceneAnswersTest, TheBattlesAnalyticsEventsReachThePlatform) {
+    engine::HostBridge::getInstance().reset();
+    SDKManager_Android sdk;
+    SDKManager::setCurrent(&sdk);
+    std::string shareToken;
+    for (const auto& [key, token] : SceneManager::analyticsTokens())
+        if (std::string(key) == "android_Share") shareToken = token;
+    GameScene* scene = startLocal();
+    ASSERT_TRUE(scene->isBattleStarted());
+    ViewScene::get().trackEvent("Share", "");
+    ViewScene::get().trackEvent("tutrial complete", "");
+    std::vector<std::string> sent;
+    for (const auto& c : engine::HostBridge::getInstance().getCalls())
+        if (c.name == "trackEvent" && !c.args.empty()) sent.push_back(std::get<std::string>(c.args[0]));
+    EXPECT_EQ(sent, (std::vector<std::string>{shareToken.empty() ? "Share" : shareToken, "tutrial complete"}));
+    SDKManager::setCurrent(nullptr);
+    engine::HostBridge::getInstance().reset();
 }
 
 // The sample map with its parameters and one more, as another map; false without the sample.

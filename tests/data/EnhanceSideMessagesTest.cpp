@@ -222,6 +222,11 @@ TEST_F(EnhanceSide, PetGrowthTouchesOwnedPetsAndAlwaysTells) {
     EXPECT_EQ(pet->growthSkillLv, 4);
     EXPECT_FLOAT_EQ(pet->growthSpeed, 3.5f);
     EXPECT_FLOAT_EQ(pet->growthDodge, 0.5f);
+    // The growth restored after a card sync (a reconnect) redraws what shows the cards.
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"Update"});
+    // A growth of no owned pet changes nothing, and says nothing.
+    g->set_enhanceuid(999);
+    deliver(growth);
     EXPECT_TRUE(recorder.take().empty());
 
     deliver(up);

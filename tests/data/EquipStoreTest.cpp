@@ -109,8 +109,9 @@ TEST_F(EquipStore, ChangesAndThePieceBeforeThem) {
     EXPECT_EQ(store().getEuipInfoBefore(), nullptr);
     EXPECT_EQ(recorder.take(), (Events{"List"}));
 
+    // The whole list again (a reconnect's sync) tells the windows as a change does.
     own({piece(5, 1, 1), piece(6, 1, 1)});
-    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_EQ(recorder.take(), (Events{"List"}));
     struct Case {
         int op;
         Events fired;

@@ -211,8 +211,9 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
              m.set_value(3);
              tresk::testsupport::deliverEncoded(m);
          },
+         // The team in use is what the hub and the team screen draw.
          [](const CPetFightingModel& m) { EXPECT_EQ(m.UseTeamIdx, 3); },
-         {}},
+         {"PVEArrayedChange"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/text/TextConfigLoader.h"
 #include "tests/data/RoleFixture.h"
 
 namespace {
@@ -307,11 +308,12 @@ TEST_F(RoleSync, DirectOperations) {
     EXPECT_EQ(store.m_roomRoleIcons[13], "room/mid");
     EXPECT_EQ(store.m_roomRoleIcons.count(14), 0u);
 
-    store.sendGetRoleInfo("");
-    store.sendGetRoleInfo("x");
+    EXPECT_FALSE(store.sendGetRoleInfo(""));
+    EXPECT_FALSE(store.sendGetRoleInfo("x"));
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(social.avatarsAsked.empty());
-    store.sendGetRoleInfo("friend");
+    EXPECT_TRUE(views.tips.empty()) << "an id that names no player is not a refused send";
+    EXPECT_TRUE(store.sendGetRoleInfo("friend"));
     auto asks = takeSent<pto::common::CGetRoleInfo>();
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].userid(), "friend");
@@ -323,6 +325,15 @@ TEST_F(RoleSync, DirectOperations) {
     EXPECT_TRUE(store.m_otherInfo.certified);
     EXPECT_FALSE(store.m_selfInfo.certified);
     EXPECT_EQ(recorder.take(), Events{"Changed"});
+}
+
+// A role card asked with the connection closed says it was not sent with the network tip, and
+// asks nothing more: the avatar and the season figures would be refused the same way.
+TEST_F(RoleSync, ARoleCardAskedWithTheConnectionClosedShowsTheNetworkTip) {
+    data::LogicLink::setSendSink(nullptr);
+    EXPECT_FALSE(store.sendGetRoleInfo("friend"));
+    EXPECT_EQ(views.tips, std::vector<std::string>{TextConfigLoader::s_pInstance.getTextByID(RoleInfoManager::kTextNotSent)});
+    EXPECT_TRUE(social.avatarsAsked.empty());
 }
 
 }  // namespace

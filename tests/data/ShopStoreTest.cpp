@@ -415,6 +415,8 @@ TEST_F(ShopStore, ExchangeShop) {
     info.mutable_tabinfos(1)->mutable_goodsinfos()->RemoveLast();
     info.mutable_tabinfos(1)->mutable_goodsinfos()->RemoveLast();
     deliver(info);
+    // The whole shop again: each of its tabs is rebuilt (no single goods named).
+    EXPECT_EQ(recorder.take(), (Events{"Exchange(0,-1)", "Exchange(1,-1)", "Exchange(2,-1)"}));
     deliver(change);
     EXPECT_EQ(recorder.take(), (Events{"Exchange(0,1)", "Exchange(2,1)"}));
     EXPECT_EQ(store().getExchangeShopInfo()->tabinfos(0).goodsinfos(1).sellnums(), 3);

@@ -278,6 +278,52 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
     EXPECT_FALSE(fs::exists(at("x.replay")));
 }
 
+// The seams check on the launched app: the committed waiting list matches it; without its first
+// line (a method an owner leaves, or an empty slot), or with a line for a method the battle
+// scene answers, the check fails and names the method.
+TEST_F(RunnerErrors, TheSeamsCheckNamesALeftMethodNotListedAndAStaleLine) {
+    std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    auto write = [](const char* name, const std::vector<std::string>& list) {
+        std::ofstream out(at(name));
+        for (const std::string& l : list) out << l << "\n";
+        return at(name);
+    };
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    const RunResult ok = runner({"--seams", res, "--check", TRESK_SOURCE_DIR + "/app/seams-waiting.txt"}, {}, false);
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("the list matches the app"), std::string::npos) << ok.output;
+    // The listing names each owner's answered and left methods.
+    EXPECT_NE(ok.output.find("GameScene answers while it runs: "), std::string::npos) << ok.output;
+
+    std::vector<std::string> stale = lines;
+    stale.push_back("ViewSceneLinks::isBattleRunning   the battle scene");
+    const RunResult answered = runner({"--seams", res, "--check", write("stale.txt", stale)}, {}, false);
+    EXPECT_EQ(answered.status, 1);
+    EXPECT_NE(answered.output.find("ViewSceneLinks::isBattleRunning is listed as waiting but GameScene answers it: the "
+                                   "line goes"),
+              std::string::npos)
+        << answered.output;
+
+    std::vector<std::string> without;
+    std::string dropped;
+    for (const std::string& l : lines) {
+        std::istringstream fields(l);
+        std::string name;
+        if (dropped.empty() && (fields >> name) && name[0] != '#') {
+            dropped = name;
+            continue;
+        }
+        without.push_back(l);
+    }
+    // With nothing waiting there is no line to drop (the ledger's own tests leave a method).
+    if (dropped.empty()) return;
+    const RunResult missing = runner({"--seams", res, "--check", write("dropped.txt", without)}, {}, false);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("runner: seams: " + dropped + " is "), std::string::npos) << missing.output;
+}
+
 // What a frame-limited recording printed every 90 frames, its replay prints too.
 TEST_F(RunnerErrors, AFrameLimitedRecordingReplaysWithTheSameDigests) {
     const RunResult replay = runner({TRESK_SOURCE_DIR + "/res", "--replay", at("limited.replay")});

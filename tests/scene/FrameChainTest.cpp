@@ -3,6 +3,9 @@
 #include "engine/ui/Text.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/StoreWindowViews.h"
+#include "data/StoreSlots.h"
+#include "net/ProtocolMap.h"
 
 namespace scenetest {
 namespace {
@@ -152,6 +155,31 @@ TEST_F(HeadIconTest, PetDetailTakesTheIntegerTag) {
     scene->onClickPetDetail(widget, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(calls, std::vector<std::string>{"pet 42"});
     EXPECT_EQ(scene->getChildByName("PetDetail")->getLocalZOrder(), 999);
+}
+
+// A head that opens the role card asks for it; with the connection closed the network tip
+// says so (through the app's own store views) and nothing goes out.
+TEST_F(HeadIconTest, TheRoleCardTapAsksForTheCardOrShowsTheNetworkTip) {
+    storeview::StoreWindowViews views;
+    data::StoreSlots::setViews(&views);
+    ASSERT_TRUE(h.connect());
+    enter(Scene_Main);
+    widget->setStringTag("u-9");
+    widget->setTag(1);
+    current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+    const int roleInfo = zeph::net::ProtocolMap::idOf<pto::common::CGetRoleInfo>();
+    ASSERT_TRUE(h.waitForSent(roleInfo));
+    EXPECT_EQ(h.sentOf<pto::common::CGetRoleInfo>(roleInfo).at(0).userid(), "u-9");
+    EXPECT_EQ(current()->getMessageTip(), nullptr);
+
+    h.disconnect();
+    current()->onClickHeadIcon(widget, engine::ui::TouchEventType::Ended);
+    ASSERT_NE(current()->getMessageTip(), nullptr);
+    const auto* tips = dynamic_cast<const engine::ui::Text*>(current()->getMessageTip()->getRoot()->getChildByPath("Root/Cell/Tips"));
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->getString(), nodes::text(CommonScene::kTipNotSent));
+    EXPECT_EQ(h.sentOf<pto::common::CGetRoleInfo>(roleInfo).size(), 1u);
+    data::StoreSlots::removeViews(&views);
 }
 
 TEST_F(HeadIconTest, MushroomGodInfoGoesOutWithTheUserId) {

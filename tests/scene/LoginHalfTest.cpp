@@ -6,6 +6,7 @@
 #include "data/country/QuaryDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
+#include "engine/EventListener.h"
 #include "engine/base/Language.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
@@ -16,6 +17,7 @@
 #include "platform/SDKManager_Android.h"
 #include "platform/SessionLink.h"
 #include "tests/scene/SceneFixture.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
@@ -412,6 +414,54 @@ TEST_F(LoginHalfTest, TheSecondLogoutAnswerOfAnAccountSwitchPressesPlay) {
     SceneManager::logoutCallBack(true);
     h.step(0.f);
     EXPECT_NE(current()->serial_, before);
+}
+
+// The platform's logout notice is read in a frame's step; the old scene runs out that frame
+// before the switch. A tap queued for the frame (a match button, a buy) must reach none of its
+// windows, or it acts for the session that has just gone; the new scene takes taps again.
+TEST_F(LoginHalfTest, TheTapQueuedInTheLogoutsFrameReachesNoWindowOfTheOldScene) {
+    enter(Scene_Main);
+    engine::Scene* old = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(old, nullptr);
+    auto& input = engine::Director::getInstance().getEventDispatcher();
+    int oldTaps = 0;
+    auto hears = [&input](engine::Node* on, int& taps) {
+        engine::Node* button = engine::Node::create();
+        button->setContentSize(engine::Size(100, 100));
+        on->addChild(button);
+        auto* l = engine::EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&taps, button](engine::Touch* t, engine::Event*) {
+            if (!button->getBoundingBox().containsPoint(t->getLocation())) return false;
+            ++taps;
+            return true;
+        };
+        input.addEventListenerWithSceneGraphPriority(l, button);
+    };
+    hears(old, oldTaps);
+    const engine::Vec2 at(50, 50);
+    input.touchBegan(1, at);
+    input.touchEnded(1, at);
+    ASSERT_EQ(oldTaps, 1) << "the old scene takes taps before the logout";
+
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    int steps = 0;
+    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
+        if (steps++ == 0) SceneManager::logoutCallBack(false);
+    });
+    h.step();
+    scheduler.unscheduleUpdate(&steps);
+    ASSERT_EQ(engine::Director::getInstance().getRunningScene(), old) << "the switch comes with the next frame";
+    input.touchBegan(2, at);
+    input.touchEnded(2, at);
+    EXPECT_EQ(oldTaps, 1);
+
+    h.step(0.f);
+    ASSERT_NE(start(), nullptr);
+    int newTaps = 0;
+    hears(engine::Director::getInstance().getRunningScene(), newTaps);
+    input.touchBegan(3, at);
+    input.touchEnded(3, at);
+    EXPECT_EQ(newTaps, 1);
 }
 
 }  // namespace

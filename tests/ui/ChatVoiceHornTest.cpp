@@ -355,6 +355,37 @@ TEST_F(ChatHornTest, HornLinesGoToTheWorldWithTheirTypeAndARefusedOneKeepsTheWin
     EXPECT_EQ(textAt(w->root(), "Root/Wnd/Message/Useable/Cell_1/Num"), "3");
 }
 
+// Over the world channel's rate the store would drop the line with only a log line: the horn
+// window asks for the wait first, keeps the line and counts the seconds down on its send
+// button, then sends once the window has passed.
+TEST_F(ChatHornTest, AHornLineInsideTheWorldRateWindowWaitsWithItsSecondsShown) {
+    chat().worldRateCount = 1;
+    chat().worldRateWindow = 20;
+    chat().worldSendTimes = {g_nowMs - 7600};
+    own(ChatHorn::kSilverItem, 1);
+    Chat* w = openRoom(0, 0);
+    ASSERT_NE(w, nullptr);
+    press(w->root(), "Root/Wnd/Message/Useable/Cell_2");
+    ChatHorn* hw = horn(w);
+    ASSERT_NE(hw, nullptr);
+    typeInHorn(hw, "wait for me");
+    EXPECT_EQ(textAt(hw->root(), "Root/Wnd/Btn_Enter/Tag"), "12");
+    EXPECT_FALSE(enabledAt(hw->root(), "Root/Wnd/Btn_Enter")) << "typing does not open the button during the wait";
+    press(hw->root(), "Root/Wnd/Btn_Enter");
+    EXPECT_EQ(horn(w), hw);
+    EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(at(hw->root(), "Root/Wnd/Input/Field"))->getString(), "wait for me");
+    g_nowMs += 7000;
+    h->step();
+    EXPECT_EQ(textAt(hw->root(), "Root/Wnd/Btn_Enter/Tag"), "5");
+    g_nowMs += 5400;
+    h->step();
+    EXPECT_EQ(textAt(hw->root(), "Root/Wnd/Btn_Enter/Tag"), "");
+    EXPECT_TRUE(enabledAt(hw->root(), "Root/Wnd/Btn_Enter"));
+    press(hw->root(), "Root/Wnd/Btn_Enter");
+    EXPECT_EQ(horn(w), nullptr);
+    EXPECT_EQ(sentTexts(1), (Strings{"2 17 wait for me"}));
+}
+
 TEST_F(ChatHornTest, TheBackKeyAndCloseButtonsCloseTheHornWindow) {
     own(ChatHorn::kSilverItem, 1);
     Chat* w = openRoom(0, 0);

@@ -39,7 +39,12 @@ struct FakeTasks : ui::neighbours::ActivityTaskCalls {
     std::vector<ui::neighbours::AssignTask> assignTasksByType(int type) override {
         return type == 4 ? weekly : std::vector<ui::neighbours::AssignTask>{};
     }
-    void sendGetTaskPrize(int id) override { claimed.push_back(id); }
+    bool refuse = false;  // the connection is closed
+    bool sendGetTaskPrize(int id) override {
+        if (refuse) return false;
+        claimed.push_back(id);
+        return true;
+    }
     int64_t weeklyRefreshStamp() override { return stamp; }
 };
 
@@ -328,6 +333,13 @@ TEST_F(ActivityRoomTest, WeeklyTasksTipClaimAndCountdown) {
     press(w, "Root/Wnd/Quest/Reward_2");  // claimable: claimed, no tip
     EXPECT_EQ(taskStore.claimed, std::vector<int>{502});
     EXPECT_FALSE(shown(root, "Root/Wnd/Quest/ItemTips"));
+    EXPECT_EQ(tipText(), "");
+    // With the connection closed the claim says it was not sent.
+    taskStore.refuse = true;
+    press(w, "Root/Wnd/Quest/Reward_2");
+    EXPECT_EQ(taskStore.claimed, std::vector<int>{502});
+    EXPECT_EQ(tipText(), "T3004");
+    taskStore.refuse = false;
 
     h->step();
     EXPECT_EQ(textOf(root, "Root/Wnd/Quest/Tips_1"), "reset 49:03:07");

@@ -91,6 +91,33 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
     EXPECT_EQ(scene->getChildrenCount(), 4u);
 }
 
+// A window's wait ends its own showing of the linking box, never one another request made since.
+TEST_F(PopBoxes, AWaitEndsOnlyItsOwnShowingOfTheLinkingBox) {
+    LinkingBox* linking = boxes->m_pLinkingBox;
+    {
+        LinkingWait closed;
+        closed.show("Waiting", true);
+        EXPECT_TRUE(linking->isVisible());
+    }  // the window went before its answer
+    EXPECT_FALSE(linking->isVisible());
+
+    LinkingWait first;
+    LinkingWait second;
+    first.show("Waiting", true);
+    second.show("Waiting", true);
+    first.end();
+    EXPECT_TRUE(linking->isVisible()) << "the second request still waits";
+    second.end();
+    EXPECT_FALSE(linking->isVisible());
+
+    first.show("Waiting", true);
+    boxes->hideLinkingBox();            // its answer came
+    boxes->showLinkingBox("Other", false);  // another request of a window that keeps no wait
+    first.end();
+    EXPECT_TRUE(linking->isVisible());
+    boxes->hideLinkingBox();
+}
+
 TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     LinkingBox* linking = boxes->m_pLinkingBox;
     boxes->showLinkingBox("Connecting", true);

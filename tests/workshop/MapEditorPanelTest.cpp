@@ -160,7 +160,8 @@ protected:
         // Team rules without constant settings: every entry is a team.
         addRow<cfg::PlayEditorClassificationConfig>(LogicPlayMgr::PLAY_TYPE_TEAM)->DefaultPlay =
             addRow<cfg::PlayEditorConfig>(kTeamEntry);
-        for (int id : {Panel::kNoBornPointText, Panel::kNoTeamText, Panel::kClearAskText, Panel::kSavedText})
+        for (int id : {Panel::kNoBornPointText, Panel::kNoTeamText, Panel::kClearAskText, Panel::kSavedText,
+                       Panel::kSaveFailedText})
             tresk::testsupport::addUiText(id, "text " + std::to_string(id));
         init();
         ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
@@ -520,7 +521,7 @@ TEST_F(MapEditorPanel, ClearAsksFirstAndCanBeUndoneSaveWritesOnlyAChangeAndTheOt
     EXPECT_EQ(workshoptest::readAll(file), saved);
 
     // A document that cannot be written (its temporary file and a new name both blocked) is
-    // not reported as saved.
+    // not reported as saved: the tip says it was not written.
     paint(t::kRock, 4, 4);
     MessageTip::deinit();
     const auto pid = std::to_string(::getpid());
@@ -528,7 +529,7 @@ TEST_F(MapEditorPanel, ClearAsksFirstAndCanBeUndoneSaveWritesOnlyAChangeAndTheOt
     std::filesystem::create_directories(file.string() + ".tmp" + pid);
     std::filesystem::create_directories(folder() / std::to_string(workshoptest::g_now));
     tapOn(button("Node_LT/Btn_Save"));
-    EXPECT_EQ(lastTip(), "");
+    EXPECT_EQ(lastTip(), "text 40410");
     EXPECT_EQ(workshoptest::readAll(file), saved);
     std::filesystem::remove_all(file.string() + ".tmp" + pid);
     std::filesystem::remove_all(folder() / std::to_string(workshoptest::g_now));

@@ -1,5 +1,6 @@
 #include "ui/common/MessageTip.h"
 
+#include "data/text/MissingTexts.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -37,6 +38,10 @@ MessageTip* MessageTip::CreateTips(const std::string& text) {
         engine::log("MessageTip: no common scene to show \"%s\"", text.c_str());
         return nullptr;
     }
+    // Every road to a tip ends here, so this is where a tip without a text is counted (and
+    // named once); it still shows, as an empty tip.
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos && texts::noteBlankTip())
+        engine::log("tips: a tip without a text was shown (not named again)");
     s_pTips.push_back(text);
     removeFromScene();
     MessageTip* tip = createLayer();

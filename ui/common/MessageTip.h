@@ -15,6 +15,7 @@ class MessageTip : public engine::Layer {
 public:
     // Shows the text at once, replacing any tip on screen; the tip goes at the first tick of its
     // 2 s timer. Null when the running scene is not a common scene or the tip layout is missing.
+    // A blank text shows as an empty tip and is counted (texts::blankTips).
     static MessageTip* CreateTips(const std::string& text);
     // Drops the queued texts and takes the current tip off the running scene.
     static void deinit();

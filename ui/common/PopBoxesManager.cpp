@@ -340,16 +340,31 @@ void PopBoxesManager::Update(float dt) {
     }
 }
 
-void PopBoxesManager::showLinkingBox(const char* text, bool autoHide) {
-    if (m_pLinkingBox == nullptr) return;
+int PopBoxesManager::showLinkingBox(const char* text, bool autoHide) {
+    if (m_pLinkingBox == nullptr) return 0;
     m_pLinkingBox->show(text);
     m_fLinkingHideTime = autoHide ? kLinkingAutoHideSeconds : -1.0f;
+    if (++m_iLinkingShown <= 0) m_iLinkingShown = 1;
+    return m_iLinkingShown;
 }
 
 void PopBoxesManager::hideLinkingBox() {
     if (m_pLinkingBox == nullptr) return;
     m_pLinkingBox->hide();
     m_fLinkingHideTime = -1.0f;
+}
+
+void PopBoxesManager::hideLinkingBoxShown(int shown) {
+    if (shown == 0 || shown != m_iLinkingShown) return;
+    hideLinkingBox();
+}
+
+void LinkingWait::show(const char* text, bool autoHide) { m_shown = PopBoxesManager::Instance()->showLinkingBox(text, autoHide); }
+
+void LinkingWait::end() {
+    const int shown = m_shown;
+    m_shown = 0;
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->hideLinkingBoxShown(shown);
 }
 
 void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {

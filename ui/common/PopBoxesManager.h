@@ -123,6 +123,8 @@ public:
     static constexpr float kLinkingAutoHideSeconds = 5.0f;
 
     static PopBoxesManager* Instance();
+    // The manager if one was made, else null (nothing is made).
+    static PopBoxesManager* existing() { return m_pInstance; }
     static void destroy();
 
     // On scene entry: builds the missing boxes, hidden, on the running scene.
@@ -132,8 +134,12 @@ public:
     // Once a frame: the linking box's automatic hiding.
     void Update(float dt);
 
-    void showLinkingBox(const char* text, bool autoHide);
+    // Returns the number of this showing, 0 when there is no box.
+    int showLinkingBox(const char* text, bool autoHide);
     void hideLinkingBox();
+    // Hides the linking box only while it is still that showing: a wait that ends never hides a
+    // box that another request has shown since.
+    void hideLinkingBoxShown(int shown);
     void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
@@ -147,6 +153,8 @@ public:
     LinkingBox* m_pLinkingBox = nullptr;
     // Seconds until the linking box hides itself; -1 for never.
     float m_fLinkingHideTime = -1.0f;
+    // Counts the linking box's showings.
+    int m_iLinkingShown = 0;
     NetErrorBox* m_pNetErrorBox = nullptr;
     ConfirmBox* m_pConfirmBox = nullptr;
     SingleButtonBox* m_pSingleButtonBox = nullptr;
@@ -158,4 +166,22 @@ private:
     PopBoxesManager() = default;
     ~PopBoxesManager();
     static PopBoxesManager* m_pInstance;
+};
+
+// The linking box a window shows while its own request is out. Kept as a member, it ends with
+// the window, so the wait of a window closed before its answer neither swallows the next
+// window's taps nor hides a box another window has shown since.
+class LinkingWait {
+public:
+    LinkingWait() = default;
+    LinkingWait(const LinkingWait&) = delete;
+    LinkingWait& operator=(const LinkingWait&) = delete;
+    ~LinkingWait() { end(); }
+    void show(const char* text, bool autoHide);
+    // The answer came (or the window went): the box goes if it is still this wait's.
+    void end();
+    bool waiting() const { return m_shown != 0; }
+
+private:
+    int m_shown = 0;
 };

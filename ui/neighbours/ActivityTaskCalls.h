@@ -23,7 +23,8 @@ class ActivityTaskCalls {
 public:
     virtual ~ActivityTaskCalls() = default;
     virtual std::vector<AssignTask> assignTasksByType(int type) { SEAM_DEFAULT(); return {}; }
-    virtual void sendGetTaskPrize(int taskId) { SEAM_DEFAULT(); }
+    // False when the claim was not sent (no connection).
+    virtual bool sendGetTaskPrize(int taskId) { SEAM_DEFAULT(); return false; }
     // The weekly tasks' next reset, in seconds of server time.
     virtual int64_t weeklyRefreshStamp() { SEAM_DEFAULT(); return 0; }
 };

@@ -565,8 +565,8 @@ void MapEditorUILayer::onClickClear(engine::Ref*, TouchEventType type) {
 
 void MapEditorUILayer::onClickSave(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    // A document that could not be written is not reported as saved.
-    if (WorkshopMgr::Instance().SaveMapData(true)) MessageTip::CreateTips(nodes::text(kSavedText));
+    // A document that could not be written is not reported as saved: the player is told so.
+    MessageTip::CreateTips(nodes::text(WorkshopMgr::Instance().SaveMapData(true) ? kSavedText : kSaveFailedText));
 }
 
 void MapEditorUILayer::onSwitchRefLine(engine::Ref*, engine::ui::CheckBox::EventType type) {

@@ -53,6 +53,8 @@ public:
     static constexpr int kNoTeamText = 100183;
     static constexpr int kClearAskText = 100184;
     static constexpr int kSavedText = 100189;
+    // The document could not be written: the edits are only in memory.
+    static constexpr int kSaveFailedText = 40410;
     static constexpr float kZoomTipSeconds = 1.f;
     // The free base stays this far inside the stick's area; a release this close to the left
     // or bottom screen edge keeps the direction (the finger slid off the screen).

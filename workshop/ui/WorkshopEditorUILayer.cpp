@@ -190,7 +190,11 @@ void WorkshopEditorUILayer::onClickExit(engine::Ref*, TouchEventType type) {
     PopBoxesManager::Instance()->showConfirmBox(
         nodes::text(kExitAskText).c_str(),
         [] {
-            WorkshopMgr::Instance().SaveMapData(true);
+            // Leaving would drop edits that are nowhere on disk: the editor stays open.
+            if (!WorkshopMgr::Instance().SaveMapData(true)) {
+                MessageTip::CreateTips(nodes::text(kSaveFailedText));
+                return;
+            }
             SceneManager* scenes = SceneManager::Instance();
             scenes->m_iLobbyReturnTarget = kLobbyWorkshopPage;
             scenes->enterMainScene(false);

@@ -30,6 +30,8 @@ public:
     static constexpr int kRootZOrder = 2;
     static constexpr int kPanelZOrder = 1;
     static constexpr int kExitAskText = 100160;
+    // The document could not be written: the edits are only in memory.
+    static constexpr int kSaveFailedText = 40410;
     static constexpr int kSizeResetText = 100197;
     static constexpr int kLobbyWorkshopPage = 3;
     // The stick when nothing is pressed.

@@ -166,6 +166,7 @@ bool CBagView::initLayer() {
         m_table->setPosition(list->getPosition());
         m_table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TopDown);
         m_table->reloadData();
+        m_laidRows = numberOfCellsInTableView(m_table);
         pack->addChild(m_table);
     } else {
         engine::log("CBagView: the layout has no Root/Pack/List; the grid stays empty");
@@ -312,6 +313,7 @@ void CBagView::freshTableView(bool reload) {
     if (m_table != nullptr) {
         if (reload) {
             m_table->reloadData();
+            m_laidRows = numberOfCellsInTableView(m_table);
         } else {
             const long rows = numberOfCellsInTableView(m_table);
             for (long r = 0; r < rows; ++r)
@@ -580,7 +582,10 @@ bool CBagView::onBagItemCountChanged(const LogicEventArgs& args) {
         normaliseSelection(m_currentTab);
     }
     setItemInfoUI();
-    if (m_table == nullptr || static_cast<int>(currentList().size()) == m_countBeforeAction) {
+    // In place only while the table is laid out for as many rows as it now has (a logout's clear
+    // empties the bag without any action counted before it).
+    const bool sameRows = m_table != nullptr && numberOfCellsInTableView(m_table) == m_laidRows;
+    if (m_table == nullptr || (static_cast<int>(currentList().size()) == m_countBeforeAction && sameRows)) {
         freshTableView(false);
         return true;
     }

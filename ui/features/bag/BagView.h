@@ -118,5 +118,7 @@ private:
     std::array<int, kTabs> m_selection{-1, -1, -1, -1, -1};
     int m_currentTab = 0;
     int m_countBeforeAction = 0;
+    // The rows the table was last laid out with.
+    long m_laidRows = 0;
     bool m_listsBuilt = false;
 };

@@ -254,7 +254,7 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         if (!matchflow::sendOrTip(bet) || !matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
         canLeave = false;
         requesting_ = true;
-        PopBoxesManager::Instance()->showLinkingBox(text(kTextLinking).c_str(), true);
+        m_searchWait.show(text(kTextLinking).c_str(), true);
         // The box hides itself after this long; a search that never answered must not hold
         // the room for good.
         scheduleOnce([this](float) { endRequest(); }, PopBoxesManager::kLinkingAutoHideSeconds, kLinkingKey);
@@ -278,7 +278,7 @@ void MatchBattle1v1View::endRequest() {
     if (!requesting_) return;
     requesting_ = false;
     unschedule(kLinkingKey);
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_searchWait.end();
     canLeave = true;
 }
 

@@ -202,7 +202,7 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
         actionTip(kTextActionNotSent);
         return;
     }
-    PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextAchievementWait).c_str(), true);
+    m_achievementWait.show(nodes::text(kTextAchievementWait).c_str(), true);
     achievements.loadState = kAchievementAsked;
 }
 

@@ -151,6 +151,9 @@ void SpectatorHUD::show() {
 }
 
 void SpectatorHUD::updateMatchOBList() {
+    // The list of a tab left since names no tab: only the newest asked list is drawn.
+    if (m_listAsked.out() && !m_listAsked.takeNewest()) return;
+    m_listWait.end();
     m_rows = (liveMatchCount() + 1) / 2;
     if (m_table != nullptr) m_table->reloadData();
 }
@@ -196,9 +199,11 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
             refusedLiveSend("CMatchObListRequire");
             m_tab = previous;
         } else {
-            PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextWaiting).c_str(), true);
-            // The old rows stay until the list arrives.
+            m_listWait.show(nodes::text(kTextWaiting).c_str(), true);
+            m_listAsked.ask(tag);
+            // No rows until the tab's list arrives: the table is laid out for what it now counts.
             m_rows = 0;
+            if (m_table != nullptr) m_table->reloadData();
         }
     }
     checkTabBtn();

@@ -10,6 +10,8 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/AskedFor.h"
+#include "ui/common/PopBoxesManager.h"
 
 namespace engine {
 class Timeline;
@@ -73,4 +75,7 @@ private:
     engine::Node* m_empty = nullptr;
     int m_tab = 0;
     long m_rows = 0;
+    // The linking box of this window's own request, ended with the window.
+    LinkingWait m_listWait;
+    ui::common::AskedFor m_listAsked{kClassName, "the live list"};
 };

@@ -13,6 +13,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
+#include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
@@ -198,6 +199,8 @@ bool ChatHorn::initLayer(int kind) {
     nodes::bindTouchAt(m_root, "Root/Space", close);
     m_sendButton = nodes::child(m_root, "Root/Wnd/Btn_Enter");
     nodes::bindTouch(m_sendButton, [this](engine::Ref* s, TouchEventType t) { onClickSendButton(s, t); });
+    m_sendLabel = nodes::child(m_sendButton, "Tag");
+    if (auto* label = dynamic_cast<engine::ui::Text*>(m_sendLabel)) m_sendLabelText = label->getString();
     const bool golden = kind == kGolden;
     nodes::setTextAt(m_root, "Root/Wnd/Title", textOf(golden ? kTextGoldenTitle : kTextSilverTitle));
     nodes::setTextAt(m_root, "Root/Wnd/Tips",
@@ -209,6 +212,8 @@ bool ChatHorn::initLayer(int kind) {
         m_inputField->addEventListener(
             [this](engine::Ref* s, engine::ui::TextField::EventType t) { onTextFieldEvent(s, t); });
     UpdateCharLimit();
+    update(0.f);
+    scheduleUpdate();
     playOnce(m_root, kLayout, "Birth");
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
@@ -217,6 +222,19 @@ bool ChatHorn::initLayer(int kind) {
 void ChatHorn::UpdateCharLimit() {
     if (m_inputField == nullptr || m_limitLabel == nullptr) return;
     showCharLimit(m_limitLabel, m_sendButton, m_inputField->getString(), m_charLimit);
+    if (m_coolingDown) brighten(m_sendButton, false);
+}
+
+void ChatHorn::update(float) {
+    const int64_t cool = store().GetWorldChatCoolTime();
+    const bool cooling = cool >= 1;
+    if (m_sendLabel != nullptr) nodes::setText(m_sendLabel, cooling ? std::to_string(cool / 1000) : m_sendLabelText);
+    if (cooling == m_coolingDown) return;
+    m_coolingDown = cooling;
+    if (cooling)
+        brighten(m_sendButton, false);
+    else
+        UpdateCharLimit();
 }
 
 void ChatHorn::onTextFieldEvent(engine::Ref*, engine::ui::TextField::EventType type) {
@@ -228,8 +246,12 @@ void ChatHorn::onClickSendButton(engine::Ref*, TouchEventType type) {
     if (!released(type) || m_inputField == nullptr) return;
     const std::string text = m_inputField->getString();
     if (text.empty()) return;
-    // A line the store refuses (blank once trimmed, over the world rate) keeps the window and
-    // its text; the store has shown why.
+    // Over the world channel's rate the store would only log the line away: the window keeps
+    // it and counts down instead.
+    update(0.f);
+    if (m_coolingDown) return;
+    // A line the store refuses (blank once trimmed, no connection) keeps the window and its
+    // text; the store has shown why.
     if (!store().SendChatMessage(pto::chat::CHANNEL_TYPE_WORLD, m_kind == kGolden ? kGoldenChatType : kSilverChatType,
                                  std::string(), text, std::string()))
         return;

@@ -32,6 +32,9 @@ public:
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onGetMessage(const LogicEventArgs& args);
     void deinit();
+    // Every frame: while the world channel's rate window holds lines back the send button is
+    // dim and closed, and its label counts the seconds left.
+    void update(float dt) override;
 
     engine::Node* root() const { return m_root; }
     int kind() const { return m_kind; }
@@ -45,6 +48,9 @@ private:
     engine::Node* m_limitLabel = nullptr;
     engine::ui::TextField* m_inputField = nullptr;
     engine::Node* m_sendButton = nullptr;
+    engine::Node* m_sendLabel = nullptr;
+    std::string m_sendLabelText;  // the label's own text, shown when no wait is left
+    bool m_coolingDown = false;
     int m_kind = kSilver;
     int m_charLimit = 120;
     bool m_registered = false;

@@ -56,19 +56,19 @@ bool sv_validSubTab(int subTab) { return subTab >= 0 && subTab <= 6; }
 // A request of a page's data; a refused send shows the refusal instead of a waiting box, and
 // the page stays uncreated, so entering it again asks again.
 template <class M>
-bool sv_requestPage(const M& message, int waitText) {
+bool sv_requestPage(const M& message, int waitText, LinkingWait& wait) {
     if (!data::LogicLink::send(message)) {
         MessageTip::CreateTips(nodes::text(CStoreView::kRefusedTip));
         return false;
     }
-    PopBoxesManager::Instance()->showLinkingBox(nodes::text(waitText).c_str(), true);
+    wait.show(nodes::text(waitText).c_str(), true);
     return true;
 }
 
-bool sv_requestShop(pto::shop::ShopType type, bool withWaitBox) {
+bool sv_requestShop(pto::shop::ShopType type, bool withWaitBox, LinkingWait& wait) {
     pto::shop::COpenStore open;
     open.set_shoptype(type);
-    if (withWaitBox) return sv_requestPage(open, CStoreView::kShopWaitText);
+    if (withWaitBox) return sv_requestPage(open, CStoreView::kShopWaitText, wait);
     if (data::LogicLink::send(open)) return true;
     MessageTip::CreateTips(nodes::text(CStoreView::kRefusedTip));
     return false;
@@ -309,7 +309,7 @@ void CStoreView::dealGamblingPageNode(int page) {
         addContent(page, panel);
         return;
     }
-    sv_requestPage(pto::recharge::CSlotMachineData(), kSlotWaitText);
+    sv_requestPage(pto::recharge::CSlotMachineData(), kSlotWaitText, m_pageWait);
 }
 
 void CStoreView::dealGiftPageNode(int page) {
@@ -325,18 +325,18 @@ void CStoreView::dealShardHousePageNode(int page) {
         ShopOpenArgs cached;
         cached.value = 0;
         onShopOpen(cached);
-    } else if (!sv_requestShop(pto::shop::ShopType_0, true)) {
+    } else if (!sv_requestShop(pto::shop::ShopType_0, true, m_pageWait)) {
         // No reply will come to build the page: nothing waits for one.
         m.m_storePageWaiting = false;
     }
-    sv_requestShop(pto::shop::ShopType_1, false);
+    sv_requestShop(pto::shop::ShopType_1, false, m_pageWait);
 }
 
 void CStoreView::dealGoldHousePageNode(int page) {
     if (m_created[page]) return;
     sv_market().m_storePageWaiting = true;
     if (sv_market().m_goldHouseGoods.empty()) {
-        if (!sv_requestShop(pto::shop::ShopType_2, true)) sv_market().m_storePageWaiting = false;
+        if (!sv_requestShop(pto::shop::ShopType_2, true, m_pageWait)) sv_market().m_storePageWaiting = false;
         return;
     }
     StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);

@@ -12,6 +12,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/PopBoxesManager.h"
 
 // Page indices: the tab widgets, the page nodes and the first argument of the public entry.
 enum StoreTabFirstPublic : int {
@@ -134,4 +135,6 @@ private:
     bool m_privateCreated = false;
     bool m_chickenCreated = false;
     bool m_selectionApplied[kPageCount] = {};
+    // The linking box of this window's own request, ended with the window.
+    LinkingWait m_pageWait;
 };

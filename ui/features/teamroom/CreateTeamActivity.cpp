@@ -372,7 +372,7 @@ void CreateTeamActivity::onClickRewardButton(engine::Ref* sender, TouchType type
     auto task = std::find_if(weekly.begin(), weekly.end(), [&](const auto& t) { return t.id == button->getTag(); });
     if (task == weekly.end()) return;
     if (task->state == 2) {
-        tasks().sendGetTaskPrize(task->id);
+        if (!tasks().sendGetTaskPrize(task->id)) matchflow::tipText(matchflow::kTextNotSent);
         return;
     }
     engine::Node* tip = find(rootNode, "Root/Wnd/Quest/ItemTips");

@@ -236,7 +236,7 @@ void CreateTeamBase::onClickStartGameButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     // The waiting box only for a request that went out: nothing would ever close it otherwise.
     if (!matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
-    PopBoxesManager::Instance()->showLinkingBox(matchflow::text(kTextLinking).c_str(), true);
+    m_matchWait.show(matchflow::text(kTextLinking).c_str(), true);
 }
 
 void CreateTeamBase::onClickSwitchEquipButton(engine::Ref*, TouchType type) {

@@ -378,7 +378,7 @@ void CreateTeamComponentView::runPending() {
         case 3: {
             // The waiting box only for a request that went out: nothing else would close it early.
             if (matchflow::sendOrTip(pto::room::CGroupMatchUp())) {
-                PopBoxesManager::Instance()->showLinkingBox(matchflow::text(kTextLinking).c_str(), true);
+                m_matchWait.show(matchflow::text(kTextLinking).c_str(), true);
             } else {
                 PopBoxesManager::Instance()->hideLinkingBox();
             }
