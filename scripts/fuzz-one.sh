@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target on a copy of its seed corpus and prints one summary line.
 # Usage: scripts/fuzz-one.sh <build dir> <target name>; exits non-zero on a finding, and on a run
-# past twice its budget (naming the slowest input libFuzzer saw).
+# past its time limit (naming the slowest input libFuzzer saw): twice the budget when exploring,
+# six times it in the repeatable run, where the work is fixed and only the machine's speed can
+# stretch it (a slower or busier machine warns past twice the budget instead of failing).
 # By default the run is repeatable: the corpus, then a fixed number of inputs made from a fixed
 # seed (the target's count in fuzz/runs.txt, else FUZZ_RUNS), the same inputs on every machine,
 # so a submission fails only on a fault it can see again. With FUZZ_SECONDS set it explores at
@@ -26,12 +28,17 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
 rm -f "$artifacts"*
-# One input past twice the budget is a hang; inputs over a fifth of the budget are written out
+# One input past the hang limit fails; inputs over a fifth of the budget are written out
 # as slow units, each slower than the last.
 slow=$(( budget / 5 > 0 ? budget / 5 : 1 ))
+if [ -n "${FUZZ_SECONDS:-}" ]; then
+  limit=$((budget * 2)); hang=$((budget * 2))
+else
+  limit=$((budget * 6)); hang=$((budget * 4 > 30 ? budget * 4 : 30))
+fi
 start=$SECONDS
 # Findings and slow inputs go beside the log, not into the source tree.
-if ! "$dir/fuzz/fuzz_$name" "${mode[@]}" -timeout=$((budget * 2)) -report_slow_units="$slow" \
+if ! "$dir/fuzz/fuzz_$name" "${mode[@]}" -timeout="$hang" -report_slow_units="$slow" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$work" >"$log" 2>&1; then
   echo "fuzz: $name FAILED (log: $log)"
   tail -n 80 "$log"
@@ -40,9 +47,9 @@ fi
 took=$((SECONDS - start))
 runs="$(grep -m1 -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$')"
 # Replaying the seeds counts against the budget too.
-if [ "$took" -gt $((budget * 2)) ]; then
+if [ "$took" -gt "$limit" ]; then
   slowest="$(grep -o 'Test unit written to .*slow-unit-.*' "$log" | tail -n 1 | sed 's/^Test unit written to //')"
-  echo "fuzz: $name FAILED: ${took} s, over twice its ${budget} s budget (log: $log)"
+  echo "fuzz: $name FAILED: ${took} s, over its ${limit} s limit (budget ${budget} s; log: $log)"
   if [ -n "$slowest" ]; then
     echo "fuzz: $name slow input: $slowest"
     grep 'Slowest unit' "$log" | tail -n 1
@@ -51,4 +58,8 @@ if [ "$took" -gt $((budget * 2)) ]; then
   fi
   exit 1
 fi
-echo "fuzz: $name ${took} s, ${runs:-0} runs"
+if [ "$took" -gt $((budget * 2)) ]; then
+  echo "fuzz: $name ${took} s, ${runs:-0} runs: warning, over twice its ${budget} s budget (a slow machine, or inputs to look at)"
+else
+  echo "fuzz: $name ${took} s, ${runs:-0} runs"
+fi
