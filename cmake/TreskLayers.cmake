@@ -211,8 +211,15 @@ function(tresk_test name)
   tresk_unity(test_${name} ${srcs})
   tresk_use_source_root(test_${name})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # The monkey's runs answer the app's requests over loopback as a server would: on a machine
+  # busy with other tests its threads hand answers over a frame later, and a seed's walk then
+  # parts from the one its known faults were found on. Its tests run alone, with room to do so.
+  set(props TIMEOUT 120)
+  if(name STREQUAL "monkey")
+    set(props TIMEOUT 600 RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+    PROPERTIES ${props} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # tresk_bench(<file.cpp> [DEPS ...]): one Google Benchmark program per file. Benchmarks link the
