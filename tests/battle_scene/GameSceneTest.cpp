@@ -648,19 +648,6 @@ TEST_F(GameSceneTest, LateJoinerCatchesUpAHundredFramesARenderFrame) {
     SysTime::setClock(previous);
 }
 
-// The sample map as another map of the free-for-all type; false without the sample's row.
-bool addFreeForAllMap(int id) {
-    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    if (sample == nullptr) return false;
-    auto* row = new config::fight::GameOpenConfig();
-    row->Id = id;
-    row->MapType = 2;
-    row->RoomType = sample->RoomType;
-    row->MapParams = sample->MapParams;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
-    return true;
-}
-
 TEST_F(GameSceneTest, GameOverReportOnAFreeForAllMap) {
     // The sample map with another map type: its game over goes out as one report.
     constexpr int kFreeForAll = 1002;

@@ -59,14 +59,7 @@ protected:
     // The record the settings window writes its switches into.
     static ui::SettingFlags& settings() { return SceneManagerSettingsCalls().flags(); }
 
-    GameScene* startLocal() {
-        GameScene* scene = GameScene::create();
-        scene->setSingleMode(true);
-        engine::Director::getInstance().runWithScene(scene);
-        engine::Director::getInstance().mainLoop(0.0f);
-        runScene([scene] { return scene->isBattleStarted(); }, 1.0f / 30.0f, 30);
-        return scene;
-    }
+    static GameScene* startLocal() { return startSingleGame(); }
     // Plays the local game to its end; `each` runs before every render frame.
     void playToEnd(GameScene* scene, const std::function<void()>& each = nullptr) {
         ScriptedInput input(5, 1);
@@ -85,23 +78,9 @@ protected:
     Recorder hooks;
 };
 
-// The sample map as a free-for-all map, whose game over opens the standard result screen;
-// false without the sample's row.
-bool addStandardResultMap(int id) {
-    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    if (sample == nullptr) return false;
-    auto* row = new config::fight::GameOpenConfig();
-    row->Id = id;
-    row->MapType = 2;
-    row->RoomType = sample->RoomType;
-    row->MapParams = sample->MapParams;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
-    return true;
-}
-
 TEST_F(SceneAnswersTest, TheResultScreenOpensOverAHudWhoseControlsAreHidden) {
     constexpr int kStandardMap = 1002;
-    ASSERT_TRUE(addStandardResultMap(kStandardMap));
+    ASSERT_TRUE(addFreeForAllMap(kStandardMap));
     RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kStandardMap);
     GameScene* scene = startLocal();
     ASSERT_TRUE(scene->isBattleStarted());

@@ -27,6 +27,7 @@
 #include "config/InitConfigData.h"
 #include "config/Role/RewardRecords.h"
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -165,6 +166,20 @@ inline int runScene(const std::function<bool()>& done, float dt, int limit,
         d.mainLoop(dt);
     }
     return renders;
+}
+
+// The sample map as another map of the free-for-all type, whose game over goes out as one report
+// and opens the standard result screen; false without the sample's row.
+inline bool addFreeForAllMap(int id) {
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    if (sample == nullptr) return false;
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = id;
+    row->MapType = 2;
+    row->RoomType = sample->RoomType;
+    row->MapParams = sample->MapParams;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return true;
 }
 
 // Runs a new local single game's scene until its battle has started (or 30 render frames).
