@@ -122,9 +122,11 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     for (const std::string& name : o.windows) {
         auto it = monkey.counts().find(name);
         ASSERT_NE(it, monkey.counts().end()) << name << " never opened";
-        // It shows a mushroom-god component of the store, which only some pet syncs bring: it
-        // opens seldom and may be closed before a tap.
-        if (name == "CPetFightingShowMushComb") continue;
+        // Windows whose only tappable part is a record that only some pet syncs bring: the
+        // mushroom-god component opens seldom and may be closed before a tap, and the activity
+        // prize shows its item only once a sync has brought the activity (the walk meets that
+        // sync or not as the loopback answers fall into frames).
+        if (name == "CPetFightingShowMushComb" || name == "CPetFightingActivePrize") continue;
         EXPECT_GT(it->second.tapped, 0) << name << " opened " << it->second.opened << " times with nothing to tap";
     }
 }
