@@ -115,6 +115,7 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
     o.out = [](const std::string&) {};
     // The faults found and not mended yet do not end this run: it is about the set-ups.
     o.knownFaultsPath = TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt";
+    o.stopOnFault = false;
     ASSERT_GT(o.windows.size(), 40u);
     tresk::testkit::Monkey monkey(o);
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
