@@ -15,9 +15,8 @@ namespace app {
 namespace {
 
 // The scene half of the match flow windows' services: the local single game's start, the user
-// status and the match start time; the rules window and the currency bar (booty and coins). The
-// activity records and the play editor's camp size belong to their own features, which extend
-// this answer.
+// status and the match start time; the rules window and the currency bar (booty and coins); the
+// play editor's camp size and the activity game-open row of a map.
 class MatchServiceAnswer : public ui::neighbours::MatchServiceCalls {
 public:
     engine::Node* createCoinBar() override {
