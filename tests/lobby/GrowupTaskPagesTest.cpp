@@ -210,6 +210,14 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
         const char* name;
         Then then;
     };
+    // The server's answer to the step: the guide's sync at step 1.
+    auto answer = [this] {
+        pto::common::SSyncUserGuide sync;
+        sync.set_step(CUserGuideMgr::kFinished);
+        sync.set_guideversion(CUserGuideMgr::kGuideVersion);
+        sync.set_petupgradestep(1);
+        return h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync);
+    };
     size_t steps = 0;
     for (const Case& c : {Case{"answer", Then::Answer}, Case{"window closes", Then::WindowCloses},
                           Case{"connection lost", Then::ConnectionLost}, Case{"no window", Then::NoWindow}}) {
@@ -236,11 +244,7 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
         int other = 0;
         switch (c.then) {
             case Then::Answer: {
-                pto::common::SSyncUserGuide sync;
-                sync.set_step(CUserGuideMgr::kFinished);
-                sync.set_guideversion(CUserGuideMgr::kGuideVersion);
-                sync.set_petupgradestep(1);
-                ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
+                ASSERT_TRUE(answer());
                 h->frames(2);
                 EXPECT_EQ(CUserGuideMgr::Instance()->petUpgradeStep, 1);
                 EXPECT_NE(lobby()->getChildByName("EnhancePanel"), nullptr);
@@ -251,13 +255,7 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
                 EXPECT_FALSE(linkingShown());
                 // The next window's own wait is not ended by the closed one's late answer.
                 other = PopBoxesManager::Instance()->showLinkingBox("other", false);
-                {
-                    pto::common::SSyncUserGuide sync;
-                    sync.set_step(CUserGuideMgr::kFinished);
-                    sync.set_guideversion(CUserGuideMgr::kGuideVersion);
-                    sync.set_petupgradestep(1);
-                    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
-                }
+                ASSERT_TRUE(answer());
                 h->frames(2);
                 EXPECT_TRUE(linkingShown());
                 PopBoxesManager::Instance()->hideLinkingBoxShown(other);

@@ -179,6 +179,18 @@ protected:
         for (int i = 0; i < rows; ++i) m.add_maplist()->set_mapid(static_cast<uint64_t>(1000 + i));
         return m;
     }
+    // A room list's second page of three, with masks other than the window's.
+    static pto::room::SRoomList roomsReply() {
+        pto::room::SRoomList list;
+        list.set_type(pto::room::RoomListType_1);
+        list.set_page(2);
+        list.set_allroomnum(17);
+        list.set_mapstyle(3);
+        list.set_teamcombine(5);
+        list.set_official(1);
+        for (int i = 0; i < 8; ++i) list.add_roomlist();
+        return list;
+    }
     // The server's reply, handed to its handler as the connection's dispatch does.
     static void deliverRank(pto::rank::SSendCustomMapRankList message) { data::LogicLink::dispatch(kRankReply, &message); }
     void tapTab(GameLobby* l, int tab) {
@@ -357,15 +369,7 @@ TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_RANK);
     l->sendGetRooms(2);
-    pto::room::SRoomList list;
-    list.set_type(pto::room::RoomListType_1);
-    list.set_page(2);
-    list.set_allroomnum(17);
-    list.set_mapstyle(3);
-    list.set_teamcombine(5);
-    list.set_official(1);
-    for (int i = 0; i < 8; ++i) list.add_roomlist();
-    RoomMgr::Instance()->processSRoomList(list);
+    RoomMgr::Instance()->processSRoomList(roomsReply());
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
     EXPECT_EQ(pageText(l), "2/3");
     EXPECT_EQ(l->getMapStyleFilter(), 3);
@@ -1149,14 +1153,7 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
 // choice), then the late reply: it is not the new page's, so the new lobby keeps its tab, its
 // filters, its search and its lists, and the left page draws nothing of it.
 TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
-    pto::room::SRoomList rooms;
-    rooms.set_type(pto::room::RoomListType_1);
-    rooms.set_page(2);
-    rooms.set_allroomnum(17);
-    rooms.set_mapstyle(3);
-    rooms.set_teamcombine(5);
-    rooms.set_official(1);
-    for (int i = 0; i < 8; ++i) rooms.add_roomlist();
+    const pto::room::SRoomList rooms = roomsReply();
     struct Case {
         const char* name;
         bool reopen;
