@@ -35,6 +35,7 @@
 #include "app/scenes/StartScene.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -76,6 +77,7 @@
 #include "user/user.pb.h"
 #include "assign/assign.pb.h"
 #include "logic/logic.pb.h"
+#include "room/room.pb.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_SANITIZER_HOOK 1
@@ -1118,10 +1120,12 @@ struct Monkey::Impl : WindowSetUpDraws {
         else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
         else if (!inLobby) why = "the lobby is not running";
         else if (tipped) why = "the opener showed a tip instead" + (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+        // Open already, the jump turns its page: what that page asks opens nothing new.
+        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
+        else if (const std::string room = roomReason(asked); !room.empty()) why = room;
         else if (!asked.empty() && !answered.empty())
             why = "asked " + names(asked, schemaById) + ", answered " + answered + " by the scripted server: no window on that answer";
         else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
-        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
         else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
         else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
             why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
@@ -1129,6 +1133,28 @@ struct Monkey::Impl : WindowSetUpDraws {
         else why = "no reason found: nothing asked, no tip, no window";
         jumpWhy[code] = why;
         return what + ": nothing opened (" + why + ")";
+    }
+
+    // A room request's answer (SGroupOpen echoes the map asked for) opens a window only for a
+    // map whose GameOpenConfig row gives a room type the lobby makes a window for; the new
+    // lobby layout shows the plain team room in its own panel. "" when no room was asked.
+    std::string roomReason(const std::vector<LoopbackTcpServer::Frame>& asked) const {
+        for (const auto& f : asked) {
+            if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
+            const int64_t map = fieldIn(f, "mapid").value_or(0);
+            const auto* row = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(map));
+            if (row == nullptr)
+                return "asked CGroupUp for map " + std::to_string(map) +
+                       ", which has no GameOpenConfig row in this resource root: room type 1, for which the lobby "
+                       "makes no room window on SGroupOpen";
+            if (row->RoomType == 2 && row->MapType == 7)
+                return "asked CGroupUp for map " + std::to_string(map) + " (map type 7): SGroupOpen asks CGroupMatchUp, no window";
+            if (row->RoomType == 2 && row->MapType != 3 && row->MapType != 4 && map != 380223 && ReadIniConfig::USE_NEW_MAINSCENE)
+                return "asked CGroupUp for map " + std::to_string(map) + " (room type " + std::to_string(row->RoomType) +
+                       ", map type " + std::to_string(row->MapType) +
+                       "): with USE_NEW_MAINSCENE the lobby's own team panel takes SGroupOpen, no window";
+        }
+        return "";
     }
 
     // ---------------------------------------------------------------- requests
@@ -1163,7 +1189,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     static const std::map<std::string, Scripted>& scriptedAnswers() {
         static const std::map<std::string, Scripted> table = {
             // The activity list's open notice.
-            {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "optype", 4}},
+            {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "OpType", 4}},
         };
         return table;
     }
