@@ -1164,6 +1164,9 @@ struct Monkey::Impl : WindowSetUpDraws {
                 return "asked CGroupUp for map " + std::to_string(map) +
                        ", which has no GameOpenConfig row in this resource root: room type 1, for which the lobby "
                        "makes no room window on SGroupOpen";
+            if (row->RoomType != 2 && row->RoomType != 3)
+                return "asked CGroupUp for map " + std::to_string(map) + ", whose GameOpenConfig row gives room type " +
+                       std::to_string(row->RoomType) + ", for which the lobby makes no room window on SGroupOpen";
             if (row->RoomType == 2 && row->MapType == 7)
                 return "asked CGroupUp for map " + std::to_string(map) + " (map type 7): SGroupOpen asks CGroupMatchUp, no window";
             if (row->RoomType == 2 && row->MapType != 3 && row->MapType != 4 && map != 380223 && ReadIniConfig::USE_NEW_MAINSCENE)
