@@ -17,11 +17,13 @@
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -306,6 +308,35 @@ TEST(MonkeyStep, ACardPanelSlotDrawnForAnotherCardFailsTheCheckWithItsRow) {
     const std::string diff = check(panel);
     EXPECT_NE(diff.find("draws card " + std::to_string(item->getTag())), std::string::npos) << diff;
     EXPECT_EQ(tresk::testkit::staleTables(panel), "");
+}
+
+// The team screen draws the shown team from its own copy: a model team that changed without the
+// screen's redraw (a held pet added) fails the check with the team, while the screen's table may
+// lay out as many rows as before.
+TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {"CPetFightingNewArrayed"};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    CPetFightingModel* model = CPetFightingModel::Instance();
+    for (int k = 0; k < 12 && (model->team(0) == nullptr || CEnhanceMgr::Instance()->records.empty()); ++k) {
+        monkey.fullSync("SPetFightArrayInfo");
+        monkey.fullSync("SSyncEnhanceInfo");
+    }
+    ASSERT_NE(model->team(0), nullptr);
+    ASSERT_FALSE(CEnhanceMgr::Instance()->records.empty());
+    monkey.openAsApp("CPetFightingNewArrayed");
+    CPetFightingNewArrayed* screen = nullptr;
+    for (engine::Node* c : SceneManager::Instance()->getMainScene()->getChildren())
+        if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(c)) screen = s;
+    ASSERT_NE(screen, nullptr);
+    const auto& check = tresk::testkit::windowChecks().at("CPetFightingNewArrayed");
+    EXPECT_EQ(check(screen), "");
+    OneArrayInfo* team = model->team(screen->getShownTeam());
+    ASSERT_NE(team, nullptr);
+    team->petIds.push_back(CEnhanceMgr::Instance()->records.begin()->second.storeId());
+    const std::string diff = check(screen);
+    EXPECT_NE(diff.find("the model's team holds"), std::string::npos) << diff;
 }
 
 // --- the CI seeds, through the runner as a user runs it ---
