@@ -581,6 +581,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             pto::PtoRegistry::deInit();
             events.reset();
             engine::HostBridge::getInstance().reset();
+            // The last match's map stays with the role past a logout, pointing into the tables
+            // released below: the next monkey of this process would read it on its first scene.
+            RoleInfoManager::s_Instance.m_mapInfo.Clear();
             zeph::xconf::TableConfigs::releaseAllForTesting();
             CTimeMgr::setDeviceClock(previousClock);
             engine::setLogSink(previousSink);
