@@ -2287,7 +2287,10 @@ std::string Monkey::table() const {
     t << "monkey: battles over the relay: " << impl_->relayBattles << ", battle and proxy messages sent: " << impl_->battleMessages
       << (impl_->relayBattles > 0 && impl_->battleMessages == 0 ? " (the last battle: " + impl_->relayState + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
-    t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly)\n";
+    t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
+         "battle over the relay by the team room (the sample lacks the room maps' GameOpenConfig rows: the match start is "
+         "answered directly); the Yes of the equipment compose (sent a second later), the replay save and delete (local "
+         "files) and the workshop comment delete and revert (HTTP, a download): no request for the box check\n";
     return t.str();
 }
 
