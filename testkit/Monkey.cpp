@@ -1945,8 +1945,12 @@ struct Monkey::Impl : WindowSetUpDraws {
         relayState = started ? "" : std::string(sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
                                                 : !picked ? "the battle connection did not come up"
                                                           : "the relay's match did not start");
-        return "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(relay->frame()) + ")"
-                                                            : ": " + relayState) + ", now the " + sceneNow;
+        std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(relay->frame()) + ")"
+                                                                        : ": " + relayState) + ", now the " + sceneNow;
+        // The first messages while it starts, as long as the step has time.
+        for (int k = 0; k < 2 && started && !battleSchemas.empty() && relayBattleRunning() && wallNs() < until; ++k)
+            what += "; " + battleMessage();
+        return what;
     }
     std::string relayState = "never tried";
 
