@@ -662,6 +662,37 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
     korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
 }
 
+// The store's team lines replaced as a whole (the logout's clear, a new room): the strip shows
+// what the store holds, not the lines it had been told of.
+TEST_F(CustomRoomStripTest, TheStripShowsTheStoresLinesAfterTheyAreRelisted) {
+    Room2* r = open();
+    auto* list = r->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List");
+    ASSERT_NE(list, nullptr);
+    line("Ann#1", "hi", "u-ann");
+    line("Bob#2", "yo", "u-bob");
+    ASSERT_EQ(list->getItems().size(), 2u);
+    auto relisted = [] {
+        const std::string none;
+        GetMessageEventArgs a;
+        a.channel = 4;
+        a.text1 = a.text2 = a.text3 = a.text4 = &none;
+        a.relisted = true;
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+    };
+    social.teamLines = {{"Cat#3", "still here"}};
+    relisted();
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(textOf(list->getItems()[0], "Content"), "still here");
+    EXPECT_EQ(textOf(list->getItems()[0], "UserName"), "Cat:");
+    social.teamLines.clear();
+    relisted();
+    EXPECT_TRUE(list->getItems().empty());
+    // A line after it starts the strip again.
+    line("Ann#1", "back", "u-ann");
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(textOf(list->getItems()[0], "Content"), "back");
+}
+
 TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
     Room2* r = open();
     members(crowd(2));
