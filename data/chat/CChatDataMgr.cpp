@@ -63,7 +63,7 @@ std::string cutAtCharacter(const std::string& text, size_t max) {
 }
 
 void fireChatEvent(int channel, const std::string* userId, const std::string* nickName, int chatType,
-                   const std::string* text, const std::string* payload) {
+                   const std::string* text, const std::string* payload, bool relisted = false) {
     static const std::string empty;
     GetMessageEventArgs args;
     args.channel = channel;
@@ -72,18 +72,11 @@ void fireChatEvent(int channel, const std::string* userId, const std::string* ni
     args.value = chatType;
     args.text3 = text != nullptr ? text : &empty;
     args.text4 = payload != nullptr ? payload : &empty;
+    args.relisted = relisted;
     data::fireEvent(&LogicEventSystem::ChatMessageUpdate, args);
 }
 
-void fireRelisted(int channel) {
-    static const std::string empty;
-    GetMessageEventArgs args;
-    args.channel = channel;
-    args.text1 = args.text2 = args.text3 = args.text4 = &empty;
-    args.value = 1;
-    args.relisted = true;
-    data::fireEvent(&LogicEventSystem::ChatMessageUpdate, args);
-}
+void fireRelisted(int channel) { fireChatEvent(channel, nullptr, nullptr, 1, nullptr, nullptr, true); }
 
 constexpr pto::chat::ChannelType kListedChannels[] = {pto::chat::CHANNEL_TYPE_WORLD, pto::chat::CHANNEL_TYPE_PRIVATE,
                                                       pto::chat::CHANNEL_TYPE_TEAM, pto::chat::CHANNEL_TYPE_GUILD,
