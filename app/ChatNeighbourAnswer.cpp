@@ -11,7 +11,7 @@ namespace {
 // battle state: a left battle lets every sender have the automatic reply again.
 class ChatNeighbourAnswer : public data::ChatNeighbour {
 public:
-    void clearTeamMessages() override { CChatDataMgr::Instance()->globalMsg.teamMsgs.clear(); }
+    void clearTeamMessages() override { CChatDataMgr::Instance()->clearTeamLines(); }
     void clearBattleMessages() override { CChatDataMgr::Instance()->resetBattleReplies(); }
 };
 

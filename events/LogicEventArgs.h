@@ -430,6 +430,9 @@ public:
     int32_t value = 0;
     const std::string* text3 = nullptr;
     const std::string* text4 = nullptr;
+    // The channel's list changed as a whole (emptied at a logout, refilled from the history),
+    // not by one new line: a window redraws the list from the store and announces nothing.
+    bool relisted = false;
 };
 
 // A speech-to-text result: the recording's path and the recognised text.

@@ -63,7 +63,7 @@ std::string cutAtCharacter(const std::string& text, size_t max) {
 }
 
 void fireChatEvent(int channel, const std::string* userId, const std::string* nickName, int chatType,
-                   const std::string* text, const std::string* payload) {
+                   const std::string* text, const std::string* payload, bool relisted = false) {
     static const std::string empty;
     GetMessageEventArgs args;
     args.channel = channel;
@@ -72,8 +72,15 @@ void fireChatEvent(int channel, const std::string* userId, const std::string* ni
     args.value = chatType;
     args.text3 = text != nullptr ? text : &empty;
     args.text4 = payload != nullptr ? payload : &empty;
+    args.relisted = relisted;
     data::fireEvent(&LogicEventSystem::ChatMessageUpdate, args);
 }
+
+void fireRelisted(int channel) { fireChatEvent(channel, nullptr, nullptr, 1, nullptr, nullptr, true); }
+
+constexpr pto::chat::ChannelType kListedChannels[] = {pto::chat::CHANNEL_TYPE_WORLD, pto::chat::CHANNEL_TYPE_PRIVATE,
+                                                      pto::chat::CHANNEL_TYPE_TEAM, pto::chat::CHANNEL_TYPE_GUILD,
+                                                      pto::chat::CHANNEL_TYPE_SPECTATOR};
 
 data::DeviceNeighbour& device() { return data::Neighbour<data::DeviceNeighbour>::get(); }
 
@@ -145,7 +152,16 @@ void CChatDataMgr::clear() {
     recentIndex = -1;
     battleReplied.clear();
     m_guildCheckRead = false;
+    // An open chat window draws the old account's lines until it hears that each list is empty.
+    for (int channel : kListedChannels) fireRelisted(channel);
 }
+
+void CChatDataMgr::clearTeamLines() {
+    globalMsg.teamMsgs.clear();
+    fireRelisted(pto::chat::CHANNEL_TYPE_TEAM);
+}
+
+void CChatDataMgr::announceConversations() { fireRelisted(pto::chat::CHANNEL_TYPE_PRIVATE); }
 
 void CChatDataMgr::Deinit() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
@@ -237,9 +253,16 @@ void CChatDataMgr::processSSendMessage(const pto::chat::SSendMessage& message) {
 }
 
 void CChatDataMgr::processSGetHistoryChatRecords(const pto::chat::SGetHistoryChatRecords& message) {
-    for (const auto& record : message.chatrecords()) parseSSendMessage(record, false);
+    std::set<int> touched;
+    for (const auto& record : message.chatrecords()) {
+        parseSSendMessage(record, false);
+        touched.insert(record.channeltype());
+    }
     fireChatEvent(pto::chat::CHANNEL_TYPE_WORLD, nullptr, nullptr, 1, nullptr, nullptr);
     fireChatEvent(pto::chat::CHANNEL_TYPE_PRIVATE, nullptr, nullptr, 1, nullptr, nullptr);
+    // The guild's history lines are drawn too, not only the world's (and so any other channel's).
+    for (int channel : {pto::chat::CHANNEL_TYPE_TEAM, pto::chat::CHANNEL_TYPE_GUILD, pto::chat::CHANNEL_TYPE_SPECTATOR})
+        if (touched.count(channel) != 0) fireRelisted(channel);
 }
 
 void CChatDataMgr::parseSSendMessage(const pto::chat::SSendMessage& message, bool notify) {

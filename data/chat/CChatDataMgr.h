@@ -42,7 +42,10 @@ public:
     virtual void setNeedResave(bool value) { needResave = value; }
 
     bool Init();
+    // Drops the account's lines and tells the windows each list is empty.
     void clear();
+    // The team channel's lines (a team room opens, a scene is entered), with the event.
+    void clearTeamLines();
     void Deinit();
 
     // Conversations. An empty id gives the newest; an unknown id creates the conversation.
@@ -84,7 +87,10 @@ public:
 
     // The private history.
     void saveChatData();
+    // Joins the stored conversations to the held ones and tells the windows.
     void loadChatData();
+    // The conversation list changed as a whole: an open window redraws it.
+    void announceConversations();
 
     // Quick lines.
     void parseFastChats(const google::protobuf::RepeatedPtrField<pto::chat::FastChat>& entries);

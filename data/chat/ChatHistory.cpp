@@ -198,4 +198,6 @@ void CChatDataMgr::loadChatData() {
         korvo_util::sort(info->cells.begin(), info->cells.end(),
                          [](const SChatDataCell& a, const SChatDataCell& b) { return sortByTime(a, b); });
     }
+    // An open chat window (a reconnect's login loads again) draws the joined list.
+    announceConversations();
 }

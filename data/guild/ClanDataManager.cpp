@@ -105,6 +105,7 @@ void ClanDataManager::clear() {
     memberFriendList.clear();
     guildRewardList.clear();
     signTimes = 0;
+    announceMembers();
 }
 
 void ClanDataManager::dropOwnGuild() {
@@ -112,6 +113,14 @@ void ClanDataManager::dropOwnGuild() {
     applyInfo.Clear();
     logList.clear();
     memberFriendList.clear();
+    announceMembers();
+}
+
+// The member rows went: an open invite list of the guild (a team room's) draws none of them.
+void ClanDataManager::announceMembers() {
+    FriendInfoUpdateEventArgs args;
+    args.kind = kMemberListKind;
+    data::fireEvent(&LogicEventSystem::OnlinePlayerListUpdate, args);
 }
 
 const pto::guild::PBGuildPlayerBaseInfo& ClanDataManager::getMemberPlayerInfo(const std::string& userId) const {
@@ -190,7 +199,10 @@ struct MemberKey {
 void ClanDataManager::sortMemberList(Members* members) {
     if (members == nullptr) return;
     memberFriendList.clear();
-    if (members->empty()) return;
+    if (members->empty()) {
+        announceMembers();
+        return;
+    }
     std::vector<MemberKey> keys;
     keys.reserve(static_cast<size_t>(members->size()));
     for (auto it = members->pointer_begin(); it != members->pointer_end(); ++it) keys.emplace_back(*it);
@@ -208,9 +220,7 @@ void ClanDataManager::sortMemberList(Members* members) {
     // The first of a stable sort is the first of the smallest.
     auto star = std::min_element(members->begin(), members->end(), lessContribution);
     guildStarName = star->baseinfo().nickname();
-    FriendInfoUpdateEventArgs args;
-    args.kind = kMemberListKind;
-    data::fireEvent(&LogicEventSystem::OnlinePlayerListUpdate, args);
+    announceMembers();
 }
 
 void ClanDataManager::sortApplyInfoList(pto::guild::PBGuildApplyInfo& info) {

@@ -113,6 +113,8 @@ public:
     std::vector<SFriendInfo> memberFriendList;
 
 private:
+    // Tells the member lists' windows (OnlinePlayerListUpdate of kMemberListKind).
+    void announceMembers();
     void takeGuildInfo(const pto::guild::PBGuildInfo& info);
     void takeApplyInfo(const pto::guild::PBGuildApplyInfo& info);
     void takeLogs(const pto::guild::PBGuildLogList& logs);

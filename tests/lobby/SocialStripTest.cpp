@@ -120,6 +120,15 @@ TEST_F(SocialTest, ATeamMessageRestartsTheBubbleWithItsText) {
     // 360 frames of a 60 fps timeline: six seconds later the bubble is gone.
     h->frames(200);
     EXPECT_FALSE(bubble->isVisible());
+    // The team lines emptied as a whole (a logout, a new room): a bubble up goes, none comes.
+    message(4, "go");
+    ASSERT_TRUE(bubble->isVisible());
+    GetMessageEventArgs relisted;
+    relisted.channel = 4;
+    relisted.relisted = true;
+    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(relisted);
+    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_EQ(bubble->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(SocialTest, TheMailPointCountsUnreadMail) {

@@ -735,6 +735,23 @@ TEST_F(PetGrowUpTest, AReconnectsSyncsWhileTheScreenIsOpenLeaveItOnTheNewGrowth)
     EXPECT_EQ(s->selectedPet(), record(0)) << "the selection follows its pet onto the new record";
 }
 
+// A screen taken out of the tree draws nothing on the syncs meanwhile; put back, it shows what
+// the store holds, not what it drew before it went.
+TEST_F(PetGrowUpTest, AScreenPutBackAfterSyncsShowsTheNewGrowth) {
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {5, 0, 30, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    ASSERT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "30/100");
+    engine::RefPtr<CPetFightingPetGrowUp> held(s);
+    s->removeFromParentAndCleanup(false);
+    cards({PetSpec{}, PetSpec{}});
+    growth(0, {6, 0, 80, 0});
+    scene->addChild(s, 10, CPetFightingPetGrowUp::kClassName);
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/Panel_Level/Exp"), "80/100");
+    EXPECT_EQ(textAt(s, "Root/Panel_LevelTab/PetInfo/Level"), "Lv.6/10");
+    EXPECT_EQ(s->selectedPet(), record(0));
+}
+
 TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
     EXPECT_NE(dynamic_cast<CPetFightingPetGrowUp*>(ui::neighbours::WindowMakers::make(CPetFightingPetGrowUp::kClassName)),
               nullptr);

@@ -7,6 +7,8 @@
 #include "room/room.pb.h"
 #include "data/country/QuaryDataManager.h"
 #include "ui/common/NodeHelpers.h"
+#include "data/DataStores.h"
+#include "testkit/MonkeyChecks.h"
 
 namespace chattest {
 
@@ -566,6 +568,77 @@ TEST_F(ChatTest, GuildRowsRecordTheLookThroughTheStore) {
     h->step();
     w->freshTableView(true);
     EXPECT_EQ(chat().GetGuildCheckTime(), opened + 6000);
+}
+
+// A store change that brings no single line (the logout's clear, a team room's start, the
+// history after a login, the stored conversations loaded): the open window's list is laid out
+// for what the store holds after it, and a partner the store lost is no longer written to.
+TEST_F(ChatTest, TheOpenListFollowsTheStoreThroughALogoutANewRoomAndTheHistory) {
+    auto logout = [] { data::DataStores::clearData(); };
+    auto lines = [this](pto::chat::ChannelType channel) {
+        return [this, channel] {
+            for (int i = 1; i <= 3; ++i) serve(channelLine(channel, "bob", "line " + std::to_string(i), i));
+        };
+    };
+    auto privateLines = [this] {
+        serve(privateLine("ann", "me", "hi", 1700000000000));
+        serve(privateLine("ann", "me", "again", 1700000001000));
+    };
+    auto history = [this] {
+        pto::chat::SGetHistoryChatRecords m;
+        for (int i = 1; i <= 2; ++i) *m.add_chatrecords() = channelLine(pto::chat::CHANNEL_TYPE_GUILD, "gil", "old", i);
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::chat::SGetHistoryChatRecords>(), m));
+        h->handleAll();
+    };
+    auto storedConversation = [this, privateLines] {
+        // Saved by the logout's clear, loaded again at the next login.
+        privateLines();
+        data::DataStores::clearData();
+    };
+    struct Case {
+        const char* name;
+        int tab, subTab;
+        std::function<void()> before, change;
+        long rows;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"world, logout", 0, 0, lines(pto::chat::CHANNEL_TYPE_WORLD), logout, 0, ""},
+        {"guild, logout", 0, 1, lines(pto::chat::CHANNEL_TYPE_GUILD), logout, 0, ""},
+        {"team, logout", 0, 3, lines(pto::chat::CHANNEL_TYPE_TEAM), logout, 0, ""},
+        {"team, a room opens", 0, 3, lines(pto::chat::CHANNEL_TYPE_TEAM), [] { CTeamMgr::ClearTeamMessages(); }, 0, ""},
+        {"private, logout", 1, 0, privateLines, logout, 0, ""},
+        {"guild, the history", 0, 1, [] {}, history, 2, ""},
+        {"private, stored conversations", 1, 0, storedConversation, [this] { chat().loadChatData(); }, 2, "ann"},
+    };
+    auto& settings = engine::UserDefault::getInstance();
+    for (const Case& c : cases) {
+        chat().clear();
+        settings.setStringForKey("CHAT_DATA_me", "");
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        RoleInfoManager::s_Instance.m_selfInfo.guildId = 7;
+        // With a team the public tab opens on the team's sub-tab.
+        CTeamMgr::Instance()->m_memberNum = c.subTab == 3 ? 2 : 1;
+        c.before();
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        Chat* w = openRoom(c.tab, c.subTab);
+        ASSERT_NE(w, nullptr) << c.name;
+        ASSERT_EQ(w->publicSubTab(), c.subTab) << c.name;
+        // Past the window's first delayed reload: what follows is the change's own.
+        h->frames(10);
+        EXPECT_EQ(tresk::testkit::staleTables(w), "") << c.name;
+        c.change();
+        h->frames(1);
+        EXPECT_EQ(w->numberOfCellsInTableView(w->table()), c.rows) << c.name;
+        EXPECT_EQ(tresk::testkit::staleTables(w), "") << c.name;
+        if (c.tab == 1) {
+            EXPECT_EQ(w->currentTarget(1), c.target) << c.name;
+            EXPECT_EQ(shownAt(w->root(), "Root/Wnd/Message/Btn_Remove"), c.rows != 0) << c.name;
+            EXPECT_EQ(w->conversationList()->getItems().size(), c.rows != 0 ? 1u : 0u) << c.name;
+        }
+        scene->removeChildByName("ChatPanel", true);
+    }
+    settings.setStringForKey("CHAT_DATA_me", "");
 }
 
 }  // namespace chattest

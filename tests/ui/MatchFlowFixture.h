@@ -78,6 +78,15 @@ struct FakeSocial : ui::neighbours::SocialCalls {
         return chatOk;
     }
     std::vector<std::string> quickMessages(int) override { return quick; }
+    // The team channel's lines the store holds: sender name and text.
+    std::vector<std::pair<std::string, std::string>> teamLines;
+    int channelMessageCount(int channel) override { return channel == 4 ? static_cast<int>(teamLines.size()) : 0; }
+    bool channelMessage(int channel, int index, std::string& sender, std::string& text) override {
+        if (channel != 4 || index < 0 || index >= channelMessageCount(channel)) return false;
+        sender = teamLines[static_cast<size_t>(index)].first;
+        text = teamLines[static_cast<size_t>(index)].second;
+        return true;
+    }
 };
 
 struct FakeServices : ui::neighbours::MatchServiceCalls {

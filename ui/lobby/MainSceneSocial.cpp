@@ -80,6 +80,12 @@ bool MainScene::onGetMessage(const LogicEventArgs& args) {
     if (a->channel != kChannelTeam) return true;
     engine::Node* bubble = widget("Root/ChatTeam");
     if (bubble == nullptr) return true;
+    if (a->relisted) {
+        // No new line: a bubble still up shows a line the store no longer holds.
+        bubble->stopAllActions();
+        bubble->setVisible(false);
+        return true;
+    }
     bubble->setVisible(true);
     bubble->stopAllActions();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline("Gui/MainScene_01.csb")) {

@@ -23,6 +23,11 @@
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/features/rooms/CreateCustomTeam2.h"
 #include "ui/features/rooms/RoomPassward.h"
+#include "app/Answers.h"
+#include "data/DataStores.h"
+#include "data/guild/ClanDataManager.h"
+#include "guild/guild.pb.h"
+#include "testkit/MonkeyChecks.h"
 
 namespace {
 
@@ -662,6 +667,37 @@ TEST_F(CustomRoomStripTest, ChatLinesQuickMessagesAndTheChatWindow) {
     korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
 }
 
+// The store's team lines replaced as a whole (the logout's clear, a new room): the strip shows
+// what the store holds, not the lines it had been told of.
+TEST_F(CustomRoomStripTest, TheStripShowsTheStoresLinesAfterTheyAreRelisted) {
+    Room2* r = open();
+    auto* list = r->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List");
+    ASSERT_NE(list, nullptr);
+    line("Ann#1", "hi", "u-ann");
+    line("Bob#2", "yo", "u-bob");
+    ASSERT_EQ(list->getItems().size(), 2u);
+    auto relisted = [] {
+        const std::string none;
+        GetMessageEventArgs a;
+        a.channel = 4;
+        a.text1 = a.text2 = a.text3 = a.text4 = &none;
+        a.relisted = true;
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+    };
+    social.teamLines = {{"Cat#3", "still here"}};
+    relisted();
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(textOf(list->getItems()[0], "Content"), "still here");
+    EXPECT_EQ(textOf(list->getItems()[0], "UserName"), "Cat:");
+    social.teamLines.clear();
+    relisted();
+    EXPECT_TRUE(list->getItems().empty());
+    // A line after it starts the strip again.
+    line("Ann#1", "back", "u-ann");
+    ASSERT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(textOf(list->getItems()[0], "Content"), "back");
+}
+
 TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
     Room2* r = open();
     members(crowd(2));
@@ -685,6 +721,57 @@ TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
     pressAt(fred, "Btn_Invite");
     EXPECT_EQ(tipText(), "T320");
     EXPECT_EQ(sentOf<pto::room::CGroupInvite>().size(), 1u);
+}
+
+// The guild tab of the invite panel lists the guild store's members through the app's answer:
+// the logout's clear, the guild left and an empty member list each empty it, and the open
+// room's list follows instead of laying out the members it had.
+TEST_F(CustomRoomStripTest, TheGuildTabFollowsTheGuildStoreAsItEmpties) {
+    // The app's answer in place of the bench's stand-in.
+    Neighbour<ui::neighbours::SocialCalls>::install(nullptr);
+    app::installSocialAnswer();
+    ClanDataManager::s_Instance.init();
+    connect();
+    auto memberList = [this](int n) {
+        pto::guild::SGuildMemberListResponse m;
+        for (int i = 0; i < n; ++i) {
+            auto* base = m.add_memberlist()->mutable_baseinfo();
+            base->set_userid("g" + std::to_string(i));
+            base->set_nickname("G" + std::to_string(i) + "#1");
+        }
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::guild::SGuildMemberListResponse>(), m));
+        h->handleAll();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> empty;
+    };
+    const Case cases[] = {
+        {"the logout", [] { data::DataStores::clearData(); }},
+        {"the guild left", [] { ClanDataManager::s_Instance.dropOwnGuild(); }},
+        {"an empty member list", [&memberList] { memberList(0); }},
+    };
+    for (const Case& c : cases) {
+        RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+        RoleInfoManager::s_Instance.m_selfInfo.guildId = 9;
+        Room2* r = open();
+        ASSERT_NE(r, nullptr) << c.name;
+        TeamRoomComms& comms = r->getComms();
+        memberList(3);
+        r->getComms().onClickTabInviteTypeButton(
+            r->getRootNode()->getChildByPath("Root/Wnd/Friend/TabBar/Tab_4"), Room2::TouchType::Ended);
+        ASSERT_EQ(comms.inviteTab, 4) << c.name;
+        ASSERT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 3) << c.name;
+        ASSERT_EQ(tresk::testkit::staleTables(comms.inviteTableView), "") << c.name;
+        c.empty();
+        EXPECT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 0) << c.name;
+        EXPECT_EQ(tresk::testkit::staleTables(comms.inviteTableView), "") << c.name;
+        r->removeFromParentAndCleanup(true);
+        h->frames(1);
+    }
+    ClanDataManager::s_Instance.unregisterHandlers();
+    ClanDataManager::s_Instance.clear();
+    app::uninstallSocialAnswer();
 }
 
 TEST_F(CustomRoomStripTest, MicAndSpeakerAloneAndWithTheSpeakerOff) {

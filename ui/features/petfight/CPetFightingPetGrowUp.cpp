@@ -432,6 +432,13 @@ bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
     return true;
 }
 
+void CPetFightingPetGrowUp::onEnter() {
+    engine::Layer::onEnter();
+    if (rootNode == nullptr) return;
+    if (table != nullptr) table->reloadData();
+    if (selectedPet() != nullptr) freshPetInfo(false);
+}
+
 bool CPetFightingPetGrowUp::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
     if (selectedPet() != nullptr) freshPetInfo(false);
     return true;

@@ -82,6 +82,9 @@ public:
     // Every grid row redrawn in place.
     void freshTableCells();
 
+    // Back in a running tree: what the card syncs changed while it was out is drawn now.
+    void onEnter() override;
+
     // --- the grid
     void update(float dt) override;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}

@@ -609,7 +609,13 @@ bool Chat::onGetMessage(const LogicEventArgs& args) {
             if (pub && (m_publicTab == 0 || m_publicTab == 2)) freshTableView(false);
             break;
         case kChannelPrivate:
-            if (m_tab == CHAT_TAB_PRIVATE) showChatContent("");
+            // A conversation the list no longer holds (a logout emptied it) is no partner to send
+            // to; the tab then shows the first one, as it does when it opens.
+            if (a->relisted && currentConversation() == nullptr)
+                m_target[1] = store().chatInfos.empty() ? std::string() : store().chatInfos.front()->userId;
+            if (m_tab != CHAT_TAB_PRIVATE) break;
+            if (m_target[1].empty()) freshTableView(true);
+            showChatContent("");
             break;
         case kChannelTeam:
             if (pub && m_publicTab == 3) freshTableView(false);

@@ -151,12 +151,27 @@ bool TeamRoomComms::onGetMessage(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
     if (a == nullptr || a->channel != kTeamChannel) return true;
     auto* list = find<engine::ui::ListView>(chatPanel, "List");
-    auto* cell = find<engine::ui::Widget>(chatPanel, "Cell");
-    if (list == nullptr || cell == nullptr) return true;
+    if (list == nullptr || find<engine::ui::Widget>(chatPanel, "Cell") == nullptr) return true;
+    if (a->relisted) {
+        // The store's team lines went (a logout, a new room) or came as a whole: the strip
+        // shows what the store holds now, line by line.
+        list->removeAllItems();
+        std::string nick, line;
+        const int count = social().channelMessageCount(kTeamChannel);
+        for (int i = 0; i < count; ++i)
+            if (social().channelMessage(kTeamChannel, i, nick, line)) appendChatLine(std::string(), nick, line);
+        return true;
+    }
     // The chat store's layout: user id, nickname, chat type, text, payload.
-    const std::string senderId = a->text1 != nullptr ? *a->text1 : std::string();
-    const std::string nick = a->text2 != nullptr ? *a->text2 : std::string();
-    std::string line = a->text3 != nullptr ? *a->text3 : std::string();
+    appendChatLine(a->text1 != nullptr ? *a->text1 : std::string(), a->text2 != nullptr ? *a->text2 : std::string(),
+                   a->text3 != nullptr ? *a->text3 : std::string());
+    return true;
+}
+
+void TeamRoomComms::appendChatLine(const std::string& senderId, const std::string& nick, std::string line) {
+    auto* list = find<engine::ui::ListView>(chatPanel, "List");
+    auto* cell = find<engine::ui::Widget>(chatPanel, "Cell");
+    if (list == nullptr || cell == nullptr) return;
     const std::string name = RoleInfoManager::getSimpleName(nick) + ":";
     // Lines merge by the sender's user id: two players may share a display name.
     if (!list->getItems().empty()) {
@@ -191,7 +206,6 @@ bool TeamRoomComms::onGetMessage(const LogicEventArgs& args) {
     item->addChild(nameLabel);
     list->pushBackCustomItem(item);
     list->jumpToBottom();
-    return true;
 }
 
 // ---- voice ----

@@ -147,6 +147,8 @@ public:
 private:
     // The current tab's list, without a request.
     const Rows* currentRows() const;
+    // One line at the strip's end; a line of the sender of the last one joins it.
+    void appendChatLine(const std::string& senderId, const std::string& nick, std::string line);
     void drawVoiceButton(const char* name, bool bright);
     void drawTabs(int selected);
 
