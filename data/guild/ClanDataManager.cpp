@@ -105,6 +105,10 @@ void ClanDataManager::clear() {
     memberFriendList.clear();
     guildRewardList.clear();
     signTimes = 0;
+    fireGuild(kCleared);
+    FriendInfoUpdateEventArgs args;
+    args.kind = kMemberListKind;
+    data::fireEvent(&LogicEventSystem::OnlinePlayerListUpdate, args);
 }
 
 void ClanDataManager::dropOwnGuild() {
