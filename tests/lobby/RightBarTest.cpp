@@ -15,10 +15,10 @@
 #include "net/ini/ReadIniConfig.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "tests/support/InsideAFrame.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
-#include "ui/scene/CommonScene.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/VIPView.h"
 #include "user/user.pb.h"
@@ -295,14 +295,7 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     features.calls.clear();
     made.clear();
 
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    int steps = 0;
-    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
-        if (steps++ == 0) SceneManager::logoutCallBack(false);
-    });
-    h->step();
-    scheduler.unscheduleUpdate(&steps);
-    ASSERT_EQ(steps, 1);
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
     EXPECT_TRUE(features.has("refresh AchievementHUD"));
     EXPECT_TRUE(features.has("refresh RechargeHUD"));
     EXPECT_TRUE(made.empty()) << "a clear opened " << (made.empty() ? "" : made.front());

@@ -9,8 +9,8 @@
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/activities/ActivityFixture.h"
-#include "ui/scene/CommonScene.h"
 #include "ui/features/activities/SevenDaysActivityView.h"
 #include "ui/features/activities/SevenDaysHUD.h"
 
@@ -323,14 +323,7 @@ TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameDrawsNoneOfTheLastAc
     ASSERT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"}));
     ASSERT_TRUE(shownAt(v->root(), "Root/Reward/Check_1"));
     engine::RefPtr<engine::Node> row(v->taskList()->getItem(0));
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    int steps = 0;
-    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
-        if (steps++ == 0) SceneManager::logoutCallBack(false);
-    });
-    h->step();
-    scheduler.unscheduleUpdate(&steps);
-    ASSERT_EQ(steps, 1);
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
     ASSERT_EQ(scene->getChildByName("SevenDaysActivityView"), v) << "the window stays to the switch";
 
     EXPECT_TRUE(rowTitles(v).empty()) << "no row of the last account's week";

@@ -9,6 +9,7 @@
 
 #include "config/item/ItemRecords.h"
 #include "data/DataStores.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/LTDPanel.h"
 
@@ -302,14 +303,7 @@ TEST_F(LTDPanelTest, ALogoutsClearInsideAFrameLeavesNoRowOfTheDrawThatWent) {
     ASSERT_GT(laid(p->winnerTable()), 0.f);
     ASSERT_GT(laid(wnd->table()), 0.f);
 
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    int steps = 0;
-    scheduler.scheduleUpdate(&steps, 0, false, [&steps](float) {
-        if (steps++ == 0) data::DataStores::clearData();
-    });
-    h.step();
-    scheduler.unscheduleUpdate(&steps);
-    ASSERT_EQ(steps, 1);
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { data::DataStores::clearData(); }, [this] { h.step(); }), 1);
     // The frame's tap on the first pool, then the countdown's ticks.
     tap(p->getRoot(), poolPath(0));
     h.step(1.f);
