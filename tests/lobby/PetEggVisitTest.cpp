@@ -87,18 +87,23 @@ protected:
         h->frames(60, 0.05f);
         return dynamic_cast<ResultOfPetEggView*>(s->getChildByName("ResultOfPetEggView"));
     }
+    // The lobby connected and its egg button pressed; `data` is the answer's start (plan 9).
+    MainScene* enterAndAskForTheMachine(pto::shop::SEggSystemData& data) {
+        EXPECT_TRUE(h->connect());
+        MainScene* s = enter();
+        if (s == nullptr) return nullptr;
+        s->onClickBtnPetEgg(nullptr);
+        EXPECT_TRUE(h->waitForSent(4020));
+        data.set_eggplanid(9);
+        data.set_autosyncdata(false);
+        return s;
+    }
 };
 
 TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
-    ASSERT_TRUE(h->connect());
-    MainScene* s = enter();
-    ASSERT_NE(s, nullptr);
-    s->onClickBtnPetEgg(nullptr);
-    ASSERT_TRUE(h->waitForSent(4020));
-
     pto::shop::SEggSystemData data;
-    data.set_eggplanid(9);
-    data.set_autosyncdata(false);
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
     for (int type : {1, 2, 3, 4}) {
         auto* p = data.add_eggsysplan();
         p->set_plantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
@@ -160,14 +165,9 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
 // machine stays up to the scene switch: it lists no lucky star of the last account, then or after
 // its timer, and the clear opens nothing.
 TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheLastAccount) {
-    ASSERT_TRUE(h->connect());
-    MainScene* s = enter();
-    ASSERT_NE(s, nullptr);
-    s->onClickBtnPetEgg(nullptr);
-    ASSERT_TRUE(h->waitForSent(4020));
     pto::shop::SEggSystemData data;
-    data.set_eggplanid(9);
-    data.set_autosyncdata(false);
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
     serverSends(4021, data);
     engine::RefPtr<PetEggView> machine(dynamic_cast<PetEggView*>(s->getChildByName("PetEggView")));
     ASSERT_NE(machine.get(), nullptr);
