@@ -496,11 +496,13 @@ public:
 class SevenDaysOpenArgs : public LogicEventArgs {
 public:
     int32_t open = 0;  // 1 or 0
+    bool cleared = false;  // a logout's clear: redraw the open window, open none
 };
 
 class ShopOpenArgs : public LogicEventArgs {
 public:
     int32_t value = 0;
+    bool cleared = false;  // a logout's clear: redraw the open shop, open none
 };
 
 class ScreenshotFinishArgs : public LogicEventArgs {

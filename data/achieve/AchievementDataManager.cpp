@@ -60,6 +60,8 @@ void AchievementDataManager::clear() {
     receivedAward = 0;
     level = 0;
     m_newIds.clear();
+    // 0 redraws the open achievement window and opens none.
+    fireOpen(0);
 }
 
 void AchievementDataManager::buildKindIndex() {

@@ -81,6 +81,14 @@ void ActivityDataManager::clear() {
     jigsawRedPoint = false;
     m_bulletinTexts.clear();
     pendingActivityIndex = -1;
+    // The open anniversary pages and the lobby's points draw what is gone; nothing opens.
+    data::fireEvent(&LogicEventSystem::ActivityJigsaw);
+    data::fireEvent(&LogicEventSystem::BlessingDonate);
+    data::fireEvent(&LogicEventSystem::CellPrizeDrawInfo);
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
+        lobby->updateJigsawPoint();
+        lobby->updateAnniversaryPoint();
+    }
 }
 
 void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activity::SDynamicActivityListNotice& m) {

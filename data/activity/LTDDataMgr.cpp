@@ -23,6 +23,7 @@ void LTDDataMgr::Clear() {
     m_info.reset();
     m_userCells.clear();
     m_allCells.clear();
+    data::fireEvent(&LogicEventSystem::LimitDrawInfoChange);
 }
 
 bool LTDDataMgr::RequestLimitDrawInfo() {

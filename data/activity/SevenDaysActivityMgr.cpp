@@ -38,6 +38,7 @@ void SevenDaysActivityMgr::clear() {
     m_dayRewardCounts.fill(0);
     // The next account's red point must not come from this one's total.
     m_totalCompletedNum = 0;
+    data::fireEvent(&LogicEventSystem::WeeklyActivityUpdate);
 }
 
 void SevenDaysActivityMgr::caculateCompletedTask() {

@@ -25,6 +25,9 @@ void SevenDaysInfoManager::clear() {
     m_signTimes = 0;
     m_todayCanSign = false;
     m_dayRewards.clear();
+    SevenDaysOpenArgs args;
+    args.cleared = true;
+    data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
 }
 
 void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSevenDayActivityInfo& message) {

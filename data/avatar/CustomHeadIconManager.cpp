@@ -139,6 +139,8 @@ void CustomHeadIconManager::clearData() {
     m_otherInfo.reset();
     // The switch came with the own info: the next account's info sets it again.
     m_isOpen = false;
+    fireInfo(0);
+    fireInfo(1);
 }
 
 void CustomHeadIconManager::initCustomHeadIconLockLevel() {

@@ -53,6 +53,10 @@ void CUserGuideMgr::Clear() {
     renameStep = 1;
     // The next account must not inherit the share step of this one.
     discordStep = 0;
+    // The lobby takes its tutorial overlay down; no message rides along.
+    UserGuideEventArgs args;
+    args.guideType = mainStep;
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
 }
 
 bool CUserGuideMgr::CheckUserGuideState() const {

@@ -105,6 +105,7 @@ void ClanDataManager::clear() {
     memberFriendList.clear();
     guildRewardList.clear();
     signTimes = 0;
+    fireGuild(kCleared);
     announceMembers();
 }
 

@@ -34,7 +34,8 @@ public:
         int itemId = 0;
         int count = 0;
     };
-    enum GuildEvent : int { kLists = 1, kOwnGuild = 2, kSignTimes = 3, kLeft = -1 };
+    // kCleared: a logout's clear; the open guild windows redraw, none opens or closes.
+    enum GuildEvent : int { kLists = 1, kOwnGuild = 2, kSignTimes = 3, kLeft = -1, kCleared = -2 };
     static constexpr int kMemberListKind = 4;
     static constexpr int kTextSigned = 15024;
     static constexpr int kTextNoSearchResult = 15027;

@@ -83,6 +83,12 @@ void PetWeaponDataManager::clear() {
     soulHad.clear();
     nowGuideStep = kInitialGuideStep;
     expLimit = islandDefaultLimit();
+    // The open island redraws empty; its open event is not fired, as it may open the island.
+    islandFire(&LogicEventSystem::PetWeaponShowPets, 1);
+    islandFire(&LogicEventSystem::PetWeaponShowPets, 0);
+    islandFire(&LogicEventSystem::PetWeaponPetList, 1);
+    islandFire(&LogicEventSystem::PetWeaponExperience, 1);
+    data::fireEvent(&LogicEventSystem::WeaponIslandTip);
 }
 
 // ---------------------------------------------------------------- own island

@@ -56,6 +56,14 @@ void MarketDataManager::clear() {
     m_curHmRfTimes = 0;
     m_chickenRotateTime = 0;
     m_freeGoodsAvailable = false;
+    // Every open shop page draws the empty lists; none opens.
+    for (int shopType : {0, 1, 2}) {
+        ShopOpenArgs args;
+        args.value = shopType;
+        args.cleared = true;
+        data::fireEvent(&LogicEventSystem::StoreOpen, args);
+    }
+    data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
 }
 
 bool MarketDataManager::staticLessForShopGood(const pto::shop::Goods& a, const pto::shop::Goods& b) {

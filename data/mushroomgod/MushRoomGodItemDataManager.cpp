@@ -90,6 +90,10 @@ void MushRoomGodItemDataManager::clear() {
     // A hold left by the last account's battle would keep the next account's popups back.
     holdCombShow = false;
     m_missing = MushRoomGodItemData();
+    // No slot (-1) that a window asked to change: an open window only redraws.
+    Int4Args args;
+    args.value1 = -1;
+    data::fireEvent(&LogicEventSystem::MushRoomGodSlotChange, args);
 }
 
 // ---------------------------------------------------------------- components

@@ -51,6 +51,8 @@ void PetEggSystemDataManager::clear() {
     freeChance = false;
     showPetEggAni = true;
     notEnoughOpenType = pto::shop::EGGSYS_OPEN_TYPE_5;
+    // 0, as for a sync the player did not ask for: an open egg machine redraws, none opens.
+    eggFire(&LogicEventSystem::OpenPetLottery, 0);
 }
 
 bool PetEggSystemDataManager::planFree(int planType, int setting, int64_t nowS) {

@@ -9,9 +9,12 @@
 
 PraiseInfoManager PraiseInfoManager::s_Instance;
 
-PraiseInfoManager::~PraiseInfoManager() {
-    clear();
-    unregisterHandlers();
+PraiseInfoManager::~PraiseInfoManager() { unregisterHandlers(); }
+
+void PraiseInfoManager::clear() {
+    m_pages.clear();
+    m_totalNum = 0;
+    data::fireEvent(&LogicEventSystem::PraiseListUpdate);
 }
 
 void PraiseInfoManager::init() {

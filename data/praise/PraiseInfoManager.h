@@ -41,11 +41,8 @@ public:
 
     void init();
     void unregisterHandlers();
-    // Drops every page and the total.
-    void clear() {
-        m_pages.clear();
-        m_totalNum = 0;
-    }
+    // Drops every page and the total, and tells the open praise list.
+    void clear();
 
     // False when the request was not queued (tip 3004 shown).
     bool sendGetPraiseList(const std::string& userId, int rankBegin, int rankEnd);

@@ -169,6 +169,11 @@ void CPveStageDataMgr::Clear() {
     m_firstMapLastMaxLevel = -1;
     // The next account must not see this one's stamina until its own level data come.
     resetStamina();
+    data::fireEvent(&LogicEventSystem::GeniusInfoUpdate);
+    data::fireEvent(&LogicEventSystem::UserLevelDataUpdate);
+    // 0: an open mall redraws, none opens.
+    IntArgs box;
+    data::fireEvent(&LogicEventSystem::EquipBoxData, box);
 }
 
 // --- messages

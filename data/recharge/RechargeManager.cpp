@@ -78,6 +78,8 @@ void RechargeManager::clear() {
     // The next account must not be shown this one's month card or pay for its order.
     m_pendingOrder.reset();
     m_monthCardWindowPending = false;
+    // Page 1, the lobby's own refresh: the open store pages redraw, none opens.
+    fireRechargeOpen(1);
 }
 
 const pto::recharge::RechargeFiledItem* RechargeManager::getOverFlowRechagerItemById(int id) const {

@@ -182,6 +182,15 @@ void RoleInfoManager::clear() {
     // What this account's screens marked: its acknowledged fight level, the rules it has read.
     m_ackFightLevel = -1;
     m_battleRoyaleRulesSeen = false;
+    // The lobby's header and the open profile redraw, as after the full role sync, and the
+    // windows of the season, the daily limits, the fight boxes and the head list; the jewel
+    // box's sync is not fired, as it may open the new-key popup.
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    data::fireEvent(&LogicEventSystem::DailyDataSync);
+    data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
+    data::fireEvent(&LogicEventSystem::FightRewardBoxSync);
+    data::fireEvent(&LogicEventSystem::HeadIconListUpdate);
 }
 
 void RoleInfoManager::clearTeamMember() {

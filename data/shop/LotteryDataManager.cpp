@@ -14,7 +14,11 @@ void LotteryDataManager::init() {
 
 void LotteryDataManager::unregisterHandlers() { data::LogicLink::off(m_handler); }
 
-void LotteryDataManager::clear() { m_data.reset(); }
+void LotteryDataManager::clear() {
+    m_data.reset();
+    // The lobby's lottery point reads the free draws of the data just dropped.
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateLotteryPoint();
+}
 
 void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachineData& message) {
     m_data = std::make_unique<pto::recharge::SSlotMachineData>(message);

@@ -89,6 +89,7 @@ void AssignTaskDataManager::clearData() {
     m_dailyResetCount = 0;
     m_weeklyRefreshStamp = 0;
     m_dailyResetLimit = 0;
+    data::fireEvent(&LogicEventSystem::TaskInfoUpdate);
 }
 
 void AssignTaskDataManager::rebuild() {

@@ -43,6 +43,7 @@ void VIPDataMgr::Clear() {
     m_frozen = false;
     m_vipExp = 0;
     m_levelUp = false;
+    data::fireEvent(&LogicEventSystem::VIPInfoChange);
 }
 
 void VIPDataMgr::initTableData() {

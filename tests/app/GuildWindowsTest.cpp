@@ -22,6 +22,7 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "tests/app/ProfileLinksFixture.h"
+#include "tests/support/InsideAFrame.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/social/GuildCreateHUD.h"
@@ -354,6 +355,28 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
         EXPECT_TRUE(shownAt(w->page(0), "Info/Jdt_btn/Btn_back")) << level;
         release(at(w->page(0), "Info/Jdt_btn/Btn_back"));
     }
+}
+
+// The platform's logout notice is read in a frame's step and clears the guild while its window
+// stays up to the scene switch: the window draws no member and no officer's button of the guild
+// that went, and the frame's queued tap on the join switch is refused with a word.
+TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuildThatWent) {
+    ASSERT_NE(enterConnected(), nullptr);
+    engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));
+    ASSERT_NE(w.get(), nullptr);
+    ASSERT_EQ(w->ownPost(), 1);
+    ASSERT_TRUE(shownAt(w->root(), "Root/Switch"));
+    ASSERT_EQ(w->numberOfCellsInTableView(w->memberTable()), 2);
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    EXPECT_EQ(w->ownPost(), -1);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
+    EXPECT_FALSE(shownAt(w->root(), "Root/Switch")) << "no officer's switch of the last account";
+    EXPECT_FALSE(shownAt(w->page(0), "Info/Btn_Edit_Info"));
+    w->onClickSetApply(nullptr, Touch::Ended);
+    EXPECT_EQ(lastTip(), "T15028");
+    h->step(1.f);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
 }
 
 TEST_F(GuildWindows, RecruitCoolDownAndLine) {

@@ -141,6 +141,7 @@ TEST_F(RechargeStore, OpenRechargeAsksForWhatIsMissing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page * 100 + c.lists * 10 + c.data);
         store.clear();
+        recorder.take();  // the clear's own refresh
         store.m_listsReceived = c.lists;
         store.m_rechargeData.received = c.data;
         if (c.regular) store.m_rechargeItems.push_back(product(1, 1));

@@ -78,7 +78,7 @@ TEST_F(VipStore, LevelUpFrozenAndPetHang) {
     EXPECT_TRUE(vip().m_levelUp);
     send(3);
     EXPECT_FALSE(vip().m_levelUp);
-    EXPECT_EQ(recorder.take().size(), 4u);
+    EXPECT_EQ(recorder.take().size(), 5u);  // four syncs and the clear
 
     send(1, 10, 1);
     EXPECT_TRUE(vip().m_frozen);

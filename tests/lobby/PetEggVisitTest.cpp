@@ -8,8 +8,10 @@
 #include "config/shop/ShopRecords.h"
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
+#include "engine/ui/ScrollView.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/InsideAFrame.h"
 #include "ui/features/petegg/PetEggAnswer.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
@@ -85,18 +87,23 @@ protected:
         h->frames(60, 0.05f);
         return dynamic_cast<ResultOfPetEggView*>(s->getChildByName("ResultOfPetEggView"));
     }
+    // The lobby connected and its egg button pressed; `data` is the answer's start (plan 9).
+    MainScene* enterAndAskForTheMachine(pto::shop::SEggSystemData& data) {
+        EXPECT_TRUE(h->connect());
+        MainScene* s = enter();
+        if (s == nullptr) return nullptr;
+        s->onClickBtnPetEgg(nullptr);
+        EXPECT_TRUE(h->waitForSent(4020));
+        data.set_eggplanid(9);
+        data.set_autosyncdata(false);
+        return s;
+    }
 };
 
 TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
-    ASSERT_TRUE(h->connect());
-    MainScene* s = enter();
-    ASSERT_NE(s, nullptr);
-    s->onClickBtnPetEgg(nullptr);
-    ASSERT_TRUE(h->waitForSent(4020));
-
     pto::shop::SEggSystemData data;
-    data.set_eggplanid(9);
-    data.set_autosyncdata(false);
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
     for (int type : {1, 2, 3, 4}) {
         auto* p = data.add_eggsysplan();
         p->set_plantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
@@ -152,6 +159,42 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].eggboxid(), 300);
     EXPECT_TRUE(tips().empty());
+}
+
+// The platform's logout notice is read in a frame's step and clears the egg store while the
+// machine stays up to the scene switch: it lists no lucky star of the last account, then or after
+// its timer, and the clear opens nothing.
+TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheLastAccount) {
+    pto::shop::SEggSystemData data;
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
+    serverSends(4021, data);
+    engine::RefPtr<PetEggView> machine(dynamic_cast<PetEggView*>(s->getChildByName("PetEggView")));
+    ASSERT_NE(machine.get(), nullptr);
+    pto::shop::SEggSysLuckyStar stars;
+    for (const char* who : {"amy", "bob"}) {
+        auto* star = stars.add_luckystar();
+        auto* u = star->mutable_userinfo();
+        u->set_userid(who);
+        u->set_nickname(who);
+        u->set_age(1);
+        u->set_signature("");
+        u->set_headicon(1);
+        star->set_getitemid(kSword);
+        star->set_getitemnums(1);
+        star->set_gettime(1);
+        star->set_getplantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(1));
+    }
+    serverSends(idOf<pto::shop::SEggSysLuckyStar>(), stars);
+    auto* list = dynamic_cast<engine::ui::ListView*>(machine->getRoot()->getChildByPath("Root/RankList/Page/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 2u);
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    EXPECT_TRUE(list->getItems().empty()) << "no lucky star of the last account";
+    EXPECT_EQ(s->getChildByName("ResultOfPetEggView"), nullptr);
+    h->step(1.0f);
+    EXPECT_TRUE(list->getItems().empty());
 }
 
 }  // namespace

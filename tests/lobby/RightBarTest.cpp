@@ -15,6 +15,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
+#include "tests/support/InsideAFrame.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/settings/SettingPanel.h"
@@ -275,6 +276,32 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
+}
+
+// The platform's logout notice is read in a frame's step and clears the stores while the lobby
+// stays up to the scene switch: each window the lobby keeps open on its store's event redraws,
+// and the clears open none of the windows those events open.
+TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    fireInt(events().OpenAchievement, 1);
+    fireInt(events().RechargeOpen, 2);
+    SevenDaysOpenArgs seven;
+    events().SevenDaysOpen.FireEvent(seven);
+    ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
+    ASSERT_NE(s->getChildByName("Recharge"), nullptr);
+    ASSERT_NE(s->getChildByName("SevenDays"), nullptr);
+    s->removeChildByName("SevenDays", true);
+    features.calls.clear();
+    made.clear();
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    EXPECT_TRUE(features.has("refresh AchievementHUD"));
+    EXPECT_TRUE(features.has("refresh RechargeHUD"));
+    EXPECT_TRUE(made.empty()) << "a clear opened " << (made.empty() ? "" : made.front());
+    for (const char* name : {"Market", "SevenDays", "LimitRecharge", "GuildMainHUD", "GuildCreateHUD", "WeaponView",
+                             "PetEggView", "NewKey"})
+        EXPECT_EQ(s->getChildByName(name), nullptr) << name;
 }
 
 TEST_F(RightBarTest, TheNewLayoutsChestButtonsOpenTheJewelBox) {

@@ -114,7 +114,8 @@ void MainScene::updateRoleInfo(bool flag) {
             if (m_pSpaceMask != nullptr) m_pSpaceMask->setVisible(false);
         }
     }
-    KTPlayMgr::getInstance()->login();
+    // No account after a logout's clear: nobody to log in.
+    if (!self.userId.empty()) KTPlayMgr::getInstance()->login();
 }
 
 void MainScene::updateExpBar() {

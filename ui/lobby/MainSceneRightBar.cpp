@@ -285,6 +285,7 @@ bool MainScene::onShopOpen(const LogicEventArgs& args) {
         features().refreshPanel("MarketHUD", market);
         return true;
     }
+    if (const auto* a = dynamic_cast<const ShopOpenArgs*>(&args); a != nullptr && a->cleared) return true;
     lobby::addWindow(this, "MarketHUD", "Market", 0, panelInit("MarketHUD"));
     return true;
 }
@@ -303,7 +304,7 @@ bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {
     const int n = a != nullptr ? a->open : 0;
     if (engine::Node* open = getChildByName("SevenDays"))
         features().refreshPanel("SevenDaysHUD", open);
-    else if (CUserGuideMgr::Instance()->CheckUserGuideState())
+    else if ((a == nullptr || !a->cleared) && CUserGuideMgr::Instance()->CheckUserGuideState())
         lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
     if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point")) {
         point->setVisible(SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign);

@@ -234,6 +234,10 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
             removeChildByName("GuildCreateHUD", true);
             removeChildByName("GuildMainHUD", true);
             break;
+        case -2:  // the store was cleared at a logout
+            if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
+            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
+            break;
         default:
             break;
     }

@@ -9,6 +9,7 @@
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/activities/ActivityFixture.h"
 #include "ui/features/activities/SevenDaysActivityView.h"
 #include "ui/features/activities/SevenDaysHUD.h"
@@ -310,6 +311,32 @@ TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
         EXPECT_EQ(v->getParent(), scene);  // the window stays
         v->removeFromParentAndCleanup(true);
     }
+}
+
+// The platform's logout notice is read in a frame's step and clears the stores while the quest
+// window stays up to the scene switch: the window draws the empty week, a tap queued for that
+// frame on a row or a stage it showed asks nothing of the server, and its timer ticks on.
+TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameDrawsNoneOfTheLastAccountsWeek) {
+    week(-1000, 86400000, {task(1, 0, 3), task(2, 3, 3, 1, 2)}, {1});
+    SevenDaysActivityView* v = openQuests();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"}));
+    ASSERT_TRUE(shownAt(v->root(), "Root/Reward/Check_1"));
+    engine::RefPtr<engine::Node> row(v->taskList()->getItem(0));
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    ASSERT_EQ(scene->getChildByName("SevenDaysActivityView"), v) << "the window stays to the switch";
+
+    EXPECT_TRUE(rowTitles(v).empty()) << "no row of the last account's week";
+    EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Check_1")) << "no stage of it to take";
+    EXPECT_EQ(textAt(v->root(), "Root/Reward/QuestNumber/Number"), "0");
+    // The frame's queued taps on what the window showed, then its timer.
+    v->onClickTaskGetButton(at(row.get(), "Btn_Get"));
+    v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1"));
+    h->step(1.0f);
+    EXPECT_TRUE(rowTitles(v).empty());
+    EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawWeeklyActivityTaskReward>()).empty());
+    EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
+    EXPECT_EQ(tipText(), "3004:#1,#2,#3") << "a tap that cannot go says so";
 }
 
 }  // namespace sevendaystest

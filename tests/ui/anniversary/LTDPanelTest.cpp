@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/item/ItemRecords.h"
+#include "data/DataStores.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/anniversary/AnniversaryFixture.h"
 #include "ui/features/anniversary/LTDPanel.h"
 
@@ -278,6 +280,45 @@ TEST_F(LTDPanelTest, AHeldDrawWithoutWinnersListsOnlyTheTitles) {
     // The back key closes the popup.
     h.key(engine::KeyCode::Back);
     EXPECT_EQ(p->getChildByName(LTDPanel::kWinnerWndName), nullptr);
+}
+
+// A logout's clears run inside a frame's step while the page and its winners popup stay up to the
+// scene switch: every table drops the rows it laid out for the draw that went, and the frames after
+// it draw the page's before-draw state.
+TEST_F(LTDPanelTest, ALogoutsClearInsideAFrameLeavesNoRowOfTheDrawThatWent) {
+    LTDPanel* p = page();
+    auto held = draw(4);
+    pool(held, 1, {boardPrize(1), boardPrize(2)});
+    addWinner(held.mutable_winuser()->mutable_alllevelwinuser(), "amy");
+    addWinner(held.mutable_winuser()->mutable_twolevelwinuser(), "bob");
+    deliver(held);
+    auto* wnd = dynamic_cast<LTDWinnerWnd*>(p->getChildByName(LTDPanel::kWinnerWndName));
+    ASSERT_NE(wnd, nullptr);
+    // How long a table is laid out, along its direction.
+    auto laid = [](engine::ui::TableView* t) {
+        const engine::Size s = t->getContainerSize();
+        return t->getDirection() == engine::ui::TableView::Direction::Horizontal ? s.width : s.height;
+    };
+    ASSERT_GT(laid(p->prizeTable()), 0.f);
+    ASSERT_GT(laid(p->winnerTable()), 0.f);
+    ASSERT_GT(laid(wnd->table()), 0.f);
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { data::DataStores::clearData(); }, [this] { h.step(); }), 1);
+    // The frame's tap on the first pool, then the countdown's ticks.
+    tap(p->getRoot(), poolPath(0));
+    h.step(1.f);
+    const struct {
+        const char* what;
+        engine::ui::TableView* table;
+    } tables[] = {{"prizes", p->prizeTable()}, {"winners", p->winnerTable()}, {"winners popup", wnd->table()}};
+    for (const auto& t : tables) {
+        EXPECT_EQ(t.table->getDataSource()->numberOfCellsInTableView(t.table), 0) << t.what;
+        EXPECT_EQ(laid(t.table), 0.f) << t.what << " still laid out for the draw that went";
+    }
+    EXPECT_FALSE(shown(p, "Root/Wnd/Prize"));
+    EXPECT_TRUE(shown(p, "Root/Wnd/Show/Title"));
+    EXPECT_FALSE(shown(p, "Root/Wnd/Show/Winners"));
+    EXPECT_EQ(at(p, std::string(poolPath(0)) + "/Num"), "0 winners");
 }
 
 TEST_F(LTDPanelTest, TheTaskButtonOpensTheActivityPanel) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/DataStores.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/neighbours/StoreWindowSlots.h"
@@ -61,6 +63,31 @@ TEST_F(CStoreViewTest, TheFragmentPageOpensOnTheRoomItsSubTabNames) {
         EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop)->isVisible(), !c.chicken);
         market().m_marketGoods.clear();
     }
+}
+
+// A logout's clears run inside a frame's step while the store stays up to the scene switch: the
+// market's windows it built draw the emptied lists, and the clear builds no page of its own.
+TEST_F(CStoreViewTest, ALogoutsClearInsideAFrameEmptiesTheMarketWindowsAndBuildsNoPage) {
+    open(STORE_TAB_FRAGMENT, 0);
+    privateShop();
+    chickenShop();
+    h.frames(40);
+    auto* own = dynamic_cast<MarketHUD*>(fragmentWindow(CStoreView::kPrivateShop));
+    auto* chicken = dynamic_cast<MarketHUD*>(fragmentWindow(CStoreView::kChickenShop));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_EQ(own->getGoodsCount(), 1);
+    ASSERT_EQ(chicken->getGoodsCount(), 1);
+    const int before = redPointEvents;
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { data::DataStores::clearData(); }, [this] { h.step(); }), 1);
+    h.frames(2);
+    EXPECT_EQ(own->getGoodsCount(), 0) << "no row of the last account's private goods";
+    EXPECT_EQ(chicken->getGoodsCount(), 0) << "no row of its chicken goods";
+    EXPECT_EQ(fragmentWindow(CStoreView::kPrivateShop), own);
+    EXPECT_EQ(fragmentWindow(CStoreView::kChickenShop), chicken);
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr) << "the clear built the gold house";
+    EXPECT_GT(redPointEvents, before);
 }
 
 TEST_F(CStoreViewTest, OpeningAgainReplacesTheStoreAndBadArgumentsAddNothing) {

@@ -227,7 +227,17 @@ void SevenDaysActivityView::onClickTaskGetButton(engine::Ref* sender) {
 
 void SevenDaysActivityView::initTotalRewords() {
     const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
-    if (activity == nullptr) return;
+    if (activity == nullptr) {
+        // The week is gone (a logout): no stage of it stays takeable.
+        nodes::setTextAt(m_rootNode, "Root/Reward/QuestNumber/Number", "0");
+        for (int k = 1; child(m_rootNode, "Root/Reward/Check_" + std::to_string(k)) != nullptr; ++k) {
+            const std::string n = std::to_string(k);
+            nodes::showAt(m_rootNode, "Root/Reward/Check_" + n, false);
+            nodes::showAt(m_rootNode, "Root/Reward/Particle_" + n, false);
+            nodes::showAt(m_rootNode, "Root/Reward/Get_" + n, false);
+        }
+        return;
+    }
     const int finished = store().getTotalCompletedNum();
     nodes::setTextAt(m_rootNode, "Root/Reward/QuestNumber/Number", std::to_string(finished));
     std::vector<const pto::activity::TotalRewardInfo*> stages;

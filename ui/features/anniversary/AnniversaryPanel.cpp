@@ -318,7 +318,8 @@ bool AnniversaryPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
 }
 
 bool AnniversaryPanel::onSGetCellPrizeDrawInfo(const LogicEventArgs&) {
-    if (const auto* cell = ap_activities().cellPrizeDrawInfo()) m_endTimes[3] = data::toInt64(cell->endtime());
+    const auto* cell = ap_activities().cellPrizeDrawInfo();
+    m_endTimes[3] = cell != nullptr ? data::toInt64(cell->endtime()) : 0;
     refreshTabsEnable(3, m_endTimes[3]);
     return true;
 }

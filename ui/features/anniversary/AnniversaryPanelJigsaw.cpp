@@ -39,7 +39,12 @@ void AnniversaryPanel::initPageJigsaw() {
 
 bool AnniversaryPanel::onSActivityJigsawInfo(const LogicEventArgs&) {
     const auto* jigsaw = ActivityDataManager::Instance()->activityJigsawInfo();
-    if (jigsaw == nullptr) return true;
+    if (jigsaw == nullptr) {
+        // A logout dropped the jigsaw: its tab locks.
+        m_endTimes[1] = 0;
+        refreshTabsEnable(1, 0);
+        return true;
+    }
     m_jigsawRewardTaken = jigsaw->istaskereward();
     refreshTabs();
     refreshCellJigsaw();

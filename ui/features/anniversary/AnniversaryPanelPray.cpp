@@ -122,7 +122,13 @@ void AnniversaryPanel::initPagePray() {
 
 bool AnniversaryPanel::onSSyncBlessingDonate(const LogicEventArgs&) {
     const auto* pool = pray_activities().blessingDonateInfo();
-    if (pool == nullptr) return true;
+    if (pool == nullptr) {
+        // A logout dropped the pool: the page shows it empty.
+        m_poolSum = 0;
+        m_poolTarget = 0;
+        refreshPagePray();
+        return true;
+    }
     // Summed wide: the areas' counts are the server's, and their sum can pass an int's range.
     int64_t sum = 0;
     for (const auto& area : pool->bledonate()) sum += area.donatenums();

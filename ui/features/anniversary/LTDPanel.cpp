@@ -183,6 +183,9 @@ bool LTDPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
     refreshPoolPanel();
     refreshPrizePanel();
     refreshShowPanel();
+    // The winners popup lists the store's rows too (none after a logout).
+    if (auto* winners = dynamic_cast<LTDWinnerWnd*>(getChildByName(kWinnerWndName)); winners && winners->table())
+        winners->table()->reloadData();
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (info != nullptr && info->status() == kDrawnStatus && !settings.getBoolForKey(kWinnerWndFlag, false)) {
         if (LTDWinnerWnd* wnd = LTDWinnerWnd::create()) {
@@ -209,7 +212,11 @@ void LTDPanel::refreshPrizePanel() {
     const pto::backpack::ItemInfo* first = ltd_store().GetDrawPoolReward(level(), 0);
     // Shown again for a pool with prizes after one without.
     nodes::show(m_prize, first != nullptr);
-    if (first == nullptr) return;
+    if (first == nullptr) {
+        // No rows left to draw: the table drops the ones it laid out.
+        if (m_prizeTable != nullptr) m_prizeTable->reloadData();
+        return;
+    }
     const int id = static_cast<int>(first->itemid());
     nodes::setTextAt(m_prize, "Show/Name", prizeName(id));
     engine::Node* itemNode = nodes::child(m_prize, "Show/Item");
@@ -242,7 +249,8 @@ void LTDPanel::refreshShowPanel() {
         nodes::showAt(m_show, "Task/Finish", status != 0 && status != 2);
     }
     nodes::showAt(m_show, "Winners", held);
-    if (held && m_winnerTable != nullptr) m_winnerTable->reloadData();
+    // Reloaded hidden too: a logout's clear leaves no winners to lay out.
+    if (m_winnerTable != nullptr) m_winnerTable->reloadData();
 }
 
 void LTDPanel::tableCellTouched(TableView* table, TableViewCell* cell) {

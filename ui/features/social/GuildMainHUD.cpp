@@ -205,8 +205,9 @@ void GuildMainHUD::updateHUD(bool keepOffsets) {
         m_memberTable->reloadData();
         if (keepOffsets) restoreOffset(m_memberTable, offset, rowTemplate(kMemberTable), m_memberCount);
     }
-    // 2. Own post.
+    // 2. Own post (none once the player is not among the members, as after a logout).
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    m_ownPost = -1;
     for (const auto& m : g.memberlist())
         if (m.baseinfo().userid() == self) {
             m_ownPost = m.post();

@@ -372,6 +372,10 @@ void CStoreView::processSSlotMachineData() {
 
 bool CStoreView::onShopOpen(const LogicEventArgs& args) {
     const int type = sv_valueOf<ShopOpenArgs>(args);
+    if (const auto* a = dynamic_cast<const ShopOpenArgs*>(&args); a != nullptr && a->cleared) {
+        redrawClearedShop(type);
+        return true;
+    }
     if (type == 2) {
         PopBoxesManager::Instance()->hideLinkingBox();
         const int page = pageOfKind(kGoldHouseKind);
@@ -419,6 +423,20 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
         if (page == m_curPage) playAnim(page, true);
     }
     return true;
+}
+
+// A logout emptied the market: the pages built so far draw the empty lists, none is built.
+void CStoreView::redrawClearedShop(int type) {
+    if (type == 2) {
+        const int page = pageOfKind(kGoldHouseKind);
+        if (!sv_validPage(page)) return;
+        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) content->freshTableView(false);
+        return;
+    }
+    engine::Node* node = pageNode(pageOfKind(kFragmentKind));
+    if (node == nullptr) return;
+    if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(type == 1 ? kChickenShop : kPrivateShop)))
+        hud->updateShop();
 }
 
 engine::Node* CStoreView::roomWindow(int room) const {

@@ -235,6 +235,7 @@ bool CreateTeam_PUBG::onShopOpen(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const ShopOpenArgs*>(&args);
     if (a == nullptr || a->value != kShopKind) return true;
     engine::Node* hud = getChildByName(kMarketName);
+    if (a->cleared && (hud == nullptr || !hud->isVisible())) return true;
     if (hud == nullptr) {
         hud = calls().createMarketHUD();
         if (hud == nullptr) return true;
