@@ -372,6 +372,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
+    // A new scene's first frames take every new child as the scene's own layer: a step that
+    // opens a window lets them run out first, or its window would count as the scene's.
+    void baseSettled() {
+        while (baseFrames > 0 && running() != nullptr) frame();
+    }
     // Frames until the received messages are handled (one a frame), bounded.
     void settle() {
         for (int i = 0; i < 400 && LogicNet::Instance()->queuedMessages() > 0; ++i) frame();
@@ -1003,6 +1008,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // server; else (no opener, another scene, or an opener that opened nothing here) the class
     // under the name and z the app adds it with.
     std::string openAsApp(const std::string& name) {
+        baseSettled();
         engine::Scene* scene = running();
         if (scene == nullptr) return "open: no scene";
         note("open " + name);
@@ -1091,6 +1097,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string jump(int32_t code, const std::string& params) {
         const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
         note(what);
+        baseSettled();
         takeRequests();  // what earlier steps asked is theirs
         MainScene* lobby = GuiJumpManager::runningLobby();
         const bool inLobby = lobby != nullptr && running() == lobby;
