@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,7 @@
 #include "platform/SDKManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "protocol/PtoRegistry.h"
+#include "session/HttpFileDownload.h"
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
@@ -65,6 +67,9 @@
 #include "ui/lobby/MainScene.h"
 #include "workshop/screens/CreateCustomMapHUD.h"
 #include "ui/common/MessageTip.h"
+#include "ui/features/enhance/HolyPetWndUp.h"
+#include "ui/features/matchflow/InviteFriendView.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -100,6 +105,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 30.f;
 constexpr int64_t kHangNs = 2'000'000'000;  // a step longer than this is a hang
+constexpr int64_t kHandOverNs = 2'000'000'000;  // the longest wait for what is in flight
 constexpr int kJournal = 20;
 constexpr int kWindowZ = 500;
 
@@ -133,6 +139,9 @@ int64_t runQueueWaitNs() {
 
 // The server clock the stores read: the monkey's own steps, never the machine's.
 std::atomic<long> g_serverSeconds{1700000000};
+// The windows' own monotonic clocks (their repeat gaps): the frames' time.
+int64_t g_appMs = 1'000'000;
+int64_t readAppClock() { return g_appMs; }
 int readServerClock(struct timeval* tv, void*) {
     tv->tv_sec = g_serverSeconds.load();
     tv->tv_usec = 0;
@@ -263,6 +272,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::unique_ptr<LoopbackTcpServer> logic;
     engine::LogSink previousSink;
     CTimeMgr::DeviceClock previousClock = nullptr;
+    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
+    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
+    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
     std::vector<std::string> logTail;
     bool launched = false;
 
@@ -295,6 +307,43 @@ struct Monkey::Impl : WindowSetUpDraws {
     int account = 0;
     std::atomic<int> serverAccount{0};
     int relogins = 0;
+
+    // Each step's trace line, into the digest and the trace file.
+    std::ofstream traceFile;
+    void trace(int step, const std::string& what) {
+        // A window let go with the step's last hold may have sent from its destructor.
+        handOver();
+        std::string top = "(new scene)";
+        if (engine::Scene* scene = running(); scene == baseScene) {
+            top = "(bare)";
+            if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
+                top = shownBox().kind;
+            } else if (scene != nullptr) {
+                const auto& children = scene->getChildren();
+                for (auto it = children.rbegin(); it != children.rend(); ++it)
+                    if ((*it)->isVisible() && !isBase(*it)) {
+                        top = nameOf(*it);
+                        break;
+                    }
+            }
+        }
+        const LogicNet::Traffic t = LogicNet::Instance()->traffic();
+        std::string asked;
+        {
+            const int live = liveGeneration();
+            std::lock_guard<std::mutex> lock(requestsMutex);
+            dropUnsettled(live);
+            for (const auto& f : requests) asked += " " + std::to_string(f.id);
+        }
+        const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + sceneNow + " | sent " +
+                                 std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | wire " +
+                                 std::to_string(t.sent) + "/" + std::to_string(t.received) + " | asked" + asked;
+        for (const char c : line + "\n") {
+            m.traceDigest_ ^= static_cast<unsigned char>(c);
+            m.traceDigest_ *= 1099511628211ull;
+        }
+        if (traceFile.is_open()) traceFile << line << '\n' << std::flush;
+    }
 
     // The watchdog.
     std::atomic<int64_t> stepStarted{0};
@@ -351,7 +400,25 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ---------------------------------------------------------------- frames
 
     void frame(float dt = kFrame) {
+        handOver();
+        g_appMs += static_cast<int64_t>(dt * 1000.f);
+        ++framesRun;
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            inFrame = true;
+        }
         engine::Director::getInstance().mainLoop(dt);
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            inFrame = false;
+        }
+        gate.notify_all();
+        handOver();
+        if (getenv("HODBG") && framesRun < 130 && framesRun > 80) {
+            const auto t = LogicNet::Instance()->traffic();
+            std::fprintf(stderr, "dbg: frame %d scene %d queued %zu up %d port %d sent %llu recv %llu addr %d\n", framesRun, SceneManager::Instance() ? sm()->getSceneType() : -1,
+                         LogicNet::Instance()->queuedMessages(), t.up, t.localPort, (unsigned long long)t.sent, (unsigned long long)t.received, StartScene::m_eAddressState.load());
+        }
         noteScene(dt);
         // A scene builds its own layers over its first frames: they are the scene's, no windows.
         engine::Scene* scene = running();
@@ -372,6 +439,83 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
     static SceneManager* sm() { return SceneManager::Instance(); }
 
+    // ---------------------------------------------------------------- the hand-over
+
+    // Before and after each frame, whatever the machine's load, everything in flight has landed
+    // where the next frame sees it: the frames the client wrote are answered by the scripted
+    // server, those the server wrote are in the client's receive queue, a connect or a close
+    // under way has its outcome, the address request and a file download have finished. So the
+    // frame in which the app meets an answer is the seed's, never the scheduler's. Waited in
+    // wall time, no frame runs meanwhile; bounded, and a wait that runs out is said.
+    int framesRun = 0;
+    // The scripted server answers between frames only: an answer written while a frame runs
+    // would reach that frame or the next as the machine's threads fall.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool inFrame = false;
+    bool gateOpen = false;  // at the end: nothing waits any more
+    void waitForFrameEnd() {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gate.wait(lock, [this] { return !inFrame || gateOpen; });
+    }
+    int handOversRunOut = 0;
+    std::string lastRunOut;
+    std::string inFlight() {
+        if (StartScene::m_eAddressState.load() == StartScene::kAddressRequesting) return "the address request";
+        if (HttpFileDownload::isInTransfer()) return "a file download";
+        LogicNet* net = LogicNet::Instance();
+        const LogicNet::Traffic client = net->traffic();
+        if (!client.up) {
+            if (net->isBusy() && !net->isConnected() && !LogicNet::hasPendingResult()) return "a connect without its outcome";
+            return "";
+        }
+        if (!logic) return "";
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        if (server.clientPort != client.localPort)
+            return server.clientPort == 0 ? "a connection the server closed, not yet seen closed by the client"
+                                          : "a connection the server has not accepted yet";
+        if (server.handled < client.sent)
+            return std::to_string(client.sent - server.handled) + " of the client's frames not yet answered by the server";
+        if (client.received < server.written)
+            return std::to_string(server.written - client.received) + " of the server's frames not yet received";
+        return "";
+    }
+    // Connected as both sides see it, once what was in flight landed: the monkey's own sends go
+    // only then, so whether one goes does not hang on when the server saw a close.
+    bool connectedNow() {
+        handOver();
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        return client.up && logic && logic->traffic().clientPort == client.localPort;
+    }
+    void noteSettled() {
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        if (!client.up || !logic) return;
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        if (server.clientPort != client.localPort || server.handled < client.sent || client.received < server.written) return;
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        settledFrames[server.generation] = server.handled;
+    }
+    void handOver() {
+        std::string pending = inFlight();
+        if (pending.empty()) return noteSettled();
+        const int64_t deadline = wallNs() + kHandOverNs;
+        for (int spins = 0; !pending.empty(); ++spins) {
+            if (wallNs() > deadline) {
+                ++handOversRunOut;
+                lastRunOut = "step " + std::to_string(stepNumber()) + ": " + pending;
+                std::fprintf(stderr, "monkey: the hand-over ran out at step %d after 2 s: %s still in flight; this step's frames may part from another run's\n",
+                             stepNumber(), pending.c_str());
+                return;
+            }
+            if (spins < 200)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            pending = inFlight();
+        }
+        noteSettled();
+    }
+
     // ---------------------------------------------------------------- launch
 
     bool fail(const std::string& why) {
@@ -380,6 +524,16 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void answer(const LoopbackTcpServer::Frame& f) {
+        waitForFrameEnd();
+        // The frame's place on its connection (this thread alone reads frames, one client at a
+        // time, each counted in traffic() once answered).
+        const int generation = logic->accepted();
+        if (generation != answeredGeneration) {
+            answeredGeneration = generation;
+            answeredOnIt = 0;
+        }
+        ++answeredOnIt;
+        if (getenv("HODBG")) std::fprintf(stderr, "dbg: answer gen %d #%llu id %d frame %d\n", generation, (unsigned long long)answeredOnIt, f.id, framesRun);
         if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
             // The monkey's barrier: every frame the client queued before it has arrived.
             pto::assign::CSetAchieveShowPos mark;
@@ -394,8 +548,12 @@ struct Monkey::Impl : WindowSetUpDraws {
             f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
             std::lock_guard<std::mutex> lock(requestsMutex);
             // Only what a step asked since it last looked matters: the oldest go first.
-            if (requests.size() >= 256) requests.erase(requests.begin());
+            if (requests.size() >= 256) {
+                requests.erase(requests.begin());
+                requestPlaces.erase(requestPlaces.begin());
+            }
             requests.push_back(f);
+            requestPlaces.push_back({generation, answeredOnIt});
         }
         if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
             // The login names its account: the role synced at the lobby's entry is that one's.
@@ -448,6 +606,10 @@ struct Monkey::Impl : WindowSetUpDraws {
         const Options& o = m.options_;
         if (!loadSchemas()) return false;
         loadKnownFaults();
+        if (!o.tracePath.empty()) {
+            traceFile.open(o.tracePath, std::ios::trunc);
+            if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");
+        }
         static int counter = 0;
         scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(scratch / "ext");
@@ -458,6 +620,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             logTail.push_back(l);
         });
         previousClock = CTimeMgr::setDeviceClock(&readServerClock);
+        previousTeamClock = TeamRoomComms::setMonotonicClock(&readAppClock);
+        previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&readAppClock);
+        previousInviteClock = InviteFriendView::setMonotonicClock(&readAppClock);
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(fs::absolute(o.resRoot).string());
         files.setSearchPaths({});
@@ -504,12 +669,15 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (sdk == nullptr) return fail("launch: no platform");
         sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
         frame();
+        if (getenv("HODBG")) std::fprintf(stderr, "dbg: before login frames %d\n", framesRun);
         if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
+        if (getenv("HODBG")) std::fprintf(stderr, "dbg: after login frames %d\n", framesRun);
         collectIds();
         classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
         if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
         takeBase();
         fillStores();
+        if (getenv("HODBG")) std::fprintf(stderr, "dbg: after fill frames %d\n", framesRun);
         startWatchdog();
         return true;
     }
@@ -542,6 +710,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void teardown() {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gate.notify_all();
         stopWatch = true;
         if (watchdog.joinable()) watchdog.join();
         if (launched) {
@@ -575,6 +748,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             engine::HostBridge::getInstance().reset();
             zeph::xconf::TableConfigs::releaseAllForTesting();
             CTimeMgr::setDeviceClock(previousClock);
+            TeamRoomComms::setMonotonicClock(previousTeamClock);
+            HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
+            InviteFriendView::setMonotonicClock(previousInviteClock);
             engine::setLogSink(previousSink);
             std::error_code ec;
             fs::remove_all(scratch, ec);
@@ -840,7 +1016,9 @@ struct Monkey::Impl : WindowSetUpDraws {
                     r->SetUInt32(msg.get(), f, static_cast<uint32_t>(fixed->value));
                 }
             }
-        if (!logic->hasClient()) return false;
+        // What a touch between frames asked is answered first: the server's thread and this one
+        // never write at once, so the frames keep one order.
+        if (!connectedNow()) return false;
         const size_t before = LogicNet::Instance()->queuedMessages();
         // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
         if (!logic->sendMessage(s.id, static_cast<const gp::MessageLite&>(*msg))) return false;
@@ -1137,6 +1315,30 @@ struct Monkey::Impl : WindowSetUpDraws {
     // thread adds, the main thread takes them once all the client queued has arrived.
     std::mutex requestsMutex;
     std::vector<LoopbackTcpServer::Frame> requests;
+    // Each request's connection (the server's accept number) and its place on it.
+    std::vector<std::pair<int, uint64_t>> requestPlaces;
+    int answeredGeneration = 0;  // the server's thread's
+    uint64_t answeredOnIt = 0;
+    // Per connection, the frames answered when both sides last agreed (the hand-over). A frame
+    // past that on a connection the client has closed since was written in the frame that
+    // closed it, and reached the server or not as the network thread fell: it is no one's.
+    std::map<int, uint64_t> settledFrames;
+    int liveGeneration() {
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        if (!client.up || !logic) return -1;
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        return server.clientPort == client.localPort ? server.generation : -1;
+    }
+    // Under requestsMutex.
+    void dropUnsettled(int live) {
+        for (size_t k = requests.size(); k-- > 0;) {
+            if (requestPlaces[k].first == live) continue;
+            auto it = settledFrames.find(requestPlaces[k].first);
+            if (it != settledFrames.end() && requestPlaces[k].second <= it->second) continue;
+            requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(k));
+            requestPlaces.erase(requestPlaces.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
     std::map<int, const Schema*> schemaById;
 
     // A marker the client sends after what it queued (a message it never sends itself, with a
@@ -1151,9 +1353,13 @@ struct Monkey::Impl : WindowSetUpDraws {
         // Bounded: a marker queued on a connection that is going never comes.
         if (LogicNet::Instance()->SendCmd(mark))
             LoopbackTcpServer::waitUntil([&] { return markerSeen.load() >= number; }, std::chrono::milliseconds(800));
+        handOver();
+        const int live = liveGeneration();
         std::lock_guard<std::mutex> lock(requestsMutex);
+        dropUnsettled(live);
         std::vector<LoopbackTcpServer::Frame> out;
         out.swap(requests);
+        requestPlaces.clear();
         return out;
     }
 
@@ -1299,7 +1505,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     std::string message() {
-        if (!logic->hasClient()) return "message: no connection";
+        if (!connectedNow()) return "message: no connection";
         if (chance(35) && !fullSyncs.empty()) {
             const Schema& s = oneOf(fullSyncs);
             note("full sync " + s.type->name());
@@ -1339,6 +1545,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string reconnect() {
         note("drop the connection");
         const int answered = reconnectsAnswered.load();
+        const int framesBefore = framesRun;
         logic->closeClient();
         // The client sees the close, reconnects on its own check and sends its reconnect,
         // which the server answers.
@@ -1359,6 +1566,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             }
         }
         const bool back = logic->accepted() > before;
+        const int connectFrames = framesRun - framesBefore;
         // The reconnect's answer handled before the step goes on, and what the client asks on
         // it answered: on a loaded machine they would land in a later step.
         if (back) {
@@ -1370,10 +1578,11 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         frames(4);
         settle();
-        answerRequests(takeRequests());
+        const std::string answeredNow = answerRequests(takeRequests());
         noteNewWindows();
         checkWindows("reconnect");
-        return back ? "dropped, reconnected" : "dropped, not reconnected";
+        return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
+               (answeredNow.empty() ? "" : ", answered " + answeredNow);
     }
 
     // The player logs out from wherever the run is (the switch-account button's path: the scene
@@ -1386,7 +1595,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string how;
         std::string inputWindow;  // the old window the logout's frame taps
         // Sometimes a sync of the old account is received but not handled yet when it logs out.
-        if (chance(25) && !fullSyncs.empty() && logic->hasClient()) {
+        if (chance(25) && !fullSyncs.empty() && connectedNow()) {
             const Schema& s = oneOf(fullSyncs);
             note("relogin: " + from + " gets " + s.type->name() + " and logs out");
             if (sendBuilt(s, false)) how += ", " + s.type->name() + " in flight";
@@ -1618,7 +1827,7 @@ struct Monkey::Impl : WindowSetUpDraws {
                 owner->removeFromParent();
                 frames(1);
                 how += ", " + ownerName + " closed first";
-            } else if (roll < 45 && !fullSyncs.empty() && logic->hasClient()) {
+            } else if (roll < 45 && !fullSyncs.empty() && connectedNow()) {
                 const Schema& s = oneOf(fullSyncs);
                 note("box over " + ownerName + ": " + s.type->name() + " first");
                 sendBuilt(s, false);
@@ -1933,6 +2142,7 @@ bool Monkey::step() {
         auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber_, what.c_str());
     }
+    i.trace(stepNumber_, what);
     i.stepStarted = 0;
     int64_t took = wallNs() - t0;
     // The time the step spent waiting for a processor is the machine's load, not the step.
@@ -2017,6 +2227,10 @@ std::string Monkey::table() const {
         std::snprintf(line, sizeof line, "monkey:   scene %-20s entered %5d, %9.1f s\n", name.c_str(), v.entered, v.seconds);
         t << line;
     }
+    char digest[120];
+    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
+                  static_cast<unsigned long long>(traceDigest_), stepNumber_);
+    t << digest;
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

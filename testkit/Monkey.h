@@ -75,6 +75,9 @@ public:
         std::string knownFaultsPath;
         // False: a consistency fault is only kept (faults()), the run goes on (a test's focus).
         bool stopOnFault = true;
+        // Every step's trace line (the step, what it did, the top window, the scene) written
+        // here as it ends; empty: none. The closing table gives their digest either way.
+        std::string tracePath;
     };
 
     // A fault the consistency checks found: the window, the shape (the step after which it
@@ -118,6 +121,9 @@ public:
     std::vector<std::pair<std::string, std::string>> neverOpened() const;
     // The closing table: each class with its counts, then what never opened.
     std::string table() const;
+    // The digest of every step's trace line so far (FNV-1a, 64 bits): two runs of one seed
+    // that walk the same way end with the same digest.
+    uint64_t traceDigest() const { return traceDigest_; }
     // The top window's class name ("" in the bare lobby).
     std::string topWindowName();
 
@@ -151,6 +157,7 @@ private:
     int stepNumber_ = 0;
     int messagesSent_ = 0;
     std::map<std::string, Counts> counts_;
+    uint64_t traceDigest_ = 14695981039346656037ull;
 };
 
 }  // namespace tresk::testkit
