@@ -414,14 +414,10 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         gate.notify_all();
         handOver();
-        if (getenv("HODBG") && framesRun < 130 && framesRun > 80) {
-            const auto t = LogicNet::Instance()->traffic();
-            std::fprintf(stderr, "dbg: frame %d scene %d queued %zu up %d port %d sent %llu recv %llu addr %d\n", framesRun, SceneManager::Instance() ? sm()->getSceneType() : -1,
-                         LogicNet::Instance()->queuedMessages(), t.up, t.localPort, (unsigned long long)t.sent, (unsigned long long)t.received, StartScene::m_eAddressState.load());
-        }
         noteScene(dt);
         // A scene builds its own layers over its first frames: they are the scene's, no windows.
         engine::Scene* scene = running();
+        forgetGoneWindows(scene);
         if (scene != baseScene) takeBase();
         if (scene != nullptr && baseFrames > 0) {
             --baseFrames;
@@ -431,6 +427,18 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // The windows seen are known by address: one that left the scene (freed maybe, its address
+    // the next node's) is forgotten at the frame's end, and all of them with their scene, so a
+    // node made later at that address is never taken for it.
+    void forgetGoneWindows(engine::Scene* scene) {
+        if (scene == nullptr || scene != baseScene) {
+            windowClass.clear();
+            return;
+        }
+        std::set<const engine::Node*> children(scene->getChildren().begin(), scene->getChildren().end());
+        for (auto it = windowClass.begin(); it != windowClass.end();)
+            it = children.count(it->first) ? std::next(it) : windowClass.erase(it);
     }
     // Frames until the received messages are handled (one a frame), bounded.
     void settle() {
@@ -466,7 +474,10 @@ struct Monkey::Impl : WindowSetUpDraws {
         LogicNet* net = LogicNet::Instance();
         const LogicNet::Traffic client = net->traffic();
         if (!client.up) {
-            if (net->isBusy() && !net->isConnected() && !LogicNet::hasPendingResult()) return "a connect without its outcome";
+            // A watcher the network thread holds that is not up: a connect without its outcome,
+            // or a close whose outcome is posted but whose watcher is not released yet (the next
+            // frame's UpdateNet takes both steps or only the first as the thread falls).
+            if (net->isBusy()) return "a connect or a close under way";
             return "";
         }
         if (!logic) return "";
@@ -533,7 +544,6 @@ struct Monkey::Impl : WindowSetUpDraws {
             answeredOnIt = 0;
         }
         ++answeredOnIt;
-        if (getenv("HODBG")) std::fprintf(stderr, "dbg: answer gen %d #%llu id %d frame %d\n", generation, (unsigned long long)answeredOnIt, f.id, framesRun);
         if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
             // The monkey's barrier: every frame the client queued before it has arrived.
             pto::assign::CSetAchieveShowPos mark;
@@ -669,15 +679,12 @@ struct Monkey::Impl : WindowSetUpDraws {
         if (sdk == nullptr) return fail("launch: no platform");
         sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
         frame();
-        if (getenv("HODBG")) std::fprintf(stderr, "dbg: before login frames %d\n", framesRun);
         if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
-        if (getenv("HODBG")) std::fprintf(stderr, "dbg: after login frames %d\n", framesRun);
         collectIds();
         classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
         if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
         takeBase();
         fillStores();
-        if (getenv("HODBG")) std::fprintf(stderr, "dbg: after fill frames %d\n", framesRun);
         startWatchdog();
         return true;
     }

@@ -44,7 +44,9 @@
 //   std::printf("%s", m.table().c_str());
 //
 // The fuzz target draws from bytes instead (chooseFrom); it launches once and runs each input
-// from the lobby. Wall time is only the watchdog's: the app's clock is the monkey's steps.
+// from the lobby. Wall time is only the watchdog's and the hand-over's: the app's clock is the
+// monkey's steps, and before and after each frame the monkey waits until what the app and its
+// scripted server wrote has reached the other side, so a seed walks one way on any machine.
 
 #include <cstdint>
 #include <functional>
