@@ -327,7 +327,6 @@ struct Monkey::Impl : WindowSetUpDraws {
                     }
             }
         }
-        const LogicNet::Traffic t = LogicNet::Instance()->traffic();
         std::string asked;
         {
             const int live = liveGeneration();
@@ -336,8 +335,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             for (const auto& f : requests) asked += " " + std::to_string(f.id);
         }
         const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + sceneNow + " | sent " +
-                                 std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | wire " +
-                                 std::to_string(t.sent) + "/" + std::to_string(t.received) + " | asked" + asked;
+                                 std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | asked" + asked;
         for (const char c : line + "\n") {
             m.traceDigest_ ^= static_cast<unsigned char>(c);
             m.traceDigest_ *= 1099511628211ull;
@@ -403,6 +401,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         handOver();
         g_appMs += static_cast<int64_t>(dt * 1000.f);
         ++framesRun;
+        const LogicNet::Traffic before = LogicNet::Instance()->traffic();
         {
             std::lock_guard<std::mutex> lock(gateMutex);
             inFrame = true;
@@ -414,6 +413,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         gate.notify_all();
         handOver();
+        noteConnectFrame(before);
         noteScene(dt);
         // A scene builds its own layers over its first frames: they are the scene's, no windows.
         engine::Scene* scene = running();
@@ -467,6 +467,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         gate.wait(lock, [this] { return !inFrame || gateOpen; });
     }
     int handOversRunOut = 0;
+    int64_t handOverNs = 0;  // wall time spent waiting on the other threads, this step
     std::string lastRunOut;
     std::string inFlight() {
         if (StartScene::m_eAddressState.load() == StartScene::kAddressRequesting) return "the address request";
@@ -509,13 +510,16 @@ struct Monkey::Impl : WindowSetUpDraws {
     void handOver() {
         std::string pending = inFlight();
         if (pending.empty()) return noteSettled();
-        const int64_t deadline = wallNs() + kHandOverNs;
+        const int64_t started = wallNs();
+        const auto waited = [this, started] { handOverNs += wallNs() - started; };
+        const int64_t deadline = started + kHandOverNs;
         for (int spins = 0; !pending.empty(); ++spins) {
             if (wallNs() > deadline) {
                 ++handOversRunOut;
                 lastRunOut = "step " + std::to_string(stepNumber()) + ": " + pending;
                 std::fprintf(stderr, "monkey: the hand-over ran out at step %d after 2 s: %s still in flight; this step's frames may part from another run's\n",
                              stepNumber(), pending.c_str());
+                waited();
                 return;
             }
             if (spins < 200)
@@ -524,6 +528,7 @@ struct Monkey::Impl : WindowSetUpDraws {
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             pending = inFlight();
         }
+        waited();
         noteSettled();
     }
 
@@ -1330,6 +1335,18 @@ struct Monkey::Impl : WindowSetUpDraws {
     // past that on a connection the client has closed since was written in the frame that
     // closed it, and reached the server or not as the network thread fell: it is no one's.
     std::map<int, uint64_t> settledFrames;
+    // Per connection, the frames the client sent in the frame that connected it: the app was not
+    // told of the connection yet, so a send went only if the network thread had finished the
+    // connect by then. Such a request is no one's either.
+    std::map<int, uint64_t> racedFrames;
+    void noteConnectFrame(const LogicNet::Traffic& before) {
+        const LogicNet::Traffic after = LogicNet::Instance()->traffic();
+        if (!after.up || after.sent == 0 || (before.up && before.localPort == after.localPort)) return;
+        const int live = liveGeneration();
+        if (live < 0) return;
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        racedFrames[live] = after.sent;
+    }
     int liveGeneration() {
         const LogicNet::Traffic client = LogicNet::Instance()->traffic();
         if (!client.up || !logic) return -1;
@@ -1339,8 +1356,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     // Under requestsMutex.
     void dropUnsettled(int live) {
         for (size_t k = requests.size(); k-- > 0;) {
-            if (requestPlaces[k].first == live) continue;
+            auto raced = racedFrames.find(requestPlaces[k].first);
+            const bool racing = raced != racedFrames.end() && requestPlaces[k].second <= raced->second;
+            if (requestPlaces[k].first == live && !racing) continue;
             auto it = settledFrames.find(requestPlaces[k].first);
+            if (racing) it = settledFrames.end();
             if (it != settledFrames.end() && requestPlaces[k].second <= it->second) continue;
             requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(k));
             requestPlaces.erase(requestPlaces.begin() + static_cast<std::ptrdiff_t>(k));
@@ -2132,6 +2152,7 @@ bool Monkey::step() {
     const int64_t t0 = wallNs();
     const int64_t waited0 = runQueueWaitNs();
     i.stepStarted = t0;
+    i.handOverNs = 0;
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         g_journal.add(std::to_string(stepNumber_) + ": back to the lobby");
@@ -2155,6 +2176,8 @@ bool Monkey::step() {
     // The time the step spent waiting for a processor is the machine's load, not the step.
     const int64_t waited1 = waited0 >= 0 ? runQueueWaitNs() : -1;
     if (waited1 >= waited0 && waited0 >= 0) took -= waited1 - waited0;
+    // So is the time the hand-over waited for the network and the scripted server's threads.
+    took -= i.handOverNs;
     if (took > kHangNs) {
         char why[120];
         std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 2 s)", static_cast<double>(took) / 1e9);
@@ -2238,6 +2261,9 @@ std::string Monkey::table() const {
     std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
                   static_cast<unsigned long long>(traceDigest_), stepNumber_);
     t << digest;
+    if (impl_->handOversRunOut > 0)
+        t << "monkey: the hand-over ran out " << impl_->handOversRunOut << " times (the walk may part from another run's), last at "
+          << impl_->lastRunOut << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
