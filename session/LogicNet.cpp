@@ -1,5 +1,9 @@
 #include "session/LogicNet.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -50,6 +54,11 @@ void LogicNet::Connection::onConnectionCallback(bool success) {
     if (success) {
         pingInterval = kPingIntervalSeconds;
         pingTimeout = kPingTimeoutSeconds;
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+            localPort = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                                          : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
     } else {
         setLastError(closeReason);
     }
@@ -58,10 +67,14 @@ void LogicNet::Connection::onConnectionCallback(bool success) {
     m_netWorkCallBack.store(true);
 }
 
-void LogicNet::Connection::processProtocol(const PtoUnit& unit) { m_net->processProtocol(unit); }
+void LogicNet::Connection::processProtocol(const PtoUnit& unit) {
+    m_net->processProtocol(unit);
+    framesReceived++;
+}
 
 void LogicNet::Connection::handleUnknownProtocol(int id, unsigned char* body, int length) {
     m_net->OnUnknownProtocol(id, body, length);
+    framesReceived++;
 }
 
 void LogicNet::processProtocol(const PtoWatcher::PtoUnit& unit) {
@@ -213,5 +226,19 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
     // An open descriptor of our own watcher: the pending-error query of isValid() answers the
     // same for it and costs a system call on every send.
     if (c == nullptr || !m_connected.load() || c->sock.load() < 0) return false;
-    return c->sendUnique(PtoHelper::toOctets(id, message));
+    if (!c->sendUnique(PtoHelper::toOctets(id, message))) return false;
+    c->framesSent++;
+    return true;
+}
+
+LogicNet::Traffic LogicNet::traffic() {
+    Traffic t;
+    std::lock_guard<std::mutex> lock(m_connectionMutex);
+    const Connection* c = m_connection;
+    if (c == nullptr) return t;
+    t.up = m_connected.load() && !c->disposed.load();
+    t.localPort = c->localPort.load();
+    t.sent = c->framesSent.load();
+    t.received = c->framesReceived.load();
+    return t;
 }

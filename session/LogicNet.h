@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,12 @@ public:
         void handleUnknownProtocol(int id, unsigned char* body, int length) override;
 
         LogicNet* m_net;
+        // For tests that hand frames over with a scripted server: this connection's local port
+        // once connected, the frames queued for sending and those taken off the socket into the
+        // receive queue.
+        std::atomic<int> localPort{0};
+        std::atomic<uint64_t> framesSent{0};
+        std::atomic<uint64_t> framesReceived{0};
     };
 
     static LogicNet* Instance();
@@ -97,6 +104,14 @@ public:
     size_t queuedMessages() const { return m_recvQueue.size(); }
     static bool hasPendingResult() { return m_netWorkCallBack.load(); }
     Connection* currentConnection() { return m_current.load(); }
+    // The current connection's counts (Connection above), and whether it is up: connected and
+    // not released by the network thread. Main thread.
+    struct Traffic {
+        bool up = false;
+        int localPort = 0;
+        uint64_t sent = 0, received = 0;
+    };
+    Traffic traffic();
 
     zeph::net::PtoInvoker m_invoker;
 

@@ -108,19 +108,24 @@ public:
     }
 
     // Sends bytes to the current client in one write; false without a client.
-    bool send(const Bytes& bytes) {
+    bool send(const Bytes& bytes) { return write(bytes, false); }
+    // One frame; counted in traffic() once written whole.
+    bool sendMessage(int id, const pto::Message& msg) { return write(frameOf(id, msg), true); }
+    bool sendMessage(int id, const google::protobuf::MessageLite& msg) { return write(frameOf(id, msg), true); }
+
+    // The current client's peer port (0 without one), the frames of it whose hook has returned
+    // and the frames sendMessage wrote to it: a test compares them with the client's own counts
+    // to know that every frame either side wrote has been taken by the other.
+    // The generation is the client's number in accepted().
+    struct Traffic {
+        int clientPort = 0;
+        int generation = 0;
+        uint64_t handled = 0, written = 0;
+    };
+    Traffic traffic() const {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (client_ < 0) return false;
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::send(client_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
+        return {client_ >= 0 ? clientPort_ : 0, accepted_.load(), handled_, written_};
     }
-    bool sendMessage(int id, const pto::Message& msg) { return send(frameOf(id, msg)); }
-    bool sendMessage(int id, const google::protobuf::MessageLite& msg) { return send(frameOf(id, msg)); }
 
     template <class M>
     static Bytes frameOf(int id, const M& msg) {
@@ -209,14 +214,32 @@ private:
         }
     }
 
+    bool write(const Bytes& bytes, bool frame) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (client_ < 0) return false;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::send(client_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        if (frame) written_++;
+        return true;
+    }
+
     void acceptOne() {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof(peer);
+        int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0) return;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         std::lock_guard<std::mutex> lock(mutex_);
         if (client_ >= 0) ::close(client_);
         client_ = fd;
+        clientPort_ = ntohs(peer.sin_port);
+        handled_ = 0;
+        written_ = 0;
         buffer_.clear();
         accepted_++;
     }
@@ -227,9 +250,11 @@ private:
         std::vector<Frame> fresh;
         std::function<void(const Frame&)> onFrame;
         int pongs = 0;
+        int generation = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (client_ != client) return;  // replaced or closed meanwhile
+            generation = accepted_.load();
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
                 ::close(client_);
                 client_ = -1;
@@ -265,8 +290,10 @@ private:
             onFrame = onFrame_;
         }
         for (int i = 0; i < pongs; ++i) send(Bytes{0xFF, 0xFF, 0xFF, 0xFF});
-        if (onFrame) {
-            for (const auto& f : fresh) onFrame(f);
+        for (const auto& f : fresh) {
+            if (onFrame) onFrame(f);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (client_ >= 0 && accepted_.load() == generation) handled_++;
         }
     }
 
@@ -276,6 +303,8 @@ private:
     int client_ = -1;
     Bytes buffer_;
     std::vector<Frame> frames_;
+    int clientPort_ = 0;
+    uint64_t handled_ = 0, written_ = 0;
     std::function<void(const Frame&)> onFrame_;
     std::atomic<int> accepted_{0};
     std::atomic<int> pings_{0};

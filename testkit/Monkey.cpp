@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,7 @@
 #include "platform/audio/FMODAudioEngine.h"
 #include "protocol/PtoRegistry.h"
 #include "protocol/battle/PositionalMessage.h"
+#include "session/HttpFileDownload.h"
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
@@ -70,6 +72,9 @@
 #include "ui/lobby/MainScene.h"
 #include "workshop/screens/CreateCustomMapHUD.h"
 #include "ui/common/MessageTip.h"
+#include "ui/features/enhance/HolyPetWndUp.h"
+#include "ui/features/matchflow/InviteFriendView.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -106,6 +111,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 30.f;
 constexpr int64_t kHangNs = 2'000'000'000;  // a step longer than this is a hang
+constexpr int64_t kHandOverNs = 2'000'000'000;  // the longest wait for what is in flight
 constexpr int kJournal = 20;
 constexpr int kWindowZ = 500;
 
@@ -139,6 +145,9 @@ int64_t runQueueWaitNs() {
 
 // The server clock the stores read: the monkey's own steps, never the machine's.
 std::atomic<long> g_serverSeconds{1700000000};
+// The windows' own monotonic clocks (their repeat gaps): the frames' time.
+int64_t g_appMs = 1'000'000;
+int64_t readAppClock() { return g_appMs; }
 int readServerClock(struct timeval* tv, void*) {
     tv->tv_sec = g_serverSeconds.load();
     tv->tv_usec = 0;
@@ -269,6 +278,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::unique_ptr<LoopbackTcpServer> logic;
     engine::LogSink previousSink;
     CTimeMgr::DeviceClock previousClock = nullptr;
+    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
+    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
+    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
     std::vector<std::string> logTail;
     bool launched = false;
 
@@ -302,6 +314,41 @@ struct Monkey::Impl : WindowSetUpDraws {
     int account = 0;
     std::atomic<int> serverAccount{0};
     int relogins = 0;
+
+    // Each step's trace line, into the digest and the trace file.
+    std::ofstream traceFile;
+    void trace(int step, const std::string& what) {
+        // A window let go with the step's last hold may have sent from its destructor.
+        handOver();
+        std::string top = "(new scene)";
+        if (engine::Scene* scene = running(); scene == baseScene) {
+            top = "(bare)";
+            if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
+                top = shownBox().kind;
+            } else if (scene != nullptr) {
+                const auto& children = scene->getChildren();
+                for (auto it = children.rbegin(); it != children.rend(); ++it)
+                    if ((*it)->isVisible() && !isBase(*it)) {
+                        top = nameOf(*it);
+                        break;
+                    }
+            }
+        }
+        std::string asked;
+        {
+            const int live = liveGeneration();
+            std::lock_guard<std::mutex> lock(requestsMutex);
+            dropUnsettled(live);
+            for (const auto& f : requests) asked += " " + std::to_string(f.id);
+        }
+        const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + sceneNow + " | sent " +
+                                 std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | asked" + asked;
+        for (const char c : line + "\n") {
+            m.traceDigest_ ^= static_cast<unsigned char>(c);
+            m.traceDigest_ *= 1099511628211ull;
+        }
+        if (traceFile.is_open()) traceFile << line << '\n' << std::flush;
+    }
 
     // The watchdog.
     std::atomic<int64_t> stepStarted{0};
@@ -358,10 +405,26 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ---------------------------------------------------------------- frames
 
     void frame(float dt = kFrame) {
+        handOver();
+        g_appMs += static_cast<int64_t>(dt * 1000.f);
+        ++framesRun;
+        const LogicNet::Traffic before = LogicNet::Instance()->traffic();
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            inFrame = true;
+        }
         engine::Director::getInstance().mainLoop(dt);
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            inFrame = false;
+        }
+        gate.notify_all();
+        handOver();
+        noteConnectFrame(before);
         noteScene(dt);
         // A scene builds its own layers over its first frames: they are the scene's, no windows.
         engine::Scene* scene = running();
+        forgetGoneWindows(scene);
         if (scene != baseScene) takeBase();
         if (scene != nullptr && baseFrames > 0) {
             --baseFrames;
@@ -377,12 +440,109 @@ struct Monkey::Impl : WindowSetUpDraws {
     void baseSettled() {
         while (baseFrames > 0 && running() != nullptr) frame();
     }
+    // The windows seen are known by address: one that left the scene (freed maybe, its address
+    // the next node's) is forgotten at the frame's end, and all of them with their scene, so a
+    // node made later at that address is never taken for it.
+    void forgetGoneWindows(engine::Scene* scene) {
+        if (scene == nullptr || scene != baseScene) {
+            windowClass.clear();
+            return;
+        }
+        std::set<const engine::Node*> children(scene->getChildren().begin(), scene->getChildren().end());
+        for (auto it = windowClass.begin(); it != windowClass.end();)
+            it = children.count(it->first) ? std::next(it) : windowClass.erase(it);
+    }
     // Frames until the received messages are handled (one a frame), bounded.
     void settle() {
         for (int i = 0; i < 400 && LogicNet::Instance()->queuedMessages() > 0; ++i) frame();
         frame();
     }
     static SceneManager* sm() { return SceneManager::Instance(); }
+
+    // ---------------------------------------------------------------- the hand-over
+
+    // Before and after each frame, whatever the machine's load, everything in flight has landed
+    // where the next frame sees it: the frames the client wrote are answered by the scripted
+    // server, those the server wrote are in the client's receive queue, a connect or a close
+    // under way has its outcome, the address request and a file download have finished. So the
+    // frame in which the app meets an answer is the seed's, never the scheduler's. Waited in
+    // wall time, no frame runs meanwhile; bounded, and a wait that runs out is said.
+    int framesRun = 0;
+    // The scripted server answers between frames only: an answer written while a frame runs
+    // would reach that frame or the next as the machine's threads fall.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool inFrame = false;
+    bool gateOpen = false;  // at the end: nothing waits any more
+    void waitForFrameEnd() {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gate.wait(lock, [this] { return !inFrame || gateOpen; });
+    }
+    int handOversRunOut = 0;
+    int64_t handOverNs = 0;  // wall time spent waiting on the other threads, this step
+    std::string lastRunOut;
+    std::string inFlight() {
+        if (StartScene::m_eAddressState.load() == StartScene::kAddressRequesting) return "the address request";
+        if (HttpFileDownload::isInTransfer()) return "a file download";
+        LogicNet* net = LogicNet::Instance();
+        const LogicNet::Traffic client = net->traffic();
+        if (!client.up) {
+            // A watcher the network thread holds that is not up: a connect without its outcome,
+            // or a close whose outcome is posted but whose watcher is not released yet (the next
+            // frame's UpdateNet takes both steps or only the first as the thread falls).
+            if (net->isBusy()) return "a connect or a close under way";
+            return "";
+        }
+        if (!logic) return "";
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        if (server.clientPort != client.localPort)
+            return server.clientPort == 0 ? "a connection the server closed, not yet seen closed by the client"
+                                          : "a connection the server has not accepted yet";
+        if (server.handled < client.sent)
+            return std::to_string(client.sent - server.handled) + " of the client's frames not yet answered by the server";
+        if (client.received < server.written)
+            return std::to_string(server.written - client.received) + " of the server's frames not yet received";
+        return "";
+    }
+    // Connected as both sides see it, once what was in flight landed: the monkey's own sends go
+    // only then, so whether one goes does not hang on when the server saw a close.
+    bool connectedNow() {
+        handOver();
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        return client.up && logic && logic->traffic().clientPort == client.localPort;
+    }
+    void noteSettled() {
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        if (!client.up || !logic) return;
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        if (server.clientPort != client.localPort || server.handled < client.sent || client.received < server.written) return;
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        settledFrames[server.generation] = server.handled;
+    }
+    void handOver() {
+        std::string pending = inFlight();
+        if (pending.empty()) return noteSettled();
+        const int64_t started = wallNs();
+        const auto waited = [this, started] { handOverNs += wallNs() - started; };
+        const int64_t deadline = started + kHandOverNs;
+        for (int spins = 0; !pending.empty(); ++spins) {
+            if (wallNs() > deadline) {
+                ++handOversRunOut;
+                lastRunOut = "step " + std::to_string(stepNumber()) + ": " + pending;
+                std::fprintf(stderr, "monkey: the hand-over ran out at step %d after 2 s: %s still in flight; this step's frames may part from another run's\n",
+                             stepNumber(), pending.c_str());
+                waited();
+                return;
+            }
+            if (spins < 200)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            pending = inFlight();
+        }
+        waited();
+        noteSettled();
+    }
 
     // ---------------------------------------------------------------- launch
 
@@ -392,6 +552,15 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void answer(const LoopbackTcpServer::Frame& f) {
+        waitForFrameEnd();
+        // The frame's place on its connection (this thread alone reads frames, one client at a
+        // time, each counted in traffic() once answered).
+        const int generation = logic->accepted();
+        if (generation != answeredGeneration) {
+            answeredGeneration = generation;
+            answeredOnIt = 0;
+        }
+        ++answeredOnIt;
         if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
             // The monkey's barrier: every frame the client queued before it has arrived.
             pto::assign::CSetAchieveShowPos mark;
@@ -406,8 +575,12 @@ struct Monkey::Impl : WindowSetUpDraws {
             f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
             std::lock_guard<std::mutex> lock(requestsMutex);
             // Only what a step asked since it last looked matters: the oldest go first.
-            if (requests.size() >= 256) requests.erase(requests.begin());
+            if (requests.size() >= 256) {
+                requests.erase(requests.begin());
+                requestPlaces.erase(requestPlaces.begin());
+            }
             requests.push_back(f);
+            requestPlaces.push_back({generation, answeredOnIt});
         }
         if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
             // The login names its account: the role synced at the lobby's entry is that one's.
@@ -460,6 +633,10 @@ struct Monkey::Impl : WindowSetUpDraws {
         const Options& o = m.options_;
         if (!loadSchemas()) return false;
         loadKnownFaults();
+        if (!o.tracePath.empty()) {
+            traceFile.open(o.tracePath, std::ios::trunc);
+            if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");
+        }
         static int counter = 0;
         scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(scratch / "ext");
@@ -470,6 +647,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             logTail.push_back(l);
         });
         previousClock = CTimeMgr::setDeviceClock(&readServerClock);
+        previousTeamClock = TeamRoomComms::setMonotonicClock(&readAppClock);
+        previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&readAppClock);
+        previousInviteClock = InviteFriendView::setMonotonicClock(&readAppClock);
         auto& files = engine::FileUtils::getInstance();
         files.setResourceRoot(fs::absolute(o.resRoot).string());
         files.setSearchPaths({});
@@ -554,6 +734,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     void teardown() {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+        }
+        gate.notify_all();
         stopWatch = true;
         if (watchdog.joinable()) watchdog.join();
         endRelayBattle();
@@ -591,6 +776,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             RoleInfoManager::s_Instance.m_mapInfo.Clear();
             zeph::xconf::TableConfigs::releaseAllForTesting();
             CTimeMgr::setDeviceClock(previousClock);
+            TeamRoomComms::setMonotonicClock(previousTeamClock);
+            HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
+            InviteFriendView::setMonotonicClock(previousInviteClock);
             engine::setLogSink(previousSink);
             std::error_code ec;
             fs::remove_all(scratch, ec);
@@ -867,7 +1055,9 @@ struct Monkey::Impl : WindowSetUpDraws {
                     r->SetUInt32(msg.get(), f, static_cast<uint32_t>(fixed->value));
                 }
             }
-        if (!logic->hasClient()) return false;
+        // What a touch between frames asked is answered first: the server's thread and this one
+        // never write at once, so the frames keep one order.
+        if (!connectedNow()) return false;
         const size_t before = LogicNet::Instance()->queuedMessages();
         // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
         if (!logic->sendMessage(s.id, static_cast<const gp::MessageLite&>(*msg))) return false;
@@ -1193,6 +1383,45 @@ struct Monkey::Impl : WindowSetUpDraws {
     // thread adds, the main thread takes them once all the client queued has arrived.
     std::mutex requestsMutex;
     std::vector<LoopbackTcpServer::Frame> requests;
+    // Each request's connection (the server's accept number) and its place on it.
+    std::vector<std::pair<int, uint64_t>> requestPlaces;
+    int answeredGeneration = 0;  // the server's thread's
+    uint64_t answeredOnIt = 0;
+    // Per connection, the frames answered when both sides last agreed (the hand-over). A frame
+    // past that on a connection the client has closed since was written in the frame that
+    // closed it, and reached the server or not as the network thread fell: it is no one's.
+    std::map<int, uint64_t> settledFrames;
+    // Per connection, the frames the client sent in the frame that connected it: the app was not
+    // told of the connection yet, so a send went only if the network thread had finished the
+    // connect by then. Such a request is no one's either.
+    std::map<int, uint64_t> racedFrames;
+    void noteConnectFrame(const LogicNet::Traffic& before) {
+        const LogicNet::Traffic after = LogicNet::Instance()->traffic();
+        if (!after.up || after.sent == 0 || (before.up && before.localPort == after.localPort)) return;
+        const int live = liveGeneration();
+        if (live < 0) return;
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        racedFrames[live] = after.sent;
+    }
+    int liveGeneration() {
+        const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+        if (!client.up || !logic) return -1;
+        const LoopbackTcpServer::Traffic server = logic->traffic();
+        return server.clientPort == client.localPort ? server.generation : -1;
+    }
+    // Under requestsMutex.
+    void dropUnsettled(int live) {
+        for (size_t k = requests.size(); k-- > 0;) {
+            auto raced = racedFrames.find(requestPlaces[k].first);
+            const bool racing = raced != racedFrames.end() && requestPlaces[k].second <= raced->second;
+            if (requestPlaces[k].first == live && !racing) continue;
+            auto it = settledFrames.find(requestPlaces[k].first);
+            if (racing) it = settledFrames.end();
+            if (it != settledFrames.end() && requestPlaces[k].second <= it->second) continue;
+            requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(k));
+            requestPlaces.erase(requestPlaces.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
     std::map<int, const Schema*> schemaById;
 
     // A marker the client sends after what it queued (a message it never sends itself, with a
@@ -1207,9 +1436,13 @@ struct Monkey::Impl : WindowSetUpDraws {
         // Bounded: a marker queued on a connection that is going never comes.
         if (LogicNet::Instance()->SendCmd(mark))
             LoopbackTcpServer::waitUntil([&] { return markerSeen.load() >= number; }, std::chrono::milliseconds(800));
+        handOver();
+        const int live = liveGeneration();
         std::lock_guard<std::mutex> lock(requestsMutex);
+        dropUnsettled(live);
         std::vector<LoopbackTcpServer::Frame> out;
         out.swap(requests);
+        requestPlaces.clear();
         return out;
     }
 
@@ -1357,7 +1590,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string message() {
         endRelayBattleIfLeft();
         if (relayBattleRunning() && !battleSchemas.empty() && chance(80)) return battleMessage();
-        if (!logic->hasClient()) return "message: no connection";
+        if (!connectedNow()) return "message: no connection";
         if (chance(35) && !fullSyncs.empty()) {
             const Schema& s = oneOf(fullSyncs);
             note("full sync " + s.type->name());
@@ -1397,6 +1630,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string reconnect() {
         note("drop the connection");
         const int answered = reconnectsAnswered.load();
+        const int framesBefore = framesRun;
         logic->closeClient();
         // The client sees the close, reconnects on its own check and sends its reconnect,
         // which the server answers.
@@ -1417,6 +1651,7 @@ struct Monkey::Impl : WindowSetUpDraws {
             }
         }
         const bool back = logic->accepted() > before;
+        const int connectFrames = framesRun - framesBefore;
         // The reconnect's answer handled before the step goes on, and what the client asks on
         // it answered: on a loaded machine they would land in a later step.
         if (back) {
@@ -1428,10 +1663,11 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         frames(4);
         settle();
-        answerRequests(takeRequests());
+        const std::string answeredNow = answerRequests(takeRequests());
         noteNewWindows();
         checkWindows("reconnect");
-        return back ? "dropped, reconnected" : "dropped, not reconnected";
+        return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
+               (answeredNow.empty() ? "" : ", answered " + answeredNow);
     }
 
     // The player logs out from wherever the run is (the switch-account button's path: the scene
@@ -1444,7 +1680,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string how;
         std::string inputWindow;  // the old window the logout's frame taps
         // Sometimes a sync of the old account is received but not handled yet when it logs out.
-        if (chance(25) && !fullSyncs.empty() && logic->hasClient()) {
+        if (chance(25) && !fullSyncs.empty() && connectedNow()) {
             const Schema& s = oneOf(fullSyncs);
             note("relogin: " + from + " gets " + s.type->name() + " and logs out");
             if (sendBuilt(s, false)) how += ", " + s.type->name() + " in flight";
@@ -1677,7 +1913,7 @@ struct Monkey::Impl : WindowSetUpDraws {
                 owner->removeFromParent();
                 frames(1);
                 how += ", " + ownerName + " closed first";
-            } else if (roll < 45 && !fullSyncs.empty() && logic->hasClient()) {
+            } else if (roll < 45 && !fullSyncs.empty() && connectedNow()) {
                 const Schema& s = oneOf(fullSyncs);
                 note("box over " + ownerName + ": " + s.type->name() + " first");
                 sendBuilt(s, false);
@@ -2180,6 +2416,7 @@ bool Monkey::step() {
     const int64_t t0 = wallNs();
     const int64_t waited0 = runQueueWaitNs();
     i.stepStarted = t0;
+    i.handOverNs = 0;
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         g_journal.add(std::to_string(stepNumber_) + ": back to the lobby");
@@ -2197,11 +2434,14 @@ bool Monkey::step() {
         auto& slot = g_journal.lines[static_cast<size_t>((g_journal.count.load() - 1) % kJournal)];
         std::snprintf(slot.data(), slot.size(), "%d: %s", stepNumber_, what.c_str());
     }
+    i.trace(stepNumber_, what);
     i.stepStarted = 0;
     int64_t took = wallNs() - t0;
     // The time the step spent waiting for a processor is the machine's load, not the step.
     const int64_t waited1 = waited0 >= 0 ? runQueueWaitNs() : -1;
     if (waited1 >= waited0 && waited0 >= 0) took -= waited1 - waited0;
+    // So is the time the hand-over waited for the network and the scripted server's threads.
+    took -= i.handOverNs;
     if (took > kHangNs) {
         char why[120];
         std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 2 s)", static_cast<double>(took) / 1e9);
@@ -2291,6 +2531,13 @@ std::string Monkey::table() const {
         std::snprintf(line, sizeof line, "monkey:   scene %-20s entered %5d, %9.1f s\n", name.c_str(), v.entered, v.seconds);
         t << line;
     }
+    char digest[120];
+    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
+                  static_cast<unsigned long long>(traceDigest_), stepNumber_);
+    t << digest;
+    if (impl_->handOversRunOut > 0)
+        t << "monkey: the hand-over ran out " << impl_->handOversRunOut << " times (the walk may part from another run's), last at "
+          << impl_->lastRunOut << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

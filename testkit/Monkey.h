@@ -44,7 +44,9 @@
 //   std::printf("%s", m.table().c_str());
 //
 // The fuzz target draws from bytes instead (chooseFrom); it launches once and runs each input
-// from the lobby. Wall time is only the watchdog's: the app's clock is the monkey's steps.
+// from the lobby. Wall time is only the watchdog's and the hand-over's: the app's clock is the
+// monkey's steps, and before and after each frame the monkey waits until what the app and its
+// scripted server wrote has reached the other side, so a seed walks one way on any machine.
 
 #include <cstdint>
 #include <functional>
@@ -75,6 +77,9 @@ public:
         std::string knownFaultsPath;
         // False: a consistency fault is only kept (faults()), the run goes on (a test's focus).
         bool stopOnFault = true;
+        // Every step's trace line (the step, what it did, the top window, the scene) written
+        // here as it ends; empty: none. The closing table gives their digest either way.
+        std::string tracePath;
     };
 
     // A fault the consistency checks found: the window, the shape (the step after which it
@@ -118,6 +123,9 @@ public:
     std::vector<std::pair<std::string, std::string>> neverOpened() const;
     // The closing table: each class with its counts, then what never opened.
     std::string table() const;
+    // The digest of every step's trace line so far (FNV-1a, 64 bits): two runs of one seed
+    // that walk the same way end with the same digest.
+    uint64_t traceDigest() const { return traceDigest_; }
     // The top window's class name ("" in the bare lobby).
     std::string topWindowName();
 
@@ -159,6 +167,7 @@ private:
     int stepNumber_ = 0;
     int messagesSent_ = 0;
     std::map<std::string, Counts> counts_;
+    uint64_t traceDigest_ = 14695981039346656037ull;
 };
 
 }  // namespace tresk::testkit

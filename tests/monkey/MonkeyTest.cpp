@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/RunCommand.h"
@@ -379,6 +380,27 @@ const std::map<std::string, std::string>& excused() {
         {"AnniversaryWebShare", "no share address in the sample's client configuration"},
     };
     return why;
+}
+
+// The walk is the seed's: two runs of one seed at once (each loading the machine for the other)
+// take the same steps, so their closing tables give the same trace digest, and no hand-over
+// between the app and its scripted server ran out of time.
+TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
+    RunResult runs[2];
+    std::thread second([&runs] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS); });
+    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS);
+    second.join();
+    std::string digests[2];
+    const std::regex digest(R"(monkey: trace digest ([0-9a-f]{16}) over (\d+) steps)");
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(runs[k].status, 0) << runs[k].output;
+        std::smatch mt;
+        ASSERT_TRUE(std::regex_search(runs[k].output, mt, digest)) << runs[k].output;
+        EXPECT_EQ(std::stoi(mt[2]), TRESK_MONKEY_TWIN_STEPS);
+        digests[k] = mt[1];
+        EXPECT_EQ(runs[k].output.find("the hand-over ran out"), std::string::npos) << runs[k].output;
+    }
+    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; replay both with --trace FILE and compare";
 }
 
 TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {

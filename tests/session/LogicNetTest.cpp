@@ -305,3 +305,43 @@ TEST_F(LogicNetTest, AResetFromAnotherThreadMidStreamLeavesTheNextConnectionClea
     ASSERT_TRUE(server.waitForFrames(1));
     EXPECT_EQ(server.frames()[0].body, loginReply(3).SerializeAsString());
 }
+
+// What a scripted server's test compares to know every frame was taken: both sides name the
+// same connection (the client's local port, the server's peer port), count the frames each
+// wrote and the other took (an unknown id counts as received too), and a new connection starts
+// at zero.
+TEST_F(LogicNetTest, TrafficCountsMatchTheServersOnTheSameConnectionAndStartAgainOnTheNext) {
+    LoopbackTcpServer server;
+    std::atomic<int> answered{0};
+    server.setOnFrame([&answered](const LoopbackTcpServer::Frame&) { ++answered; });
+    EXPECT_FALSE(net()->traffic().up);
+    connectTo(server);
+    ASSERT_TRUE(net()->SendCmd(new SLogin(loginReply(1))));
+    ASSERT_TRUE(net()->SendCmd(new SLogin(loginReply(2))));
+    ASSERT_TRUE(server.sendMessage(kSLogin, loginReply(3)));
+    ASSERT_TRUE(server.send(LoopbackTcpServer::frameOf(kSLogin, loginReply(4))));  // raw bytes: not counted
+    ASSERT_TRUE(server.sendMessage(99999, loginReply(5)));
+    ASSERT_TRUE(waitUntil([&] { return server.traffic().handled == 2 && net()->traffic().received == 3; }));
+    const LogicNet::Traffic client = net()->traffic();
+    const LoopbackTcpServer::Traffic served = server.traffic();
+    EXPECT_TRUE(client.up);
+    EXPECT_NE(client.localPort, 0);
+    EXPECT_EQ(client.localPort, served.clientPort);
+    EXPECT_EQ(client.sent, 2u);
+    EXPECT_EQ(answered.load(), 2);
+    EXPECT_EQ(served.written, 2u);
+    EXPECT_EQ(served.generation, 1);
+
+    server.closeClient();
+    EXPECT_EQ(server.traffic().clientPort, 0);
+    ASSERT_TRUE(waitUntil([] { return !net()->traffic().up; }));
+    net()->UpdateNet();
+    connectTo(server);
+    const LogicNet::Traffic again = net()->traffic();
+    EXPECT_TRUE(again.up);
+    EXPECT_EQ(again.sent, 0u);
+    EXPECT_EQ(again.received, 0u);
+    EXPECT_EQ(server.traffic().clientPort, again.localPort);
+    EXPECT_EQ(server.traffic().handled, 0u);
+    EXPECT_EQ(server.traffic().generation, 2);
+}

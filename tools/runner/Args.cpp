@@ -15,7 +15,7 @@ namespace runner {
 const char* const kUsage =
     "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--game-seconds N] "
     "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | "
-    "--road [RESOURCE_ROOT] [--loss PERCENT] | --monkey [RESOURCE_ROOT] [--seed N] [--steps N] [--known-faults FILE] | "
+    "--road [RESOURCE_ROOT] [--loss PERCENT] | --monkey [RESOURCE_ROOT] [--seed N] [--steps N] [--known-faults FILE] [--trace FILE] | "
     "--help\n";
 
 bool modeFlag(std::string_view a) { return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey"; }

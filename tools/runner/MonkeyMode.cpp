@@ -28,6 +28,7 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
     uint64_t seed = 1;
     long steps = 20000;
     std::string knownFaults;
+    std::string trace;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         std::string why;
@@ -39,6 +40,10 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
                 seed = static_cast<uint64_t>(v);
             else
                 steps = v;
+        } else if (a == "--trace") {
+            why = given.once(a);
+            if (why.empty() && i + 1 >= argc) why = "--trace needs a file";
+            if (why.empty()) trace = argv[++i];
         } else if (a == "--known-faults") {
             why = given.once(a);
             if (why.empty() && i + 1 >= argc) why = "--known-faults needs a file";
@@ -73,6 +78,7 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
         return 1;
     }
     o.knownFaultsPath = knownFaults;
+    o.tracePath = trace;
     std::printf("runner: monkey: seed %llu, %ld steps, resource root %s\n", static_cast<unsigned long long>(seed),
                 steps, root.c_str());
     std::fflush(stdout);
