@@ -90,6 +90,8 @@ protected:
         sm()->clearData();
         RoleInfoManager::s_Instance.m_frameIp.clear();
         RoleInfoManager::s_Instance.m_framePort = 0;
+        // The last match's map stays over a logout and points into the tables the next test loads anew.
+        RoleInfoManager::s_Instance.m_mapInfo.Clear();
         app::uninstallLinks();
         sm()->deInit();
         GameScene::resetBattleStage();
