@@ -145,6 +145,10 @@ void CChatDataMgr::clear() {
     recentIndex = -1;
     battleReplied.clear();
     m_guildCheckRead = false;
+    // The mails went after the chat history's event: an open mail box reloads on this one.
+    GetSystemMessageEventArgs mailsGone;
+    mailsGone.flag = true;
+    data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
 }
 
 void CChatDataMgr::Deinit() {

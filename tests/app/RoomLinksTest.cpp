@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "platform/VoiceMgr.h"
 #include "room2/room2.pb.h"
+#include "testkit/MonkeyChecks.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 #include "ui/features/roomlobby/GameLobby.h"
@@ -341,6 +342,68 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     EXPECT_EQ(txt->getString(), "big news");
     h->step();
     EXPECT_TRUE(window->goldenHornBar()->isVisible());
+}
+
+// The room lobby's room tables draw the rooms the store holds: a request the server has not
+// answered yet has emptied the list, and the logout's clear, read inside a frame while the
+// window is still up, takes the last account's rooms away; the player's filters stay.
+TEST_F(RoomLinksTest, TheRoomLobbysRoomTablesDrawTheRoomsTheStoreHolds) {
+    struct Case {
+        const char* name;
+        bool search;
+        bool logout;
+    };
+    const Case cases[] = {
+        {"a refresh not answered yet", false, false},
+        {"a logout inside a frame", false, true},
+        {"a logout inside a frame over a room search", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!h->connected()) {
+            ASSERT_TRUE(h->connect());
+        }
+        MainScene* s = enter(false);
+        ASSERT_NE(s, nullptr);
+        s->openGameLobby();
+        engine::RefPtr<GameLobby> window(dynamic_cast<GameLobby*>(s->getChildByName("GameLobby")));
+        ASSERT_NE(window.get(), nullptr);
+        window->setSubTab(c.search ? GameLobby::SUB_TAB_SEARCH_ROOM : GameLobby::SUB_TAB_ROOM);
+        pto::room::SRoomList list;
+        if (c.search)
+            list.set_searchmsg("dragons");
+        else
+            list.set_type(pto::room::RoomListType_1);
+        list.set_page(1);
+        list.set_allroomnum(8);
+        list.set_mapstyle(3);
+        list.set_teamcombine(5);
+        list.set_official(1);
+        for (int i = 0; i < 8; ++i) list.add_roomlist()->set_title("Room " + std::to_string(i));
+        RoomMgr::Instance()->Init();  // its handlers, as the app's start-up registers them
+        ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), list));
+        h->handleAll();
+        engine::ui::TableView* table = c.search ? window->getSearchRoomTableView() : window->page(GameLobby::PAGE_ROOM).tableView;
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->getUsedCellCount(), 8u);
+
+        if (c.logout)
+            logoutInAFrame();
+        else
+            window->onClickRefresh(nullptr, Touch::Ended);
+        EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), 0);
+        EXPECT_EQ(table->getUsedCellCount(), 0u);
+        EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
+        EXPECT_EQ(window->getMapStyleFilter(), 3);
+        EXPECT_EQ(window->getTeamCombineFilter(), 5);
+        EXPECT_EQ(window->getOfficialTypeFilter(), 1);
+        if (c.logout) {
+            EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
+            h->step();
+        } else {
+            window->removeFromParent();
+        }
+    }
 }
 
 }  // namespace roomlinks

@@ -7,6 +7,7 @@
 #include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -185,6 +186,8 @@ bool MainScene::onUpdateObList(const LogicEventArgs&) {
         modes().updateMatchOBList(open);
         return true;
     }
+    // A logout's clear empties an open list; it brings none to open.
+    if (!SpectatorInfoManager::s_Instance.hasList()) return true;
     lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
     return true;
 }

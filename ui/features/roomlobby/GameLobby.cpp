@@ -420,6 +420,13 @@ bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideI
 void GameLobby::requestRooms(int page) {
     RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
                                          teamCombineFilter, officialTypeFilter);
+    reloadRoomTables();
+}
+
+// A room request empties the store's list until its answer: the tables show no rooms meanwhile.
+void GameLobby::reloadRoomTables() {
+    loadRoomList(false);
+    if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
 }
 
 void GameLobby::sendGetRooms(int page) { requestRooms(page); }
@@ -445,6 +452,7 @@ void GameLobby::turnPage(PageType type, int page) {
         if (curSubTab == SUB_TAB_SEARCH_ROOM) {
             RoomMgr::Instance()->searchRoom(searchRoomText, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
                                             officialTypeFilter);
+            reloadRoomTables();
             loadingCountdownMs = kLoadingMs;
             show(loadingNode, true);
             show(emptyNode, false);
@@ -493,6 +501,7 @@ void GameLobby::onClickRefresh(engine::Ref*, TouchEventType type) {
         if (curSubTab == SUB_TAB_SEARCH_ROOM && !searchRoomText.empty()) {
             RoomMgr::Instance()->searchRoom(searchRoomText, 1, hideInBattle(), mapStyleFilter, teamCombineFilter,
                                             officialTypeFilter);
+            reloadRoomTables();
             pages[t].curPage = 1;
             showLoadingUI();
             return;
@@ -687,6 +696,16 @@ void GameLobby::loadRoomList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_R
 void GameLobby::loadRankList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_RANK].tableView, keepOffset); }
 
 bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
+    if (RoomMgr::Instance()->cleared()) {
+        // The logout's clear: the last account's rooms go; the filters and the tab are the
+        // player's and stay.
+        refreshPageBar(PAGE_ROOM, 0, 0);
+        if (curSubTab == SUB_TAB_SEARCH_ROOM) refreshSearchList();
+        reloadRoomTables();
+        if (getPageType(curSubTab) == PAGE_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) show(emptyNode, true);
+        hideLoadingUI();
+        return true;
+    }
     const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
     mapStyleFilter = list.mapstyle();
     teamCombineFilter = list.teamcombine();

@@ -261,6 +261,7 @@ private:
                                         std::initializer_list<const char*> templates);
     bool hideInBattle() const;
     void requestRooms(int page);
+    void reloadRoomTables();
     // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
     void sendRank(int type, int page);
     void reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset);

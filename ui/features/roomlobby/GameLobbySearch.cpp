@@ -182,6 +182,7 @@ void GameLobby::onClickSearchButton(engine::Ref*, TouchEventType type) {
     if (curSubTab == SUB_TAB_SEARCH_ROOM) {
         searchRoomText = text;
         RoomMgr::Instance()->searchRoom(text, 1, hideInBattle(), mapStyleFilter, teamCombineFilter, officialTypeFilter);
+        reloadRoomTables();
     } else if (curSubTab == SUB_TAB_SEARCH_MAP && calls().workshopOpen()) {
         searchMapText = text;
         searchMapResult.clear_mapinfos();
