@@ -147,7 +147,14 @@ bool battleRuns() { return BattleManager::ConstInstance() != nullptr; }
                                                {"buttonStickDir", "isTrusteeship", "setTrusteeship", "resetReviveData",
                                                 "reAddExtraSkill", "conformSkill", "fireUnfinishedEvent",
                                                 "addEnhanceSkill", "exportLevelData", "bringInfo", "importLevelData", "heroOffers"},
-                                               &battleRuns);
+                                               &battleRuns) &&
+    korvo_util::Slots<HeroHooks>::declareAt(&Hero::hooks) &&
+    korvo_util::Slots<HeroHooks>::filledWhile("match_rules",
+                                              {"playerRecord", "oldScore", "setScoreAndOldScore", "onKDAChange",
+                                               "setRandomSkills", "setPlayerLive", "onAssistChange", "breakCombo",
+                                               "playerCount", "playerNumByCamp", "playerIndex", "setKills",
+                                               "addStatistic", "addHurt"},
+                                              &battleRuns);
 
 }  // namespace
 

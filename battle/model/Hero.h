@@ -70,6 +70,24 @@ struct HeroHooks {
     // Both statistics of one hit in one call: the damage the hero took and, when `dealt`, the
     // damage dealt by the key credited with it.
     std::function<void(int heroKey, int creditedKey, bool dealt, int amount)> addHurt;
+
+    template <class F>
+    void forEachSlot(F&& f) const {
+        f("playerRecord", bool(playerRecord));
+        f("oldScore", bool(oldScore));
+        f("setScoreAndOldScore", bool(setScoreAndOldScore));
+        f("onKDAChange", bool(onKDAChange));
+        f("setRandomSkills", bool(setRandomSkills));
+        f("setPlayerLive", bool(setPlayerLive));
+        f("onAssistChange", bool(onAssistChange));
+        f("breakCombo", bool(breakCombo));
+        f("playerCount", bool(playerCount));
+        f("playerNumByCamp", bool(playerNumByCamp));
+        f("playerIndex", bool(playerIndex));
+        f("setKills", bool(setKills));
+        f("addStatistic", bool(addStatistic));
+        f("addHurt", bool(addHurt));
+    }
 };
 
 // Final: its own passes call one another directly.

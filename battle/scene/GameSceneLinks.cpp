@@ -1,7 +1,8 @@
 // The battle scene's answers to the links it takes over while it is entered: what the views,
 // the HUD and the result screens ask of it, what the world layer and the controls read, the
-// HUD panels it makes, the battle connection's questions and the stores' slot. The scene's own
-// flow (entering, preloading, the frame loop, entry and exit) is in GameScene.cpp.
+// HUD panels it makes, the battle connection's questions and the stores' slot, and the
+// ledger's list of them. The scene's own flow (entering, preloading, the frame loop, entry and
+// exit) is in GameScene.cpp.
 
 #include <algorithm>
 #include <optional>
@@ -327,3 +328,144 @@ void GameScene::SceneStoreSlot::onHeadClicked(const std::string&, int, bool mush
     else
         scene->onClickHeadIcon(head, engine::ui::TouchEventType::Ended);
 }
+
+// Answered by the battle scene while it runs (installed on enter, removed on exit). Each list
+// names every default-bodied method of its interface: the ledger learns from the compiler which
+// of them the scene's answer overrides, and which it leaves to the default.
+struct GameSceneSeams {
+    static bool storeSlotRunning() {
+        return dynamic_cast<GameScene::SceneStoreSlot*>(data::StoreSlots::battleScene()) != nullptr;
+    }
+    static inline const bool declared =
+        ViewScene::answeredWhile<GameScene>("GameScene", {
+        SEAM_ANSWERS(GameScene, hasGameScene),
+        SEAM_ANSWERS(GameScene, getLoadingLayer),
+        SEAM_ANSWERS(GameScene, isSingleMode),
+        SEAM_ANSWERS(GameScene, isPursuing),
+        SEAM_ANSWERS(GameScene, getLogicFramesThisRender),
+        SEAM_ANSWERS(GameScene, hasWorldLayer),
+        SEAM_ANSWERS(GameScene, getViewEntityByKey),
+        SEAM_ANSWERS(GameScene, getMainHeroKey),
+        SEAM_ANSWERS(GameScene, getLocalPlayerKey),
+        SEAM_ANSWERS(GameScene, isBattleRunning),
+        SEAM_ANSWERS(GameScene, currentLagMs),
+        SEAM_ANSWERS(GameScene, responseTimeMs),
+        SEAM_ANSWERS(GameScene, emptyRenderFrames),
+        SEAM_ANSWERS(GameScene, battleMusic),
+        SEAM_ANSWERS(GameScene, stopMusic),
+        SEAM_ANSWERS(GameScene, playMusic),
+        SEAM_ANSWERS(GameScene, hasPlayEditor),
+        SEAM_ANSWERS(GameScene, playEditorTeamCount),
+        SEAM_ANSWERS(GameScene, playEditorTeamName),
+        SEAM_ANSWERS(GameScene, workshopLevelNumber),
+        SEAM_ANSWERS(GameScene, isSoundEffectOn),
+        SEAM_ANSWERS(GameScene, isAtkRangeOn),
+        SEAM_ANSWERS(GameScene, isHighShadowOn),
+        SEAM_ANSWERS(GameScene, playEvent),
+        SEAM_ANSWERS(GameScene, stopEventById),
+        SEAM_ANSWERS(GameScene, exitGameScene),
+        SEAM_ANSWERS(GameScene, setViewUpdateScale),
+        SEAM_ANSWERS(GameScene, isExerciseMode),
+        SEAM_ANSWERS(GameScene, setWorldLayerVisible),
+        SEAM_ANSWERS(GameScene, setHudVisible),
+        SEAM_ANSWERS(GameScene, hudBattleEndSetting),
+        SEAM_ANSWERS(GameScene, setNoticeLayerVisible),
+        SEAM_ANSWERS(GameScene, playSoundById),
+        SEAM_ANSWERS(GameScene, playSoundByName),
+        SEAM_ANSWERS(GameScene, trackEvent),
+        SEAM_ANSWERS(GameScene, setMusicOn),
+        SEAM_ANSWERS(GameScene, reviveSelf),
+        SEAM_ANSWERS(GameScene, singleGameOver),
+        SEAM_ANSWERS(GameScene, sendLeaveBattle)
+        }) &&
+        ViewEntityLook::answeredWhile<ModelEntityLook>("GameScene", {
+        SEAM_ANSWERS(ModelEntityLook, getEnergy),
+        SEAM_ANSWERS(ModelEntityLook, getMaxEnergy),
+        SEAM_ANSWERS(ModelEntityLook, getMaxExp),
+        SEAM_ANSWERS(ModelEntityLook, getDirectionCount),
+        SEAM_ANSWERS(ModelEntityLook, hasShadow),
+        SEAM_ANSWERS(ModelEntityLook, getLiftHeight),
+        SEAM_ANSWERS(ModelEntityLook, getShadowScale),
+        SEAM_ANSWERS(ModelEntityLook, getLayer),
+        SEAM_ANSWERS(ModelEntityLook, getMinimapShowType),
+        SEAM_ANSWERS(ModelEntityLook, getShapeType),
+        SEAM_ANSWERS(ModelEntityLook, getCustomShapeCell),
+        SEAM_ANSWERS(ModelEntityLook, turnsWithAngle),
+        SEAM_ANSWERS(ModelEntityLook, getBloodType),
+        SEAM_ANSWERS(ModelEntityLook, refireScoreLevelUp),
+        SEAM_ANSWERS(ModelEntityLook, getExtraSkillId),
+        SEAM_ANSWERS(ModelEntityLook, getBoundSkills),
+        SEAM_ANSWERS(ModelEntityLook, removesView)
+        }) &&
+        Overlays::answeredWhile<GameScene::SceneOverlays>("GameScene", {
+        SEAM_ANSWERS(GameScene::SceneOverlays, getBarLayoutPool)
+        }) &&
+        Controls::answeredWhile<GameScene::SceneControls>("GameScene", {
+        SEAM_ANSWERS(GameScene::SceneControls, getViewByKey),
+        SEAM_ANSWERS(GameScene::SceneControls, getSelfViewKey),
+        SEAM_ANSWERS(GameScene::SceneControls, getSelfHero),
+        SEAM_ANSWERS(GameScene::SceneControls, getMainHeroKey),
+        SEAM_ANSWERS(GameScene::SceneControls, isWatching),
+        SEAM_ANSWERS(GameScene::SceneControls, showNomanaAni),
+        SEAM_ANSWERS(GameScene::SceneControls, changePlayerView),
+        SEAM_ANSWERS(GameScene::SceneControls, getLocalSeatIndex),
+        SEAM_ANSWERS(GameScene::SceneControls, isCatchingUp),
+        SEAM_ANSWERS(GameScene::SceneControls, playTreasureAnim),
+        SEAM_ANSWERS(GameScene::SceneControls, getStickArrow),
+        SEAM_ANSWERS(GameScene::SceneControls, hasWorldLayer),
+        SEAM_ANSWERS(GameScene::SceneControls, setBloodLevel),
+        SEAM_ANSWERS(GameScene::SceneControls, getMapType),
+        SEAM_ANSWERS(GameScene::SceneControls, isLocalSingleGame),
+        SEAM_ANSWERS(GameScene::SceneControls, setLogicPaused),
+        SEAM_ANSWERS(GameScene::SceneControls, playSoundEffect),
+        SEAM_ANSWERS(GameScene::SceneControls, showSelectSkillEffect),
+        SEAM_ANSWERS(GameScene::SceneControls, getViewCamp),
+        SEAM_ANSWERS(GameScene::SceneControls, hasView),
+        SEAM_ANSWERS(GameScene::SceneControls, getReviveLimit),
+        SEAM_ANSWERS(GameScene::SceneControls, stopRepick),
+        SEAM_ANSWERS(GameScene::SceneControls, heroUpgrades),
+        SEAM_ANSWERS(GameScene::SceneControls, findEnhanceInfo),
+        SEAM_ANSWERS(GameScene::SceneControls, curSelectHeroEnhanceId),
+        SEAM_ANSWERS(GameScene::SceneControls, heroIdForEnhanceId),
+        SEAM_ANSWERS(GameScene::SceneControls, playSound),
+        SEAM_ANSWERS(GameScene::SceneControls, stopSound)
+        }) &&
+        WatchSlot::answeredWhile<GameScene::SceneWatch>("GameScene", {
+        SEAM_ANSWERS(GameScene::SceneWatch, changePlayerView),
+        SEAM_ANSWERS(GameScene::SceneWatch, serverFrame)
+        }) &&
+        HudMakers::answeredWhile<GameScene::SceneHudMakers>("GameScene", {
+        SEAM_ANSWERS(GameScene::SceneHudMakers, make),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, makeSettingPanel),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, spectateMode),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, battleTutorialActive),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, setOverlayTimes),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, endSpectator),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, setOverlayMapSize),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, addOverlayMapPoint),
+        SEAM_ANSWERS(GameScene::SceneHudMakers, setOverlayCheckMain)
+        }) &&
+        session::BattleSceneLink::answeredWhile<GameScene>("GameScene", {
+        SEAM_ANSWERS(GameScene, battleScenePresent),
+        SEAM_ANSWERS(GameScene, battleRunning),
+        SEAM_ANSWERS(GameScene, networkBattle),
+        SEAM_ANSWERS(GameScene, exitGameScene),
+        SEAM_ANSWERS(GameScene, sendLeaveBattle),
+        SEAM_ANSWERS(GameScene, setServerFrame)
+        }) &&
+        session::BattlePresenceLink::answeredWhile<GameScene>("GameScene", {
+        SEAM_ANSWERS(GameScene, hasBattle),
+        SEAM_ANSWERS(GameScene, localSingleGame),
+        SEAM_ANSWERS(GameScene, pursueMode),
+        SEAM_ANSWERS(GameScene, fixedScene),
+        SEAM_ANSWERS(GameScene, mapParseValue),
+        SEAM_ANSWERS(GameScene, observer)
+        }) &&
+        korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "GameScene", &storeSlotRunning, {
+        SEAM_ANSWERS(GameScene::SceneStoreSlot, isChildVisible),
+        SEAM_ANSWERS(GameScene::SceneStoreSlot, addToChild),
+        SEAM_ANSWERS(GameScene::SceneStoreSlot, schedule),
+        SEAM_ANSWERS(GameScene::SceneStoreSlot, unschedule),
+        SEAM_ANSWERS(GameScene::SceneStoreSlot, onHeadClicked)
+        });
+};

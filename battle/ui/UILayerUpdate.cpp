@@ -512,35 +512,33 @@ void UILayer::updateTaskUI() {
 }
 
 
-void UILayer::setTaskData(int n, const std::string& t, int progress, int target) {
-    if (!taskPage1) return;
-    engine::Node* cell = taskPage1->getChildByName("Cell_" + std::to_string(n));
-    if (!cell) return;
+namespace {
+
+// A task's two looks, open and done, each with its text and its count.
+void drawTask(engine::Node* cell, const std::string& t, int progress, int target) {
     const bool done = progress >= target;
     const std::string count = std::to_string(std::min(progress, target)) + "/" + std::to_string(target);
-    setText(cell->getChildByName("Tag_1"), t);
-    setText(cell->getChildByName("Tag_2"), t);
-    setText(cell->getChildByName("Num_1"), count);
-    setText(cell->getChildByName("Num_2"), count);
+    for (const char* tag : {"Tag_1", "Tag_2"}) setText(cell->getChildByName(tag), t);
+    for (const char* num : {"Num_1", "Num_2"}) setText(cell->getChildByName(num), count);
     show(cell->getChildByName("Tag_1"), !done);
     show(cell->getChildByName("Num_1"), !done);
     show(cell->getChildByName("Tag_2"), done);
     show(cell->getChildByName("Num_2"), done);
-    show(cell->getChildByName("Icon"), done);
+}
+
+}  // namespace
+
+void UILayer::setTaskData(int n, const std::string& t, int progress, int target) {
+    if (!taskPage1) return;
+    engine::Node* cell = taskPage1->getChildByName("Cell_" + std::to_string(n));
+    if (!cell) return;
+    drawTask(cell, t, progress, target);
+    show(cell->getChildByName("Icon"), progress >= target);
 }
 
 void UILayer::setTaskData(const std::string& t, int progress, int target, bool finished) {
     if (!taskPage2) return;
-    const bool done = progress >= target;
-    const std::string count = std::to_string(std::min(progress, target)) + "/" + std::to_string(target);
-    setText(taskPage2->getChildByName("Tag_1"), t);
-    setText(taskPage2->getChildByName("Tag_2"), t);
-    setText(taskPage2->getChildByName("Num_1"), count);
-    setText(taskPage2->getChildByName("Num_2"), count);
-    show(taskPage2->getChildByName("Tag_1"), !done);
-    show(taskPage2->getChildByName("Num_1"), !done);
-    show(taskPage2->getChildByName("Tag_2"), done);
-    show(taskPage2->getChildByName("Num_2"), done);
+    drawTask(taskPage2, t, progress, target);
     if (finished)
         runAction(engine::Sequence::create({engine::DelayTime::create(kTaskSwitchDelay),
                                             engine::CallFunc::create([this] { taskSwitchPending = true; })}));

@@ -57,8 +57,9 @@ TEST(BattleSceneLinks, TheSettingsCallsAndTheGamepadReachTheCurrentBattle) {
     scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
     EXPECT_EQ(GameScene::current(), nullptr);
     EXPECT_FALSE(BattleCalls::get().hasGameScene());
-    app::uninstallLinks();
+    // The scene goes first: it hands the app's answers back, which then go with the links.
     engine::Director::getInstance().reset();
+    app::uninstallLinks();
     SceneManager::destroyInstance();
 }
 
@@ -92,8 +93,9 @@ TEST(BattleSceneLinks, ABattlesLoadingCoverShowsWhileItLoadsAndGoes) {
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(shown.back(), 90.f);
-    app::uninstallLinks();
+    // The scene goes first: it hands the app's answers back, which then go with the links.
     engine::Director::getInstance().reset();
+    app::uninstallLinks();
     SceneManager::destroyInstance();
 }
 
