@@ -19,6 +19,8 @@
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/bag/BuyConform.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "config/item/ItemRecords.h"
@@ -344,19 +346,21 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     EXPECT_TRUE(window->goldenHornBar()->isVisible());
 }
 
-// The room lobby's room tables draw the rooms the store holds: a request the server has not
-// answered yet has emptied the list, and the logout's clear, read inside a frame while the
-// window is still up, takes the last account's rooms away; the player's filters stay.
-TEST_F(RoomLinksTest, TheRoomLobbysRoomTablesDrawTheRoomsTheStoreHolds) {
+// The room lobby's tables draw what their stores hold: a room request the server has not
+// answered yet has emptied the room list, and the logout's clear, read inside a frame while
+// the window is still up, takes the last account's rooms and feed away; the player's filters
+// stay.
+TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
     struct Case {
         const char* name;
-        bool search;
+        int tab;
         bool logout;
     };
     const Case cases[] = {
-        {"a refresh not answered yet", false, false},
-        {"a logout inside a frame", false, true},
-        {"a logout inside a frame over a room search", true, true},
+        {"a refresh not answered yet", GameLobby::SUB_TAB_ROOM, false},
+        {"a logout inside a frame", GameLobby::SUB_TAB_ROOM, true},
+        {"a logout inside a frame over a room search", GameLobby::SUB_TAB_SEARCH_ROOM, true},
+        {"a logout inside a frame over the author feed", GameLobby::SUB_TAB_DYNAMIC, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,40 +369,63 @@ TEST_F(RoomLinksTest, TheRoomLobbysRoomTablesDrawTheRoomsTheStoreHolds) {
         }
         MainScene* s = enter(false);
         ASSERT_NE(s, nullptr);
+        // Their handlers, as the app's start-up registers them.
+        RoomMgr::Instance()->Init();
+        CreativePlayerInfoMgr::Instance().init();
         s->openGameLobby();
         engine::RefPtr<GameLobby> window(dynamic_cast<GameLobby*>(s->getChildByName("GameLobby")));
         ASSERT_NE(window.get(), nullptr);
-        window->setSubTab(c.search ? GameLobby::SUB_TAB_SEARCH_ROOM : GameLobby::SUB_TAB_ROOM);
-        pto::room::SRoomList list;
-        if (c.search)
-            list.set_searchmsg("dragons");
-        else
-            list.set_type(pto::room::RoomListType_1);
-        list.set_page(1);
-        list.set_allroomnum(8);
-        list.set_mapstyle(3);
-        list.set_teamcombine(5);
-        list.set_official(1);
-        for (int i = 0; i < 8; ++i) list.add_roomlist()->set_title("Room " + std::to_string(i));
-        RoomMgr::Instance()->Init();  // its handlers, as the app's start-up registers them
-        ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), list));
+        window->setSubTab(c.tab);
+        engine::ui::TableView* table = nullptr;
+        if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
+            pto::mapeditor::SSendSubscribePublishInfo feed;
+            feed.set_pageindex(1);
+            feed.set_totalpagenum(1);
+            for (int i = 0; i < 3; ++i) feed.add_publishlist()->set_publishtime(100u + static_cast<uint32_t>(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::mapeditor::SSendSubscribePublishInfo>(), feed));
+            table = window->getDynamicTableView();
+        } else {
+            pto::room::SRoomList list;
+            if (c.tab == GameLobby::SUB_TAB_SEARCH_ROOM)
+                list.set_searchmsg("dragons");
+            else
+                list.set_type(pto::room::RoomListType_1);
+            list.set_page(1);
+            list.set_allroomnum(8);
+            list.set_mapstyle(3);
+            list.set_teamcombine(5);
+            list.set_official(1);
+            for (int i = 0; i < 8; ++i) list.add_roomlist()->set_title("Room " + std::to_string(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), list));
+            table = c.tab == GameLobby::SUB_TAB_SEARCH_ROOM ? window->getSearchRoomTableView()
+                                                            : window->page(GameLobby::PAGE_ROOM).tableView;
+        }
         h->handleAll();
-        engine::ui::TableView* table = c.search ? window->getSearchRoomTableView() : window->page(GameLobby::PAGE_ROOM).tableView;
         ASSERT_NE(table, nullptr);
-        ASSERT_EQ(table->getUsedCellCount(), 8u);
+        const size_t rows = c.tab == GameLobby::SUB_TAB_DYNAMIC ? 3u : 8u;
+        ASSERT_EQ(table->getUsedCellCount(), rows);
+        const int style = window->getMapStyleFilter();
 
-        if (c.logout)
+        if (c.logout) {
             logoutInAFrame();
-        else
+            // The logout's workshop step, which the fixture's workshop stand-in does not run.
+            if (c.tab == GameLobby::SUB_TAB_DYNAMIC) CreativePlayerInfoMgr::Instance().clearData();
+        } else {
             window->onClickRefresh(nullptr, Touch::Ended);
+        }
         EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), 0);
         EXPECT_EQ(table->getUsedCellCount(), 0u);
         EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
-        EXPECT_EQ(window->getMapStyleFilter(), 3);
-        EXPECT_EQ(window->getTeamCombineFilter(), 5);
-        EXPECT_EQ(window->getOfficialTypeFilter(), 1);
+        EXPECT_EQ(window->getMapStyleFilter(), style);
+        if (c.tab != GameLobby::SUB_TAB_DYNAMIC) {
+            EXPECT_EQ(window->getMapStyleFilter(), 3);
+            EXPECT_EQ(window->getTeamCombineFilter(), 5);
+            EXPECT_EQ(window->getOfficialTypeFilter(), 1);
+        }
         if (c.logout) {
-            EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
+            if (c.tab != GameLobby::SUB_TAB_DYNAMIC) {
+                EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
+            }
             h->step();
         } else {
             window->removeFromParent();
