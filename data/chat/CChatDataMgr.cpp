@@ -135,6 +135,12 @@ void CChatDataMgr::clear() {
     chatInfos.clear();
     globalMsg.ClearChatHistory();
     systemMsg.mails.clear();
+    {
+        // The mails go after the chat history's event: an open mail box reloads on this one.
+        GetSystemMessageEventArgs mailsGone;
+        mailsGone.flag = true;
+        data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
+    }
     fastChats[0].clear();
     fastChats[1].clear();
     voiceFileOwners.clear();
@@ -145,10 +151,6 @@ void CChatDataMgr::clear() {
     recentIndex = -1;
     battleReplied.clear();
     m_guildCheckRead = false;
-    // The mails went after the chat history's event: an open mail box reloads on this one.
-    GetSystemMessageEventArgs mailsGone;
-    mailsGone.flag = true;
-    data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
 }
 
 void CChatDataMgr::Deinit() {
