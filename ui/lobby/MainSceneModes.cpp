@@ -182,12 +182,15 @@ void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 bool MainScene::onUpdateObList(const LogicEventArgs&) {
+    // A logout's clear empties an open list; it answers no request and opens none.
+    if (!SpectatorInfoManager::s_Instance.hasList()) {
+        if (engine::Node* open = getChildByName("SpectatorHUD")) modes().updateMatchOBList(open);
+        return true;
+    }
     if (engine::Node* open = getChildByName("SpectatorHUD")) {
         modes().updateMatchOBList(open);
         return true;
     }
-    // A logout's clear empties an open list; it brings none to open.
-    if (!SpectatorInfoManager::s_Instance.hasList()) return true;
     lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
     return true;
 }
