@@ -20,6 +20,8 @@
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/bag/BuyConform.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/ModelAnswers.h"
+#include "workshop/model/WorkshopMgr.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
@@ -361,6 +363,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         {"a logout inside a frame", GameLobby::SUB_TAB_ROOM, true},
         {"a logout inside a frame over a room search", GameLobby::SUB_TAB_SEARCH_ROOM, true},
         {"a logout inside a frame over the author feed", GameLobby::SUB_TAB_DYNAMIC, true},
+        {"a logout inside a frame over the collected maps", GameLobby::SUB_TAB_COLLECTION, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +380,16 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         ASSERT_NE(window.get(), nullptr);
         window->setSubTab(c.tab);
         engine::ui::TableView* table = nullptr;
-        if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
+        if (c.tab == GameLobby::SUB_TAB_COLLECTION) {
+            // The workshop's own store, which the logout deinitialises, in place of the stand-in.
+            korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
+            workshop::installWorkshopNeighbourAnswer();
+            auto index = std::make_unique<WorkshopMgr::Index>();
+            for (uint64_t id : {11u, 12u, 13u}) index->add_collectlist()->set_mapid(id);
+            WorkshopMgr::Instance().m_pWorkshopMapInfo = std::move(index);
+            window->onCreativeWorkshopDataUpdate(LogicEventArgs());
+            table = window->getCollectionTableView();
+        } else if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
             pto::mapeditor::SSendSubscribePublishInfo feed;
             feed.set_pageindex(1);
             feed.set_totalpagenum(1);
@@ -402,7 +414,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         }
         h->handleAll();
         ASSERT_NE(table, nullptr);
-        const size_t rows = c.tab == GameLobby::SUB_TAB_DYNAMIC ? 3u : 8u;
+        const size_t rows = c.tab == GameLobby::SUB_TAB_DYNAMIC ? 3u : c.tab == GameLobby::SUB_TAB_COLLECTION ? 2u : 8u;
         ASSERT_EQ(table->getUsedCellCount(), rows);
         const int style = window->getMapStyleFilter();
 
@@ -417,13 +429,13 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         EXPECT_EQ(table->getUsedCellCount(), 0u);
         EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
         EXPECT_EQ(window->getMapStyleFilter(), style);
-        if (c.tab != GameLobby::SUB_TAB_DYNAMIC) {
+        if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
             EXPECT_EQ(window->getMapStyleFilter(), 3);
             EXPECT_EQ(window->getTeamCombineFilter(), 5);
             EXPECT_EQ(window->getOfficialTypeFilter(), 1);
         }
         if (c.logout) {
-            if (c.tab != GameLobby::SUB_TAB_DYNAMIC) {
+            if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
                 EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
             }
             h->step();
