@@ -131,8 +131,28 @@ void BattleRelay::run() {
         if (joinedPlayers() >= options_.players && frame_.load() < options_.endFrame && !withholding()) tick();
         for (auto& [peer, s] : seats_)
             if (s.entered && !(withholding() && s.seat == options_.withholdSeat)) sendFrames(peer, s);
+        std::vector<std::pair<std::string, bool>> injected;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            injected.swap(injections_);
+        }
+        for (const auto& [bytes, reliable] : injected) {
+            bool reached = false;
+            for (auto& [peer, s] : seats_) {
+                if (!s.entered) continue;
+                enet_peer_send(peer, 0,
+                               enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                reached = true;
+            }
+            if (reached) ++injected_;
+        }
         for (auto& [peer, s] : seats_) enet_host_flush(peer);
     }
+}
+
+void BattleRelay::inject(std::string packet, bool reliable) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    injections_.emplace_back(std::move(packet), reliable);
 }
 
 bool BattleRelay::withholding() const {

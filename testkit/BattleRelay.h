@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -83,6 +84,12 @@ public:
     // Sync records per seat: frame → (draw count, call mark).
     std::map<int, std::map<uint32_t, std::pair<uint32_t, uint32_t>>> syncs();
 
+    // A packet (the id byte, then the body) for every entered seat, sent on the relay's thread
+    // at its next turn: a test's own message, a hostile server's. The count of those that reached
+    // a seat.
+    void inject(std::string packet, bool reliable);
+    int injected() const { return injected_.load(); }
+
     // The link's two ends (the send end is the host's socket user data).
     Link& sendLink() { return sendLink_; }
     Link& receiveLink() { return receiveLink_; }
@@ -111,6 +118,8 @@ private:
     pto::battle::SFrameUpdate pending_;
     std::mutex mutex_;
     std::map<int, std::map<uint32_t, std::pair<uint32_t, uint32_t>>> syncs_;
+    std::vector<std::pair<std::string, bool>> injections_;  // under mutex_
+    std::atomic<int> injected_{0};
 };
 
 }  // namespace tresk::testkit

@@ -35,6 +35,7 @@
 #include "app/scenes/StartScene.h"
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -52,10 +53,14 @@
 #include "platform/SDKManager.h"
 #include "platform/audio/FMODAudioEngine.h"
 #include "protocol/PtoRegistry.h"
+#include "protocol/battle/PositionalMessage.h"
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
+#include "battle/scene/GameScene.h"
+#include "session/BattleNet.h"
+#include "testkit/BattleRelay.h"
 #include "testkit/LoopbackHttpServer.h"
 #include "testkit/LoopbackTcpServer.h"
 #include "testkit/MonkeyChecks.h"
@@ -76,6 +81,7 @@
 #include "user/user.pb.h"
 #include "assign/assign.pb.h"
 #include "logic/logic.pb.h"
+#include "room/room.pb.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_SANITIZER_HOOK 1
@@ -277,6 +283,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     };
     std::vector<Schema> schemas;         // every stock message with an id
     std::vector<Schema> fullSyncs;       // the stores' full syncs
+    std::vector<Schema> battleSchemas;   // the battle and proxy rows (positional encoding)
     std::vector<int> cardIds, tableIds;  // ids of records that exist
     std::map<std::string, std::vector<int64_t>> seenIds;  // id values sent so far, by field name
 
@@ -544,6 +551,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     void teardown() {
         stopWatch = true;
         if (watchdog.joinable()) watchdog.join();
+        endRelayBattle();
         if (launched) {
             windowClass.clear();
             base.clear();
@@ -573,6 +581,9 @@ struct Monkey::Impl : WindowSetUpDraws {
             pto::PtoRegistry::deInit();
             events.reset();
             engine::HostBridge::getInstance().reset();
+            // The last match's map stays with the role past a logout, pointing into the tables
+            // released below: the next monkey of this process would read it on its first scene.
+            RoleInfoManager::s_Instance.m_mapInfo.Clear();
             zeph::xconf::TableConfigs::releaseAllForTesting();
             CTimeMgr::setDeviceClock(previousClock);
             engine::setLogSink(previousSink);
@@ -614,6 +625,17 @@ struct Monkey::Impl : WindowSetUpDraws {
             if (d != nullptr) schemas.push_back({std::stoi(mt[1]), d});
         }
         if (schemas.empty()) return fail("schemas: no message of MessageIds.inc found in the .proto files of " + root);
+        // The battle and proxy rows: their schemas are the battle and tunnel files.
+        ids.clear();
+        ids.seekg(0);
+        const std::regex positionalRow(R"(^\s*PTO_POSITIONAL_MESSAGE\((\d+),\s*pto::(\w+)::(\w+)\))");
+        for (const char* file : {"battle/battle.proto", "tunnel/tunnel.proto"}) importer->Import(file);
+        while (std::getline(ids, line)) {
+            std::smatch mt;
+            if (!std::regex_search(line, mt, positionalRow)) continue;
+            const gp::Descriptor* d = importer->pool()->FindMessageTypeByName("pto." + std::string(mt[2]) + "." + std::string(mt[3]));
+            if (d != nullptr) battleSchemas.push_back({std::stoi(mt[1]), d});
+        }
         factory = std::make_unique<gp::DynamicMessageFactory>(importer->pool());
         for (const Schema& s : schemas) schemaById[s.id] = &s;
         // The full syncs the stores take: cards, role, bag, pets, tasks and activities.
@@ -1118,10 +1140,12 @@ struct Monkey::Impl : WindowSetUpDraws {
         else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
         else if (!inLobby) why = "the lobby is not running";
         else if (tipped) why = "the opener showed a tip instead" + (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+        // Open already, the jump turns its page: what that page asks opens nothing new.
+        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
+        else if (const std::string room = roomReason(asked); !room.empty()) why = room;
         else if (!asked.empty() && !answered.empty())
             why = "asked " + names(asked, schemaById) + ", answered " + answered + " by the scripted server: no window on that answer";
         else if (!asked.empty()) why = "asked " + names(asked, schemaById) + ", which the scripted server does not answer";
-        else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
         else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
         else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
             why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
@@ -1129,6 +1153,31 @@ struct Monkey::Impl : WindowSetUpDraws {
         else why = "no reason found: nothing asked, no tip, no window";
         jumpWhy[code] = why;
         return what + ": nothing opened (" + why + ")";
+    }
+
+    // A room request's answer (SGroupOpen echoes the map asked for) opens a window only for a
+    // map whose GameOpenConfig row gives a room type the lobby makes a window for; the new
+    // lobby layout shows the plain team room in its own panel. "" when no room was asked.
+    std::string roomReason(const std::vector<LoopbackTcpServer::Frame>& asked) const {
+        for (const auto& f : asked) {
+            if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
+            const int64_t map = fieldIn(f, "mapid").value_or(0);
+            const auto* row = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(map));
+            if (row == nullptr)
+                return "asked CGroupUp for map " + std::to_string(map) +
+                       ", which has no GameOpenConfig row in this resource root: room type 1, for which the lobby "
+                       "makes no room window on SGroupOpen";
+            if (row->RoomType != 2 && row->RoomType != 3)
+                return "asked CGroupUp for map " + std::to_string(map) + ", whose GameOpenConfig row gives room type " +
+                       std::to_string(row->RoomType) + ", for which the lobby makes no room window on SGroupOpen";
+            if (row->RoomType == 2 && row->MapType == 7)
+                return "asked CGroupUp for map " + std::to_string(map) + " (map type 7): SGroupOpen asks CGroupMatchUp, no window";
+            if (row->RoomType == 2 && row->MapType != 3 && row->MapType != 4 && map != 380223 && ReadIniConfig::USE_NEW_MAINSCENE)
+                return "asked CGroupUp for map " + std::to_string(map) + " (room type " + std::to_string(row->RoomType) +
+                       ", map type " + std::to_string(row->MapType) +
+                       "): with USE_NEW_MAINSCENE the lobby's own team panel takes SGroupOpen, no window";
+        }
+        return "";
     }
 
     // ---------------------------------------------------------------- requests
@@ -1163,7 +1212,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     static const std::map<std::string, Scripted>& scriptedAnswers() {
         static const std::map<std::string, Scripted> table = {
             // The activity list's open notice.
-            {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "optype", 4}},
+            {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "OpType", 4}},
         };
         return table;
     }
@@ -1299,6 +1348,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
 
     std::string message() {
+        endRelayBattleIfLeft();
+        if (relayBattleRunning() && !battleSchemas.empty() && chance(80)) return battleMessage();
         if (!logic->hasClient()) return "message: no connection";
         if (chance(35) && !fullSyncs.empty()) {
             const Schema& s = oneOf(fullSyncs);
@@ -1501,6 +1552,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         frames(2);
         noteNewWindows();
+        endRelayBattle();
     }
 
     std::string oneStep() {
@@ -1758,7 +1810,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
     void noteScene(float dt) {
         if (!launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
-        const std::string now = sceneName(sm()->getSceneType());
+        std::string now = sceneName(sm()->getSceneType());
+        if (now == "battle" && relay != nullptr) now = "battle over the relay";
         if (now != sceneNow) {
             sceneNow = now;
             visits[now].entered++;
@@ -1772,13 +1825,15 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string scene() {
         MainScene* lobby = GuiJumpManager::runningLobby();
         const bool inLobby = lobby != nullptr && running() == lobby;
+        endRelayBattleIfLeft();
         if (!inLobby || chance(20)) {
             note("scene: back to the lobby from the " + sceneNow);
             const std::string from = sceneNow;
             goLobby();
             return "scene: back to the lobby from the " + from;
         }
-        switch (draw(4)) {
+        switch (draw(5)) {
+            case 4: return relayBattle(*lobby);
             case 0: {
                 note("scene: the city");
                 takeRequests();
@@ -1808,6 +1863,208 @@ struct Monkey::Impl : WindowSetUpDraws {
                 frames(3);
                 return "scene: pet fighting, now the " + sceneNow;
         }
+    }
+
+    // ---------------------------------------------------------------- the battle over the relay
+
+    // A battle whose connection runs: the match start names the relay's address, as the match
+    // server's does, and the battle connects to it; the relay seats the player, starts the match
+    // once its hero is in (the select-hero panel's pick, sent as it sends it) and relays frames
+    // in real time until the monkey leaves. Meanwhile the message steps send battle and proxy
+    // messages built from their schemas through it.
+    std::unique_ptr<BattleRelay> relay;
+    int battleMessages = 0;
+    int relayBattles = 0;
+    static constexpr int kRelayMap = 1001;       // the sample's battle map
+    static constexpr int64_t kRelayEntryNs = 1'200'000'000;  // the entry's wall time, under the hang bound
+
+    bool relayBattleRunning() const {
+        return relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr;
+    }
+    void endRelayBattle() {
+        if (relay == nullptr) return;
+        relay->stop();
+        relay.reset();
+    }
+    // The relay goes with its battle: once the monkey is elsewhere nobody plays on it.
+    void endRelayBattleIfLeft() {
+        if (relay != nullptr && !relayBattleRunning()) endRelayBattle();
+    }
+
+    std::string relayBattle(MainScene& lobby) {
+        note("scene: a battle over the relay");
+        endRelayBattle();
+        BattleRelay::Options ro;
+        ro.players = 1;
+        ro.loss = ro.duplicate = ro.reorder = 0;
+        ro.tickMs = 33;
+        ro.endFrame = 30 * 600;
+        ro.runLimitMs = 15 * 60 * 1000;
+        relay = std::make_unique<BattleRelay>(ro);
+        if (!relay->ok()) {
+            relay.reset();
+            return "scene: a battle over the relay: the relay did not open";
+        }
+        relay->start();
+        pto::room::SMatchStart start;
+        start.set_playerindex(1);
+        start.set_teamindex(1);
+        auto* info = start.mutable_matchinfo();
+        info->set_ip("127.0.0.1");
+        info->set_port(static_cast<uint32_t>(relay->port()));
+        info->set_matchid(static_cast<uint64_t>(900 + relayBattles));
+        info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kRelayMap);
+        (void)lobby;
+        if (!logic->hasClient() || !logic->sendMessage(ProtocolMap::idOf<pto::room::SMatchStart>(), start)) {
+            endRelayBattle();
+            return "scene: a battle over the relay: no logic connection for the match start";
+        }
+        ++m.messagesSent_;
+        settle();
+        // The battle scene, its connection to the relay and the hero's pick, bounded in wall time.
+        const int64_t until = wallNs() + kRelayEntryNs;
+        bool picked = false;
+        while (wallNs() < until) {
+            frame();
+            GameScene* game = GameScene::current();
+            if (sm()->getSceneType() != Scene_Game || game == nullptr) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (!picked && BattleNet::Instance() != nullptr && BattleNet::Instance()->isConnected()) {
+                auto* add = new pto::battle::COperateMessage__AddHero();
+                add->set_heroid(3000000);
+                picked = BattleNet::Instance()->SendCmd(add, true);
+            }
+            if (game->isBattleStarted() && relay->frame() > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ++relayBattles;
+        GameScene* game = GameScene::current();
+        const bool started = game != nullptr && game->isBattleStarted();
+        relayState = started ? "" : std::string(sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
+                                                : !picked ? "the battle connection did not come up"
+                                                          : "the relay's match did not start");
+        std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(relay->frame()) + ")"
+                                                                        : ": " + relayState) + ", now the " + sceneNow;
+        // The first messages while it starts, as long as the step has time.
+        for (int k = 0; k < 2 && started && !battleSchemas.empty() && relayBattleRunning() && wallNs() < until; ++k)
+            what += "; " + battleMessage();
+        return what;
+    }
+    std::string relayState = "never tried";
+
+    // The positional encoding of a message built from its schema: every required integer or
+    // bool field first, untagged, in field-number order, then the other fields tagged (a battle
+    // or proxy message inside positional again, a stock one in its own encoding).
+    static bool positionalField(const gp::FieldDescriptor* f) {
+        if (!f->is_required()) return false;
+        switch (f->type()) {
+            case gp::FieldDescriptor::TYPE_UINT32:
+            case gp::FieldDescriptor::TYPE_INT32:
+            case gp::FieldDescriptor::TYPE_SINT32:
+            case gp::FieldDescriptor::TYPE_UINT64:
+            case gp::FieldDescriptor::TYPE_INT64:
+            case gp::FieldDescriptor::TYPE_BOOL: return true;
+            default: return false;
+        }
+    }
+    static void varint(std::string& out, uint64_t v) {
+        while (v >= 0x80) {
+            out += static_cast<char>(v | 0x80);
+            v >>= 7;
+        }
+        out += static_cast<char>(v);
+    }
+    static std::string positional(const gp::Message& msg) {
+        const gp::Descriptor* d = msg.GetDescriptor();
+        const gp::Reflection* r = msg.GetReflection();
+        std::vector<const gp::FieldDescriptor*> fields;
+        for (int i = 0; i < d->field_count(); ++i) fields.push_back(d->field(i));
+        std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->number() < b->number(); });
+        std::string out;
+        for (const gp::FieldDescriptor* f : fields) {
+            if (!positionalField(f)) continue;
+            switch (f->type()) {
+                case gp::FieldDescriptor::TYPE_INT32: varint(out, static_cast<uint64_t>(static_cast<int64_t>(r->GetInt32(msg, f)))); break;
+                case gp::FieldDescriptor::TYPE_SINT32: {
+                    const int32_t v = r->GetInt32(msg, f);
+                    varint(out, (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
+                    break;
+                }
+                case gp::FieldDescriptor::TYPE_UINT32: varint(out, r->GetUInt32(msg, f)); break;
+                case gp::FieldDescriptor::TYPE_INT64: varint(out, static_cast<uint64_t>(r->GetInt64(msg, f))); break;
+                case gp::FieldDescriptor::TYPE_UINT64: varint(out, r->GetUInt64(msg, f)); break;
+                default: varint(out, r->GetBool(msg, f) ? 1 : 0); break;
+            }
+        }
+        // The scalars, strings and enums in the stock encoding, which the tagged part shares.
+        std::unique_ptr<gp::Message> rest(msg.New());
+        rest->CopyFrom(msg);
+        for (const gp::FieldDescriptor* f : fields)
+            if (positionalField(f) || f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) rest->GetReflection()->ClearField(rest.get(), f);
+        out += rest->SerializePartialAsString();
+        for (const gp::FieldDescriptor* f : fields) {
+            if (f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+            const std::string package = f->message_type()->file()->package();
+            const bool own = package == "pto.battle" || package == "pto.proxy";
+            auto put = [&](const gp::Message& sub) {
+                const std::string body = own ? positional(sub) : sub.SerializePartialAsString();
+                varint(out, (static_cast<uint64_t>(f->number()) << 3) | 2);
+                varint(out, body.size());
+                out += body;
+            };
+            if (f->is_repeated()) {
+                for (int k = 0; k < r->FieldSize(msg, f); ++k) put(r->GetRepeatedMessage(msg, f, k));
+            } else if (r->HasField(msg, f)) {
+                put(r->GetMessage(msg, f));
+            }
+        }
+        return out;
+    }
+
+    // Each battle and proxy schema's messages as the monkey builds them, encoded and read back by
+    // the app's own classes: those read with fields left over, or not at all.
+    std::vector<std::string> positionalMisreads(int rounds) {
+        std::vector<std::string> bad;
+        for (const Schema& s : battleSchemas)
+            for (int k = 0; k < rounds; ++k) {
+                std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
+                int budget = 400;
+                fill(*msg, k % 2 == 1, 0, budget);
+                const std::string body = positional(*msg);
+                std::unique_ptr<pto::Message> read(ProtocolMap::createProtocol(s.id));
+                auto* p = dynamic_cast<pto::PositionalMessage*>(read.get());
+                if (p == nullptr || !p->ParsePartialFromString(body) || !p->unknown_fields().empty() ||
+                    p->SerializeAsString().size() != body.size()) {
+                    bad.push_back(s.type->name());
+                    break;
+                }
+            }
+        return bad;
+    }
+
+    // A battle or proxy message, friendly or hostile, through the relay to the battle.
+    std::string battleMessage() {
+        const Schema& s = oneOf(battleSchemas);
+        const bool hostile = chance(40);
+        const std::string what = "battle message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (hostile ? ", hostile" : "");
+        note(what);
+        std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
+        int budget = 400;
+        fill(*msg, hostile, 0, budget);
+        const int before = relay->injected();
+        relay->inject(std::string(1, static_cast<char>(s.id)) + positional(*msg), chance(50));
+        LoopbackTcpServer::waitUntil([&] { return relay->injected() > before; }, std::chrono::milliseconds(300));
+        const bool sent = relay->injected() > before;
+        if (sent) ++battleMessages;
+        // Its frames: the battle's connection takes it on its own turn.
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        noteNewWindows();
+        return what + (sent ? "" : " (no seat took it)");
     }
 
     // ---------------------------------------------------------------- inside one frame
@@ -1998,6 +2255,16 @@ std::string Monkey::answerBox(BoxAnswer answer) { return impl_->answerBox(answer
 std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
 std::string Monkey::jump(int code, const std::string& params) { return impl_->jump(code, params); }
 std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
+std::string Monkey::battleOverTheRelay(int messages) {
+    MainScene* lobby = GuiJumpManager::runningLobby();
+    if (lobby == nullptr || impl_->running() != lobby) return "";
+    std::string out = impl_->relayBattle(*lobby);
+    if (!impl_->relayBattleRunning() || impl_->battleSchemas.empty()) return out;
+    for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();
+    return out;
+}
+int Monkey::battleMessagesSent() const { return impl_->battleMessages; }
+std::vector<std::string> Monkey::positionalMisreads(int rounds) { return impl_->positionalMisreads(rounds); }
 
 std::string Monkey::table() const {
     std::ostringstream t;
@@ -2021,9 +2288,13 @@ std::string Monkey::table() const {
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
+    t << "monkey: battles over the relay: " << impl_->relayBattles << ", battle and proxy messages sent: " << impl_->battleMessages
+      << (impl_->relayBattles > 0 && impl_->battleMessages == 0 ? " (the last battle: " + impl_->relayState + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
-    t << "monkey: not reached: battle and proxy messages (the single battle plays with no relay, so no battle "
-         "connection carries them); the pet fighting scene by an app path (no lobby path enters it: entered directly)\n";
+    t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
+         "battle over the relay by the team room (the sample lacks the room maps' GameOpenConfig rows: the match start is "
+         "answered directly); the Yes of the equipment compose (sent a second later), the replay save and delete (local "
+         "files) and the workshop comment delete and revert (HTTP, a download): no request for the box check\n";
     return t.str();
 }
 

@@ -133,6 +133,14 @@ public:
     std::string jump(int code, const std::string& params);
     // A full sync of that message type (SSyncEnhanceInfo...), then the consistency checks.
     std::string fullSync(const std::string& typeName);
+    // A battle over the relay entered from the lobby (the match start naming the relay), then that
+    // many battle and proxy messages through it while it runs; what happened.
+    std::string battleOverTheRelay(int messages);
+    // The battle and proxy messages that reached the battle through the relay.
+    int battleMessagesSent() const;
+    // The battle and proxy schemas whose messages, as the monkey builds and encodes them, the
+    // app's classes do not read back whole (that many of each, friendly and hostile in turn).
+    std::vector<std::string> positionalMisreads(int rounds);
     // Each jump code that has not opened a window, with why.
     std::map<int, std::string> jumpReasons() const;
     // The scenes entered: name, times entered, seconds of app time spent in it.

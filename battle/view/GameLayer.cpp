@@ -349,6 +349,10 @@ void GameLayer::layBorder(engine::Node* batch, const std::vector<BeachPiece>& pi
         s->setScaleY(p.scaleY);
         s->setPosition(engine::Vec2(p.x * kTile, p.y * kTile));
         batch->addChild(s);
+        // A batch takes only sprites of its own texture: the stand-in for a missing frame goes
+        // beside it, so that the list never holds a sprite nobody keeps.
+        if (s->getParent() == nullptr && batch->getParent() != nullptr) batch->getParent()->addChild(s);
+        if (s->getParent() == nullptr) continue;
         beachSprites.push_back(s);
     }
 }

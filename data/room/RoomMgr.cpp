@@ -23,10 +23,11 @@ bool allSet(int a, int b, int c) { return a != 0 && b != 0 && c != 0; }
 
 // Sends a player's request; one the connection refuses is logged and shows the network tip.
 template <class T>
-void sendOrTip(const T& message, const char* what) {
-    if (data::LogicLink::send(message)) return;
+bool sendOrTip(const T& message, const char* what) {
+    if (data::LogicLink::send(message)) return true;
     engine::log("RoomMgr: %s not sent", what);
     data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(RoomMgr::kTextNotSent));
+    return false;
 }
 
 void setFilters(pto::room::CRoomList& m, int mapStyle, int teamCombine, int official) {
@@ -79,7 +80,7 @@ void RoomMgr::clearRoomList() {
     m_roomList.set_allroomnum(0);
 }
 
-void RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideInBattle, bool withFriends,
+bool RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideInBattle, bool withFriends,
                               int mapStyle, int teamCombine, int official) {
     clearRoomList();
     if (allSet(mapStyle, teamCombine, official)) {
@@ -91,8 +92,7 @@ void RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideI
             for (const std::string& id : data::Neighbour<data::FriendListNeighbour>::get().mutualFriendIds())
                 m.add_friends(id);
         setFilters(m, mapStyle, teamCombine, official);
-        sendOrTip(m, "room list request");
-        return;
+        return sendOrTip(m, "room list request");
     }
     m_roomList.set_type(type);
     m_roomList.set_searchmsg("");
@@ -102,11 +102,12 @@ void RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideI
     m_roomList.set_mapid(0);
     m_cleared = false;
     fireRoomList(0, 0, 0);
+    return true;
 }
 
-void RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine,
+bool RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine,
                          int official) {
-    if (text.empty()) return;
+    if (text.empty()) return false;
     clearRoomList();
     if (allSet(mapStyle, teamCombine, official)) {
         pto::room::CRoomList m;
@@ -114,8 +115,7 @@ void RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, i
         m.set_page(static_cast<uint32_t>(page));
         m.set_ingameroom(!hideInBattle);
         setFilters(m, mapStyle, teamCombine, official);
-        sendOrTip(m, "room search");
-        return;
+        return sendOrTip(m, "room search");
     }
     m_roomList.set_searchmsg(text);
     m_roomList.set_mapstyle(mapStyle);
@@ -124,6 +124,7 @@ void RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, i
     m_roomList.set_mapid(0);
     m_cleared = false;
     fireRoomList(0, 0, 0);
+    return true;
 }
 
 bool RoomMgr::quickStart(pto::room::RoomListType type, bool withFriends, uint64_t mapId, int mapVersion) {

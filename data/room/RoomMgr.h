@@ -35,9 +35,11 @@ public:
     bool Init();
     void Deinit();
 
-    void requestRoomList(pto::room::RoomListType type, int page, bool hideInBattle, bool withFriends, int mapStyle,
+    // Both are answered by the room list's update, here at once for a filter that matches
+    // nothing; false when nothing will answer (a refused send, an empty search text).
+    bool requestRoomList(pto::room::RoomListType type, int page, bool hideInBattle, bool withFriends, int mapStyle,
                          int teamCombine, int official);
-    void searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine, int official);
+    bool searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine, int official);
     void clearRoomList();
     // Logout: the whole last list message goes, the search text included; an open room lobby
     // empties its tables on the RoomListUpdate this fires.

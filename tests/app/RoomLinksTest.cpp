@@ -353,17 +353,19 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
 // the window is still up, takes the last account's rooms and feed away; the player's filters
 // stay.
 TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
+    enum Change { kRefresh, kUnasked, kLogout };
     struct Case {
         const char* name;
         int tab;
-        bool logout;
+        Change change;
     };
     const Case cases[] = {
-        {"a refresh not answered yet", GameLobby::SUB_TAB_ROOM, false},
-        {"a logout inside a frame", GameLobby::SUB_TAB_ROOM, true},
-        {"a logout inside a frame over a room search", GameLobby::SUB_TAB_SEARCH_ROOM, true},
-        {"a logout inside a frame over the author feed", GameLobby::SUB_TAB_DYNAMIC, true},
-        {"a logout inside a frame over the collected maps", GameLobby::SUB_TAB_COLLECTION, true},
+        {"a refresh not answered yet", GameLobby::SUB_TAB_ROOM, kRefresh},
+        {"a list the window did not ask for", GameLobby::SUB_TAB_ROOM, kUnasked},
+        {"a logout inside a frame", GameLobby::SUB_TAB_ROOM, kLogout},
+        {"a logout inside a frame over a room search", GameLobby::SUB_TAB_SEARCH_ROOM, kLogout},
+        {"a logout inside a frame over the author feed", GameLobby::SUB_TAB_DYNAMIC, kLogout},
+        {"a logout inside a frame over the collected maps", GameLobby::SUB_TAB_COLLECTION, kLogout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,6 +377,11 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         // Their handlers, as the app's start-up registers them.
         RoomMgr::Instance()->Init();
         CreativePlayerInfoMgr::Instance().init();
+        // Filters that match rooms: the window's room requests go to the server.
+        auto& settings = engine::UserDefault::getInstance();
+        settings.setIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, 3);
+        settings.setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 5);
+        settings.setIntegerForKey(GameLobby::OFFICIAL_TYPE_DATA_KEY, 1);
         s->openGameLobby();
         engine::RefPtr<GameLobby> window(dynamic_cast<GameLobby*>(s->getChildByName("GameLobby")));
         ASSERT_NE(window.get(), nullptr);
@@ -398,10 +405,18 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             table = window->getDynamicTableView();
         } else {
             pto::room::SRoomList list;
-            if (c.tab == GameLobby::SUB_TAB_SEARCH_ROOM)
+            if (c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
+                // The player's search, which the list answers.
+                auto* field =
+                    window->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/Lookup/TextField");
+                ASSERT_NE(field, nullptr);
+                field->setString("dragons");
+                window->onClickSearchButton(nullptr, Touch::Ended);
                 list.set_searchmsg("dragons");
-            else
+            } else {
+                // The rooms the window asked for when it opened.
                 list.set_type(pto::room::RoomListType_1);
+            }
             list.set_page(1);
             list.set_allroomnum(8);
             list.set_mapstyle(3);
@@ -418,15 +433,27 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
         ASSERT_EQ(table->getUsedCellCount(), rows);
         const int style = window->getMapStyleFilter();
 
-        if (c.logout) {
+        size_t left = 0;
+        if (c.change == kLogout) {
             logoutInAFrame();
             // The logout's workshop step, which the fixture's workshop stand-in does not run.
             if (c.tab == GameLobby::SUB_TAB_DYNAMIC) CreativePlayerInfoMgr::Instance().clearData();
-        } else {
+        } else if (c.change == kRefresh) {
             window->onClickRefresh(nullptr, Touch::Ended);
+        } else {
+            // Another client's search, say: the window takes nothing of it but draws the store.
+            pto::room::SRoomList other;
+            other.set_searchmsg("other");
+            other.set_mapstyle(9);
+            other.set_teamcombine(9);
+            other.set_official(2);
+            for (int i = 0; i < 3; ++i) other.add_roomlist()->set_title("Other " + std::to_string(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), other));
+            h->handleAll();
+            left = 3;
         }
-        EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), 0);
-        EXPECT_EQ(table->getUsedCellCount(), 0u);
+        EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), static_cast<int>(left));
+        EXPECT_EQ(table->getUsedCellCount(), left);
         EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
         EXPECT_EQ(window->getMapStyleFilter(), style);
         if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
@@ -434,7 +461,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             EXPECT_EQ(window->getTeamCombineFilter(), 5);
             EXPECT_EQ(window->getOfficialTypeFilter(), 1);
         }
-        if (c.logout) {
+        if (c.change == kLogout) {
             if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
                 EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
             }
@@ -443,6 +470,8 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             window->removeFromParent();
         }
     }
+    for (const char* key : {GameLobby::MAP_STYLE_DATA_KEY, GameLobby::TEAM_COMBINE_DATA_KEY, GameLobby::OFFICIAL_TYPE_DATA_KEY})
+        engine::UserDefault::getInstance().deleteValueForKey(key);
 }
 
 }  // namespace roomlinks

@@ -57,7 +57,14 @@ protected:
         o.set_rank(42);
         return o;
     }
+    // The server's list; with no list window open, the answer to the lobby's live button, which
+    // asks first as the player does (that ask is forgotten, so a test counts its own).
     void serverLists(const std::vector<Match>& matches) {
+        if (hud() == nullptr && lobby() != nullptr) {
+            lobby()->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+            ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::room::CMatchObListRequire>()));
+            h->server().clearFrames();
+        }
         SMatchObListResponse r;
         for (const Match& m : matches) *r.add_obinfo() = info(m);
         serverSends(r);

@@ -526,6 +526,19 @@ TEST_F(GameLayerTest, WatchingFollowsTheSpectatedHero) {
     EXPECT_EQ(layer->selfView, layer->getViewEntityByKey(watched->getKey()));
 }
 
+// A sheet whose texture loads but lacks the border's frames: its batch refuses the stand-in
+// sprites, which must still be kept by the map, or the culling reads freed sprites each frame.
+TEST_F(GameLayerTest, BorderPiecesASheetLacksAreKeptBesideItsBatch) {
+    BeachInputs in{"shadow.plist", "no_such_frame_", 10, 10, 30, 30, 30, 0, 1};
+    layer->GenerateBeach(in);
+    ASSERT_EQ(layer->beachSprites.size(), beachPattern(4, 4, 16, 16, 2).size() + beachPattern(10, 10, 30, 30, 6).size());
+    for (engine::Sprite* s : layer->beachSprites) ASSERT_NE(s->getParent(), nullptr);
+    engine::Director::getInstance().mainLoop(1.f / 30.f);  // the frame's autorelease
+    layer->update(1.f / 30.f);
+    layer->removeReadyIsland();
+    EXPECT_EQ(layer->beachSprites.size(), beachPattern(10, 10, 30, 30, 6).size());
+}
+
 TEST_F(GameLayerTest, CameraCentresMainHeroAndCullsBeach) {
     BeachInputs in{"Media/sheet.plist", "beach_", 10, 10, 30, 30, 0, 0, 1};
     layer->GenerateBeach(in);

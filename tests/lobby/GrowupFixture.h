@@ -4,6 +4,7 @@
 // task store filled by the server's task frames on a loopback connection, recording doubles
 // for the jumps and the tutorial overlay, and helpers that make task, hero and strategy rows.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ using configrows::row;
 
 struct GrowupJumps : ui::neighbours::LobbyJumpCalls {
     std::vector<std::string> calls;
+    // What the jump's target does, where a test needs its window.
+    std::function<void()> opens;
     void jumpUIByType(int code, const std::string& parameter, engine::Node* node) override {
         calls.push_back("jump " + std::to_string(code) + (parameter.empty() ? "" : " " + parameter) +
                         (node != nullptr ? " node" : ""));
+        if (opens) opens();
     }
     void touchOpener(const std::string& name, int) override { calls.push_back(name); }
     bool lobbyRunning() override { return lobby() != nullptr; }

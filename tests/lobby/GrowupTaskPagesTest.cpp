@@ -161,6 +161,7 @@ TEST_F(GrowupTaskPagesTest, TheGoButtonJumpsByTheTaskRecordAndClosesTheWindow) {
 TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOnAndNotStarted) {
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
     enterLobby();
+    jumps.opens = [this] { lobby()->addChild(engine::Layer::create(), 10, "EnhancePanel"); };
     struct Case {
         bool ini;
         int step;
@@ -191,9 +192,86 @@ TEST_F(GrowupTaskPagesTest, ThePetUpgradeTaskStartsItsTutorialOnlyWhenSwitchedOn
 TEST_F(GrowupTaskPagesTest, ARefusedTutorialStepShowsNoWaitingBox) {
     enterLobby();
     h->disconnect();
-    EXPECT_FALSE(GrowupHUD::showGuide());
+    EXPECT_FALSE(GrowupHUD::showGuide(lobby()));
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(lastTip(), "T3004");
+}
+
+// The tutorial's waiting box belongs to the window the task's jump opened, which shows the
+// guide: the server's answer ends it, and so do that window's close and a lost connection, so
+// the box never stays over the next window nor hides the box of the next one's own request.
+TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShowsTheGuide) {
+    task<MainlineTaskConfig>(780320, 5, {7001}, 2300);
+    enterLobby();
+    CUserGuideMgr::Instance()->Init();  // the guide's syncs, as the app listens
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    enum class Then { Answer, WindowCloses, ConnectionLost, NoWindow };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    // The server's answer to the step: the guide's sync at step 1.
+    auto answer = [this] {
+        pto::common::SSyncUserGuide sync;
+        sync.set_step(CUserGuideMgr::kFinished);
+        sync.set_guideversion(CUserGuideMgr::kGuideVersion);
+        sync.set_petupgradestep(1);
+        return h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync);
+    };
+    size_t steps = 0;
+    for (const Case& c : {Case{"answer", Then::Answer}, Case{"window closes", Then::WindowCloses},
+                          Case{"connection lost", Then::ConnectionLost}, Case{"no window", Then::NoWindow}}) {
+        SCOPED_TRACE(c.name);
+        if (!h->connected()) {
+            ASSERT_TRUE(h->connect());
+        }
+        CUserGuideMgr::Instance()->petUpgradeStep = 0;
+        engine::Node* target = nullptr;
+        jumps.opens = [&] {
+            if (c.then == Then::NoWindow) return;
+            target = engine::Layer::create();
+            lobby()->addChild(target, 10, "EnhancePanel");
+        };
+        GrowupHUD* g = openGrowup();
+        ASSERT_NE(g, nullptr);
+        auto* b = engine::ui::Button::create();
+        b->setTag(780320);
+        g->onClickTaskGotoUIButton(b, kEnded);
+        waitSent<pto::common::CUpdateGuideStep>(++steps);
+        ASSERT_EQ(sent<pto::common::CUpdateGuideStep>().size(), steps);
+        h->frames(2);
+        EXPECT_EQ(linkingShown(), c.then != Then::NoWindow);
+        int other = 0;
+        switch (c.then) {
+            case Then::Answer: {
+                ASSERT_TRUE(answer());
+                h->frames(2);
+                EXPECT_EQ(CUserGuideMgr::Instance()->petUpgradeStep, 1);
+                EXPECT_NE(lobby()->getChildByName("EnhancePanel"), nullptr);
+                break;
+            }
+            case Then::WindowCloses:
+                target->removeFromParent();
+                EXPECT_FALSE(linkingShown());
+                // The next window's own wait is not ended by the closed one's late answer.
+                other = PopBoxesManager::Instance()->showLinkingBox("other", false);
+                ASSERT_TRUE(answer());
+                h->frames(2);
+                EXPECT_TRUE(linkingShown());
+                PopBoxesManager::Instance()->hideLinkingBoxShown(other);
+                break;
+            case Then::ConnectionLost:
+                ASSERT_TRUE(h->loseConnection(true));
+                h->frames(2);
+                break;
+            case Then::NoWindow:
+                EXPECT_TRUE(h->logs.contains("no waiting box"));
+                break;
+        }
+        EXPECT_FALSE(linkingShown());
+        lobby()->removeChildByName("EnhancePanel", true);
+        h->frames(2);
+    }
 }
 
 // --- group chains

@@ -283,6 +283,8 @@ TEST_F(UpgradeFlow, ADoublePressSendsOneRequestUntilTheAnswer) {
 
 TEST_F(UpgradeFlow, AListSyncOrAnotherHerosAnswerRecordsNoResult) {
     HeroUpgradeHUD* w = fresh();
+    own(50);
+    press(w);
     listSync();
     answer(kHeroC, 1, 25, 0);
     EXPECT_EQ(w->getLastUpgradeResult(), -1);
@@ -403,6 +405,8 @@ TEST_F(UpgradeFlow, ThePageSoundsASentPressAndTheBannerOfTheRecordedResult) {
     EXPECT_EQ(sounds(), std::vector<int>{340});
     for (auto [lvAdd, banner] : {std::pair{1, 341}, std::pair{0, 342}, std::pair{-1, 342}}) {
         SCOPED_TRACE(lvAdd);
+        // Each result answers a press of the page.
+        if (!w->isUpgradeAwaiting()) press(w);
         answer(kHeroB, lvAdd, lvAdd == 1 ? 1 : 0, 40);
         ASSERT_EQ(w->getLastUpgradeResult(), lvAdd);
         sounds();
@@ -815,6 +819,8 @@ TEST_F(UpgradeFlow, ASuccessEndsWithTheSmallGlowOnAFifthStepAndTheBigOneElsewher
         HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
+        own(50);
+        pressLine(p);
         answer(kHeroB, 1, level, 0);
         EXPECT_TRUE(p->isAnimationPlaying());
         EXPECT_NE(nodes::child(p->cell(level - 1), "Node_Line/Node_Line_4/Awaken_Line_4"), nullptr);
@@ -849,7 +855,7 @@ TEST_F(UpgradeFlow, TheLinesPressAndChainsSoundInOrder) {
         pressLine(p);
         ASSERT_EQ(sounds(), std::vector<int>{340});
         answer(kHeroB, c.lvAdd, c.totalLv, c.safeAfter);
-        // The page behind plays its own result; the line's sounds are 497 to 499.
+        // The page behind did not ask, so it plays nothing; the line's sounds are 497 to 499.
         auto lineSounds = [] {
             std::vector<int> out;
             for (int id : sounds())
@@ -879,6 +885,8 @@ TEST_F(UpgradeFlow, AFailureLightsOnlyTheNewSegments) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
+    own(50);
+    pressLine(p);
     answer(kHeroB, 0, 2, 30);
     engine::Node* run = nodes::child(p->cell(2), "Skill_Run");
     int overlays = 0;
@@ -900,6 +908,8 @@ TEST_F(UpgradeFlow, ACriticalFailureShowsTheBannerOnlyWithAutoContinueOff) {
         HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
+        own(50);
+        pressLine(p);
         answer(kHeroB, code, 0, 40, true);
         EXPECT_EQ(p->getLastCritical(), 1);
         EXPECT_NE(nodes::child(p->cell(0), "Node_Line/Node_Line_3/Awaken_Line_3"), nullptr);
@@ -914,7 +924,11 @@ TEST_F(UpgradeFlow, SuccessesWithoutTheirCellsEndTheChainAtOnce) {
         HeroUpgradeHUD* w = fresh();
         HeroUpgradeProgress* p = openLine(w);
         ASSERT_NE(p, nullptr);
+        own(50);
+        pressLine(p);
+        ASSERT_TRUE(p->isRequestPending());
         answer(kHeroB, 1, level, 0);
+        EXPECT_FALSE(p->isRequestPending());
         EXPECT_FALSE(p->isAnimationPlaying());
     }
 }
@@ -935,10 +949,14 @@ TEST_F(UpgradeFlow, FiftyAnswersKeepTheTreeBounded) {
     HeroUpgradeHUD* w = fresh();
     HeroUpgradeProgress* p = openLine(w);
     ASSERT_NE(p, nullptr);
+    own(50);
+    pressLine(p);
     answer(kHeroB, 0, 0, 40);
     h->frames(30);
     const size_t after = treeSize(p);
     for (int i = 0; i < 50; ++i) {
+        pressLine(p);
+        ASSERT_TRUE(p->isRequestPending()) << i;
         answer(kHeroB, i % 2 == 0 ? 0 : -1, 0, 40 + (i % 5) * 10, i % 3 == 0);
         h->frames(30);
     }
@@ -1065,6 +1083,63 @@ TEST_F(UpgradeOnLoopback, APressFromEachWindowGoesToTheServerAndItsAnswerComesBa
     EXPECT_EQ(heroB().totalLv, 3);
     EXPECT_EQ(heroB().safeValue, 10);
     EXPECT_EQ(p->getShownSafeValue(), 10);
+}
+
+// A press out, the window closed and opened again on the same hero, then the late answer: it
+// answers the window that went, so the new one plays no result, sounds nothing and is not left
+// busy.
+TEST_F(UpgradeOnLoopback, ALateAnswerPlaysNothingInTheWindowOpenedAgain) {
+    for (bool onLine : {false, true}) {
+        SCOPED_TRACE(onLine ? "awaken line" : "page");
+        HeroUpgradeHUD* w = fresh();
+        ASSERT_NE(w, nullptr);
+        own(50);
+        const int start = heroB().totalLv;
+        const size_t before = attemptsSent().size();
+        HeroUpgradeProgress* p = nullptr;
+        if (onLine) {
+            p = openLine(w);
+            ASSERT_NE(p, nullptr);
+            pressLine(p);
+        } else {
+            press(w);
+        }
+        ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::logic::CHeroUpgrade>(), before + 1));
+        if (onLine) {
+            p->onClickCloseButton(nullptr, TouchEventType::Ended);
+            h->step();
+            p = openLine(w);
+            ASSERT_NE(p, nullptr);
+            ASSERT_FALSE(p->isRequestPending());
+        } else {
+            w = fresh();
+            ASSERT_NE(w, nullptr);
+            ASSERT_FALSE(w->isUpgradeAwaiting());
+        }
+        sounds();
+        pto::logic::SHeroUpgrade late;
+        late.set_lvadd(1);
+        auto* i = late.mutable_info();
+        i->set_id(static_cast<uint32_t>(kHeroB));
+        i->set_lv(3);
+        i->set_safevalue(0);
+        i->set_totallv(static_cast<uint32_t>(start + 1));
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::logic::SHeroUpgrade>(), late));
+        h->frames(2);
+        ASSERT_EQ(heroB().totalLv, start + 1);
+        EXPECT_EQ(w->getLastUpgradeResult(), -1);
+        if (p != nullptr) {
+            EXPECT_FALSE(p->isAnimationPlaying());
+            EXPECT_EQ(p->getLastUpgradeResult(), 0);
+        }
+        h->frames(60);
+        EXPECT_TRUE(sounds().empty());
+        if (p != nullptr) {
+            EXPECT_FALSE(p->isRequestPending());
+            p->removeFromParent();
+        }
+        EXPECT_FALSE(w->isUpgradeAwaiting());
+    }
 }
 
 TEST_F(UpgradeOnLoopback, GoOnFromEachWindowRunsUntilTheLevelRises) {

@@ -4,6 +4,7 @@
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
+#include "data/spectator/SpectatorInfoManager.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 
@@ -177,6 +178,53 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
     EXPECT_EQ(modes.calls, (std::vector<std::string>{"show", "update"}));
     store.clear();
+}
+
+// The lobby opens the live list on the answer to its own request only, from the server's frame:
+// a list nobody asked for, the late one of a list window closed since, or one that comes after
+// the request went with the connection opens nothing and leaves no waiting box.
+TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    // The live list's store takes the server's list as the app's does.
+    struct LiveStore {
+        LiveStore() { SpectatorInfoManager::s_Instance.init(); }
+        ~LiveStore() {
+            SpectatorInfoManager::s_Instance.unregisterHandlers();
+            SpectatorInfoManager::s_Instance.clear();
+        }
+    } store;
+    pto::room::SMatchObListResponse list;
+    auto arrives = [&] {
+        ASSERT_TRUE(h->deliver(idOf<pto::room::SMatchObListResponse>(), list));
+        h->frames(2);
+    };
+    auto ask = [&](size_t n) {
+        s->touchLive(nullptr, engine::ui::TouchEventType::Ended);
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchObListRequire>(), n));
+        ASSERT_TRUE(linkingShown());
+    };
+    arrives();
+    EXPECT_TRUE(windows.empty());
+
+    ask(1);
+    arrives();
+    EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
+    EXPECT_FALSE(linkingShown());
+
+    // The list window asked for a tab and closed before the answer.
+    s->removeChildByName("SpectatorHUD", true);
+    arrives();
+    EXPECT_EQ(windows.size(), 1u);
+
+    ask(2);
+    ASSERT_TRUE(h->loseConnection(false));
+    ASSERT_TRUE(h->connect());
+    EXPECT_FALSE(linkingShown());
+    arrives();
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(h->logs.contains("a live list came that the lobby is not waiting for"));
 }
 
 TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {

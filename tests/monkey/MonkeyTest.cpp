@@ -17,11 +17,13 @@
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
 #include "data/enhance/CEnhanceMgr.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -262,6 +264,81 @@ TEST(MonkeyStep, AWindowThatKeepsDrawingAnOldCountFailsTheCheckWithItsName) {
     }
 }
 
+// The battle and proxy messages go to a battle over the relay in the app's own encoding: each
+// schema's messages, as the monkey builds them, read back whole by the app's classes.
+TEST(MonkeyStep, EntersABattleOverTheRelayAndSendsItTheBattleMessagesInTheirEncoding) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    EXPECT_EQ(monkey.positionalMisreads(6), std::vector<std::string>{});
+    const std::string what = monkey.battleOverTheRelay(8);
+    EXPECT_NE(what.find("the battle runs"), std::string::npos) << what;
+    EXPECT_TRUE(monkey.scenes().count("battle over the relay")) << what;
+    EXPECT_GT(monkey.battleMessagesSent(), 0) << what;
+    monkey.backToLobby();
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+}
+
+// The card panel draws each card slot with its card's id: a slot left on another card than the
+// store's list has at its place (a list re-sorted without the panel's redraw) fails the check,
+// where the tables' check, which counts rows, sees nothing wrong.
+TEST(MonkeyStep, ACardPanelSlotDrawnForAnotherCardFailsTheCheckWithItsRow) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Node* item = nullptr;
+    engine::Node* panel = nullptr;
+    for (int code : {2000, 2200, 2300, 2400, 2500}) {
+        monkey.jump(code, "");
+        panel = SceneManager::Instance()->getMainScene()->getChildByName("EnhancePanel");
+        if (panel == nullptr) continue;
+        std::vector<engine::Node*> todo{panel};
+        while (!todo.empty() && item == nullptr) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            if (n->getName() == "Item" && n->getTag() > 0 && n->getParent() != nullptr && n->getParent()->isVisible() &&
+                n->getParent()->getName().rfind("Cell_", 0) == 0)
+                item = n;
+            for (engine::Node* c : n->getChildren()) todo.push_back(c);
+        }
+        if (item != nullptr) break;
+    }
+    ASSERT_NE(item, nullptr) << "no card panel page drew a card";
+    const auto& check = tresk::testkit::windowChecks().at("EnhancePanel");
+    EXPECT_EQ(check(panel), "");
+    item->setTag(item->getTag() + 1);
+    const std::string diff = check(panel);
+    EXPECT_NE(diff.find("draws card " + std::to_string(item->getTag())), std::string::npos) << diff;
+    EXPECT_EQ(tresk::testkit::staleTables(panel), "");
+}
+
+// The team screen draws the shown team from its own copy: a model team that changed without the
+// screen's redraw (a held pet added) fails the check with the team, while the screen's table may
+// lay out as many rows as before.
+TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {"CPetFightingNewArrayed"};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    CPetFightingModel* model = CPetFightingModel::Instance();
+    for (int k = 0; k < 12 && (model->team(0) == nullptr || CEnhanceMgr::Instance()->records.empty()); ++k) {
+        monkey.fullSync("SPetFightArrayInfo");
+        monkey.fullSync("SSyncEnhanceInfo");
+    }
+    ASSERT_NE(model->team(0), nullptr);
+    ASSERT_FALSE(CEnhanceMgr::Instance()->records.empty());
+    monkey.openAsApp("CPetFightingNewArrayed");
+    CPetFightingNewArrayed* screen = nullptr;
+    for (engine::Node* c : SceneManager::Instance()->getMainScene()->getChildren())
+        if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(c)) screen = s;
+    ASSERT_NE(screen, nullptr);
+    const auto& check = tresk::testkit::windowChecks().at("CPetFightingNewArrayed");
+    EXPECT_EQ(check(screen), "");
+    OneArrayInfo* team = model->team(screen->getShownTeam());
+    ASSERT_NE(team, nullptr);
+    team->petIds.push_back(CEnhanceMgr::Instance()->records.begin()->second.storeId());
+    const std::string diff = check(screen);
+    EXPECT_NE(diff.find("the model's team holds"), std::string::npos) << diff;
+}
+
 // --- the CI seeds, through the runner as a user runs it ---
 
 using tresk::testsupport::RunResult;
@@ -317,6 +394,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::set<std::string> explained;                 // codes that opened or said why on some seed
     std::set<std::string> codes;                     // every code named as never opened
     std::vector<std::string> outputs;
+    int battleMessages = 0;
     for (int seed : {TRESK_MONKEY_SEEDS}) {
         const RunResult r = runMonkey(seed, TRESK_MONKEY_STEPS);
         ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
@@ -327,6 +405,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         ASSERT_TRUE(std::regex_search(r.output, relogins, std::regex(R"(monkey: \d+ steps, \d+ messages sent, (\d+) relogins)")))
             << r.output;
         EXPECT_GE(std::stoi(relogins[1]), 2) << "seed " << seed;
+        std::smatch relayed;
+        ASSERT_TRUE(std::regex_search(r.output, relayed, std::regex(R"(monkey: battles over the relay: (\d+), battle and proxy messages sent: (\d+))")))
+            << r.output;
+        battleMessages += std::stoi(relayed[2]);
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
         std::istringstream lines(r.output);
         std::string line;
@@ -357,7 +439,9 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         for (const std::string& output : outputs)
             if (output.find("monkey:   jump " + code + ": ") == std::string::npos) explained.insert(code);
     for (const std::string& code : explained) unexplained.erase(code);
-    for (const char* s : {"city", "workshop editor", "battle"}) EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
+    for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
+        EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
+    EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
     for (const std::string& name : makers) {
         if (excused().count(name)) continue;

@@ -48,13 +48,14 @@ TEST_F(ChatTest, SendWhileScrolledUpScrollsDownAndSendsLater) {
     const int32_t seq = chat().msgSeq;
     type(w, "later");
     send(w);
-    EXPECT_EQ(w->inputField()->getTag(), seq);
+    EXPECT_FALSE(w->lineOut()) << "not handed over yet";
     EXPECT_EQ(chat().msgSeq, seq) << "not handed over yet";
     type(w, "edited meanwhile");
     h->frames(3);  // 0.1 s
     EXPECT_EQ(chat().msgSeq, seq);
     h->frames(3);  // 0.2 s
     EXPECT_EQ(chat().msgSeq, seq + 1);
+    EXPECT_TRUE(w->lineOut());
     EXPECT_EQ(sentTexts(1), (Strings{"2 8 later"}));
     EXPECT_FLOAT_EQ(w->table()->getContentOffset().y, 0.f);
 }
@@ -62,13 +63,13 @@ TEST_F(ChatTest, SendWhileScrolledUpScrollsDownAndSendsLater) {
 TEST_F(ChatTest, EchoOfAnOlderLineKeepsTheNewerText) {
     Chat* w = openRoom(0, 1);
     ASSERT_NE(w, nullptr);
+    const int first = chat().msgSeq;
     type(w, "first");
     send(w);
-    const int first = w->inputField()->getTag();
     g_nowMs += 1200;
+    const int second = chat().msgSeq;
     type(w, "second");
     send(w);
-    const int second = w->inputField()->getTag();
     ASSERT_NE(first, second);
     pto::chat::SSendMessage echo = channelLine(pto::chat::CHANNEL_TYPE_GUILD, "me", "first", 1);
     echo.set_msgid(first);
@@ -78,7 +79,41 @@ TEST_F(ChatTest, EchoOfAnOlderLineKeepsTheNewerText) {
     echo.set_msgid(second);
     serve(echo);
     EXPECT_EQ(w->inputField()->getString(), "");
-    EXPECT_EQ(w->inputField()->getTag(), 0);
+    EXPECT_FALSE(w->lineOut());
+}
+
+// Two chat windows share the line numbers: the echo of one window's line leaves the other's
+// text alone, whether that one has nothing out or its own send was refused (its number then
+// went to the next line sent).
+TEST_F(ChatTest, AnEchoClearsOnlyTheFieldOfTheWindowThatSentTheLine) {
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused send" : "nothing sent");
+        Chat* a = openRoom(0, 1, false, "ChatA");
+        Chat* b = openRoom(0, 1, false, "ChatB");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        type(a, "draft");
+        if (refused) {
+            h->disconnect();
+            send(a);
+            ASSERT_FALSE(a->lineOut());
+            ASSERT_TRUE(h->connect());
+            g_nowMs += 1200;
+        }
+        const int seq = chat().msgSeq;
+        type(b, "hello");
+        send(b);
+        ASSERT_TRUE(b->lineOut());
+        pto::chat::SSendMessage echo = channelLine(pto::chat::CHANNEL_TYPE_GUILD, "me", "hello", 1);
+        echo.set_msgid(seq);
+        serve(echo);
+        EXPECT_EQ(a->inputField()->getString(), "draft");
+        EXPECT_EQ(b->inputField()->getString(), "");
+        scene->removeChildByName("ChatA", true);
+        scene->removeChildByName("ChatB", true);
+        h->frames(2);
+        g_nowMs += 1200;
+    }
 }
 
 TEST_F(ChatTest, SendButtonShowsTheWorldCoolDown) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -178,6 +179,18 @@ protected:
         for (int i = 0; i < rows; ++i) m.add_maplist()->set_mapid(static_cast<uint64_t>(1000 + i));
         return m;
     }
+    // A room list's second page of three, with masks other than the window's.
+    static pto::room::SRoomList roomsReply() {
+        pto::room::SRoomList list;
+        list.set_type(pto::room::RoomListType_1);
+        list.set_page(2);
+        list.set_allroomnum(17);
+        list.set_mapstyle(3);
+        list.set_teamcombine(5);
+        list.set_official(1);
+        for (int i = 0; i < 8; ++i) list.add_roomlist();
+        return list;
+    }
     // The server's reply, handed to its handler as the connection's dispatch does.
     static void deliverRank(pto::rank::SSendCustomMapRankList message) { data::LogicLink::dispatch(kRankReply, &message); }
     void tapTab(GameLobby* l, int tab) {
@@ -302,6 +315,7 @@ TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
                         {0, 0, "0/0", false, false, 1}, {0, 45, "0/3", false, true, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
+        l->SendGetCustomMapRankCmd(38, std::max(r.page, 1));
         deliverRank(rankReply(38, r.page, r.all, 20));
         EXPECT_EQ(pageText(l), r.text);
         EXPECT_EQ(arrow(l, "Btn_L"), r.left);
@@ -354,15 +368,8 @@ TEST_F(GameLobbyTest, RoomListOfTypeOneSwitchesToRooms) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_RANK);
-    pto::room::SRoomList list;
-    list.set_type(pto::room::RoomListType_1);
-    list.set_page(2);
-    list.set_allroomnum(17);
-    list.set_mapstyle(3);
-    list.set_teamcombine(5);
-    list.set_official(1);
-    for (int i = 0; i < 8; ++i) list.add_roomlist();
-    RoomMgr::Instance()->processSRoomList(list);
+    l->sendGetRooms(2);
+    RoomMgr::Instance()->processSRoomList(roomsReply());
     EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_ROOM);
     EXPECT_EQ(pageText(l), "2/3");
     EXPECT_EQ(l->getMapStyleFilter(), 3);
@@ -452,6 +459,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     EXPECT_EQ(cellText(cell(3), "Rank_1"), "4");
     EXPECT_EQ(cellText(cell(0), "Hot"), "hot 0");
 
+    l->SendGetCustomMapRankCmd(38, 2);
     deliverRank(rankReply(38, 2, 40, 20));
     EXPECT_EQ(cellText(cell(0), "Rank_1"), "21");
     EXPECT_EQ(cellText(cell(0), "Hot"), "up 0");
@@ -459,6 +467,7 @@ TEST_F(GameLobbyTest, RankCellsNumberRowsByPageAndShowCreationTimes) {
     // Creation times, in the pinned time zone (UTC+8): 2026-03-05 10:07 local.
     const int64_t created = 1772676420;
     tresk::testsupport::ScreenTestHarness::serverSeconds = created + 3600;
+    l->SendGetCustomMapRankCmd(39, 1);
     auto reply = rankReply(39, 1, 3, 3);
     reply.mutable_maplist(0)->set_createtime(static_cast<uint32_t>(created));
     reply.mutable_maplist(1)->set_createtime(static_cast<uint32_t>(created - 86400));
@@ -512,6 +521,7 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
         r->set_captainname("Cap#0" + std::to_string(i));
         r->set_matchid(i == 1 ? 99 : 0);
     }
+    l->sendGetRooms(1);
     RoomMgr::Instance()->processSRoomList(list);
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     ASSERT_NE(view, nullptr);
@@ -570,6 +580,7 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
         r->set_curnum(1);
         r->set_maxnum(4);
     }
+    l->sendGetRooms(1);
     RoomMgr::Instance()->processSRoomList(list);
     engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
     auto touch = [&](long i) { l->tableCellTouched(view, view->cellAtIndex(i), nullptr); };
@@ -616,6 +627,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         SCOPED_TRACE(freed ? "freed" : "closed");
         GameLobby* l = open();
         ASSERT_NE(l, nullptr);
+        l->sendGetRooms(1);
         RoomMgr::Instance()->processSRoomList(list);
         engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
         l->tableCellTouched(view, view->cellAtIndex(0), nullptr);
@@ -823,6 +835,8 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
     search(l, "maze");
+    l->SendSearchMapCmd(2);
+    l->SendSearchMapCmd(3);
     deliverSearch(searchReply("maze", 1, 23, range(1, 10)));
     deliverSearch(searchReply("maze", 2, 23, range(11, 20)));
     auto third = range(21, 23);
@@ -854,7 +868,9 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     EXPECT_TRUE(sentOf<pto::mapeditor::CSearchMap>(kSearchReq).empty());  // every page was held
     EXPECT_EQ(pageText(l), "2/3");
     // A page not held yet is asked for.
+    l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
     deliverSearch(searchReply("maze", 1, 40, {}));
+    sends.clear();
     l->turnPage(GameLobby::PAGE_SEARCH, 4);
     auto sent = sentOf<pto::mapeditor::CSearchMap>(kSearchReq);
     ASSERT_EQ(sent.size(), 1u);
@@ -877,6 +893,7 @@ TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     auto* anonymous = own.add_mapinfos();
     anonymous->set_mapid(72);
     own.set_allnum(3);
+    l->SendSearchMapCmd(1);
     deliverSearch(own);
     l->turnPage(GameLobby::PAGE_SEARCH, 1);
     engine::ui::TableViewCell* row = l->tableCellAtIndex(view, 0);
@@ -901,11 +918,14 @@ TEST_F(GameLobbyTest, MapSearchAnswersLocallyForAClearedMaskOrAMissingMap) {
     EXPECT_EQ(pageText(l), "0/0");
     EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
 
-    // The server's "no such map" empties what is held.
+    // A reply to no request of the window (the search above was answered here) is dropped: its
+    // masks and maps are not taken.
     deliverSearch(searchReply("maze", 1, 12, range(1, 10)));
-    EXPECT_EQ(l->getTeamCombineFilter(), 7);  // the reply's masks, not persisted
+    EXPECT_EQ(l->getTeamCombineFilter(), 0);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, -1), 0);
-    EXPECT_EQ(pageText(l), "0/2");
+    EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
+    EXPECT_EQ(pageText(l), "0/0");
+    // The server's "no such map" empties what is held.
     Singleton<LogicEventSystem>::ms_Singleton->SearchListRefresh->FireEvent(LogicEventArgs(), true);
     EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
     EXPECT_EQ(l->page(GameLobby::PAGE_SEARCH).curPage, 0);
@@ -1104,6 +1124,10 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     pto::room::SRoomList list;
     list.set_type(pto::room::RoomListType_2);
     list.set_searchmsg("duel");
+    // The masks it was asked with, which the window takes.
+    list.set_mapstyle(kStyleAll);
+    list.set_teamcombine(GameLobby::kTeamCombineAll);
+    list.set_official(GameLobby::kOfficialAll);
     list.set_page(1);
     list.set_allroomnum(3);
     for (int i = 0; i < 3; ++i) list.add_roomlist()->set_title("Duel " + std::to_string(i));
@@ -1120,8 +1144,100 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
     // Nothing found: the empty node.
     list.clear_roomlist();
     list.set_allroomnum(0);
+    search(l, "duel");
     RoomMgr::Instance()->processSRoomList(list);
     EXPECT_TRUE(shown(l->getRootNode(), "Root/Page/Empty"));
+}
+
+// A page's request out, then the lobby closed and opened again (or the page left for another
+// choice), then the late reply: it is not the new page's, so the new lobby keeps its tab, its
+// filters, its search and its lists, and the left page draws nothing of it.
+TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
+    const pto::room::SRoomList rooms = roomsReply();
+    struct Case {
+        const char* name;
+        bool reopen;
+        std::function<void(GameLobby*)> ask;
+        std::function<void()> reply;
+        std::function<void(GameLobby*)> unchanged;
+    };
+    const Case cases[] = {
+        {"rank tab, reopened", true, [](GameLobby* l) { l->SendGetCustomMapRankCmd(39, 2); },
+         [] { deliverRank(rankReply(39, 2, 60, 20)); },
+         [](GameLobby* l) {
+             EXPECT_EQ(l->getCurRankType(), 37);
+             EXPECT_EQ(l->getRankList().maplist_size(), 0);
+             EXPECT_EQ(l->page(GameLobby::PAGE_RANK).maxPage, 0);
+         }},
+        {"rank tab, another tab chosen", false,
+         [](GameLobby* l) {
+             l->SendGetCustomMapRankCmd(39, 2);
+             l->SendGetCustomMapRankCmd(38, 1);
+         },
+         [] { deliverRank(rankReply(39, 2, 60, 20)); },
+         [](GameLobby* l) {
+             EXPECT_NE(l->getCurRankType(), 39);
+             EXPECT_EQ(l->getRankList().maplist_size(), 0);
+         }},
+        {"recommended page, reopened", true, [](GameLobby* l) { l->turnPage(GameLobby::PAGE_RECOMMEND, 3); },
+         [] {
+             auto recommend = rankReply(36, 3, 12, 4);
+             deliverRank(recommend);
+         },
+         [](GameLobby* l) { EXPECT_EQ(l->getRecommendList().maplist_size(), 0); }},
+        {"map search, reopened", true,
+         [](GameLobby* l) {
+             l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+             search(l, "maze");
+         },
+         [] { deliverSearch(searchReply("maze", 1, 12, range(1, 10))); },
+         [](GameLobby* l) {
+             EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
+             EXPECT_EQ(searchField(l)->getString(), "");
+         }},
+        {"map search, another text", false,
+         [](GameLobby* l) {
+             l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+             search(l, "maze");
+             search(l, "cave");
+         },
+         [] { deliverSearch(searchReply("maze", 1, 12, range(1, 10))); },
+         [](GameLobby* l) {
+             EXPECT_EQ(l->getSearchMapResult().mapinfos_size(), 0);
+             EXPECT_EQ(searchField(l)->getString(), "cave");
+         }},
+        {"room list, reopened", true, [](GameLobby* l) { l->sendGetRooms(2); },
+         [&] { RoomMgr::Instance()->processSRoomList(rooms); },
+         [](GameLobby* l) {
+             EXPECT_EQ(l->getCurSubTab(), GameLobby::SUB_TAB_RECOMMEND);
+             EXPECT_EQ(l->getMapStyleFilter(), kStyleAll);
+             EXPECT_EQ(l->getTeamCombineFilter(), GameLobby::kTeamCombineAll);
+             EXPECT_EQ(l->page(GameLobby::PAGE_ROOM).maxPage, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLobby* l = open();
+        ASSERT_NE(l, nullptr);
+        // The lobby's own opening requests are answered first, as the server answers in order.
+        deliverRank(rankReply(36, 1, 0, 0));
+        deliverRank(rankReply(37, 1, 0, 0));
+        c.ask(l);
+        if (c.reopen) {
+            scene->removeChildByName("GameLobby", true);
+            h->step();
+            l = open();
+            ASSERT_NE(l, nullptr);
+            deliverRank(rankReply(36, 1, 0, 0));
+            deliverRank(rankReply(37, 1, 0, 0));
+        }
+        h->logs.clear();
+        c.reply();
+        c.unchanged(l);
+        EXPECT_TRUE(h->logs.contains("dropped"));
+        scene->removeChildByName("GameLobby", true);
+        h->step();
+    }
 }
 
 // --- subscription feed ---

@@ -15,6 +15,7 @@
 #include "tests/workshop/MapDetailFixture.h"
 #include "ui/features/rooms/RoomPassward.h"
 #include "ui/lobby/MainScene.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/screens/CustomMapInfoHUD.h"
 #include "workshop/screens/CustomMapVersionHUD.h"
 
@@ -47,10 +48,10 @@ protected:
         ASSERT_TRUE(w->getTouchEventListener());
         w->getTouchEventListener()(w, kEnded);
     }
+    // A download's end as the manager fires it: named by the address at the front of its list.
     static void downloadEnd(int v) {
-        IntArgs a;
-        a.value = v;
-        events()->WorkshopDownloadUpdate.FireEvent(a, true);
+        const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
+        workshop::fireDownloadEnd(v, list.empty() ? std::string() : list.front().strUrl);
     }
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
 };
@@ -92,6 +93,37 @@ TEST_F(EnterMap, AMissingFileDownloadsThenEnters) {
     EXPECT_TRUE(shownAt(w, "Btn_Enter"));
     EXPECT_FALSE(shownAt(w, "Btn_Download"));
     EXPECT_FALSE(w->isDownloading());
+}
+
+// A download asked for one map, the window closed and opened on another, then the first
+// download's end: it is not the new window's, which says nothing and keeps its button; the end
+// of its own download is its.
+TEST_F(EnterMap, TheEndOfADownloadForTheMapOfAClosedWindowSaysNothing) {
+    ASSERT_TRUE(makeCurrent(othersMap(55, "https://maps/55")));
+    Window* w = openWindow(8, "");
+    ASSERT_NE(w, nullptr);
+    ended(at(w, "Btn_Download"));
+    ASSERT_TRUE(w->isDownloading());
+    const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
+    ASSERT_EQ(list.size(), 1u);
+    const std::string first = list.front().strUrl;
+    w->removeFromParent();
+    harness_.step();
+    ASSERT_TRUE(makeCurrent(othersMap(66, "https://maps/66")));
+    Window* again = openWindow(8, "");
+    ASSERT_NE(again, nullptr);
+    const size_t tips = views.tips.size();
+    for (int end : {0, 1}) workshop::fireDownloadEnd(end, first);
+    EXPECT_EQ(views.tips.size(), tips);
+    EXPECT_TRUE(shownAt(again, "Btn_Download"));
+    EXPECT_FALSE(again->isDownloading());
+
+    ended(at(again, "Btn_Download"));
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_TRUE(again->isDownloading());
+    workshop::fireDownloadEnd(0, list.back().strUrl);
+    EXPECT_EQ(views.tips.back(), "text 100187");
+    EXPECT_FALSE(again->isDownloading());
 }
 
 TEST_F(EnterMap, TheCollectButtonByOwnerVersionAndLimit) {

@@ -7,6 +7,7 @@
 #include "workshop/screens/CReportForComment.h"
 #include "workshop/screens/CTextValueEditPanelForComment.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/screens/PublishMapHUD.h"
 
 namespace workshoptest {
@@ -18,6 +19,12 @@ void fireInt(LogicEventSet& set, int value) {
     IntArgs a;
     a.value = value;
     set.FireEvent(a, true);
+}
+
+// A download's end as the manager fires it: named by the address at the front of its list.
+void downloadEnd(int value) {
+    const auto& list = WorkshopMgr::Instance().m_vecDownloadList;
+    workshop::fireDownloadEnd(value, list.empty() ? std::string() : list.front().strUrl);
 }
 
 class DetailActions : public DetailPageTest {
@@ -101,7 +108,7 @@ TEST_F(DetailActions, EditEntersTheEditorOrDownloadsFirst) {
             put("TEST-t", "fetched");
             e->mutable_testmap()->set_localfilename("TEST-t");
             e->mutable_testmap()->set_state(me::LocalFileState_0);
-            fireInt(bus().WorkshopDownloadUpdate, 1);
+            downloadEnd(1);
             EXPECT_TRUE(inEditor());
             EXPECT_EQ(barOf(p), nullptr);
             EXPECT_EQ(views.tips.back(), "text 100186");
@@ -148,7 +155,7 @@ TEST_F(DetailActions, TheThreeRoadsToATestRoom) {
     EXPECT_EQ(p->progressBar()->progressType(), Bar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM);
     put("TEST-55", "fetched");
     e->mutable_testmap()->set_localfilename("TEST-55");
-    fireInt(bus().WorkshopDownloadUpdate, 1);
+    downloadEnd(1);
     EXPECT_FALSE(pageOpen());
     ASSERT_TRUE(harness_.waitForSent(groupUp, 3));
 }
@@ -195,7 +202,7 @@ TEST_F(DetailActions, ContinuationsOnlyAfterTheirOwnTransfer) {
     ASSERT_NE(p->progressBar(), nullptr);
     p->progressBar()->onClickCancelBtn(nullptr);
     e->mutable_testmap()->set_state(me::LocalFileState_0);
-    fireInt(bus().WorkshopDownloadUpdate, 1);
+    downloadEnd(1);
     EXPECT_FALSE(inEditor());
     EXPECT_EQ(barOf(p), nullptr);
     p->removeFromParent();
@@ -206,13 +213,20 @@ TEST_F(DetailActions, ContinuationsOnlyAfterTheirOwnTransfer) {
     p = open();
     p->onClickCreateTestRoomBtn(nullptr, kEnded);
     ASSERT_NE(p->progressBar(), nullptr);
-    fireInt(bus().WorkshopDownloadUpdate, 1);
+    // The end of a download for another address (another page's, or of a map shown before)
+    // says nothing here and leaves the wait.
+    const size_t tips = views.tips.size();
+    workshop::fireDownloadEnd(1, "maps/other/9");
+    workshop::fireDownloadEnd(0, "maps/other/9");
+    EXPECT_EQ(views.tips.size(), tips);
+    EXPECT_NE(p->progressBar(), nullptr);
+    downloadEnd(1);
     EXPECT_TRUE(pageOpen());
     EXPECT_NE(p->progressBar(), nullptr) << "still waiting for its own file";
     harness_.frames(3);
     EXPECT_TRUE(harness_.sentFrames(groupUp).empty());
     // A failed download ends the wait with its tip.
-    fireInt(bus().WorkshopDownloadUpdate, 0);
+    downloadEnd(0);
     EXPECT_EQ(views.tips.back(), "text 100187");
     EXPECT_EQ(p->progressBar(), nullptr);
     EXPECT_TRUE(pageOpen());

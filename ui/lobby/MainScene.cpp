@@ -237,10 +237,13 @@ void MainScene::registerCallbacks() {
     on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
     // The map's answer went with the connection: the next connection's map details, asked by
     // another window, must not open the page or room window this wait was for. So did the
-    // store lists a jump's recharge product waited for: the next open of the store starts plain.
+    // store lists a jump's recharge product waited for: the next open of the store starts plain,
+    // and the live list the lobby asked for.
     on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
         endMapWaits();
         m_nPendingRechargePage = -1;
+        m_liveAsked.drop();
+        m_liveWait.end();
         return true;
     });
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
@@ -429,15 +432,9 @@ void MainScene::arrive() {
         case kReturnTargetPve:
             touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
             break;
-        case kReturnTargetObserve: {
-            auto* ask = new pto::room::CMatchObListRequire();
-            ask->set_listtype(pto::room::EOBLISTTYPE_1);
-            if (LogicNet::Instance()->SendCmd(ask))
-                PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextObserveLinking).c_str(), true);
-            else
-                lobby::refusedSend("CMatchObListRequire");
+        case kReturnTargetObserve:
+            askLiveList(kTextObserveLinking);
             break;
-        }
         default:
             break;
     }

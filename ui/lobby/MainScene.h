@@ -17,7 +17,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/AskedFor.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -513,6 +515,11 @@ public:
     float m_fWaitMapDetailTime = 0.f;
     engine::RefPtr<engine::Node> m_pPendingMapDetailParent;
     int32_t m_nPendingRechargePage = -1;
+    // The live list the lobby asked for (its button, the return from watching) and its waiting
+    // box: only that answer opens the list; another one, unasked or for a list window closed
+    // since, is dropped.
+    ui::common::AskedFor m_liveAsked{"MainScene", "the live list"};
+    LinkingWait m_liveWait;
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
@@ -550,6 +557,8 @@ private:
         m_bWaitMapInfo = m_bWaitMapDetailInfo = false;
         m_pPendingMapDetailParent.reset();
     }
+    // Asks for the live list the lobby opens on its answer; false when it was not sent.
+    bool askLiveList(int waitText);
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
     void fillHeadCell();

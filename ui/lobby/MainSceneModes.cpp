@@ -171,14 +171,20 @@ void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType type) {
     }
     engine::UserDefault::getInstance().setBoolForKey("ShouldClickLive", false);
     show(widget("Root/BtnBar_2/Btn_Live/Point"), false);
+    askLiveList(kTextObWaiting);
+}
+
+bool MainScene::askLiveList(int waitText) {
     auto* ask = new pto::room::CMatchObListRequire();
-    ask->set_listtype(static_cast<pto::room::EOBLISTTYPE>(1));
+    ask->set_listtype(pto::room::EOBLISTTYPE_1);
     if (!LogicNet::Instance()->SendCmd(ask)) {
         // Nothing will answer: no waiting box.
         lobby::refusedSend("CMatchObListRequire");
-        return;
+        return false;
     }
-    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextObWaiting).c_str(), true);
+    m_liveAsked.ask();
+    m_liveWait.show(lobby::text(waitText).c_str(), true);
+    return true;
 }
 
 bool MainScene::onUpdateObList(const LogicEventArgs&) {
@@ -187,8 +193,19 @@ bool MainScene::onUpdateObList(const LogicEventArgs&) {
         if (engine::Node* open = getChildByName("SpectatorHUD")) modes().updateMatchOBList(open);
         return true;
     }
-    if (engine::Node* open = getChildByName("SpectatorHUD")) {
+    engine::Node* open = getChildByName("SpectatorHUD");
+    // An open list draws what it asked for itself; the lobby opens one only on its own answer.
+    bool asked = false;
+    if (m_liveAsked.out()) {
+        asked = m_liveAsked.takeNewest();
+        if (!m_liveAsked.out()) m_liveWait.end();
+    }
+    if (open != nullptr) {
         modes().updateMatchOBList(open);
+        return true;
+    }
+    if (!asked) {
+        engine::log("MainScene: a live list came that the lobby is not waiting for; no list opens");
         return true;
     }
     lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });

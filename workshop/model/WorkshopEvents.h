@@ -3,6 +3,7 @@
 // The events the workshop manager fires, built in one place.
 
 #include <cstdint>
+#include <string>
 
 #include "data/StoreEvents.h"
 #include "events/LogicEventSystem.h"
@@ -14,6 +15,26 @@ void fireIntEvent(Set set, int value) {
     IntArgs args;
     args.value = value;
     data::fireEvent(set, args);
+}
+
+// A download's end, 1 done and 0 failed, with the address it was for: a window acts only on the
+// end of the download it queued, not on another window's nor on one for a map it no longer shows.
+class WorkshopDownloadArgs : public IntArgs {
+public:
+    std::string url;
+};
+
+inline void fireDownloadEnd(int value, const std::string& url) {
+    WorkshopDownloadArgs args;
+    args.value = value;
+    args.url = url;
+    data::fireEvent(&LogicEventSystem::WorkshopDownloadUpdate, args);
+}
+
+// The address a download's end names; empty for an end that names none.
+inline std::string downloadEndUrl(const LogicEventArgs& args) {
+    const auto* named = dynamic_cast<const WorkshopDownloadArgs*>(&args);
+    return named != nullptr ? named->url : std::string();
 }
 
 // Upload progress: 10 token, 30 new entry, 80 stored, 100 done, -1 failed.

@@ -44,7 +44,7 @@ constexpr int kActTestUpload = 3;
 constexpr int kActPublish = 2;
 
 void fireUploadProgress(int percent) { workshop::fireProgress(percent); }
-void fireDownloadUpdate(int value) { workshop::fireIntEvent(&LogicEventSystem::WorkshopDownloadUpdate, value); }
+void fireDownloadUpdate(int value, const std::string& url) { workshop::fireDownloadEnd(value, url); }
 void fireIndexChanged() { workshop::fireDataUpdate(-1, -1, 0); }
 
 void showTextTip(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
@@ -473,8 +473,9 @@ void WorkshopMgr::downloadStep() {
             m_vecDownloadList.front().iFailTimes >= kMaxDownloadFailures) {
             engine::log("WorkshopMgr: the download of %s failed %d times; dropped",
                         workshop::AddressForLog(m_vecDownloadList.front().strUrl).c_str(), kMaxDownloadFailures);
+            const std::string dropped = m_vecDownloadList.front().strUrl;
             m_vecDownloadList.erase(m_vecDownloadList.begin());
-            fireDownloadUpdate(0);
+            fireDownloadUpdate(0, dropped);
         }
         if (!m_vecDownloadList.empty()) StartDownload(m_vecDownloadList.front().strUrl);
         return;
@@ -548,7 +549,7 @@ void WorkshopMgr::finishDownload() {
     }
     SaveLocalMapInfo();
     m_vecDownloadList.erase(m_vecDownloadList.begin());
-    fireDownloadUpdate(1);
+    fireDownloadUpdate(1, url);
     m_iDownloadState = 3;
 }
 

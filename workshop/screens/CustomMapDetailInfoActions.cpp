@@ -93,7 +93,10 @@ void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType ty
             return;
         }
         // True: the newest release is fetched first; its window is not the page's own.
-        if (dp::mgr().RevertCurMap()) Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
+        if (dp::mgr().RevertCurMap()) {
+            m_downloadUrl = dp::mgr().GetCurNewestReleaseMapUrl();
+            Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
+        }
     }, [] {});
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
 }
@@ -154,6 +157,7 @@ void CustomMapDetailInfoHUD::onClickDownloadBtn_impl(WorkshopProgressBar::Progre
     const std::string url = type == Bar::PROGRESS_DOWNLOAD ? dp::mgr().GetCurNewestReleaseMapUrl() : dp::mgr().GetCurMapUrl();
     if (url.empty()) return;
     dp::mgr().AddDownloadList(url);
+    m_downloadUrl = url;
     m_pProgressBar = Bar::OpenProgressBar(this, type);
     if (type != Bar::PROGRESS_DOWNLOAD) return;
     me::DetailMapInfo info;

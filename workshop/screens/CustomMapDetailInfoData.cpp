@@ -17,6 +17,7 @@
 #include "util/TextNumber.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -290,6 +291,12 @@ bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventAr
     engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
     const auto* value = dynamic_cast<const IntArgs*>(&args);
     const bool succeeded = value != nullptr && value->value == 1;
+    if (m_downloadUrl.empty() || workshop::downloadEndUrl(args) != m_downloadUrl) {
+        // Another page's download, or one for a map this page no longer shows: a redraw only.
+        me::DetailMapInfo info;
+        if (dp::mgr().GetCurMapData(&info)) UpdateButton(&info);
+        return false;
+    }
     int k = 0;
     if (succeeded) {
         me::DetailMapInfo info;
@@ -301,6 +308,7 @@ bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventAr
     } else {
         dp::tip(kDownloadFailedText);
     }
+    m_downloadUrl.clear();
     WorkshopProgressBar::CloseProgressBar(this);
     m_pProgressBar.reset();
     if (k == WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_EDIT) {

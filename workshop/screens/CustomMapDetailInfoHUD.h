@@ -283,4 +283,6 @@ private:
     data::LogicLink::Registration m_roomNumHandler;
     // Confirm boxes and replies outlive the page: their closures test this first.
     workshop::kit::Liveness m_liveness;
+    // The address of the download this page queued and waits for; empty for none.
+    std::string m_downloadUrl;
 };

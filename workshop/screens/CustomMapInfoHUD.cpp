@@ -22,6 +22,7 @@
 #include "ui/lobby/OwnMember.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopMgr.h"
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/WorkshopWindowKit.h"
@@ -184,6 +185,7 @@ void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
     const std::string url = mgr().GetCurMapUrl();
     if (url.empty()) return;
     mgr().AddDownloadList(url);
+    downloadUrl_ = url;
     nodes::show(downloadNumText_, true);
     nodes::show(downloadBar_, true);
     isDownloading_ = true;
@@ -209,6 +211,13 @@ bool CustomMapInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
 
 bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args) {
     const auto* v = dynamic_cast<const IntArgs*>(&args);
+    if (downloadUrl_.empty() || workshop::downloadEndUrl(args) != downloadUrl_) {
+        // Another window's download, or one for a map this window no longer shows: a redraw only.
+        me::DetailMapInfo map;
+        if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
+        return false;
+    }
+    downloadUrl_.clear();
     if (v != nullptr && v->value == 1) {
         me::DetailMapInfo map;
         if (!mgr().GetCurMapData(&map)) return false;

@@ -71,6 +71,8 @@ private:
     int roomId_ = 0;
     std::string inviterUserId_;
     bool isDownloading_ = false;
+    // The address of the download this window queued and waits for; empty for none.
+    std::string downloadUrl_;
     // The size of the map being downloaded, for the amount received so far.
     uint32_t downloadSize_ = 0;
 };

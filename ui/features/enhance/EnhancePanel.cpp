@@ -17,7 +17,6 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
@@ -138,7 +137,7 @@ bool EnhancePanel::onStoreChanged(const LogicEventArgs&) {
 }
 
 bool EnhancePanel::onUserGuideUpdate(const LogicEventArgs&) {
-    PopBoxesManager::Instance()->hideLinkingBox();
+    // The tutorial's waiting box is its starter's, which ends it: a guide update hides no other.
     if (CUserGuideMgr::Instance()->petUpgradeStep == 1 && m_curEnhanceId == kGuidePetCard) addPetUpGuide();
     return true;
 }

@@ -91,8 +91,10 @@ public:
     void setDailyTaskCellByTaskData(engine::Node* cell, const AssignTaskData& task);
     void onClickTaskGotoUIButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickChangeDailyTaskButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    // Sends the pet upgrade tutorial's first step; the waiting box shows only when it went out.
-    static bool showGuide();
+    // Sends the pet upgrade tutorial's first step. Its waiting box, shown only when the step went
+    // out, belongs to `owner`, the window the task's jump opened to show the guide: it ends with
+    // the tutorial's answer, a lost connection or that window. No owner, no box.
+    static bool showGuide(engine::Node* owner);
 
     // Group tasks.
     void refreshGroupTaskPanel();

@@ -10,6 +10,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -29,6 +30,42 @@ using namespace growup;
 namespace {
 
 int grShownProgress(const AssignTaskData& t) { return std::min(t.progress, t.target); }
+
+// The pet upgrade tutorial's waiting box, a child of the window that shows the guide: it ends
+// with the tutorial's answer, a lost connection or that window, so a window closed before the
+// answer leaves no box over the next one.
+class GrGuideWait : public engine::Node, public ILogicEventHandler {
+public:
+    explicit GrGuideWait(const std::string& text) {
+        m_wait.show(text.c_str(), true);
+        if (LogicEventSystem* e = events()) {
+            e->UserGuideUpdate.RegisterCallback(this, [this](const LogicEventArgs&) { return answered(); });
+            e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) { return answered(); });
+        }
+    }
+    ~GrGuideWait() override {
+        if (LogicEventSystem* e = events()) {
+            e->UserGuideUpdate.UnRegisterCallback(this);
+            e->LogicNetClosed.UnRegisterCallback(this);
+        }
+    }
+    const char* getKind() const override { return "GrowupGuideWait"; }
+
+private:
+    bool answered() {
+        m_wait.end();
+        return true;
+    }
+    LinkingWait m_wait;
+};
+
+// The window a jump put on `parent`: a child that was not there before it; null for none.
+Node* grOpenedSince(Node* parent, const std::vector<Node*>& before) {
+    if (parent == nullptr) return nullptr;
+    for (Node* child : parent->getChildren())
+        if (std::find(before.begin(), before.end(), child) == before.end()) return child;
+    return nullptr;
+}
 
 // The task record its id's last four digits name; null for another class or a missing row.
 const config::task::AbstractTaskConfig* grTaskRecord(int id) {
@@ -165,19 +202,26 @@ void GrowupHUD::onClickTaskGotoUIButton(engine::Ref* sender, TouchEventType type
     const config::task::AbstractTaskConfig* record = grTaskRecord(id);
     if (record == nullptr || record->JumpType == 0) return;
     engine::RefPtr<Node> keep(this);  // the jump may take the window off the lobby
+    engine::RefPtr<Node> lobby(getParent());
+    const std::vector<Node*> before = lobby ? lobby->getChildren() : std::vector<Node*>{};
     ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(record->JumpType, record->JumpParams,
                                                                                   nullptr);
     hide();
     if (id == kPetUpgradeTask && ReadIniConfig::OPEN_USER_GUIDE && CUserGuideMgr::Instance()->petUpgradeStep == 0)
-        showGuide();
+        showGuide(grOpenedSince(lobby.get(), before));
 }
 
-bool GrowupHUD::showGuide() {
+bool GrowupHUD::showGuide(Node* owner) {
     // The pet upgrade tutorial is guide type 3.
     if (!CUserGuideMgr::sendStep(1, 3)) {
         MessageTip::CreateTips(text(kTextNotSent));
         return false;
     }
-    PopBoxesManager::Instance()->showLinkingBox(text(kTextWaiting).c_str(), true);
+    if (owner == nullptr) {
+        // Nothing would take a tap under the box nor end it with its window.
+        engine::log("GrowupHUD: the jump opened no window for the pet upgrade tutorial; no waiting box");
+        return true;
+    }
+    if (auto* wait = engine::createObject<GrGuideWait>(text(kTextWaiting))) owner->addChild(wait, 0, "GrowupGuideWait");
     return true;
 }

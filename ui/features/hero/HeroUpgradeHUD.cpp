@@ -376,7 +376,7 @@ void HeroUpgradeHUD::build() {
         // A closed connection answers nothing: the page takes presses again, and a go-on run
         // ends, or the awaken line's next answer for this hero would send its next attempt.
         on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
-            upgradeAwaitingList = false;
+            upgradeAsked.drop();
             if (goOnRunning) endGoOnRun(shownHero());
             return true;
         });
@@ -600,7 +600,7 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     onUpdateSkillPoint(LogicEventArgs());
     // A request still out keeps its flag through redraws; its answer, a closed connection or a
     // rebuild releases it.
-    if (rebuild) upgradeAwaitingList = false;
+    if (rebuild) upgradeAsked.drop();
     if (!keepHideNode) nodes::show(hideNode, false);
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
     updateCollection();

@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/AskedFor.h"
 
 namespace engine {
 class Timeline;
@@ -162,7 +163,7 @@ public:
     bool isGoOnRunning() const { return goOnRunning; }
     bool isGoOnStopRequested() const { return goOnStopRequested; }
     int getGoOnTargetLevel() const { return goOnTargetLevel; }
-    bool isUpgradeAwaiting() const { return upgradeAwaitingList; }
+    bool isUpgradeAwaiting() const { return upgradeAsked.out(); }
     int getLastUpgradeResult() const { return lastUpgradeResult; }
     engine::Node* getGuideNode() const { return guideNode; }
     // The model on the shown hero's page, or null.
@@ -258,7 +259,8 @@ private:
     engine::Node* astrolabeNode = nullptr;
     engine::Node* luckyNode = nullptr;
     engine::Node* hideNode = nullptr;
-    bool upgradeAwaitingList = false;
+    // The attempts this page sent, by hero, while they are out: only their answers play a result.
+    ui::common::AskedFor upgradeAsked{kClassName, "the upgrade"};
     int lastUpgradeResult = -1;
     bool goOnSelected = false;
     bool goOnStopRequested = false;

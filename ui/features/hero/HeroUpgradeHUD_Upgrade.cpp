@@ -99,7 +99,7 @@ void HeroUpgradeHUD::goOnBookkeeping() {
 
 bool HeroUpgradeHUD::sendAttempt(int heroId, bool canBuy) {
     if (!herowindow::sendHeroUpgrade(heroId, canBuy)) return false;
-    upgradeAwaitingList = true;
+    upgradeAsked.ask(heroId);
     return true;
 }
 
@@ -111,7 +111,7 @@ void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
         setGoOnFace("Tag_go");
         return;
     }
-    if (upgradeAwaitingList) {
+    if (upgradeAsked.out()) {
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
@@ -250,9 +250,10 @@ bool HeroUpgradeHUD::onUpgradeListUpdate(const LogicEventArgs&) {
     const bool fresh = answer.count != seenAnswerCount;
     seenAnswerCount = answer.count;
     const HeroUpgradeInfo* hero = shownHero();
-    const bool mine = fresh && hero != nullptr && answer.heroId == hero->heroId;
-    // Only an answer releases the busy flag: a list sync is no answer to the request.
-    if (fresh) upgradeAwaitingList = false;
+    // Only the answer to this page's own attempt releases the busy flag and plays: a list sync
+    // is no answer, and the late answer to a page closed or reopened since is not this page's.
+    const bool asked = fresh && upgradeAsked.take(answer.heroId);
+    const bool mine = asked && hero != nullptr && answer.heroId == hero->heroId;
     updateHUD(false, goOnRunning);
     if (!mine) return true;
     lastUpgradeResult = answer.lvAdd;

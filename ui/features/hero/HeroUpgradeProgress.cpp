@@ -282,7 +282,7 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
         on(lineSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
         // A closed connection answers nothing: the button takes presses again.
         on(lineSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
-            requestPending = false;
+            attemptAsked.drop();
             return true;
         });
     }
@@ -486,7 +486,7 @@ void HeroUpgradeProgress::updateHeroLuckInfo(float) {
 
 bool HeroUpgradeProgress::sendAttempt(bool canBuy) {
     if (!herowindow::sendHeroUpgrade(heroInfo->heroId, canBuy)) return false;
-    requestPending = true;
+    attemptAsked.ask(heroInfo->heroId);
     return true;
 }
 
@@ -499,7 +499,7 @@ void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType typ
         setFace(kFaceArmed);
         return;
     }
-    if (animationPlaying || requestPending) {
+    if (animationPlaying || attemptAsked.out()) {
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
@@ -538,7 +538,7 @@ void HeroUpgradeProgress::checkAndContinueUpgrade() {
         setFace(kFaceArmed);
         return;
     }
-    if (requestPending) return;
+    if (attemptAsked.out()) return;
     if (!sendAttempt(true)) {
         // Nothing would ever answer a refused attempt: the run ends here.
         engine::log("HeroUpgradeProgress: auto-continue ends, its next attempt was not sent");
@@ -557,12 +557,12 @@ bool HeroUpgradeProgress::onUpdateHeroUpgrade(const LogicEventArgs&) {
     const auto& answer = HeroUpgradeDataManager::s_Instance.lastAnswer();
     const bool fresh = answer.count != seenAnswerCount;
     seenAnswerCount = answer.count;
-    if (!fresh || heroInfo == nullptr || answer.heroId != heroInfo->heroId) {
-        // A list sync or another hero's answer: no result of ours, only new values.
+    if (!fresh || heroInfo == nullptr || !attemptAsked.take(answer.heroId)) {
+        // A list sync, another hero's answer or one this line did not ask for: no result of
+        // ours, only new values.
         if (!animationPlaying) refresh();
         return true;
     }
-    requestPending = false;
     const int r = answer.lvAdd;
     if (r == -1 || r == 0) {
         animationPlaying = true;

@@ -7,8 +7,8 @@
 // the line redraws and the next automatic attempt goes out.
 //
 // One request at a time: a sent attempt holds further presses (toast 6012) until its answer,
-// a closed connection or the window's end. Only a new answer for this window's hero plays a
-// chain; a list sync or another hero's answer only redraws.
+// a closed connection or the window's end. Only the answer to this window's own attempt plays a
+// chain; a list sync, another hero's answer or a late one for a line closed since only redraws.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/AskedFor.h"
 
 struct HeroUpgradeInfo;
 
@@ -85,7 +86,7 @@ public:
     const HeroUpgradeInfo* getHeroInfo() const { return heroInfo; }
     const HeroUpgradeInfo* getLuckInfo() const { return luckInfo; }
     bool isAnimationPlaying() const { return animationPlaying; }
-    bool isRequestPending() const { return requestPending; }
+    bool isRequestPending() const { return attemptAsked.out(); }
     bool isGoOnSelected() const { return goOnSelected; }
     bool isGoOnStopRequested() const { return goOnStopRequested; }
     int getLastUpgradeResult() const { return lastUpgradeResult; }
@@ -149,7 +150,8 @@ private:
         drawnCells.fill(CellInputs{});
         drawnLevel = drawnStar = -1;
     }
-    // A sent attempt not yet answered, and the store's answer count last seen.
-    bool requestPending = false;
+    // The attempt this line sent, while it is out, and the store's answer count last seen: only
+    // its own answer plays a chain, not the late one of a line closed and opened again since.
+    ui::common::AskedFor attemptAsked{"HeroUpgradeProgress", "the attempt"};
     uint64_t seenAnswerCount = 0;
 };

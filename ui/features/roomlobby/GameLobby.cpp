@@ -148,6 +148,7 @@ bool GameLobby::init() {
         e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
             feedRequestedPage = feedRequestedFrom = 0;
             feedRequestRefused = false;
+            dropAsked();
             return true;
         });
     }
@@ -418,15 +419,34 @@ void GameLobby::refreshPageBar(PageType type, int maxPage, int curPage) {
 bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideInBattleOn->isVisible(); }
 
 void GameLobby::requestRooms(int page) {
-    RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
-                                         teamCombineFilter, officialTypeFilter);
+    // Asked first: a filter that matches nothing is answered within the call.
+    roomsAsked.ask(kAskRooms);
+    if (!RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
+                                              teamCombineFilter, officialTypeFilter))
+        roomsAsked.drop();
     reloadRoomTables();
+}
+
+bool GameLobby::requestRoomSearch(const std::string& text, int page) {
+    roomsAsked.ask(kAskRoomSearch);
+    const bool sent = RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
+                                                      officialTypeFilter);
+    if (!sent) roomsAsked.drop();
+    reloadRoomTables();
+    return sent;
 }
 
 // A room request empties the store's list until its answer: the tables show no rooms meanwhile.
 void GameLobby::reloadRoomTables() {
     loadRoomList(false);
     if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
+}
+
+void GameLobby::dropAsked() {
+    roomsAsked.drop();
+    recommendAsked.drop();
+    rankAsked.drop();
+    mapSearchAsked.drop();
 }
 
 void GameLobby::sendGetRooms(int page) { requestRooms(page); }
@@ -437,7 +457,11 @@ void GameLobby::sendRank(int type, int page) {
     m.set_mapstype(mapStyleFilter);
     m.set_teamcombine(teamCombineFilter);
     m.set_pageindex(static_cast<uint32_t>(page));
-    if (!matchflow::sendOrTip(m)) hideLoadingUI();
+    if (!matchflow::sendOrTip(m)) {
+        hideLoadingUI();
+        return;
+    }
+    (type == kRecommendRank ? recommendAsked : rankAsked).ask(type);
 }
 
 void GameLobby::turnPage(PageType type, int page) {
@@ -450,9 +474,7 @@ void GameLobby::turnPage(PageType type, int page) {
     case PAGE_SEARCH:
         pages[PAGE_SEARCH].curPage = page;
         if (curSubTab == SUB_TAB_SEARCH_ROOM) {
-            RoomMgr::Instance()->searchRoom(searchRoomText, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
-                                            officialTypeFilter);
-            reloadRoomTables();
+            requestRoomSearch(searchRoomText, page);
             loadingCountdownMs = kLoadingMs;
             show(loadingNode, true);
             show(emptyNode, false);
@@ -499,9 +521,7 @@ void GameLobby::onClickRefresh(engine::Ref*, TouchEventType type) {
     case PAGE_COLLECTION: calls().sendCustomMapInfo(0, ""); break;
     case PAGE_SEARCH:
         if (curSubTab == SUB_TAB_SEARCH_ROOM && !searchRoomText.empty()) {
-            RoomMgr::Instance()->searchRoom(searchRoomText, 1, hideInBattle(), mapStyleFilter, teamCombineFilter,
-                                            officialTypeFilter);
-            reloadRoomTables();
+            requestRoomSearch(searchRoomText, 1);
             pages[t].curPage = 1;
             showLoadingUI();
             return;
@@ -598,7 +618,8 @@ void GameLobby::SendGetCustomMapRankCmd(int type, int page) {
         sendRank(type, page);
         return;
     }
-    // A zero mask matches nothing: answer locally with an empty list.
+    // A zero mask matches nothing: answer locally with an empty list, the newest answer.
+    rankAsked.drop();
     rankList.Clear();
     rankList.set_ranktype(static_cast<pto::rank::RankType>(type));
     rankList.set_pageindex(0);
@@ -669,6 +690,16 @@ void GameLobby::setScoreToText(engine::Node* node, double score) {
 }
 
 void GameLobby::processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message) {
+    // Only the answer to the newest request of its list is drawn, by the rank type it names; the
+    // loading stays for the newest.
+    ui::common::AskedFor& asked = message.ranktype() == kRecommendRank ? recommendAsked : rankAsked;
+    const bool newest = asked.out() && asked.newest() == message.ranktype();
+    if (!asked.take(message.ranktype())) return;
+    if (!newest) {
+        engine::log("GameLobby: a rank list of type %d came for a tab left since; dropped",
+                    static_cast<int>(message.ranktype()));
+        return;
+    }
     if (message.ranktype() == kRecommendRank) {
         recommendList = message;
         refreshRecommendedMap();
@@ -707,20 +738,35 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
         return true;
     }
     const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
+    const bool search = !list.searchmsg().empty();
+    if (!roomsAsked.take(search ? kAskRoomSearch : kAskRooms)) {
+        // Not an answer of this window's: its filters, tab and pages stay, but both room tables
+        // read the store, which holds this list now.
+        reloadRoomTables();
+        return true;
+    }
     mapStyleFilter = list.mapstyle();
     teamCombineFilter = list.teamcombine();
     officialTypeFilter = list.official();
-    if (curSubTab == SUB_TAB_SEARCH_ROOM) {
+    if (search) {
+        if (curSubTab != SUB_TAB_SEARCH_ROOM) {
+            // The search page was left: its list waits in the store for the return.
+            reloadRoomTables();
+            hideLoadingUI();
+            UpdateStyleFilterBtnStatus();
+            return true;
+        }
         searchRoomText = list.searchmsg();
         if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
         refreshSearchList();
         show(emptyNode, pages[PAGE_SEARCH].maxPage == 0);
+        loadRoomList(false);  // the room page's table reads the same list
     } else {
         refreshPageBar(PAGE_ROOM, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
                        static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
         if (list.type() == pto::room::RoomListType_1) setSubTab(SUB_TAB_ROOM);
         show(emptyNode, pages[PAGE_ROOM].maxPage == 0);
-        loadRoomList(false);
+        reloadRoomTables();
     }
     hideLoadingUI();
     UpdateStyleFilterBtnStatus();

@@ -18,6 +18,7 @@
 #include "events/LogicEventSet.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
+#include "ui/common/AskedFor.h"
 
 namespace config::fight {
 struct GameOpenConfig;
@@ -261,6 +262,10 @@ private:
                                         std::initializer_list<const char*> templates);
     bool hideInBattle() const;
     void requestRooms(int page);
+    // Searches the rooms of a text; false when nothing will answer.
+    bool requestRoomSearch(const std::string& text, int page);
+    // The window stops waiting for its lists (a lost connection).
+    void dropAsked();
     void reloadRoomTables();
     // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
     void sendRank(int type, int page);
@@ -327,6 +332,15 @@ private:
     std::vector<bool> subTabSelected;
     data::LogicLink::Registration rankHandler;
     data::LogicLink::Registration searchHandler;
+    // What this window asked for, while it is out: a page draws only the answer to its own
+    // request, not the late one of a lobby closed since nor one for a tab or text left since.
+    // The room list and the room search share one answer, told apart by its search text.
+    static constexpr int64_t kAskRooms = 1;
+    static constexpr int64_t kAskRoomSearch = 2;
+    ui::common::AskedFor roomsAsked{"GameLobby", "the room list"};
+    ui::common::AskedFor recommendAsked{"GameLobby", "the recommended maps"};
+    ui::common::AskedFor rankAsked{"GameLobby", "the map rank list"};
+    ui::common::AskedFor mapSearchAsked{"GameLobby", "the map search"};
 
     // Search page.
     engine::ui::Widget* searchBtn = nullptr;

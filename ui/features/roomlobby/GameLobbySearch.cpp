@@ -181,11 +181,12 @@ void GameLobby::onClickSearchButton(engine::Ref*, TouchEventType type) {
     if (text.empty()) return;
     if (curSubTab == SUB_TAB_SEARCH_ROOM) {
         searchRoomText = text;
-        RoomMgr::Instance()->searchRoom(text, 1, hideInBattle(), mapStyleFilter, teamCombineFilter, officialTypeFilter);
-        reloadRoomTables();
+        requestRoomSearch(text, 1);
     } else if (curSubTab == SUB_TAB_SEARCH_MAP && calls().workshopOpen()) {
         searchMapText = text;
         searchMapResult.clear_mapinfos();
+        // A new text: the pages of the last one that are still out are not this search's.
+        mapSearchAsked.drop();
         if (!sendSearchMap(1)) {
             // Not sent: the not-sent tip is up; no loading and no lock for a search that never left.
             addSearchRecord(text);
@@ -230,10 +231,12 @@ bool GameLobby::sendSearchMap(int page) {
             hideLoadingUI();
             return false;
         }
+        mapSearchAsked.ask(m.pageindex());
         pages[PAGE_SEARCH].curPage = page;
         return true;
     }
     // A cleared mask matches nothing: answer locally.
+    mapSearchAsked.drop();
     setEmptySearchMapList();
     return true;
 }
@@ -269,6 +272,12 @@ int GameLobby::getSearchMapCount() const {
 }
 
 void GameLobby::processSSearchMap(const pto::mapeditor::SSearchMap& message) {
+    // A page this window asked for, of the text it searches now.
+    if (!mapSearchAsked.take(message.pageindex())) return;
+    if (withoutLineBreaks(message.searchmsg()) != searchMapText) {
+        engine::log("GameLobby: a map search for another text came; dropped");
+        return;
+    }
     searchMapText = withoutLineBreaks(message.searchmsg());
     if (searchTextField != nullptr) searchTextField->setString(searchMapText);
     mapStyleFilter = message.mapstyle();

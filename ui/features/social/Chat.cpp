@@ -479,7 +479,6 @@ void Chat::enableButton(engine::Node* button, bool on) { brighten(button, on); }
 void Chat::clearTextField() {
     if (m_inputField == nullptr) return;
     m_inputField->setString("");
-    m_inputField->setTag(0);
 }
 
 void Chat::followVoiceIcon(engine::Node* widget) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/AskedFor.h"
 
 class LogicEventArgs;
 struct SChatInfo;
@@ -168,6 +169,8 @@ public:
     engine::Node* root() const { return m_root; }
     engine::ui::TableView* table() const { return m_table; }
     engine::ui::TextField* inputField() const { return m_inputField; }
+    // A line of this window waits for its echo.
+    bool lineOut() const { return m_linesAsked.out(); }
     engine::ui::ListView* conversationList() const { return m_connectionList; }
     ChatTabType tab() const { return m_tab; }
     int publicSubTab() const { return m_publicTab; }
@@ -221,6 +224,10 @@ private:
     engine::Size m_joinTitleSize;
     float m_voiceHeight = 0.f;
     int64_t m_lastSendTime = 0;
+    // The lines this window handed to the store, by sequence number, until their echo: only the
+    // echo of its newest clears the field, not the line of another chat window nor of a send the
+    // connection refused.
+    ui::common::AskedFor m_linesAsked{"Chat", "a line sent"};
     bool m_voiceAllowed = true;
     engine::Node* m_voiceIcon = nullptr;
     engine::Node* m_followedVoice = nullptr;

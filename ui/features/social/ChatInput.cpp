@@ -23,7 +23,6 @@ void Chat::onClickSendButton(engine::Ref*, TouchEventType type) {
     const int64_t now = CTimeMgr::Instance()->GetTimeStamp(nullptr);
     if (text.empty() || now - m_lastSendTime <= kSendSpacingMs) return;
     m_lastSendTime = now;
-    m_inputField->setTag(store().msgSeq);
     const int tab = m_tab;
     const int sub = m_publicTab;
     // The conversation is found now, before any delay.
@@ -39,18 +38,26 @@ void Chat::onClickSendButton(engine::Ref*, TouchEventType type) {
     sendNow(tab, sub, text, partnerId);
 }
 
-// The store queues the line or shows why not; the field keeps the text until the echo.
+// The store queues the line or shows why not; the field keeps the text until the echo of the
+// sequence number the queued line took.
 void Chat::sendNow(int tab, int subTab, const std::string& text, const std::string& partner) {
+    const int32_t seq = store().msgSeq;
+    bool queued = false;
     if (tab == CHAT_TAB_PUBLIC) {
-        store().SendChatMessage(static_cast<pto::chat::ChannelType>(getChatTypeByPublicType(subTab)), 8, "", text, "");
+        queued = store().SendChatMessage(static_cast<pto::chat::ChannelType>(getChatTypeByPublicType(subTab)), 8, "",
+                                         text, "");
     } else if (tab == CHAT_TAB_PRIVATE && !partner.empty()) {
-        store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, text, partner);
+        queued = store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, text, partner);
     }
+    if (queued) m_linesAsked.ask(seq);
 }
 
 bool Chat::onSendMessageSucceed(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
-    if (a != nullptr && m_inputField != nullptr && m_inputField->getTag() == a->value) clearTextField();
+    // Another window's line: nothing of this one is out.
+    if (a == nullptr || !m_linesAsked.out()) return true;
+    const bool newest = m_linesAsked.newest() == a->value;
+    if (m_linesAsked.take(a->value) && newest) clearTextField();
     return true;
 }
 
