@@ -142,6 +142,12 @@ void CChatDataMgr::clear() {
     chatInfos.clear();
     globalMsg.ClearChatHistory();
     systemMsg.mails.clear();
+    {
+        // The mails go after the chat history's event: an open mail box reloads on this one.
+        GetSystemMessageEventArgs mailsGone;
+        mailsGone.flag = true;
+        data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
+    }
     fastChats[0].clear();
     fastChats[1].clear();
     voiceFileOwners.clear();

@@ -68,6 +68,12 @@ bool RoomMgr::openMic() {
            engine::UserDefault::getInstance().getBoolForKey(kOpenMicKey, false);
 }
 
+void RoomMgr::clear() {
+    m_roomList.Clear();
+    m_cleared = true;
+    fireRoomList(0, 0, 0);
+}
+
 void RoomMgr::clearRoomList() {
     m_roomList.clear_roomlist();
     m_roomList.set_page(0);
@@ -94,6 +100,7 @@ bool RoomMgr::requestRoomList(pto::room::RoomListType type, int page, bool hideI
     m_roomList.set_teamcombine(teamCombine);
     m_roomList.set_official(official);
     m_roomList.set_mapid(0);
+    m_cleared = false;
     fireRoomList(0, 0, 0);
     return true;
 }
@@ -115,6 +122,7 @@ bool RoomMgr::searchRoom(const std::string& text, int page, bool hideInBattle, i
     m_roomList.set_teamcombine(teamCombine);
     m_roomList.set_official(official);
     m_roomList.set_mapid(0);
+    m_cleared = false;
     fireRoomList(0, 0, 0);
     return true;
 }
@@ -134,6 +142,7 @@ bool RoomMgr::quickStart(pto::room::RoomListType type, bool withFriends, uint64_
 
 void RoomMgr::processSRoomList(const pto::room::SRoomList& message) {
     m_roomList.CopyFrom(message);
+    m_cleared = false;
     fireRoomList(static_cast<int>(message.page()), static_cast<int>(message.allroomnum()),
                  message.has_type() ? static_cast<int>(message.type()) : 0);
 }

@@ -41,8 +41,11 @@ public:
                          int teamCombine, int official);
     bool searchRoom(const std::string& text, int page, bool hideInBattle, int mapStyle, int teamCombine, int official);
     void clearRoomList();
-    // Logout: the whole last list message goes, the search text included.
-    void clear() { m_roomList.Clear(); }
+    // Logout: the whole last list message goes, the search text included; an open room lobby
+    // empties its tables on the RoomListUpdate this fires.
+    void clear();
+    // The logout's clear emptied the list and no list came since.
+    bool cleared() const { return m_cleared; }
     bool quickStart(pto::room::RoomListType type, bool withFriends, uint64_t mapId, int mapVersion);
 
     void processSRoomList(const pto::room::SRoomList& message);
@@ -60,5 +63,6 @@ private:
     void sendJoin(uint32_t groupId, uint64_t mapId, const std::string* password);
 
     pto::room::SRoomList m_roomList;
+    bool m_cleared = false;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -26,9 +26,12 @@ void SpectatorInfoManager::unregisterHandlers() {
 
 void SpectatorInfoManager::clear() {
     m_obList.clear();
+    m_hasList = false;
     m_obPlayers.clear();
     // The next account's first match must not show the last one's praises.
     m_obPraiseCount = 0;
+    // An open live window still lays out the last account's matches: it empties on this.
+    data::fireEvent(&LogicEventSystem::ObListUpdate);
 }
 
 void SpectatorInfoManager::addOBPlayerInfo(const pto::room::OBPlayerInfo& info) {
@@ -40,6 +43,7 @@ void SpectatorInfoManager::removeOBPlayerInfo(std::string userId) { m_obPlayers.
 void SpectatorInfoManager::processSMatchObListResponse(const pto::room::SMatchObListResponse& message) {
     data::StoreSlots::views().hideWaitingBox();
     m_obList.assign(message.obinfo().begin(), message.obinfo().end());
+    m_hasList = true;
     data::fireEvent(&LogicEventSystem::ObListUpdate);
 }
 

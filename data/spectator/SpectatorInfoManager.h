@@ -35,10 +35,15 @@ public:
     void processSMatchObservePlayerLeave(const pto::room::SMatchObservePlayerLeave& message);
     void processSMatchObservePraise(const pto::room::SMatchObservePraise& message);
 
+    // A list the server sent since the last clear; false after a logout's clear, whose
+    // ObListUpdate empties an open live window but opens none.
+    bool hasList() const { return m_hasList; }
+
     std::vector<pto::room::SMatchObListResponse_OBInfo> m_obList;
     std::map<std::string, pto::room::OBPlayerInfo> m_obPlayers;
     int32_t m_obPraiseCount = 0;
 
 private:
+    bool m_hasList = false;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

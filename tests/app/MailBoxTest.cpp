@@ -2,10 +2,13 @@
 // the read sweep on a touch, receiving and deleting the open mail, and the refused requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "testkit/MonkeyChecks.h"
 #include "tests/app/SocialSmallWindowsFixture.h"
 #include "ui/features/social/EmailPanel.h"
 
@@ -51,6 +54,14 @@ protected:
     void touch(EmailPanel* w, const std::string& title) {
         for (long i = 0; i < rows(w->table()); ++i)
             if (textAt(row(w->table(), i), "Title") == title) w->tableCellTouched(w->table(), cellOf(w->table(), i));
+    }
+    // The titles of the rows the table has laid out, in order.
+    static std::vector<std::string> drawn(EmailPanel* w) {
+        std::vector<std::string> out;
+        const long laid = static_cast<long>(w->table()->getUsedCellCount());
+        for (long i = 0; i < laid; ++i)
+            if (engine::ui::TableViewCell* c = w->table()->cellAtIndex(i)) out.push_back(textAt(c->getChildByName("Cell"), "Title"));
+        return out;
     }
     std::vector<std::pair<uint32_t, int>> operations() {
         marker();
@@ -259,6 +270,70 @@ TEST_F(MailBox, ClosingTellsTheLobbyToRefreshItsChatMarker) {
     e->ChatMessageUpdate.UnRegisterCallback(&listener);
     // The closed box no longer follows the store.
     arrive({mail(1, kDay)});
+}
+
+// The open box draws the mails the store holds after each change that reaches it: mails that
+// come in a notice or a reconnect's sync are laid out as rows, and the logout's clear, read
+// inside a frame while the box is still up, takes the last account's rows away.
+TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) {
+    using Titles = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> before;
+        std::function<void()> change;
+        Titles drawn;
+    };
+    auto mails = [this](const std::vector<uint64_t>& ids) {
+        std::vector<pto::chat::SystemMsg> out;
+        for (uint64_t id : ids) {
+            out.push_back(mail(id, kDay));
+            out.back().set_startstamp(static_cast<uint64_t>(nowMs() - static_cast<int64_t>(id) * kMinute));
+        }
+        return out;
+    };
+    const Case cases[] = {
+        {"a notice brings five mails to an empty box", {}, [&] { arrive(mails({1, 2, 3, 4, 5})); },
+         {"Mail 1", "Mail 2", "Mail 3", "Mail 4", "Mail 5"}},
+        {"a reconnect's sync brings one more", {1, 2},
+         [&] {
+             h->disconnect();
+             ASSERT_TRUE(h->connect());
+             arrive(mails({1, 2, 3}));
+         },
+         {"Mail 1", "Mail 2", "Mail 3"}},
+        // Last: the lobby goes with the logout.
+        {"a logout inside a frame", {1, 2, 3}, [&] { logoutInAFrame(); }, {}},
+    };
+    ASSERT_NE(enterConnected(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChatDataMgr::Instance()->systemMsg.mails.clear();
+        if (!c.before.empty()) arrive(mails(c.before));
+        engine::RefPtr<EmailPanel> w(open());
+        ASSERT_NE(w.get(), nullptr);
+        EXPECT_EQ(drawn(w.get()).size(), c.before.size());
+        c.change();
+        EXPECT_EQ(drawn(w.get()), c.drawn);
+        EXPECT_EQ(tresk::testkit::staleTables(w.get()), "");
+        EXPECT_EQ(shownAt(w->root(), "Root/Box/Empty"), c.drawn.empty());
+        w->removeFromParent();
+    }
+}
+
+// The close button takes a touch through the screen's input, as a player taps it, right after
+// the box opens and once its opening animation has run, with a mail notice between.
+TEST_F(MailBox, TheCloseButtonClosesTheBoxOnATouch) {
+    ASSERT_NE(enterConnected(), nullptr);
+    for (int frames : {0, 60}) {
+        SCOPED_TRACE(frames);
+        EmailPanel* w = open();
+        ASSERT_NE(w, nullptr);
+        arrive({mail(static_cast<uint64_t>(frames) + 1, kDay)});
+        for (int i = 0; i < frames; ++i) h->step();
+        press(at(w->root(), "Root/Btn_Close"));
+        h->step();
+        EXPECT_EQ(lobby()->getChildByName("Email"), nullptr);
+    }
 }
 
 }  // namespace socialwindows_test

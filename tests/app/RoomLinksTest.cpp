@@ -13,11 +13,16 @@
 #include "engine/ui/ScrollView.h"
 #include "platform/VoiceMgr.h"
 #include "room2/room2.pb.h"
+#include "testkit/MonkeyChecks.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/matchflow/GroupInvite.h"
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/teamroom/CreateTeam.h"
 #include "ui/features/bag/BuyConform.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/ModelAnswers.h"
+#include "workshop/model/WorkshopMgr.h"
+#include "mapeditor/mapeditor.pb.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "config/item/ItemRecords.h"
@@ -341,6 +346,132 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
     EXPECT_EQ(txt->getString(), "big news");
     h->step();
     EXPECT_TRUE(window->goldenHornBar()->isVisible());
+}
+
+// The room lobby's tables draw what their stores hold: a room request the server has not
+// answered yet has emptied the room list, and the logout's clear, read inside a frame while
+// the window is still up, takes the last account's rooms and feed away; the player's filters
+// stay.
+TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
+    enum Change { kRefresh, kUnasked, kLogout };
+    struct Case {
+        const char* name;
+        int tab;
+        Change change;
+    };
+    const Case cases[] = {
+        {"a refresh not answered yet", GameLobby::SUB_TAB_ROOM, kRefresh},
+        {"a list the window did not ask for", GameLobby::SUB_TAB_ROOM, kUnasked},
+        {"a logout inside a frame", GameLobby::SUB_TAB_ROOM, kLogout},
+        {"a logout inside a frame over a room search", GameLobby::SUB_TAB_SEARCH_ROOM, kLogout},
+        {"a logout inside a frame over the author feed", GameLobby::SUB_TAB_DYNAMIC, kLogout},
+        {"a logout inside a frame over the collected maps", GameLobby::SUB_TAB_COLLECTION, kLogout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!h->connected()) {
+            ASSERT_TRUE(h->connect());
+        }
+        MainScene* s = enter(false);
+        ASSERT_NE(s, nullptr);
+        // Their handlers, as the app's start-up registers them.
+        RoomMgr::Instance()->Init();
+        CreativePlayerInfoMgr::Instance().init();
+        // Filters that match rooms: the window's room requests go to the server.
+        auto& settings = engine::UserDefault::getInstance();
+        settings.setIntegerForKey(GameLobby::MAP_STYLE_DATA_KEY, 3);
+        settings.setIntegerForKey(GameLobby::TEAM_COMBINE_DATA_KEY, 5);
+        settings.setIntegerForKey(GameLobby::OFFICIAL_TYPE_DATA_KEY, 1);
+        s->openGameLobby();
+        engine::RefPtr<GameLobby> window(dynamic_cast<GameLobby*>(s->getChildByName("GameLobby")));
+        ASSERT_NE(window.get(), nullptr);
+        window->setSubTab(c.tab);
+        engine::ui::TableView* table = nullptr;
+        if (c.tab == GameLobby::SUB_TAB_COLLECTION) {
+            // The workshop's own store, which the logout deinitialises, in place of the stand-in.
+            korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
+            workshop::installWorkshopNeighbourAnswer();
+            auto index = std::make_unique<WorkshopMgr::Index>();
+            for (uint64_t id : {11u, 12u, 13u}) index->add_collectlist()->set_mapid(id);
+            WorkshopMgr::Instance().m_pWorkshopMapInfo = std::move(index);
+            window->onCreativeWorkshopDataUpdate(LogicEventArgs());
+            table = window->getCollectionTableView();
+        } else if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
+            pto::mapeditor::SSendSubscribePublishInfo feed;
+            feed.set_pageindex(1);
+            feed.set_totalpagenum(1);
+            for (int i = 0; i < 3; ++i) feed.add_publishlist()->set_publishtime(100u + static_cast<uint32_t>(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::mapeditor::SSendSubscribePublishInfo>(), feed));
+            table = window->getDynamicTableView();
+        } else {
+            pto::room::SRoomList list;
+            if (c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
+                // The player's search, which the list answers.
+                auto* field =
+                    window->getRootNode()->getChildByPathAs<engine::ui::TextField>("Root/Page/Search/Lookup/TextField");
+                ASSERT_NE(field, nullptr);
+                field->setString("dragons");
+                window->onClickSearchButton(nullptr, Touch::Ended);
+                list.set_searchmsg("dragons");
+            } else {
+                // The rooms the window asked for when it opened.
+                list.set_type(pto::room::RoomListType_1);
+            }
+            list.set_page(1);
+            list.set_allroomnum(8);
+            list.set_mapstyle(3);
+            list.set_teamcombine(5);
+            list.set_official(1);
+            for (int i = 0; i < 8; ++i) list.add_roomlist()->set_title("Room " + std::to_string(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), list));
+            table = c.tab == GameLobby::SUB_TAB_SEARCH_ROOM ? window->getSearchRoomTableView()
+                                                            : window->page(GameLobby::PAGE_ROOM).tableView;
+        }
+        h->handleAll();
+        ASSERT_NE(table, nullptr);
+        const size_t rows = c.tab == GameLobby::SUB_TAB_DYNAMIC ? 3u : c.tab == GameLobby::SUB_TAB_COLLECTION ? 2u : 8u;
+        ASSERT_EQ(table->getUsedCellCount(), rows);
+        const int style = window->getMapStyleFilter();
+
+        size_t left = 0;
+        if (c.change == kLogout) {
+            logoutInAFrame();
+            // The logout's workshop step, which the fixture's workshop stand-in does not run.
+            if (c.tab == GameLobby::SUB_TAB_DYNAMIC) CreativePlayerInfoMgr::Instance().clearData();
+        } else if (c.change == kRefresh) {
+            window->onClickRefresh(nullptr, Touch::Ended);
+        } else {
+            // Another client's search, say: the window takes nothing of it but draws the store.
+            pto::room::SRoomList other;
+            other.set_searchmsg("other");
+            other.set_mapstyle(9);
+            other.set_teamcombine(9);
+            other.set_official(2);
+            for (int i = 0; i < 3; ++i) other.add_roomlist()->set_title("Other " + std::to_string(i));
+            ASSERT_TRUE(h->deliver(idOf<pto::room::SRoomList>(), other));
+            h->handleAll();
+            left = 3;
+        }
+        EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), static_cast<int>(left));
+        EXPECT_EQ(table->getUsedCellCount(), left);
+        EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
+        EXPECT_EQ(window->getMapStyleFilter(), style);
+        if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
+            EXPECT_EQ(window->getMapStyleFilter(), 3);
+            EXPECT_EQ(window->getTeamCombineFilter(), 5);
+            EXPECT_EQ(window->getOfficialTypeFilter(), 1);
+        }
+        if (c.change == kLogout) {
+            if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
+                EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
+            }
+            h->step();
+        } else {
+            window->removeFromParent();
+        }
+    }
+    for (const char* key : {GameLobby::MAP_STYLE_DATA_KEY, GameLobby::TEAM_COMBINE_DATA_KEY, GameLobby::OFFICIAL_TYPE_DATA_KEY})
+        engine::UserDefault::getInstance().deleteValueForKey(key);
 }
 
 }  // namespace roomlinks

@@ -14,6 +14,7 @@
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "room/room.pb.h"
+#include "testkit/MonkeyChecks.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/SpectatorHUD.h"
@@ -356,6 +357,41 @@ TEST_F(SpectatorLinks, BackKeyAndCloseButtonPlayAllOutThenRemoveTheWindow) {
         EXPECT_EQ(hud()->timeline()->getCurrentAnimation(), "all_out");
         h->frames(40);
         EXPECT_EQ(hud(), nullptr);
+    }
+}
+
+// The logout's clear, read inside a frame while the lobby is still up, empties an open list
+// (its rows, a tab's list asked for and its waiting box) and opens none that was closed.
+TEST_F(SpectatorLinks, ALogoutInsideAFrameEmptiesAnOpenListAndOpensNone) {
+    struct Case {
+        const char* name;
+        bool tabAsked;
+        bool closed;
+    };
+    const Case cases[] = {{"rows drawn", false, false}, {"a tab's list asked for", true, false}, {"closed", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(enterConnected(), nullptr);
+        engine::RefPtr<MainScene> old(lobby());
+        serverLists({{"a", 1}, {"b", 2}, {"c", 3}});
+        engine::RefPtr<SpectatorHUD> live(hud());
+        ASSERT_NE(live.get(), nullptr);
+        ASSERT_EQ(live->rowCount(), 2);
+        if (c.tabAsked) release(at(live->root(), "Root/TabBar/Tab_2"));
+        if (c.closed) live->removeFromParent();
+        logoutInAFrame();
+        ASSERT_EQ(engine::Director::getInstance().getRunningScene(), old.get()) << "the switch comes with the next frame";
+        if (c.closed) {
+            EXPECT_EQ(old->getChildByName("SpectatorHUD"), nullptr);
+        } else {
+            EXPECT_EQ(old->getChildByName("SpectatorHUD"), live.get());
+            EXPECT_EQ(live->rowCount(), 0);
+            EXPECT_EQ(live->table()->cellAtIndex(0), nullptr);
+            EXPECT_TRUE(live->emptyPicture()->isVisible());
+            EXPECT_EQ(tresk::testkit::staleTables(live.get()), "");
+            EXPECT_FALSE(linkingShown());
+        }
+        h->step();
     }
 }
 

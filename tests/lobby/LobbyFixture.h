@@ -39,6 +39,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
@@ -241,6 +242,18 @@ protected:
         return lobby();
     }
     MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
+    // The platform's logout notice read inside a frame's step, before the windows' updates, as
+    // the app reads it: the stores clear and the start scene is on its way, while the lobby and
+    // its windows stay up for the rest of the frame (hold them: lobby() no longer names it).
+    void logoutInAFrame() {
+        auto& scheduler = engine::Director::getInstance().getScheduler();
+        int steps = 0;
+        scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
+            if (steps++ == 0) SceneManager::logoutCallBack(false);
+        });
+        h->step();
+        scheduler.unscheduleUpdate(&steps);
+    }
 
     // The tips shown, in order, by text id (free texts as -1).
     std::vector<int> tips() {

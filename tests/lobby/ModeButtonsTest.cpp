@@ -1,5 +1,6 @@
 // The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
 
+#include "data/spectator/SpectatorInfoManager.h"
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
@@ -168,11 +169,15 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     EXPECT_FALSE(sent[0].has_ranktype());
     EXPECT_TRUE(linkingShown());
 
-    // The answer opens the list once, then refreshes it in place.
-    s->onUpdateObList(LogicEventArgs());
-    s->onUpdateObList(LogicEventArgs());
+    // The answer opens the list once, then refreshes it in place; the logout's clear opens none.
+    auto& store = SpectatorInfoManager::s_Instance;
+    store.clear();
+    EXPECT_TRUE(windows.empty());
+    store.processSMatchObListResponse(pto::room::SMatchObListResponse());
+    store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
     EXPECT_EQ(modes.calls, (std::vector<std::string>{"show", "update"}));
+    store.clear();
 }
 
 // The lobby opens the live list on the answer to its own request only, from the server's frame:

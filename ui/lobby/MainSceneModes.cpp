@@ -7,6 +7,7 @@
 #include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -187,6 +188,11 @@ bool MainScene::askLiveList(int waitText) {
 }
 
 bool MainScene::onUpdateObList(const LogicEventArgs&) {
+    // A logout's clear empties an open list; it answers no request and opens none.
+    if (!SpectatorInfoManager::s_Instance.hasList()) {
+        if (engine::Node* open = getChildByName("SpectatorHUD")) modes().updateMatchOBList(open);
+        return true;
+    }
     engine::Node* open = getChildByName("SpectatorHUD");
     // An open list draws what it asked for itself; the lobby opens one only on its own answer.
     bool asked = false;

@@ -62,6 +62,11 @@ void CreativePlayerInfoMgr::clearData() {
         if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(this);
         bus->LogicNetClosed.UnRegisterCallback(this);
     }
+    // The room lobby's feed and author list, still up for the rest of the logout's frame,
+    // draw the last account's posts and subscriptions until told.
+    IntArgs page;
+    data::fireEvent(&LogicEventSystem::SubscribePublishInfo, page);
+    data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
 }
 
 void CreativePlayerInfoMgr::fireOpen(int own) {

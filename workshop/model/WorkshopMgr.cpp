@@ -21,6 +21,7 @@
 #include "session/FilePtoHelper.h"
 #include "session/FileUtilsExt.h"
 #include "util/TextNumber.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopLists.h"
 #include "workshop/model/WorkshopUpdateMgr.h"
 
@@ -252,6 +253,9 @@ void WorkshopMgr::Deinit() {
     m_strUploadToken.clear();
     m_strDeleteToken.clear();
     resetLimits();
+    // The index went: an open room lobby's collected maps, still up for the rest of a
+    // logout's frame, are laid out again from none.
+    workshop::fireDataUpdate(kUpdateAll, -1, 0);
 }
 
 void WorkshopMgr::resetLimits() {

@@ -151,8 +151,13 @@ void SpectatorHUD::show() {
 }
 
 void SpectatorHUD::updateMatchOBList() {
-    // The list of a tab left since names no tab: only the newest asked list is drawn.
-    if (m_listAsked.out() && !m_listAsked.takeNewest()) return;
+    if (!SpectatorInfoManager::s_Instance.hasList()) {
+        // The logout's clear: no match is left to draw, and no list asked for comes now.
+        m_listAsked.drop();
+    } else if (m_listAsked.out() && !m_listAsked.takeNewest()) {
+        // The list of a tab left since names no tab: only the newest asked list is drawn.
+        return;
+    }
     m_listWait.end();
     m_rows = (liveMatchCount() + 1) / 2;
     if (m_table != nullptr) m_table->reloadData();

@@ -424,15 +424,22 @@ void GameLobby::requestRooms(int page) {
     if (!RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
                                               teamCombineFilter, officialTypeFilter))
         roomsAsked.drop();
+    reloadRoomTables();
 }
 
 bool GameLobby::requestRoomSearch(const std::string& text, int page) {
     roomsAsked.ask(kAskRoomSearch);
-    if (RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
-                                        officialTypeFilter))
-        return true;
-    roomsAsked.drop();
-    return false;
+    const bool sent = RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
+                                                      officialTypeFilter);
+    if (!sent) roomsAsked.drop();
+    reloadRoomTables();
+    return sent;
+}
+
+// A room request empties the store's list until its answer: the tables show no rooms meanwhile.
+void GameLobby::reloadRoomTables() {
+    loadRoomList(false);
+    if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
 }
 
 void GameLobby::dropAsked() {
@@ -720,15 +727,31 @@ void GameLobby::loadRoomList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_R
 void GameLobby::loadRankList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_RANK].tableView, keepOffset); }
 
 bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
+    if (RoomMgr::Instance()->cleared()) {
+        // The logout's clear: the last account's rooms go; the filters and the tab are the
+        // player's and stay.
+        refreshPageBar(PAGE_ROOM, 0, 0);
+        if (curSubTab == SUB_TAB_SEARCH_ROOM) refreshSearchList();
+        reloadRoomTables();
+        if (getPageType(curSubTab) == PAGE_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) show(emptyNode, true);
+        hideLoadingUI();
+        return true;
+    }
     const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
     const bool search = !list.searchmsg().empty();
-    if (!roomsAsked.take(search ? kAskRoomSearch : kAskRooms)) return true;
+    if (!roomsAsked.take(search ? kAskRoomSearch : kAskRooms)) {
+        // Not an answer of this window's: its filters, tab and pages stay, but both room tables
+        // read the store, which holds this list now.
+        reloadRoomTables();
+        return true;
+    }
     mapStyleFilter = list.mapstyle();
     teamCombineFilter = list.teamcombine();
     officialTypeFilter = list.official();
     if (search) {
         if (curSubTab != SUB_TAB_SEARCH_ROOM) {
             // The search page was left: its list waits in the store for the return.
+            reloadRoomTables();
             hideLoadingUI();
             UpdateStyleFilterBtnStatus();
             return true;
@@ -737,12 +760,13 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
         if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
         refreshSearchList();
         show(emptyNode, pages[PAGE_SEARCH].maxPage == 0);
+        loadRoomList(false);  // the room page's table reads the same list
     } else {
         refreshPageBar(PAGE_ROOM, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
                        static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
         if (list.type() == pto::room::RoomListType_1) setSubTab(SUB_TAB_ROOM);
         show(emptyNode, pages[PAGE_ROOM].maxPage == 0);
-        loadRoomList(false);
+        reloadRoomTables();
     }
     hideLoadingUI();
     UpdateStyleFilterBtnStatus();

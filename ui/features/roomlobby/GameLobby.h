@@ -266,6 +266,7 @@ private:
     bool requestRoomSearch(const std::string& text, int page);
     // The window stops waiting for its lists (a lost connection).
     void dropAsked();
+    void reloadRoomTables();
     // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
     void sendRank(int type, int page);
     void reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset);

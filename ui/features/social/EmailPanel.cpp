@@ -113,8 +113,11 @@ bool EmailPanel::initLayer() {
 void EmailPanel::updateEmailList(bool reload) {
     nodes::showAt(m_root, "Root/Box/Empty", mailBox().empty());
     if (m_table == nullptr) return;
-    if (reload) {
+    // A mail that came or went (a notice, a reconnect's sync, the logout's clear) changes the
+    // rows: only a list of the same length redraws in place.
+    if (reload || mailBox().size() != m_rowsLaidOut) {
         m_table->reloadData();
+        m_rowsLaidOut = mailBox().size();
         return;
     }
     for (long i = 0; i < static_cast<long>(mailBox().size()); ++i) m_table->updateCellAtIndex(i);

@@ -4,6 +4,7 @@
 // page with its attachments, and the receive and delete requests. It keeps no mail: the
 // store's system-message event redraws it, and the page closes when the selected mail is gone.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Node.h"
@@ -69,5 +70,7 @@ private:
     engine::Node* m_root = nullptr;
     uint64_t m_selectedId = 0;
     uint32_t m_selectedType = 0;
+    // The mails the table was last laid out for.
+    size_t m_rowsLaidOut = 0;
     bool m_registered = false;
 };
