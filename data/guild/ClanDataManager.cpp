@@ -108,10 +108,14 @@ void ClanDataManager::clear() {
 }
 
 void ClanDataManager::dropOwnGuild() {
+    const bool hadMembers = !memberFriendList.empty() || guildInfo.memberlist_size() > 0;
     guildInfo.Clear();
     applyInfo.Clear();
     logList.clear();
     memberFriendList.clear();
+    // The invite windows' guild tab lists these members; a role sync without a guild drops
+    // nothing each time.
+    if (hadMembers) fireMemberList();
 }
 
 const pto::guild::PBGuildPlayerBaseInfo& ClanDataManager::getMemberPlayerInfo(const std::string& userId) const {
@@ -190,7 +194,8 @@ struct MemberKey {
 void ClanDataManager::sortMemberList(Members* members) {
     if (members == nullptr) return;
     memberFriendList.clear();
-    if (members->empty()) return;
+    // An empty list empties the invite windows' guild tab too.
+    if (members->empty()) return fireMemberList();
     std::vector<MemberKey> keys;
     keys.reserve(static_cast<size_t>(members->size()));
     for (auto it = members->pointer_begin(); it != members->pointer_end(); ++it) keys.emplace_back(*it);
@@ -208,6 +213,10 @@ void ClanDataManager::sortMemberList(Members* members) {
     // The first of a stable sort is the first of the smallest.
     auto star = std::min_element(members->begin(), members->end(), lessContribution);
     guildStarName = star->baseinfo().nickname();
+    fireMemberList();
+}
+
+void ClanDataManager::fireMemberList() {
     FriendInfoUpdateEventArgs args;
     args.kind = kMemberListKind;
     data::fireEvent(&LogicEventSystem::OnlinePlayerListUpdate, args);

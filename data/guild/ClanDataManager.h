@@ -113,6 +113,7 @@ public:
     std::vector<SFriendInfo> memberFriendList;
 
 private:
+    void fireMemberList();
     void takeGuildInfo(const pto::guild::PBGuildInfo& info);
     void takeApplyInfo(const pto::guild::PBGuildApplyInfo& info);
     void takeLogs(const pto::guild::PBGuildLogList& logs);

@@ -145,11 +145,12 @@ TEST_F(GuildStore, MemberRecordsLeaveOutThePlayer) {
     EXPECT_EQ(store().guildStarName, "nme");
     EXPECT_EQ(recorder.take(), Strings{"Players(4)"});
 
+    // An empty list is told too: the invite windows' guild tab empties with it.
     ClanDataManager::Members none;
     store().sortMemberList(&none);
     store().sortMemberList(nullptr);
     EXPECT_EQ(store().guildStarName, "nme");
-    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_EQ(recorder.take(), Strings{"Players(4)"});
 
     pto::guild::SGuildMemberListResponse list;
     *list.add_memberlist() = member("b", 4);
@@ -196,7 +197,7 @@ TEST_F(GuildStore, AnswersAsATable) {
         {"accept without applications", op(10, true, 0, false), "fresh", 0, {}, {"Players(4)", "Guild(2)"}, {}},
         {"join without guild", op(2, false), "old", 2, {}, {}, {}},
         {"refused", op(2, true, 3), "old", 2, {}, {}, {}},
-        {"leave without guild", op(4, false), "", 0, {}, {"Guild(-1)"}, {}},
+        {"leave without guild", op(4, false), "", 0, {}, {"Players(4)", "Guild(-1)"}, {}},
         {"expel", op(5, true), "fresh", 2, {}, {"Players(4)", "Guild(2)"}, {}},
         {"sign answer", op(6, false), "old", 2, {"t15024"}, {}, {}},
         {"unsent op", op(7, true), "old", 2, {}, {}, {}},
