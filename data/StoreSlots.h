@@ -78,6 +78,9 @@ public:
     // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
     // refreshes its zone; false when there is no such panel.
     virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { SEAM_DEFAULT(); return false; }
+    // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
+    // and an open zone list from them; false when there is no such panel.
+    virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }
     // Hides the new growth-task tip inside the team room window.
     virtual void hideNewGrowupTaskTip() { SEAM_DEFAULT(); }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road

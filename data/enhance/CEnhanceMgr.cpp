@@ -693,9 +693,12 @@ void CEnhanceMgr::processSPetGrowthInfo(const pto::logic::SPetGrowthInfo& m) {
     // After a reconnect the card sync rebuilds the records without their growth, and this
     // message restores it: an open growth window must redraw from it.
     const bool took = updatePetGrowth(m);
-    // The components come in the same message, whether or not a pet list exists yet.
-    MushRoomGodItemDataManager::Instance()->updateSPetGrowthInfo(m);
-    if (took) fireRefresh();
+    // The components come in the same message, whether or not a pet list exists yet; the
+    // mushroom-god window redraws them on the refresh too.
+    MushRoomGodItemDataManager& gods = *MushRoomGodItemDataManager::Instance();
+    const bool hadComponents = !gods.items.empty();
+    gods.updateSPetGrowthInfo(m);
+    if (took || hadComponents || !gods.items.empty()) fireRefresh();
 }
 
 bool CEnhanceMgr::updatePetGrowth(const pto::logic::SPetGrowthInfo& m) {

@@ -319,6 +319,15 @@ void CFriendDataMgr::UpdateMutualFriendsInfo() {
         if ((e.friendType & kMutual) == kMutual) mutual.push_back(e);
 }
 
+void CFriendDataMgr::rebuildMutual() {
+    const FriendList* held = list(kMutual);
+    const bool existed = held != nullptr;
+    const FriendList before = existed ? *held : FriendList();
+    UpdateMutualFriendsInfo();
+    const FriendList* now = list(kMutual);
+    if (now != nullptr && (!existed || *now != before)) fireListUpdated(kMutual);
+}
+
 void CFriendDataMgr::UpdateFriendsInfo(int type, const FriendInfo& info, bool add) {
     if (!validFriendSlot(type)) return;
     FriendList* l = mutableList(type);
@@ -429,11 +438,13 @@ void CFriendDataMgr::acceptPlatformEntry(const SFriendInfo& entry, pto::friends:
 void CFriendDataMgr::processSEachPowderStatus(const pto::friends::SEachPowderStatus& m) {
     if (!m_lists[kMutual]) return;
     bool matched = false;
+    bool touched[kMutual + 1] = {};
     for (const auto& p : m.eachpowder()) {
         for (int t : {kMutual, kFollow, kFan}) {
             SFriendInfo* e = findIn(m_lists[t].get(), p.userid());
             if (e == nullptr) continue;
             matched = true;
+            touched[t] = true;
             e->onlineStatus = p.status();
             if (p.status() == kStatusWithMatch) e->matchId = p.matchid();
         }
@@ -442,6 +453,10 @@ void CFriendDataMgr::processSEachPowderStatus(const pto::friends::SEachPowderSta
     if (m_lists[kFollow]) sortList(*m_lists[kFollow]);
     sortList(*m_lists[kMutual]);
     fireListUpdated(kMutual);
+    // The friend window draws the follow and fan lists' online marks and order, and takes
+    // only their own events.
+    for (int t : {kFollow, kFan})
+        if (touched[t]) fireListUpdated(t);
 }
 
 void CFriendDataMgr::processSGetPlayerList(const pto::friends::SGetPlayerList& m) {

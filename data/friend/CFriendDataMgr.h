@@ -46,6 +46,7 @@ struct SFriendInfo {
                 uint32_t fightLevel, uint32_t fightStar, int32_t nationalFlag, std::string accountId,
                 bool monthlyCard, bool officialVerify, int32_t vipLevel, bool frozen);
     static SFriendInfo fromRecord(const pto::friends::FriendInfo& r);
+    bool operator==(const SFriendInfo&) const = default;
 };
 
 // The sort rank of each online status (offline last).
@@ -141,6 +142,8 @@ private:
     // The slots asked for whose answer never came are asked for again on the next walk.
     void forgetUnansweredPlatformSlots();
     static void fireListUpdated(int type);
+    // Rebuilds the mutual list from the follow list and tells its windows when it changed.
+    void rebuildMutual();
 
     std::array<std::unique_ptr<FriendList>, kFriendSlots> m_lists;
     std::array<std::unique_ptr<FriendList>, kPlayerSlots> m_players;

@@ -144,7 +144,8 @@ void CFriendDataMgr::processSOperateFriend(const pto::friends::SOperateFriend& m
             break;
         }
     }
-    UpdateMutualFriendsInfo();
+    // The lists' own events came before the mutual list was rebuilt from them.
+    rebuildMutual();
 }
 
 void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFriendOperation& m) {
@@ -183,7 +184,8 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
             break;
         }
     }
-    UpdateMutualFriendsInfo();
+    // The lists' own events came before the mutual list was rebuilt from them.
+    rebuildMutual();
 }
 
 void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {

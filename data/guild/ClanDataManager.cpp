@@ -110,11 +110,14 @@ void ClanDataManager::clear() {
 }
 
 void ClanDataManager::dropOwnGuild() {
+    const bool hadMembers = !memberFriendList.empty() || guildInfo.memberlist_size() > 0;
     guildInfo.Clear();
     applyInfo.Clear();
     logList.clear();
     memberFriendList.clear();
-    announceMembers();
+    // The invite windows' guild tab lists these members; a role sync without a guild drops
+    // nothing each time.
+    if (hadMembers) announceMembers();
 }
 
 // The member rows went: an open invite list of the guild (a team room's) draws none of them.

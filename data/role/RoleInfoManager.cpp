@@ -539,6 +539,8 @@ void RoleInfoManager::processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpe
 
 void RoleInfoManager::processSSSyncMatchAreaInfo(const pto::user::SSyncMatchAreaInfo& m) {
     m_matchAreaInfo = std::make_unique<pto::user::SSyncMatchAreaInfo>(m);
+    // An open settings panel draws the areas (a reconnect sends them again).
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelMatchAreas();
 }
 
 void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea& m) {

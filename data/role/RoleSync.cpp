@@ -255,6 +255,9 @@ void RoleInfoManager::processSGetSocialData(const pto::friends::SGetSocialData& 
     if (m.has_follownum()) m_selfInfo.followNum = m.follownum();
     if (m.has_fansnum()) m_selfInfo.fansNum = m.fansnum();
     if (m.has_praisenum()) m_selfInfo.praiseNum = m.praisenum();
+    // The own profile draws these counts, and they come after the role's own sync (a
+    // reconnect's too): the lobby refreshes it as it does for that sync.
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
 }
 
 void RoleInfoManager::processEnhanceInfo(const pto::common::EnhanceInfo& m) {

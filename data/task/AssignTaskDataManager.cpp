@@ -353,6 +353,8 @@ void AssignTaskDataManager::processSResetDailyTask(const pto::assign::SResetDail
 
 void AssignTaskDataManager::processSGetTaskInfo(const pto::assign::SGetTaskInfo& message) {
     m_nextRefreshStamp = static_cast<double>(message.refreshstamp());
+    // The open growth window draws the countdown to this stamp.
+    data::fireEvent(&LogicEventSystem::TaskInfoUpdate);
 }
 
 const std::vector<AssignTaskData>& AssignTaskDataManager::getAssignTasksByType(int type) const {

@@ -146,6 +146,25 @@ TEST_F(FriendWindow, FollowButtonShowsTheRelation) {
     EXPECT_EQ(ops.at(0).userid(), "fan");
 }
 
+// The online-status notice reorders the follow list by the new marks: the open friend window
+// draws the new order, not the one before the notice.
+TEST_F(FriendWindow, TheOnlineStatusNoticeRedrawsTheFollowList) {
+    ASSERT_NE(enterConnected(), nullptr);
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    list(1, {friendRecord("a", 3), friendRecord("b", 3)});
+    tab(w, 0);
+    ASSERT_EQ(rows(w->table()), 2);
+    ASSERT_EQ(row(w->table(), 0)->getStringTag(), "a");
+    pto::friends::SEachPowderStatus m;
+    auto* p = m.add_eachpowder();
+    p->set_userid("a");
+    p->set_status(pto::user::OnlineStatus_4);
+    serverSends(m);
+    EXPECT_EQ(row(w->table(), 0)->getStringTag(), "b");
+    EXPECT_EQ(row(w->table(), 1)->getStringTag(), "a");
+}
+
 TEST_F(FriendWindow, BlacklistRowsOnlyUnblockAndOnlyWhileBlocked) {
     ASSERT_NE(enterConnected(), nullptr);
     Friend* w = open();

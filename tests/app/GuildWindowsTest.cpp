@@ -742,6 +742,50 @@ TEST_F(GuildWindows, EditWindows) {
     EXPECT_EQ(answers[1].SerializeAsString(), all.SerializeAsString());
 }
 
+// A quit or refuse-all box names the guild shown when it opened: a Yes once another guild is
+// the player's (a sync meanwhile) sends nothing and says so in the log.
+TEST_F(GuildWindows, AQuitOrRefuseAllBoxActsOnTheGuildItAskedAboutOrOnNothing) {
+    ASSERT_NE(enterConnected(), nullptr);
+    struct Case {
+        const char* what;
+        bool refuseAll;  // else the quit box
+        bool guildChanges;
+    };
+    const Case cases[] = {
+        {"quit, the same guild", false, false},
+        {"quit, another guild by the yes", false, true},
+        {"refuse all, the same guild", true, false},
+        {"refuse all, another guild by the yes", true, true},
+    };
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildMainHUD* w = openMain(guildOf({member("me", 1), member("m1", 0)}, 77));
+        ASSERT_NE(w, nullptr);
+        if (c.refuseAll) {
+            release(at(w->page(1), "Btn_Apply"));
+            release(at(w->applicationRoot(), "Root/Guild_Applicaiton/Btn_Clear"));
+        } else {
+            release(at(w->page(1), "Btn_Exit"));
+        }
+        ASSERT_TRUE(boxShown());
+        if (c.guildChanges) guildArrives(guildOf({member("me", 1)}, 88));
+        ASSERT_EQ(mainWindow(), w);
+        const int logged = h->logs.count("is no longer the player's");
+        pressSure();
+        const auto sentOps = ops();
+        if (c.guildChanges) {
+            EXPECT_EQ(sentOps.size(), sends);
+            EXPECT_GT(h->logs.count("is no longer the player's"), logged);
+        } else {
+            ASSERT_EQ(sentOps.size(), ++sends);
+            EXPECT_EQ(sentOps.back().optype(), c.refuseAll ? 12 : 4);
+            EXPECT_EQ(sentOps.back().guildid(), 77u);
+        }
+        PopBoxesManager::Instance()->hideConfirmBox();
+    }
+}
+
 TEST_F(GuildWindows, GuildListAndCreation) {
     ASSERT_NE(enterConnected(), nullptr);
     pto::guild::SGuildListRandResponse rand;

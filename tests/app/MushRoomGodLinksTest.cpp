@@ -511,6 +511,21 @@ TEST_F(MushRoomGodLinks, AGrowthSyncUnderThePickedRowReplacesWithThePickedCompon
     }
 }
 
+// After a reconnect the growth sync comes again with what is placed now: the open god tab draws
+// the new connection's slots and merged score at once, with no tab switch to redraw it.
+TEST_F(MushRoomGodLinks, AReconnectsGrowthSyncRedrawsTheOpenGodTab) {
+    growth({{1, 0, {3}}, {2, 1, {5}}}, {1});
+    MushRoomGodHUD* hud = open();
+    ASSERT_TRUE(visible(hud, kGod + "/Panel_Mushroon_God/Price_1/Icon"));
+    ASSERT_FALSE(visible(hud, kGod + "/Panel_Mushroon_God/Price_2/Icon"));
+
+    ASSERT_TRUE(h.loseConnection(true));
+    ASSERT_TRUE(h.connect());
+    growth({{1, 0, {3}}, {2, 1, {5}}}, {2});
+    EXPECT_FALSE(visible(hud, kGod + "/Panel_Mushroon_God/Price_1/Icon"));
+    EXPECT_TRUE(visible(hud, kGod + "/Panel_Mushroon_God/Price_2/Icon"));
+}
+
 TEST_F(MushRoomGodLinks, ASlotChangeClearsTheMarksAndShowsTheSignedDifference) {
     growth({{1, 0, {3}}, {2, 0, {5}}}, {1});
     MushRoomGodHUD* hud = open();

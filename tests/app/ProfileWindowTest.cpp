@@ -291,6 +291,32 @@ TEST_F(ProfileWindow, APageIsFilledOnceAndUpdateHUDOfTheOwnKindRefillsTheCurrent
     EXPECT_EQ(w->builtPages(), 2);
 }
 
+// After a reconnect the own role comes again and the social counts after it, in a message of
+// their own: the open own window shows the new connection's counts, not the role's old ones.
+TEST_F(ProfileWindow, AReconnectsSocialCountsRedrawTheOpenOwnWindow) {
+    enterConnected();
+    SSynRoleInfo self = roleFrame("U1", "Me", true);
+    self.set_follownum(3);
+    self.set_fansnum(4);
+    self.set_praisenum(5);
+    serverSends(self);
+    RoleInfoHUD* w = openOwn();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(textAt(page0(), "Count/Fans/Num"), "4");
+
+    ASSERT_TRUE(h->loseConnection(true));
+    ASSERT_TRUE(h->connect());
+    serverSends(roleFrame("U1", "Me", true));
+    pto::friends::SGetSocialData social;
+    social.set_follownum(13);
+    social.set_fansnum(14);
+    social.set_praisenum(15);
+    serverSends(social);
+    EXPECT_EQ(textAt(page0(), "Count/Follow/Num"), "13");
+    EXPECT_EQ(textAt(page0(), "Count/Fans/Num"), "14");
+    EXPECT_EQ(textAt(page0(), "LikeBar/Btn_Like/Num"), "15");
+}
+
 TEST_F(ProfileWindow, AHiddenProfileShowsOnlyTheHiddenNodeToOthersAndToHimself) {
     enterConnected();
     for (bool own : {false, true}) {

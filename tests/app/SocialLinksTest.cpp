@@ -2,6 +2,7 @@
 // screens, scenes and the platform shell get from them, and the follow button on real nodes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/PlatformShell.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
@@ -169,6 +171,79 @@ TEST_F(SocialLinks, InviteListsForgetTheGuildOnceLeft) {
     sync.mutable_userinfo()->set_guildid(0);
     RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
     EXPECT_TRUE(social().guildMembers().empty());
+}
+
+// The invite window open on a list that a store message shrinks: each such change is told, so
+// the window draws no row its list no longer has.
+class InviteWindowLists : public SocialLinks {
+protected:
+    InviteWindowLists() { h.runScene(engine::Scene::create()); }
+    InviteFriendView* open(int tab) {
+        auto* v = engine::createObject<InviteFriendView>();
+        v->initLayer(false, InviteFriendView::kLayout);
+        h.runningScene()->addChild(v, 400, InviteFriendView::kChildName);
+        v->loadOnlineFans(tab, false);
+        return v;
+    }
+    // The rows the table has laid out cells for.
+    static long drawn(InviteFriendView* v) {
+        long n = 0;
+        while (v->getTableView() != nullptr && v->getTableView()->cellAtIndex(n) != nullptr) ++n;
+        return n;
+    }
+    void guildOf(const std::vector<const char*>& ids) {
+        pto::guild::SGuildMemberListResponse members;
+        for (const char* id : ids) members.add_memberlist()->mutable_baseinfo()->set_userid(id);
+        deliver(members);
+    }
+};
+
+TEST_F(InviteWindowLists, AMessageThatShrinksTheShownListRedrawsIt) {
+    struct Case {
+        const char* what;
+        int tab;
+        std::function<void()> fill, change;
+        long before, after;
+    };
+    const Case cases[] = {
+        {"the guild left", 4, [this] { guildOf({"g1", "me", "g2"}); },
+         [this] {
+             pto::guild::SGuildOperationResponse leave;
+             leave.set_optype(pto::guild::GuildOpType_4);
+             deliver(leave);
+         },
+         2, 0},
+        {"an empty member list", 4, [this] { guildOf({"g1", "me", "g2"}); },
+         [this] { guildOf({}); }, 2, 0},
+        {"a role sync without the guild", 4, [this] { guildOf({"g1", "me", "g2"}); },
+         [] {
+             RoleInfoManager::s_Instance.m_selfInfo.guildId = 5;
+             pto::common::SSynRoleInfo sync;
+             sync.mutable_userinfo()->set_guildid(0);
+             RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+         },
+         2, 0},
+        {"a mutual friend unfollowed", 1, [this] { follows({record("a", 3), record("b", 3)}); },
+         [this] {
+             pto::friends::SOperateFriend m;
+             m.set_friendop(pto::friends::FRIEND_OP_UNFOLLOW);
+             *m.mutable_friendinfo() = record("b", 2);
+             deliver(m);
+         },
+         2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        InviteFriendView* v = open(c.tab);
+        ASSERT_EQ(v->getInviteType(), c.tab);
+        ASSERT_EQ(drawn(v), c.before);
+        c.change();
+        EXPECT_EQ(drawn(v), c.after);
+        v->removeFromParentAndCleanup(true);
+        ClanDataManager::s_Instance.clear();
+        friends().clear();
+    }
 }
 
 // A row holding the follow button as the result and profile screens lay it out.

@@ -172,6 +172,59 @@ TEST_F(ReplaySystemHUDTest, KeepingDropsAutoFromTheFileNameOnly) {
     EXPECT_EQ(rows(hud), (std::vector<std::string>{"A.replay Btn_Play Btn_Save"}));
 }
 
+// A keep or delete box names its recording by file: a Yes after another recording was kept or
+// deleted (which moves the rows) acts on the named one, and once the named one has left the
+// list, on nothing, with a log line and no failure toast.
+TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing) {
+    struct Case {
+        const char* what;
+        bool del;          // the delete box on the kept page, else the keep box
+        bool namedLeaves;  // the named recording is kept or deleted meanwhile, else another one
+    };
+    const Case cases[] = {
+        {"keep, another kept first", false, false},
+        {"keep, the named one kept meanwhile", false, true},
+        {"delete, another deleted first", true, false},
+        {"delete, the named one deleted meanwhile", true, true},
+    };
+    ReplaySystem& store = *ReplaySystem::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "own");
+        recent({"A.replay", "B.replay", "C.replay"});
+        for (int i = 0; c.del && i < 2; ++i) ASSERT_TRUE(store.saveToOwn(0, store.recentList()[0].path));
+        auto list = [&] { return c.del ? store.ownList() : store.recentList(); };
+        ReplaySystemHUD* hud = open();
+        if (c.del) hud->onClickPage(hud->getWindowRoot()->getChildByPath("Root/ReplaySystem/TabBar/Tab_2"), T::Ended);
+        const auto before = list();
+        ASSERT_GE(before.size(), 2u);
+        engine::Node* pressed = button(hud, 1, c.del ? "Btn_Del" : "Btn_Save");
+        const int named = pressed->getTag();
+        ASSERT_TRUE(named >= 0 && named < static_cast<int>(before.size()));
+        if (c.del)
+            hud->onClickDel(pressed, T::Ended);
+        else
+            hud->onClickSave(pressed, T::Ended);
+        ASSERT_FALSE(question().empty());
+        const int gone = c.namedLeaves ? named : (named == 0 ? 1 : 0);
+        const bool moved = c.del ? store.delOwnFile(gone) : store.saveToOwn(gone, before[static_cast<size_t>(gone)].path);
+        ASSERT_TRUE(moved);
+        MessageTip::deinit();
+        const int logged = h.logs.count("left the list while its box was open");
+        confirm();
+        // Gone from the list: the recording moved meanwhile and the named one, whichever way.
+        std::vector<std::string> want, got;
+        for (int i = 0; i < static_cast<int>(before.size()); ++i)
+            if (i != named && i != gone) want.push_back(before[static_cast<size_t>(i)].path);
+        for (const auto& r : list()) got.push_back(r.path);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(h.logs.count("left the list while its box was open") > logged, c.namedLeaves);
+        EXPECT_EQ(tip(), "");
+        hud->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(ReplaySystemHUDTest, AConfirmationAfterTheWindowClosedStillKeepsTheRecording) {
     recent({"A-Auto-1.replay"});
     ReplaySystemHUD* hud = open();

@@ -277,7 +277,8 @@ TEST_F(FriendStore, StatusRefreshSetsMatchIdOnlyForStatusOne) {
     EXPECT_EQ(store().GetFriendInfoByUserId("a", 1)->matchId, 77);
     EXPECT_EQ(store().GetFriendInfoByUserId("b", 3)->matchId, -1);
     EXPECT_EQ(ids(store().list(3)), (Strings{"b", "a"}));
-    EXPECT_EQ(recorder.take(), Strings{"List(3)"});
+    // The follow list's marks changed too, and the friend window takes only its own event.
+    EXPECT_EQ(recorder.take(), (Strings{"List(3)", "List(1)"}));
     EXPECT_TRUE(takeSent<pto::friends::CGetFriendList>().empty());
 
     pto::friends::SEachPowderStatus unknown;
@@ -404,8 +405,9 @@ TEST_F(FriendStore, OwnOperationAnswersPerOp) {
         bool mutual;
     };
     const std::vector<Case> cases = {
-        {1, {"a", "p"}, {"f", "p"}, {}, {"List(1)", "List(2)", "List(4)", "NewFans"}, {}, true},
-        {2, {"a"}, {"f", "p"}, {}, {"List(1)", "List(2)", "NewFans"}, {}, false},
+        // The mutual list is rebuilt after the others' events and told when it changed.
+        {1, {"a", "p"}, {"f", "p"}, {}, {"List(1)", "List(2)", "List(4)", "NewFans", "List(3)"}, {}, true},
+        {2, {"a"}, {"f", "p"}, {}, {"List(1)", "List(2)", "NewFans", "List(3)"}, {}, false},
         {3, {"a"}, {"f", "p"}, {"p"}, {"List(4)", "List(2)"}, {}, false},
         {4, {"a"}, {"f", "p"}, {}, {"List(4)"}, {}, false},
         {5, {"a", "p"}, {"f", "p"}, {}, {"Praised(p)"}, {"t544"}, true},
@@ -465,7 +467,7 @@ TEST_F(FriendStore, NoticesFromOtherPlayersPerOp) {
         Strings follows, fans, events;
     };
     const std::vector<Case> cases = {
-        {2, {"p"}, {"f"}, {"List(2)", "List(1)"}},
+        {2, {"p"}, {"f"}, {"List(2)", "List(1)", "List(3)"}},
         {3, {"p"}, {"f"}, {"List(2)"}},
         {4, {"p"}, {"f", "p"}, {}},
         {5, {"p"}, {"f", "p"}, {"PraisedBy(np)"}},

@@ -137,6 +137,26 @@ TEST_F(GrowupTaskPagesTest, DailyTasksShowTheirStateAndTheReplacementsLeft) {
     EXPECT_EQ(textOf(in(g->page(2), "Tips_2")), "left 1");
 }
 
+// The task query's answer carries the next daily refresh alone, and after a reconnect it comes
+// after the task sync: the open daily page counts down to it at once, not to the sync's stamp.
+TEST_F(GrowupTaskPagesTest, TheQuerysRefreshStampRedrawsTheOpenCountdownAfterAReconnect) {
+    task<DailyRandomTaskConfig>(10322, 5);
+    enterLobby();
+    GrowupHUD* g = openGrowup();
+    g->setTab(1);
+    const double now = static_cast<double>(ScreenTestHarness::serverSeconds.load());
+    taskInfo({{10322, 2, 1}}, now + 3600 + 30);
+    ASSERT_EQ(textOf(in(g->page(2), "Tips_1")), "daily 1:0");
+
+    ASSERT_TRUE(h->loseConnection(true));
+    ASSERT_TRUE(h->connect());
+    taskInfo({{10322, 2, 1}});
+    pto::assign::SGetTaskInfo query;
+    query.set_refreshstamp(static_cast<uint64_t>(now + 2 * 3600 + 30 * 60 + 30));
+    serverSends(query);
+    EXPECT_EQ(textOf(in(g->page(2), "Tips_1")), "daily 2:30");
+}
+
 TEST_F(GrowupTaskPagesTest, TheGoButtonJumpsByTheTaskRecordAndClosesTheWindow) {
     task<MainlineTaskConfig>(10320, 5, {7001}, 4100);
     task<MainlineTaskConfig>(780320, 5, {7001}, 2300);

@@ -7,6 +7,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/media/Skeleton.h"
 #include "platform/SDKManager_Android.h"
+#include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/SalePopups.h"
@@ -232,6 +233,35 @@ TEST_F(PanelReturnsTest, ThePreorderGiftOpensByItselfOnceEver) {
     store.m_tomorrowStatus = 5;
     events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
+}
+
+// The preorder offer sent again (a reconnect's sync, or after the purchase) redraws an open
+// window with the lobby's next frame: bought, it offers the claim instead of the purchase.
+TEST_F(PanelReturnsTest, APreorderOfferSentAgainRedrawsTheOpenWindow) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    engine::UserDefault::getInstance().setBoolForKey("SHOW_TOMORROW_GIFT", true);  // opened by itself once already
+    pto::shop::STomorrowGiftInfo offer;
+    offer.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(2));
+    offer.set_endtime(static_cast<uint64_t>(ScreenTestHarness::serverSeconds.load() + 3600) * 1000);
+    receive(offer);
+    h->step();
+    s->touchTomorrowGift(nullptr, kEnded);
+    auto* view = dynamic_cast<TomorrowGiftView*>(s->getChildByName("TomorrowGiftView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->getRootNode(), nullptr);
+    engine::Node* buy = view->getRootNode()->getChildByPath("Root/Wnd/Btn_Buy");
+    engine::Node* get = view->getRootNode()->getChildByPath("Root/Wnd/Btn_Get");
+    ASSERT_TRUE(buy != nullptr && get != nullptr);
+    ASSERT_TRUE(buy->isVisible());
+    ASSERT_FALSE(get->isVisible());
+
+    offer.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(3));
+    receive(offer);
+    h->step();
+    EXPECT_EQ(s->getChildByName("TomorrowGiftView"), view);
+    EXPECT_FALSE(buy->isVisible());
+    EXPECT_TRUE(get->isVisible());
 }
 
 TEST_F(PanelReturnsTest, TheWebShareHandsItsTextsOverInTheirOrder) {

@@ -371,6 +371,18 @@ protected:
     static std::string zoneText(SettingPanel* p) {
         return p->getRootNode()->getChildByPathAs<engine::ui::Text>("Root/Page_1/CellList/Cell_9/Tag")->getString();
     }
+    // The panel opened from the lobby's button, on a connection the stores listen to; null
+    // without it.
+    SettingPanel* openPanel() {
+        if (!h->connect()) return nullptr;
+        // Stores made by earlier tests lost their handlers with those tests' connections.
+        data::DataStores::deInit();
+        data::DataStores::init();
+        MainScene* s = enter();
+        if (s == nullptr) return nullptr;
+        s->touchSetting(nullptr, kEnded);
+        return dynamic_cast<SettingPanel*>(s->getChildByName(SettingPanel::kChildName));
+    }
     // Picks the row, confirms it, and the server answers with that area.
     void pick(SettingPanel* p, size_t row, uint32_t area) {
         p->onClickCell(rows(p)[row]->getChildByPath("Button_1"), kEnded);
@@ -384,14 +396,7 @@ protected:
 };
 
 TEST_F(SettingsFromTheLobby, APickedMatchAreaRedrawsTheListAndClosesIt) {
-    ASSERT_TRUE(h->connect());
-    // Stores made by earlier tests lost their handlers with those tests' connections.
-    data::DataStores::deInit();
-    data::DataStores::init();
-    MainScene* s = enter();
-    ASSERT_NE(s, nullptr);
-    s->touchSetting(nullptr, kEnded);
-    auto* panel = dynamic_cast<SettingPanel*>(s->getChildByName(SettingPanel::kChildName));
+    SettingPanel* panel = openPanel();
     ASSERT_NE(panel, nullptr);
 
     // The recommended area: the list marks it and the box says so; its button closes the list.
@@ -415,6 +420,31 @@ TEST_F(SettingsFromTheLobby, APickedMatchAreaRedrawsTheListAndClosesIt) {
     pick(panel, 2, 33);
     EXPECT_EQ(panel->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(panel), "T40101");
+}
+
+// The match areas come again (a reconnect's syncs send them) while the panel and its zone list
+// are open: both draw the new areas.
+TEST_F(SettingsFromTheLobby, MatchAreasSentAgainRedrawTheOpenPanelAndItsList) {
+    addText(40102, "T40102");
+    RoleInfoManager::s_Instance.m_chosenMatchArea = 33;
+    SettingPanel* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->showSelectZone();
+    ASSERT_EQ(rows(panel).size(), 3u);
+    ASSERT_EQ(zoneText(panel), "T40101");
+
+    pto::user::SSyncMatchAreaInfo areas;
+    for (auto [id, name] : {std::pair{22u, "south"}, {44u, "west"}}) {
+        auto* a = areas.add_matchareainfos();
+        a->set_areaid(id);
+        a->set_areaname(name);
+    }
+    receive(areas);
+    ASSERT_NE(panel->getZoneWindow(), nullptr);
+    ASSERT_EQ(rows(panel).size(), 2u);
+    EXPECT_EQ(rows(panel)[1]->getChildByPathAs<engine::ui::Text>("Text_1")->getString(), "west");
+    // The chosen area is none of the new ones.
+    EXPECT_EQ(zoneText(panel), "T40102");
 }
 
 }  // namespace

@@ -316,6 +316,48 @@ TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedS
     EXPECT_EQ(heard.count["186"], 1);
 }
 
+// The automatic arrangement's box names the team shown when it opened: a Yes after another tab
+// was chosen arranges the named team, and once a sync took that team away, nothing (logged).
+TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNothing) {
+    struct Case {
+        const char* what;
+        bool teamLeaves;  // else another tab is chosen meanwhile
+    };
+    const Case cases[] = {{"another tab chosen by the yes", false}, {"the team gone in a sync", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cards();
+        teams({{{0}, 10}, {{2}, 20}}, 3);
+        CPetFightingNewArrayed* s = open();
+        auto tab = [&](int n) {
+            return dynamic_cast<engine::ui::Widget*>(node(s->getRoot(), "Root/TabBar")->getChildByName("Btn_" + std::to_string(n)));
+        };
+        press(tab(2));
+        ASSERT_EQ(s->getShownTeam(), 1);
+        press(node(s->getRoot(), "Root/Team/Btn_Auto"));
+        ASSERT_TRUE(boxShown());
+        if (c.teamLeaves) {
+            teams({{{0}, 10}}, 3);
+        } else {
+            press(tab(1));
+            ASSERT_EQ(s->getShownTeam(), 0);
+        }
+        const size_t saved = sent<pto::logic::CSavePetFightArray>().size();
+        const int logged = h.logs.count("left the team list");
+        box()->onClickSure(nullptr, TouchEventType::Ended);
+        const auto saves = sent<pto::logic::CSavePetFightArray>();
+        if (c.teamLeaves) {
+            EXPECT_EQ(saves.size(), saved);
+            EXPECT_GT(h.logs.count("left the team list"), logged);
+        } else {
+            ASSERT_EQ(saves.size(), saved + 1);
+            EXPECT_EQ(saves.back().array().idx(), 1);
+        }
+        s->removeFromParentAndCleanup(true);
+        h.step();
+    }
+}
+
 TEST_F(PetTeamTest, ClosingMakesTheShownTeamTheOneInUseAnnouncesTheTeamsAndLeaves) {
     cards();
     struct Case {

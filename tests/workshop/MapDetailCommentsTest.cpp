@@ -427,6 +427,53 @@ TEST_F(CommentPage, WritingReEditingAndDeletingTheOwnComment) {
     EXPECT_EQ(p->m_vecAllComment.front().id, 11);
 }
 
+// The comment delete and the revert boxes name the map shown when they opened: once another page
+// has made another map current by the Yes, the comment stays and nothing is reverted (logged).
+TEST_F(CommentPage, TheDeleteAndRevertBoxesActOnTheMapTheyAskedAboutOrOnNothing) {
+    struct Case {
+        const char* what;
+        bool revert;    // else the own comment's delete box
+        bool otherMap;  // another map made current while the box is open
+    };
+    const Case cases[] = {
+        {"delete, the same map", false, false},
+        {"delete, another map current", false, true},
+        {"revert, the same map", true, false},
+        {"revert, another map current", true, true},
+    };
+    route("deleteComments", ok(R"({"mapId":4099})"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(makeCurrent(othersMap(kMap, "maps/c/1")));
+        Page* p = openWith(firstPage("[" + comment(7, R"(,"content":"mine")") + "]", "[]", "[" + comment(7) + "]"));
+        ASSERT_NE(p, nullptr);
+        top(p);
+        if (c.revert)
+            p->onClickRevertMapBtn(nullptr, kEnded);
+        else
+            touchEnded(rowAt(p, 0, "Cell_21/Btn_Comment"));
+        ASSERT_TRUE(box()->isVisible());
+        if (c.otherMap) {
+            ASSERT_TRUE(makeCurrent(othersMap(0x2003, "maps/c/2")));
+        }
+        const size_t deletes = requestsTo("deleteComments");
+        const int logged = harness_.logs.count("is no longer the current map");
+        box()->onClickSure(nullptr, kEnded);
+        if (c.revert) {
+            EXPECT_EQ(barOf(p) != nullptr, !c.otherMap);
+        } else if (!c.otherMap) {
+            EXPECT_TRUE(until([&] { return requestsTo("deleteComments") > deletes; }));
+            EXPECT_TRUE(answered(cm::REQ_DELETE_COMMENT));
+        } else {
+            harness_.step();
+            EXPECT_EQ(requestsTo("deleteComments"), deletes);
+        }
+        EXPECT_EQ(harness_.logs.count("is no longer the current map") > logged, c.otherMap);
+        p->removeFromParentAndCleanup(true);
+        harness_.step();
+    }
+}
+
 TEST_F(CommentPage, AReportedCommentLeavesTheListAndTheHeadsOpenProfiles) {
     Page* p = openWith(firstPage("[]", "[" + comment(4) + "]", "[" + comment(3) + "," + comment(4) + "]"));
     ASSERT_NE(p, nullptr);

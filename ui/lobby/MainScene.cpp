@@ -105,6 +105,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
             SEAM_ANSWERS(MainScene, refreshAnniversaryTabsRedPoint),
             SEAM_ANSWERS(MainScene, settingPanelChooseMatchArea),
+            SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
             SEAM_ANSWERS(MainScene, hideNewGrowupTaskTip),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),

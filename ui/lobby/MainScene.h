@@ -213,6 +213,7 @@ public:
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
     bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
+    bool settingPanelMatchAreas() override;
     void closeWorkshopHall() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;

@@ -162,6 +162,9 @@ bool MainScene::onShowTomorrowGiftView(const LogicEventArgs&) {
         break;
     case 2:
     case 3: {
+        // The offer sent again (a reconnect's sync, or bought meanwhile) is what an open window
+        // shows; only a window never shown before opens by itself.
+        if (open != nullptr) open->updateGiftData();
         auto& settings = engine::UserDefault::getInstance();
         if (!settings.getBoolForKey(kTomorrowShownKey, false)) {
             settings.setBoolForKey(kTomorrowShownKey, true);

@@ -91,6 +91,8 @@ bool MainScene::settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& m
     return SettingPanel::forwardChooseMatchArea(this, message);
 }
 
+bool MainScene::settingPanelMatchAreas() { return SettingPanel::forwardMatchAreas(this); }
+
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
     lobby::addWindow(this, "SevenDaysActivityView", "SevenDaysActivityView", 0, panelInit("SevenDaysActivityView"));
 }

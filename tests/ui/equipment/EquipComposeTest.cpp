@@ -161,6 +161,46 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
     EXPECT_EQ(sent(2).size(), 2u);
 }
 
+// The box about using up a levelled piece names the pieces chosen when it opened: a Yes after
+// another piece was chosen, or after a sync took one away, composes nothing and logs it.
+TEST_F(EquipCompose, TheLevelledPieceBoxsYesComposesThePiecesItAskedAboutOrNothing) {
+    struct Case {
+        const char* what;
+        int meanwhile;  // 0 nothing, 1 another piece chosen, 2 a chosen piece gone in a sync
+    };
+    const Case cases[] = {{"the same pieces", 0}, {"another piece chosen", 1}, {"a chosen piece gone", 2}};
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own({piece(301, kHelm), piece(302, kHelm, 3), piece(303, kHelm), piece(304, kHelm)});
+        openView();
+        for (uint64_t uid : {301, 302, 303}) choose(uid);
+        pressCompose();
+        ASSERT_EQ(confirmText(), "T120039");
+        if (c.meanwhile == 1) {
+            choose(303);  // out again
+            choose(304);
+            ASSERT_EQ(view->getSelection().size(), 3u);
+        } else if (c.meanwhile == 2) {
+            change(2, piece(303, kHelm));
+        }
+        const int logged = h.logs.count("the pieces changed while the box was open");
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        h.frames(40);
+        if (c.meanwhile == 0) {
+            const auto requests = sent(++sends);
+            ASSERT_EQ(requests.size(), sends);
+            EXPECT_EQ(requests.back().mainequipid(), 301u);
+            EXPECT_EQ(std::vector<uint64_t>(requests.back().assitequipids().begin(), requests.back().assitequipids().end()),
+                      (std::vector<uint64_t>{302, 303}));
+        } else {
+            EXPECT_EQ(h.sentFrames(10005).size(), sends);
+            EXPECT_GT(h.logs.count("the pieces changed while the box was open"), logged);
+        }
+        view->removeFromParent();
+    }
+}
+
 TEST_F(EquipCompose, TheRequestNamesTheSlotOnePieceAsMain) {
     own({piece(301, kHelm), piece(302, kHelm), piece(303, kHelm)});
     openView();

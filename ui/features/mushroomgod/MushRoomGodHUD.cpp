@@ -65,6 +65,7 @@ MushRoomGodHUD::~MushRoomGodHUD() {
         if (e->MushRoomGodSlotChange != nullptr) e->MushRoomGodSlotChange->UnRegisterCallback(this);
         if (e->MixMushRoomGodSlotSelect != nullptr) e->MixMushRoomGodSlotSelect->UnRegisterCallback(this);
         e->LogicNetClosed.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
     }
     for (auto& r : m_registrations) data::LogicLink::off(r);
 }
@@ -81,6 +82,13 @@ bool MushRoomGodHUD::init() {
             m_previewAsked.drop();
             m_useAsked.drop();
             if (m_mixing || m_awaitingReply || m_resultPending) resetStalledMix("the logic connection closed");
+            return true;
+        });
+        // The card store's full refresh comes with each pet growth sync (a reconnect's too),
+        // which replaces the components and what is placed: the god tab draws them again.
+        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto* u = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&a);
+            if (u != nullptr && u->configId == -1 && m_root != nullptr) updateUI();
             return true;
         });
     }

@@ -121,6 +121,16 @@ bool SettingPanel::forwardChooseMatchArea(engine::Node* lobby, const pto::user::
     return true;
 }
 
+bool SettingPanel::forwardMatchAreas(engine::Node* lobby) {
+    auto* panel = lobby != nullptr ? dynamic_cast<SettingPanel*>(lobby->getChildByName(kChildName)) : nullptr;
+    if (panel == nullptr) return false;
+    engine::RefPtr<SettingPanel> keep(panel);
+    panel->refreshZone();
+    // The open list's rows are the old areas: drawn again from the new ones.
+    if (panel->zoneWindow != nullptr) panel->showSelectZone();
+    return true;
+}
+
 engine::Node* SettingPanel::find(const std::string& rest) const {
     return rootNode != nullptr ? rootNode->getChildByPath("Root" + pathPrefix + rest) : nullptr;
 }
