@@ -2167,20 +2167,30 @@ struct Monkey::Impl : WindowSetUpDraws {
         // The battle scene, its connection to the relay and the hero's pick, bounded in wall time.
         const int64_t until = wallNs() + kRelayEntryNs;
         bool picked = false;
+        // The scene switch and the preload run on frames; the connection, the relay's start and
+        // its first frames on the machine's time, which the walk waits out without frames, so the
+        // frames the entry takes are the seed's.
         while (wallNs() < until) {
             frame();
             GameScene* game = GameScene::current();
-            if (sm()->getSceneType() != Scene_Game || game == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            if (!picked && BattleNet::Instance() != nullptr && BattleNet::Instance()->isConnected()) {
+            if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
+            BattleNet* net = BattleNet::Instance();
+            if (net == nullptr) continue;
+            if (net->IsConnecting())
+                LoopbackTcpServer::waitUntil([net] { return !net->IsConnecting(); }, std::chrono::milliseconds(1500));
+            if (!picked && net->isConnected()) {
                 auto* add = new pto::battle::COperateMessage__AddHero();
                 add->set_heroid(3000000);
-                picked = BattleNet::Instance()->SendCmd(add, true);
+                picked = net->SendCmd(add, true);
+                if (picked) {
+                    LoopbackTcpServer::waitUntil([this] { return relay->frame() > 0; }, std::chrono::milliseconds(1500));
+                    // Two passes of the connection's thread once the relay started: its start is in.
+                    const uint64_t passes = net->passCount();
+                    LoopbackTcpServer::waitUntil([net, passes] { return net->passCount() >= passes + 2; },
+                                                 std::chrono::milliseconds(1500));
+                }
             }
             if (game->isBattleStarted() && relay->frame() > 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ++relayBattles;
         GameScene* game = GameScene::current();
