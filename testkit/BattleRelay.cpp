@@ -124,7 +124,8 @@ void BattleRelay::run() {
             handle(ev);
         }
         const auto now = std::chrono::steady_clock::now();
-        if (now < nextTick) continue;
+        const int asked = ticksAsked_.load();
+        if (options_.stepped ? ticksDone_.load() >= asked : now < nextTick) continue;
         nextTick = now + std::chrono::milliseconds(options_.tickMs);
         // The match starts once every player has added a hero: a client that a loaded machine
         // keeps loading would otherwise join after the end and have no hero in it.
@@ -147,6 +148,7 @@ void BattleRelay::run() {
             if (reached) ++injected_;
         }
         for (auto& [peer, s] : seats_) enet_host_flush(peer);
+        if (options_.stepped) ticksDone_.store(asked);
     }
 }
 

@@ -11,7 +11,8 @@
 //   BattleNet::Instance()->Connect("127.0.0.1", relay.port(), 0, seat);
 //   relay.frame(); relay.syncs(); relay.lost();
 //
-// The relay runs in real time (one frame each tickMs) and stops by itself after runLimitMs.
+// The relay runs in real time (one frame each tickMs), or a tick at each step() when stepped,
+// and stops by itself after runLimitMs.
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
         int players = 2;            // the match starts once this many players are in
         int endFrame = 451;         // the frame that carries the room end
         int tickMs = 4;             // one relayed frame
+        // True: a tick only when step() asks for one, not each tickMs (a caller that runs the
+        // client's frames itself, so the frames each of its frames takes in are its own).
+        bool stepped = false;
         int runLimitMs = 60000;     // the relay stops by itself after this
         int window = 60;            // frames per frame message
         int withholdSeat = 0;       // the seat whose frames stop at withholdFrame (0: nobody's)
@@ -74,6 +78,10 @@ public:
 
     void start();
     void stop();
+    // Stepped: one tick more for the relay's thread; done once ticks() has reached it (its
+    // frames and what was injected sent and flushed).
+    int step() { return ++ticksAsked_; }
+    int ticks() const { return ticksDone_.load(); }
     int frame() const { return frame_.load(); }
     // Reconnects of the withheld seat after its frames stopped.
     int reconnects() const { return reconnects_.load(); }
@@ -120,6 +128,8 @@ private:
     std::map<int, std::map<uint32_t, std::pair<uint32_t, uint32_t>>> syncs_;
     std::vector<std::pair<std::string, bool>> injections_;  // under mutex_
     std::atomic<int> injected_{0};
+    std::atomic<int> ticksAsked_{0};
+    std::atomic<int> ticksDone_{0};
 };
 
 }  // namespace tresk::testkit

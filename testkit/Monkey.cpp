@@ -406,6 +406,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     void frame(float dt = kFrame) {
         handOver();
+        relayHandOver();
         g_appMs += static_cast<int64_t>(dt * 1000.f);
         ++framesRun;
         const LogicNet::Traffic before = LogicNet::Instance()->traffic();
@@ -439,6 +440,26 @@ struct Monkey::Impl : WindowSetUpDraws {
     // opens a window lets them run out first, or its window would count as the scene's.
     void baseSettled() {
         while (baseFrames > 0 && running() != nullptr) frame();
+    }
+    // A battle over the relay: the relay ticks once a frame, once what the battle connection
+    // queued went out, and the frame starts once what the relay sent is in (each bounded), so
+    // the relay frames a frame takes in are the walk's, not the machine's.
+    void relayHandOver() {
+        BattleNet* net = BattleNet::Instance();
+        if (relay == nullptr || net == nullptr || !net->isConnected()) return;
+        const int64_t started = wallNs();
+        struct Waited {
+            Monkey::Impl& m;
+            int64_t from;
+            ~Waited() { m.handOverNs += wallNs() - from; }
+        } waited{*this, started};
+        const auto bound = std::chrono::milliseconds(500);
+        const auto passes = [net](uint64_t from) { return [net, from] { return net->passCount() >= from + 2; }; };
+        LoopbackTcpServer::waitUntil([net] { return net->pendingCommands() == 0; }, bound);
+        LoopbackTcpServer::waitUntil(passes(net->passCount()), bound);
+        const int tick = relay->step();
+        LoopbackTcpServer::waitUntil([this, tick] { return relay->ticks() >= tick; }, bound);
+        LoopbackTcpServer::waitUntil(passes(net->passCount()), bound);
     }
     // The windows seen are known by address: one that left the scene (freed maybe, its address
     // the next node's) is forgotten at the frame's end, and all of them with their scene, so a
@@ -2119,7 +2140,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     int battleMessages = 0;
     int relayBattles = 0;
     static constexpr int kRelayMap = 1001;       // the sample's battle map
-    static constexpr int64_t kRelayEntryNs = 1'200'000'000;  // the entry's wall time, under the hang bound
+    static constexpr int kRelayEntryFrames = 120;
+    static constexpr int64_t kRelayEntryNs = 8'000'000'000;  // only when the waits run out: under the watchdog's bound
 
     bool relayBattleRunning() const {
         return relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr;
@@ -2141,6 +2163,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         ro.players = 1;
         ro.loss = ro.duplicate = ro.reorder = 0;
         ro.tickMs = 33;
+        ro.stepped = true;
         ro.endFrame = 30 * 600;
         ro.runLimitMs = 15 * 60 * 1000;
         relay = std::make_unique<BattleRelay>(ro);
@@ -2164,31 +2187,29 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         ++m.messagesSent_;
         settle();
-        // The battle scene, its connection to the relay and the hero's pick, bounded in wall time.
+        // The battle scene, its connection to the relay and the hero's pick, bounded in frames
+        // (and, should the waits run out each time, in wall time).
         const int64_t until = wallNs() + kRelayEntryNs;
         bool picked = false;
-        // The scene switch and the preload run on frames; the connection, the relay's start and
-        // its first frames on the machine's time, which the walk waits out without frames, so the
+        int entryFrames = 0;
+        // The scene switch and the preload run on frames, the relay's ticks with them; the
+        // connection on the machine's time, which the walk waits out without frames, so the
         // frames the entry takes are the seed's.
-        while (wallNs() < until) {
+        while (entryFrames++ < kRelayEntryFrames && wallNs() < until) {
             frame();
             GameScene* game = GameScene::current();
             if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
             BattleNet* net = BattleNet::Instance();
             if (net == nullptr) continue;
-            if (net->IsConnecting())
+            if (net->IsConnecting()) {
+                const int64_t from = wallNs();
                 LoopbackTcpServer::waitUntil([net] { return !net->IsConnecting(); }, std::chrono::milliseconds(1500));
+                handOverNs += wallNs() - from;
+            }
             if (!picked && net->isConnected()) {
                 auto* add = new pto::battle::COperateMessage__AddHero();
                 add->set_heroid(3000000);
                 picked = net->SendCmd(add, true);
-                if (picked) {
-                    LoopbackTcpServer::waitUntil([this] { return relay->frame() > 0; }, std::chrono::milliseconds(1500));
-                    // Two passes of the connection's thread once the relay started: its start is in.
-                    const uint64_t passes = net->passCount();
-                    LoopbackTcpServer::waitUntil([net, passes] { return net->passCount() >= passes + 2; },
-                                                 std::chrono::milliseconds(1500));
-                }
             }
             if (game->isBattleStarted() && relay->frame() > 0) break;
         }
@@ -2308,7 +2329,10 @@ struct Monkey::Impl : WindowSetUpDraws {
         fill(*msg, hostile, 0, budget);
         const int before = relay->injected();
         relay->inject(std::string(1, static_cast<char>(s.id)) + positional(*msg), chance(50));
-        LoopbackTcpServer::waitUntil([&] { return relay->injected() > before; }, std::chrono::milliseconds(300));
+        // The relay sends it at its next tick, which the step asks for.
+        const int tick = relay->step();
+        LoopbackTcpServer::waitUntil([&] { return relay->ticks() >= tick && relay->injected() > before; },
+                                     std::chrono::milliseconds(300));
         const bool sent = relay->injected() > before;
         if (sent) ++battleMessages;
         // Its frames: the battle's connection takes it on its own turn.
