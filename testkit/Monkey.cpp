@@ -2327,6 +2327,14 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::unique_ptr<gp::Message> msg(factory->GetPrototype(s.type)->New());
         int budget = 400;
         fill(*msg, hostile, 0, budget);
+        // A battle that closed its connection (an end the last message made): the relay may not
+        // have seen the close yet, so whether a seat would take it is the machine's.
+        BattleNet* net = BattleNet::Instance();
+        if (net == nullptr || !net->isConnected()) {
+            frames(3);
+            noteNewWindows();
+            return what + " (the battle's connection is closed)";
+        }
         const int before = relay->injected();
         relay->inject(std::string(1, static_cast<char>(s.id)) + positional(*msg), chance(50));
         // The relay sends it at its next tick, which the step asks for.
