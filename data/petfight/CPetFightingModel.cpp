@@ -252,6 +252,7 @@ void CPetFightingModel::Clear() {
     DailyMushroomGodPvpNum = 0;
     mushGodPvpUser = MushroomGodPvpUserInfo();
     lastBattleStage = {1, 1, 1, 0};
+    m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
     data::fireEvent(&LogicEventSystem::PVEArrayedChange);
 }
@@ -262,6 +263,7 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
     arrayInfos.clear();
     for (const auto& a : m.infos()) arrayInfos.push_back(OneArrayInfo::fromArray(a));
     resolveTeams();
+    teamCardsMoved();  // the event below goes anyway
 
     PveProgress = {{1, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 3, 0}};
     for (const auto& p : m.pveprogress()) {
@@ -373,7 +375,28 @@ bool CPetFightingModel::_onEnhanceInfoUpdate(const LogicEventArgs&) {
     // The card store may have replaced its records: nothing may keep the old ones.
     allHeros.clear();
     resolveTeams();
+    // A card the teams name came or went: the team windows redraw whichever of the two
+    // events they hear first.
+    if (teamCardsMoved()) data::fireEvent(&LogicEventSystem::PVEArrayedChange);
     return true;
+}
+
+bool CPetFightingModel::teamCardsMoved() {
+    std::vector<int32_t> now;
+    for (const OneArrayInfo& t : arrayInfos) {
+        now.push_back(t.idx);
+        for (const Record* r : t.pets) now.push_back(r->storeId());
+        now.push_back(0);
+        for (const Record* r : t.heros) now.push_back(r->storeId());
+        now.push_back(-1);
+    }
+    if (now == m_teamCards) return false;
+    m_teamCards = std::move(now);
+    return true;
+}
+
+void CPetFightingModel::afterTeamEdit() {
+    if (teamCardsMoved()) data::fireEvent(&LogicEventSystem::PVEArrayedChange);
 }
 
 void CPetFightingModel::resolveTeams() {
@@ -554,6 +577,7 @@ bool CPetFightingModel::setPetAutoArrayed(int teamIndex) {
         t->pets.push_back(r);
     }
     t->keepIds();
+    afterTeamEdit();
     return true;
 }
 
@@ -571,6 +595,7 @@ bool CPetFightingModel::addPetIntoArrayed(bool add, int teamIndex, int enhanceId
         t->pets.insert(t->pets.begin() + position, pet);
     }
     t->keepIds();
+    afterTeamEdit();
     return true;
 }
 
@@ -581,7 +606,16 @@ int CPetFightingModel::changeHeroArrayed(int teamIndex, int heroEnhanceId) {
     if (t == nullptr || hero == nullptr) return 0;
     t->heros = {hero};
     t->keepIds();
+    afterTeamEdit();
     return 0;
+}
+
+void CPetFightingModel::restoreHeros(int teamIndex, const std::vector<Record*>& heros) {
+    OneArrayInfo* t = team(teamIndex);
+    if (t == nullptr) return;
+    t->heros = heros;
+    t->keepIds();
+    afterTeamEdit();
 }
 
 int CPetFightingModel::changePetSort(int teamIndex, bool up, int position) {
@@ -593,11 +627,13 @@ int CPetFightingModel::changePetSort(int teamIndex, bool up, int position) {
         if (position < 1 || position >= count) return -1;
         std::swap(t->pets[p], t->pets[p - 1]);
         t->keepIds();
+        afterTeamEdit();
         return position - 1;
     }
     if (position < 0 || position >= count - 1) return -1;
     std::swap(t->pets[p], t->pets[p + 1]);
     t->keepIds();
+    afterTeamEdit();
     return position + 1;
 }
 

@@ -216,10 +216,14 @@ public:
     std::vector<SEnhanceInfoWithConfig*>& getOwnedPets();
     void resetUnLockPets();
     std::vector<SEnhanceInfoWithConfig*>& getAllHeros();
+    // The team edits below fire PVEArrayedChange when the team changes: the windows drawing it
+    // redraw before the server's answer.
     bool setPetAutoArrayed(int teamIndex);
     bool addPetIntoArrayed(bool add, int teamIndex, int enhanceId, int position);
     int changeHeroArrayed(int teamIndex, int heroEnhanceId);
     int changePetSort(int teamIndex, bool up, int position);
+    // Puts back the heroes an edit replaced (a save that could not be sent).
+    void restoreHeros(int teamIndex, const std::vector<SEnhanceInfoWithConfig*>& heros);
     // Asks to switch the team in use; true when the request was queued (an equal index sends
     // nothing and answers false).
     bool setCurArrayedIndex(int teamIndex);
@@ -333,9 +337,17 @@ private:
     void loadStoryFlags();
     // Team records pointing into the card store are looked up again.
     void resolveTeams();
+    // True when the teams' resolved cards differ from the last call's; read only while the
+    // records are the store's current ones.
+    bool teamCardsMoved();
+    // Fires PVEArrayedChange when an edit changed the teams' cards.
+    void afterTeamEdit();
 
     std::vector<data::LogicLink::Registration> m_registrations;
     LogicEventSystem* m_subscribed = nullptr;
+    // The teams' resolved card ids as last drawn (index, pets, 0, heroes, -1 per team): ids,
+    // since the store may free the records they were read from.
+    std::vector<int32_t> m_teamCards;
     // The last pet sort: its input (power and record in the card store's order) and result.
     std::vector<std::pair<int, SEnhanceInfoWithConfig*>> m_petKeys;
     std::vector<std::pair<int, SEnhanceInfoWithConfig*>> m_sortedFrom;

@@ -277,6 +277,70 @@ TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
     EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/PetInfo/Power/Num")), "100");
 }
 
+// Every change of the model's team reaches the screen: its own arrangement (before the
+// server's answer), an edit of the pet choice above it, a reconnect's card and team syncs, and
+// a logout. The screen's pets, and the slots it draws, are the model's team's pets the card
+// store holds.
+TEST_F(PetTeamTest, TheScreenDrawsTheModelsTeamAfterEveryChangeOfIt) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;  // the team 0 the server sends before the screen opens
+    };
+    const Case cases[] = {{"opened on an empty team", {}},    {"the arrangement's yes", {0}},
+                          {"the pet choice's insert", {0}},   {"the pet choice's move", {0, 1}},
+                          {"the hero choice", {0}},           {"a reconnect's syncs", {0}},
+                          {"a logout", {0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        cards();
+        teams({{c.team, 10}}, 3);
+        CPetFightingNewArrayed* s = open();
+        if (what == "the arrangement's yes") {
+            press(node(s->getRoot(), "Root/Team/Btn_Auto"));
+            ASSERT_TRUE(boxShown());
+            box()->onClickSure(nullptr, TouchEventType::Ended);
+        } else if (what == "the pet choice's insert") {
+            model().addPetIntoArrayed(true, 0, pet(5), 1);
+        } else if (what == "the pet choice's move") {
+            ASSERT_EQ(model().changePetSort(0, true, 1), 0);
+        } else if (what == "the hero choice") {
+            model().changeHeroArrayed(0, kHeroB);
+        } else if (what == "a reconnect's syncs") {
+            // The teams come before the cards: the team names a pet the store gets only later.
+            h.disconnect();
+            ASSERT_TRUE(h.connect());
+            teams({{{0, 2}, 10}}, 3);
+            cards();
+        } else if (what == "a logout") {
+            data::DataStores::clearData();
+        }
+        std::vector<int> held, heroes;
+        if (const OneArrayInfo* t = model().team(0)) {
+            for (int id : t->petIds)
+                if (CEnhanceMgr::Instance()->FindEnhanceInfoByID(id) != nullptr) held.push_back(id);
+            heroes.assign(t->heroIds.begin(), t->heroIds.end());
+        }
+        if (what != "a logout") {
+            EXPECT_FALSE(held.empty());
+        }
+        const OneArrayInfo shown = s->getShownRecord();
+        std::vector<int> drawn, drawnHeroes;
+        for (const SEnhanceInfoWithConfig* r : shown.pets) drawn.push_back(static_cast<int>(r->info.uid()));
+        for (const SEnhanceInfoWithConfig* r : shown.heros) drawnHeroes.push_back(static_cast<int>(r->info.uid()));
+        EXPECT_EQ(drawn, held);
+        if (what != "a logout") {
+            EXPECT_EQ(drawnHeroes, heroes);
+        }
+        if (what != "a logout") {
+            for (int p = 0; p < 3; ++p)
+                EXPECT_EQ(slotKind(slotOf(s, p)), p < static_cast<int>(held.size()) ? "pet" : "empty") << "position " << p;
+        }
+        s->removeFromParentAndCleanup(true);
+        h.step();
+    }
+}
+
 TEST_F(PetTeamTest, GuideStepsOpenTheBoxTheHeroChoiceOrClose) {
     cards();
     teams({{{0}, 10}, {{1}, 10}}, 5);

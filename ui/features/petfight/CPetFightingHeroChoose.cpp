@@ -214,8 +214,7 @@ void CPetFightingHeroChoose::onClickChooseButton(engine::Ref*, Phase type) {
     heroModel().changeHeroArrayed(teamIndex, enhanceIdOf(hero));
     if (!heroModel().sendSeverData(teamIndex)) {
         // The model keeps no change the server never heard of.
-        t->heros = before;
-        t->keepIds();
+        heroModel().restoreHeros(teamIndex, before);
         MessageTip::CreateTips(nodes::text(kTextRefused));
         return;
     }

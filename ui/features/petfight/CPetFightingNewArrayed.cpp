@@ -277,12 +277,14 @@ void CPetFightingNewArrayed::synItems() {
         changePending = true;
         if (mayPlay) playHpAnim();
     }
+    // The ids the team names that the card store holds now, not the model's resolved records:
+    // on a card update this screen may hear the store before the model resolves again.
     pets.clear();
     heros.clear();
-    for (const SEnhanceInfoWithConfig* p : record.pets)
-        if (p != nullptr) pets.push_back(p->storeId());
-    for (const SEnhanceInfoWithConfig* p : record.heros)
-        if (p != nullptr) heros.push_back(p->storeId());
+    for (int32_t id : record.petIds)
+        if (card(id) != nullptr) pets.push_back(id);
+    for (int32_t id : record.heroIds)
+        if (card(id) != nullptr) heros.push_back(id);
     record.pets.clear();
     record.heros.clear();
     unlockCount = model().getPetUnlockSiteCount();
