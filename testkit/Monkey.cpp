@@ -649,6 +649,20 @@ struct Monkey::Impl : WindowSetUpDraws {
         }
         return done();
     }
+    // The same, then frames up to `atLeast` in all: the player waits that long whenever the
+    // machine got there, so the frames the wait takes are the walk's (a login's connect and
+    // its answers can land a frame apart on a loaded machine).
+    bool untilPaced(const std::function<bool()>& done, int limit, int atLeast) {
+        int ran = 0;
+        for (; ran < limit && !done(); ++ran) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (!done()) return false;
+        for (; ran < atLeast; ++ran) frame();
+        return true;
+    }
+    static constexpr int kLoginFrames = 30;
 
     bool launch() {
         const Options& o = m.options_;
@@ -738,10 +752,10 @@ struct Monkey::Impl : WindowSetUpDraws {
                                    R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
                                "", 2});
         const std::string userId = a.userId;
-        if (!until([&userId] {
+        if (!untilPaced([&userId] {
                 return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
                        RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
-            }, 3000))
+            }, 3000, kLoginFrames))
             return false;
         account = who;
         frames(3);
@@ -1756,11 +1770,11 @@ struct Monkey::Impl : WindowSetUpDraws {
         // The answer is taken on the next frame: until then a run already on the start scene
         // would look logged out while the old account's stores are still full.
         frame();
-        const bool started = until([] {
+        const bool started = untilPaced([] {
             return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
                    StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                    LogicNet::Instance()->isConnected();
-        }, 3000);
+        }, 3000, kLoginFrames);
         if (!started) {
             // The frame's queued tap on an old window acted after the logout (a match, a scene).
             if (!inputWindow.empty())
