@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "data/DataStores.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/StoreEvents.h"
+#include "testkit/MonkeyChecks.h"
+#include "tests/support/InsideAFrame.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StoreBuyFixture.h"
 
@@ -102,6 +105,42 @@ TEST_F(StoreGoldHouseTest, APieceCountChangeRefillsEveryRowInPlace) {
     EXPECT_EQ(page->getTable()->cellAtIndex(1), second);
     EXPECT_EQ(textAt(slot(page, 0, 1), "Name"), "renamed 1");
     EXPECT_EQ(textAt(slot(page, 1, 2), "Name"), "renamed 6");
+}
+
+// The gold house's table takes a list of another length: a logout's clear read inside a frame
+// (the old account's rows must go) and a new answer with more goods.
+TEST_F(StoreGoldHouseTest, AListOfAnotherLengthLaysTheTableOutAgain) {
+    struct Case {
+        const char* name;
+        bool logout;
+        int goodsAfter;
+        long rowsAfter;
+    };
+    const Case cases[] = {{"a logout inside a frame", true, 0, 0}, {"a longer answer", false, 9, 3},
+                          {"a shorter answer", false, 1, 1}};
+    for (const Case& c : cases) {
+        goldHouse(numbered(5));
+        CNewStoreGoldHouseView* page = goldPage();
+        ASSERT_NE(page, nullptr) << c.name;
+        h.frames(40);
+        ASSERT_TRUE(page->isVisible()) << c.name;  // the table check skips a hidden page
+        ASSERT_EQ(rows(page), 2) << c.name;
+        ASSERT_EQ(tresk::testkit::staleTables(view()), "") << c.name;
+        if (c.logout) {
+            ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { data::DataStores::clearData(); }, [this] { h.step(); }), 1)
+                << c.name;
+        } else {
+            goldHouse(numbered(c.goodsAfter));
+        }
+        h.frames(2);
+        EXPECT_EQ(view()->pageContent(STORE_TAB_GOLD_HOUSE), page) << c.name;
+        EXPECT_EQ(rows(page), c.rowsAfter) << c.name;
+        EXPECT_EQ(tresk::testkit::staleTables(view()), "") << c.name;
+        if (c.rowsAfter > 0) {
+            EXPECT_EQ(textAt(slot(page, c.rowsAfter - 1, 1), "Name"), "goods " + std::to_string((c.rowsAfter - 1) * 4 + 1))
+                << c.name;
+        }
+    }
 }
 
 TEST_F(StoreGoldHouseTest, AGoodsWithoutItemRecordSkipsOnlyItsPieceProgress) {

@@ -58,6 +58,7 @@ void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
     if (model != nullptr) m_rowSize = model->getContentSize();
 
     m_table = storefill::addGoodsTable(nodes::child(m_root, "Page_2"), this, this);
+    if (m_table != nullptr) m_laidRows = numberOfCellsInTableView(m_table);
     if (LogicEventSystem* e = gh_events())
         e->PiecesInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
@@ -88,11 +89,22 @@ void CNewStoreGoldHouseView::onClickItemButton(int goodsId) {
 void CNewStoreGoldHouseView::freshTableView(bool reload) {
     if (m_table == nullptr) return;
     if (reload) {
-        m_table->reloadData();
+        reloadTable();
         return;
     }
     const long rows = numberOfCellsInTableView(m_table);
+    // Refilling in place keeps the old layout: a list of another length (a logout's clear, a
+    // new answer) needs the table laid out again.
+    if (rows != m_laidRows) {
+        reloadTable();
+        return;
+    }
     for (long i = 0; i < rows; ++i) m_table->updateCellAtIndex(i);
+}
+
+void CNewStoreGoldHouseView::reloadTable() {
+    m_laidRows = numberOfCellsInTableView(m_table);
+    m_table->reloadData();
 }
 
 bool CNewStoreGoldHouseView::onPiecesInfoUpdate(const LogicEventArgs&) {

@@ -49,6 +49,7 @@ public:
     engine::Node* getRoot() const { return m_root; }
 
 private:
+    void reloadTable();
     void fillRow(engine::Node* row, long index);
     void fillSlot(engine::Node* slot, const pto::shop::Goods& goods);
 
@@ -57,4 +58,6 @@ private:
     engine::Node* m_root = nullptr;
     int m_tab = 0;
     int m_itemId = -1;
+    // The rows the table was last laid out for.
+    long m_laidRows = 0;
 };
