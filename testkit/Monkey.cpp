@@ -451,16 +451,40 @@ struct Monkey::Impl : WindowSetUpDraws {
         struct Waited {
             Monkey::Impl& m;
             int64_t from;
-            ~Waited() { m.handOverNs += wallNs() - from; }
+            ~Waited() {
+                m.handOverNs += wallNs() - from;
+                m.relayStepNs += wallNs() - from;
+            }
         } waited{*this, started};
         const auto bound = std::chrono::milliseconds(500);
         const auto passes = [net](uint64_t from) { return [net, from] { return net->passCount() >= from + 2; }; };
-        LoopbackTcpServer::waitUntil([net] { return net->pendingCommands() == 0; }, bound);
-        LoopbackTcpServer::waitUntil(passes(net->passCount()), bound);
+        // The relay still ticks once a frame when a wait ran out (a paused connection, a relay
+        // at its limit), but the battle waits no more: a stalled battle must not stall the walk.
+        // A step of many frames (a reconnect's) spends its budget, then goes on unwaited.
+        if (relayStalled.empty() && relayStepNs > kRelayStepBudgetNs) {
+            relayStalled = "the relay hand-over took over 1.5 s in one step";
+            std::fprintf(stderr, "monkey: step %d: %s; this battle's frames may part from another run's\n", stepNumber(),
+                         relayStalled.c_str());
+        }
+        if (relayStalled.empty()) {
+            if (!LoopbackTcpServer::waitUntil([net] { return net->pendingCommands() == 0; }, bound))
+                relayStalled = "the battle connection's queue did not go out";
+            else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))
+                relayStalled = "the battle connection's thread did not run";
+        }
         const int tick = relay->step();
-        LoopbackTcpServer::waitUntil([this, tick] { return relay->ticks() >= tick; }, bound);
-        LoopbackTcpServer::waitUntil(passes(net->passCount()), bound);
+        if (!relayStalled.empty()) return;
+        if (!LoopbackTcpServer::waitUntil([this, tick] { return relay->ticks() >= tick; }, bound))
+            relayStalled = "the relay did not tick";
+        else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))
+            relayStalled = "the battle connection's thread did not run";
+        if (!relayStalled.empty())
+            std::fprintf(stderr, "monkey: step %d: %s within 0.5 s; this battle's frames may part from another run's\n",
+                         stepNumber(), relayStalled.c_str());
     }
+    std::string relayStalled;  // why the hand-over of this battle over the relay stopped
+    int64_t relayStepNs = 0;   // the relay hand-over's wall time in this step
+    static constexpr int64_t kRelayStepBudgetNs = 1'500'000'000;
     // The windows seen are known by address: one that left the scene (freed maybe, its address
     // the next node's) is forgotten at the frame's end, and all of them with their scene, so a
     // node made later at that address is never taken for it.
@@ -2173,6 +2197,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string relayBattle(MainScene& lobby) {
         note("scene: a battle over the relay");
         endRelayBattle();
+        relayStalled.clear();
         BattleRelay::Options ro;
         ro.players = 1;
         ro.loss = ro.duplicate = ro.reorder = 0;
@@ -2473,6 +2498,7 @@ bool Monkey::step() {
     const int64_t waited0 = runQueueWaitNs();
     i.stepStarted = t0;
     i.handOverNs = 0;
+    i.relayStepNs = 0;
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         g_journal.add(std::to_string(stepNumber_) + ": back to the lobby");
