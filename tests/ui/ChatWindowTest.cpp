@@ -590,7 +590,7 @@ TEST_F(ChatTest, TheOpenListFollowsTheStoreThroughALogoutANewRoomAndTheHistory) 
         ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::chat::SGetHistoryChatRecords>(), m));
         h->handleAll();
     };
-    auto storedConversation = [this, privateLines] {
+    auto storedConversation = [privateLines] {
         // Saved by the logout's clear, loaded again at the next login.
         privateLines();
         data::DataStores::clearData();
@@ -609,7 +609,7 @@ TEST_F(ChatTest, TheOpenListFollowsTheStoreThroughALogoutANewRoomAndTheHistory) 
         {"team, a room opens", 0, 3, lines(pto::chat::CHANNEL_TYPE_TEAM), [] { CTeamMgr::ClearTeamMessages(); }, 0, ""},
         {"private, logout", 1, 0, privateLines, logout, 0, ""},
         {"guild, the history", 0, 1, [] {}, history, 2, ""},
-        {"private, stored conversations", 1, 0, storedConversation, [this] { chat().loadChatData(); }, 2, "ann"},
+        {"private, stored conversations", 1, 0, storedConversation, [] { chat().loadChatData(); }, 2, "ann"},
     };
     auto& settings = engine::UserDefault::getInstance();
     for (const Case& c : cases) {
