@@ -87,9 +87,10 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
     GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(runPlanted(10),
-                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 10, step [0-9]+ \\(replay: "
-                 "--seed 10 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+    // A seed whose walk meets the freed record after a card sync before any logout does.
+    EXPECT_DEATH(runPlanted(20),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 20, step [0-9]+ \\(replay: "
+                 "--seed 20 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
 #endif
 }
 
