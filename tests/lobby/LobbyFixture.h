@@ -43,6 +43,7 @@
 #include "ui/scene/SceneEntry.h"
 #include "ui/scene/SceneManager.h"
 #include "util/Neighbour.h"
+#include "tests/support/InsideAFrame.h"
 
 namespace lobbytest {
 
@@ -246,13 +247,7 @@ protected:
     // the app reads it: the stores clear and the start scene is on its way, while the lobby and
     // its windows stay up for the rest of the frame (hold them: lobby() no longer names it).
     void logoutInAFrame() {
-        auto& scheduler = engine::Director::getInstance().getScheduler();
-        int steps = 0;
-        scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
-            if (steps++ == 0) SceneManager::logoutCallBack(false);
-        });
-        h->step();
-        scheduler.unscheduleUpdate(&steps);
+        tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); });
     }
 
     // The tips shown, in order, by text id (free texts as -1).

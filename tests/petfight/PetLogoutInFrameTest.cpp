@@ -10,6 +10,7 @@
 #include "ui/features/petfight/CPetFightingPetChoose.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/scene/CommonScene.h"
+#include "tests/support/InsideAFrame.h"
 
 namespace petteam {
 namespace {
@@ -22,14 +23,7 @@ public:
     engine::Node* openTeamScreen() { return open(); }
     // The logout as the platform's notice brings it: read in the scene's step of one frame.
     void logoutInsideAFrame() {
-        auto& scheduler = engine::Director::getInstance().getScheduler();
-        int steps = 0;
-        scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
-            if (steps++ == 0) SceneManager::logoutCallBack(false);
-        });
-        h.step();
-        scheduler.unscheduleUpdate(&steps);
-        ASSERT_EQ(steps, 1);
+        ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }), 1);
         ASSERT_EQ(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(0)), nullptr) << "the cards went";
     }
     engine::Node* onHub(engine::Node* screen, const char* name) {

@@ -21,6 +21,7 @@
 #include "ui/scene/SceneEntry.h"
 #include "user/user.pb.h"
 #include "util/GameUserInfo.h"
+#include "tests/support/InsideAFrame.h"
 
 namespace scenetest {
 namespace {
@@ -443,13 +444,7 @@ TEST_F(LoginHalfTest, TheTapQueuedInTheLogoutsFrameReachesNoWindowOfTheOldScene)
     input.touchEnded(1, at);
     ASSERT_EQ(oldTaps, 1) << "the old scene takes taps before the logout";
 
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    int steps = 0;
-    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&steps](float) {
-        if (steps++ == 0) SceneManager::logoutCallBack(false);
-    });
-    h.step();
-    scheduler.unscheduleUpdate(&steps);
+    tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h.step(); });
     ASSERT_EQ(engine::Director::getInstance().getRunningScene(), old) << "the switch comes with the next frame";
     input.touchBegan(2, at);
     input.touchEnded(2, at);

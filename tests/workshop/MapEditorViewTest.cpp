@@ -45,6 +45,7 @@
 #include "workshop/ui/UiAnswers.h"
 #include "workshop/ui/WorkshopEditorScene.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
+#include "tests/support/InsideAFrame.h"
 
 namespace {
 
@@ -460,13 +461,7 @@ TEST_F(MapEditorView, ALogoutInsideTheFrameLeavesTheLayersNoEditor) {
     model()->m_iBrushEntityId = kKnight;
     const Vec2 at = screenOf(4, 2);
     view_->setScrollDirection(0);
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    int steps = 0;
-    scheduler.scheduleUpdate(&steps, CommonScene::kStepPriority - 1, false, [&](float) {
-        if (steps++ == 0) mgr().Deinit();
-    });
-    harness_.step();
-    scheduler.unscheduleUpdate(&steps);
+    tresk::testsupport::runInsideAFrame([] { mgr().Deinit(); }, [this] { harness_.step(); });
     ASSERT_EQ(model(), nullptr);
 
     auto& input = engine::Director::getInstance().getEventDispatcher();
