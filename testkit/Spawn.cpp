@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,8 +106,10 @@ void forEachEntry(int folder, Each each) {
     for (long n; (n = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0;) {
         for (long at = 0; at < n;) {
             const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+            // The name runs past the struct's one char: read through the buffer, not the member.
+            const char* name = buffer + at + offsetof(LinuxDirent64, name);
             at += d->reclen;
-            if (std::strcmp(d->name, ".") != 0 && std::strcmp(d->name, "..") != 0) each(d->name);
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) each(name);
         }
     }
 }

@@ -489,10 +489,8 @@ int runBattleMode(int argc, char** argv) {
                 runner::counted(r.tables, "table", "tables").c_str(), runner::counted(r.modules, "module", "modules").c_str(),
                 runner::counted(r.records, "record", "records").c_str(), r.malformed, r.withoutClass, missing,
                 unreadable.empty() ? "" : (", " + std::to_string(unreadable.size()) + " cannot be read").c_str());
-    if (!unreadable.empty()) {
-        runner::error("the resource root " + runner::printable(resRoot) + " has " +
-                      (unreadable.size() == 1 ? "a table that cannot be read: " : "tables that cannot be read: ") +
-                      runner::someTables(unreadable));
+    if (const std::string why = runner::unreadableProblem(resRoot, unreadable); !why.empty()) {
+        runner::error(why);
         return 1;
     }
     if (!tablesOk) {

@@ -69,16 +69,19 @@ std::vector<std::string> unreadableTables(const std::string& root, const ConfigL
     return out;
 }
 
+std::string unreadableProblem(const std::string& root, const std::vector<std::string>& unreadable) {
+    if (unreadable.empty()) return {};
+    return "the resource root " + printable(root) + " has " +
+           (unreadable.size() == 1 ? "a table that cannot be read: " : "tables that cannot be read: ") +
+           someTables(unreadable);
+}
+
 std::string tablesProblem(const std::string& root, bool wholeList) {
     engine::FileUtils::getInstance().setResourceRoot(root);
     const bool whole = InitConfigData::init();
     const ConfigLoadReport& r = InitConfigData::lastReport();
     const std::string shown = printable(root);
-    const std::vector<std::string> unreadable = unreadableTables(root, r);
-    if (!unreadable.empty())
-        return "the resource root " + shown + " has " +
-               (unreadable.size() == 1 ? "a table that cannot be read: " : "tables that cannot be read: ") +
-               someTables(unreadable);
+    if (const std::string why = unreadableProblem(root, unreadableTables(root, r)); !why.empty()) return why;
     if (r.tables + r.modules == 0) return "the resource root " + shown + " holds no tables";
     if (!whole) {
         const size_t n = r.malformedTables.size();

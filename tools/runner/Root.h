@@ -18,6 +18,8 @@ std::string rootFolderProblem(const std::string& root);
 // file without read permission, a folder of the name), each with the system's reason: the
 // loader takes them for missing.
 std::vector<std::string> unreadableTables(const std::string& root, const ConfigLoadReport& report);
+// Those tables named as the error they are; empty when there are none.
+std::string unreadableProblem(const std::string& root, const std::vector<std::string>& unreadable);
 
 // The tables of the root loaded (the root set as the resource root): empty when none is
 // malformed or cannot be read and, with `wholeList`, none of the list is missing; else why not,
