@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,16 +100,16 @@ Streams runnerStreams(const std::vector<std::string>& args, const std::string& e
     return {r.status, r.output, std::string((std::istreambuf_iterator<char>(in)), {})};
 }
 
-// The runner as a user the permission bits hold: root (whom the tests may run as) reads and writes
-// every file. Empty when this is root and there is no way to be another user.
-std::string asUser() {
-    if (::geteuid() != 0) return " ";
-    if (tresk::testsupport::runCommand("setpriv --version >/dev/null 2>&1").status != 0) return {};
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+// What runs a command as a user the permission bits hold: root (whom the tests may run as) reads
+// and writes every file. None when this is root and there is no way to be another user.
+std::optional<std::string> asUser() {
+    if (::geteuid() != 0) return std::string();
+    if (tresk::testsupport::runCommand("setpriv --version >/dev/null 2>&1").status != 0) return std::nullopt;
+    return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
 }
 
-// The runner started with its output to a file, its pid returned; `sig` restored to its default
-// first (a test run in the background has SIGINT ignored).
+// The runner started with its output to a file, its pid returned; the signals the tests send are
+// at their default in it (a test run in the background has SIGINT ignored).
 pid_t startRunner(const std::vector<std::string>& args, const std::string& log) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
@@ -123,13 +124,15 @@ pid_t startRunner(const std::vector<std::string>& args, const std::string& log) 
     ::_exit(127);
 }
 
-// Waits until the path exists, at most 30 s (or until the process `pid` ends); whether it does.
+// Waits until the path exists, at most 30 s or until the process `pid` ends (left for its waiter
+// to reap); whether it does.
 bool appears(const std::filesystem::path& path, pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         if (std::filesystem::exists(path)) return true;
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -724,8 +727,9 @@ TEST_F(RunnerErrors, AMonkeyTraceThatCannotBeWrittenFailsTheRun) {
 // Files the runner cannot read are said to be so, with the system's reason, not taken for
 // missing ones; run as a user the permission bits hold.
 TEST_F(RunnerErrors, AnUnreadableTableIsSaidSoWithTheSystemsReason) {
-    const std::string user = asUser();
-    if (user.empty()) GTEST_SKIP() << "running as root without setpriv: every file can be read";
+    const std::optional<std::string> as = asUser();
+    if (!as) GTEST_SKIP() << "running as root without setpriv: every file can be read";
+    const std::string user = *as;
     fs::copy(TRESK_SOURCE_DIR + "/res", dir / "locked", fs::copy_options::recursive);
     fs::permissions(dir / "locked" / "ConfigData" / "config.hero.HeroConfig.txt", fs::perms::none);
     fs::copy(TRESK_SOURCE_DIR + "/res", dir / "lockedtables", fs::copy_options::recursive);
@@ -750,8 +754,9 @@ TEST_F(RunnerErrors, AnUnreadableTableIsSaidSoWithTheSystemsReason) {
 // A read-only root is copied for the road's clients as files they can write (their ini files name
 // the road's servers), by a user the permission bits hold.
 TEST_F(RunnerErrors, TheRoadCompletesFromAReadOnlyRoot) {
-    const std::string user = asUser();
-    if (user.empty()) GTEST_SKIP() << "running as root without setpriv: a read-only root is writable";
+    const std::optional<std::string> as = asUser();
+    if (!as) GTEST_SKIP() << "running as root without setpriv: a read-only root is writable";
+    const std::string user = *as;
     fs::copy(TRESK_SOURCE_DIR + "/res", dir / "readonly", fs::copy_options::recursive);
     for (const auto& e : fs::recursive_directory_iterator(dir / "readonly"))
         fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
