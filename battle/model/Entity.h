@@ -149,6 +149,8 @@ public:
     static constexpr int kGridSnapState = 17370060;
     static constexpr int kLevelUpSkill = 610020;
     static constexpr int kTopLevelSkill = 6710020;
+    // The highest level a row id, (level - 1) * 10000 past the first level's, can name.
+    static constexpr int kHighestLevel = INT32_MAX / 10000 + 1;
     // Skills cast by a skill's first update nest on the stack; content that casts itself
     // instantly would never end, so a cast deeper than this is refused with a log line.
     static constexpr int kMaxCastDepth = 32;
