@@ -324,10 +324,11 @@ TEST_F(FrameOps, HostileMoveDirectionsNameTheDirectionOfTheirRemainder) {
     const std::vector<std::pair<int32_t, int>> cases = {
         {0, 0}, {89, 356}, {90, 0}, {91, 4}, {179, 356}, {536870912, 128}, {INT32_MAX, 148}};
     for (const auto& [steps, degrees] : cases) {
-        apply([&](SFrameUpdate* f) {
+        const int32_t dir = steps;  // a lambda does not capture a structured binding in every compiler
+        apply([dir](SFrameUpdate* f) {
             auto* op = f->add_cmdmove();
             op->set_playerindex(1);
-            op->set_thumbnaildir(steps);
+            op->set_thumbnaildir(dir);
         });
         EXPECT_TRUE(h->fixedState(6).active) << steps;
         EXPECT_EQ(h->getStickDir(), degrees) << steps;
