@@ -19,9 +19,7 @@
 #include "battle/battle.pb.h"
 #include "battle/match/BattleFieldController.h"
 #include "battle/match/BattleManager.h"
-#include "battle/match/CustomTimer.h"
 #include "battle/match/MatchRules.h"
-#include "battle/match/PlayerInfoManager.h"
 #include "battle/match/StateDigest.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/RandNum.h"
@@ -235,14 +233,7 @@ std::vector<std::string> play(const uint8_t* data, size_t size) {
         if (unit % kDigestEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
     }
     digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
-
-    PlayerInfoManager::Instance().sortAllInfos();
-    battlefuzz::expectTreeWalkAnswers(bm);
-    bm->deInit();
-    BattleManager::destroyInstance();
-    CustomTimer::s_Instance.Clear();
-    match_rules::endBattle();
-    PlayerInfoManager::Instance().clearPlayerData();
+    battlefuzz::endMatch(bm);
     return digests;
 }
 
