@@ -7,7 +7,7 @@
 #              inputs from a fixed seed (fuzz/runs.txt): the same run on every machine
 #   fuzz-long  the same targets exploring at random for FUZZ_SECONDS each (default 60); what it
 #              finds is mended, or goes into the corpus with its fix
-#   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build, as
+#   clang-san  clang with both sanitizers: the fuzz targets, then ctest, from the same build, as
 #              repeatable as fuzz (FUZZ_SECONDS makes them explore instead); what CI runs beside
 #              gcc: one build covers clang, the sanitizers and fuzzing
 #   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
