@@ -379,6 +379,41 @@ TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuil
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
 }
 
+// The logout read in a frame's step ends the old session at once: the frame's input on the old
+// windows (a press on an open box's Yes, then on a button that opens a box), whether it comes
+// through the dispatcher or straight to the handlers as the monkey presses, opens no box, sends
+// nothing and shows no tip; the old boxes go with the switch.
+TEST_F(GuildWindows, TheInputOfALogoutsFrameActsForNoOne) {
+    ASSERT_NE(enterConnected(), nullptr);
+    engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));
+    ASSERT_NE(w.get(), nullptr);
+    touchMember(w.get(), 1);
+    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
+    ASSERT_TRUE(boxShown());
+    ASSERT_EQ(boxText(), "T15017 na");
+    const size_t opsBefore = ops().size();
+    const std::string tipBefore = lastTip();
+    engine::RefPtr<engine::Node> yes(at(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes"));
+    engine::RefPtr<engine::Node> quit(at(w->page(1), "Btn_Exit"));
+    ASSERT_TRUE(yes && quit);
+    engine::Director::getInstance().postInput([yes, quit](engine::EventDispatcher& d) {
+        for (engine::Node* n : {yes.get(), quit.get()}) {
+            d.touchBegan(7, centre(n));
+            d.touchEnded(7, centre(n));
+        }
+        release(yes.get());
+        release(quit.get());
+    });
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    EXPECT_EQ(boxText(), "T15017 na") << "the Yes did not close the box, and no other box opened";
+    EXPECT_EQ(lastTip(), tipBefore) << "no refused send's tip";
+    EXPECT_EQ(sentCount<pto::guild::CGuildOperationRequire>(), opsBefore);
+    h->step(0.f);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
+    EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+}
+
 TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1)}, 9007199254740993ULL));

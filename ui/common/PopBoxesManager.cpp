@@ -42,9 +42,18 @@ void setText(engine::Node* root, const char* path, const char* text) {
     nodes::setTextOfAt<engine::ui::Text>(root, path, text ? text : "");
 }
 
+// A box on a scene being left acts for no one: its answer would act for a session or a scene
+// that has gone.
+bool cut(const engine::RefPtr<engine::Node>& root, const char* what) {
+    if (!root || !root->isInCutScene()) return false;
+    engine::log("PopBoxesManager: the scene is being left; the %s does nothing", what);
+    return true;
+}
+
 // Hides the root when shown, then runs a copy of the callback: the callback may show this box
 // again, which replaces the stored callbacks while the copy runs.
 void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) {
+    if (cut(root, "box's answer")) return;
     if (nodes::shown(root.get())) root->setVisible(false);
     BoxCallback cb = stored;
     if (cb) cb();
@@ -138,7 +147,7 @@ void NetErrorBox::deInit() {
 }
 
 void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "net-error box")) return;
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "CC/Text", text);
     m_sureCallback = nullptr;
@@ -191,7 +200,7 @@ void ConfirmBox::deInit() {
 
 void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
                       const char* sureCaption, const char* cancelCaption) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "confirm box")) return;
     engine::Node* root = m_pRoot.get();
     root->setVisible(true);
     setText(root, "Root/Wnd/Tips", text);
@@ -223,7 +232,8 @@ void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
 void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClickCancel(sender, type); }
 
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-    if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get())) return;
+    if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get()) || cut(m_pRoot, "back key"))
+        return;
     close(m_pRoot, m_cancelCallback);
     event->stopPropagation();
 }
@@ -257,7 +267,7 @@ void SingleButtonBox::deInit() {
 }
 
 void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "single-button box")) return;
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "Root/Wnd/Tips", text);
     m_sureCallback = nullptr;

@@ -2,7 +2,8 @@
 
 // The four modal boxes every common scene carries: the linking (waiting) box, the net-error
 // box, the confirm box and the single-button box. Built hidden when a scene is entered, then
-// only shown and hidden; a request never creates a node.
+// only shown and hidden; a request never creates a node. Once the scene is being left (cut),
+// no box opens and no box's answer acts.
 
 #include <functional>
 #include <string>
