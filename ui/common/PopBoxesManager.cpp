@@ -196,11 +196,19 @@ void ConfirmBox::deInit() {
     removeRoot(m_pRoot);
     m_sureCallback = nullptr;
     m_cancelCallback = nullptr;
+    forgetSubject();
+}
+
+void ConfirmBox::forgetSubject() {
+    m_pOwner.reset();
+    m_recheck = nullptr;
+    m_subjectNames = {};
 }
 
 void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
                       const char* sureCaption, const char* cancelCaption) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "confirm box")) return;
+    forgetSubject();
     engine::Node* root = m_pRoot.get();
     root->setVisible(true);
     setText(root, "Root/Wnd/Tips", text);
@@ -215,18 +223,50 @@ void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallba
     if (m_pTimeline) m_pTimeline->play("Birth", false);
 }
 
+void ConfirmBox::show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
+                      const char* text2, const char* sureCaption, const char* cancelCaption) {
+    // A box already up keeps its own subject.
+    if (!m_pRoot || m_pRoot->isVisible()) return;
+    show(text, sure, cancel, text2, sureCaption, cancelCaption);
+    if (!isVisible()) return;
+    m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
+    m_recheck = std::move(subject.recheck);
+    std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
+    if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
+    m_subjectNames = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id)};
+}
+
+std::string ConfirmBox::whyNot() const {
+    if (m_subjectNames.owner.empty()) return "";
+    if (!m_pOwner || !m_pOwner->isRunning()) return "its window has gone";
+    return m_recheck ? m_recheck() : "";
+}
+
 void ConfirmBox::hide() {
     if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
+    forgetSubject();
 }
 
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    if (const std::string why = whyNot(); !why.empty()) {
+        engine::log("PopBoxesManager: the box of %s about %s %s no longer holds (%s); its Yes does nothing",
+                    m_subjectNames.owner.c_str(), m_subjectNames.field.c_str(), m_subjectNames.id.c_str(), why.c_str());
+        hide();
+        return;
+    }
+    if (!m_subjectNames.owner.empty()) m_lastYes = m_subjectNames;
+    // The window is let go before the answer runs: the answer may show the box again.
+    forgetSubject();
+    close(m_pRoot, m_sureCallback);
 }
 
 void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_cancelCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    forgetSubject();
+    close(m_pRoot, m_cancelCallback);
 }
 
 void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClickCancel(sender, type); }
@@ -234,6 +274,7 @@ void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClick
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get()) || cut(m_pRoot, "back key"))
         return;
+    forgetSubject();
     close(m_pRoot, m_cancelCallback);
     event->stopPropagation();
 }
@@ -386,6 +427,17 @@ void PopBoxesManager::showConfirmBox(const char* text, const BoxCallback& sure, 
                                      const char* text2, const char* sureCaption, const char* cancelCaption) {
     if (m_pConfirmBox == nullptr) return;
     m_pConfirmBox->show(text, sure, cancel, text2, sureCaption, cancelCaption);
+}
+
+void PopBoxesManager::showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
+                                     const BoxCallback& cancel, const char* text2, const char* sureCaption,
+                                     const char* cancelCaption) {
+    if (m_pConfirmBox == nullptr) return;
+    m_pConfirmBox->show(std::move(subject), text, sure, cancel, text2, sureCaption, cancelCaption);
+}
+
+const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
+    return m_pConfirmBox != nullptr && m_pConfirmBox->isVisible() ? m_pConfirmBox->subject() : nullptr;
 }
 
 void PopBoxesManager::showSingleButtonBox(const char* text, const BoxCallback& sure) {
