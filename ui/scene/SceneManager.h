@@ -76,7 +76,10 @@ public:
     void initUpdate();
     void init();
     void handleRes();
+    // The scene switch; the old scene is cut at once (engine::Director::cutRunningScene).
     void enterScene(int type, bool force);
+    // The session's end: the running scene cut, the logic connection closed, the stores cleared.
+    void endSession();
     void clearData();
     void deInit();
     void update(float dt);

@@ -75,8 +75,17 @@ CPetFightingStayingPrize::~CPetFightingStayingPrize() {
     // Only this window's own registrations go: a newer window's handlers stay on the table.
     data::LogicLink::off(m_showReply);
     data::LogicLink::off(m_listReply);
-    if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
-        engine::log("%s: the collect request was not sent", kClassName);
+}
+
+// Not from the destructor: that runs whenever the last reference goes, after a session's end
+// as well, so whether the request left would hang on when the old connection closed.
+void CPetFightingStayingPrize::cleanup() {
+    if (!m_collected) {
+        m_collected = true;
+        if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
+            engine::log("%s: the collect request was not sent", kClassName);
+    }
+    PetFightTableWindow::cleanup();
 }
 
 bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGained, int expGained, int idleSeconds) {
