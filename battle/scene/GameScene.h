@@ -105,17 +105,20 @@ struct GameSceneHooks {
     // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
 
-    // The slots the scene needs filled. openBattleResult, sendLogic and respawnPanel only
-    // take the place of the scene's own path, so empty they wait for nothing.
+    // openBattleResult, sendLogic and respawnPanel only take the place of the scene's own
+    // path, so empty they wait for nothing.
     template <class F>
     void forEachSlot(F&& f) const {
-        f("netErrorBox", bool(netErrorBox));
-        f("confirmBox", bool(confirmBox));
-        f("linkingBox", bool(linkingBox));
-        f("tip", bool(tip));
-        f("logicUp", bool(logicUp));
-        f("reconnectLogic", bool(reconnectLogic));
-        f("nowSeconds", bool(nowSeconds));
+        f("netErrorBox", netErrorBox);
+        f("confirmBox", confirmBox);
+        f("linkingBox", linkingBox);
+        f("tip", tip);
+        f("openBattleResult", openBattleResult, korvo_util::kMayStayEmpty);
+        f("logicUp", logicUp);
+        f("sendLogic", sendLogic, korvo_util::kMayStayEmpty);
+        f("reconnectLogic", reconnectLogic);
+        f("nowSeconds", nowSeconds);
+        f("respawnPanel", respawnPanel, korvo_util::kMayStayEmpty);
     }
     static GameSceneHooks& get() { return korvo_util::Slots<GameSceneHooks>::get(); }
 };

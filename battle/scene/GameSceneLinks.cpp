@@ -336,7 +336,7 @@ struct GameSceneSeams {
     static bool storeSlotRunning() {
         return dynamic_cast<GameScene::SceneStoreSlot*>(data::StoreSlots::battleScene()) != nullptr;
     }
-    static inline const bool declared =
+    static inline const bool viewScene =
         ViewScene::answeredWhile<GameScene>("GameScene", {
         SEAM_ANSWERS(GameScene, hasGameScene),
         SEAM_ANSWERS(GameScene, getLoadingLayer),
@@ -377,7 +377,8 @@ struct GameSceneSeams {
         SEAM_ANSWERS(GameScene, reviveSelf),
         SEAM_ANSWERS(GameScene, singleGameOver),
         SEAM_ANSWERS(GameScene, sendLeaveBattle)
-        }) &&
+        });
+    static inline const bool entityLook =
         ViewEntityLook::answeredWhile<ModelEntityLook>("GameScene", {
         SEAM_ANSWERS(ModelEntityLook, getEnergy),
         SEAM_ANSWERS(ModelEntityLook, getMaxEnergy),
@@ -396,10 +397,12 @@ struct GameSceneSeams {
         SEAM_ANSWERS(ModelEntityLook, getExtraSkillId),
         SEAM_ANSWERS(ModelEntityLook, getBoundSkills),
         SEAM_ANSWERS(ModelEntityLook, removesView)
-        }) &&
+        });
+    static inline const bool overlays =
         Overlays::answeredWhile<GameScene::SceneOverlays>("GameScene", {
         SEAM_ANSWERS(GameScene::SceneOverlays, getBarLayoutPool)
-        }) &&
+        });
+    static inline const bool controls =
         Controls::answeredWhile<GameScene::SceneControls>("GameScene", {
         SEAM_ANSWERS(GameScene::SceneControls, getViewByKey),
         SEAM_ANSWERS(GameScene::SceneControls, getSelfViewKey),
@@ -429,11 +432,13 @@ struct GameSceneSeams {
         SEAM_ANSWERS(GameScene::SceneControls, heroIdForEnhanceId),
         SEAM_ANSWERS(GameScene::SceneControls, playSound),
         SEAM_ANSWERS(GameScene::SceneControls, stopSound)
-        }) &&
+        });
+    static inline const bool watch =
         WatchSlot::answeredWhile<GameScene::SceneWatch>("GameScene", {
         SEAM_ANSWERS(GameScene::SceneWatch, changePlayerView),
         SEAM_ANSWERS(GameScene::SceneWatch, serverFrame)
-        }) &&
+        });
+    static inline const bool hudMakers =
         HudMakers::answeredWhile<GameScene::SceneHudMakers>("GameScene", {
         SEAM_ANSWERS(GameScene::SceneHudMakers, make),
         SEAM_ANSWERS(GameScene::SceneHudMakers, makeSettingPanel),
@@ -444,7 +449,8 @@ struct GameSceneSeams {
         SEAM_ANSWERS(GameScene::SceneHudMakers, setOverlayMapSize),
         SEAM_ANSWERS(GameScene::SceneHudMakers, addOverlayMapPoint),
         SEAM_ANSWERS(GameScene::SceneHudMakers, setOverlayCheckMain)
-        }) &&
+        });
+    static inline const bool battleScene =
         session::BattleSceneLink::answeredWhile<GameScene>("GameScene", {
         SEAM_ANSWERS(GameScene, battleScenePresent),
         SEAM_ANSWERS(GameScene, battleRunning),
@@ -452,7 +458,8 @@ struct GameSceneSeams {
         SEAM_ANSWERS(GameScene, exitGameScene),
         SEAM_ANSWERS(GameScene, sendLeaveBattle),
         SEAM_ANSWERS(GameScene, setServerFrame)
-        }) &&
+        });
+    static inline const bool presence =
         session::BattlePresenceLink::answeredWhile<GameScene>("GameScene", {
         SEAM_ANSWERS(GameScene, hasBattle),
         SEAM_ANSWERS(GameScene, localSingleGame),
@@ -460,7 +467,8 @@ struct GameSceneSeams {
         SEAM_ANSWERS(GameScene, fixedScene),
         SEAM_ANSWERS(GameScene, mapParseValue),
         SEAM_ANSWERS(GameScene, observer)
-        }) &&
+        });
+    static inline const bool storeSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "GameScene", &storeSlotRunning, {
         SEAM_ANSWERS(GameScene::SceneStoreSlot, isChildVisible),
         SEAM_ANSWERS(GameScene::SceneStoreSlot, addToChild),

@@ -60,9 +60,9 @@ struct RoomWindows {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("createRoomHUD", bool(createRoomHUD));
-        f("roomPassword", bool(roomPassword));
-        f("createBattleLobby", bool(createBattleLobby));
+        f("createRoomHUD", createRoomHUD);
+        f("roomPassword", roomPassword);
+        f("createBattleLobby", createBattleLobby);
     }
     static RoomWindows& get() { return korvo_util::Slots<RoomWindows>::get(); }
 };
@@ -91,7 +91,7 @@ struct TeamPanelSlot {
     std::function<TeamPanel*()> maker;
     template <class F>
     void forEachSlot(F&& f) const {
-        f("maker", bool(maker));
+        f("maker", maker);
     }
 };
 inline std::function<TeamPanel*()>& teamPanelMaker() { return korvo_util::Slots<TeamPanelSlot>::get().maker; }
