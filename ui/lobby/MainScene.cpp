@@ -77,8 +77,8 @@ constexpr int kTextObserveLinking = 80001;
 
 }  // namespace
 
-// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot
-// and the golden-horn bar. Each list names every default-bodied method of its interface; the
+// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot,
+// the scene manager's entry call and the golden-horn bar. Each list names every default-bodied method of its interface; the
 // compiler tells which of them MainScene overrides.
 struct MainSceneSeams {
     static bool slotRunning() { return dynamic_cast<MainScene*>(data::StoreSlots::lobby()) != nullptr; }
@@ -123,6 +123,8 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, unschedule),
             SEAM_ANSWERS(MainScene, onHeadClicked)
         });
+    static inline const bool entry = korvo_util::seams::answeredWhile(
+        typeid(MainSceneEntry), "MainScene", &slotRunning, {SEAM_ANSWERS(MainScene, setRebattleRequest)});
     static inline const bool goldenHorn =
         korvo_util::Slots<ui::common::GoldenHornSlot>::filledWhile("MainScene", &slotRunning, &ui::common::GoldenHornSlot::sink);
 };
