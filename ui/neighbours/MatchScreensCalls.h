@@ -71,5 +71,6 @@ public:
 #include "engine/Node.h"
 
 inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
+    SEAM_DEFAULT();
     if (view != nullptr) view->removeFromParentAndCleanup(true);
 }
