@@ -158,6 +158,10 @@ std::string methodOf(const char* prettyFunction) {
 DefaultRun* noteDefault(const char* prettyFunction) {
     std::string name = methodOf(prettyFunction);
     if (name.empty()) name = prettyFunction != nullptr ? prettyFunction : "?";
+    return noteNamedDefault(name);
+}
+
+DefaultRun* noteNamedDefault(const std::string& name) {
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
     std::unique_ptr<DefaultRun>& run = l.defaults[name];

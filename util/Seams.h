@@ -90,6 +90,9 @@ struct DefaultRun {
 };
 // Called by SEAM_DEFAULT() once per default body, with the body's __PRETTY_FUNCTION__.
 DefaultRun* noteDefault(const char* prettyFunction);
+// The same for a default named "Holder::slot": a holder of slots by name that was asked for
+// one nothing fills (the window makers).
+DefaultRun* noteNamedDefault(const std::string& method);
 // Called by SEAM_DEFAULT() at each run.
 void ranDefault(DefaultRun* run);
 void refusedInstall(const std::type_info& interface, const std::type_info& installed,
