@@ -296,6 +296,21 @@ TEST_F(SceneAnswersTest, TheAttackRangeMarkerShowsWhileItsSettingIsOn) {
     settings().atkRangeOn = true;
 }
 
+// The workshop of a test play: a play editor whose rules have one empty level, the current one.
+struct TestPlayWorkshop : SceneWorkshop {
+    PlayEditorMgr play;
+    PlayEditorMgr* playEditor() override { return &play; }
+    bool load() {
+        play.Init();
+        pto::mapeditor::PlayEditorData doc;
+        doc.add_datalist();
+        doc.add_levellist(0);
+        if (!play.LoadDataFromProto(doc) || play.GetPlayMgr() == nullptr) return false;
+        play.GetPlayMgr()->ChangeLevel(0);
+        return true;
+    }
+};
+
 // The ledger's problems about the slots one owner fills while it runs.
 std::vector<std::string> slotProblemsOf(const std::string& owner) {
     std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
@@ -311,16 +326,8 @@ std::vector<std::string> slotProblemsOf(const std::string& owner) {
 // A custom-play battle runs with the slots its rules fill: a test play's rules, while the battle
 // holds them, leave none of them empty; rules the battle holds without their hooks are named.
 TEST_F(SceneAnswersTest, ACustomPlayBattleRunsWithTheSlotsItsRulesFill) {
-    struct Workshop : SceneWorkshop {
-        PlayEditorMgr play;
-        PlayEditorMgr* playEditor() override { return &play; }
-    } workshop;
-    workshop.play.Init();
-    pto::mapeditor::PlayEditorData doc;
-    doc.add_datalist();
-    doc.add_levellist(0);
-    ASSERT_TRUE(workshop.play.LoadDataFromProto(doc));
-    workshop.play.GetPlayMgr()->ChangeLevel(0);
+    TestPlayWorkshop workshop;
+    ASSERT_TRUE(workshop.load());
     SceneWorkshops::swap(&workshop);
     RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;  // a test play from the map editor
     GameScene* scene = startLocal();
@@ -456,18 +463,9 @@ TEST_F(SceneAnswersTest, TheOwnHerosJoinCarriesThePetsOfAPetMapAndTheSkinsOfAFix
 // The workshop's play editor of a test play: its teams, counted and named from the level's
 // team entries.
 TEST_F(SceneAnswersTest, ATestPlaysTeamsComeFromThePlayEditor) {
-    struct Workshop : SceneWorkshop {
-        PlayEditorMgr play;
-        PlayEditorMgr* playEditor() override { return &play; }
-    } workshop;
-    workshop.play.Init();
-    pto::mapeditor::PlayEditorData doc;
-    doc.add_datalist();
-    doc.add_levellist(0);
-    ASSERT_TRUE(workshop.play.LoadDataFromProto(doc));
+    TestPlayWorkshop workshop;
+    ASSERT_TRUE(workshop.load());
     LogicPlayMgr* rules = workshop.play.GetPlayMgr();
-    ASSERT_NE(rules, nullptr);
-    rules->ChangeLevel(0);
     LogicPlayMgr::LevelData* level = rules->curLevel();
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->playData, nullptr);
