@@ -144,6 +144,9 @@ class RealTree(unittest.TestCase):
             ("data/activity/LTDDataMgr.cpp",
              "winners.firstlevelwinuser());\n    data::fireEvent(&LogicEventSystem::LimitDrawInfoChange);",
              "LTDDataMgr::processSLimitDrawInfo", "LTDPanel"),
+            ("data/activity/ActivityDataManager.cpp",
+             "SDoubleReward>(message);\n    data::fireEvent(&LogicEventSystem::DoubleRewardChange);",
+             "ActivityDataManager::processSDoubleReward", "EquipmentView"),
         ]
         for rel, fire, handler, window in cases:
             with self.subTest(handler):
