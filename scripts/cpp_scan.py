@@ -96,6 +96,15 @@ def _body_after(code, close_paren):
     return i if i < len(code) and code[i] == "{" else -1
 
 
+def _definition(code, open_paren):
+    """(offset of the body's brace, offset past its end) of a definition whose parameter list
+    opens at open_paren, or (-1, -1) when it is a declaration or a call."""
+    close = match_close(code, open_paren, "(", ")")
+    brace = _body_after(code, close) if close >= 0 else -1
+    end = match_close(code, brace, "{", "}") if brace >= 0 else -1
+    return (brace, end) if end >= 0 else (-1, -1)
+
+
 class Function:
     def __init__(self, cls, name, path, body):
         self.cls, self.name, self.path, self.body = cls, name, path, body
@@ -117,13 +126,7 @@ def functions(code, path, inside_class=None):
     for m in QUALIFIED.finditer(code):
         if inside(m.start()) or m.group(3) in NOT_FUNCTIONS:
             continue
-        close = match_close(code, m.end() - 1, "(", ")")
-        if close < 0:
-            continue
-        brace = _body_after(code, close)
-        if brace < 0:
-            continue
-        end = match_close(code, brace, "{", "}")
+        brace, end = _definition(code, m.end() - 1)
         if end < 0:
             continue
         found.append(Function(m.group(2), m.group(3), path, code[brace:end]))
@@ -132,17 +135,11 @@ def functions(code, path, inside_class=None):
         name = m.group(1)
         if inside(m.start(1)) or name in NOT_FUNCTIONS or code[max(0, m.start(1) - 2):m.start(1)] == "::":
             continue
-        close = match_close(code, m.end() - 1, "(", ")")
-        if close < 0:
-            continue
-        brace = _body_after(code, close)
-        if brace < 0:
-            continue
         # A definition sits at namespace or class level: no unclosed parenthesis before it on its line.
         line_start = code.rfind("\n", 0, m.start(1)) + 1
         if code.count("(", line_start, m.start(1)) > code.count(")", line_start, m.start(1)):
             continue
-        end = match_close(code, brace, "{", "}")
+        brace, end = _definition(code, m.end() - 1)
         if end < 0:
             continue
         found.append(Function(inside_class, name, path, code[brace:end]))
