@@ -188,7 +188,7 @@ TEST_F(SevenDaysTest, TheOpenWindowRedrawsWholeOnEveryChangeOfTheSignIn) {
     signIn(4, true, 5);
     EXPECT_EQ(marks(), "PPPPH--");
     pto::activity::SResultCode signedCode;
-    signedCode.set_code(SevenDaysInfoManager::kSigned);
+    signedCode.set_code(static_cast<pto::activity::ResultCode>(SevenDaysInfoManager::kSigned));
     serverSends(signedCode);
     EXPECT_EQ(marks(), "PPPPP--");
     int windows = 0;
