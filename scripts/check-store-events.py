@@ -99,6 +99,20 @@ def written(body, members):
     return out
 
 
+def own_calls(body, cls):
+    """The names a body calls on its own class or as free functions: not a member of another
+    object (x.f(), x->f()), not another class's (Other::f()), not the class's constructor."""
+    out = set()
+    for m in re.finditer(r"(?<![.\w])(?:this\s*->\s*)?(?:(\w+)\s*::\s*)?(\w+)\s*\(", body):
+        qual, name = m.group(1), m.group(2)
+        if qual not in (None, cls) or name == cls:
+            continue
+        if body[max(0, m.start() - 2):m.start()] == "->" or body[max(0, m.start() - 2):m.start()] == "::":
+            continue
+        out.add(name)
+    return out
+
+
 class Store:
     def __init__(self, name):
         self.name = name
@@ -185,7 +199,7 @@ class Model:
                 continue
             seen.add(id(body))
             out.append(body)
-            for call in set(re.findall(r"(?<![.\w])(?:this\s*->\s*)?(\w+)\s*\(", body)):
+            for call in own_calls(body, store.name):
                 for f in store.methods.get(call, []) + store.helpers.get(call, []):
                     if call not in ("init", "clear", "unregisterHandlers") and id(f.body) not in seen:
                         todo.append(f.body)

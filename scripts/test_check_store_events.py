@@ -134,6 +134,19 @@ class FixtureTree(unittest.TestCase):
         self.assertEqual((writes, fires, deaf), (["m_medals"], ["MedalChange"], []))
         self.assertEqual(readers, {"MedalWindow": ["m_medals"]})
 
+    def test_calls_on_other_objects_are_not_followed(self):
+        # The store's own Instance() builds it (its constructor writes `seen`); a handler that asks
+        # another class's Instance(), or calls a method of the same name on another object,
+        # writes nothing of the store by it.
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedals(const pto::SMedals& message) {",
+            "MedalStore* MedalStore::Instance() { static MedalStore s; return &s; }\n"
+            "MedalStore::MedalStore() { seen = true; }\n"
+            "void MedalStore::processSMedals(const pto::SMedals& message) {\n"
+            "    if (Clock::Instance()->now() < 0 || m_owner->processSMedalSeen(message)) return;")
+        _, rows = self.run_case({"data/medal/MedalStore.cpp": store}, SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][1], ["m_medals"])
+
 
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
