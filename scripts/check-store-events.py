@@ -77,25 +77,94 @@ def mentioned_events(body, events, firing):
 
 
 def written(body, members):
-    """The members a body changes: assigned, mutated, bound to a non-const reference or handed on."""
+    """The members a body changes: assigned, mutated, bound to a non-const reference or handed on;
+    each as `member.field` where every change goes through that field, else as the member."""
     body = re.sub(r"\bthis\s*->\s*", "", body)
     out = set()
     for x in members:
         if not re.search(r"\b%s\b" % re.escape(x), body):
             continue
         name = r"(?<![\w.])(?<!->)(?<!::)%s\b" % re.escape(x)
-        chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
-        patterns = [
-            name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
-            r"(?:\+\+|--)\s*\*?\s*" + name,
-            name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
-            r"(?<!const)\s&&?\s*\w+\s*[=:{(]\s*\*?\s*" + name,
-            r"\bfor\s*\(\s*(?!const\b)[\w:<>]+\s*&&?\s*[\w\[\],\s]+:\s*\*?\s*" + name,
-            r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
-            r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
-        ]
-        if any(re.search(p, body) for p in patterns):
-            out.add(x)
+        keys = changes(body, name, x)
+        for m in re.finditer(r"(?<=[\w>\s])&&?\s*(\w+)\s*[=:{(]\s*\*?\s*" + name + r"(\s*[;)}])?", body):
+            start = max(body.rfind(c, 0, m.start()) for c in ";{}(,")
+            if re.search(r"\bconst\b", body[start + 1:m.start()]):
+                continue
+            # What is written through a reference to the member (`Role& r = m_role;`) is the member's.
+            if m.group(2) is None or body[m.start():m.end()].rstrip().endswith(":"):
+                keys.add(x)
+            else:
+                keys |= changes(body[m.end():], r"(?<![\w.>])%s\b" % re.escape(m.group(1)), x)
+        out |= {x} if x in keys else keys
+    return out
+
+
+def changes(body, name, x):
+    """The keys of member x that a body changes through `name` (the member or a reference to it)."""
+    chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
+    patterns = [
+        name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
+        name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
+        r"(?:\+\+|--)\s*\*?\s*" + name,
+        r"\bfor\s*\(\s*(?!const\b)[\w:<>]+\s*&&?\s*[\w\[\],\s]+:\s*\*?\s*" + name,
+        r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
+        r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
+    ]
+    keys = set()
+    for n, p in enumerate(patterns):
+        for m in re.finditer(p, body):
+            # An assignment or a mutation through a field changes that field only.
+            f = field_after(body, m.start() + re.match(name, body[m.start():]).end()) if n < 2 else None
+            keys.add(f"{x}.{f}" if f else x)
+    return keys
+
+
+FIELD = re.compile(r"\s*(?:\.|->)\s*(\w+)\b(?!\s*\()")
+
+
+def field_after(body, i):
+    """The field named right after a member ending at i (`m_role.level`), or None."""
+    m = FIELD.match(body, i)
+    return m.group(1) if m else None
+
+
+def read_keys(body, members):
+    """The store's members a body reads, each as `member.field` where every use of it names a
+    field, else as the member; a local copy or reference of it (`const Role& r = s.m_role;`)
+    is read as the member, through its own fields."""
+    keys = set()
+    for x in members:
+        uses = [m.end() for m in re.finditer(r"(?<!\w)%s\b" % re.escape(x), body)]
+        if not uses:
+            continue
+        for m in re.finditer(r"(\w+)\s*=\s*[^;={}]*?(?<!\w)%s(?=\s*;)" % re.escape(x), body):
+            uses.remove(m.end())
+            uses += [m.end() + a.end() for a in re.finditer(r"(?<![\w.>])%s\b" % re.escape(m.group(1)), body[m.end():])]
+        fields = {field_after(body, i) for i in uses}
+        keys |= {x} if None in fields else {f"{x}.{f}" for f in fields}
+    return keys
+
+
+def meet(reads, writes):
+    """The written keys a reader's keys meet: the same field, or a whole member on either side."""
+    out = set()
+    for w in writes:
+        wm = w.split(".")[0]
+        for r in reads:
+            if r == w or r == wm or w == r.split(".")[0]:
+                out.add(w)
+    return out
+
+
+def free_calls(body):
+    """The names a body calls as free functions: not x.f(), x->f(), nor a declaration `T f(...)`."""
+    out = set()
+    for m in re.finditer(r"(?<![\w.>])(\w+)\s*\(", body):
+        before = re.search(r"(\w+|\S)\s*$", body[max(0, m.start() - 40):m.start()])
+        if before and (before.group(1) == ">" or (re.fullmatch(r"\w+", before.group(1)) and before.group(1) not in
+                                                  ("return", "else", "case", "throw", "co_return", "do"))):
+            continue
+        out.add(m.group(1))
     return out
 
 
@@ -223,7 +292,7 @@ class Model:
             return self._accessor_memo[key]
         reads = set()
         for b in self.closure(store, [f.body for f in store.methods.get(name, [])]):
-            reads |= store.members & set(cpp_scan.IDENT.findall(b))
+            reads |= read_keys(b, store.members & set(cpp_scan.IDENT.findall(b)))
         self._accessor_memo[key] = reads
         return reads
 
@@ -293,7 +362,8 @@ class Model:
         if key not in self._info_memo:
             text = "\n".join(bodies)
             self._info_memo[key] = (set(cpp_scan.IDENT.findall(text)), tokens_after_access(text) - GENERIC,
-                                    set(re.findall(r"(\w+)\s*\(", text)) - GENERIC)
+                                    set(re.findall(r"(\w+)\s*\(", text)) - GENERIC,
+                                    free_calls(text) - GENERIC)
         return self._info_memo[key]
 
     def reads_of(self, bodies, store, depth=0, rel=None):
@@ -301,21 +371,26 @@ class Model:
         body, the store's members and methods it uses where it names the store."""
         reads = set()
         for body in bodies:
-            names, accessed, called = self._info([body])
+            names, accessed, called, called_free = self._info([body])
             # A filler or answer may reach the store through a helper of its file.
             if store.name in names or (rel is not None and store.name in self._file_names(rel)):
                 for name in accessed:
                     if name in store.methods or name in store.members:
                         if name.startswith("process") or name.startswith("~"):
                             continue
-                        reads |= self.accessor_reads(store, name)
+                        if name in store.members:
+                            reads |= read_keys(body, {name})
+                        else:
+                            reads |= self.accessor_reads(store, name)
             if depth >= 2:
                 continue
             for name in called & self.aliases.keys():
                 for need, alias, alias_rel in self.aliases[name]:
                     # An answer is told from others by its interface, which the caller names; a
                     # filler by its name, unless many classes define it too.
-                    if (need and not need & names) or (not need and name in self.common_names):
+                    # A filler is a free function: x.name() or x->name() is another object's.
+                    if (need and not need & names) or (not need and (name in self.common_names or
+                                                                      name not in called_free)):
                         continue
                     key = (id(alias), store.name, depth)
                     if key not in self._alias_memo:
@@ -383,7 +458,7 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
                 drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store)
                                      for u, b in model.units.items()}
             for unit, reads in drawn[store_name].items():
-                r = reads & writes
+                r = meet(reads, writes)
                 if r:
                     readers[unit] = r
         deaf = sorted(u for u in readers if not hears[u] & fires)

@@ -57,6 +57,10 @@ namespace storeview {
 void fillMedalBadge(engine::Node* node) { nodes::showAt(node, "Badge", MedalStore::s_instance.medalCount() > 0); }
 }
 """
+BEST_FILLER = """namespace storeview {
+void fillBestBadge(engine::Node* node) { nodes::showAt(node, "Seen", MedalStore::s_instance.m_best.seen); }
+}
+"""
 BADGE_CPP = """void MedalBadge::refresh() { storeview::fillMedalBadge(m_node); }
 """
 SEEN_LIST = "MedalStore::processSMedalSeen: no window draws it: the seen flag, read when the next list arrives\n"
@@ -146,6 +150,35 @@ class FixtureTree(unittest.TestCase):
             "    if (Clock::Instance()->now() < 0 || m_owner->processSMedalSeen(message)) return;")
         _, rows = self.run_case({"data/medal/MedalStore.cpp": store}, SEEN_LIST)
         self.assertEqual(rows["MedalStore::processSMedals"][1], ["m_medals"])
+
+    def test_members_are_compared_field_by_field(self):
+        # The handler changes one field of the record, through a reference too; a window that
+        # reads another field through a copy of it, or calls a declaration named like the
+        # filler, draws nothing it changed; one that reads that field, or the record whole, does.
+        store_h = STORE_H.replace("    bool seen = false;", "    Medal m_best;\n    bool seen = false;")
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
+            "    Medal& best = m_best;\n    best.seen = message.seen();\n    m_best.count++;\n}")
+        other = ("void MedalRow::draw() {\n    const Medal mine = MedalStore::s_instance.m_best;\n"
+                 "    engine::RefPtr<engine::Node> fillBestBadge(m_node);\n"
+                 "    label(mine.name);\n}\n")
+        cases = [
+            ("another field, a declaration named like the filler", other, []),
+            ("the filler called", other.replace("engine::RefPtr<engine::Node> fillBestBadge", "fillBestBadge"),
+             ["m_best.seen"]),
+            ("the field it changed", other.replace("mine.name", "mine.seen"), ["m_best.seen"]),
+            ("the record whole", other.replace("label(mine.name)", "label(describe(mine))"),
+             ["m_best.count", "m_best.seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h, "data/medal/MedalStore.cpp": store,
+                                         "ui/store/MedalBest.cpp": BEST_FILLER,
+                                         "ui/features/medal/MedalRow.cpp": window}, "")
+                key, writes, fires, readers, deaf = rows["MedalStore::processSMedalSeen"]
+                self.assertEqual(writes, ["m_best.count", "m_best.seen"])
+                self.assertEqual(readers.get("MedalRow", []), expected)
 
 
 class RealTree(unittest.TestCase):
