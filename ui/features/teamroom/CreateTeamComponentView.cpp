@@ -83,6 +83,13 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
             this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
         e->EnhancePanelClosed.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
+        // The own model carries the VIP level's companion: a level that brings another one, or
+        // a freeze, rebuilds it.
+        if (e->VIPInfoChange)
+            e->VIPInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
+                setHeroModel(false);
+                return true;
+            });
         if (e->HeroWindowClosed)
             e->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
                 // The server takes the hero chosen on the hero screen.
@@ -101,7 +108,7 @@ CreateTeamComponentView::~CreateTeamComponentView() {
         for (LogicEventSet* set :
              {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->LogicNetClosed,
               &e->JewelBoxDataSync, &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed,
-              e->HeroWindowClosed})
+              e->HeroWindowClosed, e->VIPInfoChange})
             if (set != nullptr) set->UnRegisterCallback(this);
     }
     data::LogicLink::off(groupInfoHandler);
