@@ -92,7 +92,9 @@ def written(body, members):
                 continue
             # What is written through a reference to the member (`Role& r = m_role;`) is the member's.
             if m.group(2) is None or body[m.start():m.end()].rstrip().endswith(":"):
-                keys.add(x)
+                # Bound to a part of a field (`Box& b = m_role.boxes[i];`): that field changes.
+                f = field_after(body, m.end())
+                keys.add(f"{x}.{f}" if f and m.group(2) is None else x)
             else:
                 keys |= changes(body[m.end():], r"(?<![\w.>])%s\b" % re.escape(m.group(1)), x)
         out |= {x} if x in keys else keys

@@ -159,7 +159,8 @@ class FixtureTree(unittest.TestCase):
         store = STORE_CPP.replace(
             "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
             "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
-            "    Medal& best = m_best;\n    best.seen = message.seen();\n    m_best.count++;\n}")
+            "    Medal& best = m_best;\n    best.seen = message.seen();\n    m_best.count++;\n"
+            "    Part& first = m_best.parts[0];\n    first.shown = true;\n}")
         other = ("void MedalRow::draw() {\n    const Medal mine = MedalStore::s_instance.m_best;\n"
                  "    engine::RefPtr<engine::Node> fillBestBadge(m_node);\n"
                  "    label(mine.name);\n}\n")
@@ -169,7 +170,7 @@ class FixtureTree(unittest.TestCase):
              ["m_best.seen"]),
             ("the field it changed", other.replace("mine.name", "mine.seen"), ["m_best.seen"]),
             ("the record whole", other.replace("label(mine.name)", "label(describe(mine))"),
-             ["m_best.count", "m_best.seen"]),
+             ["m_best.count", "m_best.parts", "m_best.seen"]),
         ]
         for what, window, expected in cases:
             with self.subTest(what):
@@ -177,7 +178,7 @@ class FixtureTree(unittest.TestCase):
                                          "ui/store/MedalBest.cpp": BEST_FILLER,
                                          "ui/features/medal/MedalRow.cpp": window}, "")
                 key, writes, fires, readers, deaf = rows["MedalStore::processSMedalSeen"]
-                self.assertEqual(writes, ["m_best.count", "m_best.seen"])
+                self.assertEqual(writes, ["m_best.count", "m_best.parts", "m_best.seen"])
                 self.assertEqual(readers.get("MedalRow", []), expected)
 
 
