@@ -8,6 +8,8 @@
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
+#include "room/room.pb.h"
+#include "tests/ui/ChatFixture.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "vip/vip.pb.h"
 
@@ -75,6 +77,38 @@ TEST_F(DrawnWholeTeamPanel, TheOwnModelFollowsTheVipLevelAndItsFreeze) {
         ASSERT_NE(p->getSlotModel(0), nullptr);
         EXPECT_EQ(p->getSlotModel(0)->getTag(), 5001);
     }
+}
+
+// The chat window stacks its public channels' buttons: the team's is there while the player has
+// a team, and every button below it moves with it.
+using DrawnWholeChat = chattest::ChatTest;
+
+TEST_F(DrawnWholeChat, TheChannelButtonsFollowTheTeam) {
+    CTeamMgr* team = CTeamMgr::Instance();
+    team->m_memberNum = 1;
+    RoleInfoManager::s_Instance.m_selfInfo.guildId = -1;
+    Chat* w = openLobby(0, false);
+    ASSERT_NE(w, nullptr);
+    auto stack = [&] {
+        std::string out;
+        for (int i = 1; i <= 4; ++i) {
+            const engine::Node* b = at(w->root(), "Root/Wnd/Public/Cell_" + std::to_string(i));
+            out += b == nullptr || !b->isVisible() ? "- " : std::to_string(static_cast<int>(b->getPosition().y)) + " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(stack(), "400 - 334 - ");
+    pto::room::SGroupMemberInfo members;
+    members.set_groupid(7);
+    members.add_members()->set_userid("me");
+    members.add_members()->set_userid("bob");
+    team->processSGroupMemberInfo(members);
+    EXPECT_EQ(stack(), "400 - 334 268 ");
+    team->processSQuitGroup(pto::room::SQuitGroup());
+    EXPECT_EQ(stack(), "400 - 334 - ");
+    team->processSGroupMemberInfo(members);
+    EXPECT_EQ(stack(), "400 - 334 268 ");
+    team->Clear();
 }
 
 }  // namespace
