@@ -303,6 +303,7 @@ class Model:
         self.units = {}    # window class -> [bodies]
         self.methods_of = {}  # window class -> name -> [bodies]
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
+        self.bases = {}  # class -> the classes it derives from
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -310,6 +311,10 @@ class Model:
                 continue
             answer_dir = rel.split("/")[0] in ANSWER_DIRS
             defined = cpp_scan.classes(code)
+            for name, (bases, _) in defined.items():
+                self.bases.setdefault(name, set()).update(
+                    n for n in re.findall(r"(\w+)\s*(?:<[^<>]*>)?\s*(?:,|$)", bases.strip())
+                    if n not in ("public", "protected", "private", "virtual"))
             providers = {n for n, (bases, _) in defined.items() if re.search(r"\w+(Calls|Neighbour|Slots)\b", bases)}
             for name, (bases, body) in defined.items():
                 inline = cpp_scan.functions(body, rel, inside_class=name)
@@ -338,9 +343,23 @@ class Model:
             if not owners or rel.split("/")[0] in ANSWER_DIRS:
                 for fn in free:  # a file of free fillers: what it reads, its callers read
                     self.aliases.setdefault(fn.name, []).append((set(), fn.body, rel))
+            elif len(owners) == 1:
+                self.units[next(iter(owners))].extend(fn.body for fn in free)
             else:
+                # A file of several windows: each takes the helpers it calls, directly or through another.
                 for o in owners:
-                    self.units[o].extend(fn.body for fn in free)
+                    names, taken = set(), set()
+                    for b in self.units[o]:
+                        names |= free_calls(b)
+                    grew = True
+                    while grew:
+                        grew = False
+                        for fn in free:
+                            if fn.name in names and id(fn.body) not in taken:
+                                taken.add(id(fn.body))
+                                names |= free_calls(fn.body)
+                                self.units[o].append(fn.body)
+                                grew = True
         self.units = {k: v for k, v in self.units.items() if v}
         # A filler or answer whose name many classes define too (create, initLayer, ...) cannot be
         # told from them by name: it ties no window to a store.
@@ -418,10 +437,16 @@ class Model:
                 todo.extend(b for b in methods.get(call, []) if id(b) not in seen)
         return seen
 
-    def hears(self, unit):
+    def hears(self, unit, seen=None):
+        """The events a window registers on, its base classes' with them."""
+        seen = seen if seen is not None else set()
+        seen.add(unit)
         out = set()
-        for b in self.units[unit]:
+        for b in self.units.get(unit, []):
             out |= mentioned_events(b, self.events, False)
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                out |= self.hears(base, seen)
         return out
 
 

@@ -181,6 +181,20 @@ class FixtureTree(unittest.TestCase):
                 self.assertEqual(writes, ["m_best.count", "m_best.parts", "m_best.seen"])
                 self.assertEqual(readers.get("MedalRow", []), expected)
 
+    def test_windows_sharing_a_file_and_a_base(self):
+        # Two windows in one file: only the one calling the file's helper reads through it. A
+        # window deriving from one that registers hears what its base hears.
+        pair = ("int shownCount() { return MedalStore::s_instance.medalCount(); }\n"
+                "void MedalA::draw() { label(shownCount()); }\n"
+                "void MedalB::show() { label(1); }\n")
+        kid = ("class MedalKid : public MedalWindow {\n};\n"
+               "void MedalKid::redraw() { label(MedalStore::s_instance.medalCount()); }\n")
+        _, rows = self.run_case({"ui/features/medal/MedalPair.cpp": pair, "ui/features/medal/MedalKid.h": kid},
+                                SEEN_LIST)
+        key, writes, fires, readers, deaf = rows["MedalStore::processSMedals"]
+        self.assertEqual(sorted(readers), ["MedalA", "MedalKid", "MedalWindow"])
+        self.assertEqual(deaf, ["MedalA"])
+
 
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
