@@ -216,7 +216,9 @@ class RealTree(unittest.TestCase):
                 taken = text.replace(fire, fire.split("\n")[0])
                 problems, _ = check.check(overrides={rel: taken})
                 self.assertTrue(problems)
-                self.assertTrue(all(p.startswith(handler + " writes") for p in problems), problems)
+                # The handler's own faults, and its one-window listings, which fit no fault now.
+                self.assertTrue(all(p.startswith(handler + " writes") or p.startswith(f"listed {handler} -> ")
+                                    for p in problems), problems)
                 self.assertIn(window, problems[0])
 
 
