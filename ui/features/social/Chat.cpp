@@ -148,6 +148,7 @@ bool Chat::init() {
         on(e->QuickMessagesUpdate, &Chat::onQuickMessageUpdate);
         on(e->GroupMemberInfo, &Chat::onGroupMemberInfo);
         on(e->QuitGroupRoom, &Chat::onGroupMemberInfo);
+        on(e->RechargeOpen, &Chat::onRechargeData);
         m_registered = true;
     }
     startVoice();
@@ -171,7 +172,8 @@ void Chat::deinit() {
         if (LogicEventSystem* e = events()) {
             for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
                                        &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
-                                       &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom})
+                                       &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
+                                       &e->RechargeOpen})
                 set->UnRegisterCallback(this);
         }
         m_registered = false;
@@ -636,6 +638,12 @@ void Chat::drawPublicTabs() {
         button->setVisible(visible[i]);
         if (visible[i]) button->setPosition(engine::Vec2(kStackX, kStackTop - kStackStep * static_cast<float>(k++)));
     }
+}
+
+// The player's own lines wear the month card's frame.
+bool Chat::onRechargeData(const LogicEventArgs&) {
+    freshTableView(false);
+    return true;
 }
 
 bool Chat::onGroupMemberInfo(const LogicEventArgs&) {

@@ -109,6 +109,7 @@ public:
     bool onQuickMessageUpdate(const LogicEventArgs& args);
     void drawPublicTabs();
     bool onGroupMemberInfo(const LogicEventArgs& args);
+    bool onRechargeData(const LogicEventArgs& args);
     bool onBagItemCountChanged(const LogicEventArgs& args);
     bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);
