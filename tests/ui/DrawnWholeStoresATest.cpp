@@ -19,7 +19,9 @@
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/battlepass/CBuyPassView.h"
+#include "backpack/backpack.pb.h"
 #include "ui/features/matchflow/DifficultyHUD.h"
+#include "ui/features/matchflow/MatchBattle1v1View.h"
 #include "ui/features/teamroom/CreateTeam_PUBG.h"
 #include "vip/vip.pb.h"
 
@@ -258,6 +260,47 @@ TEST_F(DrawnWholeBuyPass, TheAdvancedPriceFollowsTheRechargeLists) {
     EXPECT_EQ(textAt(r, "Root/Wnd/Special/Btn/Num"), RechargeManager::PriceToString(1, 6.0f));
     RechargeManager::s_Instance.unregisterHandlers();
     RechargeManager::s_Instance.clear();
+}
+
+// The one-on-one room draws the own card and whether the fee's currency is held.
+TEST_F(DrawnWholeMatchFlow, TheSoloRoomFollowsTheRoleAndTheCoinsHeld) {
+    ItemManager::s_pItemManager.init();
+    // Coins are a currency of the first bag.
+    auto* coinRow = new config::item::BaseItemConfig();
+    coinRow->Id = ItemManager::kCoin;
+    coinRow->Classification[0] = 1;
+    activitytest::registered(coinRow);
+    const config::item::BaseItemConfig& coin = *coinRow;
+    config::activity::ActivityGameOpenConfig soloMode;
+    soloMode.DailySoloLimit = 3;
+    soloMode.BetCost = std::make_unique<config::item::ItemInfo>();
+    soloMode.BetCost->Count = 5;
+    soloMode.BetCost->Item = &coin;
+    services.mode = &soloMode;
+    Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+    ItemManager::s_pItemManager.m_items[ItemManager::kCoin] = std::make_unique<Item>(ItemManager::kCoin, 3);
+    pto::room::SGroupOpen open;
+    open.set_groupid(77);
+    open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(550223);
+    auto* v = MatchBattle1v1View::create();
+    v->initLayer(&open);
+    scene->addChild(v, MatchBattle1v1View::kRoomZOrder, MatchBattle1v1View::kRoomName);
+    ASSERT_FALSE(v->getCanAffordFee());
+    pto::backpack::SSynItem items;
+    auto* held = items.add_info();
+    held->set_itemid(static_cast<uint32_t>(ItemManager::kCoin));
+    held->set_itemnum(10);
+    tresk::testsupport::deliverEncoded(items);
+    EXPECT_TRUE(v->getCanAffordFee());
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_userinfo()->set_userid("me");
+    role.mutable_userinfo()->set_nickname("Renamed#01");
+    tresk::testsupport::deliverEncoded(role);
+    EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Party/Cell_1/Player/Name"), "Renamed");
+    scene->removeChildByName(MatchBattle1v1View::kRoomName, true);
+    services.mode = nullptr;
+    ItemManager::s_pItemManager.unregisterHandlers();
 }
 
 }  // namespace
