@@ -101,10 +101,10 @@ def written(body, members):
     return out
 
 
-def changes(body, name, x):
-    """The keys of member x that a body changes through `name` (the member or a reference to it)."""
+def change_patterns(name):
+    """How a body changes what `name` names: assigned, mutated, stepped, bound, sorted, handed on."""
     chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
-    patterns = [
+    return [
         name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
         name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
         r"(?:\+\+|--)\s*\*?\s*" + name,
@@ -112,6 +112,11 @@ def changes(body, name, x):
         r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
         r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
     ]
+
+
+def changes(body, name, x):
+    """The keys of member x that a body changes through `name` (the member or a reference to it)."""
+    patterns = change_patterns(name)
     keys = set()
     for n, p in enumerate(patterns):
         for m in re.finditer(p, body):
@@ -136,12 +141,19 @@ def read_keys(body, members):
     is read as the member, through its own fields."""
     keys = set()
     for x in members:
-        uses = [m.end() for m in re.finditer(r"(?<!\w)%s\b" % re.escape(x), body)]
+        # A use that only changes the member (assigned, cleared) reads nothing of it.
+        name = r"(?<!\w)%s\b" % re.escape(x)
+        changed = {m.start() + re.match(name, body[m.start():]).end() for p in change_patterns(name)[:2]
+                   for m in re.finditer(p, body)}
+        uses = [m.end() for m in re.finditer(r"(?<!\w)%s\b" % re.escape(x), body) if m.end() not in changed]
         if not uses:
             continue
         for m in re.finditer(r"(\w+)\s*=\s*[^;={}]*?(?<!\w)%s(?=\s*;)" % re.escape(x), body):
-            uses.remove(m.end())
-            uses += [m.end() + a.end() for a in re.finditer(r"(?<![\w.>])%s\b" % re.escape(m.group(1)), body[m.end():])]
+            through = [m.end() + a.end() for a in re.finditer(r"(?<![\w.>])%s\b" % re.escape(m.group(1)), body[m.end():])]
+            # A copy that leaves the body (kept in a member of the window) is read whole.
+            if through and m.end() in uses:
+                uses.remove(m.end())
+            uses += through
         fields = {field_after(body, i) for i in uses}
         keys |= {x} if None in fields else {f"{x}.{f}" for f in fields}
     return keys

@@ -195,6 +195,21 @@ class FixtureTree(unittest.TestCase):
         self.assertEqual(sorted(readers), ["MedalA", "MedalKid", "MedalWindow"])
         self.assertEqual(deaf, ["MedalA"])
 
+    def test_a_window_that_only_sets_a_member_does_not_read_it(self):
+        # Setting the store's flag (or clearing it through a method) reads nothing of it; keeping
+        # a copy of it in the window's own member reads it whole.
+        store_h = STORE_H.replace("    void fireChange();", "    void fireChange();\n    void forget() { seen = false; }")
+        cases = [
+            ("set directly", "void MedalFlag::tap() { MedalStore::s_instance.seen = true; }\n", []),
+            ("set by a method", "void MedalFlag::tap() { MedalStore::s_instance.forget(); }\n", []),
+            ("kept in a member", "void MedalFlag::open() { m_seen = MedalStore::s_instance.seen; }\n", ["seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h,
+                                         "ui/features/medal/MedalFlag.cpp": window}, "")
+                self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
+
 
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
