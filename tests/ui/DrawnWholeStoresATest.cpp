@@ -120,6 +120,13 @@ TEST_F(DrawnWholeChat, TheChannelButtonsFollowTheTeam) {
     EXPECT_EQ(stack(), "400 - 334 - ");
     team->processSGroupMemberInfo(members);
     EXPECT_EQ(stack(), "400 - 334 268 ");
+    // The own role's sync brings a guild: its channel button joins the stack.
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_userinfo()->set_userid("me");
+    role.mutable_userinfo()->set_guildid(77);
+    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    EXPECT_EQ(stack(), "400 334 268 202 ");
     team->Clear();
 }
 
@@ -301,6 +308,19 @@ TEST_F(DrawnWholeMatchFlow, TheSoloRoomFollowsTheRoleAndTheCoinsHeld) {
     scene->removeChildByName(MatchBattle1v1View::kRoomName, true);
     services.mode = nullptr;
     ItemManager::s_pItemManager.unregisterHandlers();
+}
+
+// Alone, the team panel draws the own card from the role store.
+TEST_F(DrawnWholeTeamPanel, TheOwnCardFollowsTheRoleSync) {
+    Panel* p = build();
+    ASSERT_NE(p, nullptr);
+    auto name = [&] { return textOf(container, "Party/Cell_1/Player/Name"); };
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_userinfo()->set_userid("me");
+    role.mutable_userinfo()->set_nickname("Renamed#01");
+    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    EXPECT_EQ(name(), "Renamed");
 }
 
 }  // namespace

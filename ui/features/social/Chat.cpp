@@ -149,6 +149,7 @@ bool Chat::init() {
         on(e->GroupMemberInfo, &Chat::onGroupMemberInfo);
         on(e->QuitGroupRoom, &Chat::onGroupMemberInfo);
         on(e->RechargeOpen, &Chat::onRechargeData);
+        on(e->RoleLevelInfoUpdate, &Chat::onOwnRole);
         m_registered = true;
     }
     startVoice();
@@ -173,7 +174,7 @@ void Chat::deinit() {
             for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
                                        &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
                                        &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
-                                       &e->RechargeOpen})
+                                       &e->RechargeOpen, &e->RoleLevelInfoUpdate})
                 set->UnRegisterCallback(this);
         }
         m_registered = false;
@@ -642,6 +643,13 @@ void Chat::drawPublicTabs() {
 
 // The player's own lines wear the month card's frame.
 bool Chat::onRechargeData(const LogicEventArgs&) {
+    freshTableView(false);
+    return true;
+}
+
+// The own role: the guild's channel button, and the own lines' name, head and marks.
+bool Chat::onOwnRole(const LogicEventArgs&) {
+    drawPublicTabs();
     freshTableView(false);
     return true;
 }

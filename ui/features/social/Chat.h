@@ -110,6 +110,7 @@ public:
     void drawPublicTabs();
     bool onGroupMemberInfo(const LogicEventArgs& args);
     bool onRechargeData(const LogicEventArgs& args);
+    bool onOwnRole(const LogicEventArgs& args);
     bool onBagItemCountChanged(const LogicEventArgs& args);
     bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);
