@@ -36,12 +36,7 @@ protected:
         TeamPanelTest::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({TRESK_FIXTURES + "/teampanel"});
         addSkin(5001, "a.c3b");
-        registerSetting(CreateTeamComponentView::kVipSetARow, "1|2|3|80");
-        registerSetting(CreateTeamComponentView::kVipSetBRow, "4|5|6|90");
-        auto* res = new config::resource::HeroResourceConfig();
-        res->Id = CreateTeamComponentView::kVipModelA;
-        res->BodyPath = "pet.c3b";
-        zeph::xconf::TableConfigs::registerConf(config::resource::HeroResourceConfig::runtime_typeid(), res);
+        addVipCompanion();
         models.skinOf = {{CreateTeamComponentView::kFallbackHero, 5001}};
         models.carriedHero = CreateTeamComponentView::kFallbackHero;
     }
