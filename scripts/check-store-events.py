@@ -263,8 +263,10 @@ class Model:
                 if f.cls == name:
                     s.methods.setdefault(f.name, []).append(f)
                     s.files.add(f.path)
+            # The store's free helpers: those of its files and of the headers beside them.
+            folders = {os.path.dirname(rel) for rel in s.files}
             for f in funcs:
-                if f.cls is None and f.path in s.files:
+                if f.cls is None and (f.path in s.files or (f.path.endswith(".h") and os.path.dirname(f.path) in folders)):
                     s.helpers.setdefault(f.name, []).append(f)
             self.stores[name] = s
         for h in self.handlers:

@@ -210,6 +210,14 @@ class FixtureTree(unittest.TestCase):
                                          "ui/features/medal/MedalFlag.cpp": window}, "")
                 self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
 
+    def test_a_fire_through_a_header_beside_the_store(self):
+        events_h = "#pragma once\ninline void fireMedals() { data::fireEvent(&LogicEventSystem::MedalChange); }\n"
+        store = STORE_CPP.replace("    fireChange();\n}", "    fireMedals();\n}")
+        problems, rows = self.run_case({"data/medal/MedalEvents.h": events_h, "data/medal/MedalStore.cpp": store},
+                                       SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][2], ["MedalChange"])
+        self.assertEqual(problems, [])
+
 
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
