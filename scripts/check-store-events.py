@@ -4,13 +4,17 @@
 For each handler a store of data/ or workshop/model/ registers through LogicLink::on, the check
 works out from the sources:
 - the store's data members the handler writes, following the calls it makes to its own class
-  and to the free functions of the store's files;
+  (not to another object's or class's method of the same name) and to the free functions of the
+  store's files and of the headers beside them; a member changed only through one field (directly
+  or through a reference to it) counts as that field;
 - the logic events it fires on the way;
 - the windows that draw those members: every class of the screen folders whose code reaches the
   store (names its class) and reads the members, directly, through the store's methods, through
-  the free fillers of those folders, or through a neighbour answer in app/ (the window names the
-  neighbour's interface);
-- the events each of those windows mentions (registers on).
+  the free fillers of those folders (called as free functions), or through a neighbour answer in
+  app/ (the window names the neighbour's interface); a use that only sets a member reads nothing,
+  a window of a file with others takes only the file's helpers it calls, and members read through
+  one field each meet only writes of that field or of the whole member;
+- the events each of those windows mentions (registers on), with those of its base classes.
 
 A handler that writes a member some window draws must fire an event that window hears. A handler
 that writes store state and fires nothing, or a window that hears none of its handler's events,
