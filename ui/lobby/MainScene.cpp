@@ -224,6 +224,14 @@ void MainScene::registerCallbacks() {
         return true;
     });
     on(&events->SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
+    on(&events->SevenDaysInfoChange, [this](const LogicEventArgs&) {
+        drawSevenDaysPoint();
+        return true;
+    });
+    on(&events->DoubleRewardChange, [this](const LogicEventArgs&) {
+        updateAnniversaryPoint(0.f);
+        return true;
+    });
     on(&events->StoreOpen, call(&MainScene::onShopOpen));
     on(&events->RechargeOpen, call(&MainScene::onRechargeOpen));
     on(&events->MapOpenInfoUpdate, none);
