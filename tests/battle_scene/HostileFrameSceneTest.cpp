@@ -1,7 +1,8 @@
 // The relay hands one player's operations to every client as they came, and what they carry
 // reaches the battle's views and HUD through the logic events: played here through the real
 // battle scene, operations with values no sender makes (voice states past the ranking's icons,
-// hero choices of more seats than a camp holds) give a sound picture and a log line.
+// hero choices of more seats than a camp holds, a battle's end named again) give a sound
+// picture and a log line.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "battle/ui/SelectHero.h"
 #include "battle/ui/UILayer.h"
+#include "config/fight/GameModeRecords.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/config/ConfigTestUtil.h"
@@ -168,6 +170,70 @@ TEST_F(HostileFrameSceneTest, HeroChoicesOfMoreSeatsThanACampHoldsAreRefused) {
     ASSERT_EQ(panel->m_teammates.size(), SelectHero::kMaxTeammates);
     EXPECT_EQ(panel->m_teammates[3].nickname, "again");
     for (const SelectTeammateInfo& t : panel->m_teammates) EXPECT_NE(t.nickname, "late");
+}
+
+// A map row like the sample's, of another type and ranking; its id.
+int addMap(int id, int mapType, const std::string& params) {
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    if (sample == nullptr) return kSampleMap;
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = id;
+    row->MapType = mapType;
+    row->RoomType = sample->RoomType;
+    row->MapParams = params;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return id;
+}
+
+TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
+    struct Case {
+        const char* name;
+        bool single;
+        int map;
+        std::vector<int> seats;  // others' seats, each alone in its camp
+        void (*ops)(SFrameUpdate*);
+    };
+    // A local game's frames (and their replays) honour GM texts: a team's end, twice.
+    auto teamEndTwice = [](SFrameUpdate* f) {
+        for (uint32_t n : {1u, 2u}) {
+            auto* gm = f->add_gmcommand();
+            gm->set_number(n);
+            gm->set_playerindex(kOwnSeat);
+            gm->set_commandstring("-teamend 1");
+        }
+    };
+    // On a map ranked by kills a lone leaver ends the match; two leave in one frame.
+    auto twoLoneLeavers = [](SFrameUpdate* f) {
+        for (uint32_t seat : {2u, 3u}) {
+            auto* leave = f->add_cmdleavebattle();
+            leave->set_number(seat);
+            leave->set_playerindex(seat);
+        }
+    };
+    const std::string params = R"({"A_I_SceneList":[10090],"V_I_Value_ReviveCount":-1)";
+    const int freeForAll = addMap(1771, 2, params + "}");
+    const int killMap = addMap(1772, 2, params + R"(,"V_I_Enum_RankingType":2})");
+    const Case cases[] = {
+        {"team end twice, battle royale", true, kSampleMap, {}, teamEndTwice},
+        // Off the battle royale a team's end leaves the battle, then ends it.
+        {"team end twice, free for all", true, freeForAll, {}, teamEndTwice},
+        {"two lone leavers", false, killMap, {2, 3}, twoLoneLeavers},
+    };
+    for (const Case& c : cases) {
+        hooks.results = 0;
+        hooks.sent.clear();
+        log.lines.clear();
+        GameScene::resetBattleStage();
+        GameScene* scene = start(c.single, c.map);
+        for (int seat : c.seats) join(seat, seat);
+        auto* unit = new SFrameUpdate_Impl();
+        c.ops(unit->add_frames());
+        play(unit);
+        EXPECT_FALSE(scene->isRunning()) << c.name;
+        EXPECT_EQ(hooks.results, 1) << c.name;
+        EXPECT_EQ(hooks.count("pto.room.CAIBattleLogs"), 1) << c.name;  // one set of end reports
+        engine::Director::getInstance().reset();
+    }
 }
 
 }  // namespace
