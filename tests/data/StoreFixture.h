@@ -128,9 +128,10 @@ public:
     }
     void hideLinkingBox() override { ++linkingBoxHides; }
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yes,
-                       std::function<void()> onYes) override {
+                       std::function<void()> onYes, data::BoxAbout about) override {
         boxes.push_back(text + "|" + text2 + "|" + yes);
         choiceYes = std::move(onYes);
+        choiceAbout = std::move(about);
     }
     data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
     data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
@@ -150,6 +151,7 @@ public:
     bool refuseMushComb = false;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
+    data::BoxAbout choiceAbout;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;
