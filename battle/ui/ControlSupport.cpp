@@ -1,5 +1,7 @@
 #include "battle/ui/ControlSupport.h"
 
+#include <utility>
+
 #include "battle/ui/ControlLinks.h"
 #include "battle/match/BattleManager.h"
 #include "data/clock/CTimeMgr.h"
@@ -37,9 +39,13 @@ int ControlLinks::getRoomMapType() const { return RoleInfoManager::s_Instance.m_
 int ControlLinks::getRoomType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetRoomType(); }
 
 void ControlLinks::showWaiting(int textId) {
-    PopBoxesManager::Instance()->showLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
+    hideWaiting();
+    m_waitHold = PopBoxesManager::Instance()->holdLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
 }
-void ControlLinks::hideWaiting() { PopBoxesManager::Instance()->hideLinkingBox(); }
+void ControlLinks::hideWaiting() {
+    const int hold = std::exchange(m_waitHold, 0);
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {
     bool taken = session::BattleLink::get().sendCmd(message, reliable);

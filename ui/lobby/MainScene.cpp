@@ -243,8 +243,6 @@ void MainScene::registerCallbacks() {
     on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
         endMapWaits();
         m_nPendingRechargePage = -1;
-        m_liveAsked.drop();
-        m_liveWait.end();
         return true;
     });
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
@@ -395,7 +393,7 @@ void MainScene::arrive() {
         // The role check runs on its own: a refusal only logs, and the countdown falls back.
         if (!LogicNet::Instance()->SendCmd(check)) engine::log("MainScene: CCheckCreateRole not sent\n");
         m_fReloginCountdown = kReloginSeconds;
-        PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+        m_reloginWait.hold(lobby::text(kTextLinking), false);
         if (m_pRootNode != nullptr) m_pRootNode->setVisible(false);
         return;
     }

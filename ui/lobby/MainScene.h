@@ -17,7 +17,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
@@ -519,8 +519,12 @@ public:
     // The live list the lobby asked for (its button, the return from watching) and its waiting
     // box: only that answer opens the list; another one, unasked or for a list window closed
     // since, is dropped.
-    ui::common::AskedFor m_liveAsked{"MainScene", "the live list"};
-    LinkingWait m_liveWait;
+    // The lobby's requests, and their waits, end with it.
+    ui::common::Asker m_asker{"MainScene"};
+    // The relogin's own wait (the role check to the lobby's data), and the match and room
+    // requests' wait.
+    LinkingHold m_reloginWait;
+    LinkingHold m_matchWait;
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
@@ -560,6 +564,7 @@ private:
     }
     // Asks for the live list the lobby opens on its answer; false when it was not sent.
     bool askLiveList(int waitText);
+    void openLiveList();
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
     void fillHeadCell();

@@ -89,7 +89,7 @@ engine::Node* shallowestNamed(engine::Node* root, const std::string& name) {
 }  // namespace
 
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_matchWait.release();
     CTeamMgr::ClearTeamMessages();
     removeChildByName("GroupInvite", true);
     removeChildByName("ChatPanel", true);

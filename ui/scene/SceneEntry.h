@@ -29,6 +29,8 @@ public:
     virtual void sdkHasCallBack() {}
     virtual void sdkHasCallBackFail() {}
     virtual void sdkHadInit() {}
+    // The platform's login answered: the scene's login wait ends.
+    virtual void endLoginWait() {}
     // Send the login request as soon as the logic connection comes up.
     virtual void setLoginOnConnect(bool on) {}
     // The play button pressed by the program (an account switch's second logout answer).

@@ -1,3 +1,4 @@
+#include "ui/common/AskKinds.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -234,9 +235,8 @@ void CreateTeamBase::onClickCancelReadyButton(engine::Ref*, TouchType type) {
 
 void CreateTeamBase::onClickStartGameButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    // The waiting box only for a request that went out: nothing would ever close it otherwise.
-    if (!matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
-    m_matchWait.show(matchflow::text(kTextLinking).c_str(), true);
+    ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(), {},
+                                   {.wait = matchflow::text(kTextLinking), .waitHidesItself = true});
 }
 
 void CreateTeamBase::onClickSwitchEquipButton(engine::Ref*, TouchType type) {

@@ -1,0 +1,33 @@
+#include "ui/common/AskKinds.h"
+
+#include "data/spectator/SpectatorInfoManager.h"
+#include "room/room.pb.h"
+
+namespace ui::common {
+
+AskKind<LogicEventArgs>& liveListAsk() {
+    static AskKind<LogicEventArgs> kind("the live list", &LogicEventSystem::ObListUpdate,
+                                        [](const LogicEventArgs&) -> std::optional<Answers> {
+                                            if (!SpectatorInfoManager::s_Instance.hasList()) return std::nullopt;
+                                            return Answers::nothing();
+                                        });
+    return kind;
+}
+
+AskKind<IntArgs>& achievementListAsk() {
+    static AskKind<IntArgs> kind("the achievement list", &LogicEventSystem::OpenAchievement,
+                                 [](const IntArgs&) { return std::optional(Answers::nothing()); });
+    return kind;
+}
+
+AskKind<PointEventArgs>& roomMatchAsk() {
+    static AskKind<PointEventArgs> kind("the match search", &LogicEventSystem::TeamErrorCode,
+                                        [](const PointEventArgs& a) -> std::optional<Answers> {
+                                            const auto* m = static_cast<const pto::room::SErrorCode*>(a.pointer);
+                                            if (m == nullptr || m->errorcode() == 16) return std::nullopt;
+                                            return Answers::nothing();
+                                        });
+    return kind;
+}
+
+}  // namespace ui::common

@@ -1,0 +1,23 @@
+#pragma once
+
+// The kinds of request that windows of several folders ask (ui/common/Ask.h). A kind only one
+// window asks is kept beside that window.
+
+#include "events/LogicEventArgs.h"
+#include "ui/common/Ask.h"
+
+namespace ui::common {
+
+// The live list (the matches to watch): the lobby's live button and the list's tabs ask it; the
+// spectator store's list event answers the oldest ask, a logout's clear none.
+AskKind<LogicEventArgs>& liveListAsk();
+
+// The achievement list: the lobby's and the profile's achievement buttons ask it; the store's
+// open event of its sync answers the oldest ask.
+AskKind<IntArgs>& achievementListAsk();
+
+// A room's match search (the team room's start, the one-on-one search): the room store's
+// result code answers the oldest ask; a cancelled match (16) answers none.
+AskKind<PointEventArgs>& roomMatchAsk();
+
+}  // namespace ui::common
