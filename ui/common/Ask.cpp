@@ -121,7 +121,12 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     AskBook& book = AskBook::get();
     book.watch();
     join();
-    if (!options.keepEarlier) drop(asker);
+    if (m_reach == Reach::kLatest) {
+        for (Entry& e : m_asks) stopWaiting(e);
+        m_asks.clear();
+    } else if (!options.keepEarlier) {
+        drop(asker);
+    }
     const uint64_t serial = ++book.lastSerial;
     Entry entry;
     entry.serial = serial;
@@ -157,7 +162,7 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
         }
         taken.push_back(std::move(*it));
         it = m_asks.erase(it);
-        if (m_reach == Reach::kOldest) break;
+        if (m_reach != Reach::kEvery) break;
     }
     bool reacted = false;
     for (Entry& e : taken) {

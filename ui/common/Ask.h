@@ -76,9 +76,10 @@ struct AskOptions {
 class AskKindBase {
 public:
     static constexpr int kRefusedText = 3004;
-    // How many askers an answer reaches: the oldest ask about what it names, or every one (a
-    // request several windows share, such as one map's comments).
-    enum class Reach { kOldest, kEvery };
+    // How many askers an answer reaches: the oldest ask about what it names, every one (a
+    // request several windows share, such as one map's comments), or the latest (one request
+    // out at a time, as the host's screenshot and share: a new ask ends every earlier one).
+    enum class Reach { kOldest, kEvery, kLatest };
     // Asks of the logic connection end when it closes; others (web requests) end with their
     // reply.
     enum class Channel { kLogic, kOther };
@@ -154,14 +155,16 @@ public:
     explicit AskKind(const char* what, Reach reach = Reach::kOldest, Channel channel = Channel::kLogic)
         : AskKindBase(what, reach, channel) {}
     // Answered by a store's event.
-    AskKind(const char* what, LogicEventSet LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest)
+    AskKind(const char* what, LogicEventSet LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+            Channel channel = Channel::kLogic)
         requires std::is_base_of_v<LogicEventArgs, A>
-        : AskKindBase(what, reach, Channel::kLogic), m_read(std::move(read)) {
+        : AskKindBase(what, reach, channel), m_read(std::move(read)) {
         m_find = [set](LogicEventSystem& s) { return &(s.*set); };
     }
-    AskKind(const char* what, LogicEventSet* LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest)
+    AskKind(const char* what, LogicEventSet* LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+            Channel channel = Channel::kLogic)
         requires std::is_base_of_v<LogicEventArgs, A>
-        : AskKindBase(what, reach, Channel::kLogic), m_read(std::move(read)) {
+        : AskKindBase(what, reach, channel), m_read(std::move(read)) {
         m_find = [set](LogicEventSystem& s) { return s.*set; };
     }
     // Answered by the message A of the logic connection, which the kind takes itself (no store

@@ -30,4 +30,19 @@ AskKind<PointEventArgs>& roomMatchAsk() {
     return kind;
 }
 
+AskKind<ScreenshotFinishArgs>& screenshotAsk() {
+    static AskKind<ScreenshotFinishArgs> kind(
+        "the screenshot", &LogicEventSystem::ScreenshotFinish,
+        [](const ScreenshotFinishArgs&) { return std::optional(Answers::nothing()); }, AskKindBase::Reach::kLatest,
+        AskKindBase::Channel::kOther);
+    return kind;
+}
+
+AskKind<ShareFinishArgs>& shareAsk() {
+    static AskKind<ShareFinishArgs> kind("the share", &LogicEventSystem::ShareFinish,
+                                         [](const ShareFinishArgs&) { return std::optional(Answers::nothing()); },
+                                         AskKindBase::Reach::kLatest, AskKindBase::Channel::kOther);
+    return kind;
+}
+
 }  // namespace ui::common

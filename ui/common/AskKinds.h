@@ -20,4 +20,9 @@ AskKind<IntArgs>& achievementListAsk();
 // result code answers the oldest ask; a cancelled match (16) answers none.
 AskKind<PointEventArgs>& roomMatchAsk();
 
+// The host's screenshot and its share, one of each out at a time: the latest ask takes the
+// answer.
+AskKind<ScreenshotFinishArgs>& screenshotAsk();
+AskKind<ShareFinishArgs>& shareAsk();
+
 }  // namespace ui::common

@@ -235,13 +235,9 @@ void MainScene::registerCallbacks() {
     on(&events->ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
     on(&events->ObListUpdate, call(&MainScene::onUpdateObList));
     on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
-    on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
-    // The map's answer went with the connection: the next connection's map details, asked by
-    // another window, must not open the page or room window this wait was for. So did the
-    // store lists a jump's recharge product waited for: the next open of the store starts plain,
-    // and the live list the lobby asked for.
+    // The store lists a jump's recharge product waited for went with the connection: the next
+    // open of the store starts plain (the map waits and the live list end with their asks).
     on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
-        endMapWaits();
         m_nPendingRechargePage = -1;
         return true;
     });

@@ -161,7 +161,9 @@ public:
     // The parent is held until the info arrives or the wait ends; a parent that has left the
     // stage meanwhile (its page was closed) drops the opening.
     void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
+    // A map's details asked for an invitation's room window or a detail page, and not answered yet.
+    bool waitingForMapInfo() const;
+    bool waitingForMapDetail() const;
     bool onMapIsOld(const LogicEventArgs& args);
 
     // --- match start and error codes
@@ -506,8 +508,6 @@ public:
     float m_fSmallMatchSeconds = 0.f;
     engine::Node* m_pSmallMatching = nullptr;
     engine::ui::Text* m_pSmallMatchingTime = nullptr;
-    bool m_bWaitMapInfo = false;
-    bool m_bWaitMapDetailInfo = false;
     int32_t m_nPendingMapInfoId = -1;
     std::string m_strPendingMapInfoText;
     bool m_bOpenMapInfoReady = false;
@@ -558,10 +558,9 @@ private:
     void arrive();
     void chooseEnhanceForAutoRun();
     void showMatchingView(int expectedSeconds);
-    void endMapWaits() {
-        m_bWaitMapInfo = m_bWaitMapDetailInfo = false;
-        m_pPendingMapDetailParent.reset();
-    }
+    void endMapWaits();
+    void endMapInfoWait();
+    void endMapDetailWait();
     // Asks for the live list the lobby opens on its answer; false when it was not sent.
     bool askLiveList(int waitText);
     void openLiveList();

@@ -338,7 +338,8 @@ void InviteFriendView::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
         return;
     }
     if (social().worldInviteCoolTime() != 0) return;
-    CustomInviteMsgHUD::Open(this, kTeamInviteMsgType);
+    if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(this, kTeamInviteMsgType))
+        m_inviteEditor = editor->editorNumber();
 }
 
 std::string InviteFriendView::roomDescription() const {
@@ -364,8 +365,9 @@ std::string InviteFriendView::roomDescription() const {
 }
 
 bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* message = dynamic_cast<const StringArgs*>(&args);
-    if (message == nullptr) return true;
+    // Only the text of the editor this window opened.
+    const auto* message = dynamic_cast<const EditedTextArgs*>(&args);
+    if (message == nullptr || message->editor == 0 || message->editor != m_inviteEditor) return true;
     // A refusal shows the chat store's own tip (blank line, level, no connection), never a second one.
     if (!social().sendChatMessage(kWorldChannel, kInviteChatType, "", message->text, roomDescription())) {
         engine::log("InviteFriendView: world invitation not sent");

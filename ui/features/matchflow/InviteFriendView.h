@@ -107,4 +107,6 @@ private:
     int32_t campOneCount = 0;
     int32_t worldLevelLimit = 0;
     std::map<std::string, int64_t> invitedAt;
+    // The invitation editor this window opened (its number), whose text it posts.
+    int m_inviteEditor = 0;
 };

@@ -519,12 +519,14 @@ void TeamRoomComms::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
         return;
     }
     if (social().worldInviteCoolTime() != 0) return;
-    CustomInviteMsgHUD::Open(host_.commsWindow(), kInviteMsgType);
+    if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(host_.commsWindow(), kInviteMsgType))
+        inviteEditor_ = editor->editorNumber();
 }
 
 bool TeamRoomComms::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* edited = dynamic_cast<const StringArgs*>(&args);
-    if (edited == nullptr) return true;
+    // Only the text of the editor this room opened.
+    const auto* edited = dynamic_cast<const EditedTextArgs*>(&args);
+    if (edited == nullptr || edited->editor == 0 || edited->editor != inviteEditor_) return true;
     const std::string payload = host_.worldInvitePayload();
     if (payload.empty()) {
         engine::log("TeamRoomComms: no map to invite to\n");

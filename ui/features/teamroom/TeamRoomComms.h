@@ -153,4 +153,6 @@ private:
     void drawTabs(int selected);
 
     TeamRoomCommsHost& host_;
+    // The invitation editor this room opened (its number), whose text it posts.
+    int inviteEditor_ = 0;
 };
