@@ -44,12 +44,14 @@ DEPTH = 4
 # What a redraw never does, by name.
 FORBIDDEN = [
     ("sends", re.compile(r"LogicLink::send\b|\bSendCmd\s*\(|\bsend[A-Z]\w*\s*\(|\bSend[A-Z]\w*\s*\(|\bsendOrTip\b|"
-                         r"\bpto::\w+::C[A-Z]\w*\b|(?:\.|->)\s*ask\s*\(|\bRequest\w*\s*\(|\brequest[A-Z]\w*\s*\(")),
+                         r"\bpto::\w+::C[A-Z]\w*\b|(?:\.|->)\s*ask\s*\(|\bRequest\w*\s*\(|\brequest(?!DoLayout)[A-Z]\w*\s*\(")),
     ("opens", re.compile(r"\bWindowMakers::make\b|\bRoomMakers::\w+|\bopenWindow\s*\(|\baddWindow\s*\(|"
                          r"\bopen[A-Z]\w*\s*\(|\bOpen[A-Z]\w*\s*\(|\bshow(?!n)\w*Box\s*\(|\bMessageTip::|"
-                         r"\bshowTip\w*\s*\(|\bjump(?!ToTop)\w*\s*\(|\bcreate\w*(?:View|HUD|Panel|Window)\s*\(")),
-    ("closes", re.compile(r"\bremoveFromParent\w*\s*\(|\bclose\w*\s*\(|\bClose\w*\s*\(|\bremoveChildByName\s*\(|"
-                          r"\bstartClosing\s*\(|\bplayOut\s*\(")),
+                         r"\bshowTip\w*\s*\(|\bjump(?!ToTop)\w*\s*\(|\bcreate\w*(?:View|HUD|Panel|Window)\s*\(|"
+                         r"\b[A-Z]\w*(?:View|HUD|Panel|Window|Popup)\s*::\s*create\s*\(")),
+    # Its own removal (a node it drew taken away is drawing).
+    ("closes", re.compile(r"(?<![\w.>])removeFromParent\w*\s*\(|\bthis\s*->\s*removeFromParent|\bclose\w*\s*\(|"
+                          r"\bClose\w*\s*\(|\bstartClosing\s*\(|\bplayOut\s*\(")),
     ("switches", re.compile(r"\breplaceScene\s*\(|\benter\w*Scene\s*\(|\b[sS]witch[A-Z]\w*\s*\(|\bsetTab\s*\(|"
                             r"\bselectTab\s*\(|\bchangeTab\s*\(|\bchangePage\s*\(")),
     ("clears input", re.compile(r"setString\s*\(\s*\"\"\s*\)|\bclearTextField\s*\(|\bclearInput\w*\s*\(")),

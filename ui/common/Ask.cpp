@@ -156,7 +156,7 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     }
     std::vector<Entry> taken;
     for (auto it = m_asks.begin(); it != m_asks.end();) {
-        if (which.named && !(it->about == which.about)) {
+        if (which.named && !which.names(it->about)) {
             ++it;
             continue;
         }

@@ -22,6 +22,7 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -31,6 +32,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "data/LogicLink.h"
 #include "events/LogicEventSystem.h"
@@ -50,13 +52,16 @@ struct AskAbout {
     bool operator==(const AskAbout&) const = default;
 };
 
-// What an answer says it answers: what it is about, or nothing (an OK, a result code).
+// What an answer says it answers: what it is about (one record, or any of the records it
+// changed), or nothing (an OK, a result code).
 struct Answers {
     bool named = false;
-    AskAbout about;
+    std::vector<AskAbout> about;
 
     static Answers nothing() { return {}; }
-    static Answers of(AskAbout about) { return {true, std::move(about)}; }
+    static Answers of(AskAbout one) { return {true, {std::move(one)}}; }
+    static Answers ofAny(std::vector<AskAbout> any) { return {true, std::move(any)}; }
+    bool names(const AskAbout& a) const { return std::find(about.begin(), about.end(), a) != about.end(); }
 };
 
 struct AskOptions {

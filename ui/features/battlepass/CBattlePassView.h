@@ -12,6 +12,7 @@
 #include "activity/activity.pb.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/common/TableViewBaseView.h"
 
 namespace engine {
@@ -81,6 +82,8 @@ private:
 
     void bindButtons();
     void closeSelf();
+    void claimTask(uint32_t taskId);
+    void showLevelUp();
     bool passTwoOwned() const;
 
     engine::ui::ListView* taskList = nullptr;
@@ -99,4 +102,5 @@ private:
     float cell2X = 0.f;
     float cell1X = 0.f;
     engine::Node* expRedPoint = nullptr;
+    ui::common::Asker m_asker{"CBattlePassView"};
 };
