@@ -138,6 +138,9 @@ CASES = [
     ("a notice that answers a request fails", WINDOW_INVITES,
      COUNT_LINE + "ui/features/piece/PieceView.cpp message:SInvite,message:SEnhance notice: the invitations\n", 1,
      "SEnhance answers CEnhance: not a notice"),
+    ("a notice of a message that is an answer too passes when it says so", WINDOW_INVITES,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp message:SInvite notice: the invitations\n"
+     "ui/features/piece/PieceView.cpp message:SEnhance notice: (answer too) the piece's state\n", 0, None),
     ("a line naming nothing fails", WINDOW_ASKED,
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: gone\n", 1, "names no reaction"),
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),

@@ -16,7 +16,10 @@ Every other one must be named in scripts/answer-reactions.txt as
   it sends, opens, closes, switches, clears input, ends a wait or waits on a timer.
 - notice: the server tells of something that no window asked for (an invitation, a room the
   player was put in), shown whoever asked. A message handler's message must have no request of
-  its name (C<Name> for S<Name>); an event must be fired by no store handler of an answer.
+  its name (C<Name> for S<Name>); an event must be fired by no store handler of an answer. A
+  message that is both a request's answer and the server's word on the player's state (the
+  group left, by the player or by a kick) may be named so, its reason starting "(answer too)":
+  the reaction follows the state whoever asked.
 - store: the answer's own handler, kept window-side (the notices store, a web answerer of a
   store): checked as a redraw.
 
@@ -714,17 +717,22 @@ def main():
             faults.append("%s:%d: %s is a reaction, not a wait" % (LIST, n, r.key))
             continue
         if kind == "notice":
+            also = reason.startswith("(answer too)")
+            answered = None
             if r.key.startswith("message:"):
                 msg = r.key.split(":", 1)[1]
                 if msg.startswith("S") and "C" + msg[1:] in messages:
-                    faults.append("%s: %s answers C%s: not a notice (%s:%d)" % (r.where(), msg, msg[1:], LIST, n))
+                    answered = "%s answers C%s" % (msg, msg[1:])
             else:
                 for rel, fn, params in fired.get(r.key, []):
                     pm = re.search(r"pto::\w+::S(\w+)", params)
                     if pm and "C" + pm.group(1) in messages:
-                        faults.append("%s: %s is fired by %s in %s, the answer to C%s: not a notice (%s:%d)"
-                                      % (r.where(), r.key, fn, rel, pm.group(1), LIST, n))
+                        answered = "%s is fired by %s in %s, the answer to C%s" % (r.key, fn, rel, pm.group(1))
                         break
+            if answered and not also:
+                faults.append("%s: %s: not a notice (%s:%d)" % (r.where(), answered, LIST, n))
+            if also and not answered:
+                faults.append("%s: %s answers no request: drop its \"(answer too)\" (%s:%d)" % (r.where(), r.key, LIST, n))
             continue
         parts = reach(index, r.src, r.cls, r.handler)
         for f in faults_of(parts):
