@@ -99,12 +99,27 @@ void Refresher::onRefresh() {
 }
 """
 
+# A count handler that hands on to a part of the window, which clears the input.
+WINDOW_PART = WINDOW_ASKED.replace("""    nodes::setText(m_count, std::to_string(store().count()));
+}""", """    m_part.onCount();
+}
+
+void CountPart::onCount() {
+    m_input->setString("");
+}""")
+PART_HEADER = """class PieceView : public engine::Layer {
+    bool onCount();
+    CountPart m_part;
+};
+"""
+
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
 
-def tree(window, listed):
+def tree(window, listed, header):
     root = tempfile.mkdtemp(prefix="check-answers-")
     files = {
+        "ui/features/piece/PieceView.h": header,
         "events/LogicEventList.h": EVENTS,
         "protocol/equip/equip.proto": PROTO,
         "data/piece/PieceStore.cpp": STORE,
@@ -119,8 +134,8 @@ def tree(window, listed):
     return root
 
 
-def run(window, listed):
-    root = tree(window, listed)
+def run(window, listed, header=""):
+    root = tree(window, listed, header)
     out = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
     return out.returncode, out.stdout
 
@@ -143,6 +158,8 @@ CASES = [
      "ui/features/piece/PieceView.cpp message:SEnhance notice: (answer too) the piece's state\n", 0, None),
     ("a line naming nothing fails", WINDOW_ASKED,
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: gone\n", 1, "names no reaction"),
+    ("a redraw handing on to a part that clears the input fails", WINDOW_PART, COUNT_LINE, 1,
+     "the redraw reaction to PieceCountChange clears input", PART_HEADER),
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),
@@ -151,8 +168,8 @@ CASES = [
 
 def main():
     failed = 0
-    for name, window, listed, rc, text in CASES:
-        got, out = run(window, listed)
+    for name, window, listed, rc, text, *header in CASES:
+        got, out = run(window, listed, *header)
         ok = got == rc and (text is None or text in out)
         if not ok:
             failed += 1

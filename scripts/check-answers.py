@@ -50,12 +50,12 @@ FORBIDDEN = [
                          r"\bpto::\w+::C[A-Z]\w*\b|(?:\.|->)\s*ask\s*\(|\bRequest\w*\s*\(|\brequest(?!DoLayout)[A-Z]\w*\s*\(")),
     ("opens", re.compile(r"\bWindowMakers::make\b|\bRoomMakers::\w+|\bopenWindow\s*\(|\baddWindow\s*\(|"
                          r"\bopen[A-Z]\w*\s*\(|\bOpen[A-Z]\w*\s*\(|\bshow(?!n)\w*Box\s*\(|\bMessageTip::|"
-                         r"\bshowTip\w*\s*\(|\bjump(?!ToTop)\w*\s*\(|\bcreate\w*(?:View|HUD|Panel|Window)\s*\(|"
+                         r"\bshowTip\w*\s*\(|\bjump(?!ToTop|ToBottom)\w*\s*\(|\bcreate\w*(?:View|HUD|Panel|Window)\s*\(|"
                          r"\b[A-Z]\w*(?:View|HUD|Panel|Window|Popup)\s*::\s*create\s*\(")),
     # Its own removal (a node it drew taken away is drawing).
     ("closes", re.compile(r"(?<![\w.>])removeFromParent\w*\s*\(|\bthis\s*->\s*removeFromParent|\bclose\w*\s*\(|"
                           r"\bClose\w*\s*\(|\bstartClosing\s*\(|\bplayOut\s*\(")),
-    ("switches", re.compile(r"\breplaceScene\s*\(|\benter\w*Scene\s*\(|\b[sS]witch[A-Z]\w*\s*\(|\bsetTab\s*\(|"
+    ("switches", re.compile(r"\breplaceScene\s*\(|\benter\w*Scene\s*\(|(?<![.>])\b[sS]witch[A-Z]\w*\s*\(|\bsetTab\s*\(|"
                             r"\bselectTab\s*\(|\bchangeTab\s*\(|\bchangePage\s*\(")),
     ("clears input", re.compile(r"setString\s*\(\s*\"\"\s*\)|\bclearTextField\s*\(|\bclearInput\w*\s*\(")),
     ("ends a wait", re.compile(r"\bhideLinkingBox\b|\breleaseLinkingBox\b|\bLinkingHold\b|\bholdLinkingBox\b|"
@@ -224,6 +224,16 @@ class Index:
 
     def __init__(self, sources):
         self.by_name = {}
+        # Member objects by name -> their window-side classes, so that a handler handing on to a
+        # part of the window (socialPart.onSent(a)) is followed into the part.
+        self.members = {}
+        for src in sources:
+            if not src.rel.endswith(".h"):
+                continue
+            for m in MEMBER.finditer(src.text):
+                owner = enclosing_class(src.text, m.start())
+                if owner:
+                    self.members.setdefault((owner, m.group(2)), set()).add(m.group(1))
         for src in sources:
             for name, defs in definitions(src).items():
                 for params, b, e in defs:
@@ -232,6 +242,14 @@ class Index:
                     if short != name:
                         self.by_name.setdefault("::" + short, []).append((src, params, b, e))
 
+    def member_bodies(self, owner, obj, name):
+        """Bodies a call obj.name( or obj->name( inside class `owner` may reach, with the class
+        each belongs to."""
+        found = []
+        for cls in sorted(self.members.get((owner, obj), ())):
+            found += [(cls, d) for d in self.by_name.get(cls + "::" + name, [])]
+        return found
+
     def bodies(self, name, cls, src):
         """Bodies a call of `name` inside class `cls` (or file `src`) may reach."""
         found = []
@@ -239,6 +257,20 @@ class Index:
             found += self.by_name.get(cls + "::" + name, [])
         found += [d for d in self.by_name.get(name, []) if d[0] is src]
         return found
+
+
+def enclosing_class(text, i):
+    """The innermost class or struct whose body holds position i, if any."""
+    best = None
+    for m in re.finditer(r"\b(?:class|struct)\s+(\w+)[^;{()]*\{", text[:i]):
+        end = match_forward(text, m.end() - 1)
+        if end > i:
+            best = m.group(1)
+    return best
+
+
+MEMBER = re.compile(r"^[ \t]+([A-Z]\w*)\s*\*?\s+(\w+)\s*(?:\{[^{}]*\}|=[^;]*)?;", re.M)
+MEMBER_CALL = re.compile(r"(?<![\w.:>])(\w+)\s*(?:\.|->)\s*(\w+)\s*\(")
 
 
 def calls_in(text):
@@ -284,6 +316,13 @@ def reach(index, src, cls, text, depth=DEPTH, seen=None):
                 continue
             seen.add(key)
             parts += reach(index, dsrc, cls, dsrc.text[b:e], depth - 1, seen)
+    for obj, name in sorted(set(MEMBER_CALL.findall(text))):
+        for mcls, (dsrc, _params, b, e) in index.member_bodies(cls, obj, name):
+            key = (dsrc.rel, b)
+            if key in seen:
+                continue
+            seen.add(key)
+            parts += reach(index, dsrc, mcls, dsrc.text[b:e], depth - 1, seen)
     return parts
 
 

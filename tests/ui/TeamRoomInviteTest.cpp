@@ -99,9 +99,10 @@ TEST_F(TeamRoomTest, WithoutAnOnlineFriendThePanelFollowsTheKindThreeReplyToTabT
     EXPECT_TRUE(shown(panel, "TabBar/Tab_3/Tag"));
     EXPECT_TRUE(shown(panel, "Tips_3"));
 
-    social.onlineMutual = 1;  // an online friend: the automatic choice stays on tab 1
+    // A later kind-3 list the panel did not ask for redraws the rows and chooses no tab.
+    social.onlineMutual = 1;
     players(3);
-    EXPECT_EQ(w->getInviteTab(), 1);
+    EXPECT_EQ(w->getInviteTab(), 3);
 }
 
 TEST_F(TeamRoomTest, TheSelectedTabAgainDoesNothing) {

@@ -20,6 +20,19 @@ AskKind<IntArgs>& achievementListAsk() {
     return kind;
 }
 
+AskKind<IntArgs>& chatLineAsk() {
+    static AskKind<IntArgs> kind("a chat line sent", &LogicEventSystem::ChatMessageSent,
+                                 [](const IntArgs& a) { return std::optional(Answers::of(a.value)); });
+    return kind;
+}
+
+AskKind<FriendInfoUpdateEventArgs>& metPlayersAsk() {
+    static AskKind<FriendInfoUpdateEventArgs> kind(
+        "the players met lately", &LogicEventSystem::OnlinePlayerListUpdate,
+        [](const FriendInfoUpdateEventArgs& a) { return std::optional(Answers::of(a.kind)); });
+    return kind;
+}
+
 AskKind<PointEventArgs>& roomMatchAsk() {
     static AskKind<PointEventArgs> kind("the match search", &LogicEventSystem::TeamErrorCode,
                                         [](const PointEventArgs& a) -> std::optional<Answers> {

@@ -20,6 +20,14 @@ AskKind<IntArgs>& achievementListAsk();
 // result code answers the oldest ask; a cancelled match (16) answers none.
 AskKind<PointEventArgs>& roomMatchAsk();
 
+// A chat line sent: the chat store's echo of this client's line names the sequence number it
+// took.
+AskKind<IntArgs>& chatLineAsk();
+
+// The players met lately (the invite lists' automatic choice asks it when no friend is online):
+// the friend store's online-list event of that list (kind 3) answers the oldest ask.
+AskKind<FriendInfoUpdateEventArgs>& metPlayersAsk();
+
 // The host's screenshot and its share, one of each out at a time: the latest ask takes the
 // answer.
 AskKind<ScreenshotFinishArgs>& screenshotAsk();

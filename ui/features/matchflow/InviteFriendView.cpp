@@ -15,7 +15,7 @@
 #include "events/LogicEventSystem.h"
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
-#include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
@@ -162,10 +162,7 @@ void InviteFriendView::loadOnlineFans(int type, bool refresh) {
             // Answers of get type 3 are filed under type 1, so this list stays null. The
             // automatic choice is made again when the list it asked for comes.
             if (refresh) {
-                static ui::common::AskKind<FriendInfoUpdateEventArgs> metAsk(
-                    "the players met lately", &LogicEventSystem::OnlinePlayerListUpdate,
-                    [](const FriendInfoUpdateEventArgs& a) { return std::optional(ui::common::Answers::of(a.kind)); });
-                metAsk.ask(
+                ui::common::metPlayersAsk().ask(
                     m_asker, 3,
                     [] {
                         social().latestPlayers(3, true);

@@ -1,12 +1,10 @@
-#include <optional>
 #include <string>
 
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
-#include "events/LogicEventSystem.h"
-#include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/Neighbour.h"
@@ -41,17 +39,6 @@ void Chat::onClickSendButton(engine::Ref*, TouchEventType type) {
     sendNow(tab, sub, text, partnerId);
 }
 
-namespace {
-
-// The echo of a line this client sent names the sequence number it took.
-ui::common::AskKind<IntArgs>& lineAsk() {
-    static ui::common::AskKind<IntArgs> kind("a line sent", &LogicEventSystem::ChatMessageSent,
-                                             [](const IntArgs& a) { return std::optional(ui::common::Answers::of(a.value)); });
-    return kind;
-}
-
-}  // namespace
-
 // The store queues the line or shows why not; the field keeps the text until the echo of the
 // newest line queued (an older line's echo is not the text now in the field).
 void Chat::sendNow(int tab, int subTab, const std::string& text, const std::string& partner) {
@@ -64,10 +51,10 @@ void Chat::sendNow(int tab, int subTab, const std::string& text, const std::stri
             return store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, text, partner);
         return false;
     };
-    lineAsk().ask(m_asker, seq, send, [this](const IntArgs&) { clearTextField(); }, {.sayRefused = false});
+    ui::common::chatLineAsk().ask(m_asker, seq, send, [this](const IntArgs&) { clearTextField(); }, {.sayRefused = false});
 }
 
-bool Chat::lineOut() const { return lineAsk().out(m_asker); }
+bool Chat::lineOut() const { return ui::common::chatLineAsk().out(m_asker); }
 
 void Chat::updateSendButtonState() {
     const bool world = m_tab == CHAT_TAB_PUBLIC && m_publicTab == 0;

@@ -85,16 +85,8 @@ void CreateTeamBase::onClickInviteFriendButton(engine::Ref* s, TouchType t) { co
 bool CreateTeamBase::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
     return comms.onCustomInviteMsgEditComplete(args);
 }
-bool CreateTeamBase::onFriendInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
-    return true;
-}
-bool CreateTeamBase::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
-    return true;
-}
+bool CreateTeamBase::onFriendInfoUpdate(const LogicEventArgs& args) { return comms.onFriendInfoUpdate(args); }
+bool CreateTeamBase::onLatestPlayerInfoUpdate(const LogicEventArgs& args) { return comms.onLatestPlayerInfoUpdate(args); }
 
 void CreateTeamBase::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
     commsHooks.TeamRoomCommsHost::onInviteRowProfile(sender, type);
