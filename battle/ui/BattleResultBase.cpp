@@ -127,12 +127,16 @@ void BattleResultBase::onClickShareButton(engine::Ref* sender, TouchEventType ty
         });
         return;
     }
+    captureAndShare(false, SOCIAL_CHANNEL_NONE);
+}
+
+void BattleResultBase::captureAndShare(bool frameSize, int channel) {
     readyToShare(true);
     // The capture is answered within the call: the share look is on while it draws.
     ui::common::screenshotAsk().ask(
         m_asker, {},
-        [] {
-            ShareMgr::getInstance()->screenshot(false, SOCIAL_CHANNEL_NONE);
+        [frameSize, channel] {
+            ShareMgr::getInstance()->screenshot(frameSize, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
             return true;
         },
         [this](const ScreenshotFinishArgs& shot) { screenshotCallback(shot); });

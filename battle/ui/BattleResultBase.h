@@ -52,6 +52,9 @@ public:
     // The screen's reaction to the game-over summary; the message is the dispatcher's.
     virtual void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) = 0;
     virtual void readyToShare(bool ready);
+    // The screen's own capture with the share look on, shared on the channel the capture names
+    // when it succeeds.
+    void captureAndShare(bool frameSize, int channel);
     // The reactions of this screen's own capture and share.
     void screenshotCallback(const ScreenshotFinishArgs& shot);
     void shareCallback(const ShareFinishArgs& done);
