@@ -179,7 +179,8 @@ GameSceneHooks::GameSceneHooks() {
         PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene()}, text(id), sure,
                                                     cancel);
     };
-    linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
+    // The exit's wait: it lasts until the scene goes, which ends every hold.
+    linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
     tip = [](int id) { session::TipLink::get().showTip(id, {}); };
     logicUp = [] { return LogicNet::Instance()->isConnected(); };
     reconnectLogic = [] { status()->connectLogicServer(); };
