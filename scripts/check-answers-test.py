@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The answer check on small trees: a reaction through its ask passes, the same reaction taken
 out of its ask fails, and a named redraw that does more, a notice that answers a request, a line
-naming nothing and a window's own wait fail. Exits 1 when a case does not come out as it should.
+naming nothing and a window's own wait fail; a reaction named open passes, counted, until it goes
+onto its ask, when its line fails. Exits 1 when a case does not come out as it should.
 """
 
 import os
@@ -163,6 +164,12 @@ CASES = [
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),
+    ("a reaction named open passes and is counted", WINDOW_RAW,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced open: closes on any enhance answer\n", 0,
+     "1 reaction(s) still open"),
+    ("an open line whose reaction went onto its ask fails", WINDOW_ASKED,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced open: closes on any enhance answer\n", 1,
+     "names no reaction"),
 ]
 
 

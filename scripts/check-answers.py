@@ -24,7 +24,11 @@ Every other one must be named in scripts/answer-reactions.txt as
   store): checked as a redraw.
 
 The window-side waits of their own (LinkingHold, holdLinkingBox outside the ask) are named as
-"<file> wait own: <reason>". A named reaction that is not found, or a line that does not parse,
+"<file> wait own: <reason>".
+
+A reaction or a wait not yet moved onto its ask is named "<file> <key> open: <what it still does>":
+the check counts and prints those, fails on any reaction that is neither held nor named, and fails
+on an open line whose reaction it no longer finds, so the open lines only go. A named reaction that is not found, or a line that does not parse,
 fails too. Prints each fault and exits 1 when there is one; --list prints every reaction and ask
 found. --root names another tree (the script's test runs it on fixtures).
 """
@@ -719,7 +723,7 @@ def read_list(root):
         if not line or line.startswith("#"):
             continue
         m = re.match(r"(\S+)\s+(\S+)\s+(\w+):\s*(\S.*)$", line)
-        if not m or (m.group(3) not in KINDS and m.group(3) != "own"):
+        if not m or (m.group(3) not in KINDS and m.group(3) not in ("own", "open")):
             faults.append("%s:%d: does not parse (<file> <events> redraw|notice|store: <reason>)" % (LIST, n))
             continue
         for key in m.group(2).split(","):
@@ -743,6 +747,7 @@ def main():
     entries, list_faults = read_list(root)
     faults += list_faults
     used = set()
+    still_open = []
 
     for r in reactions:
         entry = entries.get((r.src.rel, r.key))
@@ -752,6 +757,9 @@ def main():
             continue
         used.add((r.src.rel, r.key))
         kind, reason, n = entry
+        if kind == "open":
+            still_open.append("%s %s" % (r.where(), r.key))
+            continue
         if kind == "own":
             faults.append("%s:%d: %s is a reaction, not a wait" % (LIST, n, r.key))
             continue
@@ -780,7 +788,10 @@ def main():
     waits = own_waits(sources)
     for rel, line in sorted(waits.items()):
         entry = entries.get((rel, "wait"))
-        if entry is None or entry[0] != "own":
+        if entry is not None and entry[0] == "open":
+            still_open.append("%s:%d wait" % (rel, line))
+            used.add((rel, "wait"))
+        elif entry is None or entry[0] != "own":
             faults.append("%s:%d: a wait of its own on the linking box, named in no 'wait own:' line of %s: a "
                           "window's request waits through its ask" % (rel, line, LIST))
         else:
@@ -801,6 +812,8 @@ def main():
             print("%s %s %s" % (r.where(), r.key, "%s: %s" % (e[0], e[1]) if e else "UNGUARDED"))
     for f in faults:
         print(f)
+    if still_open:
+        print("check-answers: %d reaction(s) still open, named in %s" % (len(still_open), LIST))
     if faults:
         print("check-answers: %d fault(s)" % len(faults), file=sys.stderr)
         return 1
