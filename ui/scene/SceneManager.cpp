@@ -223,6 +223,14 @@ void SceneManager::enterScene(int type, bool force) {
         return;
     }
     if (type != Scene_Game) stopRepick();
+    // The lobby's return target is set by a request that leads through a battle (or the
+    // editor's exit) back to the lobby. A switch anywhere else means that request ended without
+    // it (a refused match, a watch that never started): left set, it would reopen its page in
+    // some later lobby for nothing.
+    if (type != Scene_Game && type != Scene_Main && m_iLobbyReturnTarget != 0) {
+        engine::log("SceneManager: lobby return target %d dropped on the switch to scene %d\n", m_iLobbyReturnTarget, type);
+        m_iLobbyReturnTarget = 0;
+    }
     m_eSceneType = type;
     engine::Scene* scene = nullptr;
     auto it = makers().find(type);
