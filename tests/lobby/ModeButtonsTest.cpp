@@ -319,6 +319,25 @@ TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
     role.m_watching = role.m_needPrepare = false;
 }
 
+// A watched battle ends with its scene: the practice started from the lobby after it is the
+// player's own game, not another watch.
+TEST_F(ModeButtonsTest, ThePracticeAfterAWatchedBattleIsPlayed) {
+    ASSERT_NE(enter(), nullptr);
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_watching = true;  // as a spectated match's start leaves it
+    SceneManager::Instance()->enterGameScene(false);
+    h->frames(2);
+    EXPECT_TRUE(role.m_watching);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->onEnterPractice(LogicEventArgs());
+    h->step();
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    EXPECT_FALSE(role.m_watching);
+    role.m_watching = false;
+    role.m_mapInfo = SMapInfo();
+}
+
 TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);

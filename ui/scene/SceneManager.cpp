@@ -12,6 +12,7 @@
 #include "data/DataStores.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/text/ForbiddenWord.h"
 #include "ui/common/NoticeMgr.h"
 #include "engine/Director.h"
@@ -231,6 +232,9 @@ void SceneManager::enterScene(int type, bool force) {
         engine::log("SceneManager: lobby return target %d dropped on the switch to scene %d\n", m_iLobbyReturnTarget, type);
         m_iLobbyReturnTarget = 0;
     }
+    // Watching (a spectated match, a replay) ends with its battle: the next game started
+    // locally (the practice) is the player's own.
+    if (m_eSceneType == Scene_Game && type != Scene_Game) RoleInfoManager::s_Instance.m_watching = false;
     m_eSceneType = type;
     engine::Scene* scene = nullptr;
     auto it = makers().find(type);
