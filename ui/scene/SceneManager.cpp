@@ -112,6 +112,8 @@ SceneManager::Systems& SceneManager::systems() {
     return s;
 }
 
+[[maybe_unused]] static const bool g_systemsSeam = korvo_util::Slots<SceneManager::Systems>::declareAt(&SceneManager::systems);
+
 void SceneManager::initUpdate() {
     auto& settings = engine::UserDefault::getInstance();
     m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);

@@ -13,6 +13,7 @@
 #include "events/LogicEventSet.h"
 #include "session/SessionLinks.h"
 #include "ui/common/SettingFlags.h"
+#include "util/Neighbour.h"
 
 namespace engine {
 class Scene;
@@ -65,6 +66,20 @@ public:
         // The city event system, above this layer: made by stage 1, destroyed at shutdown.
         std::function<void()> cityEventsStart;
         std::function<void()> cityEventsShutdown;
+
+        template <class F>
+        void forEachSlot(F&& f) const {
+            f("initRegistry", initRegistry);
+            f("logicNetStart", logicNetStart);
+            f("logicNetShutdown", logicNetShutdown);
+            f("battleNetStart", battleNetStart);
+            f("battleNetShutdown", battleNetShutdown);
+            f("makePlatform", makePlatform);
+            f("loadTables", loadTables);
+            f("storeTrace", storeTrace, korvo_util::kMayStayEmpty);
+            f("cityEventsStart", cityEventsStart);
+            f("cityEventsShutdown", cityEventsShutdown);
+        }
     };
 
     static SceneManager* Instance();

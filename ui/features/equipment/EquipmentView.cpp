@@ -139,6 +139,7 @@ EquipmentView::~EquipmentView() {
         e->CubeCountChange->UnRegisterCallback(this);
         e->EquipEnhance->UnRegisterCallback(this);
         e->EquipMaterialChange->UnRegisterCallback(this);
+        e->DoubleRewardChange.UnRegisterCallback(this);
     }
 }
 
@@ -261,6 +262,10 @@ bool EquipmentView::init() {
         make->addClickEventListener([this](engine::Ref* s) { onClickMakeBtn(s); });
     refreshDoubelReward();
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
         e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
         e->EquipLevelUp->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipLevelUp(a); });
         e->EquipProInfoChange->RegisterCallback(this,

@@ -78,6 +78,7 @@ public:
 
     bool initLayer(int boxCount, int boxCap, int coins, int expMush, int idleSeconds);
     void showTime(int seconds);
+    void drawMonthCard();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
