@@ -132,9 +132,10 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { SEAM_DEFAULT(); return false; }
-    // The waiting spinner over the current scene.
-    virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
-    virtual void hideLinkingBox() { SEAM_DEFAULT(); }
+    // A store's own wait on the waiting spinner over the current scene: the hold, which
+    // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
+    virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
+    virtual void hideLinkingBox(int hold) { SEAM_DEFAULT(); }
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`) while `about` holds,
     // the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
@@ -147,8 +148,6 @@ public:
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
     // The month-card window, already built.
     virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
-    // Hides the modal waiting box a request opened.
-    virtual void hideWaitingBox() { SEAM_DEFAULT(); }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
     // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place

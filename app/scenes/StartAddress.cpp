@@ -159,7 +159,7 @@ void StartScene::connectAddress() {
         shared().returnCode = CURLE_FAILED_INIT;
         m_eAddressState.store(kAddressFailed, std::memory_order_release);
     }
-    PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextAddressRequest).c_str(), false);
+    m_addressWait.hold(nodes::text(kTextAddressRequest), false);
 }
 
 size_t StartScene::RecHttpRequest(void* data, size_t size, size_t count, void* reply) {
@@ -284,7 +284,7 @@ void StartScene::handleAddressState() {
             ++m_iAddressRetry;
             requestAddressAgain();
         } else {
-            boxes->hideLinkingBox();
+            m_addressWait.release();
             auto restart = [this] {
                 m_iAddressRetry = 0;
                 requestAddressAgain();
@@ -294,7 +294,7 @@ void StartScene::handleAddressState() {
         return;
     }
 
-    boxes->hideLinkingBox();
+    m_addressWait.release();
     if (m_iNeedLoad == 1 || m_iNeedLoad == 2) {
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
         boxes->showConfirmBox({this}, nodes::text(kTextMustUpdate).c_str(), again, again);

@@ -32,7 +32,6 @@ protected:
         registerParsedText(10913, "No");
         scene = startCommonScene();
         boxes = PopBoxesManager::Instance();
-        boxes->m_fLinkingHideTime = -1.0f;
         boxes->m_bNetErrorBoxEnabled = true;
         boxes->init();
         previousSink = engine::setLogSink([this](const std::string& l) { logs.lines.push_back(l); });
@@ -104,36 +103,45 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
     EXPECT_EQ(scene->getChildrenCount(), 4u);
 }
 
-// A window's wait ends its own showing of the linking box, never one another request made since.
-TEST_F(PopBoxes, AWaitEndsOnlyItsOwnShowingOfTheLinkingBox) {
+// A wait ends its own hold on the linking box, never one another request holds: the box shows
+// while any hold is out, with the newest hold's text.
+TEST_F(PopBoxes, AWaitEndsOnlyItsOwnHoldOnTheLinkingBox) {
     LinkingBox* linking = boxes->m_pLinkingBox;
     {
-        LinkingWait closed;
-        closed.show("Waiting", true);
+        LinkingHold closed;
+        closed.hold("Waiting", true);
         EXPECT_TRUE(linking->isVisible());
-    }  // the window went before its answer
+    }  // its owner went before the answer
     EXPECT_FALSE(linking->isVisible());
 
-    LinkingWait first;
-    LinkingWait second;
-    first.show("Waiting", true);
-    second.show("Waiting", true);
-    first.end();
-    EXPECT_TRUE(linking->isVisible()) << "the second request still waits";
-    second.end();
+    LinkingHold first;
+    LinkingHold second;
+    first.hold("First", false);
+    second.hold("Second", false);
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Second");
+    second.release();
+    EXPECT_TRUE(linking->isVisible()) << "the first request still waits";
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "First");
+    EXPECT_TRUE(first.held());
+    EXPECT_FALSE(second.held());
+    second.release();  // released twice: nothing else goes
+    EXPECT_TRUE(first.held());
+    first.release();
     EXPECT_FALSE(linking->isVisible());
 
-    first.show("Waiting", true);
-    boxes->hideLinkingBox();            // its answer came
-    boxes->showLinkingBox("Other", false);  // another request of a window that keeps no wait
-    first.end();
+    first.hold("Waiting", false);
+    const int other = boxes->holdLinkingBox("Other", false);
+    first.hold("Again", false);  // a wait held again replaces only its own hold
+    EXPECT_TRUE(boxes->isLinkingHeld(other));
+    first.release();
     EXPECT_TRUE(linking->isVisible());
-    boxes->hideLinkingBox();
+    boxes->releaseLinkingBox(other);
+    EXPECT_FALSE(linking->isVisible());
 }
 
 TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    boxes->showLinkingBox("Connecting", true);
+    const int hold = boxes->holdLinkingBox("Connecting", true);
     EXPECT_TRUE(linking->isVisible());
     EXPECT_TRUE(boxes->isExistShowingBox());
     EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Connecting");
@@ -147,10 +155,9 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
 
     for (int i = 0; i < 4; ++i) boxes->Update(1.0f);
     EXPECT_TRUE(linking->isVisible());
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 1.0f);
     boxes->Update(1.0f);  // reaches exactly 0
     EXPECT_FALSE(linking->isVisible());
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(hold));
     EXPECT_EQ(linking->getAnimation()->getCurrent(0), nullptr);
 }
 
@@ -165,22 +172,23 @@ TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
     LinkingBox::repeatForever(nullptr);
 }
 
-TEST_F(PopBoxes, LinkingBoxCountdownFollowsTheLatestRequest) {
+// Each hold's own countdown: a wait that hides itself goes on its own time, one that does not
+// keeps the box up.
+TEST_F(PopBoxes, EachHoldOfTheLinkingBoxCountsDownOnItsOwn) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    boxes->showLinkingBox("first", true);
+    const int first = boxes->holdLinkingBox("first", true);
     boxes->Update(3.0f);
-    boxes->showLinkingBox("second", true);  // visible: text kept, countdown restarted
-    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "first");
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 5.0f);
-    boxes->showLinkingBox("third", false);  // stops the countdown
-    boxes->Update(60.0f);
+    const int second = boxes->holdLinkingBox("second", true);
+    boxes->Update(2.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(first));
+    EXPECT_TRUE(boxes->isLinkingHeld(second));
     EXPECT_TRUE(linking->isVisible());
-    boxes->hideLinkingBox();
+    const int third = boxes->holdLinkingBox("third", false);
+    boxes->Update(60.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(second));
+    EXPECT_TRUE(linking->isVisible());
+    boxes->releaseLinkingBox(third);
     EXPECT_FALSE(linking->isVisible());
-
-    boxes->m_fLinkingHideTime = 2.0f;
-    boxes->hideLinkingBox();  // hidden already: the countdown is still cleared
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
 }
 
 TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
@@ -352,10 +360,11 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
 
     // The net-error and linking boxes leave the back key alone.
     boxes->showNetErrorBox("Lost", onSure, onCancel);
-    boxes->showLinkingBox("Wait", false);
+    const int wait = boxes->holdLinkingBox("Wait", false);
     key(engine::KeyCode::Back);
     EXPECT_EQ(passedOn, 3);
     EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
+    boxes->releaseLinkingBox(wait);
     director().getEventDispatcher().removeEventListener(other);
 }
 
@@ -378,20 +387,20 @@ TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
 
 TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     boxes->showConfirmBox("Open", onSure, onCancel);
-    boxes->m_fLinkingHideTime = 3.0f;
+    const int wait = boxes->holdLinkingBox("Open", false);
     boxes->m_bNetErrorBoxEnabled = false;
     boxes->deInit();
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     // Requests between scenes are ignored.
     boxes->showConfirmBox("nobody", onSure, onCancel);
-    boxes->showLinkingBox("nobody", true);
+    EXPECT_EQ(boxes->holdLinkingBox("nobody", true), 0);
     boxes->hideConfirmBox();
     boxes->Update(1.0f);
     EXPECT_FALSE(boxes->isExistShowingBox());
     EXPECT_EQ(sure + cancel, 0);
-    // The countdown and the switch carry over.
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 3.0f);
+    // The scene's waits end with it; the switch carries over.
+    EXPECT_FALSE(boxes->isLinkingHeld(wait));
     EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
 
     auto* next = uitest::TestCommonScene::create();

@@ -1,5 +1,8 @@
 #include "ui/common/PopBoxesManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -139,8 +142,9 @@ void LinkingBox::deInit() {
 }
 
 void LinkingBox::show(const char* text) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot) return;
     setText(m_pRoot.get(), "Root/Tips", text);
+    if (m_pRoot->isVisible()) return;
     m_pRoot->setVisible(true);
     if (m_pAnimation) m_pAnimation->setAnimation(0, "idle", true);
 }
@@ -400,6 +404,8 @@ void PopBoxesManager::init() {
 }
 
 void PopBoxesManager::deInit() {
+    // The scene's waits end with it: a box of the next scene shows only for its own.
+    m_linkingHolds.clear();
     delete m_pLinkingBox;
     m_pLinkingBox = nullptr;
     delete m_pNetErrorBox;
@@ -411,39 +417,61 @@ void PopBoxesManager::deInit() {
 }
 
 void PopBoxesManager::Update(float dt) {
-    if (m_pLinkingBox == nullptr || m_fLinkingHideTime <= 0.f) return;
-    m_fLinkingHideTime -= dt;
-    if (m_fLinkingHideTime <= 0.f) {
-        m_fLinkingHideTime = -1.0f;
-        m_pLinkingBox->hide();
+    bool released = false;
+    for (auto it = m_linkingHolds.begin(); it != m_linkingHolds.end();) {
+        if (it->remaining < 0.f || (it->remaining -= dt) > 0.f) {
+            ++it;
+            continue;
+        }
+        it = m_linkingHolds.erase(it);
+        released = true;
     }
+    if (released) showLinkingHolds();
 }
 
-int PopBoxesManager::showLinkingBox(const char* text, bool autoHide) {
+int PopBoxesManager::holdLinkingBox(const char* text, bool autoHide) {
     if (m_pLinkingBox == nullptr) return 0;
-    m_pLinkingBox->show(text);
-    m_fLinkingHideTime = autoHide ? kLinkingAutoHideSeconds : -1.0f;
-    if (++m_iLinkingShown <= 0) m_iLinkingShown = 1;
-    return m_iLinkingShown;
+    if (++m_iLastLinkingHold <= 0) m_iLastLinkingHold = 1;
+    m_linkingHolds.push_back({m_iLastLinkingHold, text ? text : "", autoHide ? kLinkingAutoHideSeconds : -1.0f});
+    showLinkingHolds();
+    return m_iLastLinkingHold;
 }
 
-void PopBoxesManager::hideLinkingBox() {
+void PopBoxesManager::releaseLinkingBox(int hold) {
+    if (hold == 0) return;
+    const auto it = std::find_if(m_linkingHolds.begin(), m_linkingHolds.end(),
+                                 [hold](const LinkingHold& h) { return h.id == hold; });
+    if (it == m_linkingHolds.end()) return;
+    m_linkingHolds.erase(it);
+    showLinkingHolds();
+}
+
+bool PopBoxesManager::isLinkingHeld(int hold) const {
+    return hold != 0 && std::any_of(m_linkingHolds.begin(), m_linkingHolds.end(),
+                                    [hold](const LinkingHold& h) { return h.id == hold; });
+}
+
+void PopBoxesManager::showLinkingHolds() {
     if (m_pLinkingBox == nullptr) return;
-    m_pLinkingBox->hide();
-    m_fLinkingHideTime = -1.0f;
+    if (m_linkingHolds.empty())
+        m_pLinkingBox->hide();
+    else
+        m_pLinkingBox->show(m_linkingHolds.back().text.c_str());
 }
 
-void PopBoxesManager::hideLinkingBoxShown(int shown) {
-    if (shown == 0 || shown != m_iLinkingShown) return;
-    hideLinkingBox();
+void LinkingHold::hold(const std::string& text, bool autoHide) {
+    release();
+    m_hold = PopBoxesManager::Instance()->holdLinkingBox(text.c_str(), autoHide);
 }
 
-void LinkingWait::show(const char* text, bool autoHide) { m_shown = PopBoxesManager::Instance()->showLinkingBox(text, autoHide); }
+void LinkingHold::release() {
+    const int hold = std::exchange(m_hold, 0);
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
-void LinkingWait::end() {
-    const int shown = m_shown;
-    m_shown = 0;
-    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->hideLinkingBoxShown(shown);
+bool LinkingHold::held() const {
+    const PopBoxesManager* boxes = PopBoxesManager::existing();
+    return boxes != nullptr && boxes->isLinkingHeld(m_hold);
 }
 
 void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/EventListener.h"
@@ -198,12 +199,13 @@ public:
     // Once a frame: the linking box's automatic hiding.
     void Update(float dt);
 
-    // Returns the number of this showing, 0 when there is no box.
-    int showLinkingBox(const char* text, bool autoHide);
-    void hideLinkingBox();
-    // Hides the linking box only while it is still that showing: a wait that ends never hides a
-    // box that another request has shown since.
-    void hideLinkingBoxShown(int shown);
+    // The linking box shows while any wait holds it, with the text of the newest hold. Each
+    // wait lets go of its own hold only, so no answer ends another request's wait; a hold with
+    // autoHide lets go by itself after kLinkingAutoHideSeconds. Returns the hold, 0 when there
+    // is no box (between scenes).
+    int holdLinkingBox(const char* text, bool autoHide);
+    void releaseLinkingBox(int hold);
+    bool isLinkingHeld(int hold) const;
     void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
@@ -226,10 +228,14 @@ public:
     bool isExistShowingBox() const;
 
     LinkingBox* m_pLinkingBox = nullptr;
-    // Seconds until the linking box hides itself; -1 for never.
-    float m_fLinkingHideTime = -1.0f;
-    // Counts the linking box's showings.
-    int m_iLinkingShown = 0;
+    struct LinkingHold {
+        int id;
+        std::string text;
+        // Seconds until the hold lets go by itself; negative for never.
+        float remaining;
+    };
+    // Oldest first; the box's text is the last one's.
+    std::vector<LinkingHold> m_linkingHolds;
     NetErrorBox* m_pNetErrorBox = nullptr;
     ConfirmBox* m_pConfirmBox = nullptr;
     SingleButtonBox* m_pSingleButtonBox = nullptr;
@@ -239,24 +245,27 @@ public:
 
 private:
     PopBoxesManager() = default;
+    void showLinkingHolds();
+    int m_iLastLinkingHold = 0;
     ~PopBoxesManager();
     static PopBoxesManager* m_pInstance;
 };
 
-// The linking box a window shows while its own request is out. Kept as a member, it ends with
-// the window, so the wait of a window closed before its answer neither swallows the next
-// window's taps nor hides a box another window has shown since.
-class LinkingWait {
+// A wait of its own on the linking box (the login, the relogin, a reconnect, a store's open
+// request), kept as a member by what waits: it lets go of its own hold only, and with its
+// owner. A window's request waits through its ask (ui/common/Ask.h) instead.
+class LinkingHold {
 public:
-    LinkingWait() = default;
-    LinkingWait(const LinkingWait&) = delete;
-    LinkingWait& operator=(const LinkingWait&) = delete;
-    ~LinkingWait() { end(); }
-    void show(const char* text, bool autoHide);
-    // The answer came (or the window went): the box goes if it is still this wait's.
-    void end();
-    bool waiting() const { return m_shown != 0; }
+    LinkingHold() = default;
+    LinkingHold(const LinkingHold&) = delete;
+    LinkingHold& operator=(const LinkingHold&) = delete;
+    ~LinkingHold() { release(); }
+    // Replaces this wait's hold by one with that text.
+    void hold(const std::string& text, bool autoHide);
+    void release();
+    // Still held: not released, and not let go by itself or with the scene.
+    bool held() const;
 
 private:
-    int m_shown = 0;
+    int m_hold = 0;
 };

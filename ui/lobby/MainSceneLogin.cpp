@@ -65,7 +65,7 @@ void returnToStart() {
 void MainScene::processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::user::SCheckCreateRole>(msg);
     if (m == nullptr) return;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_reloginWait.release();
     if (!m->isneed()) {
         sendCEnterPvp();
         return;
@@ -93,14 +93,14 @@ bool MainScene::sendCEnterPvp() {
         engine::log("MainScene: CEnterPvp not sent\n");
         return false;
     }
-    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+    if (MainScene* lobby = lobby::currentLobby()) lobby->m_reloginWait.hold(lobby::text(kTextLinking), false);
     return true;
 }
 
 void MainScene::processSInit(pto::Message* msg, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::common::SInit>(msg);
     if (m == nullptr) return;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_reloginWait.release();
     m_fReloginCountdown = kReloginOff;
     if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
 

@@ -260,7 +260,7 @@ void MainScene::showMatchingView(int expectedSeconds) {
 bool MainScene::processSErrorCode(const LogicEventArgs& args) {
     const auto* event = dynamic_cast<const PointEventArgs*>(&args);
     const auto* m = event != nullptr ? static_cast<const pto::room::SErrorCode*>(event->pointer) : nullptr;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_matchWait.release();
     if (m == nullptr) return true;
     const int code = static_cast<int>(m->errorcode());
     const bool has = m->has_value();

@@ -70,9 +70,9 @@ void sendLoginRequest(const char* guestId, const char* mobileInfo, const char* a
 void SceneManager::loginCallBack(int type, const char* guestId, const char* mobileInfo, const char* account,
                                  const char* accountId, const char* loginType, const char* token, const char* sign,
                                  const char* timestamp, int chanType) {
-    PopBoxesManager::Instance()->hideLinkingBox();
     SceneManager* sm = Instance();
     StartSceneEntry* start = startScene();
+    if (start != nullptr) start->endLoginWait();
     switch (type) {
         case 0: {
             if (start == nullptr) return;

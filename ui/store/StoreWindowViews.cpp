@@ -51,14 +51,13 @@ void StoreWindowViews::showSingleButtonBox(const std::string& text, std::functio
     PopBoxesManager::Instance()->showSingleButtonBox({runningScene()}, text.c_str(), onPress);
 }
 
-void StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
-    PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
+int StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
+    return PopBoxesManager::Instance()->holdLinkingBox(text.c_str(), autoHide);
 }
 
-void StoreWindowViews::hideLinkingBox() { PopBoxesManager::Instance()->hideLinkingBox(); }
-
-// The waiting box a request opened is the linking box.
-void StoreWindowViews::hideWaitingBox() { hideLinkingBox(); }
+void StoreWindowViews::hideLinkingBox(int hold) {
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
 data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
 

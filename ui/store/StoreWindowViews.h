@@ -26,9 +26,8 @@ public:
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                        std::function<void()> onYes, data::BoxAbout about) override;
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override;
-    void showLinkingBox(const std::string& text, bool autoHide) override;
-    void hideLinkingBox() override;
-    void hideWaitingBox() override;
+    int showLinkingBox(const std::string& text, bool autoHide) override;
+    void hideLinkingBox(int hold) override;
     data::StoreWindow* createUserGetMonthCard() override;
     void addGoldenHornNotice(const std::string& text) override;
     // The card-obtained popups from the window makers, built by the enhance calls' initLayer;

@@ -506,7 +506,9 @@ void CBagView::useByCount(int x, bool countBefore) {
     pto::backpack::CUseItem m;
     m.mutable_info()->set_itemid(static_cast<uint32_t>(x));
     m.mutable_info()->set_itemnum(1);
-    if (!data::LogicLink::send(m)) {
+    // The toast answers the use's own answer, not a later change of the bag.
+    if (!bag::itemUseAsk().ask(m_asker, x, m, [](const Int2Args&) { MessageTip::CreateTips(nodes::text(kTextUsed)); },
+                               {.sayRefused = false})) {
         bag::showRefusedSend();
         return;
     }
@@ -557,9 +559,7 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
 bool CBagView::onBagItemCountChanged(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
-    // The toast answers the first change after the action, not every later one.
-    if (m_lastAction == Action_Sold) MessageTip::CreateTips(nodes::text(kTextSold));
-    if (m_lastAction == Action_Used) MessageTip::CreateTips(nodes::text(kTextUsed));
+    // The toasts are the answers' own (the use's here, the sale's in its dialog).
     m_lastAction = Action_None;
     synItems2();
     if (a->value2 <= 0) {

@@ -19,6 +19,7 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -443,8 +444,23 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
         engine::log("BuyConform: the piece item of enhance card has no compose target; nothing bought");
         return;
     }
-    if (!ItemManager::s_pItemManager.ComposeItem(piece->ComposeTarget->Id, 1, piece->Id, m_buyCount))
+    // The pieces' count change answers the purchase: the window closes once nothing is left to buy.
+    static ui::common::AskKind<Int2Args> piecesAsk(
+        "a card's pieces purchase", &LogicEventSystem::PiecesInfoUpdate,
+        [](const Int2Args& a) { return std::optional(ui::common::Answers::of(a.value1)); });
+    const int targetId = piece->ComposeTarget->Id;
+    const int pieceId = piece->Id;
+    const int count = m_buyCount;
+    if (!piecesAsk.ask(
+            m_asker, pieceId, [targetId, pieceId, count] { return ItemManager::s_pItemManager.ComposeItem(targetId, 1, pieceId, count); },
+            [this](const Int2Args&) { onPiecesBought(); }, {.sayRefused = false}))
         bag::showRefusedSend();
+}
+
+void BuyConform::onPiecesBought() {
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
+    if (card != nullptr) readEnhanceLimits(*card);
+    if (card == nullptr || m_maxCount == 0) closeLater();
 }
 
 void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
@@ -490,18 +506,17 @@ bool BuyConform::onUpdateMoney(const LogicEventArgs&) {
 bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("pieces update");
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
     if (card == nullptr || card->pieceItem == nullptr || a->value1 != card->pieceItem->Id) return true;
     initData();
     freshCountView();
-    if (m_maxCount == 0) closeLater();
     return true;
 }
 
 bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&args);
     if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("card update");
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
     if (card == nullptr) return true;
     if (a->configId == -1) {
         // A full refresh (a card sync, any piece change) may have new values for the card: the
@@ -514,6 +529,5 @@ bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     if (a->configId != m_enhanceId) return true;
     initData();
     freshCountView();
-    if (a->value1 >= 1) closeLater();
     return true;
 }

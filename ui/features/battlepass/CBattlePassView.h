@@ -12,6 +12,7 @@
 #include "activity/activity.pb.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/common/TableViewBaseView.h"
 
 namespace engine {
@@ -78,6 +79,8 @@ public:
 private:
     void bindButtons();
     void closeSelf();
+    void claimTask(uint32_t taskId);
+    void showLevelUp();
     bool passTwoOwned() const;
 
     engine::ui::ListView* taskList = nullptr;
@@ -96,4 +99,5 @@ private:
     float cell2X = 0.f;
     float cell1X = 0.f;
     engine::Node* expRedPoint = nullptr;
+    ui::common::Asker m_asker{"CBattlePassView"};
 };

@@ -8,6 +8,8 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "events/LogicEventSystem.h"
 #include "engine/base/Log.h"
 #include "engine/media/DrawNode.h"
 #include "engine/media/Sprite.h"
@@ -106,6 +108,16 @@ bool sendHeroUpgrade(int heroId, bool canBuyMaterial) {
     engine::log("hero upgrade: the request for hero %d was not sent", heroId);
     toast(HeroUpgradeHUD::kTextNotSent);
     return false;
+}
+
+ui::common::AskKind<Int2Args>& upgradeAsk() {
+    static ui::common::AskKind<Int2Args> kind(
+        "a hero's upgrade", &LogicEventSystem::HeroUpgradeUpdate, [](const Int2Args& a) -> std::optional<ui::common::Answers> {
+            const auto* answer = dynamic_cast<const HeroUpgradeAnswerArgs*>(&a);
+            if (answer == nullptr) return std::nullopt;
+            return ui::common::Answers::of(answer->heroId);
+        });
+    return kind;
 }
 
 void openHeroStore(int firstTab, int secondTab, int item) {

@@ -3,6 +3,9 @@
 // What the hero window's upgrade page and the awaken line share: the cost of a hero's next
 // upgrade step, the two affordability rules, the usable-hero test and the request sender.
 
+#include "events/LogicEventArgs.h"
+#include "ui/common/Ask.h"
+
 namespace config::hero {
 struct HeroSelectConfig;
 }
@@ -60,6 +63,9 @@ const config::skill::EnhanceLevelConfig* upgradeLevelAt(const config::hero::Hero
 void fillAwakenList(engine::ui::ListView* list, engine::ui::Widget* model, int cells);
 // Sends CHeroUpgrade; a refused send logs and shows tip 3004.
 bool sendHeroUpgrade(int heroId, bool canBuyMaterial);
+// A hero's upgrade attempt, which the upgrade page and the awaken line ask; its answer names the
+// hero, a list sync's update none.
+ui::common::AskKind<Int2Args>& upgradeAsk();
 // The store on its tabs with an item to show (-1 none).
 void openHeroStore(int firstTab, int secondTab, int item);
 // The boxes of a refused press, owned by the window pressed: 10222 to the card in the store,

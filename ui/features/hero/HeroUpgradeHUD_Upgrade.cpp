@@ -98,10 +98,12 @@ void HeroUpgradeHUD::goOnBookkeeping() {
 }
 
 bool HeroUpgradeHUD::sendAttempt(int heroId, bool canBuy) {
-    if (!herowindow::sendHeroUpgrade(heroId, canBuy)) return false;
-    upgradeAsked.ask(heroId);
-    return true;
+    return herowindow::upgradeAsk().ask(
+        m_asker, heroId, [heroId, canBuy] { return herowindow::sendHeroUpgrade(heroId, canBuy); },
+        [this, heroId](const Int2Args&) { onUpgradeAnswered(heroId); }, {.sayRefused = false});
 }
+
+bool HeroUpgradeHUD::isUpgradeAwaiting() const { return herowindow::upgradeAsk().out(m_asker); }
 
 void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
@@ -111,7 +113,7 @@ void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
         setGoOnFace("Tag_go");
         return;
     }
-    if (upgradeAsked.out()) {
+    if (isUpgradeAwaiting()) {
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
@@ -246,20 +248,18 @@ void HeroUpgradeHUD::onAstrolabeEnd() {
 }
 
 bool HeroUpgradeHUD::onUpgradeListUpdate(const LogicEventArgs&) {
-    const auto& answer = HeroUpgradeDataManager::s_Instance.lastAnswer();
-    const bool fresh = answer.count != seenAnswerCount;
-    seenAnswerCount = answer.count;
-    const HeroUpgradeInfo* hero = shownHero();
-    // Only the answer to this page's own attempt releases the busy flag and plays: a list sync
-    // is no answer, and the late answer to a page closed or reopened since is not this page's.
-    const bool asked = fresh && upgradeAsked.take(answer.heroId);
-    const bool mine = asked && hero != nullptr && answer.heroId == hero->heroId;
     updateHUD(false, goOnRunning);
-    if (!mine) return true;
-    lastUpgradeResult = answer.lvAdd;
+    return true;
+}
+
+// Only the answer to this page's own attempt plays, and only while its hero is shown: the late
+// answer to a page closed or reopened since is not this page's.
+void HeroUpgradeHUD::onUpgradeAnswered(int heroId) {
+    const HeroUpgradeInfo* hero = shownHero();
+    if (hero == nullptr || hero->heroId != heroId) return;
+    lastUpgradeResult = HeroUpgradeDataManager::s_Instance.lastAnswer().lvAdd;
     // The hit effect's timeline carries the frame events that drive the result display.
     playOnce(hitEffectNode, "Play");
-    return true;
 }
 
 void HeroUpgradeHUD::stopGoonUpgrade() {

@@ -1,3 +1,4 @@
+#include "ui/common/AskKinds.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 
 #include <climits>
@@ -255,10 +256,14 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         pto::room::CSetBetItem bet;
         bet.set_betitemid(kBetItemId);
         bet.set_betitemnum(kBetItemNum);
-        if (!matchflow::sendOrTip(bet) || !matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
+        if (!matchflow::sendOrTip(bet)) return;
+        if (!ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(),
+                                            [this](const PointEventArgs&) { endRequest(); },
+                                            {.wait = text(kTextLinking), .waitHidesItself = true,
+                                             .ended = [this] { endRequest(); }}))
+            return;
         canLeave = false;
         requesting_ = true;
-        m_searchWait.show(text(kTextLinking).c_str(), true);
         // The box hides itself after this long; a search that never answered must not hold
         // the room for good.
         scheduleOnce([this](float) { endRequest(); }, PopBoxesManager::kLinkingAutoHideSeconds, kLinkingKey);
@@ -282,7 +287,6 @@ void MatchBattle1v1View::endRequest() {
     if (!requesting_) return;
     requesting_ = false;
     unschedule(kLinkingKey);
-    m_searchWait.end();
     canLeave = true;
 }
 
@@ -313,15 +317,10 @@ bool MatchBattle1v1View::processSErrorCode(const LogicEventArgs& args) {
             wait->initLayer(false, kWaitExpected);
             addChild(wait, 0, kWaitName);
         }
-        requesting_ = true;
-        endRequest();
     } else if (code == kSearchEnded) {
         if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
-        endRequest();
-    } else {
-        // The server refused the search: the room is idle again (the lobby reports the error).
-        endRequest();
     }
+    // The search's own answer (its start or its refusal) ends the request through its ask.
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -34,6 +35,15 @@ using ui::neighbours::Neighbour;
 
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
 
+// A stage's sweep; its reply names no stage, so the oldest sweep out takes it, and a popup closed
+// before its reply uses the reply up.
+using SweepAsk = ui::common::AskKind<pto::logic::SPetFightPveSweep>;
+SweepAsk& sweepAsk() {
+    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{},
+                         [](const pto::logic::SPetFightPveSweep&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
 void openTicketStore() {
     Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
         4, 0, CPetFightingStayCheck::kTicketItem, true);
@@ -53,13 +63,9 @@ CPetFightingStayCheck::CPetFightingStayCheck() {
         m_events->SweepRequest.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
     }
-    m_sweepReply = data::LogicLink::on<pto::logic::SPetFightPveSweep>(
-        this, &CPetFightingStayCheck::processSPetFightPveSweep);
 }
 
 CPetFightingStayCheck::~CPetFightingStayCheck() {
-    // Only this popup's own registration goes: a newer popup's handler stays on the table.
-    data::LogicLink::off(m_sweepReply);
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
     e->SweepCountChange.UnRegisterCallback(this);
@@ -223,7 +229,9 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
         m.set_targetitemid(static_cast<uint32_t>(sweepTarget.targetItemId));
         m.set_targetitemnum(static_cast<uint32_t>(targetMissing));
     }
-    if (!data::LogicLink::send(m)) {
+    if (!sweepAsk().ask(m_asker, stageConfigId, m,
+                        [this](const pto::logic::SPetFightPveSweep& reply) { processSPetFightPveSweep(reply); },
+                        {.sayRefused = false})) {
         engine::log("%s: the sweep of stage %d was not sent", kClassName, r.Id);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 class LogicEventSystem;
@@ -86,5 +87,5 @@ private:
     SweepPara sweepTarget{-1, -1};
 
     LogicEventSystem* m_events = nullptr;
-    data::LogicLink::Registration m_sweepReply;
+    ui::common::Asker m_asker{kClassName};
 };

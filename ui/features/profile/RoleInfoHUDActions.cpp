@@ -18,6 +18,7 @@
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -205,11 +206,9 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
         return;
     }
     // A refused send leaves the store as it was: the button asks again on the next press.
-    if (!data::LogicLink::send(pto::assign::CGetAchieveInfo())) {
-        actionTip(kTextActionNotSent);
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(), {},
+                                              {.wait = nodes::text(kTextAchievementWait), .waitHidesItself = true}))
         return;
-    }
-    m_achievementWait.show(nodes::text(kTextAchievementWait).c_str(), true);
     achievements.loadState = kAchievementAsked;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/features/season/CSaveStarCardNewView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -15,6 +16,7 @@
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -30,6 +32,23 @@ namespace starcard {
 ItemManager& items() { return ItemManager::s_pItemManager; }
 int ownedCards() { return items().getItemNum(CSaveStarCardNewView::kCardItem); }
 std::string ownedText() { return activities::textOf(CSaveStarCardNewView::kTextOwned, ownedCards()); }
+
+// The card purchase, answered by the card count's change (the store fires it only when the count
+// changed).
+ui::common::AskKind<LogicEventArgs>& buyAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the star card purchase", &LogicEventSystem::SaveStarCardCountChange,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+// A refused purchase says so as the window's other refusals do.
+template <class M>
+void askToBuy(ui::common::Asker& asker, const M& buy, const char* what, std::function<void()> bought) {
+    if (buyAsk().ask(asker, {}, buy, [bought](const LogicEventArgs&) { bought(); }, {.sayRefused = false})) return;
+    engine::log("CSaveStarCardNewView: %s not sent, the logic connection refused it\n", what);
+    activities::toastId(activities::kTipNotSent);
+}
 
 void playBirth(engine::Node* root, const char* layout) {
     if (root == nullptr) return;
@@ -225,12 +244,12 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
         buy.set_usediscount(kind == 2);
         buy.set_moneytype(static_cast<uint32_t>(moneyType));
         buy.set_count(static_cast<uint32_t>(count));
-        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyShop");
+        starcard::askToBuy(m_asker, buy, "CBuyShop", [this] { onCardsBought(); });
     } else if (kind == 3) {
         pto::shop::CBuyBaseItem buy;
         buy.set_itemid(static_cast<uint32_t>(kCardItem));
         buy.set_count(static_cast<uint32_t>(count));
-        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyBaseItem");
+        starcard::askToBuy(m_asker, buy, "CBuyBaseItem", [this] { onCardsBought(); });
     }
 }
 
@@ -242,10 +261,13 @@ void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type)
     if (type == TouchEventType::Ended) close();
 }
 
-// A purchase arrived: the use panel, then closed half a second later.
 void CSaveStarCardNewView::onSaveStarCardCountChanges() {
     nodes::setTextAt(m_root, "Root/Wnd/UseCard/ToUse/Tips", ownedText());
     nodes::setTextAt(m_root, "Root/Wnd/BuyCard/Tips", ownedText());
+}
+
+// Its own purchase arrived: the use panel, then closed half a second later.
+void CSaveStarCardNewView::onCardsBought() {
     if (!m_buyOnly) m_useMode = true;
     scheduleOnce([this](float) { delayRefreshUI(); }, kCloseDelay, "delayRefreshUI");
 }

@@ -137,7 +137,6 @@ bool Chat::init() {
         };
         auto ignore = [this](LogicEventSet& set) { set.RegisterCallback(this, [](const LogicEventArgs&) { return true; }); };
         on(e->ChatMessageUpdate, &Chat::onGetMessage);
-        on(e->ChatMessageSent, &Chat::onSendMessageSucceed);
         on(e->ChatSpare1, &Chat::onApplyMessageKey);
         on(e->VoiceUploadFile, &Chat::onUploadFile);
         on(e->VoicePlayRecordedFile, &Chat::onDownloadFile);
@@ -171,7 +170,7 @@ Chat::~Chat() {
 void Chat::deinit() {
     if (m_registered) {
         if (LogicEventSystem* e = events()) {
-            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
+            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatSpare1, &e->VoiceUploadFile,
                                        &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
                                        &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
                                        &e->RechargeOpen, &e->RoleLevelInfoUpdate})
