@@ -253,6 +253,20 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     marker();
     EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);
 
+    // Another player's photos arrive before the Yes: the photo asked about is not his to report.
+    auto* stale = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    lobby()->addChild(stale, 0, "CustomHeadIconHUD");
+    calls.showPhoto(stale, false, 1);
+    release(stale->root()->getChildByPath("Root/Btn_Report"));
+    other.set_guid("U8");
+    serverSends(other);
+    h->logs.clear();
+    pressSure();
+    marker();
+    EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);
+    EXPECT_TRUE(h->logs.contains("about index 2 no longer holds (another player's photos are shown)"));
+    lobby()->removeChildByName("CustomHeadIconHUD", true);
+
     // Set as avatar: only the own photo inside the list sends CChange with the slot alone.
     ownInfo(true, 2);
     auto* mine = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));

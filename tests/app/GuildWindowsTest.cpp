@@ -787,14 +787,14 @@ TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
     struct Case {
         const char* what;
         Box box;
-        int stale;  // 0 holds; 1 another guild by the Yes; 2 the member left by the Yes
+        int stale;  // 0 holds; 1 another guild by the Yes; 2 the member left by the Yes; 3 the post given meanwhile
     };
     const Case cases[] = {
         {"quit, the same guild", kQuit, 0},           {"quit, another guild by the yes", kQuit, 1},
         {"refuse all, the same guild", kRefuseAll, 0}, {"refuse all, another guild by the yes", kRefuseAll, 1},
         {"expel, the member stays", kExpel, 0},       {"expel, the member left", kExpel, 2},
         {"expel, another guild", kExpel, 1},          {"appoint, the member stays", kAppoint, 0},
-        {"appoint, the member left", kAppoint, 2},
+        {"appoint, the member left", kAppoint, 2},     {"appoint, the post given meanwhile", kAppoint, 3},
     };
     size_t ops = 0, appoints = 0;
     for (const Case& c : cases) {
@@ -827,6 +827,7 @@ TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
         EXPECT_EQ(subject->field + " " + subject->id, field + " " + id);
         if (c.stale == 1) guildArrives(guildOf({member("me", 1), member("m1", 0)}, 88));
         if (c.stale == 2) guildArrives(guildOf({member("me", 1)}, 77));
+        if (c.stale == 3) guildArrives(guildOf({member("me", 1), member("m1", 2)}, 77));
         ASSERT_EQ(mainWindow(), w);
         const int logged = h->logs.count("no longer holds");
         pressSure();
@@ -837,7 +838,10 @@ TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
             EXPECT_EQ(sentOps.size(), ops);
             EXPECT_EQ(sentAppoints.size(), appoints);
             EXPECT_EQ(h->logs.count("no longer holds"), logged + 1);
-            EXPECT_TRUE(h->logs.contains(c.stale == 1 ? "guild 77 is no longer the player's" : "member m1 has left the guild"));
+            const char* why = c.stale == 1   ? "guild 77 is no longer the player's"
+                              : c.stale == 2 ? "member m1 has left the guild"
+                                             : "the member holds that post already";
+            EXPECT_TRUE(h->logs.contains(why));
         } else if (c.box == kAppoint) {
             ASSERT_EQ(sentAppoints.size(), ++appoints);
             EXPECT_EQ(sentAppoints.back().targetid(), "m1");

@@ -3,17 +3,26 @@
 // it, and the lobby's store point follows the market's free goods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "backpack/backpack.pb.h"
+#include "config/common/CommonRecords.h"
+#include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
+#include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "recharge/recharge.pb.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/LogicMessages.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/features/bag/BuyConform.h"
+#include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -138,6 +147,87 @@ TEST_F(MarketLinks, TheBattleRoyaleRoomMakesAndShowsTheChickenShop) {
     EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_1);
     EXPECT_NE(hud->getRoot()->getChildByPath("Root/CoinBar"), nullptr);
     EXPECT_NE(dynamic_cast<MarketHUD*>(ui::neighbours::WindowMakers::make(MarketHUD::kClassName)), nullptr);
+}
+
+// The market's offer boxes (booty short for a refresh or goods: the recharge page; coins short:
+// the mushroom dialog) name the market and what their Yes asks for; when the sync that brings
+// what was short arrives before the Yes, the Yes opens nothing, sends nothing and says why.
+TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
+    enum Kind { kRefresh, kBootyGoods, kCoinGoods };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool covered;  // the sync brings enough before the Yes
+    };
+    const Case cases[] = {
+        {"refresh, still short", kRefresh, false},     {"refresh, booty arrived", kRefresh, true},
+        {"goods, still short of booty", kBootyGoods, false}, {"goods, booty arrived", kBootyGoods, true},
+        {"goods, still short of coins", kCoinGoods, false},  {"goods, coins arrived", kCoinGoods, true},
+    };
+    ASSERT_NE(enter(), nullptr);
+    // The currencies' rows (a sync counts only what the tables know) and the mushroom dialog's.
+    constexpr int kMushroomItem = 3400001;
+    for (int id : {ItemManager::kBooty, ItemManager::kCoin, kMushroomItem}) {
+        auto* item = new config::item::BaseItemConfig();
+        item->Id = id;
+        item->Classification = {1, 0, 0, 0, 0};
+        zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), item);
+    }
+    auto* setting = new config::common::SvrGameConfig();
+    setting->Id = CoinBar::kMushroomShopSetting;
+    setting->Value = std::to_string(kMushroomItem);
+    zeph::xconf::TableConfigs::registerConf(config::common::SvrGameConfig::runtime_typeid(), setting);
+    ItemManager::s_pItemManager.init();
+    auto own = [](int item, uint32_t n) {
+        pto::backpack::SSynItem sync;
+        auto* i = sync.add_info();
+        i->set_itemid(static_cast<uint32_t>(item));
+        i->set_itemnum(n);
+        tresk::testsupport::deliverEncoded(sync);
+    };
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    const int recharge = data::LogicLink::idOf<pto::recharge::CGetRechargeFields>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own(ItemManager::kBooty, 0);
+        own(ItemManager::kCoin, 0);
+        pto::shop::SOpenStore shop = privateShop({"10"});
+        shop.mutable_goods(0)->set_moneytype(c.kind == kCoinGoods ? 2 : 1);
+        shop.mutable_hmrfstore(0)->set_moneytype(1);
+        // With a refresh left the coins' shortage offers the store instead (a store's box).
+        if (c.kind == kCoinGoods) shop.clear_hmrfstore();
+        MarketDataManager::s_Instance.m_storePageWaiting = true;
+        tresk::testsupport::deliverEncoded(shop);
+        MarketHUD* hud = market();
+        ASSERT_NE(hud, nullptr);
+        lobby()->addChild(engine::Node::create(), 200, MarketHUD::kStoreViewName);
+        if (c.kind == kRefresh) {
+            hud->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
+        } else {
+            hud->showBuyWindow(0);
+            hud->onClickButtonBuyItem(nullptr, engine::ui::TouchEventType::Ended);
+        }
+        const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->owner, "Market");
+        EXPECT_EQ(subject->field + " " + subject->id, c.kind == kCoinGoods ? " " : "type 2");
+        if (c.covered) own(c.kind == kCoinGoods ? ItemManager::kCoin : ItemManager::kBooty, 50);
+        sent.clear();
+        const int logged = h->logs.count("the shortage it offered to cover has passed");
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
+        const bool opened = c.kind == kCoinGoods ? lobby()->getChildByName(BuyConform::kName) != nullptr
+                                                 : std::find(sent.begin(), sent.end(), recharge) != sent.end();
+        EXPECT_EQ(opened, !c.covered);
+        EXPECT_EQ(h->logs.count("the shortage it offered to cover has passed"), logged + (c.covered ? 1 : 0));
+        EXPECT_TRUE(std::find(sent.begin(), sent.end(), data::LogicLink::idOf<pto::shop::CBuyGoods>()) == sent.end());
+        lobby()->removeChildByName(BuyConform::kName, true);
+        lobby()->removeChildByName(MarketHUD::kStoreViewName, true);
+        lobby()->removeChildByName("Market", true);
+        h->step();
+    }
+    ItemManager::s_pItemManager.unregisterHandlers();
+    ItemManager::s_pItemManager.clear();
 }
 
 }  // namespace marketlinks

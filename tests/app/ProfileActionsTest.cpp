@@ -215,7 +215,7 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     lobby()->removeChildByName("RoleInfo", true);
     release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
     EXPECT_TRUE(h->logs.contains("its window has gone"));
-    // Answered with the window up, it blocks the player of the press, whoever is shown since.
+    // Answered with the window up, it blocks the player of the press.
     ASSERT_NE(open(false), nullptr);
     release(at(page0(), "BtnBar/Btn_5"));
     ASSERT_TRUE(confirmShown());
@@ -242,6 +242,47 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     for (size_t i = listsBefore; i < lists.size(); ++i) {
         EXPECT_EQ(lists[i].friendtype(), 4);
         EXPECT_EQ(lists[i].userid(), "");
+    }
+}
+
+// The block box asked about the player shown at the press: another player's profile arriving,
+// or a black list that already holds him, before the Yes leaves it sending nothing and saying
+// why; otherwise it blocks him.
+TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
+    enterWithSdk();
+    struct Case {
+        const char* what;
+        const char* why;  // null: the block is sent
+    } cases[] = {
+        {"another profile shown", "about userid V1 no longer holds"},
+        {"blocked meanwhile", "about userid V1 no longer holds (the player is blocked already)"},
+        {"still as asked", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        friendList(4, {});
+        ASSERT_NE(open(false), nullptr);
+        release(at(page0(), "BtnBar/Btn_5"));
+        ASSERT_TRUE(confirmShown());
+        if (c.why == cases[0].why) serverSends(role("V2", "Other", false));
+        if (c.why == cases[1].why) friendList(4, {friendRecord("V1", 4)});
+        marker();
+        const size_t before = sentCount<pto::friends::COperateFriend>();
+        h->logs.clear();
+        release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
+        EXPECT_FALSE(confirmShown());
+        marker();
+        if (c.why != nullptr) {
+            EXPECT_EQ(sentCount<pto::friends::COperateFriend>(), before);
+            EXPECT_TRUE(h->logs.contains(c.why));
+        } else {
+            const auto operations = sent<pto::friends::COperateFriend>(before + 1);
+            ASSERT_EQ(operations.size(), before + 1);
+            EXPECT_EQ(operations.back().friendop(), 3);
+            EXPECT_EQ(operations.back().userid(), "V1");
+        }
+        lobby()->removeChildByName("RoleInfo", true);
+        h->step();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/PlatformShell.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/neighbours/BattleResultCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -298,6 +299,37 @@ TEST_F(FollowButtonTest, LookFollowsTheListsAndTheTouchFollowsOrUnfollows) {
     EXPECT_EQ(ops[0].friendop(), 1);
     EXPECT_EQ(ops[0].userid(), "stranger");
     EXPECT_EQ(friends().pendingUnfollowId(), "one");
+}
+
+// The unfollow box the store opens belongs to the scene and names the player; a follow list
+// sent while it is open that no longer has the player followed leaves its Yes sending nothing.
+TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollowed) {
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    boxes->init();
+    for (bool unfollowedMeanwhile : {false, true}) {
+        SCOPED_TRACE(unfollowedMeanwhile ? "unfollowed meanwhile" : "still followed");
+        sent.clear();
+        follows({record("one", 1), record("two", 1)});
+        setButton("one");
+        tapRoot();
+        const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field + " " + subject->id, "userid one");
+        if (unfollowedMeanwhile) follows({record("two", 1)});
+        setButton("two");  // the button shows another player by the Yes
+        h.logs.clear();
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        const auto ops = sentOf<pto::friends::COperateFriend>();
+        if (unfollowedMeanwhile) {
+            EXPECT_TRUE(ops.empty());
+            EXPECT_TRUE(h.logs.contains("about userid one no longer holds (the player is no longer followed)"));
+        } else {
+            ASSERT_EQ(ops.size(), 1u);
+            EXPECT_EQ(ops[0].friendop(), pto::friends::FRIEND_OP_UNFOLLOW);
+            EXPECT_EQ(ops[0].userid(), "one");
+        }
+    }
+    boxes->deInit();
 }
 
 TEST_F(FollowButtonTest, NoTouchOutsideTheLobbyAndTheBattleAndNothingWithoutRoot) {

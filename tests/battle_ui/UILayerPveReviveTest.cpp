@@ -97,6 +97,9 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
     EXPECT_FALSE(boxUp());
     render(0.2f);
     ASSERT_TRUE(boxUp());
+    const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->field + " " + subject->id, "mapid " + std::to_string(battletest::kMatchMap));
     boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(rscene.revives, 1);
     const auto sent = sentOf<pto::room2::CPveRevive>();

@@ -165,8 +165,9 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(tips(), (std::vector<int>{3004, 3004, 3004, 3004, 3004}));
 
+    // Back from watching: the lobby asks for the live list again, refused too.
     SceneManager::Instance()->m_iLobbyReturnTarget = 1;
-    SceneManager::Instance()->enterCityScene(false);
+    SceneManager::Instance()->enterGameScene(false);
     h->step();
     h->logs.clear();
     enter(false);

@@ -149,6 +149,61 @@ TEST_F(ModeButtonsTest, BarWithATeamOnlyOffersToLeaveIt) {
     EXPECT_FALSE(at("Root/BtnBar")->isVisible());
 }
 
+// The leave box names the team of the press; a sync before the Yes that took the player out
+// of it, or left him alone in it, makes the Yes send nothing and say why.
+TEST_F(ModeButtonsTest, TheLeaveBoxLeavesOnlyTheTeamItAskedAbout) {
+    ReadIniConfig::USE_NEW_MAINSCENE = true;
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    CTeamMgr& team = *CTeamMgr::Instance();
+    auto members = [](uint32_t group, int n) {
+        pto::room::SGroupMemberInfo m;
+        m.set_groupid(group);
+        for (int i = 0; i < n; ++i) m.add_members();
+        return m;
+    };
+    enum Then { kOtherLeft, kQuitElsewhere, kNewGroup, kNothing };
+    struct Case {
+        const char* what;
+        Then then;
+        const char* why;  // null: the quit is sent
+    } cases[] = {
+        {"the other member left", kOtherLeft, "about groupid 31 no longer holds (the team has no other member)"},
+        {"quit from another window", kQuitElsewhere, "about groupid 31 no longer holds (the team has no other member)"},
+        {"another group opened", kNewGroup, "about groupid 31 no longer holds (the player is no longer in team 31)"},
+        {"as asked", kNothing, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pto::room::SGroupOpen open;
+        open.set_groupid(31);
+        team.processSGroupOpen(open);
+        team.processSGroupMemberInfo(members(31, 2));
+        s->showMoreBtnBar(true);
+        press(at("Root/BtnBar/Btn_6"));
+        const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field + " " + subject->id, "groupid 31");
+        if (c.then == kOtherLeft) team.processSGroupMemberInfo(members(31, 1));
+        if (c.then == kQuitElsewhere) team.processSQuitGroup(pto::room::SQuitGroup());
+        if (c.then == kNewGroup) {
+            open.set_groupid(32);
+            team.processSGroupOpen(open);
+        }
+        h->logs.clear();
+        PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        if (c.why != nullptr) {
+            EXPECT_TRUE(h->logs.contains(c.why));
+        }
+    }
+    // The one Yes that held sent last: the dropped ones would have reached the server before it.
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CQuitGroup>()));
+    EXPECT_EQ(h->sentFrames(idOf<pto::room::CQuitGroup>()).size(), 1u);
+    team.clearGroupOpenInfo();
+    team.m_memberNum = 0;
+}
+
 TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     MainScene* s = enter();  // disconnected first
     ASSERT_NE(s, nullptr);
@@ -262,6 +317,25 @@ TEST_F(ModeButtonsTest, TheEasyAIGameIsALocalGameOnTheSingleMap) {
     role.m_mapInfo = SMapInfo();
     role.m_difficulty = 0;
     role.m_watching = role.m_needPrepare = false;
+}
+
+// A watched battle ends with its scene: the practice started from the lobby after it is the
+// player's own game, not another watch.
+TEST_F(ModeButtonsTest, ThePracticeAfterAWatchedBattleIsPlayed) {
+    ASSERT_NE(enter(), nullptr);
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_watching = true;  // as a spectated match's start leaves it
+    SceneManager::Instance()->enterGameScene(false);
+    h->frames(2);
+    EXPECT_TRUE(role.m_watching);
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->onEnterPractice(LogicEventArgs());
+    h->step();
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    EXPECT_FALSE(role.m_watching);
+    role.m_watching = false;
+    role.m_mapInfo = SMapInfo();
 }
 
 TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) {

@@ -116,6 +116,54 @@ TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
     EXPECT_EQ(map->selectedMapId(), 5001u);
 }
 
+// A match the server refused leaves the return marker of its request set; a later switch to a
+// scene that is not its battle (the city, the start scene of a logout) ends it, so the lobby
+// entered after that opens no world map. Through a battle it still does.
+TEST_F(WorldMapVisitTest, ARefusedMatchsMarkerActsInNoLaterLobby) {
+    struct Case {
+        const char* what;
+        int scene;
+        bool reopens;
+    } cases[] = {{"the city", Scene_City, false}, {"a battle", Scene_Game, true},
+                 {"the logout's start scene", Scene_Start, false}};  // the logout last: it closes the connection
+    size_t matchUps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        if (!h->connected()) {
+            ASSERT_TRUE(h->connect());
+        }
+        levels(5001, 50);
+        s->touchPVEMainBtn(nullptr, engine::ui::TouchEventType::Ended);
+        WorldMapView* map = worldMap();
+        ASSERT_NE(map, nullptr);
+        press(map->root()->getChildByPath("Root/Wnd/Btn"));
+        ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>(), ++matchUps));
+        ASSERT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, WorldMapView::kReturnToWorldMap);
+        pto::room::SErrorCode refused;
+        refused.set_errorcode(pto::room::EERRORCODE_2);
+        receive(refused);
+        map->removeFromParentAndCleanup(true);
+        h->step();
+
+        if (c.scene == Scene_Start)
+            SceneManager::Instance()->enterStartScene(false);
+        else
+            SceneManager::Instance()->enterScene(c.scene, false);
+        h->frames(2);
+        ASSERT_EQ(SceneManager::Instance()->getSceneType(), c.scene);
+        EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, c.reopens ? WorldMapView::kReturnToWorldMap : 0);
+        levels(5001, 50);
+        ASSERT_NE(enter(), nullptr);
+        h->frames(2);
+        EXPECT_EQ(worldMap() != nullptr, c.reopens);
+        EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, 0);
+        if (WorldMapView* again = worldMap()) again->removeFromParentAndCleanup(true);
+        h->step();
+    }
+}
+
 TEST_F(WorldMapVisitTest, ARefusedRequestOrTooLittleStaminaKeepsTheMarker) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);

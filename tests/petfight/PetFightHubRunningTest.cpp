@@ -605,6 +605,19 @@ TEST_F(PetFightRunningTest, TooManyLostBattlesAskToPayForTheReset) {
     box->onClickSure(nullptr, TouchEventType::Ended);
     EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
 
+    // The losses stop barring the stage while the box is open (a sync of the count): the Yes
+    // pays for nothing, sends nothing and says why.
+    hub = open();
+    press(node(hub, "Root/Preview/Bar/Btn_Battle"));
+    ASSERT_TRUE(box->isVisible());
+    loseState(0, nowMs() + 60000);
+    h.logs.clear();
+    box->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sentCount<pto::logic::CResetPetFightPveLoseNum>(), 1u);
+    EXPECT_TRUE(h.logs.contains("no longer holds (the lost battles no longer bar the stage)"));
+    hub->removeFromParentAndCleanup(true);
+    h.step();
+
     // The refresh passed: the battle starts.
     ScreenTestHarness::serverSeconds += 61;
     hub = open();

@@ -220,6 +220,19 @@ TEST_F(PetFightHubTest, TheAdButtonTipsTheCoolDownOrAsksAndThenPlaysTheAd) {
     EXPECT_FALSE(sm().m_flags.musicOn);
     EXPECT_EQ(sdk->ads, (std::vector<std::pair<int, int>>{{140, 6}}));
 
+    // An advertisement played meanwhile (a share record with a new cool-down before the Yes):
+    // the Yes plays none and says why.
+    press(node(hub, "Root/Ad/Ad_btn"));
+    ASSERT_TRUE(PopBoxesManager::Instance()->m_pConfirmBox->isVisible());
+    shareRecord(nowMs() + 60000);
+    sm().m_flags.musicOn = true;
+    h.logs.clear();
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_TRUE(sm().m_flags.musicOn);
+    EXPECT_EQ(sdk->ads.size(), 1u);
+    EXPECT_TRUE(h.logs.contains("about sharetype 140 no longer holds (the advertisement is not ready any more)"));
+    shareRecord(nowMs() - 1);
+
     // A box left open by a hub that is gone does nothing.
     press(node(hub, "Root/Ad/Ad_btn"));
     hub->removeFromParentAndCleanup(true);

@@ -93,6 +93,25 @@ TEST_F(PetStayCheckTest, TheNoTicketsBoxAndThePlusButtonOpenTheStoreAtTheTicket)
     press(node(p->getRoot(), "Root/Wnd/Mop_Up/Btn"));
     EXPECT_EQ(rooms.calls.size(), 2u);
     EXPECT_EQ(rooms.calls.back(), "Store 4 0 910560110 true");
+    // Tickets that arrive while the box is open leave its Yes opening nothing: one covers the
+    // single sweep, five the five-fold one, and four do not.
+    struct Case {
+        const char* button;
+        int arrived;
+        bool opens;
+    } cases[] = {{"Root/Wnd/Btn_Mop_Up", 1, false}, {"Root/Wnd/Btn_Mop_Up_2", 4, true}, {"Root/Wnd/Btn_Mop_Up_2", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.arrived));
+        bag({{kTicket, 0}});
+        press(node(p->getRoot(), c.button));
+        ASSERT_TRUE(boxShown());
+        bag({{kTicket, c.arrived}});
+        const size_t before = rooms.calls.size();
+        box()->onClickSure(nullptr, TouchEventType::Ended);
+        EXPECT_FALSE(boxShown());
+        EXPECT_EQ(rooms.calls.size(), before + (c.opens ? 1 : 0));
+    }
+    EXPECT_TRUE(h.logs.contains("no longer holds (the shortage it offered to cover has passed)"));
 }
 
 TEST_F(PetStayCheckTest, AStageWithoutRecordFillsNothingAndSendsNothing) {

@@ -602,8 +602,22 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     EXPECT_EQ(watch[0].version(), RoomMgr::matchVersion());
     EXPECT_EQ(fake.marker, 2);
 
-    // A watch request that is not queued says so and leaves the marker alone.
+    // A refresh that no longer lists the match before the Yes: nothing is sent, and the log
+    // says why.
     fake.marker = 0;
+    touch(2);
+    ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
+    pto::room::SRoomList ended = list;
+    ended.mutable_roomlist()->DeleteSubrange(2, 1);
+    RoomMgr::Instance()->processSRoomList(ended);
+    h->logs.clear();
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).size(), 1u);
+    EXPECT_TRUE(h->logs.contains("about matchid 55 no longer holds (the match left the room list)"));
+    EXPECT_EQ(fake.marker, 0);
+    RoomMgr::Instance()->processSRoomList(list);
+
+    // A watch request that is not queued says so and leaves the marker alone.
     data::LogicLink::setSendSink(nullptr);
     touch(2);
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);

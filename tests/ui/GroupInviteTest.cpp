@@ -147,6 +147,42 @@ TEST_F(GroupInviteTest, AMatchAreaYesAfterTheWindowClosedAcceptsNothing) {
     EXPECT_FALSE(stillOpen());
 }
 
+// The inviter invites again while the match-area box is up, and his row now names that group:
+// the Yes accepts the group the box named, or nothing when the row names another.
+TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
+    struct Case {
+        const char* what;
+        int reinvitedTo;  // 0: no second invitation
+        bool accepts;
+    } cases[] = {{"no second invitation", 0, true}, {"again to the same group", 7, true}, {"to another group", 9, false}};
+    auto* boxes = PopBoxesManager::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!stillOpen()) {
+            window = GroupInvite::create();
+            window->initLayer();
+            scene->addChild(window, 200, GroupInvite::kChildName);
+        }
+        lobby.calls.clear();
+        add(invite("ann", 7, 10223, 3));
+        window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+        ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+        EXPECT_EQ(boxes->shownConfirmSubject()->id, "7");
+        if (c.reinvitedTo != 0) add(invite("ann", c.reinvitedTo, 10223, 3));
+        h->logs.clear();
+        boxes->m_pConfirmBox->onClickSure(nullptr, matchflow::TouchType::Ended);
+        const bool accepted = !lobby.calls.empty() && lobby.calls.back().rfind("accept", 0) == 0;
+        EXPECT_EQ(accepted, c.accepts);
+        if (accepted) {
+            EXPECT_NE(lobby.calls.back().find(" 7 ann "), std::string::npos) << lobby.calls.back();
+        }
+        if (!c.accepts) {
+            EXPECT_TRUE(h->logs.contains("the inviter's row names another group now"));
+        }
+    }
+}
+
 TEST_F(GroupInviteTest, AnAcceptThatIsNotSentKeepsTheRowAndSaysSo) {
     add(invite("ann", 7));
     lobby.sendOk = false;

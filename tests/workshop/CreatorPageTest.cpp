@@ -4,6 +4,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/CreatorPageFixture.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -220,6 +221,69 @@ TEST_F(CreatorPage, DeletingAnOwnDynamicAsksFirst) {
     EXPECT_EQ(harness_.sentFrames(data::LogicLink::idOf<me::CPublishMsg>())[0].body, expected.SerializeAsString())
         << "only the type and the id";
     EXPECT_EQ(rows(v, 0, "List_1").size(), 1u) << "the list waits for the server's answer";
+}
+
+// The deletion and unsubscription boxes name the page and what they ask about; a profile sent
+// while the box is open that no longer holds it (the dynamic gone, the author unsubscribed
+// elsewhere) leaves the Yes sending nothing, with a line that says why.
+TEST_F(CreatorPage, TheDeleteAndUnsubscribeBoxesActOnWhatTheyAskedAboutOrOnNothing) {
+    enum Box { kDelete, kUnsubscribe };
+    struct Case {
+        const char* what;
+        Box box;
+        bool gone;
+    } cases[] = {
+        {"delete, the dynamic listed", kDelete, false},
+        {"delete, the dynamic gone", kDelete, true},
+        {"unsubscribe, unsubscribed meanwhile", kUnsubscribe, true},
+        {"unsubscribe, still subscribed", kUnsubscribe, false},
+    };
+    size_t deletes = 0, unsubscribes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        me::SCustomMapInfo own = ownProfile();
+        *own.add_publishlist() = dynamic(42, 1, 0, kNoon, false);
+        *own.add_subscribelist() = entry("u300");
+        serveOwn(own);
+        View* v = nullptr;
+        if (c.box == kDelete) {
+            v = openPage(true, 0);
+            v->deleteDynamic(at(rows(v, 0, "List_1")[0], "Btn_Delete"));
+        } else {
+            me::SCustomMapInfo p = otherProfile();
+            *p.add_subscribelist() = entry("u300", "hi");
+            serve(p);
+            v = openPage(false, 2);
+            v->onClickSubscribeBtn(at(rows(v, 2, "List")[0], "Btn_Subscribe2"));
+        }
+        ASSERT_TRUE(box()->isVisible());
+        const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field + " " + subject->id, c.box == kDelete ? "id 42" : "authorid u300");
+        if (c.gone) {
+            // The list of that kind sent anew, empty.
+            me::SCustomMapInfo emptied = ownProfile();
+            emptied.set_datatype(c.box == kDelete ? me::CreativeDataType_2 : me::CreativeDataType_1);
+            serveOwn(emptied);
+        }
+        harness_.logs.clear();
+        box()->onClickSure(nullptr, kEnded);
+        if (c.gone) {
+            EXPECT_TRUE(harness_.logs.contains(c.box == kDelete ? "no longer holds (the dynamic left the page)"
+                                                                : "no longer holds (the author is no longer subscribed)"));
+        } else if (c.box == kDelete) {
+            EXPECT_EQ(atServer<me::CPublishMsg>(++deletes).back().id(), 42);
+        } else {
+            const auto sent = atServer<me::CSubscribeAuthor>(++unsubscribes);
+            EXPECT_EQ(sent.back().authorid(), "u300");
+            EXPECT_FALSE(sent.back().status());
+        }
+        v->removeFromParentAndCleanup(true);
+        harness_.step();
+    }
+    // Whatever a dropped Yes might have sent was at the server before the last Yes's request.
+    EXPECT_EQ(countAtServer<me::CPublishMsg>(), deletes);
+    EXPECT_EQ(countAtServer<me::CSubscribeAuthor>(), unsubscribes);
 }
 
 TEST_F(CreatorPage, AnothersGridShowsOnlyVisibleMapsFourInARow) {

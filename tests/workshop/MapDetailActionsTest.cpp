@@ -361,6 +361,14 @@ TEST_F(DetailActions, ReportRevertAndPublishOpenTheirWindows) {
     box()->onClickCancel(nullptr, kEnded);
     EXPECT_FALSE(panelShown(p));
     EXPECT_EQ(barOf(p), nullptr);
+    // Another page made another map current by the Yes: that map was never asked about.
+    p->onClickRevertMapBtn(nullptr, kEnded);
+    ASSERT_TRUE(makeCurrent(othersMap(kBigId + 1, "maps/big/2", "u100")));
+    harness_.logs.clear();
+    box()->onClickSure(nullptr, kEnded);
+    EXPECT_EQ(barOf(p), nullptr);
+    EXPECT_TRUE(harness_.logs.contains("map " + std::to_string(kBigId) + " is no longer the current map"));
+    ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1", "u100")));
     // Sure on a map whose newest release must come first: a download window, not the page's own.
     p->onClickRevertMapBtn(nullptr, kEnded);
     box()->onClickSure(nullptr, kEnded);

@@ -65,13 +65,24 @@ TEST_F(RankingPage, RowsShowBadgeHeadNameAndScore) {
     EXPECT_FALSE(shown(p, "Root/Page/Page_3/Btn_Confirm"));
 }
 
-// The removal's confirm box outlives the page: it keeps the map shown when the author asked,
-// and a page closed before the confirm sends nothing.
-TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePage) {
+// The removal's confirm box keeps the map shown when the author asked, whichever map another
+// page makes current by the Yes; it sends nothing once the page has closed, or once a refresh
+// of that same map has taken the player off its ranking.
+TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePageOrThePlayer) {
     ASSERT_TRUE(harness_.connect());
     data::LogicLink::setSendSink(nullptr);
-    for (bool closeFirst : {false, true}) {
-        SCOPED_TRACE(closeFirst ? "page closed" : "no map current any more");
+    enum Then { kNoMapCurrent, kPageClosed, kPlayerLeft };
+    struct Case {
+        const char* what;
+        Then then;
+        const char* why;  // the line of a Yes that sends nothing
+    } cases[] = {
+        {"no map current any more", kNoMapCurrent, nullptr},
+        {"page closed", kPageClosed, "about clearplayer u8 no longer holds (its window has gone)"},
+        {"the player left the ranking", kPlayerLeft, "about clearplayer u8 no longer holds (the player left the ranking)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         rankedMap({ranked("u7", "Ann", 1, 9), ranked("u8", "Bob", 2, 5)}, "u100");
         Page* p = open();
         ASSERT_NE(p, nullptr);
@@ -79,15 +90,18 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePage) {
         tapAt(p->rootNode(), "Root/Page/Page_3/Btn_Clear");
         tapNode(nodes::child(rows(p)[1], "Btn_Del"));
         ASSERT_NE(box(), nullptr);
-        mgr().m_pCurMapInfo = nullptr;  // another page took the current map away
-        if (closeFirst) {
+        if (c.then == kPlayerLeft) rankedMap({ranked("u7", "Ann", 1, 9)}, "u100");
+        if (c.then == kNoMapCurrent) mgr().m_pCurMapInfo = nullptr;  // another page took the current map away
+        if (c.then == kPageClosed) {
+            mgr().m_pCurMapInfo = nullptr;
             p->removeFromParentAndCleanup(true);
             harness_.step();
         }
         harness_.logs.clear();
         box()->onClickSure(nullptr, kEnded);
-        if (closeFirst) {
-            EXPECT_TRUE(harness_.logs.contains("about clearplayer u8 no longer holds (its window has gone)"));
+        if (c.why != nullptr) {
+            EXPECT_TRUE(harness_.logs.contains(c.why));
+            if (c.then != kPageClosed) p->removeFromParentAndCleanup(true);
             continue;
         }
         ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));

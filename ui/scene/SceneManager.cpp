@@ -12,6 +12,7 @@
 #include "data/DataStores.h"
 #include "data/Neighbours.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/text/ForbiddenWord.h"
 #include "ui/common/NoticeMgr.h"
 #include "engine/Director.h"
@@ -225,6 +226,17 @@ void SceneManager::enterScene(int type, bool force) {
         return;
     }
     if (type != Scene_Game) stopRepick();
+    // The lobby's return target is set by a request that leads through a battle (or the
+    // editor's exit) back to the lobby. A switch anywhere else means that request ended without
+    // it (a refused match, a watch that never started): left set, it would reopen its page in
+    // some later lobby for nothing.
+    if (type != Scene_Game && type != Scene_Main && m_iLobbyReturnTarget != 0) {
+        engine::log("SceneManager: lobby return target %d dropped on the switch to scene %d\n", m_iLobbyReturnTarget, type);
+        m_iLobbyReturnTarget = 0;
+    }
+    // Watching (a spectated match, a replay) ends with its battle: the next game started
+    // locally (the practice) is the player's own.
+    if (m_eSceneType == Scene_Game && type != Scene_Game) RoleInfoManager::s_Instance.m_watching = false;
     m_eSceneType = type;
     engine::Scene* scene = nullptr;
     auto it = makers().find(type);

@@ -239,10 +239,18 @@ TEST_F(BattlePassTest, TheLevelButtonsAndTheBox) {
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_NE(v->getChildByName(CBattlePassView::kBuyPassName), nullptr);
 
-    // With the advanced pass and the box not opened: the box is asked for at once.
+    // The advanced pass bought meanwhile (its sync before the Yes): the Yes opens nothing.
+    v->removeChildByName(CBattlePassView::kBuyPassName, true);
+    pressAt(root, "Root/Wnd/Page/Quest/Btn_Box");
     Msg owned = passMessage(1, {{1, true, levelsOf(3)}, {2, true, levelsOf(5)}});
     owned.set_boxopened(false);
     serverSends(owned);
+    h->logs.clear();
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(v->getChildByName(CBattlePassView::kBuyPassName), nullptr);
+    EXPECT_TRUE(h->logs.contains("no longer holds (the second pass is owned now)"));
+
+    // With the advanced pass and the box not opened: the box is asked for at once.
     EXPECT_FALSE(shownAt(root, "Root/Wnd/Page/Level/Btn"));
     EXPECT_TRUE(shownAt(root, "Root/Wnd/Page/Level/Show"));
     EXPECT_TRUE(shownAt(root, "Root/Wnd/Page/Quest/Btn_Box/Img_Box_Special"));

@@ -970,6 +970,18 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     EXPECT_EQ(sentAwake[0].equipid(), 1u);
     EXPECT_EQ(sentAwake[0].stardustnum(), 2u);
     EXPECT_FALSE(sentAwake[0].useprotect());
+
+    // A sync that no longer holds the piece before the Yes: nothing is sent, and the log says why.
+    touchListed(1);
+    view->onClickShowEnhanceBtn(nullptr);
+    pressEnhance();
+    ASSERT_EQ(confirmText(), "T120044");
+    own({piece(2, kCrown, 1, 3)});
+    h.logs.clear();
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_TRUE(h.logs.contains("about equipid 1 no longer holds (the piece is no longer owned)"));
+    settle();
+    EXPECT_EQ(sent<pto::equip::CEquipAwakeLevelUp>(10011).size(), 1u);
 }
 
 TEST_F(EquipmentScreen, RefusedSendsShowTheTipAndKeepThePanels) {

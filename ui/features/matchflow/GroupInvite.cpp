@@ -233,12 +233,15 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
         return;
     }
     // The answer looks the record up again by identity, and a window taken off the lobby
-    // meanwhile (a team room opened, say) accepts nothing.
+    // meanwhile (a team room opened, say) accepts nothing. A second invitation of the inviter
+    // rewrites his row: the box asked about the group it named, not the new one.
+    const int group = info->groupId;
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "groupid", std::to_string(info->groupId),
-         [this, info]() -> std::string {
+        {this, "groupid", std::to_string(group),
+         [this, info, group]() -> std::string {
              const bool held = std::any_of(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
-             return held ? "" : "the invitation is no longer listed";
+             if (!held) return "the invitation is no longer listed";
+             return info->groupId == group ? "" : "the inviter's row names another group now";
          }},
         text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, {});
 }

@@ -249,25 +249,25 @@ void CPetFightingStayCheck::onClickSweepButton(engine::Ref*, Phase type) {
 void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int tickets = ownedTickets();
+    int missing = 0;
+    if (sweepTarget.targetItemId != -1 && sweepTarget.targetItemNum != -1)
+        missing = sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
+    // A missing target sweeps toward it with whatever tickets there are; else five are needed.
+    const int needed = missing > 0 ? 1 : 5;
     if (tickets < 1) {
-        showNoTicketsBox(1);
+        showNoTicketsBox(needed);
         return;
     }
     const config::petfight::PveStageConfig* r = stage();
     if (r == nullptr) return;
-    if (sweepTarget.targetItemId != -1 && sweepTarget.targetItemNum != -1) {
-        const int missing =
-            sweepTarget.targetItemNum - ItemManager::s_pItemManager.getItemNum(sweepTarget.targetItemId);
-        // A missing target sweeps toward it with whatever tickets there are.
-        if (missing > 0) {
-            sendSweep(*r, 5, missing);
-            return;
-        }
+    if (missing > 0) {
+        sendSweep(*r, 5, missing);
+        return;
     }
     if (tickets >= 5)
         sendSweep(*r, 5, 0);
     else
-        showNoTicketsBox(5);
+        showNoTicketsBox(needed);
 }
 
 bool CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
