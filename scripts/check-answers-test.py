@@ -115,6 +115,20 @@ PART_HEADER = """class PieceView : public engine::Layer {
 
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
+# A web reply taken by the window's own callback, and the same reply handed to its ask.
+WINDOW_WEB_RAW = WINDOW_ASKED + """
+void PieceView::fetch() {
+    auto* request = engine::net::HttpRequest::create();
+    request->setResponseCallback([this](engine::net::HttpResponse* r) { showPage(r); });
+}
+"""
+WINDOW_WEB_ASKED = WINDOW_ASKED + """
+void PieceView::fetch() {
+    auto* request = engine::net::HttpRequest::create();
+    request->setResponseCallback([](engine::net::HttpResponse* r) { pageAsk().answer(Answers::nothing(), *r); });
+}
+"""
+
 
 def tree(window, listed, header):
     root = tempfile.mkdtemp(prefix="check-answers-")
@@ -163,6 +177,8 @@ CASES = [
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),
+    ("a web reply's own callback fails", WINDOW_WEB_RAW, COUNT_LINE, 1, "the reaction to http goes through no ask"),
+    ("a web reply handed to its ask passes", WINDOW_WEB_ASKED, COUNT_LINE, 0, None),
 ]
 
 
