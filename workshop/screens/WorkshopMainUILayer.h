@@ -111,6 +111,5 @@ private:
     engine::Node* rootNode_ = nullptr;
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
-    workshop::kit::Liveness live_;
     ui::common::Asker asker_{"WorkshopMainUILayer"};
 };
