@@ -87,6 +87,5 @@ private:
     workshop::kit::LimitedTextField limited_;
     // The text handed to the direct send's request, published once its reply says so.
     std::string sentText_;
-    workshop::kit::Liveness liveness_;
     ui::common::Asker asker_{"CTextValueEditPanelForComment"};
 };

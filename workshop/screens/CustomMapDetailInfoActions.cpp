@@ -85,7 +85,7 @@ void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType ty
     const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
     PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
-                                                nodes::text(kRevertConfirmText).c_str(), [this] {
+                                                nodes::text(kRevertConfirmText).c_str(), [this, mapId] {
         // True: the newest release is fetched first; its window is not the page's own.
         if (dp::mgr().RevertCurMap()) {
             waitForDownload(dp::mgr().GetCurNewestReleaseMapUrl(), mapId, false);

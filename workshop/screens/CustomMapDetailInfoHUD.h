@@ -291,7 +291,6 @@ private:
     void onTestUploadEnd(uint64_t mapId);
 
     data::LogicLink::Registration m_roomNumHandler;
-    // Confirm boxes and replies outlive the page: their closures test this first.
-    workshop::kit::Liveness m_liveness;
+    // Its asks (comment replies, downloads, the share) end with the page.
     ui::common::Asker m_asker{"CustomMapDetailInfoHUD"};
 };
