@@ -116,6 +116,20 @@ PART_HEADER = """class PieceView : public engine::Layer {
 
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
+# A web reply taken by the window's own callback, and the same reply handed to its ask.
+WINDOW_WEB_RAW = WINDOW_ASKED + """
+void PieceView::fetch() {
+    auto* request = engine::net::HttpRequest::create();
+    request->setResponseCallback([this](engine::net::HttpResponse* r) { showPage(r); });
+}
+"""
+WINDOW_WEB_ASKED = WINDOW_ASKED + """
+void PieceView::fetch() {
+    auto* request = engine::net::HttpRequest::create();
+    request->setResponseCallback([](engine::net::HttpResponse* r) { pageAsk().answer(Answers::nothing(), *r); });
+}
+"""
+
 
 def tree(window, listed, header):
     root = tempfile.mkdtemp(prefix="check-answers-")
@@ -170,6 +184,8 @@ CASES = [
     ("an open line whose reaction went onto its ask fails", WINDOW_ASKED,
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced open: closes on any enhance answer\n", 1,
      "names no reaction"),
+    ("a web reply's own callback fails", WINDOW_WEB_RAW, COUNT_LINE, 1, "the reaction to http goes through no ask"),
+    ("a web reply handed to its ask passes", WINDOW_WEB_ASKED, COUNT_LINE, 0, None),
 ]
 
 

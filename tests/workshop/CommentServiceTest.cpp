@@ -18,11 +18,11 @@ constexpr uint64_t kHuge = (uint64_t{1} << 63) + 5;  // 9223372036854775813
 class CommentService : public CommentsTest {
 protected:
     // Sends a request of the kind for the map through the shared sender, as a client does.
-    bool send(int kind, uint64_t mapId, const workshop::kit::Liveness& owner) {
+    bool send(int kind, uint64_t mapId, ui::common::Asker& owner) {
         const auto where = cm::target(kind, mapId);
         if (!where) return false;
         const std::optional<uint64_t> pair = kind == cm::REQ_REPORT_COMMENT ? std::nullopt : std::optional(mapId);
-        return cm::post(kind, pair, where->url, cm::getMapCommentsBody(where->token, mapId), owner.watch(),
+        return cm::post(kind, pair, where->url, cm::getMapCommentsBody(where->token, mapId), owner,
                         [this](const cm::Response& r) { responses.push_back(r); });
     }
     void route(int kind, int status, const std::string& body) { server.route(std::string("/") + cm::pathSegment(kind), {status, body}); }
@@ -57,7 +57,7 @@ TEST_F(CommentService, TheSixBodiesGoToTheirPathsInTheServicesMemberOrder) {
          R"({"token":"a\"b","commentId":9,"reason":5,"otherReason":"say \"no\""})"},
     };
     const char* segments[] = {"getMapComments", "deleteComments", "addComments", "showComments", "optToOther", "reportComment"};
-    workshop::kit::Liveness owner;
+    ui::common::Asker owner{"test"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(c.body, c.expected);
@@ -68,7 +68,7 @@ TEST_F(CommentService, TheSixBodiesGoToTheirPathsInTheServicesMemberOrder) {
         EXPECT_EQ(where->token, kToken);
         route(c.kind, 200, okReply(kMap));
         const size_t before = server.requests().size();
-        ASSERT_TRUE(cm::post(c.kind, std::nullopt, where->url, c.body, owner.watch(),
+        ASSERT_TRUE(cm::post(c.kind, std::nullopt, where->url, c.body, owner,
                              [this](const cm::Response& r) { responses.push_back(r); }));
         ASSERT_TRUE(stepUntilRequests(before + 1));
         const auto req = server.requests().back();
@@ -124,7 +124,7 @@ TEST_F(CommentService, APairHoldsOffItsKindForItsMapUntilTheReply) {
         {"another kind for the map", cm::REQ_ADD_COMMENT, kMap, cm::REQ_GET_MAP_COMMENTS, kMap, true},
         {"reports take no pair", cm::REQ_REPORT_COMMENT, kMap, cm::REQ_REPORT_COMMENT, kMap, true},
     };
-    workshop::kit::Liveness owner;
+    ui::common::Asker owner{"test"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int kind = 1; kind <= 6; ++kind) route(kind, 200, okReply(kMap));
@@ -166,7 +166,7 @@ TEST_F(CommentService, EveryEndOfARequestFreesItsPair) {
         mgr().m_mapCommentUrl[3] = c.base.empty() ? server.url("") : c.base;
         route(cm::REQ_GET_MAP_COMMENTS, c.status, c.body);
         responses.clear();
-        auto owner = std::make_unique<workshop::kit::Liveness>();
+        auto owner = std::make_unique<ui::common::Asker>("test");
         ASSERT_TRUE(send(cm::REQ_GET_MAP_COMMENTS, kMap, *owner));
         EXPECT_TRUE(pairTaken(cm::REQ_GET_MAP_COMMENTS, kMap));
         if (c.dropOwner) owner.reset();
@@ -281,7 +281,7 @@ TEST_F(CommentService, AServiceThatNeverAnswersEndsByTheTimeOutAndLeavesTheShare
     const int connect = client.getTimeoutForConnect();
     const int read = client.getTimeoutForRead();
     server.route("/getMapComments", {200, okReply(kMap), 0, true});
-    workshop::kit::Liveness owner;
+    ui::common::Asker owner{"test"};
     ASSERT_TRUE(send(cm::REQ_GET_MAP_COMMENTS, kMap, owner));
     const auto start = std::chrono::steady_clock::now();
     harness_->step();

@@ -518,5 +518,38 @@ TEST_F(CommentPage, ALateReplyOrOneForAnotherMapRebuildsNoRows) {
     EXPECT_EQ(q->m_vecCommentCell[2].m_record.praise, 0);
 }
 
+TEST_F(CommentPage, TheCommentsReachThePageThatAskedAndAClosedPagesRequestHoldsNoneBack) {
+    struct Case {
+        const char* name;
+        bool firstCloses;  // else both pages stay, the second under another node of the scene
+    };
+    for (const Case c : {Case{"the first page closed before its reply", true}, Case{"two pages open", false}}) {
+        SCOPED_TRACE(c.name);
+        route("getMapComments", firstPage("[]", "[]", list(1, 2)));
+        const size_t before = requestsTo("getMapComments");
+        // The transfers run at the next frame: both requests are out before either reply.
+        Page* first = open();
+        ASSERT_NE(first, nullptr);
+        if (c.firstCloses) {
+            first->removeFromParent();  // gone with its asks
+            first = nullptr;
+        }
+        engine::Node* other = engine::Node::create();
+        scene->addChild(other);
+        Page* second = open(other);
+        ASSERT_NE(second, nullptr);
+        second->setTab(1);
+        ASSERT_TRUE(until([&] { return requestsTo("getMapComments") == before + 2; })) << "the second page's request goes out";
+        ASSERT_TRUE(until([second] { return second->m_vecCommentCell.size() == 3; })) << "its own reply draws it";
+        if (first != nullptr) {
+            first->setTab(1);
+            EXPECT_TRUE(until([first] { return first->m_vecCommentCell.size() == 3; })) << "and the first its own";
+            first->removeFromParent();
+        }
+        EXPECT_TRUE(answered(cm::REQ_GET_MAP_COMMENTS));
+        other->removeFromParent();
+    }
+}
+
 }  // namespace
 }  // namespace workshoptest

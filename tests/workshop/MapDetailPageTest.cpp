@@ -258,6 +258,7 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
         const char* hidden;
         int tabs;
     };
+    ASSERT_TRUE(harness_.connect());
     for (const Case c : {Case{false, "Root/Page/TabBar", "Root/Page/TabBar_2", 2}, Case{true, "Root/Page/TabBar_2", "Root/Page/TabBar", 3}}) {
         SCOPED_TRACE(c.bar);
         WorkshopMgr::InitWorkshopMapInfo(&index());
@@ -276,9 +277,17 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
             EXPECT_EQ(shown(p, tab + "/Tag_1"), i != 2) << tab;
             EXPECT_EQ(shown(p, "Root/Page/Page_" + std::to_string(i)), i == 2) << i;
         }
-        // The ranking switched on while on the comments: back to the information tab, three tabs.
+        // A setting's answer the page did not ask for (another opening's) moves no tab.
         mgr().m_pCurMapInfo->set_openrank(true);
-        Singleton<LogicEventSystem>::ms_Singleton->MapRankSet->FireEvent(LogicEventArgs(), true);
+        LogicEventSet& rankSet = *Singleton<LogicEventSystem>::ms_Singleton->MapRankSet;
+        rankSet.FireEvent(LogicEventArgs(), true);
+        EXPECT_TRUE(shown(p, "Root/Page/Page_2"));
+        // The ranking switched on by the page's own setting while on the comments: back to the
+        // information tab, three tabs.
+        pto::mapeditor::CSetMapRank setting;
+        setting.set_mapid(kBigId);
+        ASSERT_TRUE(p->askRankSetting(setting));
+        rankSet.FireEvent(LogicEventArgs(), true);
         EXPECT_TRUE(shown(p, "Root/Page/TabBar_2"));
         EXPECT_FALSE(shown(p, "Root/Page/TabBar"));
         EXPECT_TRUE(shown(p, "Root/Page/Page_1"));

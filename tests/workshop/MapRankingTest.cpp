@@ -227,12 +227,17 @@ TEST_F(RankingPage, ARemovalRebuildKeepsDeleteButtonsOnlyForTheManagingAuthor) {
 }
 
 TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
+    ASSERT_TRUE(harness_.connect());
     me::DetailMapInfo d = rankedMap({ranked("u7", "Ann", 1, 9)}, "u100");
     Page* p = open();
     ASSERT_NE(p, nullptr);
     p->onClickManageRankBtn(at(p, "Root/Page/Page_3/Btn_Clear"));
     d.set_rankname("Fastest");
     deliver(sync(d));
+    // The page's own setting, as its settings panel sends it.
+    me::CSetMapRank request;
+    request.set_mapid(kMap);
+    ASSERT_TRUE(p->askRankSetting(request));
     me::SSetMapRank set;
     set.set_mapid(kMap);
     deliver(set);
@@ -244,6 +249,7 @@ TEST_F(RankingPage, ASettingsChangeRebuildsTabsAndNameAndEndsManaging) {
 
     d.set_openrank(false);
     deliver(sync(d));
+    ASSERT_TRUE(p->askRankSetting(request));
     deliver(set);
     EXPECT_TRUE(shown(p, "Root/Page/TabBar"));
     EXPECT_FALSE(shown(p, "Root/Page/TabBar_2"));

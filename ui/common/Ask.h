@@ -215,12 +215,17 @@ private:
         if (set == nullptr) return;
         // Joined afresh when nothing is asked, so the asking window, made before its ask, has
         // redrawn from the store's event before its reaction runs.
-        if (size() == 0 || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+        // Not while an answer is routed: a reaction that asks again would be handed that answer.
+        if ((size() == 0 && !m_routing) || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
         if (set->IsRegisted(m_listener.get())) return;
         set->RegisterCallback(m_listener.get(), [this](const LogicEventArgs& args) {
             const auto* typed = dynamic_cast<const A*>(&args);
             if (typed == nullptr) return true;
-            if (const std::optional<Answers> which = m_read(*typed)) route(*which, typed);
+            if (const std::optional<Answers> which = m_read(*typed)) {
+                m_routing = true;
+                route(*which, typed);
+                m_routing = false;
+            }
             return true;
         });
     }
@@ -241,6 +246,7 @@ private:
     Reader m_read;
     std::function<LogicEventSet*(LogicEventSystem&)> m_find;
     std::unique_ptr<ILogicEventHandler> m_listener;
+    bool m_routing = false;
     bool m_message = false;
     data::LogicLink::Registration m_registration;
 };

@@ -111,7 +111,7 @@ bool CReportForComment::_CReportComment(int why, std::string otherReason) {
 }
 
 bool CReportForComment::_createGetAddHttps(std::string url, std::string body) {
-    return cm::post(cm::REQ_REPORT_COMMENT, std::nullopt, url, body, liveness_.watch(),
+    return cm::post(cm::REQ_REPORT_COMMENT, std::nullopt, url, body, asker_,
                     [this](const cm::Response& r) { getHttpsResponse(r); });
 }
 

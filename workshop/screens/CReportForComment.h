@@ -11,6 +11,7 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Asker.h"
 #include "workshop/screens/CommentService.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
@@ -58,5 +59,5 @@ private:
 
     void close();
 
-    workshop::kit::Liveness liveness_;
+    ui::common::Asker asker_{"CReportForComment"};
 };

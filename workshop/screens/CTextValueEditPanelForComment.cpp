@@ -233,7 +233,7 @@ void CTextValueEditPanelForComment::onClickOkButton(engine::Ref*, engine::ui::To
 }
 
 bool CTextValueEditPanelForComment::_CAddComment(uint64_t id, uint64_t s, std::string text) {
-    if (WorkshopMgr::Instance().getHttpFlagIn(cm::REQ_ADD_COMMENT, id)) return false;
+    if (cm::inFlight(asker_, cm::REQ_ADD_COMMENT, id)) return false;
     // The commented map's area: the current map may be another one by now.
     const auto where = cm::target(cm::REQ_ADD_COMMENT, id);
     if (!where) return false;
@@ -242,12 +242,12 @@ bool CTextValueEditPanelForComment::_CAddComment(uint64_t id, uint64_t s, std::s
 }
 
 bool CTextValueEditPanelForComment::_createGetAddHttps(std::string url, std::string body) {
-    return cm::post(cm::REQ_ADD_COMMENT, mapId, url, body, liveness_.watch(),
+    return cm::post(cm::REQ_ADD_COMMENT, mapId, url, body, asker_,
                     [this](const cm::Response& r) { getHttpsResponse(r); });
 }
 
 void CTextValueEditPanelForComment::getHttpsResponse(const cm::Response& response) {
-    // A closed panel may live on until the frame ends; its reply is not another panel's.
+    // A closed panel may live on until the frame ends.
     if (getParent() == nullptr) return;
     auto* game = dynamic_cast<GameScene*>(SceneManager::Instance()->getGameScene());
     if (game == nullptr || !game->hasCommentViewInBattleResult() || !response.succeeded) return;

@@ -12,6 +12,7 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Asker.h"
 #include "workshop/screens/CommentService.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
@@ -86,5 +87,5 @@ private:
     workshop::kit::LimitedTextField limited_;
     // The text handed to the direct send's request, published once its reply says so.
     std::string sentText_;
-    workshop::kit::Liveness liveness_;
+    ui::common::Asker asker_{"CTextValueEditPanelForComment"};
 };

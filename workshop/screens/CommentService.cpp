@@ -8,6 +8,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "ui/common/Ask.h"
 #include "ui/common/MessageTip.h"
 #include "workshop/model/WebAddress.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -19,6 +20,18 @@ namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 std::chrono::milliseconds g_timeout = kRequestTimeout;
+
+// Every comment request: what it is about is its map and kind. A reply goes to the oldest ask
+// of its map and kind, so a closed window's request uses up its own reply.
+ui::common::AskKind<Response>& commentAsk() {
+    static ui::common::AskKind<Response> kind("a comment request", ui::common::AskKindBase::Reach::kOldest,
+                                              ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
+
+ui::common::AskAbout askAbout(int kind, std::optional<uint64_t> mapId) {
+    return {static_cast<int64_t>(mapId.value_or(0)), pathSegment(kind)};
+}
 
 void key(Writer& w, const char* name) { w.Key(name); }
 void text(Writer& w, const char* name, const std::string& value) {
@@ -215,10 +228,14 @@ std::chrono::milliseconds setRequestTimeout(std::chrono::milliseconds limit) {
 
 std::chrono::milliseconds requestTimeout() { return g_timeout; }
 
+bool inFlight(const ui::common::Asker& asker, int kind, uint64_t mapId) {
+    return commentAsk().out(asker, askAbout(kind, mapId));
+}
+
 bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, const std::string& body,
-          kit::Liveness::Watch owner, ResponseHandler handler) {
-    WorkshopMgr& mgr = WorkshopMgr::Instance();
-    if (pairMapId && mgr.getHttpFlagIn(kind, *pairMapId)) return false;
+          ui::common::Asker& asker, ResponseHandler handler) {
+    const ui::common::AskAbout about = askAbout(kind, pairMapId);
+    if (pairMapId && commentAsk().out(asker, about)) return false;
     auto* request = engine::net::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::net::HttpRequest::Type::Post);
@@ -226,11 +243,7 @@ bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, c
     request->setTag(std::to_string(kind));
     const long limit = static_cast<long>(g_timeout.count());
     request->setTimeoutsMs(limit, limit);
-    request->setResponseCallback([kind, pairMapId, owner = std::move(owner),
-                                  handler = std::move(handler)](engine::net::HttpResponse* response) {
-        // Every end of the request frees its own pair, and only that one.
-        if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, false);
-        if (!kit::Liveness::alive(owner) || !handler) return;
+    request->setResponseCallback([kind, pairMapId, about](engine::net::HttpResponse* response) {
         Response r;
         if (response != nullptr) {
             r.succeeded = response->isSucceed();
@@ -242,11 +255,21 @@ bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, c
                 if (ec == std::errc() && end == tag.data() + tag.size()) r.kind = value;
             }
         }
-        handler(r);
+        // Every end of a request ends its ask; the pair stays while another asker's is out.
+        commentAsk().answer(ui::common::Answers::of(about), r);
+        if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, commentAsk().pending(about));
     });
-    if (pairMapId) mgr.setHttpFlag(kind, *pairMapId, true);
-    engine::net::HttpClient::getInstance().send(request);
-    return true;
+    return commentAsk().ask(
+        asker, about,
+        [&] {
+            if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, true);
+            engine::net::HttpClient::getInstance().send(request);
+            return true;
+        },
+        [handler = std::move(handler)](const Response& r) {
+            if (handler) handler(r);
+        },
+        {.keepEarlier = true});
 }
 
 }  // namespace workshop::comments

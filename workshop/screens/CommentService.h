@@ -2,8 +2,8 @@
 
 // The client side of the comment web service that the map detail page, the comment panel and
 // the report panel share: request kinds, the comment record, the six request bodies, the
-// address of a request, the reply envelope and one sender over the engine's HTTP client that
-// keeps the workshop manager's in-flight pairs.
+// address of a request, the reply envelope and one sender over the engine's HTTP client whose
+// replies reach the window that asked.
 
 #include <rapidjson/document.h>
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/common/Asker.h"
 
 namespace workshop::comments {
 
@@ -115,11 +115,14 @@ struct Response {
 };
 using ResponseHandler = std::function<void(const Response&)>;
 
-// One POST to `url` with `body`, tagged with `kind`. With `pairMapId`, the in-flight pair
-// (kind, pairMapId) is taken when the request is handed to the client and released when its
-// reply comes back, whatever the reply. `handler` runs only while `owner` is alive.
-// False when the pair is already taken (nothing is sent).
+// One POST to `url` with `body`, tagged with `kind`, asked by `asker`: the reply reaches only
+// that asker, while it lives. With `pairMapId`, the asker's request of the kind for that map is
+// in flight until its reply comes, whatever the reply; the workshop manager's pair is held while
+// any asker's is. False when the asker's own is in flight (nothing is sent); another window's,
+// or one a closed window left, holds nothing back.
 bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, const std::string& body,
-          kit::Liveness::Watch owner, ResponseHandler handler);
+          ui::common::Asker& asker, ResponseHandler handler);
+// Whether the asker's request of `kind` for the map is in flight.
+bool inFlight(const ui::common::Asker& asker, int kind, uint64_t mapId);
 
 }  // namespace workshop::comments

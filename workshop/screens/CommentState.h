@@ -51,7 +51,6 @@ struct CommentState {
     int32_t m_iRequestPageId = -1;
     bool m_bCanRequestNextPage = true;
     std::string m_strDeletedContent;
-    uint64_t m_uCommentMapId = 0;  // the map of the page's last comment request
 };
 
 // A comment id as the opinion map's key.

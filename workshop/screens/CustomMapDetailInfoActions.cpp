@@ -7,6 +7,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
@@ -84,10 +85,10 @@ void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType ty
     const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
     PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
-                                                nodes::text(kRevertConfirmText).c_str(), [this] {
+                                                nodes::text(kRevertConfirmText).c_str(), [this, mapId] {
         // True: the newest release is fetched first; its window is not the page's own.
         if (dp::mgr().RevertCurMap()) {
-            m_downloadUrl = dp::mgr().GetCurNewestReleaseMapUrl();
+            waitForDownload(dp::mgr().GetCurNewestReleaseMapUrl(), mapId, false);
             Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
         }
     }, [] {});
@@ -105,8 +106,12 @@ void CustomMapDetailInfoHUD::onClickCreateTestRoomBtn(engine::Ref*, TouchEventTy
         onClickDownloadBtn_impl(Bar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM);
     } else if (s == me::LocalFileState_3 || (fileOk && url.empty())) {
         dp::mgr().InitGameData();
+        me::DetailMapInfo shown;
+        const uint64_t mapId = dp::mgr().GetCurMapData(&shown) ? shown.mapid() : 0;
         m_pProgressBar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
-        if (!dp::mgr().UploadMap(true)) {
+        if (!testUploadAsk().ask(
+                m_asker, mapId, [] { return dp::mgr().UploadMap(true); },
+                [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); }, {.sayRefused = false})) {
             Bar::CloseProgressBar(this);
             m_pProgressBar.reset();
         }
@@ -149,8 +154,8 @@ void CustomMapDetailInfoHUD::onClickDownloadBtn_impl(WorkshopProgressBar::Progre
     if (type == 0) return;
     const std::string url = type == Bar::PROGRESS_DOWNLOAD ? dp::mgr().GetCurNewestReleaseMapUrl() : dp::mgr().GetCurMapUrl();
     if (url.empty()) return;
-    dp::mgr().AddDownloadList(url);
-    m_downloadUrl = url;
+    me::DetailMapInfo shown;
+    waitForDownload(url, dp::mgr().GetCurMapData(&shown) ? shown.mapid() : 0, true);
     m_pProgressBar = Bar::OpenProgressBar(this, type);
     if (type != Bar::PROGRESS_DOWNLOAD) return;
     me::DetailMapInfo info;

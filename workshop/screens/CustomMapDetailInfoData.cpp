@@ -9,6 +9,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/scene/SceneManager.h"
@@ -260,19 +261,38 @@ bool CustomMapDetailInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&)
     engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
     UpdateUI();
     freshTableView(true);
+    return false;
+}
+
+ui::common::AskKind<LogicEventArgs>& CustomMapDetailInfoHUD::testUploadAsk() {
+    // The store's one upload ends with a data update; the bar tells whether it has ended.
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the test room's upload", &LogicEventSystem::WorkshopDataUpdate,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); },
+        ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
+
+void CustomMapDetailInfoHUD::onTestUploadEnd(uint64_t mapId) {
+    engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
     WorkshopProgressBar* bar = progressBar();
-    if (bar == nullptr || bar->progressType() != WorkshopProgressBar::PROGRESS_UPLOAD_FOR_TEST_ROOM) return false;
+    if (bar == nullptr || bar->progressType() != WorkshopProgressBar::PROGRESS_UPLOAD_FOR_TEST_ROOM) return;
     // The room is made only on the version this upload sent: a failed, cancelled or timed-out
-    // upload continues nothing, and a data update while it still runs waits for its end.
+    // upload continues nothing, and one whose end the bar has not seen yet waits for it.
     const WorkshopProgressBar::UploadEnd end = bar->uploadEnd();
     if (bar->wasCancelled() || end == WorkshopProgressBar::UploadEnd::Failed) {
         m_pProgressBar.reset();
-        return false;
+        return;
     }
-    if (end != WorkshopProgressBar::UploadEnd::Done) return false;
+    if (end != WorkshopProgressBar::UploadEnd::Done) {
+        testUploadAsk().join(m_asker, mapId, [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); });
+        return;
+    }
     m_pProgressBar.reset();
+    // The map uploaded is still the one shown (a first upload gives the map its id).
+    me::DetailMapInfo info;
+    if (mapId != 0 && (!dp::mgr().GetCurMapData(&info) || info.mapid() != mapId)) return;
     CreateTestRoom();
-    return false;
 }
 
 int CustomMapDetailInfoHUD::downloadContinuation(bool succeeded) {
@@ -287,28 +307,49 @@ int CustomMapDetailInfoHUD::downloadContinuation(bool succeeded) {
     return k;
 }
 
-bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args) {
+bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs&) {
+    // Any download's end: the buttons follow the current map's file.
+    me::DetailMapInfo info;
+    if (dp::mgr().GetCurMapData(&info)) UpdateButton(&info);
+    return false;
+}
+
+void CustomMapDetailInfoHUD::waitForDownload(const std::string& url, uint64_t mapId, bool queue) {
+    if (url.empty()) return;
+    auto react = [this, url, mapId](const LogicEventArgs& args) { onOwnDownloadEnd(args, url, mapId); };
+    ui::common::AskKind<LogicEventArgs>& kind = workshop::kit::mapDownloadAsk();
+    if (!queue) {
+        kind.join(m_asker, {0, url}, std::move(react));
+        return;
+    }
+    kind.ask(
+        m_asker, {0, url},
+        [&url] {
+            dp::mgr().AddDownloadList(url);
+            return true;
+        },
+        std::move(react));
+}
+
+void CustomMapDetailInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args, const std::string& url, uint64_t mapId) {
     engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
     const auto* value = dynamic_cast<const IntArgs*>(&args);
     const bool succeeded = value != nullptr && value->value == 1;
-    if (m_downloadUrl.empty() || workshop::downloadEndUrl(args) != m_downloadUrl) {
-        // Another page's download, or one for a map this page no longer shows: a redraw only.
-        me::DetailMapInfo info;
-        if (dp::mgr().GetCurMapData(&info)) UpdateButton(&info);
-        return false;
-    }
     int k = 0;
     if (succeeded) {
+        // The continuation is for the map asked about: another map made current since goes on
+        // to nothing.
         me::DetailMapInfo info;
-        if (!dp::mgr().GetCurMapData(&info)) return false;
-        UpdateButton(&info);
-        k = downloadContinuation(true);
-        if (k < 0) return false;  // still waiting: the window stays
+        const bool same = dp::mgr().GetCurMapData(&info) && info.mapid() == mapId;
+        k = same ? downloadContinuation(true) : 0;
+        if (k < 0) {
+            waitForDownload(url, mapId, false);  // still waiting: the window stays
+            return;
+        }
         dp::tip(kDownloadDoneText);
     } else {
         dp::tip(kDownloadFailedText);
     }
-    m_downloadUrl.clear();
     WorkshopProgressBar::CloseProgressBar(this);
     m_pProgressBar.reset();
     if (k == WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_EDIT) {
@@ -316,7 +357,6 @@ bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventAr
     } else if (k == WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM) {
         CreateTestRoom();
     }
-    return false;
 }
 
 bool CustomMapDetailInfoHUD::onCustomCoverIconUpdate(const LogicEventArgs&) {

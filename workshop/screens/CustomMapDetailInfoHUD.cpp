@@ -28,9 +28,8 @@ LogicEventSystem* pageBus() { return Singleton<LogicEventSystem>::ms_Singleton; 
 
 // The sets the page joins, in the order it joins them (the room count goes in between).
 std::vector<LogicEventSet*> eventSets(LogicEventSystem* b) {
-    return {&b->WorkshopDataUpdate, &b->WorkshopDownloadUpdate, &b->EditComment, &b->ScreenshotFinish,
-            &b->ShareFinish,        b->PlayerSubscribeUpdate,    b->CoverIconUpdate, b->ReportCommentSuccess,
-            b->MapRankSet,          b->MapRankClear,             b->MapIsOld};
+    return {&b->WorkshopDataUpdate, &b->WorkshopDownloadUpdate, &b->EditComment, b->PlayerSubscribeUpdate,
+            b->CoverIconUpdate,     b->ReportCommentSuccess,     b->MapRankClear, b->MapIsOld};
 }
 
 const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar"; }
@@ -83,8 +82,6 @@ void CustomMapDetailInfoHUD::subscribe() {
     join(&b->WorkshopDataUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDataUpdate);
     join(&b->WorkshopDownloadUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate);
     join(&b->EditComment, &CustomMapDetailInfoHUD::onCreativeWorkshopEditComment);
-    join(&b->ScreenshotFinish, &CustomMapDetailInfoHUD::screenshotCallback);
-    join(&b->ShareFinish, &CustomMapDetailInfoHUD::shareCallback);
     if (b->PlayerSubscribeUpdate != nullptr)
         b->PlayerSubscribeUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
             onUpdatePlayerSubscreibe();
@@ -94,7 +91,6 @@ void CustomMapDetailInfoHUD::subscribe() {
     m_roomNumHandler = data::LogicLink::on<pto::room::SRoomNum>(
         [this](const pto::room::SRoomNum& message) { _processSRoomNum(&message); });
     join(b->ReportCommentSuccess, &CustomMapDetailInfoHUD::onReportCommentSuccEvent);
-    join(b->MapRankSet, &CustomMapDetailInfoHUD::onUpdateMapRankSetting);
     join(b->MapRankClear, &CustomMapDetailInfoHUD::onUpdateMapRankingList);
     join(b->MapIsOld, &CustomMapDetailInfoHUD::onMapIsOld);
 }

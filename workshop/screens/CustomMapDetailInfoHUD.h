@@ -22,7 +22,9 @@
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "workshop/screens/CommentService.h"
 #include "workshop/screens/CommentState.h"
 #include "workshop/screens/WorkshopProgressBar.h"
@@ -33,6 +35,7 @@ class Button;
 class Text;
 }  // namespace engine::ui
 namespace pto::mapeditor {
+class CSetMapRank;
 class DetailMapInfo;
 }
 namespace pto::room {
@@ -199,7 +202,8 @@ public:
     void _CAddComment(uint64_t mapId, uint64_t score, std::string content);
     void _CDeleteComment();
     void _COperateToOther(int operation, int commentId);
-    void getHttpsResponse(const workshop::comments::Response& response);
+    // A reply to the page's request about `askedMapId`.
+    void getHttpsResponse(const workshop::comments::Response& response, uint64_t askedMapId);
     uint64_t _phaseJSONForMapComments(const std::string& body);
     uint64_t _phaseJSONForNextPageComments(const std::string& body);
     uint64_t _phaseJSONForAddComment(const std::string& body);
@@ -211,8 +215,8 @@ public:
     void onClickShareBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void UpdateShareInfo();
     void readyToShare(bool show);
-    bool screenshotCallback(const LogicEventArgs& args);
-    bool shareCallback(const LogicEventArgs& args);
+    void screenshotCallback(const ScreenshotFinishArgs& shot);
+    void shareCallback(const ShareFinishArgs& done);
 
     // ---- ranking
     void initRankingPage();
@@ -220,6 +224,8 @@ public:
     void onClickManageRankBtn(engine::Ref* sender);
     void onClickRankingBtn(engine::Ref* sender);
     bool onUpdateMapRankSetting(const LogicEventArgs& args);
+    // The ranking setting panel's send: the answer redraws the tabs of this page.
+    bool askRankSetting(const pto::mapeditor::CSetMapRank& m);
     bool onUpdateMapRankingList(const LogicEventArgs& args);
 
     // ---- for the page's callers and tests
@@ -254,9 +260,6 @@ public:
     // ---- sharing
     engine::Node* m_pShareNode = nullptr;
     engine::ui::Widget* m_pShareBtn = nullptr;
-    // The page's own capture is under way / its share's result is awaited.
-    bool m_bShareCaptureOwn = false;
-    bool m_bShareAwaited = false;
 
     // ---- comment list and service
     engine::ui::TableView* m_pCommentTableView = nullptr;
@@ -279,10 +282,15 @@ private:
     void subscribe();
     // The progress window's continuation after a download, when it still applies.
     int downloadContinuation(bool succeeded);
+    // Waits for the end of the download of `url` for map `mapId`, queueing it first or joining
+    // one already queued.
+    void waitForDownload(const std::string& url, uint64_t mapId, bool queue);
+    void onOwnDownloadEnd(const LogicEventArgs& args, const std::string& url, uint64_t mapId);
+    static ui::common::AskKind<LogicEventArgs>& testUploadAsk();
+    // The end of the upload the test room waits for, of map `mapId` (0: a map not uploaded yet).
+    void onTestUploadEnd(uint64_t mapId);
 
     data::LogicLink::Registration m_roomNumHandler;
-    // Confirm boxes and replies outlive the page: their closures test this first.
-    workshop::kit::Liveness m_liveness;
-    // The address of the download this page queued and waits for; empty for none.
-    std::string m_downloadUrl;
+    // Its asks (comment replies, downloads, the share) end with the page.
+    ui::common::Asker m_asker{"CustomMapDetailInfoHUD"};
 };

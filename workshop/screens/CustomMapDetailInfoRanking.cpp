@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/RoleWidgets.h"
@@ -185,8 +186,21 @@ void CustomMapDetailInfoHUD::onClickRankingBtn(engine::Ref*) {
         }
     }
     removeChildByName(MapRankingSettingPanel::kChildName, true);
-    if (MapRankingSettingPanel* panel = MapRankingSettingPanel::create())
+    if (MapRankingSettingPanel* panel = MapRankingSettingPanel::create()) {
+        panel->send = [this](const pto::mapeditor::CSetMapRank& m) { return askRankSetting(m); };
         addChild(panel, 0, MapRankingSettingPanel::kChildName);
+    }
+}
+
+bool CustomMapDetailInfoHUD::askRankSetting(const pto::mapeditor::CSetMapRank& m) {
+    // The store fires the setting's answer only for the current map, naming nothing else.
+    static ui::common::AskKind<LogicEventArgs> kind("the ranking's setting", &LogicEventSystem::MapRankSet,
+                                                    [](const LogicEventArgs&) {
+                                                        return std::optional(ui::common::Answers::nothing());
+                                                    });
+    return kind.ask(
+        m_asker, static_cast<int64_t>(m.mapid()), m, [this](const LogicEventArgs& a) { onUpdateMapRankSetting(a); },
+        {.sayRefused = false});
 }
 
 // The tab part of a ranking switch: back to the information tab with the matching bar.

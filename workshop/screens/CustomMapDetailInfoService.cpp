@@ -1,6 +1,6 @@
 // The map detail page's side of the comment service: its five requests and how their replies
-// reach the comment state and the list. Replies come back only while the page lives (its
-// liveness token) and only to the open page.
+// reach the comment state and the list. A reply comes back only to the page that asked, while
+// it lives, and counts only for the map it asked about.
 #include <algorithm>
 
 #include "data/LogicLink.h"
@@ -22,28 +22,25 @@ uint64_t commentMapId() {
     return dp::mgr().GetCurMapData(&info) ? info.mapid() : 0;
 }
 
-bool pairTaken(int kind, uint64_t mapId) { return dp::mgr().getHttpFlagIn(kind, mapId); }
-
 }  // namespace
 
 bool CustomMapDetailInfoHUD::sendComment(int kind, uint64_t pairMapId, const std::string& url, const std::string& body) {
-    cm::ResponseHandler handler = [this](const cm::Response& r) { getHttpsResponse(r); };
+    cm::ResponseHandler handler = [this, pairMapId](const cm::Response& r) { getHttpsResponse(r, pairMapId); };
     if (kind == cm::REQ_NEXT_PAGE_COMMENTS)
-        handler = [this](const cm::Response& r) {
-            getHttpsResponse(r);
+        handler = [this, pairMapId](const cm::Response& r) {
+            getHttpsResponse(r, pairMapId);
             // Not handled (a failed transfer, a dropped reply): the same page may be asked again.
             if (!m_bCanRequestNextPage) {
                 m_iRequestPageId = m_iRequestPageIdBefore;
                 m_bCanRequestNextPage = true;
             }
         };
-    return cm::post(kind, pairMapId, url, body, m_liveness.watch(), std::move(handler));
+    return cm::post(kind, pairMapId, url, body, m_asker, std::move(handler));
 }
 
 void CustomMapDetailInfoHUD::_CGetMapComments() {
     const uint64_t id = commentMapId();
-    if (pairTaken(cm::REQ_GET_MAP_COMMENTS, id)) return;
-    m_uCommentMapId = id;
+    if (cm::inFlight(m_asker, cm::REQ_GET_MAP_COMMENTS, id)) return;
     pto::room::CRoomNum rooms;
     rooms.set_mapid(id);
     if (!data::LogicLink::send(rooms)) engine::log("CustomMapDetailInfoHUD: the room count request is not queued");
@@ -55,8 +52,7 @@ void CustomMapDetailInfoHUD::_CGetMapComments() {
 void CustomMapDetailInfoHUD::_CGetNextPageComment() {
     if (!m_bCanRequestNextPage) return;
     const uint64_t id = commentMapId();
-    if (pairTaken(cm::REQ_NEXT_PAGE_COMMENTS, id)) return;
-    m_uCommentMapId = id;
+    if (cm::inFlight(m_asker, cm::REQ_NEXT_PAGE_COMMENTS, id)) return;
     const auto t = cm::target(cm::REQ_NEXT_PAGE_COMMENTS, id);
     if (!t) return;
     // Before the send: a reply can only come later, but the state must be right for it.
@@ -70,8 +66,7 @@ void CustomMapDetailInfoHUD::_CGetNextPageComment() {
 }
 
 void CustomMapDetailInfoHUD::_CAddComment(uint64_t mapId, uint64_t score, std::string content) {
-    if (pairTaken(cm::REQ_ADD_COMMENT, mapId)) return;
-    m_uCommentMapId = mapId;
+    if (cm::inFlight(m_asker, cm::REQ_ADD_COMMENT, mapId)) return;
     const auto t = cm::target(cm::REQ_ADD_COMMENT, commentMapId());
     if (!t) return;
     sendComment(cm::REQ_ADD_COMMENT, mapId, t->url, cm::addCommentsBody(t->token, cm::ownRole(), score, content, mapId));
@@ -79,8 +74,7 @@ void CustomMapDetailInfoHUD::_CAddComment(uint64_t mapId, uint64_t score, std::s
 
 void CustomMapDetailInfoHUD::_CDeleteComment() {
     const uint64_t id = commentMapId();
-    if (pairTaken(cm::REQ_DELETE_COMMENT, id)) return;
-    m_uCommentMapId = id;
+    if (cm::inFlight(m_asker, cm::REQ_DELETE_COMMENT, id)) return;
     if (m_vecMyComment.empty()) return;
     const auto t = cm::target(cm::REQ_DELETE_COMMENT, id);
     if (!t) return;
@@ -90,19 +84,17 @@ void CustomMapDetailInfoHUD::_CDeleteComment() {
 
 void CustomMapDetailInfoHUD::_COperateToOther(int operation, int commentId) {
     const uint64_t id = commentMapId();
-    if (pairTaken(cm::REQ_OPERATE_OTHER, id)) return;
-    m_uCommentMapId = id;
+    if (cm::inFlight(m_asker, cm::REQ_OPERATE_OTHER, id)) return;
     const auto t = cm::target(cm::REQ_OPERATE_OTHER, id);
     if (!t) return;
     sendComment(cm::REQ_OPERATE_OTHER, id, t->url, cm::optToOtherBody(t->token, operation, id, commentId));
 }
 
-void CustomMapDetailInfoHUD::getHttpsResponse(const cm::Response& response) {
+void CustomMapDetailInfoHUD::getHttpsResponse(const cm::Response& response, uint64_t askedMapId) {
     if (SceneManager::Instance()->getMainScene() == nullptr) return;
-    if (Find(nullptr, kFindDepth) != this) return;
     if (!response.succeeded) return;
     const std::string& body = response.body;
-    const auto ours = [this](uint64_t mapId) { return mapId != 0 && mapId == m_uCommentMapId; };
+    const auto ours = [askedMapId](uint64_t mapId) { return mapId != 0 && mapId == askedMapId; };
     switch (response.kind) {
         case cm::REQ_GET_MAP_COMMENTS:
         case cm::REQ_DELETE_COMMENT:

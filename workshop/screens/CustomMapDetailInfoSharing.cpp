@@ -17,6 +17,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/ShareMgr.h"
 #include "session/HttpFileDownload.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/ShareButtonHold.h"
 #include "ui/neighbours/Neighbour.h"
@@ -70,8 +71,14 @@ void CustomMapDetailInfoHUD::onClickShareBtn(engine::Ref* sender, TouchEventType
     UpdateShareInfo();
     ui::common::holdShareButtonOverseas(sender, kButtonHold, kHeldButtonTag);
     readyToShare(true);
-    m_bShareCaptureOwn = true;
-    ShareMgr::getInstance()->screenshot(false, SOCIAL_CHANNEL_NONE);
+    // The page's own capture, then its own share: another screen's are not its business.
+    ui::common::screenshotAsk().ask(
+        m_asker, {},
+        [] {
+            ShareMgr::getInstance()->screenshot(false, SOCIAL_CHANNEL_NONE);
+            return true;
+        },
+        [this](const ScreenshotFinishArgs& shot) { screenshotCallback(shot); });
 }
 
 void CustomMapDetailInfoHUD::UpdateShareInfo() {
@@ -137,24 +144,22 @@ void CustomMapDetailInfoHUD::readyToShare(bool show) {
     }
 }
 
-bool CustomMapDetailInfoHUD::screenshotCallback(const LogicEventArgs& args) {
-    const auto* shot = dynamic_cast<const ScreenshotFinishArgs*>(&args);
-    if (shot == nullptr || !m_bShareCaptureOwn) return false;
-    m_bShareCaptureOwn = false;
+void CustomMapDetailInfoHUD::screenshotCallback(const ScreenshotFinishArgs& shot) {
     readyToShare(false);
-    if (shot->success) {
-        const int channel = shot->channel >= 0 && shot->channel <= 2 ? shot->channel : 0;
-        m_bShareAwaited = true;
-        ShareMgr::getInstance()->share(shot->path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-    }
-    return false;
+    if (!shot.success) return;
+    const int channel = shot.channel >= 0 && shot.channel <= 2 ? shot.channel : 0;
+    const std::string path = shot.path;
+    ui::common::shareAsk().ask(
+        m_asker, {},
+        [path, channel] {
+            ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
+            return true;
+        },
+        [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
-bool CustomMapDetailInfoHUD::shareCallback(const LogicEventArgs& args) {
-    const auto* done = dynamic_cast<const ShareFinishArgs*>(&args);
-    if (done == nullptr || !m_bShareAwaited) return true;
-    m_bShareAwaited = false;
-    const bool ok = done->success;
+void CustomMapDetailInfoHUD::shareCallback(const ShareFinishArgs& done) {
+    const bool ok = done.success;
     scheduleOnce(
         [this, ok](float) {
             if (!ok) return;
@@ -170,5 +175,4 @@ bool CustomMapDetailInfoHUD::shareCallback(const LogicEventArgs& args) {
             nodes::showAt(m_pRootNode, kTipPath, false);
         },
         kRewardDelay, kRewardKey);
-    return true;
 }

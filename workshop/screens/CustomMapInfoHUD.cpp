@@ -15,6 +15,7 @@
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "session/LogicNet.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -184,8 +185,13 @@ void CustomMapInfoHUD::onClickEnterRoomBtn(engine::Ref*) {
 void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
     const std::string url = mgr().GetCurMapUrl();
     if (url.empty()) return;
-    mgr().AddDownloadList(url);
-    downloadUrl_ = url;
+    workshop::kit::mapDownloadAsk().ask(
+        asker_, {0, url},
+        [&url] {
+            mgr().AddDownloadList(url);
+            return true;
+        },
+        [this](const LogicEventArgs& a) { onOwnDownloadEnd(a); });
     nodes::show(downloadNumText_, true);
     nodes::show(downloadBar_, true);
     isDownloading_ = true;
@@ -209,27 +215,24 @@ bool CustomMapInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
     return false;
 }
 
-bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args) {
+bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs&) {
+    // Any download's end: the buttons follow the current map's file.
+    me::DetailMapInfo map;
+    if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
+    return false;
+}
+
+void CustomMapInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args) {
     const auto* v = dynamic_cast<const IntArgs*>(&args);
-    if (downloadUrl_.empty() || workshop::downloadEndUrl(args) != downloadUrl_) {
-        // Another window's download, or one for a map this window no longer shows: a redraw only.
-        me::DetailMapInfo map;
-        if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
-        return false;
-    }
-    downloadUrl_.clear();
+    isDownloading_ = false;  // the button part shows the size again only when idle
     if (v != nullptr && v->value == 1) {
         me::DetailMapInfo map;
-        if (!mgr().GetCurMapData(&map)) return false;
-        isDownloading_ = false;  // the button part shows the size again only when idle
-        UpdateButtonForCustomMap(map);
+        if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
         tip(nodes::text(kDownloadDoneText));
     } else {
         tip(nodes::text(kDownloadFailedText));
     }
     if (nodes::shown(downloadBar_)) nodes::show(downloadBar_, false);
-    isDownloading_ = false;
-    return false;
 }
 
 void CustomMapInfoHUD::onClickCollectBtn(engine::Ref*) {

@@ -8,6 +8,7 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::fight {
 struct GameOpenConfig;
@@ -49,6 +50,8 @@ public:
     void onClickInfoBtn(engine::Ref* sender);
     bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
     bool onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args);
+    // The end of the download this window queued.
+    void onOwnDownloadEnd(const LogicEventArgs& args);
     void update(float dt) override;
     void deInit();
 
@@ -72,7 +75,7 @@ private:
     std::string inviterUserId_;
     bool isDownloading_ = false;
     // The address of the download this window queued and waits for; empty for none.
-    std::string downloadUrl_;
+    ui::common::Asker asker_{"CustomMapInfoHUD"};
     // The size of the map being downloaded, for the amount received so far.
     uint32_t downloadSize_ = 0;
 };

@@ -175,7 +175,7 @@ void MapRankingSettingPanel::onClickConfirmBtn(engine::Ref*) {
     engine::Node* value = nodes::child(rootNode_, "Root/Set_3/Value");
     m.set_wininrank(value != nullptr && value->getTag() != 0);
     // A refused send keeps the edits for another try.
-    if (!data::LogicLink::send(m)) {
+    if (!(send ? send(m) : data::LogicLink::send(m))) {
         dp::tip(CustomMapDetailInfoHUD::kSendRefusedText);
         return;
     }

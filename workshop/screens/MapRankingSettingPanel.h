@@ -4,11 +4,17 @@
 // whether wins count. Edits stay in the widgets until Confirm sends all three in one
 // CSetMapRank; Cancel sends nothing. Also the ranking rules popup the ranking tab opens.
 
+#include <functional>
+
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
 #include "workshop/ui/ValueEditPanels.h"
 
+
+namespace pto::mapeditor {
+class CSetMapRank;
+}
 
 class MapRankingSettingPanel : public engine::Layer, public ILogicEventHandler {
 public:
@@ -39,6 +45,9 @@ public:
 
     engine::Node* rootNode() const { return rootNode_; }
     int winSwitchIndex = 0;
+    // Sends the setting for the page that opened the panel, which follows its answer; false
+    // when refused. Unset: sent as is.
+    std::function<bool(const pto::mapeditor::CSetMapRank&)> send;
 
 private:
     enum class Editor { None, Name, WinSwitch };

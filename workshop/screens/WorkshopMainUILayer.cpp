@@ -15,6 +15,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -89,6 +90,17 @@ LastPlayed lastPlayed(int64_t lastPlayTime, int64_t now) {
 }  // namespace workshop::mainpage
 
 namespace {
+
+// The map list's reset: the first data update once the store no longer waits for the own
+// profile (the reset's index is in, or its wait timed out) answers it.
+ui::common::AskKind<LogicEventArgs>& resetAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the map list's reset", &LogicEventSystem::WorkshopDataUpdate, [](const LogicEventArgs&) -> std::optional<ui::common::Answers> {
+            if (WorkshopMgr::Instance().m_bWaitCustomMapInfo != 0) return std::nullopt;
+            return ui::common::Answers::nothing();
+        });
+    return kind;
+}
 
 namespace me = pto::mapeditor;
 
@@ -216,10 +228,11 @@ void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
         nodes::text(kResetConfirmText).c_str(),
         [this] {
             WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
-            if (!mgr().SendCustomMapInfoCmd(1, "")) {
-                WorkshopProgressBar::CloseProgressBar(this);
-                tip(nodes::text(kRefusedText));
-            }
+            const auto closeBar = [this] { WorkshopProgressBar::CloseProgressBar(this); };
+            if (!resetAsk().ask(
+                    asker_, {}, [] { return mgr().SendCustomMapInfoCmd(1, ""); },
+                    [closeBar](const LogicEventArgs&) { closeBar(); }, {.ended = closeBar}))
+                closeBar();
         },
         nullptr);
 }
@@ -242,7 +255,6 @@ void WorkshopMainUILayer::openDetail(int index) {
 void WorkshopMainUILayer::LoadMapList(bool keep) { workshop::panelkit::reload(mapTableView_, keep); }
 
 bool WorkshopMainUILayer::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
-    if (mgr().m_bWaitCustomMapInfo == 0) WorkshopProgressBar::CloseProgressBar(this);
     LoadMapList(true);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
 namespace workshop::mainpage {
@@ -110,4 +111,5 @@ private:
     engine::Node* rootNode_ = nullptr;
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
+    ui::common::Asker asker_{"WorkshopMainUILayer"};
 };

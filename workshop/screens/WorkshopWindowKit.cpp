@@ -3,11 +3,27 @@
 #include <charconv>
 
 #include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
+#include "workshop/model/WorkshopEvents.h"
 
 namespace workshop::kit {
+
+ui::common::AskKind<LogicEventArgs>& mapDownloadAsk() {
+    using ui::common::AskKindBase;
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "a map's download", &LogicEventSystem::WorkshopDownloadUpdate,
+        [](const LogicEventArgs& a) -> std::optional<ui::common::Answers> {
+            std::string url = workshop::downloadEndUrl(a);
+            if (url.empty()) return std::nullopt;
+            return ui::common::Answers::of({0, std::move(url)});
+        },
+        AskKindBase::Reach::kEvery, AskKindBase::Channel::kOther);
+    return kind;
+}
 
 bool addWindow(engine::Node* parent, engine::Node* window, const std::string& name, int z) {
     if (parent == nullptr || window == nullptr) return false;

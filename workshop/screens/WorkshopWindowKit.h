@@ -16,8 +16,17 @@
 namespace engine::ui {
 class TextField;
 }
+namespace ui::common {
+template <class A>
+class AskKind;
+}
+class LogicEventArgs;
 
 namespace workshop::kit {
+
+// A map file's download, asked about by its address: its end reaches every window that asked
+// for that file; an end naming no address answers none.
+ui::common::AskKind<LogicEventArgs>& mapDownloadAsk();
 
 // Adds `window` to `parent` under `name` at `z` after removing (with cleanup) the parent's older
 // child of that name. False, with nothing added, for a null parent or window.
