@@ -162,7 +162,6 @@ void MainScene::registerHandlers() {
     };
     using zeph::net::ProtocolMap;
     const Row rows[] = {
-        {ProtocolMap::idOf<pto::city::SEnterCity>(), &MainScene::processSCityEnterCity},
         {ProtocolMap::idOf<pto::room::SMatchStart>(), &MainScene::processSMatchStart},
         {ProtocolMap::idOf<pto::room::SMatchObserveStart>(), &MainScene::processSMatchObserveStart},
         {ProtocolMap::idOf<pto::user::SCheckCreateRole>(), &MainScene::processSNeedCreateRole},

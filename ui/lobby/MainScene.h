@@ -45,6 +45,9 @@ class SGroupInvite;
 namespace mapeditor {
 class DetailMapInfo;
 }
+namespace city {
+class SEnterCity;
+}
 }  // namespace pto
 namespace zeph::net {
 class PtoWatcher;
@@ -184,7 +187,9 @@ public:
     void processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    // Asks to enter the city; the city scene follows its answer.
+    void askCityEntry();
+    static void enterCity(const pto::city::SEnterCity& m);
     static bool sendCEnterPvp();
     bool OnLoginSuccess(const LogicEventArgs& args);
     bool onShowActivityBulletinPicture(const LogicEventArgs& args);
@@ -336,6 +341,9 @@ public:
     void onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType);
     void touchBag(engine::Ref*, engine::ui::TouchEventType);
     void touchGuild(engine::Ref*, engine::ui::TouchEventType);
+    // Asks for the guild's data or its lists; the window opens on the answer.
+    void askGuild(bool inGuild);
+    void openGuildWindow(int kind);
     void touchPetCollect(engine::Ref*, engine::ui::TouchEventType);
     void touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType);
     void touchPVEMainBtn(engine::Ref*, engine::ui::TouchEventType);
@@ -362,6 +370,11 @@ public:
     void updateGetShorLink(const std::string& reply);
     void touchLimitSale(engine::Ref*, engine::ui::TouchEventType);
     void onClickBtnPetEgg(engine::Ref*);
+    // Asks for the egg machine's data; the machine opens on its answer. False when refused.
+    bool askEggMachine();
+    void openEggMachine();
+    // The own island, opened on the answer to the island button's ask.
+    void openWeaponIsland(bool own);
     void touchRoleInfo(engine::Ref*, engine::ui::TouchEventType);
     void touchInviteFriends(engine::Ref*, engine::ui::TouchEventType);
     void touchNewStore(engine::Ref*, engine::ui::TouchEventType);

@@ -34,6 +34,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/AdPictureView.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
@@ -252,13 +253,30 @@ void MainScene::processSActivityBulletinTextNotice(pto::Message* msg, zeph::net:
     for (const auto& b : m->bulletin()) HttpFileDownload::getInstance()->addDownload(b.content().c_str());
 }
 
-void MainScene::processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::city::SEnterCity>(msg);
-    if (m == nullptr) return;
+namespace {
+
+// The city entry the lobby asks for: the server's city, with the player in it, answers it.
+ui::common::AskKind<pto::city::SEnterCity>& cityEntryAsk() {
+    static ui::common::AskKind<pto::city::SEnterCity> kind(
+        "the city entry", ui::common::AskKind<pto::city::SEnterCity>::FromMessage{},
+        [](const pto::city::SEnterCity&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+}  // namespace
+
+void MainScene::askCityEntry() {
+    // The city opens on the server's answer to this entry, never on another's.
+    if (!cityEntryAsk().ask(m_asker, {}, pto::city::CEnterCity(),
+                            [](const pto::city::SEnterCity& m) { enterCity(m); }, {.sayRefused = false}))
+        lobby::refusedSend("CEnterCity");
+}
+
+void MainScene::enterCity(const pto::city::SEnterCity& m) {
     auto& city = korvo_util::Neighbour<data::CityNeighbour>::get();
     city.init();
     city.setMyPlayerId(RoleInfoManager::s_Instance.m_selfInfo.userId);
-    city.processSCityEnterCity(*m);
+    city.processSCityEnterCity(m);
     SceneManager::Instance()->enterCityScene(false);
 }
 
