@@ -48,6 +48,13 @@ class DetailMapInfo;
 namespace city {
 class SEnterCity;
 }
+namespace user {
+class SCheckCreateRole;
+}
+namespace common {
+class SCreateRole;
+class SInit;
+}
 }  // namespace pto
 namespace zeph::net {
 class PtoWatcher;
@@ -178,9 +185,12 @@ public:
     void resetTeamExistTime();
 
     // --- login arrival
-    void processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSInit(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    // The relogin: the role check, the role's creation when it needs one, then the entry; each
+    // step follows only the answer to the lobby's own ask.
+    bool askRoleCheck(const std::string& uid, const std::string& token);
+    void onRoleChecked(const pto::user::SCheckCreateRole& m);
+    void onRoleCreated(const pto::common::SCreateRole& m);
+    void onEntered(const pto::common::SInit& m);
     void processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher* watcher);
@@ -190,7 +200,7 @@ public:
     // Asks to enter the city; the city scene follows its answer.
     void askCityEntry();
     static void enterCity(const pto::city::SEnterCity& m);
-    static bool sendCEnterPvp();
+    bool sendCEnterPvp();
     bool OnLoginSuccess(const LogicEventArgs& args);
     bool onShowActivityBulletinPicture(const LogicEventArgs& args);
     bool onMushroomAdEvent(const LogicEventArgs& args);
