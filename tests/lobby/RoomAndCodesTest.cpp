@@ -282,19 +282,22 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
+// The room windows and detail pages the map waits open.
+struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
+    engine::Node* makeCustomMapInfo(int, const std::string&) override {
+        ++rooms;
+        return engine::Node::create();
+    }
+    void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
+    void closeCustomMapDetailInfo() override {}
+    int rooms = 0, pages = 0;
+};
+
 // Only the update naming the asked map answers a map wait: an update of another map, or one
 // naming none (a collect, a delete, an upload), leaves the wait up and the workshop's current map
 // as it was, and the asked map's update then opens its page or room window.
 TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
-    struct Screens : ui::neighbours::WorkshopScreensCalls {
-        engine::Node* makeCustomMapInfo(int, const std::string&) override {
-            ++rooms;
-            return engine::Node::create();
-        }
-        void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
-        void closeCustomMapDetailInfo() override {}
-        int rooms = 0, pages = 0;
-    } screens;
+    MapWindowCount screens;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     MainScene* s = enter(false);
     workshop.known = true;
@@ -333,15 +336,7 @@ TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
 // it: map details that another window asks for on the next connection open neither the room
 // window of the old invitation nor a detail page, and the next wait asks again.
 TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
-    struct Screens : ui::neighbours::WorkshopScreensCalls {
-        engine::Node* makeCustomMapInfo(int, const std::string&) override {
-            ++rooms;
-            return engine::Node::create();
-        }
-        void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
-        void closeCustomMapDetailInfo() override {}
-        int rooms = 0, pages = 0;
-    } screens;
+    MapWindowCount screens;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);

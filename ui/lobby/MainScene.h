@@ -368,6 +368,8 @@ public:
     void touchRankingList(engine::Ref*, engine::ui::TouchEventType);
     void touchSocial(engine::Ref*, engine::ui::TouchEventType);
     void touchSevenDays(engine::Ref*, engine::ui::TouchEventType);
+    // The sign-in window the bulletin pictures hand over to, unless a tutorial still runs.
+    void openSevenDaysAfterPictures();
     void onClickSevenDaysActivity(engine::Ref*);
     void touchActivity(engine::Ref*, engine::ui::TouchEventType);
     // Asks for the battle pass; the window opens on the answer that asks for it.

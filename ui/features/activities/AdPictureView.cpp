@@ -3,7 +3,6 @@
 #include "activity/activity.pb.h"
 #include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
-#include "data/guide/CUserGuideMgr.h"
 #include "engine/Director.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -29,9 +28,8 @@ void openSevenDaysWhenPending() {
     SevenDaysOpenArgs args;
     args.open = 1;
     data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
-    // The lobby opens the sign-in window only when asked; a tutorial still running keeps it shut.
-    if (CUserGuideMgr::Instance()->CheckUserGuideState())
-        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchSevenDays", 0);
+    // The lobby opens the sign-in window only when asked.
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("openSevenDaysAfterPictures", 0);
 }
 
 }  // namespace
