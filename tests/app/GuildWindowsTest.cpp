@@ -16,6 +16,7 @@
 #include "data/guild/ClanDataManager.h"
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
@@ -142,8 +143,19 @@ protected:
         ItemManager::s_pItemManager.m_items[ItemManager::kBooty] = std::make_unique<Item>(ItemManager::kBooty, n);
     }
 
-    // The own guild as the server sends it; the lobby opens or refreshes the window.
+    // The lobby's guild button asks for the own guild (or the lists): its window opens on the
+    // answer.
+    void askGuild(bool own) {
+        auto& self = RoleInfoManager::s_Instance.m_selfInfo;
+        const auto kept = self.guildId;
+        self.guildId = own ? std::max<decltype(kept)>(kept, 1) : 0;
+        release(LobbyTest::at("Root/BtnBar_1/Btn_5"));
+        self.guildId = kept;
+    }
+    // The own guild as the server sends it: for the guild button's ask when no guild window is
+    // open (the window opens), a refresh of the open one otherwise.
     void guildArrives(const pto::guild::PBGuildInfo& g) {
+        if (mainWindow() == nullptr && listWindow() == nullptr) askGuild(true);
         pto::guild::SGuildInfoResponse m;
         *m.mutable_guildinfo() = g;
         serverSends(m);
@@ -868,6 +880,7 @@ TEST_F(GuildWindows, GuildListAndCreation) {
         v->set_totalcount(x.total);
         v->mutable_levelinfo()->set_level(x.level);
     }
+    askGuild(false);
     serverSends(rand);
     GuildCreateHUD* w = listWindow();
     ASSERT_NE(w, nullptr);

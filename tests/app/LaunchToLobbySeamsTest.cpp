@@ -51,6 +51,7 @@
 #include "tests/app/AppRoad.h"
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/common/MessageTip.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
@@ -581,9 +582,7 @@ TEST_F(LaunchToLobby, AReconnectsSyncsRedrawTheOpenSignInWindow) {
     };
     serverSends(signIn(2, false));
     engine::Scene* lobby = h.runningScene();
-    SevenDaysOpenArgs open;
-    open.open = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->SevenDaysOpen.FireEvent(open, true);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchSevenDays", 0);
     auto* hud = dynamic_cast<SevenDaysHUD*>(lobby->getChildByName("SevenDays"));
     ASSERT_NE(hud, nullptr);
     auto claimable = [&](int day) {

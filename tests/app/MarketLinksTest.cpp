@@ -18,6 +18,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "tests/support/LogicMessages.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -69,16 +70,22 @@ protected:
         LobbyTest::TearDown();
     }
     MarketHUD* market() { return dynamic_cast<MarketHUD*>(lobby()->getChildByName("Market")); }
+    void openMarket() { lobby::addWindow(lobby(), "MarketHUD", "Market", 0, lobby::panelInit("MarketHUD")); }
 
     std::vector<int> sent;
     data::LogicLink::SendSink previousSink;
 };
 
-TEST_F(MarketLinks, TheLobbyOpensTheRealWindowAndRefreshesIt) {
+// The goods answer the shops' own requests: they open no market, and the lobby's open one draws
+// them.
+TEST_F(MarketLinks, TheLobbyRefreshesTheRealWindowItHolds) {
     ASSERT_NE(enter(), nullptr);
     tresk::testsupport::deliverEncoded(privateShop({"10"}));
+    EXPECT_EQ(market(), nullptr);
+    openMarket();
     MarketHUD* hud = market();
     ASSERT_NE(hud, nullptr);
+    tresk::testsupport::deliverEncoded(privateShop({"10"}));
     ASSERT_NE(hud->getRoot(), nullptr);
     EXPECT_EQ(hud->getShopType(), pto::shop::ShopType_0);
     EXPECT_EQ(hud->getGoodsCount(), 1);
@@ -120,6 +127,7 @@ TEST_F(MarketLinks, TheLobbysStorePointFollowsTheFreeGoods) {
     ASSERT_NE(enter(), nullptr);
     engine::Node* point = at("Root/BtnBar_2/Btn_Mall/Point");
     ASSERT_NE(point, nullptr);
+    openMarket();
     tresk::testsupport::deliverEncoded(privateShop({"0", "10"}));
     EXPECT_TRUE(nodes::shown(point));
 

@@ -151,6 +151,7 @@ TEST_F(CityHUD, FreeCentreSitsRadiusPlusTwentyInFromTheLeftEdge) {
 TEST_F(CityVisitTest, TheSettingsPanelSwitchesTheShadowKindWhileTheCityRuns) {
     ASSERT_NE(enter(), nullptr);
     ASSERT_TRUE(h->connect());
+    press(at("Root/BtnBar_2/Btn_City"));
     pto::city::SEnterCity enter;
     *enter.mutable_self() = player("U1", 500, 500);
     ASSERT_TRUE(h->deliver(idOf<pto::city::SEnterCity>(), enter));

@@ -200,6 +200,7 @@ TEST_F(CityVisit, AStickAtRestOnReEntryFiresNoStopAndNumbersStartAgain) {
     ASSERT_TRUE(h->waitForSent(idOf<pto::city::CLeaveCity>()));
     h->frames(2);
     ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    press(at("Root/BtnBar_2/Btn_City"));
     pto::city::SEnterCity again;
     *again.mutable_self() = player("U1", 500, 500);
     ASSERT_TRUE(h->deliver(idOf<pto::city::SEnterCity>(), again));

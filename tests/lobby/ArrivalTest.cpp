@@ -181,8 +181,7 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
 TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     enter(false);
     const std::vector<int> ids = {idOf<pto::room::SMatchStart>(), idOf<pto::room::SMatchObserveStart>(),
-                                  idOf<pto::user::SCheckCreateRole>(), idOf<pto::common::SInit>(),
-                                  idOf<pto::common::SCreateRole>(), idOf<pto::user::SSettingInfo>()};
+                                  idOf<pto::user::SSettingInfo>()};
     for (int id : ids) EXPECT_NE(LogicNet::Instance()->m_invoker.current(id).token, 0u) << id;
     SceneManager::Instance()->enterCityScene(false);
     h->step();
@@ -191,6 +190,29 @@ TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     fireErrorCode(0, 10);
     EXPECT_TRUE(screens.calls.empty());
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
+}
+
+// The relogin's steps follow only the lobby's own asks: a role check answered after its lobby
+// went, and an entry answer no lobby asked for, start nothing in the lobby that followed.
+TEST_F(LobbyTest, AReloginStepAnsweredAfterItsLobbyWentStartsNothing) {
+    ASSERT_TRUE(h->connect());
+    enter(true);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::user::CCheckCreateRole>()));
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    enter(false);
+    pto::user::SCheckCreateRole answer;
+    answer.set_isneed(false);
+    ASSERT_TRUE(h->deliver(idOf<pto::user::SCheckCreateRole>(), answer));
+    h->frames(2);
+    ASSERT_TRUE(h->deliver(idOf<pto::common::SInit>(), pto::common::SInit()));
+    h->frames(2);
+    pto::user::SCheckCreateRole again;
+    again.set_isneed(true);
+    ASSERT_TRUE(h->deliver(idOf<pto::user::SCheckCreateRole>(), again));
+    h->frames(2);
+    for (int id : {idOf<pto::logic::CEnterPvp>(), idOf<pto::common::CCreateRole>(), idOf<pto::friends::CGetSocialData>()})
+        EXPECT_TRUE(h->sentFrames(id).empty()) << id;
 }
 
 TEST_F(LobbyTest, TheLastOpeningPictureEntersThePractice) {

@@ -1,6 +1,8 @@
 // The lobby's pet entries: the pet-fighting hub and its prize window, the activity prize button,
 // the pet collection's red point, the pet weapon island and the pet egg machine.
 
+#include <functional>
+
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
@@ -282,6 +284,73 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheResultReplacesItself) {
     h->logs.clear();
     s->onClickBtnPetEgg(nullptr);
     EXPECT_EQ(tips(), std::vector<int>{MainScene::kTipNetworkError});
+}
+
+// The island and the egg machine open on the answer to this lobby's own ask only: an answer no
+// ask waits for (a sync), one to the request of the lobby before a re-entry, or one to a request
+// that went with a closed connection opens nothing; the next press asks again and its answer
+// opens one window, which later answers only redraw.
+TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
+    struct Case {
+        const char* name;
+        const char* window;
+        int request;
+        const char* button;
+        std::function<void()> answer;
+    };
+    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
+    const Case cases[] = {
+        {"island", "WeaponView", idOf<pto::common::CPetWeaponInfo>(), "Root/BtnBar_1/Btn_3",
+         [events] {
+             Int2Args a;
+             a.value1 = 1;  // an opening request's answer, of the own island
+             a.value2 = 1;
+             events->PetWeaponData.FireEvent(a);
+         }},
+        {"egg machine", "PetEggView", idOf<pto::shop::CGetEggSystemData>(), nullptr,
+         [events] {
+             IntArgs a;
+             a.value = 1;  // a request's answer, not an automatic sync
+             events->OpenPetLottery.FireEvent(a);
+         }},
+    };
+    ASSERT_TRUE(h->connect());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        auto ask = [&] {
+            if (c.button != nullptr)
+                press(at(c.button));
+            else
+                lobby()->onClickBtnPetEgg(nullptr);
+        };
+        c.answer();
+        EXPECT_EQ(s->getChildByName(c.window), nullptr) << "unasked";
+
+        ask();
+        SceneManager::Instance()->enterCityScene(false);
+        h->step();
+        s = enter();
+        c.answer();
+        EXPECT_EQ(s->getChildByName(c.window), nullptr) << "the answer to the lobby before the re-entry";
+
+        ask();
+        ASSERT_TRUE(h->waitForSent(c.request));
+        const size_t sent = h->sentFrames(c.request).size();
+        ASSERT_TRUE(h->loseConnection(false));
+        ASSERT_TRUE(h->connect());
+        c.answer();
+        EXPECT_EQ(s->getChildByName(c.window), nullptr) << "the answer to a request that went with its connection";
+        ask();
+        EXPECT_TRUE(h->waitForSent(c.request, sent + 1)) << "asked again";
+        c.answer();
+        EXPECT_EQ(childrenNamed(s, c.window), 1);
+        c.answer();
+        EXPECT_EQ(childrenNamed(s, c.window), 1);
+        SceneManager::Instance()->enterCityScene(false);
+        h->step();
+    }
 }
 
 }  // namespace

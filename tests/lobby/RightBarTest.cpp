@@ -252,11 +252,15 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     events().StoreOpen.FireEvent(shop);
     EXPECT_EQ(s->getChildByName("Market"), nullptr);
     EXPECT_TRUE(features.calls.empty());
+    // The goods answer the shops' own requests: they open no market, and an open one draws them.
     shop.value = 0;
     events().StoreOpen.FireEvent(shop);
+    EXPECT_EQ(s->getChildByName("Market"), nullptr);
+    EXPECT_TRUE(features.calls.empty());
+    s->addChild(engine::Node::create(), 0, "Market");
     events().StoreOpen.FireEvent(shop);
     EXPECT_EQ(named(s, "Market"), 1);
-    EXPECT_EQ(features.calls, (std::vector<std::string>{"MarketHUD 0", "refresh MarketHUD"}));
+    EXPECT_EQ(features.calls, std::vector<std::string>{"refresh MarketHUD"});
 
     // A tutorial step pending: no window, but the point and the bar's entry follow.
     CUserGuideMgr::Instance()->mainStep = 0;
@@ -269,13 +273,16 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_SevenDays/Point/Num"))->getString(), "2");
     EXPECT_EQ(s->m_vecMoreModeRedPoints[3], 2u);
+    // A sign-in result opens no window (the one that signed may have closed); an open one draws it.
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
     SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = false;
     events().SevenDaysOpen.FireEvent(seven);
+    EXPECT_EQ(s->getChildByName("SevenDays"), nullptr);
+    EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
+    s->touchSevenDays(nullptr, kEnded);
     events().SevenDaysOpen.FireEvent(seven);
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
-    EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
 }
 
 // The platform's logout notice is read in a frame's step and clears the stores while the lobby
@@ -286,8 +293,7 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     ASSERT_NE(s, nullptr);
     fireInt(events().OpenAchievement, 1);
     fireInt(events().RechargeOpen, 2);
-    SevenDaysOpenArgs seven;
-    events().SevenDaysOpen.FireEvent(seven);
+    s->touchSevenDays(nullptr, kEnded);
     ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
     ASSERT_NE(s->getChildByName("SevenDays"), nullptr);

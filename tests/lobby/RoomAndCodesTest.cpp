@@ -282,19 +282,61 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
 }
 
+// The room windows and detail pages the map waits open.
+struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
+    engine::Node* makeCustomMapInfo(int, const std::string&) override {
+        ++rooms;
+        return engine::Node::create();
+    }
+    void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
+    void closeCustomMapDetailInfo() override {}
+    int rooms = 0, pages = 0;
+};
+
+// Only the update naming the asked map answers a map wait: an update of another map, or one
+// naming none (a collect, a delete, an upload), leaves the wait up and the workshop's current map
+// as it was, and the asked map's update then opens its page or room window.
+TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
+    MapWindowCount screens;
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
+    MainScene* s = enter(false);
+    workshop.known = true;
+    auto update = [](uint64_t map) {
+        UpdateCreativeWorkshopDataEventArgs data;
+        data.value1 = 1;
+        data.value2 = 0;
+        data.value = map;
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    };
+    for (bool detail : {true, false}) {
+        SCOPED_TRACE(detail ? "detail page" : "room window");
+        screens.rooms = screens.pages = 0;
+        s->removeChildByName("CustomMapInfo", true);
+        if (detail)
+            s->readyToOpenCustomMapDetailInfoHud(77, nullptr);
+        else
+            s->readyToOpenCustomMapInfoHud(77, 8, "U9");
+        workshop.calls.clear();
+        for (uint64_t other : {uint64_t{0}, uint64_t{78}}) {
+            update(other);
+            h->step();
+            EXPECT_TRUE(detail ? s->waitingForMapDetail() : s->waitingForMapInfo()) << other;
+        }
+        EXPECT_TRUE(workshop.calls.empty()) << "the current map was touched: " << workshop.calls.front();
+        EXPECT_EQ(screens.rooms + screens.pages, 0);
+        update(77);
+        h->step();
+        EXPECT_EQ(workshop.calls, std::vector<std::string>{"byId 77 0"});
+        EXPECT_EQ(detail ? screens.pages : screens.rooms, 1);
+    }
+    ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);
+}
+
 // A map wait whose answer went with a closed connection, whichever side closed it, ends with
 // it: map details that another window asks for on the next connection open neither the room
 // window of the old invitation nor a detail page, and the next wait asks again.
 TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
-    struct Screens : ui::neighbours::WorkshopScreensCalls {
-        engine::Node* makeCustomMapInfo(int, const std::string&) override {
-            ++rooms;
-            return engine::Node::create();
-        }
-        void openCustomMapDetailInfo(engine::Node*) override { ++pages; }
-        void closeCustomMapDetailInfo() override {}
-        int rooms = 0, pages = 0;
-    } screens;
+    MapWindowCount screens;
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::swap(&screens);
     ASSERT_TRUE(h->connect());
     MainScene* s = enter(false);

@@ -20,6 +20,15 @@ AskKind<IntArgs>& achievementListAsk() {
     return kind;
 }
 
+AskKind<IntArgs>& eggMachineAsk() {
+    static AskKind<IntArgs> kind("the egg machine's data", &LogicEventSystem::OpenPetLottery,
+                                 [](const IntArgs& a) -> std::optional<Answers> {
+                                     if (a.value < 1) return std::nullopt;
+                                     return Answers::nothing();
+                                 });
+    return kind;
+}
+
 AskKind<IntArgs>& chatLineAsk() {
     static AskKind<IntArgs> kind("a chat line sent", &LogicEventSystem::ChatMessageSent,
                                  [](const IntArgs& a) { return std::optional(Answers::of(a.value)); });

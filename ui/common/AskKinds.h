@@ -28,6 +28,11 @@ AskKind<IntArgs>& chatLineAsk();
 // the friend store's online-list event of that list (kind 3) answers the oldest ask.
 AskKind<FriendInfoUpdateEventArgs>& metPlayersAsk();
 
+// The egg machine's data (the lobby's egg button and the island's pet button ask it, and the
+// machine opens on its answer): the store's data event of an answer to a request answers the
+// oldest ask, an automatic sync or a logout's clear none.
+AskKind<IntArgs>& eggMachineAsk();
+
 // The host's screenshot and its share, one of each out at a time: the latest ask takes the
 // answer.
 AskKind<ScreenshotFinishArgs>& screenshotAsk();

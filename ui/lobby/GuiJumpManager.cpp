@@ -50,6 +50,7 @@ const std::map<std::string, GjOpener>& gjOpeners() {
         TRESK_OPENER(touchTomorrowGift), TRESK_OPENER(touchHeroLuckBuff), TRESK_OPENER(touchEnterCity),
         {"onClickBtnPetEgg", [](MainScene& s, engine::Ref* b) { s.onClickBtnPetEgg(b); }},
         {"openGameLobby", [](MainScene& s, engine::Ref*) { s.openGameLobby(); }},
+        {"openSevenDaysAfterPictures", [](MainScene& s, engine::Ref*) { s.openSevenDaysAfterPictures(); }},
     };
     return table;
 }

@@ -167,12 +167,8 @@ void MainScene::registerHandlers() {
     };
     using zeph::net::ProtocolMap;
     const Row rows[] = {
-        {ProtocolMap::idOf<pto::city::SEnterCity>(), &MainScene::processSCityEnterCity},
         {ProtocolMap::idOf<pto::room::SMatchStart>(), &MainScene::processSMatchStart},
         {ProtocolMap::idOf<pto::room::SMatchObserveStart>(), &MainScene::processSMatchObserveStart},
-        {ProtocolMap::idOf<pto::user::SCheckCreateRole>(), &MainScene::processSNeedCreateRole},
-        {ProtocolMap::idOf<pto::common::SCreateRole>(), &MainScene::processSCreateRole},
-        {ProtocolMap::idOf<pto::common::SInit>(), &MainScene::processSInit},
         {ProtocolMap::idOf<pto::activity::SActivityBulletinTextNotice>(), &MainScene::processSActivityBulletinTextNotice},
         {ProtocolMap::idOf<pto::user::SSettingInfo>(), &MainScene::processSSettingInfo},
         {ProtocolMap::idOf<pto::user::SRealNameStatus>(), &MainScene::processSRealNameStatus},
@@ -395,12 +391,9 @@ void MainScene::onEnter() {
 void MainScene::arrive() {
     SceneManager* sm = SceneManager::Instance();
     if (sm->m_bEnterLobbyFlag) {
-        auto* check = new pto::user::CCheckCreateRole();
-        check->set_uid(sm->m_strReconnUserId);
-        check->set_token(sm->m_strReconnToken);
-        check->set_logintype(2);
         // The role check runs on its own: a refusal only logs, and the countdown falls back.
-        if (!LogicNet::Instance()->SendCmd(check)) engine::log("MainScene: CCheckCreateRole not sent\n");
+        if (!askRoleCheck(sm->m_strReconnUserId, sm->m_strReconnToken))
+            engine::log("MainScene: CCheckCreateRole not sent\n");
         m_fReloginCountdown = kReloginSeconds;
         m_reloginWait.hold(lobby::text(kTextLinking), false);
         if (m_pRootNode != nullptr) m_pRootNode->setVisible(false);

@@ -45,6 +45,16 @@ class SGroupInvite;
 namespace mapeditor {
 class DetailMapInfo;
 }
+namespace city {
+class SEnterCity;
+}
+namespace user {
+class SCheckCreateRole;
+}
+namespace common {
+class SCreateRole;
+class SInit;
+}
 }  // namespace pto
 namespace zeph::net {
 class PtoWatcher;
@@ -175,17 +185,22 @@ public:
     void resetTeamExistTime();
 
     // --- login arrival
-    void processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSCreateRole(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSInit(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    // The relogin: the role check, the role's creation when it needs one, then the entry; each
+    // step follows only the answer to the lobby's own ask.
+    bool askRoleCheck(const std::string& uid, const std::string& token);
+    void onRoleChecked(const pto::user::SCheckCreateRole& m);
+    void onRoleCreated(const pto::common::SCreateRole& m);
+    void onEntered(const pto::common::SInit& m);
     void processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    static bool sendCEnterPvp();
+    // Asks to enter the city; the city scene follows its answer.
+    void askCityEntry();
+    static void enterCity(const pto::city::SEnterCity& m);
+    bool sendCEnterPvp();
     bool OnLoginSuccess(const LogicEventArgs& args);
     bool onShowActivityBulletinPicture(const LogicEventArgs& args);
     bool onMushroomAdEvent(const LogicEventArgs& args);
@@ -338,6 +353,9 @@ public:
     void onClickBtnWeapon(engine::Ref*, engine::ui::TouchEventType);
     void touchBag(engine::Ref*, engine::ui::TouchEventType);
     void touchGuild(engine::Ref*, engine::ui::TouchEventType);
+    // Asks for the guild's data or its lists; the window opens on the answer.
+    void askGuild(bool inGuild);
+    void openGuildWindow(int kind);
     void touchPetCollect(engine::Ref*, engine::ui::TouchEventType);
     void touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType);
     void touchPVEMainBtn(engine::Ref*, engine::ui::TouchEventType);
@@ -350,6 +368,8 @@ public:
     void touchRankingList(engine::Ref*, engine::ui::TouchEventType);
     void touchSocial(engine::Ref*, engine::ui::TouchEventType);
     void touchSevenDays(engine::Ref*, engine::ui::TouchEventType);
+    // The sign-in window the bulletin pictures hand over to, unless a tutorial still runs.
+    void openSevenDaysAfterPictures();
     void onClickSevenDaysActivity(engine::Ref*);
     void touchActivity(engine::Ref*, engine::ui::TouchEventType);
     // Asks for the battle pass; the window opens on the answer that asks for it.
@@ -364,6 +384,11 @@ public:
     void updateGetShorLink(const std::string& reply);
     void touchLimitSale(engine::Ref*, engine::ui::TouchEventType);
     void onClickBtnPetEgg(engine::Ref*);
+    // Asks for the egg machine's data; the machine opens on its answer. False when refused.
+    bool askEggMachine();
+    void openEggMachine();
+    // The own island, opened on the answer to the island button's ask.
+    void openWeaponIsland(bool own);
     void touchRoleInfo(engine::Ref*, engine::ui::TouchEventType);
     void touchInviteFriends(engine::Ref*, engine::ui::TouchEventType);
     void touchNewStore(engine::Ref*, engine::ui::TouchEventType);

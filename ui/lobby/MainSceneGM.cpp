@@ -130,7 +130,7 @@ void MainScene::sendGMCommond(engine::Ref*, engine::ui::TouchEventType type) {
             GuiJumpManager::jumpUIByType(c.jumpType, c.parameter, nullptr);
             break;
         case GmCommand::kCity:
-            if (!LogicNet::Instance()->SendCmd(new pto::city::CEnterCity())) lobby::refusedSend("CEnterCity");
+            askCityEntry();
             break;
         case GmCommand::kChat: {
             auto* m = new pto::chat::CChatMessage();

@@ -34,6 +34,7 @@
 #include "platform/SDKManager.h"
 #include "platform/VoiceMgr.h"
 #include "recharge/recharge.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/AdPictureView.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
@@ -62,44 +63,68 @@ void returnToStart() {
 
 }  // namespace
 
-void MainScene::processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::user::SCheckCreateRole>(msg);
-    if (m == nullptr) return;
+namespace {
+
+// The relogin's steps, which only the lobby asks: the role check, the role's creation and the
+// entry, each answered by its own message. An answer no step of this lobby asked for (one for
+// the lobby left since) starts nothing.
+template <class M>
+ui::common::AskKind<M>& reloginAsk(const char* what) {
+    static ui::common::AskKind<M> kind(what, typename ui::common::AskKind<M>::FromMessage{},
+                                       [](const M&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+}  // namespace
+
+bool MainScene::askRoleCheck(const std::string& uid, const std::string& token) {
+    pto::user::CCheckCreateRole check;
+    check.set_uid(uid);
+    check.set_token(token);
+    check.set_logintype(2);
+    return reloginAsk<pto::user::SCheckCreateRole>("the role check")
+        .ask(m_asker, {}, check, [this](const pto::user::SCheckCreateRole& m) { onRoleChecked(m); },
+             {.sayRefused = false});
+}
+
+void MainScene::onRoleChecked(const pto::user::SCheckCreateRole& m) {
     m_reloginWait.release();
-    if (!m->isneed()) {
+    if (!m.isneed()) {
         sendCEnterPvp();
         return;
     }
-    auto* create = new pto::common::CCreateRole();
-    create->set_nationalflag(QuaryDataManager::s_Instance.getCountryIndex());
-    sendOrLog(create, "CCreateRole");
+    pto::common::CCreateRole create;
+    create.set_nationalflag(QuaryDataManager::s_Instance.getCountryIndex());
+    if (!reloginAsk<pto::common::SCreateRole>("the role's creation")
+             .ask(m_asker, {}, create, [this](const pto::common::SCreateRole& r) { onRoleCreated(r); },
+                  {.sayRefused = false}))
+        engine::log("MainScene: CCreateRole not sent\n");
 }
 
-void MainScene::processSCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::common::SCreateRole>(msg);
-    if (m == nullptr || !m->status()) return;
+void MainScene::onRoleCreated(const pto::common::SCreateRole& m) {
+    if (!m.status()) return;
     m_bRoleJustCreated = true;
     sendCEnterPvp();
     SceneManager::Instance()->trackEvent("create role", "");
 }
 
 bool MainScene::sendCEnterPvp() {
-    auto* m = new pto::logic::CEnterPvp();
-    m->set_bindaccount(!SceneManager::Instance()->isVisitor());
+    pto::logic::CEnterPvp m;
+    m.set_bindaccount(!SceneManager::Instance()->isVisitor());
     DeviceManager& device = DeviceManager::s_Instance;
-    m->set_region(device.IsJapaneseRecharge() ? device.GetJapaneseRechargeRegion() : device.GetSDKRegion());
-    m->set_sharead(device.HasAD());
-    if (!LogicNet::Instance()->SendCmd(m)) {
+    m.set_region(device.IsJapaneseRecharge() ? device.GetJapaneseRechargeRegion() : device.GetSDKRegion());
+    m.set_sharead(device.HasAD());
+    if (!reloginAsk<pto::common::SInit>("the entry")
+             .ask(m_asker, {}, m, [this](const pto::common::SInit& init) { onEntered(init); }, {.sayRefused = false})) {
         engine::log("MainScene: CEnterPvp not sent\n");
         return false;
     }
-    if (MainScene* lobby = lobby::currentLobby()) lobby->m_reloginWait.hold(lobby::text(kTextLinking), false);
+    m_reloginWait.hold(lobby::text(kTextLinking), false);
     return true;
 }
 
-void MainScene::processSInit(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::common::SInit>(msg);
-    if (m == nullptr) return;
+void MainScene::onEntered(const pto::common::SInit& message) {
+    const auto* m = &message;
     m_reloginWait.release();
     m_fReloginCountdown = kReloginOff;
     if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
@@ -252,13 +277,30 @@ void MainScene::processSActivityBulletinTextNotice(pto::Message* msg, zeph::net:
     for (const auto& b : m->bulletin()) HttpFileDownload::getInstance()->addDownload(b.content().c_str());
 }
 
-void MainScene::processSCityEnterCity(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::city::SEnterCity>(msg);
-    if (m == nullptr) return;
+namespace {
+
+// The city entry the lobby asks for: the server's city, with the player in it, answers it.
+ui::common::AskKind<pto::city::SEnterCity>& cityEntryAsk() {
+    static ui::common::AskKind<pto::city::SEnterCity> kind(
+        "the city entry", ui::common::AskKind<pto::city::SEnterCity>::FromMessage{},
+        [](const pto::city::SEnterCity&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+}  // namespace
+
+void MainScene::askCityEntry() {
+    // The city opens on the server's answer to this entry, never on another's.
+    if (!cityEntryAsk().ask(m_asker, {}, pto::city::CEnterCity(),
+                            [](const pto::city::SEnterCity& m) { enterCity(m); }, {.sayRefused = false}))
+        lobby::refusedSend("CEnterCity");
+}
+
+void MainScene::enterCity(const pto::city::SEnterCity& m) {
     auto& city = korvo_util::Neighbour<data::CityNeighbour>::get();
     city.init();
     city.setMyPlayerId(RoleInfoManager::s_Instance.m_selfInfo.userId);
-    city.processSCityEnterCity(*m);
+    city.processSCityEnterCity(m);
     SceneManager::Instance()->enterCityScene(false);
 }
 

@@ -337,11 +337,7 @@ void MainScene::touchBattleType2(engine::Ref*, engine::ui::TouchEventType type) 
 
 void MainScene::touchTriBeBtn2(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // The guild windows open on the answers.
-    const bool inGuild = RoleInfoManager::s_Instance.m_selfInfo.guildId > 0;
-    const bool sent = inGuild ? LogicNet::Instance()->SendCmd(new pto::guild::CGuildInfoRequire())
-                              : LogicNet::Instance()->SendCmd(new pto::guild::CGuildListRandRequire());
-    if (!sent) lobby::refusedSend(inGuild ? "CGuildInfoRequire" : "CGuildListRandRequire");
+    askGuild(RoleInfoManager::s_Instance.m_selfInfo.guildId > 0);
     showMoreBtnBar(false);
 }
 

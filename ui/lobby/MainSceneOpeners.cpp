@@ -7,6 +7,7 @@
 
 #include "common/common.pb.h"
 #include "data/ServerSettings.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/EventListener.h"
 #include "engine/base/Log.h"
@@ -157,6 +158,10 @@ void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
         return;
     }
     lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
+}
+
+void MainScene::openSevenDaysAfterPictures() {
+    if (CUserGuideMgr::Instance()->CheckUserGuideState()) touchSevenDays(nullptr, Phase::Ended);
 }
 
 void MainScene::touchFirstPay(engine::Ref* sender, engine::ui::TouchEventType type) {

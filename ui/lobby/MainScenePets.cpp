@@ -16,6 +16,8 @@
 #include "session/LogicNet.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -133,16 +135,32 @@ void MainScene::freshPetRedPointUpdate() {
 
 // --- the pet weapon island
 
+namespace {
+
+// The own island's data asked for to open it: only an answer to an opening request (its flag
+// echoed) answers it; the background refreshes and another player's island do not.
+ui::common::AskKind<Int2Args>& islandOpenAsk() {
+    static ui::common::AskKind<Int2Args> kind("the island's data to open it", &LogicEventSystem::PetWeaponData,
+                                              [](const Int2Args& a) -> std::optional<ui::common::Answers> {
+                                                  if (a.value1 < 1 || a.value2 == 0) return std::nullopt;
+                                                  return ui::common::Answers::nothing();
+                                              });
+    return kind;
+}
+
+}  // namespace
+
 void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     if (!pets().petWeaponCanOpen()) {
         tipPetsNeeded(pets().petWeaponOpenNum());
         return;
     }
-    auto* info = new pto::common::CPetWeaponInfo();
-    info->set_isopenui(true);
-    if (!LogicNet::Instance()->SendCmd(info)) {
-        // Nothing will open the island: it is not marked as opened from here.
+    pto::common::CPetWeaponInfo info;
+    info.set_isopenui(true);
+    // Nothing will open the island when refused: it is not marked as opened from here.
+    if (!islandOpenAsk().ask(m_asker, {}, info, [this](const Int2Args& a) { openWeaponIsland(a.value2 != 0); },
+                             {.sayRefused = false})) {
         lobby::refusedSend("CPetWeaponInfo");
         return;
     }
@@ -155,20 +173,24 @@ void MainScene::onClickBtnWeapon(engine::Ref* sender, engine::ui::TouchEventType
     if (!LogicNet::Instance()->SendCmd(rank)) engine::log("MainScene: CGetRankList not sent\n");
 }
 
-bool MainScene::onPetWeaponData(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr) return true;
+void MainScene::openWeaponIsland(bool own) {
     engine::Node* island = getChildByName("WeaponView");
     if (island == nullptr) {
-        if (a->value1 < 1) return true;
         island = lobby::openWindow(this, "WeaponView", "WeaponView", 0, nullptr);
-        if (island == nullptr) return true;
+        if (island == nullptr) return;
+        pets().showWeaponIslandByOwner(island, own);
     }
-    pets().showWeaponIslandByOwner(island, a->value2 != 0);
     if (engine::Node* button = widget(kWeaponButton); button != nullptr && button->getTag() != 0) {
         pets().setIsMainSceneOpen(island, true);
         button->setTag(0);
     }
+}
+
+bool MainScene::onPetWeaponData(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const Int2Args*>(&args);
+    if (a == nullptr) return true;
+    // An open island draws the data; only the island button's ask opens one.
+    if (engine::Node* island = getChildByName("WeaponView")) pets().showWeaponIslandByOwner(island, a->value2 != 0);
     return true;
 }
 
@@ -198,17 +220,23 @@ bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
 
 // --- the pet egg machine
 
-void MainScene::onClickBtnPetEgg(engine::Ref*) {
-    if (!LogicNet::Instance()->SendCmd(new pto::shop::CGetEggSystemData())) lobby::refusedSend("CGetEggSystemData");
+void MainScene::onClickBtnPetEgg(engine::Ref*) { askEggMachine(); }
+
+bool MainScene::askEggMachine() {
+    if (ui::common::eggMachineAsk().ask(m_asker, {}, pto::shop::CGetEggSystemData(),
+                                        [this](const IntArgs&) { openEggMachine(); }, {.sayRefused = false}))
+        return true;
+    lobby::refusedSend("CGetEggSystemData");
+    return false;
 }
 
-bool MainScene::onOpenPetLottery(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    if (engine::Node* machine = getChildByName("PetEggView")) {
-        pets().updatePetEggData(machine);
-    } else if (a != nullptr && a->value > 0) {
-        lobby::openWindow(this, "PetEggView", "PetEggView", kPetEggZ, nullptr);
-    }
+void MainScene::openEggMachine() {
+    if (getChildByName("PetEggView") == nullptr) lobby::openWindow(this, "PetEggView", "PetEggView", kPetEggZ, nullptr);
+}
+
+bool MainScene::onOpenPetLottery(const LogicEventArgs&) {
+    // An open machine draws the data; only an ask for it opens one.
+    if (engine::Node* machine = getChildByName("PetEggView")) pets().updatePetEggData(machine);
     show(widget("Root/BtnBar_2/Btn_PetEgg/Point"), pets().eggFreeChance());
     return true;
 }

@@ -283,13 +283,10 @@ bool MainScene::onRechargeOpen(const LogicEventArgs& args) {
 }
 
 bool MainScene::onShopOpen(const LogicEventArgs& args) {
+    // The goods arrive for the shops' own requests (the mall's pages, a room's market): an open
+    // lobby market draws them; none opens on them.
     if (intOf<ShopOpenArgs>(args) != 0) return true;
-    if (engine::Node* market = getChildByName("Market")) {
-        features().refreshPanel("MarketHUD", market);
-        return true;
-    }
-    if (const auto* a = dynamic_cast<const ShopOpenArgs*>(&args); a != nullptr && a->cleared) return true;
-    lobby::addWindow(this, "MarketHUD", "Market", 0, panelInit("MarketHUD"));
+    if (engine::Node* market = getChildByName("Market")) features().refreshPanel("MarketHUD", market);
     return true;
 }
 
@@ -305,10 +302,9 @@ bool MainScene::onOpenAchievement(const LogicEventArgs& args) {
 bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const SevenDaysOpenArgs*>(&args);
     const int n = a != nullptr ? a->open : 0;
-    if (engine::Node* open = getChildByName("SevenDays"))
-        features().refreshPanel("SevenDaysHUD", open);
-    else if ((a == nullptr || !a->cleared) && CUserGuideMgr::Instance()->CheckUserGuideState())
-        lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
+    // An open sign-in window draws the result; a closed one stays closed (its button and the
+    // pictures' end open it).
+    if (engine::Node* open = getChildByName("SevenDays")) features().refreshPanel("SevenDaysHUD", open);
     drawSevenDaysPoint();
     if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point"))
         if (auto* num = dynamic_cast<engine::ui::Text*>(point->getChildByName("Num"))) num->setString(std::to_string(n));

@@ -17,6 +17,7 @@
 #include "events/LogicEventArgs.h"
 #include "guild/guild.pb.h"
 #include "session/LogicNet.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -199,33 +200,68 @@ void MainScene::touchEmail(engine::Ref*, engine::ui::TouchEventType type) {
     lobby::openWindow(this, "EmailPanel", "Email", 0, [](engine::Node* w) { return features().initEmail(w); });
 }
 
+namespace {
+
+constexpr int kGuildLists = 1;
+constexpr int kOwnGuild = 2;
+
+// The guild button's request: the lists for a player without a guild, the own guild otherwise.
+// The guild store's event of that kind answers the oldest ask about it.
+ui::common::AskKind<IntArgs>& guildAsk() {
+    static ui::common::AskKind<IntArgs> kind("the guild windows' data", &LogicEventSystem::OpenClan,
+                                             [](const IntArgs& a) -> std::optional<ui::common::Answers> {
+                                                 if (a.value != kGuildLists && a.value != kOwnGuild) return std::nullopt;
+                                                 return ui::common::Answers::of(a.value);
+                                             });
+    return kind;
+}
+
+}  // namespace
+
 void MainScene::touchGuild(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // The guild windows open on the answers (onOpenClan).
-    const bool inGuild = RoleInfoManager::s_Instance.m_selfInfo.guildId >= 1;
-    const bool sent = inGuild ? LogicNet::Instance()->SendCmd(new pto::guild::CGuildInfoRequire())
-                              : LogicNet::Instance()->SendCmd(new pto::guild::CGuildListRandRequire());
+    askGuild(RoleInfoManager::s_Instance.m_selfInfo.guildId >= 1);
+}
+
+void MainScene::askGuild(bool inGuild) {
+    // The guild windows open on the answer.
+    const int about = inGuild ? kOwnGuild : kGuildLists;
+    auto open = [this](const IntArgs& a) { openGuildWindow(a.value); };
+    // A second press keeps the first one's ask: whichever answer comes first opens the window.
+    const ui::common::AskOptions options{.keepEarlier = true, .sayRefused = false};
+    const bool sent = inGuild ? guildAsk().ask(m_asker, about, pto::guild::CGuildInfoRequire(), open, options)
+                              : guildAsk().ask(m_asker, about, pto::guild::CGuildListRandRequire(), open, options);
     if (!sent) lobby::refusedSend(inGuild ? "CGuildInfoRequire" : "CGuildListRandRequire");
+}
+
+void MainScene::openGuildWindow(int kind) {
+    if (kind == kGuildLists && getChildByName("GuildCreateHUD") == nullptr) {
+        lobby::openWindow(this, "GuildCreateHUD", "GuildCreateHUD", 200,
+                          [](engine::Node* w) { return features().showGuildCreate(w); });
+    } else if (kind == kOwnGuild && getChildByName("GuildMainHUD") == nullptr) {
+        removeChildByName("GuildCreateHUD", true);
+        lobby::openWindow(this, "GuildMainHUD", "GuildMainHUD", 100,
+                          [](engine::Node* w) { return features().showGuildMain(w); });
+    }
 }
 
 bool MainScene::onOpenClan(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
     if (a == nullptr) return true;
+    // The open windows follow the guild's state; a window opens from nothing only on the guild
+    // button's own answer.
     switch (a->value) {
-        case 1:
-            if (engine::Node* hud = getChildByName("GuildCreateHUD"))
-                features().updateGuildCreate(hud);
-            else
-                lobby::openWindow(this, "GuildCreateHUD", "GuildCreateHUD", 200,
-                                  [](engine::Node* w) { return features().showGuildCreate(w); });
+        case kGuildLists:
+            if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
             break;
-        case 2:
-            removeChildByName("GuildCreateHUD", true);
-            if (engine::Node* hud = getChildByName("GuildMainHUD"))
+        case kOwnGuild:
+            if (engine::Node* hud = getChildByName("GuildMainHUD")) {
+                removeChildByName("GuildCreateHUD", true);
                 features().updateGuildMain(hud);
-            else
-                lobby::openWindow(this, "GuildMainHUD", "GuildMainHUD", 100,
-                                  [](engine::Node* w) { return features().showGuildMain(w); });
+            } else if (getChildByName("GuildCreateHUD") != nullptr) {
+                // Joined or founded from the create window: the guild's own window follows it.
+                openGuildWindow(kOwnGuild);
+            }
             break;
         case 3:
             if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
@@ -262,6 +298,5 @@ void MainScene::updateInviteInfo() {
 
 void MainScene::touchEnterCity(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // The city opens on the server's answer.
-    if (!LogicNet::Instance()->SendCmd(new pto::city::CEnterCity())) lobby::refusedSend("CEnterCity");
+    askCityEntry();
 }

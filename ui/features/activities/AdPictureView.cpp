@@ -28,6 +28,8 @@ void openSevenDaysWhenPending() {
     SevenDaysOpenArgs args;
     args.open = 1;
     data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
+    // The lobby opens the sign-in window only when asked.
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("openSevenDaysAfterPictures", 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
 #include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -34,12 +35,16 @@
 #include "ui/features/enhance/island/IslandPets.h"
 #include "ui/features/enhance/island/WeaponIslandLevelInfoView.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
+
+// Where the lobby keeps the egg machine.
+constexpr int kEggMachineZ = 200;
 
 LogicEventSet& eventSet(LogicEventSet& s) { return s; }
 
@@ -223,7 +228,21 @@ void WeaponView::onClickBtnAssign(engine::Ref*) {
         MessageTip::CreateTips(nodes::text(WeaponView::kTextRefusedSend));
 }
 
-void WeaponView::onClickBtnPet(engine::Ref*) { sendOrTip(pto::shop::CGetEggSystemData()); }
+void WeaponView::onClickBtnPet(engine::Ref*) { askEggMachine(); }
+
+bool WeaponView::askEggMachine() {
+    const bool asked = ui::common::eggMachineAsk().ask(
+        m_asker, {}, pto::shop::CGetEggSystemData(),
+        [this](const IntArgs&) {
+            engine::Node* holder = getParent();
+            if (holder == nullptr || holder->getChildByName("PetEggView") != nullptr) return;
+            if (engine::Node* machine = ui::neighbours::WindowMakers::make("PetEggView"))
+                holder->addChild(machine, kEggMachineZ, "PetEggView");
+        },
+        {.sayRefused = false});
+    if (!asked) MessageTip::CreateTips(nodes::text(WeaponView::kTextRefusedSend));
+    return asked;
+}
 
 void WeaponView::onClickBtnGet(engine::Ref* sender) {
     const int tag = nodes::tagOf(sender);
@@ -422,7 +441,7 @@ void WeaponView::showNoviceGuidance() {
 void WeaponView::onGuidePageClick() {
     const int step = islandpets::data().getNowGuideStep();
     if (step >= 3) {
-        if (!sendOrTip(pto::shop::CGetEggSystemData())) return;
+        if (!askEggMachine()) return;
         guideRoot = nullptr;
         // Not removed from inside its own click: the next frame takes it away.
         if (engine::Node* guide = getChildByName(kGuideName)) {

@@ -116,6 +116,8 @@ private:
     void bindClick(const std::string& path, int tag, void (WeaponView::*handler)(engine::Ref*));
     void exitIsland();
     void onGuidePageClick();
+    // Asks for the egg machine's data; the machine opens beside the island on its answer.
+    bool askEggMachine();
     void fillRankingPage(const std::vector<RankingInfo>& rows, bool friendsPage);
     void playEnergyPoint(engine::Node* energy);
     void storeFullEffects(bool full, bool restart);
