@@ -1223,4 +1223,29 @@ TEST_F(UpgradeOnLoopback, TheTutorialRunsFromStepThreeToSix) {
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 
+// A guide sync at step 4 that the page did not ask for (a reconnect's, another device's) opens
+// no awaken line; the answer to its own step does.
+TEST_F(UpgradeOnLoopback, OnlyItsOwnTutorialStepOpensTheAwakenLine) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    pto::common::SSyncUserGuide sync;
+    sync.set_step(CUserGuideMgr::kFinished);
+    sync.set_guideversion(CUserGuideMgr::kGuideVersion);
+    sync.set_heroupgradestep(3);
+    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
+    h->frames(2);
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->getGuideNode(), nullptr);
+    sync.set_heroupgradestep(4);
+    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
+    ASSERT_TRUE(runUntil([] { return CUserGuideMgr::Instance()->heroUpgradeStep == 4; }));
+    h->frames(2);
+    EXPECT_EQ(line(w), nullptr) << "nobody asked";
+    EXPECT_NE(w->getGuideNode(), nullptr);
+    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
+    EXPECT_EQ(w->getGuideNode(), nullptr);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
 }  // namespace heroupgradetest
