@@ -53,6 +53,18 @@ void tip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
 engine::ui::Widget* asWidget(engine::Node* node) { return dynamic_cast<engine::ui::Widget*>(node); }
 
+// The login results reach the start scene while it is the running scene.
+bool startSceneRuns() { return dynamic_cast<StartScene*>(engine::Director::getInstance().getRunningScene()) != nullptr; }
+[[maybe_unused]] const bool g_entrySeam = korvo_util::seams::answeredWhile(typeid(StartSceneEntry), "StartScene",
+                                                                           &startSceneRuns, {
+    SEAM_ANSWERS(StartScene, sdkHasCallBack),
+    SEAM_ANSWERS(StartScene, sdkHasCallBackFail),
+    SEAM_ANSWERS(StartScene, sdkHadInit),
+    SEAM_ANSWERS(StartScene, setLoginOnConnect),
+    SEAM_ANSWERS(StartScene, pressPlay),
+    SEAM_ANSWERS(StartScene, endLoginWait),
+});
+
 }  // namespace
 
 StartScene* StartScene::create() {
@@ -488,7 +500,7 @@ void StartScene::touchEnterGame(engine::Ref*, TouchEventType type) {
     if (!isChinese() || agreementAccepted()) {
         startPlatformLogin();
     } else {
-        boxes()->showSingleButtonBox(nodes::text(kTextAgreementNeeded).c_str(), nullptr);
+        boxes()->showSingleButtonBox({this}, nodes::text(kTextAgreementNeeded).c_str(), nullptr);
     }
 }
 
@@ -548,5 +560,5 @@ void StartScene::exitButtonSimulate(engine::Ref*, TouchEventType type) {
     DeviceManager& device = DeviceManager::s_Instance;
     const bool overseas = std::string(device.GetPackageName()) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME;
     const int text = !overseas && device.GetIsOfficialPackage() ? 2002 : 2010;
-    boxes()->showConfirmBox(nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
+    boxes()->showConfirmBox({this}, nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
 }

@@ -303,7 +303,9 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         if (lobby == nullptr || !lobby->hasChild("Recharge")) return;
         if (data::StoreWindow* bind = data::StoreSlots::views().createBindChannelHUD())
             lobby->addToChild("Recharge", bind, "BindChannel");
-    });
+    }, {"", "", []() -> std::string {
+        return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
+    }});
 }
 
 void RechargeManager::OrderResponseToSDK() {

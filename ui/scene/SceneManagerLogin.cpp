@@ -10,6 +10,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -116,7 +117,8 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
         case 11:
         case 12:
         case 13:
-            PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextBindRefused).c_str(), nullptr, nullptr);
+            PopBoxesManager::Instance()->showConfirmBox({sm->getCurrentScene()}, nodes::text(kTextBindRefused).c_str(),
+                                                        nullptr, nullptr);
             return;
         default:
             return;
@@ -209,15 +211,8 @@ void SceneManager::logoutCallBack(bool force) {
     sm->m_bAntiAddictionPending = false;
     sm->m_bRoleInfoSwitch = false;
 
-    sm->clearData();
-    LogicNet::Instance()->Close();
-    engine::Director& director = engine::Director::getInstance();
-    engine::Scene* old = director.getRunningScene();
+    sm->endSession();
     sm->enterScene(Scene_Start, force);
-    // The old scene runs out this frame before the switch: the input queued for the frame (a tap
-    // on a match button, a buy) must not act for the session that has just gone.
-    if (old != nullptr && sm->m_pCurScene != nullptr && sm->m_pCurScene != old)
-        director.getEventDispatcher().pauseEventListenersForTarget(old, true);
     engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();

@@ -222,6 +222,11 @@ void CoinBar::subscribe() {
     e->ExpMushCount.RegisterCallback(this, on(&CoinBar::onUpdateExpMush));
     e->BekonGemCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonGemCount));
     e->BekonJadeCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonJadeCount));
+    // A month card bought (or run out) while the bar is up.
+    e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+        setMonthCardInfo();
+        return true;
+    });
     // These three sets are held by pointer.
     if (e->UserLevelDataUpdate)
         e->UserLevelDataUpdate->RegisterCallback(this, on(&CoinBar::onPVEStageDataChanged));
@@ -235,7 +240,7 @@ void CoinBar::unsubscribe() {
     for (LogicEventSet* set : std::initializer_list<LogicEventSet*>{
              &e->CurrencyUpdate, &e->MushroomCountUpdate, &e->RoleExpChange, &e->DailyDataSync,
              &e->RoleLevelInfoUpdate, &e->RewardPopupClosed, &e->ChickenKeyCount, &e->ExpMushGain,
-             &e->ExpMushCount, &e->BekonGemCount, &e->BekonJadeCount, e->UserLevelDataUpdate,
+             &e->ExpMushCount, &e->BekonGemCount, &e->BekonJadeCount, &e->RechargeOpen, e->UserLevelDataUpdate,
              e->CubeCountChange, e->SlotRewardCount})
         if (set != nullptr) set->UnRegisterCallback(this);
 }
@@ -663,8 +668,9 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
                 Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(0, 0, kChickenKeyItem, true);
             break;
         case COINBAR_EXP_MUSH:
+            // The Yes only opens the egg machine: the box names just its bar.
             PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(coinbar::kTextExpMushConfirm).c_str(),
+                {this}, nodes::text(coinbar::kTextExpMushConfirm).c_str(),
                 [] {
                     Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(coinbar::kJumpPetEgg, "",
                                                                                   nullptr);

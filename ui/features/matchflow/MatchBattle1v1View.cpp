@@ -8,13 +8,13 @@
 #include "config/item/ItemRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/neighbours/EnhanceCalls.h"
@@ -93,6 +93,8 @@ MatchBattle1v1View::~MatchBattle1v1View() {
         e->CustomHeadIconDownload.UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
         e->GroupMemberInfo.UnRegisterCallback(this);
+        e->RoleLevelInfoUpdate.UnRegisterCallback(this);
+        e->CurrencyUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -126,10 +128,12 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
         e->CustomHeadIconDownload.RegisterCallback(this,
                                                    [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
         e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshUI_();
-            return true;
-        });
+        // The own card (name, head, rank) and the fee's currency held, as a sync brings them.
+        for (LogicEventSet* set : {&e->GroupMemberInfo, &e->RoleLevelInfoUpdate, &e->CurrencyUpdate})
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                refreshUI_();
+                return true;
+            });
     }
     ui::common::addBackKeyListener(this, [this] {
         if (canLeave) leave();
@@ -270,8 +274,8 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         return;
     }
     if (feeMoneyType == 1 && !bootyEnough) {
-        PopBoxesManager::Instance()->showConfirmBox(text(kTextBootyShort).c_str(),
-                                                    [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, {});
+        const int fee = modeConfig != nullptr && modeConfig->BetCost ? modeConfig->BetCost->Count : 0;
+        offerbox::recharge(this, text(kTextBootyShort), [fee] { return ItemManager::s_pItemManager.getBootyNum() < fee; });
     } else if (feeMoneyType == 4 && !chickenEnough) {
         matchflow::tipText(kTextChickenShort);
     } else if (feeMoneyType == 2 && !coinEnough) {

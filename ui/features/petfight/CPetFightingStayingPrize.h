@@ -74,9 +74,12 @@ public:
     CPetFightingStayingPrize();
     ~CPetFightingStayingPrize() override;
     const char* getKind() const override { return kClassName; }
+    // Going away, whichever way (a close, the hub, the scene): collects what accrued, once.
+    void cleanup() override;
 
     bool initLayer(int boxCount, int boxCap, int coins, int expMush, int idleSeconds);
     void showTime(int seconds);
+    void drawMonthCard();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -99,6 +102,8 @@ private:
     std::vector<std::pair<int32_t, int64_t>> items;  // item id, the server's uint32 count whole
     int32_t coins = 0;
     int32_t expMush = 0;
+
+    bool m_collected = false;
 
     ui::common::Asker m_asker{kClassName};
 };

@@ -84,6 +84,12 @@ void RoleInfoHUD::onClickBlock(engine::Ref*, TouchEventType type) {
         friends.OperateFriend(4, userId);
     } else {
         PopBoxesManager::Instance()->showConfirmBox(
+            {this, "userid", userId,
+             [userId]() -> std::string {
+                 if (RoleInfoManager::s_Instance.m_otherInfo.userId != userId) return "another player's profile is shown";
+                 CFriendDataMgr* store = CFriendDataMgr::Instance();
+                 return store != nullptr && store->IsMyFriend(CFriendDataMgr::kBlock, userId) ? "the player is blocked already" : "";
+             }},
             nodes::text(kTextBlockAsk).c_str(),
             [userId] {
                 if (CFriendDataMgr* store = CFriendDataMgr::Instance()) store->OperateFriend(3, userId);
@@ -160,7 +166,8 @@ void RoleInfoHUD::onClickSwitchAccount(engine::Ref*, TouchEventType type) {
         logOut();
         return;
     }
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextSwitchAsk).c_str(), [] { logOut(); }, nullptr);
+    // The Yes ends the session on this device: the box names just its window.
+    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextSwitchAsk).c_str(), [] { logOut(); }, nullptr);
 }
 
 void RoleInfoHUD::onClickPhone(engine::Ref*, TouchEventType type) {
@@ -184,7 +191,7 @@ void RoleInfoHUD::onClickUnscribe(engine::Ref*, TouchEventType type) {
 bool RoleInfoHUD::onTurnOfficialSuccess(const LogicEventArgs&) {
     nodes::show(child(m_pages[0], "Btn_Register"), false);
     if (auto* bind = dynamic_cast<BindChannelHUD*>(getChildByName(kBindName))) bind->hide();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextTurnedOfficial).c_str(), nullptr, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextTurnedOfficial).c_str(), nullptr, nullptr);
     return true;
 }
 

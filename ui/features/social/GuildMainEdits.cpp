@@ -103,7 +103,8 @@ void GuildMainHUD::onClickCustomOK(engine::Ref*, TouchEventType type) {
         playOnce(m_customTimeline, "all_out");
         return;
     }
-    if (config::guild::GuildModule::RenameByCost > bootyOwned()) return askRecharge();
+    const int cost = config::guild::GuildModule::RenameByCost;
+    if (cost > bootyOwned()) return askRecharge(this, cost);
     pto::guild::CGuildRenameRequire m;
     auto* b = m.mutable_baseinfo();
     if (!name.empty()) b->set_name(name);
@@ -201,7 +202,7 @@ void GuildMainHUD::onClickExpandOK(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const auto* next = nextExpansion();
     if (next == nullptr) return;
-    if (next->Cost > bootyOwned()) return askRecharge();
+    if (next->Cost > bootyOwned()) return askRecharge(this, next->Cost);
     if (!sendOrTip(pto::guild::CGuildDilatationRequire(), kMainWindow)) return;
     playOnce(m_expandTimeline, "all_out");
 }
@@ -268,18 +269,12 @@ void GuildMainHUD::onClickApplicationCancel(engine::Ref* sender, TouchEventType 
 
 void GuildMainHUD::onClickApplicationRefuseAll(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    auto alive = aliveCheck();
     // The guild the box asked about: none at all once the player has left it meanwhile.
     const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "guildid", std::to_string(guildId), [guildId] { return guildGone(guildId); }},
         nodes::text(15048).c_str(),
-        [alive, guildId] {
-            if (!alive()) return;
-            if (ownGuild().guildid() != guildId) {
-                engine::log("GuildMainHUD: guild %llu is no longer the player's; its applicants stay",
-                            static_cast<unsigned long long>(guildId));
-                return;
-            }
+        [guildId] {
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_12);
             m.set_guildid(guildId);

@@ -2,14 +2,28 @@
 
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "engine/ui/Text.h"
 #include "ui/store/GuildFlag.h"
 #include "ui/store/ItemCells.h"
 #include "ui/features/social/GuildRules.h"
 
 namespace guildui {
+
+std::string guildGone(uint64_t guildId) {
+    return ownGuild().guildid() == guildId ? "" : "guild " + std::to_string(guildId) + " is no longer the player's";
+}
+
+const pto::guild::PBGuildMemberInfo* memberOf(const pto::guild::PBGuildInfo& guild, const std::string& memberId) {
+    for (const auto& m : guild.memberlist())
+        if (m.baseinfo().userid() == memberId) return &m;
+    return nullptr;
+}
+
+std::string memberGone(uint64_t guildId, const std::string& memberId) {
+    if (std::string gone = guildGone(guildId); !gone.empty()) return gone;
+    return memberOf(ownGuild(), memberId) != nullptr ? "" : "member " + memberId + " has left the guild";
+}
 
 void drawFlag(engine::Node* node, const pto::guild::PBGuildBaseInfo& b) {
     storeview::setGuildFlag(clans(), node, b.flag(), b.totem(), b.ground(), b.flagcolor(), b.totemcolor());
@@ -61,15 +75,13 @@ void showTotemPicture(engine::Node* image, int totem) {
 
 int bootyOwned() { return ItemManager::s_pItemManager.getBootyNum(); }
 
-void openRecharge() { RechargeManager::s_Instance.OpenRecharge(2, false); }
-
 void showPrice(engine::Node* node, int price) {
     if (node == nullptr) return;
     storeview::setMoneyView(ItemManager::s_pItemManager, node, config::shop::MoneyType_1, price, true);
 }
 
-void askRecharge() {
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(217).c_str(), [] { openRecharge(); }, nullptr);
+void askRecharge(engine::Node* owner, int cost) {
+    offerbox::recharge(owner, nodes::text(217), [cost] { return bootyOwned() < cost; });
 }
 
 }  // namespace guildui
