@@ -113,6 +113,13 @@ PART_HEADER = """class PieceView : public engine::Layer {
 };
 """
 
+# A handler stood in on the connection's table for an answer: it closes the window on any.
+WINDOW_STAND_IN = WINDOW_ASKED + """
+void PieceView::open() {
+    m_answer.stand<pto::equip::SEnhance>([this](const pto::equip::SEnhance&) { playResult(); });
+}
+"""
+
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
 
@@ -160,6 +167,11 @@ CASES = [
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: gone\n", 1, "names no reaction"),
     ("a redraw handing on to a part that clears the input fails", WINDOW_PART, COUNT_LINE, 1,
      "the redraw reaction to PieceCountChange clears input", PART_HEADER),
+    ("a stand-in's handler is a reaction of its own", WINDOW_STAND_IN, COUNT_LINE, 1,
+     "the reaction to message:SEnhance goes through no ask"),
+    ("naming a stand-in's handler a redraw does not hide that it closes", WINDOW_STAND_IN,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp message:SEnhance redraw: the piece\n", 1,
+     "the redraw reaction to message:SEnhance closes"),
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),
