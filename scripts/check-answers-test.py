@@ -120,6 +120,15 @@ void PieceView::open() {
 }
 """
 
+# The same answer handed by the stand-in to the kind's ask, which reacts for the asker only.
+WINDOW_STAND_IN_ASKED = WINDOW_ASKED + """
+void PieceView::open() {
+    m_answer.stand<pto::equip::SEnhance>([](const pto::equip::SEnhance& m) {
+        enhanceAsk().answer(ui::common::Answers::nothing(), m);
+    });
+}
+"""
+
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
 
@@ -172,6 +181,7 @@ CASES = [
     ("naming a stand-in's handler a redraw does not hide that it closes", WINDOW_STAND_IN,
      COUNT_LINE + "ui/features/piece/PieceView.cpp message:SEnhance redraw: the piece\n", 1,
      "the redraw reaction to message:SEnhance closes"),
+    ("a stand-in that hands its message to an ask passes", WINDOW_STAND_IN_ASKED, COUNT_LINE, 0, None),
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),

@@ -42,7 +42,8 @@ STORE_DIRS = ["data", "workshop/model", "platform"]
 MECHANISM = {"ui/common/Ask.h", "ui/common/Ask.cpp", "ui/common/AskKinds.h", "ui/common/AskKinds.cpp",
              "ui/common/PopBoxesManager.h", "ui/common/PopBoxesManager.cpp"}
 # Helpers that register a window's handler on the logic connection's table for it: their own
-# registration is not a reaction; each use (stand<pto::x::SName>(handler)) is.
+# registration is not a reaction; each use (stand<pto::x::SName>(handler)) is, unless it hands
+# the message to an ask.
 STAND_INS = {"ui/features/settings/HandlerStandIn.h"}
 LIST = "scripts/answer-reactions.txt"
 KINDS = {"redraw", "notice", "store"}
@@ -651,6 +652,9 @@ def find_reactions(root, sources, index, fired_events):
         for m in re.finditer(r"(?:\.|->)\s*stand\s*<\s*pto::\w+::(\w+)\s*>\s*\(", t):
             close = match_forward(t, m.end() - 1)
             h = handler_text(src, index, m.start(), close, m.end())
+            # One that hands the message to an ask (kind.answer(...)) reacts through it.
+            if re.search(r"(?:\.|->)\s*answer\s*\(", h):
+                continue
             reactions.append(Reaction(src, m.start(), "message:%s" % m.group(1), h, class_at(src, m.start())))
         # Web replies.
         for m in re.finditer(r"\bsetResponseCallback\s*\(", t):
