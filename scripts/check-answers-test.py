@@ -114,6 +114,22 @@ PART_HEADER = """class PieceView : public engine::Layer {
 };
 """
 
+# A handler stood in on the connection's table for an answer: it closes the window on any.
+WINDOW_STAND_IN = WINDOW_ASKED + """
+void PieceView::open() {
+    m_answer.stand<pto::equip::SEnhance>([this](const pto::equip::SEnhance&) { playResult(); });
+}
+"""
+
+# The same answer handed by the stand-in to the kind's ask, which reacts for the asker only.
+WINDOW_STAND_IN_ASKED = WINDOW_ASKED + """
+void PieceView::open() {
+    m_answer.stand<pto::equip::SEnhance>([](const pto::equip::SEnhance& m) {
+        enhanceAsk().answer(ui::common::Answers::nothing(), m);
+    });
+}
+"""
+
 COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
 
 # A web reply taken by the window's own callback, and the same reply handed to its ask.
@@ -175,6 +191,12 @@ CASES = [
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: gone\n", 1, "names no reaction"),
     ("a redraw handing on to a part that clears the input fails", WINDOW_PART, COUNT_LINE, 1,
      "the redraw reaction to PieceCountChange clears input", PART_HEADER),
+    ("a stand-in's handler is a reaction of its own", WINDOW_STAND_IN, COUNT_LINE, 1,
+     "the reaction to message:SEnhance goes through no ask"),
+    ("naming a stand-in's handler a redraw does not hide that it closes", WINDOW_STAND_IN,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp message:SEnhance redraw: the piece\n", 1,
+     "the redraw reaction to message:SEnhance closes"),
+    ("a stand-in that hands its message to an ask passes", WINDOW_STAND_IN_ASKED, COUNT_LINE, 0, None),
     ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
     ("a named own wait passes", WINDOW_OWN_WAIT,
      COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),

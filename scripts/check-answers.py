@@ -4,9 +4,10 @@ only redraws.
 
 An answer reaches window-side code (ui/, workshop/screens/, workshop/ui/, battle/ui/, GameCity/)
 three ways: an event that a store (data/, workshop/model/) fires, a message handler the window
-registers on the logic connection itself, and a web reply's callback. Each such registration is a
-reaction. A reaction made through an ask (ui/common/Ask.h: the kind's reaction runs only for the
-asker and for what it asked) is not a registration of the window's own and is not listed here.
+registers on the logic connection itself (or through a stand-in, settings::HandlerStandIn), and
+a web reply's callback. Each such registration is a reaction. A reaction made through an ask
+(ui/common/Ask.h: the kind's reaction runs only for the asker and for what it asked) is not a
+registration of the window's own and is not listed here.
 Every other one must be named in scripts/answer-reactions.txt as
 
     <file> <Event|message:SName|http> redraw|notice|store: <reason>
@@ -44,6 +45,10 @@ STORE_DIRS = ["data", "workshop/model", "platform"]
 # The mechanism itself registers on the sets and the handler table for the asks.
 MECHANISM = {"ui/common/Ask.h", "ui/common/Ask.cpp", "ui/common/AskKinds.h", "ui/common/AskKinds.cpp",
              "ui/common/PopBoxesManager.h", "ui/common/PopBoxesManager.cpp"}
+# Helpers that register a window's handler on the logic connection's table for it: their own
+# registration is not a reaction; each use (stand<pto::x::SName>(handler)) is, unless it hands
+# the message to an ask.
+STAND_INS = {"ui/features/settings/HandlerStandIn.h"}
 LIST = "scripts/answer-reactions.txt"
 KINDS = {"redraw", "notice", "store"}
 DEPTH = 4
@@ -644,8 +649,17 @@ def find_reactions(root, sources, index, fired_events):
                         if pm:
                             msg = pm.group(1)
             reactions.append(Reaction(src, m.start(), "message:%s" % (msg or "?"), h, class_at(src, m.start())))
-        for m in re.finditer(r"\bregisterHandler\s*\(", t):
-            reactions += handler_registrations(src, index, m)
+        if src.rel not in STAND_INS:
+            for m in re.finditer(r"\bregisterHandler\s*\(", t):
+                reactions += handler_registrations(src, index, m)
+        # A stand-in's handler: m_answer.stand<pto::x::SName>(handler).
+        for m in re.finditer(r"(?:\.|->)\s*stand\s*<\s*pto::\w+::(\w+)\s*>\s*\(", t):
+            close = match_forward(t, m.end() - 1)
+            h = handler_text(src, index, m.start(), close, m.end())
+            # One that hands the message to an ask (kind.answer(...)) reacts through it.
+            if re.search(r"(?:\.|->)\s*answer\s*\(", h):
+                continue
+            reactions.append(Reaction(src, m.start(), "message:%s" % m.group(1), h, class_at(src, m.start())))
         # Web replies.
         for m in re.finditer(r"\bsetResponseCallback\s*\(", t):
             close = match_forward(t, m.end() - 1)

@@ -185,12 +185,15 @@ void CFriendDataMgr::fireListUpdated(int type) {
 
 // ---- requests ----
 
-void CFriendDataMgr::GetFriendsInfoFromServer(int type, const std::string& searchText) {
+bool CFriendDataMgr::GetFriendsInfoFromServer(int type, const std::string& searchText) {
     if (!pto::friends::FriendType_IsValid(type) && type != kMutual) {
         engine::log("CFriendDataMgr: friend type %d has no list; not requested", type);
-        return;
+        return false;
     }
-    if (type == kPlatform) return requestPlatformFriends();
+    if (type == kPlatform) {
+        requestPlatformFriends();
+        return true;
+    }
     pto::friends::CGetFriendList m;
     m.set_friendtype(static_cast<pto::friends::FriendType>(type == kMutual ? kFollow : type));
     if (!searchText.empty()) m.set_userinfo(searchText);
@@ -198,7 +201,9 @@ void CFriendDataMgr::GetFriendsInfoFromServer(int type, const std::string& searc
         m.set_beginrank(1);
         m.set_endrank(kFansPage);
     }
-    if (!data::LogicLink::send(m)) engine::log("CFriendDataMgr: friend list %d request not sent", type);
+    if (data::LogicLink::send(m)) return true;
+    engine::log("CFriendDataMgr: friend list %d request not sent", type);
+    return false;
 }
 
 void CFriendDataMgr::requestPlatformFriends() {
@@ -331,7 +336,10 @@ void CFriendDataMgr::rebuildMutual() {
 void CFriendDataMgr::UpdateFriendsInfo(int type, const FriendInfo& info, bool add) {
     if (!validFriendSlot(type)) return;
     FriendList* l = mutableList(type);
-    if (l == nullptr) return GetFriendsInfoFromServer(type, "");
+    if (l == nullptr) {
+        GetFriendsInfoFromServer(type, "");
+        return;
+    }
     SFriendInfo* e = findIn(l, info.userid());
     if (e != nullptr)
         refreshEntry(*e, info);

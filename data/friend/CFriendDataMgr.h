@@ -90,7 +90,8 @@ public:
     // Drops every list, the fan total, the pending unfollow and the new-fans flag.
     void clear();
 
-    void GetFriendsInfoFromServer(int type, const std::string& text);
+    // Asks for a friend list (with a text, a search); false when nothing was queued.
+    bool GetFriendsInfoFromServer(int type, const std::string& text);
     // The next page of fans; false when it was not queued (tip 3004 shown).
     bool GetMoreFansFromServer();
     const FriendList* GetFriendsInfo(int type, bool refresh);

@@ -251,6 +251,11 @@ protected:
     std::vector<pto::user::CTurnOfficialUser> steps(size_t atLeast = 0) {
         return sent<pto::user::CTurnOfficialUser>(atLeast);
     }
+    // A step of the window's own (a code checked), whose answer the next answer() is.
+    void asked(RegisterAccountHUD* w) {
+        type(w->root(), "Root/Wnd_1/Main/Code/Input", "1");
+        release(at(page1(w), "Main/Btn_Ok"));
+    }
 };
 
 TEST_F(Registration, ACodeRequestGoesOutOnceInFiveSecondsUnlessTheServerClearsTheGuard) {
@@ -294,6 +299,7 @@ TEST_F(Registration, TheCodeCountdownShowsWholeSecondsAndGivesTheButtonBack) {
     enterWithSdk();
     RegisterAccountHUD* w = openWindow();
     engine::Node* send = at(page1(w), "Main/Btn_Send");
+    asked(w);
     answer(4);
     EXPECT_FALSE(enabled(send));
     std::vector<std::string> labels;
@@ -324,9 +330,13 @@ TEST_F(Registration, EachResultCodeHasItsToastAndEffect) {
     const Case cases[] = {{1, "T6001"}, {2, "T6002"}, {3, "T6003"}, {6, "T6005"},
                           {8, "T6007"}, {9, ""},      {10, ""},     {4, ""},      {5, "T6004"}};
     RegisterAccountHUD* w = openWindow();
+    // An answer to no step of this window's (one sent before it opened) does nothing.
+    answer(5);
+    EXPECT_TRUE(shownAt(w->root(), "Root/Wnd_1"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         MessageTip::deinit();
+        asked(w);
         answer(c.code);
         EXPECT_EQ(lastTip(), c.toast);
         EXPECT_EQ(w->getParent(), lobby());
@@ -335,6 +345,7 @@ TEST_F(Registration, EachResultCodeHasItsToastAndEffect) {
     EXPECT_FLOAT_EQ(w->codeCountdown(), 60.0f);
     EXPECT_FALSE(shownAt(w->root(), "Root/Wnd_1"));
     EXPECT_TRUE(shownAt(w->root(), "Root/Wnd_2"));
+    asked(w);
     answer(1);
     EXPECT_TRUE(shownAt(w->root(), "Root/Wnd_2"));
 }

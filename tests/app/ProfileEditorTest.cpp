@@ -274,6 +274,11 @@ TEST_F(ProfileEditor, OnlyAnOkAfterItsOwnChangeClosesIt) {
     ASSERT_EQ(changes().size(), 2u);
     serverSends(no);
     EXPECT_NE(editor(), nullptr);
+    // Its change was answered: an OK after it answers nothing of the editor's.
+    serverSends(yes);
+    EXPECT_NE(editor(), nullptr);
+    ok();
+    ASSERT_EQ(changes().size(), 3u);
     serverSends(yes);
     EXPECT_EQ(editor(), nullptr);
     EXPECT_NE(profile, nullptr);

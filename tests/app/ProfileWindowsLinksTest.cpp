@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ TEST_F(ProfileWindowsLinks, EmptyListsShowTheirNotices) {
     for (const Case& c : {Case{0, 0, "T40150"}, Case{2, 1, "T40151"}, Case{3, 2, "T40152"}}) {
         SCOPED_TRACE(c.notice);
         if (c.tab == 0) {
+            input()->setString("nobody");
+            release(at(search()->root(), "Root/Wnd/Page_1/Search/Btn_Find"));
             friendList(16, {});
         } else {
             release(at(search()->root(), "Root/Wnd/TabBar/Tab_" + std::to_string(c.tab)));
@@ -222,6 +225,7 @@ TEST_F(ProfileWindowsLinks, FindAndPasteRefuseEmptyTextsAndTheBackKeyCloses) {
     DeviceManager::onClipboardText("U-778");
     h->step();
     EXPECT_EQ(input()->getString(), "U-778");
+    release(at(search()->root(), "Root/Wnd/Page_1/Search/Btn_Paste"));
     DeviceManager::onClipboardText("");
     h->step();
     EXPECT_EQ(input()->getString(), "U-778");
@@ -233,6 +237,50 @@ TEST_F(ProfileWindowsLinks, FindAndPasteRefuseEmptyTextsAndTheBackKeyCloses) {
     // A closed window hears no more events.
     DeviceManager::onClipboardText("late");
     h->step();
+}
+
+// Only the answers to its own search and paste switch the page, empty or fill the input: a
+// search result nobody here asked for (an earlier window's, whose window closed), the players
+// met lately (the invite windows' list) and a clipboard text it did not ask for only redraw.
+TEST_F(ProfileWindowsLinks, AnswersItDidNotAskForLeaveThePageAndTheInput) {
+    MainScene* s = enterConnected();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(openFindFriend(s), nullptr);
+    input()->setString("10086");
+    release(at(search()->root(), "Root/Wnd/Page_1/Search/Btn_Find"));
+    release(at(search()->root(), "Root/Wnd/Page_1/Search/Btn_Paste"));
+    ASSERT_EQ(sent<pto::friends::CGetFriendList>(1).size(), 1u);
+    h->key(engine::KeyCode::Back);
+    ASSERT_EQ(search(), nullptr);
+    engine::Node* again = ui::neighbours::WindowMakers::make("SearchFriend");
+    ASSERT_NE(again, nullptr);
+    s->getChildByName("Friend")->addChild(again);
+    release(at(search()->root(), "Root/Wnd/TabBar/Tab_2"));
+    input()->setString("typed");
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"the closed window's search", [&] { friendList(16, {friendRecord("10086", 0)}); }},
+        {"the players met lately", [&] { playerList(3, {friendRecord("met", 0)}); }},
+        {"the closed window's paste", [&] {
+             DeviceManager::onClipboardText("pasted");
+             h->step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.answer();
+        EXPECT_EQ(search()->currentPage(), 2);
+        EXPECT_TRUE(shownAt(search()->root(), "Root/Wnd/Page_2"));
+        EXPECT_EQ(input()->getString(), "typed");
+    }
+    // Its own search still switches and empties.
+    release(at(search()->root(), "Root/Wnd/Page_1/Search/Btn_Find"));
+    friendList(16, {friendRecord("typed", 0)});
+    EXPECT_TRUE(shownAt(search()->root(), "Root/Wnd/Page_1/Result/List"));
+    EXPECT_EQ(input()->getString(), "");
 }
 
 // --- the quick-action bar

@@ -588,6 +588,9 @@ TEST_F(RankingLinks, RowTapsActByRankType) {
     EXPECT_TRUE(equip[0].has_guid());
     EXPECT_EQ(equip[0].guid(), "p5");
     pto::friends::SGetShowEquipInfo reply;
+    reply.set_guid("p4");
+    serverSends(reply);
+    EXPECT_EQ(w->getChildByName(UserEquipInfoView::kName), nullptr) << "another player's";
     reply.set_guid("p5");
     serverSends(reply);
     EXPECT_NE(dynamic_cast<UserEquipInfoView*>(w->getChildByName(UserEquipInfoView::kName)), nullptr);
@@ -622,9 +625,11 @@ TEST_F(RankingLinks, TheEquipmentHandlerGoesByItsOwnRegistration) {
     lobby()->addChild(newer.get(), 0, "newer");
     h->step();  // the frame's pool lets go: each window goes when the test lets it go
     older.reset();
+    EXPECT_NE(data::LogicLink::invoker().current(id).token, before.token) << "the newer window's";
+    // A reply nobody asked for opens nothing.
     pto::friends::SGetShowEquipInfo reply;
     serverSends(reply);
-    EXPECT_NE(newer->getChildByName(UserEquipInfoView::kName), nullptr);
+    EXPECT_EQ(newer->getChildByName(UserEquipInfoView::kName), nullptr);
     newer->removeFromParentAndCleanup(true);
     newer.reset();
     // Neither window's handler is left behind: the table holds what it held before them.
@@ -691,6 +696,7 @@ protected:
         }
     }
     UserEquipInfoView* show(const pto::friends::SGetShowEquipInfo& m) {
+        EXPECT_TRUE(w->askEquipment(m.guid()));
         serverSends(m);
         return dynamic_cast<UserEquipInfoView*>(w->getChildByName(UserEquipInfoView::kName));
     }

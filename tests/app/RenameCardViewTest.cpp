@@ -282,6 +282,39 @@ TEST_F(RenameCard, ItsOwnPurchaseClosesHalfASecondLaterAndLeavesTheEditor) {
     EXPECT_NE(editor(), nullptr);
 }
 
+// A purchase whose answer went with the connection: the reconnect's item sync lists the same
+// counts and closes nothing, nor does a card that comes later. A purchase of a window closed
+// since: its late answer leaves the window opened after it, for another name, as it is.
+TEST_F(RenameCard, OnlyItsOwnPurchasesAnswerClosesIt) {
+    enterWithRole();
+    bag({{kBooty, 1000}});
+    RenameCardView* w = openForNewName();
+    press(w, "Root/Wnd/UseCard/ToBuy/Btn_Buy");
+    press(w, "Root/Wnd/BuyCard/Btn_Buy");
+    ASSERT_EQ(sent<pto::shop::CBuyBaseItem>(1).size(), 1u);
+    h->disconnect();
+    ASSERT_TRUE(h->connect());
+    bag({{kBooty, 1000}, {kCard, 0}});
+    h->frames(18);
+    EXPECT_EQ(window(), w) << "the sync changed no count";
+    bag({{kCard, 1}});
+    h->frames(18);
+    ASSERT_EQ(window(), w) << "its purchase went with the connection";
+    EXPECT_FALSE(w->onUsePage());
+
+    press(w, "Root/Wnd/BuyCard/Btn_Buy");
+    ASSERT_EQ(sent<pto::shop::CBuyBaseItem>(2).size(), 2u);
+    press(w, "Root/Wnd/Btn_Close");
+    ASSERT_EQ(window(), nullptr);
+    type("Root/Wnd/Name/Input", "Other");
+    release(at(editor()->root(), "Root/Wnd/Btn_Ok"));
+    RenameCardView* again = window();
+    ASSERT_NE(again, nullptr);
+    bag({{kCard, 2}});
+    h->frames(18);
+    EXPECT_EQ(window(), again) << "the closed window's answer";
+}
+
 TEST_F(RenameCard, MoneyChangesRefreshTheBooty) {
     enterWithRole();
     bag({{kBooty, 10}});

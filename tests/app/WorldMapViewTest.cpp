@@ -180,7 +180,9 @@ TEST_F(WorldMapViewTest, MultiStaminaNeedsTheVipLevel) {
     }
 }
 
-TEST_F(WorldMapViewTest, TheMallOpensOnBoxDataAndRefreshesAnOpenOne) {
+// Only the answer to its own press opens the mall; one nobody here asked for (a second open
+// answer, another screen's request) leaves the mall as it is and only redraws it.
+TEST_F(WorldMapViewTest, TheMallOpensOnItsOwnRequestsBoxDataAndRefreshesAnOpenOne) {
     start();
     WorldMapView* v = openWorldMap();
     ASSERT_TRUE(h.connect());
@@ -193,6 +195,9 @@ TEST_F(WorldMapViewTest, TheMallOpensOnBoxDataAndRefreshesAnOpenOne) {
     serverSends(data);
     engine::Node* first = v->getChildByName(MallView::kClassName);
     ASSERT_NE(first, nullptr);
+    serverSends(data);
+    EXPECT_EQ(v->getChildByName(MallView::kClassName), first) << "nobody asked";
+    tap(v->root(), "Root/Wnd/BtnBar/Btn_Mall");
     serverSends(data);
     engine::Node* second = v->getChildByName(MallView::kClassName);
     EXPECT_NE(second, nullptr);

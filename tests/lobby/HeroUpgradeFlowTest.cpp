@@ -1048,6 +1048,15 @@ protected:
     std::vector<pto::common::CUpdateGuideStep> stepsSent() {
         return h->sentOf<pto::common::CUpdateGuideStep>(data::LogicLink::idOf<pto::common::CUpdateGuideStep>());
     }
+    // The server's guide sync at a hero upgrade step, whoever caused it; once the client has it.
+    void syncHeroStep(int step) {
+        pto::common::SSyncUserGuide sync;
+        sync.set_step(CUserGuideMgr::kFinished);
+        sync.set_guideversion(CUserGuideMgr::kGuideVersion);
+        sync.set_heroupgradestep(static_cast<uint32_t>(step));
+        ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
+        ASSERT_TRUE(runUntil([step] { return CUserGuideMgr::Instance()->heroUpgradeStep == step; }));
+    }
     // Frames until `done`, giving the server's answers a moment to arrive before each; bounded.
     template <class F>
     bool runUntil(F done, int maxFrames = 900) {
@@ -1190,12 +1199,7 @@ TEST_F(UpgradeOnLoopback, GoOnFromEachWindowRunsUntilTheLevelRises) {
 
 TEST_F(UpgradeOnLoopback, TheTutorialRunsFromStepThreeToSix) {
     ReadIniConfig::OPEN_USER_GUIDE = true;
-    pto::common::SSyncUserGuide sync;
-    sync.set_step(CUserGuideMgr::kFinished);
-    sync.set_guideversion(CUserGuideMgr::kGuideVersion);
-    sync.set_heroupgradestep(3);
-    ASSERT_TRUE(h->deliver(data::LogicLink::idOf<pto::common::SSyncUserGuide>(), sync));
-    h->frames(2);
+    syncHeroStep(3);
     ASSERT_EQ(CUserGuideMgr::Instance()->heroUpgradeStep, 3);
     HeroUpgradeHUD* w = fresh();
     ASSERT_NE(w, nullptr);
@@ -1220,6 +1224,24 @@ TEST_F(UpgradeOnLoopback, TheTutorialRunsFromStepThreeToSix) {
     ASSERT_TRUE(runUntil([&] { return p->getGuideNode() == nullptr; }));
     EXPECT_EQ(stepsSent().back().step(), 6u);
     EXPECT_EQ(CUserGuideMgr::Instance()->heroUpgradeStep, 6);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
+// A guide sync at step 4 that the page did not ask for (a reconnect's, another device's) opens
+// no awaken line; the answer to its own step does.
+TEST_F(UpgradeOnLoopback, OnlyItsOwnTutorialStepOpensTheAwakenLine) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    syncHeroStep(3);
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->getGuideNode(), nullptr);
+    syncHeroStep(4);
+    h->frames(2);
+    EXPECT_EQ(line(w), nullptr) << "nobody asked";
+    EXPECT_NE(w->getGuideNode(), nullptr);
+    w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
+    ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
+    EXPECT_EQ(w->getGuideNode(), nullptr);
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 

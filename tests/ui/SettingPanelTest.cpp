@@ -333,12 +333,18 @@ TEST_F(Languages, OneBackPressClosesThePopupTheNextThePanel) {
     EXPECT_EQ(scene->getChildByName(SettingPanel::kChildName), nullptr);
 }
 
+// The panel shows the success of a code it sent, and only that: a success it did not ask for
+// (a code sent before it opened) shows nothing.
 TEST_F(Panel, TheGiftCodeAnswerIsShownWhileThePanelLivesAndTheEarlierHandlerComesBack) {
     std::vector<std::string> calls;
     data::LogicLink::Registration before = data::LogicLink::on<pto::logic::SObtainSerialSuccess>(
         [&](const pto::logic::SObtainSerialSuccess&) { calls.push_back("earlier"); });
     SettingPanel* p = open(false);
     pto::logic::SObtainSerialSuccess answer;
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
+    EXPECT_EQ(tipText(), "") << "nobody asked";
+    type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT1");
+    p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
     data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
     EXPECT_EQ(tipText(), "T10457");
     EXPECT_TRUE(calls.empty());

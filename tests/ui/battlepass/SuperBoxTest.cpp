@@ -126,6 +126,9 @@ TEST_F(SuperBoxTest, OpeningClaimsAndRevealsTheResult) {
     ASSERT_TRUE(h->connect());
     CBattlePassSuperBoxView* v = open(true, 2, 6);
     ASSERT_TRUE(shownAt(v->root(), "Root/Wnd/Btn"));
+    // A reward it did not claim (the pass window's level claim) reveals nothing.
+    result({1110});
+    EXPECT_TRUE(shownAt(v->root(), "Root/Wnd/Btn"));
     pressAt(v->root(), "Root/Wnd/Btn");
     auto claims = sent<pto::activity::CGetBattlePassLevelReward>();
     ASSERT_EQ(claims.size(), 1u);
@@ -145,8 +148,9 @@ TEST_F(SuperBoxTest, OpeningClaimsAndRevealsTheResult) {
     h->step(0.06f);
     EXPECT_TRUE(v->getTimeline()->isPlaying());
 
+    // A second reward answers no claim of the box's.
     result({2110, 3110});
-    EXPECT_EQ(names(v->root(), "Root/Wnd/Reward/Cell"), (std::vector<std::string>{"r2", "r3", "-", "-", "-"}));
+    EXPECT_EQ(names(v->root(), "Root/Wnd/Reward/Cell"), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5"}));
     // Either close button closes.
     pressAt(v->root(), "Root/Wnd/Reward/Btn");
     EXPECT_EQ(scene->getChildByName(CBattlePassSuperBoxView::kClassName), nullptr);
@@ -179,19 +183,24 @@ TEST_F(SuperBoxTest, CardPopupsWaitWhileAnySuperBoxLives) {
     EXPECT_FALSE(cards.isSuperBoxOpen());
 }
 
-TEST_F(SuperBoxTest, TheSecondWindowTakesTheAnswerAndTheFirstGetsItBack) {
+// The answers come in the order of the claims: each box shows the answer to its own, whichever
+// window's handler stands on the table.
+TEST_F(SuperBoxTest, TwoBoxesEachShowTheAnswerToTheirOwnClaim) {
     for (int id : {1110, 2110}) itemRow(id, "r" + std::to_string(id / 1000));
     boxOf({});
+    ASSERT_TRUE(h->connect());
     CBattlePassSuperBoxView* first = open(true);
     auto* second = CBattlePassSuperBoxView::create();
     second->initLayer(true, battlepass::kSuperBoxItem, 1, 2);
     scene->addChild(second, 0, "another");
+    pressAt(first->root(), "Root/Wnd/Btn");
+    pressAt(second->root(), "Root/Wnd/Btn");
+    ASSERT_TRUE(h->waitForSent(data::LogicLink::idOf<pto::activity::CGetBattlePassLevelReward>(), 2));
     result({1110});
-    EXPECT_EQ(textAt(second->root(), "Root/Wnd/Reward/Cell/Cell_1/Name"), "r1");
-    EXPECT_TRUE(shownAt(first->root(), "Root/Wnd/Btn"));
-    second->removeFromParentAndCleanup(true);
+    EXPECT_EQ(textAt(first->root(), "Root/Wnd/Reward/Cell/Cell_1/Name"), "r1");
+    EXPECT_TRUE(shownAt(second->root(), "Root/Wnd/Btn"));
     result({2110});
-    EXPECT_EQ(textAt(first->root(), "Root/Wnd/Reward/Cell/Cell_1/Name"), "r2");
+    EXPECT_EQ(textAt(second->root(), "Root/Wnd/Reward/Cell/Cell_1/Name"), "r2");
 }
 
 }  // namespace

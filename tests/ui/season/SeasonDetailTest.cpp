@@ -267,9 +267,13 @@ TEST_F(SeasonWindows, OlderSeasonsAskedBeforeTheConnectionClosedAreAskedAgainOnT
     pressAt(w->root(), "Root/Btn_Left");
     flush();
     EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{3});
-    // The reply went with the connection; the client connects again.
+    // The reply went with the connection; the client connects again. A season update nobody
+    // here asked for (another screen's page, a role reset) asks for nothing.
     h->disconnect();
     ASSERT_TRUE(h->connect());
+    data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
+    flush();
+    EXPECT_EQ(pagesAsked(), std::vector<uint32_t>{3});
     pressAt(w->root(), "Root/Btn_Right");
     pressAt(w->root(), "Root/Btn_Left");
     flush();

@@ -2,6 +2,7 @@
 // server data they wait for, the store jumps, the draw lock, the red point and the animations.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,40 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyAndRefreshedByTheNext) {
     EXPECT_TRUE(view()->isPageCreated(STORE_TAB_GOLD_HOUSE));
     goldHouse({goods(5, "10", 5, 0)});
     EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), (std::vector<std::string>{"initLayer 1 7", "freshTableView 0"}));
+}
+
+// A shop's page is built by the answer to a store's own request: the late answer to a store
+// closed since builds nothing in the one opened after it, which waits on another shop; a store
+// opened on the shop's page builds it from its own.
+TEST_F(CStoreViewTest, ALateShopReplyOfAClosedStoreBuildsNoPageInTheNextOne) {
+    struct Case {
+        const char* what;
+        int asked;
+        int next;
+        std::function<void()> reply;
+        std::function<bool()> built;
+    };
+    const Case cases[] = {
+        {"the gold house", STORE_TAB_GOLD_HOUSE, STORE_TAB_FRAGMENT, [] { goldHouse({goods(5, "10", 5, 0)}); },
+         [this] { return page(STORE_TAB_GOLD_HOUSE) != nullptr; }},
+        {"the private shop", STORE_TAB_FRAGMENT, STORE_TAB_GOLD_HOUSE, [] { privateShop(); },
+         [this] { return fragmentWindow(CStoreView::kPrivateShop) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        market().clear();
+        open(c.asked);
+        ASSERT_FALSE(sentOf<pto::shop::COpenStore>().empty());
+        open(c.next);
+        ASSERT_TRUE(market().m_storePageWaiting);
+        c.reply();
+        EXPECT_FALSE(c.built()) << "the closed store's answer";
+        market().clear();
+        open(c.asked);
+        ASSERT_FALSE(sentOf<pto::shop::COpenStore>().empty());
+        c.reply();
+        EXPECT_TRUE(c.built()) << "its own answer";
+    }
 }
 
 TEST_F(CStoreViewTest, ARefusedPageRequestShowsTheRefusalAndAsksAgainOnReentry) {

@@ -471,6 +471,23 @@ TEST_F(LotteryPanelTest, ASecondPanelsHandlerSurvivesTheFirst) {
     EXPECT_EQ(wonCells(second), (std::vector<int>{5}));
 }
 
+// The results come in the order of the draws: the first one answers the draw of a panel closed
+// since, and the next panel, whose own draw is still out, plays only its own.
+TEST_F(LotteryPanelTest, AClosedPanelsLateResultIsNotTheNextPanelsDraw) {
+    LotteryPanel* first = lotteryPage(slotData(1));
+    first->doLottery(-1);
+    first->removeFromParentAndCleanup(true);
+    h.step();
+    LotteryPanel* second = lotteryPage(slotData(1));
+    second->onClickSkip(true);
+    second->doLottery(-1);
+    deliver(result({3}));
+    EXPECT_TRUE(wonCells(second).empty()) << "the closed panel's draw";
+    EXPECT_TRUE(second->isDrawing());
+    deliver(result({6}));
+    EXPECT_EQ(wonCells(second), (std::vector<int>{5}));
+}
+
 TEST_F(LotteryPanelTest, TheBroadcastShowsChannelSixEveryTwoSecondsOnlyWhileVisible) {
     LotteryPanel* p = lotteryPage(slotData());
     auto& list = NoticeMgr::getInstance()->getContentList(LotteryPanel::kNoticeChannel);

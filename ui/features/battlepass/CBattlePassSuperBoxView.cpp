@@ -12,6 +12,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -34,13 +35,20 @@ const config::item::BaseItemConfig* boxItemRow(int id) { return TableConfigs::ge
 
 std::string boxCellName(int k) { return "Cell_" + std::to_string(k); }
 
+// The box's claim, answered by the reward the window's stand-in takes; the pass window's level
+// claims share the message and are no answer to the box.
+ui::common::AskKind<pto::activity::SSyncBattlePassLevelReward>& boxClaimAsk() {
+    static ui::common::AskKind<pto::activity::SSyncBattlePassLevelReward> kind("the super box's claim");
+    return kind;
+}
+
 }  // namespace
 
 CBattlePassSuperBoxView* CBattlePassSuperBoxView::create() { return engine::createObject<CBattlePassSuperBoxView>(); }
 
 CBattlePassSuperBoxView::CBattlePassSuperBoxView() {
     m_rewardHandler.stand<pto::activity::SSyncBattlePassLevelReward>(
-        [this](const pto::activity::SSyncBattlePassLevelReward& m) { processSSyncBattlePassLevelReward(m); });
+        [](const pto::activity::SSyncBattlePassLevelReward& m) { boxClaimAsk().answer(ui::common::Answers::nothing(), m); });
     CBattlePassDataMgr::Instance()->superBoxViewOpened();
     m_counted = true;
 }
@@ -142,7 +150,13 @@ void CBattlePassSuperBoxView::onClickOpenBoxButton() {
     claim.set_index(static_cast<pto::activity::BattlePassIndex>(passIndex));
     claim.set_level(static_cast<uint32_t>(passLevel));
     claim.set_randitems(true);
-    activities::sendOrTip(claim, kClassName, "CGetBattlePassLevelReward");
+    if (boxClaimAsk().ask(
+            m_asker, {}, claim,
+            [this](const pto::activity::SSyncBattlePassLevelReward& m) { processSSyncBattlePassLevelReward(m); },
+            {.sayRefused = false}))
+        return;
+    engine::log("%s: CGetBattlePassLevelReward not sent, the logic connection refused it\n", kClassName);
+    activities::toastId(activities::kTipNotSent);
 }
 
 void CBattlePassSuperBoxView::processSSyncBattlePassLevelReward(const pto::activity::SSyncBattlePassLevelReward& message) {

@@ -10,6 +10,7 @@
 #include "activity/activity.pb.h"
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace config::item {
@@ -50,5 +51,6 @@ private:
     int passIndex = 0;
     int passLevel = 0;
     settings::HandlerStandIn m_rewardHandler;
+    ui::common::Asker m_asker{kClassName};
     bool m_counted = false;
 };

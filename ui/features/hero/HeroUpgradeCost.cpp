@@ -7,6 +7,7 @@
 #include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "events/LogicEventSystem.h"
@@ -14,6 +15,7 @@
 #include "engine/media/DrawNode.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -118,6 +120,25 @@ ui::common::AskKind<Int2Args>& upgradeAsk() {
             return ui::common::Answers::of(answer->heroId);
         });
     return kind;
+}
+
+namespace {
+ui::common::AskKind<UserGuideEventArgs>& guideAsk() {
+    static ui::common::AskKind<UserGuideEventArgs> kind(
+        "the hero upgrade tutorial's step", &LogicEventSystem::UserGuideUpdate,
+        [](const UserGuideEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+}  // namespace
+
+bool askGuideStep(ui::common::Asker& asker, int step, std::function<void()> reached) {
+    const bool sent = guideAsk().ask(
+        asker, step, [step] { return CUserGuideMgr::sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); },
+        [reached = std::move(reached)](const UserGuideEventArgs&) { reached(); }, {.sayRefused = false});
+    if (sent) return true;
+    engine::log("hero upgrade: the tutorial step %d was not sent", step);
+    toast(HeroUpgradeHUD::kTextNotSent);
+    return false;
 }
 
 void openHeroStore(int firstTab, int secondTab, int item) {

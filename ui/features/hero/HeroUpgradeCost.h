@@ -3,6 +3,8 @@
 // What the hero window's upgrade page and the awaken line share: the cost of a hero's next
 // upgrade step, the two affordability rules, the usable-hero test and the request sender.
 
+#include <functional>
+
 #include "events/LogicEventArgs.h"
 #include "ui/common/Ask.h"
 
@@ -66,6 +68,9 @@ bool sendHeroUpgrade(int heroId, bool canBuyMaterial);
 // A hero's upgrade attempt, which the upgrade page and the awaken line ask; its answer names the
 // hero, a list sync's update none.
 ui::common::AskKind<Int2Args>& upgradeAsk();
+// A step of the hero upgrade tutorial sent by the page or the awaken line (type HERO_UPGRADE),
+// answered by the guide's next sync; a refused send logs and shows tip 3004.
+bool askGuideStep(ui::common::Asker& asker, int step, std::function<void()> reached);
 // The store on its tabs with an item to show (-1 none).
 void openHeroStore(int firstTab, int secondTab, int item);
 // The boxes of a refused press, owned by the window pressed: 10222 to the card in the store,

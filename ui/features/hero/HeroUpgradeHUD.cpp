@@ -382,7 +382,6 @@ void HeroUpgradeHUD::build() {
             if (goOnRunning) endGoOnRun(shownHero());
             return true;
         });
-        on(heroSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
         on(heroSet(e->BagItemCountChange), [this](const LogicEventArgs&) {
             showCoinBar();
             showSeleceHeroInfo(currentHeroIndex, true, false);
@@ -575,6 +574,13 @@ void HeroUpgradeHUD::createHeroTable() {
 }
 
 void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
+    drawHUD(rebuild, keepHideNode);
+    // A request still out keeps its flag through redraws; its answer, a closed connection or a
+    // rebuild releases it.
+    if (rebuild) herowindow::upgradeAsk().drop(m_asker);
+}
+
+void HeroUpgradeHUD::drawHUD(bool rebuild, bool keepHideNode) {
     if (rebuild) {
         heroList.clear();
         pageModelNodes.clear();
@@ -600,9 +606,6 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     }
     showSeleceHeroInfo(currentHeroIndex, true, false);
     onUpdateSkillPoint(LogicEventArgs());
-    // A request still out keeps its flag through redraws; its answer, a closed connection or a
-    // rebuild releases it.
-    if (rebuild) herowindow::upgradeAsk().drop(m_asker);
     if (!keepHideNode) nodes::show(hideNode, false);
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
     updateCollection();

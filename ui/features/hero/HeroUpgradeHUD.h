@@ -79,6 +79,8 @@ public:
 
     // --- the hero list
     void updateHUD(bool rebuild, bool keepHideNode);
+    // The list and the shown hero drawn again; a rebuild reads the hero list afresh.
+    void drawHUD(bool rebuild, bool keepHideNode);
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

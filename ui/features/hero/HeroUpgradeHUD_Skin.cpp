@@ -81,14 +81,10 @@ void HeroUpgradeHUD::updateSkin() {
         filler->setVisible(false);
         filler->setTag(0);
     }
+    // The list lays its items out as they are pushed: the centred skin is scrolled to at once.
     const int p = centredSkinIndex;
-    scheduleOnce(
-        [this, p](float) {
-            if (skinListView == nullptr) return;
-            const float x = p == -1 ? 0.f : -static_cast<float>(p) * skinCellWidth;
-            skinListView->setInnerContainerPosition(engine::Vec2(x, skinListView->getInnerContainerPosition().y));
-        },
-        0.f, "showCurrSkin");
+    const float x = p == -1 ? 0.f : -static_cast<float>(p) * skinCellWidth;
+    skinListView->setInnerContainerPosition(engine::Vec2(x, skinListView->getInnerContainerPosition().y));
 }
 
 void HeroUpgradeHUD::updateSkinCell(engine::ui::Layout* cell, const HeroSkinConfig* skin) {

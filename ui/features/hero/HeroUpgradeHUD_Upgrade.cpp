@@ -248,7 +248,7 @@ void HeroUpgradeHUD::onAstrolabeEnd() {
 }
 
 bool HeroUpgradeHUD::onUpgradeListUpdate(const LogicEventArgs&) {
-    updateHUD(false, goOnRunning);
+    drawHUD(false, goOnRunning);
     return true;
 }
 
@@ -344,11 +344,7 @@ void HeroUpgradeHUD::showGuide() {
 }
 
 void HeroUpgradeHUD::onClickGoToUpgradeGuide(engine::Ref*, TouchEventType type) {
-    if (!ended(type)) return;
-    if (!CUserGuideMgr::sendStep(4, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE)) {
-        engine::log("HeroUpgradeHUD: the tutorial step 4 was not sent");
-        herowindow::toast(kTextNotSent);
-    }
+    if (ended(type)) herowindow::askGuideStep(m_asker, 4, [this] { onUserGuideUpdate(LogicEventArgs()); });
 }
 
 bool HeroUpgradeHUD::onUserGuideUpdate(const LogicEventArgs&) {

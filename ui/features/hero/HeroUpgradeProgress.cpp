@@ -278,7 +278,6 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
             return true;
         });
         on(lineSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpdateHeroUpgrade(a); });
-        on(lineSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
     }
     updateAllHeroLuckInfo();
     showGuide();
@@ -654,20 +653,12 @@ void HeroUpgradeProgress::showGuide() {
     bindTouch(nodes::child(guideNode, "Root/End/Click"), &HeroUpgradeProgress::onClickEndGuide);
 }
 
-namespace {
-void sendGuideStep(int step) {
-    if (CUserGuideMgr::sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE)) return;
-    engine::log("HeroUpgradeProgress: the tutorial step %d was not sent", step);
-    herowindow::toast(3004);
-}
-}  // namespace
-
 void HeroUpgradeProgress::onClickUpgradeGuide(engine::Ref*, TouchEventType type) {
-    if (ended(type)) sendGuideStep(5);
+    if (ended(type)) herowindow::askGuideStep(m_asker, 5, [this] { onUserGuideUpdate(LogicEventArgs()); });
 }
 
 void HeroUpgradeProgress::onClickEndGuide(engine::Ref*, TouchEventType type) {
-    if (ended(type)) sendGuideStep(6);
+    if (ended(type)) herowindow::askGuideStep(m_asker, 6, [this] { onUserGuideUpdate(LogicEventArgs()); });
 }
 
 bool HeroUpgradeProgress::onUserGuideUpdate(const LogicEventArgs&) {

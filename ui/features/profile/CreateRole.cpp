@@ -14,6 +14,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -43,6 +44,12 @@ int editorDisplayWidth(const std::string& text) { return HelpFunc::calcCharCount
 
 void editorSetupField(engine::ui::TextField* field) {
     if (field != nullptr) field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
+}
+
+// The editor's change, answered by the result its stand-in takes in the profile window's stead.
+ui::common::AskKind<pto::common::SChange>& changeAsk() {
+    static ui::common::AskKind<pto::common::SChange> kind("the profile change");
+    return kind;
 }
 
 }  // namespace
@@ -117,7 +124,8 @@ void CreateRole::initCreateRole() {
         rootNode->runAction(timeline);
         timeline->play("Birth", false);
     }
-    changeHandler.stand<pto::common::SChange>([this](const pto::common::SChange& m) { processSChange(m); });
+    changeHandler.stand<pto::common::SChange>(
+        [](const pto::common::SChange& m) { changeAsk().answer(ui::common::Answers::nothing(), m); });
 
     if (engine::Node* guide = rootNode->getChildByName("EditName_Guide")) {
         guide->setVisible(CUserGuideMgr::Instance()->getRenameStep() < 1);
@@ -213,7 +221,9 @@ bool CreateRole::sendChange() {
     if (!newName.empty() && newName != editorCurrentSimpleName()) m.set_nickename(newName);
     if (!newSignature.empty() && newSignature != own.signature) m.set_signature(newSignature);
     if (flagIndex != own.nationalFlag) m.set_nationalflag(flagIndex);
-    if (!data::LogicLink::send(m)) {
+    if (!changeAsk().ask(
+            asker, {}, m, [this](const pto::common::SChange& answer) { processSChange(answer); },
+            {.keepEarlier = true, .sayRefused = false})) {
         engine::log("CreateRole: the change was not sent");
         bag::showRefusedSend();
         return false;

@@ -11,6 +11,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::common {
@@ -89,4 +90,5 @@ private:
     // Set once our own change went out: an OK before it answers someone else's change.
     bool changeSent = false;
     settings::HandlerStandIn changeHandler;
+    ui::common::Asker asker{"CreateRole"};
 };

@@ -7,6 +7,7 @@
 #include "events/LogicEventSystem.h"
 #include "platform/AccountsManager.h"
 #include "session/NetworkStatusManager.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -37,15 +38,24 @@ std::string registerField(engine::Node* root, const char* path) {
     return f != nullptr ? f->getString() : std::string();
 }
 
-// What the player typed goes to the server only, never to the log.
-bool sendStep(pto::user::CTurnOfficialUser& m, OptType type) {
-    m.set_opttype(static_cast<pto::user::CTurnOfficialUser_OPTTYPE>(type));
-    if (data::LogicLink::send(m)) return true;
-    registerTip(kTextStepNotSent);
-    return false;
+// A step of the registration; the server answers each step with one result, in order.
+ui::common::AskKind<pto::user::SVerificationCode>& stepAsk() {
+    static ui::common::AskKind<pto::user::SVerificationCode> kind("a registration step");
+    return kind;
 }
 
 }  // namespace
+
+// What the player typed goes to the server only, never to the log.
+bool RegisterAccountHUD::askStep(pto::user::CTurnOfficialUser& m, int type) {
+    m.set_opttype(static_cast<pto::user::CTurnOfficialUser_OPTTYPE>(type));
+    if (stepAsk().ask(
+            m_asker, {}, m, [this](const pto::user::SVerificationCode& a) { processSVerificationCode(a); },
+            {.keepEarlier = true, .sayRefused = false}))
+        return true;
+    registerTip(kTextStepNotSent);
+    return false;
+}
 
 RegisterAccountHUD* RegisterAccountHUD::create() { return engine::createObject<RegisterAccountHUD>(); }
 
@@ -72,7 +82,7 @@ void RegisterAccountHUD::show() {
     nodes::bindTouchAt(page2, "Top/Btn_Close", back);
     nodes::bindTouchAt(page2, "Btn_Ok", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
     m_answer.stand<pto::user::SVerificationCode>(
-        [this](const pto::user::SVerificationCode& m) { processSVerificationCode(m); });
+        [](const pto::user::SVerificationCode& m) { stepAsk().answer(ui::common::Answers::nothing(), m); });
     scheduleUpdate();
 }
 
@@ -97,7 +107,7 @@ void RegisterAccountHUD::onClickSendPhoneNum(engine::Ref*, TouchEventType type) 
     m.set_accounttype(static_cast<pto::user::CTurnOfficialUser_ACCOUNTYPE>(kAccountPhone));
     m.set_accountid(m_phoneNumber);
     // A refused send sets no guard: the player may ask again at once.
-    if (sendStep(m, kAskCode)) m_requestGuard = kRequestGuardSeconds;
+    if (askStep(m, kAskCode)) m_requestGuard = kRequestGuardSeconds;
 }
 
 void RegisterAccountHUD::onClickValidate(engine::Ref*, TouchEventType type) {
@@ -109,7 +119,7 @@ void RegisterAccountHUD::onClickValidate(engine::Ref*, TouchEventType type) {
     }
     pto::user::CTurnOfficialUser m;
     m.set_vericode(util::textToInt(code));
-    sendStep(m, kCheckCode);
+    askStep(m, kCheckCode);
 }
 
 void RegisterAccountHUD::onClickSure(engine::Ref*, TouchEventType type) {
@@ -123,7 +133,7 @@ void RegisterAccountHUD::onClickSure(engine::Ref*, TouchEventType type) {
     m_password = first;
     pto::user::CTurnOfficialUser m;
     m.set_password(m_password);
-    sendStep(m, kSetPassword);
+    askStep(m, kSetPassword);
 }
 
 void RegisterAccountHUD::processSVerificationCode(const pto::user::SVerificationCode& message) {

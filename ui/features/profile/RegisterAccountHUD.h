@@ -8,6 +8,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::user {
@@ -40,6 +41,9 @@ public:
     float requestGuard() const { return m_requestGuard; }
 
 private:
+    // Sends a step of the registration; its answer comes to processSVerificationCode. False,
+    // with tip 3004, when the send was refused.
+    bool askStep(pto::user::CTurnOfficialUser& m, int type);
     void registrationDone();
 
     engine::Node* m_root = nullptr;
@@ -49,4 +53,5 @@ private:
     float m_codeCountdown = kIdle;
     float m_requestGuard = kIdle;
     settings::HandlerStandIn m_answer;
+    ui::common::Asker m_asker{kClassName};
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
 #include "platform/DeviceManager.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -23,6 +24,26 @@ using nodes::child;
 CFriendDataMgr& searchFriendStore() { return *CFriendDataMgr::Instance(); }
 
 engine::ui::TextField* searchInput(engine::Node* root) { return nodes::childAs<engine::ui::TextField>(root, "Root/Wnd/Page_1/Search/Input"); }
+
+// A search by user id, answered by the search-result list's update.
+ui::common::AskKind<FriendInfoUpdateEventArgs>& searchAsk() {
+    static ui::common::AskKind<FriendInfoUpdateEventArgs> kind(
+        "a player search", &LogicEventSystem::FriendInfoUpdate,
+        [](const FriendInfoUpdateEventArgs& a) -> std::optional<ui::common::Answers> {
+            if ((a.kind & SearchFriend::kSearchBit) == 0) return std::nullopt;
+            return ui::common::Answers::nothing();
+        });
+    return kind;
+}
+
+// The device clipboard's text, one paste out at a time.
+ui::common::AskKind<StringArgs>& pasteAsk() {
+    static ui::common::AskKind<StringArgs> kind(
+        "the clipboard's text", &LogicEventSystem::ClipboardText,
+        [](const StringArgs&) { return std::optional(ui::common::Answers::nothing()); },
+        ui::common::AskKindBase::Reach::kLatest, ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
 
 std::string searchTabPath(int n) { return "Root/Wnd/TabBar/Tab_" + std::to_string(n); }
 
@@ -58,7 +79,6 @@ bool SearchFriend::init() {
         e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
         e->OnlinePlayerListUpdate.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
-        e->ClipboardText.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPasteCallback(a); });
     }
     return true;
 }
@@ -67,7 +87,6 @@ void SearchFriend::deinit() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         e->FriendInfoUpdate.UnRegisterCallback(this);
         e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-        e->ClipboardText.UnRegisterCallback(this);
     }
 }
 
@@ -188,13 +207,21 @@ void SearchFriend::onClickSearchButton(engine::Ref*, TouchEventType type) {
         MessageTip::CreateTips(nodes::text(kTextEmptySearch));
         return;
     }
-    searchFriendStore().GetFriendsInfoFromServer(kSearchBit, text);
+    searchAsk().ask(
+        m_asker, {0, text}, [text] { return searchFriendStore().GetFriendsInfoFromServer(kSearchBit, text); },
+        [this](const FriendInfoUpdateEventArgs&) { onSearchAnswered(); });
 }
 
 void SearchFriend::onClickPasteButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || searchInput(m_root) == nullptr) return;
     // The text comes back later through the clipboard event.
-    (void)DeviceManager::s_Instance.PasteFromClipboard();
+    pasteAsk().ask(
+        m_asker, {},
+        [] {
+            (void)DeviceManager::s_Instance.PasteFromClipboard();
+            return true;
+        },
+        [this](const StringArgs& pasted) { onPasteCallback(pasted); });
 }
 
 void SearchFriend::onClickFollowButton(engine::Ref* sender, TouchEventType type) {
@@ -206,20 +233,20 @@ void SearchFriend::onClickFollowButton(engine::Ref* sender, TouchEventType type)
     searchFriendStore().OperateFriend(followed ? 2 : 1, userId);
 }
 
-bool SearchFriend::onFriendInfoUpdate(const LogicEventArgs& args) {
-    const auto* update = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (update != nullptr && (update->kind & kSearchBit) != 0) {
-        loadOnlineFans(kPageResult, false);
-        if (engine::ui::TextField* field = searchInput(m_root)) field->setString("");
-    } else {
-        loadOnlineFans(-1, false);
-    }
+bool SearchFriend::onFriendInfoUpdate(const LogicEventArgs&) {
+    loadOnlineFans(-1, false);
     return true;
 }
 
-bool SearchFriend::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
-    const auto* update = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    loadOnlineFans(update != nullptr && update->kind == kSearchGetType ? kPageResult : -1, false);
+void SearchFriend::onSearchAnswered() {
+    loadOnlineFans(kPageResult, false);
+    if (engine::ui::TextField* field = searchInput(m_root)) field->setString("");
+}
+
+// Every kind redraws the page shown: the players met lately (kind 3) are the invite windows'
+// request, never this window's search.
+bool SearchFriend::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
+    loadOnlineFans(-1, false);
     return true;
 }
 

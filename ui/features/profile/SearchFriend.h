@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class SearchFriend : public engine::Layer, public ILogicEventHandler {
 public:
@@ -24,9 +25,8 @@ public:
     static constexpr int kTextNoLatest2 = 40152;
     static constexpr int kTextEmptySearch = 504;
     static constexpr int kTextEmptyClipboard = 5050;
-    // The friend-type bit of the search-result list; the get-type whose list is a search result.
+    // The friend-type bit of the search-result list.
     static constexpr int kSearchBit = 16;
-    static constexpr int kSearchGetType = 3;
 
     static SearchFriend* create();
     ~SearchFriend() override;
@@ -46,6 +46,7 @@ public:
 
     bool onFriendInfoUpdate(const LogicEventArgs& args);
     bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
+    // The answer to its own paste: the text into the input, or a toast when there was none.
     bool onPasteCallback(const LogicEventArgs& args);
 
     engine::Node* root() const { return m_root; }
@@ -53,6 +54,9 @@ public:
 
 private:
     void close();
+    // Its own search answered: the result page, the input emptied for the next one.
+    void onSearchAnswered();
     engine::Node* m_root = nullptr;
     int m_page = kPageSearch;
+    ui::common::Asker m_asker{kClassName};
 };

@@ -23,6 +23,7 @@
 #include "mapinfo/SMapInfo.h"
 #include "session/LogicNet.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -473,25 +474,42 @@ void WorldMapView::onClickRankButton() {
     ranking->onClickMainPage(page, engine::ui::TouchEventType::Ended);
 }
 
+namespace {
+// The mall's plans, answered by the box store's update that says it opens the mall (1); its
+// other updates (a box opened, a logout's clear) answer nothing.
+ui::common::AskKind<IntArgs>& mallAsk() {
+    static ui::common::AskKind<IntArgs> kind("the mall's plans", &LogicEventSystem::EquipBoxData,
+                                             [](const IntArgs& a) -> std::optional<ui::common::Answers> {
+                                                 if (a.value != 1) return std::nullopt;
+                                                 return ui::common::Answers::nothing();
+                                             });
+    return kind;
+}
+}  // namespace
+
 void WorldMapView::onClickMallButton() {
-    if (!LogicNet::Instance()->SendCmd(new pto::shop::CGetEquipBoxData()))
+    if (!mallAsk().ask(
+            m_asker, {}, [] { return LogicNet::Instance()->SendCmd(new pto::shop::CGetEquipBoxData()); },
+            [this](const IntArgs&) { openMall(); }, {.sayRefused = false}))
         MessageTip::CreateTips(nodes::text(kTextRefusedSend));
+}
+
+void WorldMapView::openMall() {
+    removeChildByName(MallView::kClassName, true);
+    MallView* mall = MallView::create();
+    mall->initLayer();
+    addChild(mall, 0, MallView::kClassName);
 }
 
 void WorldMapView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 
 // --- events and red points
 
+// An open mall draws the plans again; the one its own request opens is made through its ask.
 bool WorldMapView::onGetEquipBoxData(const LogicEventArgs& args) {
     const auto* value = dynamic_cast<const IntArgs*>(&args);
-    if (value != nullptr && value->value == 1) {
-        removeChildByName(MallView::kClassName, true);
-        MallView* mall = MallView::create();
-        mall->initLayer();
-        addChild(mall, 0, MallView::kClassName);
-    } else if (auto* mall = dynamic_cast<MallView*>(getChildByName(MallView::kClassName))) {
-        mall->updateSysPlan(1.0f);
-    }
+    if (value != nullptr && value->value == 1) return true;
+    if (auto* mall = dynamic_cast<MallView*>(getChildByName(MallView::kClassName))) mall->updateSysPlan(1.0f);
     return true;
 }
 

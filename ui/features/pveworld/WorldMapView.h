@@ -12,6 +12,7 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Timeline;
@@ -73,6 +74,8 @@ public:
     void onCheckMultiStamina(bool selected);
 
     bool onGetEquipBoxData(const LogicEventArgs& args);
+    // Its own request for the mall answered: the mall, in place of one already open.
+    void openMall();
     bool onPVEStageDataChanged(const LogicEventArgs& args);
     bool onUpdateTaskInfoEvent(const LogicEventArgs& args);
     void updateRedPoint(float dt);
@@ -124,4 +127,5 @@ private:
     int m_multiStaminaFactor = 1;
     int m_multiStaminaVipLevel = 0;
     LogicEventSystem* m_subscribed = nullptr;
+    ui::common::Asker m_asker{"WorldMapView"};
 };

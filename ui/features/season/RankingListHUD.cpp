@@ -11,6 +11,7 @@
 #include "friends/friends.pb.h"
 #include "mapinfo/SMapInfo.h"
 #include "rank/rank.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -79,9 +80,19 @@ RankingListHUD::Ranking RankingListHUD::rankingOf(int mainPage, int subPage) {
 
 RankingListHUD* RankingListHUD::create() { return engine::createObject<RankingListHUD>(); }
 
+namespace {
+// A ranked player's equipment, answered by the reply the window's stand-in takes; the reply
+// names the player.
+ui::common::AskKind<pto::friends::SGetShowEquipInfo>& equipmentAsk() {
+    static ui::common::AskKind<pto::friends::SGetShowEquipInfo> kind("a ranked player's equipment");
+    return kind;
+}
+}  // namespace
+
 RankingListHUD::RankingListHUD() {
-    m_equipHandler.stand<pto::friends::SGetShowEquipInfo>(
-        [this](const pto::friends::SGetShowEquipInfo& m) { processSGetShowEquipInfo(&m); });
+    m_equipHandler.stand<pto::friends::SGetShowEquipInfo>([](const pto::friends::SGetShowEquipInfo& m) {
+        equipmentAsk().answer(ui::common::Answers::of({0, m.guid()}), m);
+    });
     m_levelDuration = SMapInfo(kDurationMap).GetInt("V_I_Timer_LevelDuration");
 }
 
@@ -269,6 +280,14 @@ void RankingListHUD::close() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->RankingListUpdate.UnRegisterCallback(this);
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);
+}
+
+bool RankingListHUD::askEquipment(const std::string& userId) {
+    pto::friends::CGetShowEquipInfo m;
+    m.set_guid(userId);
+    return equipmentAsk().ask(
+        m_asker, {0, userId}, m, [this](const pto::friends::SGetShowEquipInfo& a) { processSGetShowEquipInfo(&a); },
+        {.sayRefused = false});
 }
 
 void RankingListHUD::processSGetShowEquipInfo(const pto::friends::SGetShowEquipInfo* message) {

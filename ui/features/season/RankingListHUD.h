@@ -14,6 +14,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::friends {
@@ -106,6 +107,10 @@ public:
     };
     ValueTexts valueTexts(int64_t first, uint32_t second) const;
 
+    // The worn equipment of a ranked player; its answer opens the equipment view. False when
+    // the request was refused.
+    bool askEquipment(const std::string& userId);
+
 private:
     void build();
     void close();
@@ -129,4 +134,5 @@ private:
     std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
     settings::HandlerStandIn m_equipHandler;
+    ui::common::Asker m_asker{kClassName};
 };

@@ -291,12 +291,9 @@ void RankingListHUD::onRowTapped(long idx) {
             return;
         case 53:
         case 54:
-        case 55: {
-            pto::friends::CGetShowEquipInfo m;
-            m.set_guid(userId);
-            if (!data::LogicLink::send(m)) rankrows::showRefusedSend();
+        case 55:
+            if (!askEquipment(userId)) rankrows::showRefusedSend();
             return;
-        }
         default:
             if (userId != rankrows::ownId()) rankrows::roles().sendGetRoleInfo(userId);
             return;

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "rank/rank.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -30,6 +31,14 @@ int heldCount() { return static_cast<int>(seasons().size()); }
 CFriendDataMgr& friends() { return *CFriendDataMgr::Instance(); }
 constexpr int kFollowing = 1;
 
+// A page of older seasons, answered by the role store's season update.
+ui::common::AskKind<LogicEventArgs>& olderSeasonsAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "a page of older seasons", &LogicEventSystem::SeasonInfoUpdate,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
 }  // namespace seasonhistory
 
 using namespace seasonhistory;
@@ -40,7 +49,7 @@ bool SeasonHistory::init() {
     if (!engine::Layer::init()) return false;
     if (LogicEventSystem* e = events()) {
         e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            loadSeasonInfoBySeasonId(m_shownIndex);
+            showSeason(m_shownIndex);
             return true;
         });
         e->SeasonInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
@@ -88,9 +97,13 @@ bool SeasonHistory::initLayer() {
 }
 
 void SeasonHistory::loadSeasonInfoBySeasonId(int index) {
+    if (showSeason(index)) askOlderSeasons();
+}
+
+bool SeasonHistory::showSeason(int index) {
     const int count = heldCount();
     const int at = index == -1 ? count - 1 : index;
-    if (at < 0 || at >= count) return;
+    if (at < 0 || at >= count) return false;
     const bool reload = index == m_shownIndex;
     m_shownIndex = at;
     m_shownSeasonId = seasons()[static_cast<size_t>(at)].seasonId;
@@ -120,6 +133,7 @@ void SeasonHistory::loadSeasonInfoBySeasonId(int index) {
     nodes::show(num, ownRank > 0);
     if (ownRank > 0) nodes::setText(num, std::to_string(ownRank));
     updateArrowBottonState();
+    return true;
 }
 
 void SeasonHistory::updateArrowBottonState() {
@@ -130,14 +144,25 @@ void SeasonHistory::updateArrowBottonState() {
         if (auto* w = dynamic_cast<engine::ui::Widget*>(arrow)) w->setEnabled(usable);
         HelpFunc::SetButtonBright(arrow, usable);
     }
-    if (m_shownIndex != 0) return;
+}
+
+void SeasonHistory::askOlderSeasons() {
+    const int count = heldCount();
+    if (m_root == nullptr || count == 0 || m_shownIndex != 0) return;
     // A page asked for once is asked again only after the held list changed: a reply that
     // brought nothing older would otherwise be asked for on every refresh.
     const int page = count + 1;
     if (page == m_askedPage) return;
     pto::rank::CSeasonInfo ask;
     ask.set_pageindex(static_cast<uint32_t>(page));
-    if (data::LogicLink::send(ask))
+    const bool sent = olderSeasonsAsk().ask(
+        m_asker, page, ask,
+        [this](const LogicEventArgs&) {
+            onSeasonInfoUpdate();
+            askOlderSeasons();
+        },
+        {.ended = [this] { m_askedPage = -1; }, .sayRefused = false});
+    if (sent)
         m_askedPage = page;
     else
         engine::log("SeasonHistory: CSeasonInfo of page %d not sent\n", page);

@@ -10,6 +10,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 struct SSeasonUserInfo;
 
@@ -26,7 +27,8 @@ public:
     bool init() override;
 
     bool initLayer();
-    // Shows the season at a position of the held list (-1: the newest).
+    // Shows the season at a position of the held list (-1: the newest), and asks for older
+    // seasons when it is the oldest held.
     void loadSeasonInfoBySeasonId(int index);
     void updateArrowBottonState();
     void onSeasonInfoUpdate();
@@ -50,6 +52,11 @@ public:
     int shownSeasonId() const { return m_shownSeasonId; }
 
 private:
+    // The drawing of loadSeasonInfoBySeasonId, without the request; false for no such season.
+    bool showSeason(int index);
+    // The page after the held seasons, when the oldest held is shown and that page was not
+    // asked for yet; its answer may ask for the next.
+    void askOlderSeasons();
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
@@ -58,4 +65,5 @@ private:
     // The page of older seasons last asked for: asked again only once the held list grew or
     // the connection closed before its reply.
     int m_askedPage = -1;
+    ui::common::Asker m_asker{kName};
 };

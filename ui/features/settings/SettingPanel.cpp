@@ -23,6 +23,7 @@
 #include "logic/logic.pb.h"
 #include "net/ini/ReadIniConfig.h"
 #include "platform/DeviceManager.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -57,6 +58,12 @@ ui::neighbours::SettingFlags& flags() { return sceneManager().flags(); }
 ui::neighbours::SettingsStoreCalls& stores() { return Neighbour<ui::neighbours::SettingsStoreCalls>::get(); }
 
 void tip(int id) { MessageTip::CreateTips(text(id)); }
+
+// A gift code sent, answered by the success the panel's stand-in takes in the lobby's stead.
+ui::common::AskKind<pto::logic::SObtainSerialSuccess>& giftCodeAsk() {
+    static ui::common::AskKind<pto::logic::SObtainSerialSuccess> kind("a gift code");
+    return kind;
+}
 
 // The switch row's button: its "On" child is visible while the setting is on.
 void showSwitch(engine::Node* button, bool on) {
@@ -723,21 +730,23 @@ void SettingPanel::initPage3() {
         send->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGiftCodeSendButton(s, t); });
     if (auto* field = rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_3/Input/Field"))
         field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
-    serialHandler_.stand<pto::logic::SObtainSerialSuccess>([](const pto::logic::SObtainSerialSuccess&) { tip(10457); });
+    serialHandler_.stand<pto::logic::SObtainSerialSuccess>([](const pto::logic::SObtainSerialSuccess& m) {
+        giftCodeAsk().answer(ui::common::Answers::nothing(), m);
+    });
 }
 
 namespace {
 
 // A code of at least two bytes is sent; the field is emptied unless the send was refused.
-template <class Message, class Set>
-void sendCode(engine::ui::TextField* field, int shortTip, Set set) {
+template <class Message, class Set, class Send>
+void sendCode(engine::ui::TextField* field, int shortTip, Set set, Send send) {
     const std::string code = field != nullptr ? field->getString() : std::string();
     if (code.size() < 2) {
         tip(shortTip);
     } else {
         Message message;
         set(message, code);
-        if (!data::LogicLink::send(message)) {
+        if (!send(message)) {
             tip(kTextRefusedSend);
             return;
         }
@@ -749,8 +758,14 @@ void sendCode(engine::ui::TextField* field, int shortTip, Set set) {
 
 void SettingPanel::onClickGiftCodeSendButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    sendCode<pto::logic::CObtainSeraial>(rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_3/Input/Field"),
-                                         10455, [](auto& m, const std::string& c) { m.set_serial(c); });
+    sendCode<pto::logic::CObtainSeraial>(
+        rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_3/Input/Field"), 10455,
+        [](auto& m, const std::string& c) { m.set_serial(c); },
+        [this](const pto::logic::CObtainSeraial& m) {
+            return giftCodeAsk().ask(
+                asker_, {}, m, [](const pto::logic::SObtainSerialSuccess&) { tip(10457); },
+                {.keepEarlier = true, .sayRefused = false});
+        });
 }
 
 void SettingPanel::initPageShareExchangeRewrad() {
@@ -763,5 +778,6 @@ void SettingPanel::initPageShareExchangeRewrad() {
 void SettingPanel::onClickShareExchangeBtn(engine::Ref*) {
     sendCode<pto::activity::CWriteInviteCode>(
         rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_6/Input/Field"), 191202,
-        [](auto& m, const std::string& c) { m.set_invitecode(c); });
+        [](auto& m, const std::string& c) { m.set_invitecode(c); },
+        [](const pto::activity::CWriteInviteCode& m) { return data::LogicLink::send(m); });
 }

@@ -14,6 +14,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace config::Role {
@@ -144,6 +145,7 @@ private:
     int selectedZoneIndex = 0;
     bool lobbyLayout_ = false;
     settings::HandlerStandIn serialHandler_;
+    ui::common::Asker asker_{kChildName};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;
 };

@@ -497,6 +497,10 @@ void Chat::followVoiceIcon(engine::Node* widget) {
 
 void Chat::update(float dt) {
     if (m_voiceStarted) updateVoice(dt);
+    if (m_goldenRecheckIn > 0.f) {
+        m_goldenRecheckIn -= dt;
+        if (m_goldenRecheckIn <= 0.f) showGoldenHornMessages();
+    }
     if (m_voiceIcon != nullptr && m_followedVoice != nullptr && m_table != nullptr) {
         const engine::Vec2 at = m_followedVoice->convertToWorldSpace(engine::Vec2());
         engine::Node* parent = m_table->getParent();

@@ -207,6 +207,9 @@ private:
     void noteGuildLook();
     float measureOnLabel(const std::string& text);
 
+    // Seconds until the shown golden line is looked at again (the frame step counts them down),
+    // so it goes once its minute is over without another event; 0: none shown.
+    float m_goldenRecheckIn = 0.f;
     engine::ui::TableView* m_table = nullptr;
     engine::Label* m_tmpLabel = nullptr;
     engine::Node* m_root = nullptr;

@@ -141,6 +141,7 @@ void Chat::showGoldenHornMessages() {
     const int64_t now = clock->GetTimeStamp(nullptr);
     const bool shown = m_tab == CHAT_TAB_PUBLIC && expiry >= now;
     panel->setVisible(shown);
+    m_goldenRecheckIn = 0.f;
     if (!shown) return;
     if (engine::Node* back = panel->getChildByName("Back")) {
         back->stopAllActions();
@@ -149,8 +150,7 @@ void Chat::showGoldenHornMessages() {
     if (auto* particles = dynamic_cast<engine::ParticleSystem*>(panel->getChildByName("Particle")))
         particles->resetSystem();
     globalChatTableCellAtIndex(panel, line, -1, true);
-    unschedule("DelayRemoveGoldHorn");
-    scheduleOnce([this](float) { showGoldenHornMessages(); }, kGoldenRecheck, "DelayRemoveGoldHorn");
+    m_goldenRecheckIn = kGoldenRecheck;
 }
 
 // --- the horn window

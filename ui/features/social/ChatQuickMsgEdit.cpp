@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kTextNotSent = 3004;
 constexpr const char* kNoDeletions = "{\"delete\":[]}";
-constexpr float kJumpDelay = 0.01f;
 
 const std::vector<pto::chat::FastChat>& entriesOf(CChatDataMgr::DATATYPE type) {
     return store().fastChats[type == CChatDataMgr::DATATYPE_SECOND ? 1 : 0];
@@ -126,6 +125,7 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
                              return e.fastno() == m_selected;
                          });
     if (mode == -1) m_selected = 0;
+    bool toBottom = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i >= m_list->getItems().size()) m_list->pushBackDefaultItem();
         engine::Node* item = m_list->getItem(i);
@@ -141,11 +141,7 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
             marked = i + 1 == entries.size();
             if (marked) {
                 m_selected = e.fastno();
-                scheduleOnce(
-                    [this](float) {
-                        if (m_list != nullptr) m_list->jumpToBottom();
-                    },
-                    kJumpDelay, "DelayJumpToBottom");
+                toBottom = true;
             }
         } else if (present) {
             marked = e.fastno() == m_selected;
@@ -172,6 +168,8 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
         }
         nodes::setTextAt(item, "Tag", e.content());
     }
+    // The list lays its items out as they are pushed: the line added is scrolled to at once.
+    if (toBottom) m_list->jumpToBottom();
 }
 
 bool ChatQuickMsgEdit::onQuickMessageUpdate(const LogicEventArgs& args) {

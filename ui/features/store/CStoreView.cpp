@@ -54,14 +54,18 @@ int sv_valueOf(const LogicEventArgs& args) {
 bool sv_validPage(int page) { return page >= 0 && page < CStoreView::kPageCount; }
 bool sv_validSubTab(int subTab) { return subTab >= 0 && subTab <= 6; }
 
-// The shop lists a page asks for, answered by the market store's open event of that shop.
+// The shop lists a page asks for, answered by the market store's open event of that shop. One
+// shop's list is the same for every store that asked for it: each live one builds its page. The
+// market fires no event while no page waits, so a closed store's ask may still be out when the
+// next store's request is answered.
 ui::common::AskKind<ShopOpenArgs>& sv_shopAsk() {
     static ui::common::AskKind<ShopOpenArgs> kind(
         "a shop's goods", &LogicEventSystem::StoreOpen,
         [](const ShopOpenArgs& a) -> std::optional<ui::common::Answers> {
             if (a.cleared) return std::nullopt;
             return ui::common::Answers::of(a.value);
-        });
+        },
+        ui::common::AskKindBase::Reach::kEvery);
     return kind;
 }
 
@@ -325,6 +329,7 @@ void CStoreView::dealShardHousePageNode(int page) {
         ShopOpenArgs cached;
         cached.value = 0;
         onShopOpen(cached);
+        buildShop(0);
     } else if (!requestShop(pto::shop::ShopType_0, true)) {
         // No reply will come to build the page: nothing waits for one.
         m.m_storePageWaiting = false;
@@ -361,7 +366,7 @@ bool CStoreView::requestShop(int shopType, bool withWaitBox) {
     pto::shop::COpenStore open;
     open.set_shoptype(static_cast<pto::shop::ShopType>(shopType));
     // The chicken shop's list comes with the private shop's box; both are asked.
-    return sv_shopAsk().ask(m_asker, shopType, open, {},
+    return sv_shopAsk().ask(m_asker, shopType, open, [this](const ShopOpenArgs& a) { buildShop(a.value); },
                             withWaitBox ? sv_waitFor(kShopWaitText) : ui::common::AskOptions{.keepEarlier = true});
 }
 
@@ -378,6 +383,8 @@ void CStoreView::processSSlotMachineData() {
     if (page == m_curPage) playAnim(page, true);
 }
 
+// A shop's list arrived, for this window or another: the pages already built draw it. A page
+// is built only on the answer to this window's own request (buildShop).
 bool CStoreView::onShopOpen(const LogicEventArgs& args) {
     const int type = sv_valueOf<ShopOpenArgs>(args);
     if (const auto* a = dynamic_cast<const ShopOpenArgs*>(&args); a != nullptr && a->cleared) {
@@ -387,20 +394,36 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
     if (type == 2) {
         const int page = pageOfKind(kGoldHouseKind);
         if (!sv_validPage(page)) return true;
-        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) {
-            content->freshTableView(false);
-            return true;
-        }
+        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) content->freshTableView(false);
+        return true;
+    }
+    if (type != 0) return true;
+    const int page = pageOfKind(kFragmentKind);
+    engine::Node* node = pageNode(page);
+    if (node == nullptr) return true;
+    if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(kPrivateShop))) {
+        hud->setCanClickRefresh(true);
+        hud->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
+        node->setVisible(page == m_curPage);
+    }
+    return true;
+}
+
+// The page of a shop this window asked for, made when it is not there yet.
+void CStoreView::buildShop(int type) {
+    if (type == 2) {
+        const int page = pageOfKind(kGoldHouseKind);
+        if (!sv_validPage(page) || dynamic_cast<StorePage*>(pageContent(page)) != nullptr) return;
         StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);
         content->initLayer(m_subTab, m_targetId);
         addContent(page, content);
         if (page == m_curPage) playAnim(page, true);
-        return true;
+        return;
     }
-    if (type != 0 && type != 1) return true;
+    if (type != 0 && type != 1) return;
     const int page = pageOfKind(kFragmentKind);
     engine::Node* node = pageNode(page);
-    if (node == nullptr) return true;
+    if (node == nullptr) return;
     if (type == 1) {
         if (!m_created[page] && node->getChildByName(kChickenShop) == nullptr) {
             if (MarketHUD* hud = MarketHUD::create()) {
@@ -411,11 +434,8 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
                 m_chickenCreated = true;
             }
         }
-    } else {
-        if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(kPrivateShop))) {
-            hud->setCanClickRefresh(true);
-            hud->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
-        } else if (MarketHUD* created = MarketHUD::create()) {
+    } else if (node->getChildByName(kPrivateShop) == nullptr) {
+        if (MarketHUD* created = MarketHUD::create()) {
             node->addChild(created, 2, kPrivateShop);
             m_privateCreated = true;
             created->setCanClickRefresh(true);
@@ -428,7 +448,6 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
         m_created[page] = true;
         if (page == m_curPage) playAnim(page, true);
     }
-    return true;
 }
 
 // A logout emptied the market: the pages built so far draw the empty lists, none is built.

@@ -89,6 +89,7 @@ public:
     void playSound(int page, bool selected);
 
     bool onShopOpen(const LogicEventArgs& args);
+    void buildShop(int type);
     void redrawClearedShop(int type);
     bool onChangeMushOrChicken(const LogicEventArgs& args);
     bool onChangeLotteryState(const LogicEventArgs& args);

@@ -22,6 +22,7 @@
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -67,6 +68,12 @@ int lp_intOf(const engine::ValueMap& map, const char* key) {
     return it != map.end() ? it->second.asInt() : 0;
 }
 
+// A draw of the slot machine, answered by the result the panel's stand-in takes.
+ui::common::AskKind<pto::recharge::SOpenSlotMachineResult>& lp_drawAsk() {
+    static ui::common::AskKind<pto::recharge::SOpenSlotMachineResult> kind("a slot machine draw");
+    return kind;
+}
+
 }  // namespace
 
 LotteryPanel* LotteryPanel::create() { return engine::createObject<LotteryPanel>(); }
@@ -74,8 +81,10 @@ LotteryPanel* LotteryPanel::create() { return engine::createObject<LotteryPanel>
 bool LotteryPanel::init() {
     if (!engine::Layer::init()) return false;
     // By token: a later panel's handler is never removed with this one.
-    m_resultHandler.stand<pto::recharge::SOpenSlotMachineResult>(
-        [this](const pto::recharge::SOpenSlotMachineResult& r) { processSOpenSlotMachineResult(r); });
+    // The result of its own draw plays through the draw's ask; any other only brings its counts.
+    m_resultHandler.stand<pto::recharge::SOpenSlotMachineResult>([this](const pto::recharge::SOpenSlotMachineResult& r) {
+        if (!lp_drawAsk().answer(ui::common::Answers::nothing(), r)) processSOpenSlotMachineResult(r, false);
+    });
     if (LogicEventSystem* e = lp_events()) {
         e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPanelClosed(a); });
         e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
@@ -352,7 +361,10 @@ void LotteryPanel::doLottery(int kind) {
     const pto::recharge::SSlotMachineData* held = lp_storeData();
     open.set_slotmachineplanid(held != nullptr ? held->slotmachineplanid() : m_data->slotmachineplanid());
     // Only a draw that went out locks the page; a refused one changes nothing.
-    if (!data::LogicLink::send(open)) {
+    if (!lp_drawAsk().ask(
+            m_asker, {}, open,
+            [this](const pto::recharge::SOpenSlotMachineResult& r) { processSOpenSlotMachineResult(r, true); },
+            {.keepEarlier = true, .sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }
@@ -374,6 +386,8 @@ void LotteryPanel::endDraw() {
 
 void LotteryPanel::giveUpDraw() {
     if (!m_awaitingResult) return;
+    // A result that comes after all brings only its counts.
+    lp_drawAsk().drop(m_asker);
     engine::log("LotteryPanel: no result for the draw; unlocked");
     endDraw();
     for (int i = 0; i < kCellCount; ++i)
@@ -381,15 +395,17 @@ void LotteryPanel::giveUpDraw() {
     MessageTip::CreateTips(nodes::text(kRefusedTip));
 }
 
-void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result) {
+void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result, bool own) {
     if (m_data == nullptr) return;
-    const bool drawRuns = m_awaitingResult;
+    const bool drawRuns = own && m_awaitingResult;
     if (!result.openresult()) {
         if (drawRuns) endDraw();
         return;
     }
-    m_awaitingResult = false;
-    unschedule(kDrawTimeoutKey);
+    if (drawRuns) {
+        m_awaitingResult = false;
+        unschedule(kDrawTimeoutKey);
+    }
     if (pto::recharge::SSlotMachineData* held = lp_storeData()) {
         held->set_havefreesoltmachine(result.havefreesoltmachine());
         held->set_curopentimes(result.curopentimes());

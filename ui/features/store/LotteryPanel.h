@@ -14,6 +14,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/settings/HandlerStandIn.h"
 #include "ui/features/store/GetItemData.h"
 
@@ -90,7 +91,9 @@ public:
     void onClickSkip(bool selected) { m_skip = selected; }
 
     void doLottery(int kind);
-    void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result);
+    // A draw's result: the counts it brings always; the draw itself only when `own` (the answer
+    // to this panel's own draw, while it still waits for it).
+    void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result, bool own);
     void playLotteryAnim();
     void update(float dt) override;
     void lotteryAnimStep(int n);
@@ -151,6 +154,7 @@ private:
     int m_drawCount = 1;
     bool m_drawing = false;
     bool m_awaitingResult = false;
+    ui::common::Asker m_asker{"LotteryPanel"};
     bool m_inStore = false;
     bool m_skip = false;
     bool m_multiplied = false;

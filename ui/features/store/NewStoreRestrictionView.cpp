@@ -208,15 +208,15 @@ void NewStoreRestrictionView::updateRefreshTime(float) {
                                             : m_monthlyRefreshTime;
     const util::TimeSpan left = util::splitMillis(util::millisUntil(when, rv_now()));
     TextFormatUtil* f = TextFormatUtil::getSingleton();
-    if (left.totalSeconds < 0) {
-        m_refreshText->setString("");
-    } else if (left.totalHours() >= 24) {
-        m_refreshText->setString(f->formatText(nodes::text(kRvTextDays), left.days));
-    } else if (left.totalHours() >= 1) {
-        m_refreshText->setString(f->formatText(nodes::text(kRvTextHours), left.totalHours()));
-    } else if (left.totalMinutes() >= 1) {
-        m_refreshText->setString(f->formatText(nodes::text(kRvTextMinutes), left.totalMinutes()));
-    } else {
-        m_refreshText->setString("");
+    // Past its time, or under a minute away, the label shows nothing.
+    std::string label;
+    if (left.totalSeconds >= 0) {
+        if (left.totalHours() >= 24)
+            label = f->formatText(nodes::text(kRvTextDays), left.days);
+        else if (left.totalHours() >= 1)
+            label = f->formatText(nodes::text(kRvTextHours), left.totalHours());
+        else if (left.totalMinutes() >= 1)
+            label = f->formatText(nodes::text(kRvTextMinutes), left.totalMinutes());
     }
+    m_refreshText->setString(label);
 }
