@@ -204,6 +204,8 @@ TEST_F(MarketLinks, AnOfferBoxActsOnlyWhileWhatItOfferedToCoverIsShort) {
         shop.mutable_hmrfstore(0)->set_moneytype(1);
         // With a refresh left the coins' shortage offers the store instead (a store's box).
         if (c.kind == kCoinGoods) shop.clear_hmrfstore();
+        // The shop's goods open no market: the lobby's open one draws them.
+        if (market() == nullptr) openMarket();
         MarketDataManager::s_Instance.m_storePageWaiting = true;
         tresk::testsupport::deliverEncoded(shop);
         MarketHUD* hud = market();
