@@ -1,0 +1,501 @@
+// The monkey's steps: open a window as the app opens it, tap, close, a message as the server,
+// time, a dropped connection, a logout and the other account's login, and the shapes inside a
+// request (a drop, a window closed and opened again while it is out). Each returns its trace
+// line; anyStep draws which, oneStep notes the box a step left up.
+#include <unistd.h>
+
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "engine/base/UserDefault.h"
+#include "app/scenes/StartScene.h"
+#include "platform/SDKManager.h"
+#include "session/LogicNet.h"
+#include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyOpeners.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+using tresk::testsupport::LoopbackTcpServer;
+
+namespace {
+constexpr int kWindowZ = 500;
+}
+
+// What the step under way does, journalled before it acts: a crash inside it names it.
+int Monkey::Impl::stepNumber() const { return m.stepNumber_; }
+void Monkey::Impl::note(const std::string& what) { MonkeyJournal::setLast(std::to_string(stepNumber()) + ": " + what); }
+
+// A message of that schema filled by the seed, framed with its id and sent as the server.
+bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed, const Frame* request) {
+    const std::unique_ptr<google::protobuf::Message> msg = messages.build(s, hostile, fixed, request);
+    if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
+// Each request with a twin answered, filled by the seed as a server fills it; the names sent.
+std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
+    std::string out;
+    for (const auto& f : asked) {
+        const Schema* twin = messages.twinOf(f.id);
+        if (twin == nullptr) continue;
+        if (sendBuilt(*twin, false, messages.scriptedFor(f.id), &f)) out += (out.empty() ? "" : ", ") + twin->type->name();
+    }
+    if (!out.empty()) settle();
+    return out;
+}
+
+std::string Monkey::Impl::open() {
+    engine::Scene* scene = running();
+    if (scene == nullptr) return "open: no scene";
+    if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
+        if (jumpCodes.empty()) return "open: nothing to open";
+        // Codes never tried first, then those that opened nothing, so each gets its reason.
+        const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
+        std::string params;
+        switch (draw(4)) {
+            case 0: break;
+            case 1: params = std::to_string(oneOf(messages.cardIds)); break;
+            case 2: params = "-1"; break;
+            default: params = std::to_string(draw(10));
+        }
+        return jump(code, params);
+    }
+    const std::string& name =
+        pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
+    return openAsApp(name);
+}
+
+// The app's way in: the lobby opener a tap runs, its requests answered by the scripted
+// server; else (no opener, another scene, or an opener that opened nothing here) the class
+// under the name and z the app adds it with.
+std::string Monkey::Impl::openAsApp(const std::string& name) {
+    baseSettled();
+    engine::Scene* scene = running();
+    if (scene == nullptr) return "open: no scene";
+    note("open " + name);
+    const AppWindow* app = appWindowOf(name);
+    MainScene* home = GuiJumpManager::runningLobby();
+    const bool inLobby = home != nullptr && running() == home;
+    std::string how;
+    if (app != nullptr && *app->opener != '\0' && inLobby) {
+        server.takeRequests();
+        // Held, so the window that replaces it cannot take its address.
+        const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
+        GuiJumpManager::runOpener(*home, app->opener, app->tag);
+        frames(2);
+        const std::string answered = answerRequests(server.takeRequests());
+        if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
+            windowClass.erase(before.get());
+            windowClass[w] = name;
+            m.counts_[name].opened++;
+            openedByMaker.insert(name);
+            makerNull.erase(name);
+            noteNewWindows();
+            return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
+        }
+        noteNewWindows();
+        how = ", its opener " + std::string(app->opener) + " opened nothing" +
+              (answered.empty() ? "" : " on the answers " + answered);
+    }
+    engine::Node* holder = app != nullptr && inLobby ? static_cast<engine::Node*>(home) : scene;
+    // Windows their openers set up through a seam are set up here the same way.
+    const lobby::WindowInit init =
+        hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
+                             : lobby::panelInit(name.c_str());
+    const engine::RefPtr<engine::Node> before(holder->getChildByName(app != nullptr ? app->name : name));
+    engine::Node* w = lobby::openWindow(holder, name, app != nullptr ? app->name : name, app != nullptr ? app->z : kWindowZ, init);
+    if (before && before->getParent() == nullptr) windowClass.erase(before.get());
+    if (w == nullptr) {
+        if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null" + how;
+        return "open " + name + ": nothing opened" + how;
+    }
+    openedByMaker.insert(name);
+    makerNull.erase(name);
+    windowClass[w] = name;
+    m.counts_[name].opened++;
+    frames(2);
+    // Half the time the player watches it come up: its opening delays run out.
+    if (chance(50)) {
+        MonkeyClocks::serverSeconds += 2;
+        frame(2.5f);
+        frame();
+        how += ", watched 2.5 s";
+    }
+    noteNewWindows();
+    return "open " + name + (app != nullptr ? " as " + std::string(app->name) : "") + how;
+}
+
+std::string Monkey::Impl::tap() {
+    engine::Node* top = topWindow();
+    engine::Node* root = top != nullptr ? top : running();
+    if (root == nullptr) return "tap: no scene";
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(root, widgets);
+    if (widgets.empty() || chance(10)) {
+        // Somewhere on the screen, not on a widget: a layer that takes touches itself (a
+        // guide, an overlay) gets it, and a popup may close on a touch outside it. Not
+        // counted as a tap: that count says a window's widgets were reached.
+        const engine::Size size = engine::Director::getInstance().getVisibleSize();
+        const engine::Vec2 at(static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
+                              static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
+        const std::string what = "touch " + nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+                                 std::to_string(static_cast<int>(at.y));
+        note(what);
+        touch(at, false);
+        frames(2);
+        noteNewWindows();
+        return what;
+    }
+    engine::ui::Widget* w = oneOf(widgets);
+    lastTapped = engine::RefPtr<engine::Node>(top);
+    const std::string what = nameOf(top) + "/" + w->getName();
+    const bool moveOut = chance(15);
+    note("tap " + what);
+    if (top != nullptr) m.counts_[nameOf(top)].tapped++;
+    touch(centreOf(w), moveOut);
+    frames(2);
+    noteNewWindows();
+    return std::string("tap ") + what + (moveOut ? " (moved out)" : "");
+}
+
+engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(window, widgets);
+    for (engine::ui::Widget* w : widgets) {
+        const std::string n = lowerCase(w->getName());
+        if (n.find("close") != std::string::npos || n.find("back") != std::string::npos ||
+            n.find("return") != std::string::npos)
+            return w;
+    }
+    return nullptr;
+}
+
+std::string Monkey::Impl::close() {
+    engine::Node* top = topWindow();
+    if (top == nullptr) {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        frames(2);
+        noteNewWindows();
+        return "close: the back key in the bare scene";
+    }
+    const std::string name = nameOf(top);
+    note("close " + name);
+    m.counts_[name].closed++;
+    engine::RefPtr<engine::Node> held(top);
+    std::string how;
+    if (engine::ui::Widget* b = closeButton(top)) {
+        how = "button " + b->getName();
+        touch(centreOf(b), false);
+        frames(2);
+    }
+    if (how.empty() || held->getParent() != nullptr) {
+        if (!how.empty()) how += ", then ";
+        how += "the back key";
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        frames(2);
+    }
+    // Removed outright only over the lobby, whose windows are all made to be closed; another
+    // scene's layers are its own.
+    if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
+        how += ", then removed";
+        held->removeFromParent();
+        frames(1);
+    }
+    noteNewWindows();
+    return "close " + name + " (" + how + ")";
+}
+
+std::string Monkey::Impl::message() {
+    endRelayBattleIfLeft();
+    if (relayBattleRunning() && !messages.battleSchemas.empty() && chance(80)) return battleMessage();
+    if (!server.connectedNow()) return "message: no connection";
+    if (chance(35) && !messages.fullSyncs.empty()) {
+        const Schema& s = oneOf(messages.fullSyncs);
+        note("full sync " + s.type->name());
+        const bool sent = sendBuilt(s, false);
+        settle();
+        noteNewWindows();
+        checkWindows("sync");
+        return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
+    }
+    // A type some open window or store handles now.
+    std::vector<const Schema*> handled;
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    for (const Schema& s : messages.schemas)
+        if (invoker.current(s.id).token != 0) handled.push_back(&s);
+    if (handled.empty()) return "message: nothing handles any";
+    const Schema& s = *oneOf(handled);
+    note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
+    const bool sent = sendBuilt(s, true);
+    settle();
+    noteNewWindows();
+    return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
+}
+
+std::string Monkey::Impl::time() {
+    static const float spans[] = {kMonkeyFrame, 0.5f, 1.f, 3.f, 10.f, 30.f, 90.f};
+    const float dt = spans[draw(7)];
+    note("time " + std::to_string(dt) + " s");
+    MonkeyClocks::serverSeconds += static_cast<long>(dt);
+    frame(dt);
+    frame();
+    noteNewWindows();
+    char text[48];
+    std::snprintf(text, sizeof text, "time %.3f s", static_cast<double>(dt));
+    return text;
+}
+
+std::string Monkey::Impl::reconnect() {
+    note("drop the connection");
+    const int answered = server.reconnectsAnswered.load();
+    const int framesBefore = framesRun;
+    server.logic->closeClient();
+    // The client sees the close, reconnects on its own check and sends its reconnect,
+    // which the server answers.
+    const int before = server.logic->accepted();
+    // The app's time goes on only once the machine has done its part (the close seen, a
+    // connect finished): how long that takes is the machine's, not the run's.
+    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isBusy(); }, std::chrono::milliseconds(1500));
+    for (int i = 0; i < 200 && server.logic->accepted() == before; ++i) {
+        MonkeyClocks::serverSeconds += 1;
+        frame(0.5f);
+        LogicNet* net = LogicNet::Instance();
+        if (!net->isConnected() && net->isBusy()) {
+            LoopbackTcpServer::waitUntil([&] { return LogicNet::hasPendingResult() || !net->isBusy(); },
+                                         std::chrono::milliseconds(1500));
+            // A connect that got through is the server's accept too.
+            if (net->isConnected())
+                LoopbackTcpServer::waitUntil([&] { return server.logic->accepted() > before; }, std::chrono::milliseconds(1500));
+        }
+    }
+    const bool back = server.logic->accepted() > before;
+    const int connectFrames = framesRun - framesBefore;
+    // The reconnect's answer handled before the step goes on, and what the client asks on
+    // it answered: on a loaded machine they would land in a later step.
+    if (back) {
+        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        LoopbackTcpServer::waitUntil([] { return LogicNet::Instance()->queuedMessages() > 0; }, std::chrono::milliseconds(200));
+    }
+    frames(4);
+    settle();
+    const std::string answeredNow = answerRequests(server.takeRequests());
+    noteNewWindows();
+    checkWindows("reconnect");
+    return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
+           (answeredNow.empty() ? "" : ", answered " + answeredNow);
+}
+
+// The player logs out from wherever the run is (the switch-account button's path: the scene
+// manager's logout, the platform's answer), its windows, waits and timers left as they are;
+// the other account logs in on the start scene the logout brought up, and its stores are
+// filled as at the launch. A logout that does not get back to the lobby is the app's fault.
+std::string Monkey::Impl::relogin(bool inFrame) {
+    const int next = (account + 1) % kMonkeyAccountCount;
+    const std::string from = kMonkeyAccounts[account].userId, to = kMonkeyAccounts[next].userId;
+    std::string how;
+    std::string inputWindow;  // the old window the logout's frame taps
+    // Sometimes a sync of the old account is received but not handled yet when it logs out.
+    if (chance(25) && !messages.fullSyncs.empty() && server.connectedNow()) {
+        const Schema& s = oneOf(messages.fullSyncs);
+        note("relogin: " + from + " gets " + s.type->name() + " and logs out");
+        if (sendBuilt(s, false)) how += ", " + s.type->name() + " in flight";
+    }
+    note("relogin: " + from + " logs out");
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
+    SDKManager* sdk = sm()->m_pSDKManager;
+    if (sdk == nullptr) return "relogin: no platform";
+    // The platform answers in its own time: the app runs on meanwhile.
+    const int late = static_cast<int>(draw(4));
+    frames(late);
+    if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
+    if (inFrame) {
+        // As a platform delivers it: the logout read in the frame's step, before every
+        // window's update and timer, then the frame's queued input on the old windows,
+        // and the scene switch only on the next frame.
+        auto& scheduler = engine::Director::getInstance().getScheduler();
+        static int key = 0;
+        bool done = false;
+        scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done](float) {
+            if (done) return;
+            done = true;
+            SceneManager::logoutCallBack(false);
+        });
+        std::string input = "no input";
+        engine::Node* top = topWindow();
+        std::vector<engine::ui::Widget*> widgets;
+        if (top != nullptr) widgetsBelow(top, widgets);
+        // A window whose tap in this frame is a known fault gets none: said, not hidden.
+        if (top != nullptr && known.count({nameOf(top), "logout input"})) {
+            input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
+            widgets.clear();
+        }
+        if (!widgets.empty()) {
+            engine::ui::Widget* w = oneOf(widgets);
+            const engine::Vec2 at = centreOf(w);
+            input = "a tap on " + nameOf(top) + "/" + w->getName();
+            inputWindow = nameOf(top);
+            engine::Director::getInstance().postInput([at](engine::EventDispatcher& d) {
+                d.touchBegan(3, at);
+                d.touchEnded(3, at);
+            });
+        }
+        note("relogin: " + from + " logs out inside a frame, then " + input);
+        frame();
+        scheduler.unscheduleUpdate(&key);
+        how += ", the logout inside a frame with " + input;
+        checkWindows("logout");
+    } else {
+        sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+    }
+    // The answer is taken on the next frame: until then a run already on the start scene
+    // would look logged out while the old account's stores are still full.
+    frame();
+    const bool started = untilPaced([] {
+        return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
+               StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
+               LogicNet::Instance()->isConnected();
+    }, 3000, kLoginFrames);
+    if (!started) {
+        // The frame's queued tap on an old window acted after the logout (a match, a scene).
+        if (!inputWindow.empty())
+            fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
+        reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+    }
+    // Nothing of the old account's role may be left for the next one.
+    const auto& role = RoleInfoManager::s_Instance;
+    if (!role.m_selfInfo.userId.empty() || !role.m_teamMembers.empty())
+        reloginFailed(from + " logged out: the role store still holds " +
+                      (role.m_selfInfo.userId.empty() ? "team members" : "the user id " + role.m_selfInfo.userId));
+    // The player takes a while on the start scene: its timers run.
+    if (chance(30)) {
+        static const float waits[] = {1.f, 3.f, 10.f, 90.f};
+        const float dt = waits[draw(4)];
+        MonkeyClocks::serverSeconds += static_cast<long>(dt);
+        frame(dt);
+        frame();
+        how += ", " + std::to_string(static_cast<int>(dt)) + " s on the start scene";
+    }
+    // An account switch asks for the agreement again: the player ticks it.
+    engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+    note("relogin: " + from + " logged out, " + to + " logs in");
+    if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
+    takeBase();
+    note("relogin: " + to + " in the lobby, full syncs");
+    fillStores();
+    noteNewWindows();
+    checkWindows("logout");
+    ++relogins;
+    return "relogin: " + from + " out, " + to + " in" + how;
+}
+
+void Monkey::Impl::reloginFailed(const std::string& why) {
+    std::string last;
+    for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
+    (void)!::write(2, last.data(), last.size());
+    monkeyReportOnce(("a relogin failed: " + why).c_str());
+    std::_Exit(4);
+}
+
+void Monkey::Impl::goLobby() {
+    // Everything closed: the windows removed; another scene left for the lobby.
+    if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
+        sm()->enterMainScene(false);
+        frames(3);
+    }
+    engine::Scene* scene = running();
+    if (scene != nullptr && scene == baseScene) {
+        std::vector<engine::RefPtr<engine::Node>> extra;
+        for (engine::Node* c : scene->getChildren())
+            if (!isBase(c)) extra.emplace_back(c);
+        for (auto& c : extra) c->removeFromParent();
+    }
+    frames(2);
+    noteNewWindows();
+    endRelayBattle();
+}
+
+std::string Monkey::Impl::oneStep() {
+    std::string what = anyStep();
+    noteBox(lastTapped ? lastTapped.get() : nullptr);
+    lastTapped = engine::RefPtr<engine::Node>();
+    return what;
+}
+std::string Monkey::Impl::anyStep() {
+    // A shown box takes the touches: most steps answer it.
+    if (shownBox().root != nullptr && chance(60)) return box();
+    const int roll = static_cast<int>(draw(200));
+    if (roll < 38) return open();
+    if (roll < 104) return tap();
+    if (roll < 126) return close();
+    if (roll < 160) return message();
+    if (roll < 178) return time();
+    if (roll < 182) return reconnect();
+    if (roll < 186) return reconnectDuringRequest();
+    if (roll < 190) return reopenDuringRequest();
+    if (roll < 195) return scene();
+    if (roll < 198) return relogin();
+    return relogin(true);
+}
+
+// The shapes inside a request.
+
+// A drop while a window's request is out: the reconnect, the full syncs again in their
+// order, then the late answer to the request.
+std::string Monkey::Impl::reconnectDuringRequest() {
+    server.takeRequests();
+    const std::string asked = tap();
+    const auto out = server.takeRequests();
+    if (out.empty()) return asked + "; nothing asked";
+    note("drop with " + messages.names(out) + " out");
+    const std::string back = reconnect();
+    fillStores();
+    checkWindows("reconnect");
+    note("late answers to " + messages.names(out));
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
+}
+
+// A window closed and opened again (its set-up draws another record) while its request is
+// out, then the late answer to the first.
+std::string Monkey::Impl::reopenDuringRequest() {
+    engine::Node* top = topWindow();
+    if (top == nullptr || shownBox().root == top) return "reopen: no window";
+    const std::string name = nameOf(top);
+    server.takeRequests();
+    const std::string asked = tap();
+    const auto out = server.takeRequests();
+    if (out.empty()) return asked + "; nothing asked";
+    const std::string closed = close();
+    const std::string opened = openAsApp(name);
+    server.takeRequests();
+    note("late answers to " + messages.names(out) + " for " + name);
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return asked + "; " + closed + "; " + opened + "; late " + (answered.empty() ? "(none)" : answered);
+}
+
+}  // namespace tresk::testkit
