@@ -91,9 +91,10 @@ public:
     };
     enum class BoxAnswer { Yes, No, Close, BackKey };
 
-    // Per window class: opened, tapped and closed.
+    // Per window class: opened, tapped and closed; and the opens that came up with a widget to
+    // tap (a window set up as its opener sets it up has some).
     struct Counts {
-        int opened = 0, tapped = 0, closed = 0;
+        int opened = 0, tapped = 0, closed = 0, tappable = 0;
     };
 
     explicit Monkey(Options options);

@@ -123,8 +123,10 @@ std::string enhanceRows(engine::Node* window) {
     if (panel == nullptr) return "";
     engine::ui::TableView* table = panel->currentTable();
     if (!shown(table)) return "";
-    const EnhancePanel::CardList* list = panel->currentList();
-    const long cards = list != nullptr ? static_cast<long>(list->size()) : 0;
+    // What the store gives the page now, read without the panel's own list (which taps use).
+    const EnhancePanel::CardList fromStore = panel->listFromStore();
+    const EnhancePanel::CardList* list = &fromStore;
+    const long cards = static_cast<long>(list->size());
     const bool ability = panel->m_pageType == ENHANCE_PAGE_ABILITY;
     const bool carried = ability && ((panel->m_curTab == EnhancePanel::kPetTab && EnhancePanel::petCarryLimit() > 1) ||
                                      (panel->m_curTab == EnhancePanel::kExpressionTab && EnhancePanel::expressionCarryLimit() > 1));

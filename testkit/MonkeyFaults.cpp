@@ -77,7 +77,7 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
 std::string Monkey::Impl::fullSync(const std::string& typeName) {
     for (const Schema& s : messages.fullSyncs)
         if (s.type->name() == typeName) {
-            sendBuilt(s, false);
+            sendFullSync(s, true);
             settle();
             noteNewWindows();
             return checkWindows("sync");

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -143,7 +144,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     bool isBase(const engine::Node* n) const;
     engine::Node* topWindow();
     std::string nameOf(engine::Node* w);
-    void noteNewWindows(int32_t jump = 0);
+    void noteNewWindows();
     static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
     static engine::Vec2 centreOf(engine::ui::Widget* w);
     void touch(const engine::Vec2& at, bool moveOut);
@@ -151,6 +152,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
     engine::RefPtr<engine::Node> lastTapped;
+    std::set<std::string> makerClasses;  // every class the window makers hold
 
     int stepNumber() const;
     void note(const std::string& what);
@@ -167,11 +169,16 @@ struct Monkey::Impl : WindowSetUpDraws {
     }
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
+    bool sendFullSync(const Schema& s, bool ownPets);
     std::string answerRequests(const std::vector<Frame>& asked);
     std::string oneStep();
     std::string anyStep();
     std::string open();
+    void noteTappable(const std::string& name, engine::Node* window);
     std::string openAsApp(const std::string& name);
+    std::string openAsApp(const std::string& name, int depth);
+    std::string windowUnder(engine::Node* widget, engine::Node* top);
+    engine::Node* innermostWindow(engine::Node* top);
     std::string tap();
     static engine::ui::Widget* closeButton(engine::Node* window);
     std::string close();
@@ -187,7 +194,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
 
     std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
-    std::set<int32_t> jumpTried;
+    std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
+    std::vector<int32_t> lobbyRetries;             // codes met elsewhere, to try from the lobby
 
     struct ShownBox {
         const char* kind = "";
@@ -204,9 +212,25 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::optional<std::pair<std::string, int64_t>> subject;
     } boxSeen;
 
+    // A room asked for by a group request: the window the lobby chooses for it, or why none.
+    struct RoomAsked {
+        bool asked = false;
+        std::string window;
+        std::string why;
+    };
+    // The app's log lines of a jump: its tips' ids and the lobby's word on a room it refused.
+    std::mutex stepLogMutex;
+    std::vector<std::string> stepLog;
+    bool capturing = false;
+
     static std::string tipText();
     std::string jump(int32_t code, const std::string& params);
-    std::string roomReason(const std::vector<Frame>& asked) const;
+    std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
+    RoomAsked roomAsked(const std::vector<Frame>& asked) const;
+    static std::string lobbyRefusal(const std::vector<std::string>& log);
+    static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
+    void startStepLog();
+    std::vector<std::string> stopStepLog();
     static ShownBox shownBox();
     void noteBox(engine::Node* under);
     std::string box();

@@ -2,8 +2,10 @@
 // when none opens, saying why. A box (confirm, single-button, net-error) is the top window while
 // it shows: the step answers it, sometimes after the window under it closed or a sync replaced
 // its records, and a Yes must send the record its box named.
-#include "config/TableConfigs.h"
-#include "config/fight/GameModeRecords.h"
+#include <algorithm>
+#include <regex>
+
+#include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,8 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/lobby/RoomChoice.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/scene/SceneManager.h"
 
 namespace tresk::testkit {
@@ -39,6 +43,102 @@ std::string Monkey::Impl::tipText() {
     }
     return out;
 }
+// The windows of those classes in the running scene, a few levels down (a room goes into the
+// top window under its z, not always onto the scene), held so none hands its address on.
+std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
+    std::vector<engine::RefPtr<engine::Node>> out;
+    engine::Scene* scene = running();
+    if (scene == nullptr || classes.empty()) return out;
+    std::vector<std::pair<engine::Node*, int>> todo;
+    for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        if (classes.count(monkeyClassOf(n))) out.emplace_back(n);
+        if (depth < 6)
+            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+    }
+    return out;
+}
+
+// The room a group request asked for: the window the lobby's own choice makes on the group
+// answer for that map, or why that choice makes none.
+Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked) const {
+    RoomAsked out;
+    for (const auto& f : asked) {
+        if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
+        pto::room::CGroupUp request;
+        if (!request.ParsePartialFromString(f.body)) continue;
+        const SMapInfo map(request.mapinfo());
+        static const char* const kinds[] = {"", "official", "workshop", "level-file"};
+        const std::string asks = "asked CGroupUp for map " + std::to_string(map.mapId) + " (" +
+                                 kinds[map.kind >= 1 && map.kind <= 3 ? map.kind : 0] + ", room type " +
+                                 std::to_string(map.GetRoomType()) + ", map type " + std::to_string(map.GetMapType()) +
+                                 "): the lobby's room choice ";
+        const lobby::RoomChoice choice = lobby::chooseRoom(map, ReadIniConfig::USE_NEW_MAINSCENE);
+        out.asked = true;
+        switch (choice.action) {
+            case lobby::RoomChoice::kNone: out.why = asks + "makes no room for it"; break;
+            case lobby::RoomChoice::kGroupMatchUp: out.why = asks + "answers SGroupOpen with CGroupMatchUp, no window"; break;
+            case lobby::RoomChoice::kPanel:
+                out.why = asks + "puts the room in the lobby's own team panel (the new lobby layout), no window";
+                break;
+            case lobby::RoomChoice::kWindow:
+            case lobby::RoomChoice::kWorkshopWindow:
+                out.window = choice.className;
+                out.why = asks + "is " + out.window +
+                          (ui::neighbours::RoomMakers::find(choice.className) == nullptr ? ", which no room maker makes" : "");
+                break;
+        }
+    }
+    return out;
+}
+
+// The lobby's own word on a room it did not open (its log of the group answer), "" when none.
+std::string Monkey::Impl::lobbyRefusal(const std::vector<std::string>& log) {
+    for (const std::string& line : log)
+        if (line.rfind("MainScene: ", 0) == 0 && line.find("no room window") != std::string::npos) {
+            std::string said = line.substr(11);
+            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+            return " (the lobby: " + said + ")";
+        }
+    return "";
+}
+
+// The tips the step asked for by id: the lobby's tip lines, and the ids asked without a text
+// (the sample holds few tip texts).
+std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore) {
+    std::set<int> ids;
+    static const std::regex tip(R"(^MainScene tip (\d+))");
+    for (const std::string& line : log) {
+        std::smatch mt;
+        if (std::regex_search(line, mt, tip)) ids.insert(std::stoi(mt[1]));
+    }
+    for (const auto& [id, count] : texts::missing()) {
+        auto was = missingBefore.find(id);
+        if (was == missingBefore.end() || was->second < count) ids.insert(id);
+    }
+    std::string out;
+    for (int id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
+    return out;
+}
+
+void Monkey::Impl::startStepLog() {
+    std::lock_guard<std::mutex> lock(stepLogMutex);
+    stepLog.clear();
+    capturing = true;
+}
+
+std::vector<std::string> Monkey::Impl::stopStepLog() {
+    std::lock_guard<std::mutex> lock(stepLogMutex);
+    capturing = false;
+    std::vector<std::string> out;
+    out.swap(stepLog);
+    return out;
+}
+
+// The jump as the app runs it (a task or a message carrying the code), waiting for the window
+// its code names: a window of another class that came up meanwhile is not its.
 std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
     note(what);
@@ -47,54 +147,85 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     MainScene* lobby = GuiJumpManager::runningLobby();
     const bool inLobby = lobby != nullptr && running() == lobby;
     const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
-    const AppWindow* target = nullptr;
-    for (const AppWindow& a : appWindows())
-        if (!plan.opener.empty() && plan.opener == a.opener) {
-            target = &a;
-            break;
-        }
-    bool already = inLobby && target != nullptr && lobby->getChildByName(target->name) != nullptr;
-    // The store and the card panel jumps turn the page of an open one.
-    std::string alreadyName = target != nullptr ? target->name : "";
-    if (inLobby && (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)) {
-        alreadyName = plan.kind == GuiJumpManager::Plan::Store ? "CStoreView" : "EnhancePanel";
+    std::set<std::string> targets = jumpWindows(code, plan);
+    // Open already, the jump turns its page (the store and the card panel) or asks anew.
+    std::string alreadyName;
+    if (inLobby)
         for (engine::Node* c : lobby->getChildren())
-            if (monkeyClassOf(c) == alreadyName) already = true;
-    }
-    jumpTried.insert(code);
+            if (targets.count(monkeyClassOf(c))) alreadyName = monkeyClassOf(c);
+    // A code met outside the lobby is tried again from it: only there do codes act.
+    if (inLobby || plan.kind == GuiJumpManager::Plan::None || plan.kind == GuiJumpManager::Plan::CloseNode)
+        jumpTried.insert(code);
+    else if (std::find(lobbyRetries.begin(), lobbyRetries.end(), code) == lobbyRetries.end())
+        lobbyRetries.push_back(code);
     // Held through the step: a window the jump replaces cannot hand its address to the new one.
     std::vector<engine::RefPtr<engine::Node>> held;
     if (running() != nullptr)
         for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
     // Each tip is a layer of its own: held, a new one cannot take the old one's address.
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
-    auto openedNow = [this, code] {
-        auto it = jumpOpened.find(code);
-        return it != jumpOpened.end() ? it->second : 0;
+    const std::map<int, int> missingBefore = texts::missing();
+    startStepLog();
+    std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
+    std::string other;  // a window of another class that came up meanwhile
+    // The window the code names that came up since, counted as the jump's.
+    auto opened = [&]() -> std::string {
+        std::set<const engine::Node*> counted;
+        for (const auto& [n, name] : windowClass) counted.insert(n);
+        noteNewWindows();
+        for (const auto& [n, name] : windowClass)
+            if (!counted.count(n) && !targets.count(name) && other.empty()) other = name;
+        std::set<const engine::Node*> seen;
+        for (const auto& w : before) seen.insert(w.get());
+        for (const auto& w : windowsOf(targets)) {
+            if (seen.count(w.get())) continue;
+            const std::string name = monkeyClassOf(w.get());
+            // One inside another window (a room under the top one) is no child of the scene's.
+            if (!windowClass.count(w.get())) m.counts_[name].opened++;
+            jumpOpened[code]++;
+            jumpWhy.erase(code);
+            return name;
+        }
+        return "";
     };
-    const int before = openedNow();
     GuiJumpManager::jumpUIByType(code, params, topWindow());
     frames(2);
-    noteNewWindows(code);
-    if (openedNow() > before) return what;
+    std::string name = opened();
+    if (!name.empty()) {
+        stopStepLog();
+        return what + ": opened " + name;
+    }
     const bool tipped = MessageTip::getInstance() != nullptr && MessageTip::getInstance() != tipBefore.get();
     const std::string tip = tipped ? tipText() : "";
     const auto asked = server.takeRequests();
+    const RoomAsked room = roomAsked(asked);
+    if (!room.window.empty()) {
+        targets.insert(room.window);
+        before = windowsOf(targets);
+    }
     const std::string answered = answerRequests(asked);
-    noteNewWindows(code);
-    if (openedNow() > before) return what + ": opened on the scripted answer " + answered;
-    // Some windows come up over several frames (an animation, a second answer).
-    frames(30);
-    noteNewWindows(code);
-    if (openedNow() > before) return what + ": opened after 32 frames";
+    name = opened();
+    if (name.empty()) {
+        // Some windows come up over several frames (an animation, a second answer).
+        frames(30);
+        name = opened();
+    }
+    const std::vector<std::string> log = stopStepLog();
+    if (!name.empty()) return what + ": opened " + name + (answered.empty() ? "" : " on the scripted answer " + answered);
+    const std::string tipIds = tipIdsOf(log, missingBefore);
+    std::string named;
+    for (const std::string& t : targets) named += (named.empty() ? "" : " or ") + t;
     std::string why;
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
     else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
     else if (!inLobby) why = "the lobby is not running";
-    else if (tipped) why = "the opener showed a tip instead" + (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
-    // Open already, the jump turns its page: what that page asks opens nothing new.
-    else if (already) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
-    else if (const std::string room = roomReason(asked); !room.empty()) why = room;
+    else if (tipped || !tipIds.empty())
+        why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
+              (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+    else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
+    else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
+    else if (room.asked && room.window.empty()) why = room.why;
+    else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
     else if (!asked.empty() && !answered.empty())
         why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
     else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";
@@ -103,33 +234,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
               " refused these parameters ('" + params + "'): nothing asked, no tip";
     else why = "no reason found: nothing asked, no tip, no window";
-    jumpWhy[code] = why;
+    // A reason met in the lobby is kept over a later try elsewhere, which says nothing new.
+    if (why != "the lobby is not running" || !jumpWhy.count(code)) jumpWhy[code] = why;
     return what + ": nothing opened (" + why + ")";
-}
-
-// A room request's answer (SGroupOpen echoes the map asked for) opens a window only for a
-// map whose GameOpenConfig row gives a room type the lobby makes a window for; the new
-// lobby layout shows the plain team room in its own panel. "" when no room was asked.
-std::string Monkey::Impl::roomReason(const std::vector<Frame>& asked) const {
-    for (const auto& f : asked) {
-        if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
-        const int64_t map = messages.fieldIn(f, "mapid").value_or(0);
-        const auto* row = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(map));
-        if (row == nullptr)
-            return "asked CGroupUp for map " + std::to_string(map) +
-                   ", which has no GameOpenConfig row in this resource root: room type 1, for which the lobby "
-                   "makes no room window on SGroupOpen";
-        if (row->RoomType != 2 && row->RoomType != 3)
-            return "asked CGroupUp for map " + std::to_string(map) + ", whose GameOpenConfig row gives room type " +
-                   std::to_string(row->RoomType) + ", for which the lobby makes no room window on SGroupOpen";
-        if (row->RoomType == 2 && row->MapType == 7)
-            return "asked CGroupUp for map " + std::to_string(map) + " (map type 7): SGroupOpen asks CGroupMatchUp, no window";
-        if (row->RoomType == 2 && row->MapType != 3 && row->MapType != 4 && map != 380223 && ReadIniConfig::USE_NEW_MAINSCENE)
-            return "asked CGroupUp for map " + std::to_string(map) + " (room type " + std::to_string(row->RoomType) +
-                   ", map type " + std::to_string(row->MapType) +
-                   "): with USE_NEW_MAINSCENE the lobby's own team panel takes SGroupOpen, no window";
-    }
-    return "";
 }
 
 Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
@@ -181,7 +288,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         } else if (roll < 45 && !messages.fullSyncs.empty() && server.connectedNow()) {
             const Schema& s = oneOf(messages.fullSyncs);
             note("box over " + ownerName + ": " + s.type->name() + " first");
-            sendBuilt(s, false);
+            sendFullSync(s, false);
             settle();
             how += ", " + s.type->name() + " first";
         }

@@ -97,6 +97,8 @@ bool Monkey::Impl::launch() {
     previousSink = engine::setLogSink([this](const std::string& l) {
         if (logTail.size() >= 40) logTail.erase(logTail.begin());
         logTail.push_back(l);
+        std::lock_guard<std::mutex> lock(stepLogMutex);
+        if (capturing && stepLog.size() < 400) stepLog.push_back(l);
     });
     previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
     previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
@@ -175,7 +177,7 @@ bool Monkey::Impl::logIn(int who) {
 
 // The stores start full, as a real session's do.
 void Monkey::Impl::fillStores() {
-    for (const Schema& s : messages.fullSyncs) sendBuilt(s, false);
+    for (const Schema& s : messages.fullSyncs) sendFullSync(s, true);
     settle();
 }
 

@@ -10,6 +10,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
+#include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "protocol/battle/PositionalMessage.h"
@@ -147,6 +148,12 @@ const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
     static const std::map<std::string, MonkeyMessages::Scripted> table = {
         // The activity list's open notice.
         {"CDynamicActivityOpenRequire", {"SDynamicActivityListNotice", "OpType", 4}},
+        // The achievements' sync that opens their window (a sync without it only refreshes).
+        {"CGetAchieveInfo", {"SSyncAchieveInfo", "OpenUI", 1}},
+        // The egg machine's data asked by its button: not the automatic sync, which opens nothing.
+        {"CGetEggSystemData", {"SEggSystemData", "AutoSyncData", 0}},
+        // The recharge lists with the store open (a closed store answers with a tip).
+        {"CGetRechargeFields", {"SGetRechargeFields", "OpenRecharge", 1}},
     };
     return table;
 }
@@ -199,8 +206,11 @@ std::string MonkeyMessages::load(const std::string& root) {
 }
 
 void MonkeyMessages::collectIds() {
-    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid()))
-        if (conf != nullptr) cardIds.push_back(id);
+    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(config::skill::EnhanceConfig::runtime_typeid())) {
+        if (conf == nullptr) continue;
+        cardIds.push_back(id);
+        if (static_cast<const config::skill::EnhanceConfig*>(conf)->CardClass == CEnhanceMgr::kPetType) petCardIds.push_back(id);
+    }
     for (long key = 0; key < 1000 && tableIds.size() < 50000; ++key)
         for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(key))
             if (conf != nullptr) tableIds.push_back(id);
@@ -370,6 +380,8 @@ std::unique_ptr<gp::Message> MonkeyMessages::build(const Schema& s, bool hostile
                 r->SetInt32(msg.get(), f, fixed->value);
             } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_UINT32) {
                 r->SetUInt32(msg.get(), f, static_cast<uint32_t>(fixed->value));
+            } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) {
+                r->SetBool(msg.get(), f, fixed->value != 0);
             }
         }
     return msg;

@@ -71,6 +71,7 @@ public:
     std::vector<Schema> fullSyncs;      // the stores' full syncs
     std::vector<Schema> battleSchemas;  // the battle and proxy rows (positional encoding)
     std::vector<int> cardIds, tableIds; // ids of records that exist
+    std::vector<int> petCardIds;        // the cards that are pets
     // The account's user id: an id field's value sometimes, as a server names the player.
     std::string ownUserId;
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "data/role/RoleInfoManager.h"
+#include "logic/logic.pb.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
@@ -22,6 +23,7 @@
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/scene/SceneManager.h"
@@ -46,6 +48,37 @@ bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages
     return true;
 }
 
+// A full sync as the server sends it. The card sync holds the player's own pets when asked (at
+// every login, a test's sync) and most times else (a hub and an island that ask for so many pets
+// open through their openers), the other times what the seed draws.
+bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
+    std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
+    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
+        if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
+        ++m.messagesSent_;
+        return true;
+    }
+    pto::logic::SSyncEnhanceInfo sync;
+    sync.ParsePartialFromString(msg->SerializePartialAsString());
+    const std::set<int> pets(messages.petCardIds.begin(), messages.petCardIds.end());
+    pto::logic::SSyncEnhanceInfo owned;
+    for (const int id : messages.petCardIds) {
+        pto::logic::EnhanceInfo* pet = owned.add_enhanceinfos();
+        pet->set_uid(static_cast<uint32_t>(id));
+        pet->set_level(static_cast<uint32_t>(1 + draw(5)));
+        pet->set_curlevelpourtimes(0);
+        pet->set_unlocked(true);
+        pet->set_choosedsite(-1);
+        pet->set_isowned(true);
+    }
+    for (const auto& e : sync.enhanceinfos())
+        if (!pets.count(static_cast<int>(e.uid()))) *owned.add_enhanceinfos() = e;
+    *owned.mutable_freeenhance() = sync.freeenhance();
+    if (!server.send(s.id, owned)) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
 // Each request with a twin answered, filled by the seed as a server fills it; the names sent.
 std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
     std::string out;
@@ -63,6 +96,12 @@ std::string Monkey::Impl::open() {
     if (scene == nullptr) return "open: no scene";
     if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
         if (jumpCodes.empty()) return "open: nothing to open";
+        // A code drawn outside the lobby is tried from it at the next jump there.
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !lobbyRetries.empty()) {
+            const int32_t code = lobbyRetries.front();
+            lobbyRetries.erase(lobbyRetries.begin());
+            return jump(code, "") + " (again, from the lobby)";
+        }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
         const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
         std::string params;
@@ -79,19 +118,45 @@ std::string Monkey::Impl::open() {
     return openAsApp(name);
 }
 
+void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
+    std::vector<engine::ui::Widget*> widgets;
+    if (window != nullptr && window->getParent() != nullptr) widgetsBelow(window, widgets);
+    if (!widgets.empty()) m.counts_[name].tappable++;
+}
+
 // The app's way in: the lobby opener a tap runs, its requests answered by the scripted
-// server; else (no opener, another scene, or an opener that opened nothing here) the class
-// under the name and z the app adds it with.
-std::string Monkey::Impl::openAsApp(const std::string& name) {
+// server; else (no opener, or an opener that opened nothing here) the class under the name and z
+// the app adds it with, into the window that adds it (opened first when it is not up). A lobby
+// window, and one a lobby window owns, opens only in the lobby, as a player meets it.
+std::string Monkey::Impl::openAsApp(const std::string& name) { return openAsApp(name, 0); }
+
+std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     baseSettled();
     engine::Scene* scene = running();
     if (scene == nullptr) return "open: no scene";
     note("open " + name);
     const AppWindow* app = appWindowOf(name);
+    const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;
     MainScene* home = GuiJumpManager::runningLobby();
     const bool inLobby = home != nullptr && running() == home;
+    if (sceneOwnWindow(name)) {
+        // Every scene makes it for itself; a second one is none a player can meet.
+        if (!openedByMaker.count(name)) makerNull[name] = "every scene makes it for itself; none has yet";
+        for (engine::Node* c : scene->getChildren())
+            if (c->getName() == name && !openedByMaker.count(name)) {
+                openedByMaker.insert(name);
+                makerNull.erase(name);
+                m.counts_[name].opened++;
+            }
+        return "open " + name + ": the running scene's own, made with it";
+    }
+    const bool lobbyOnly = app != nullptr || (owned != nullptr && std::string(owned->owner) != OwnedWindow::kScene);
+    if (lobbyOnly && !inLobby) {
+        if (!openedByMaker.count(name)) makerNull[name] = "drawn outside the lobby only, where it does not open";
+        return "open " + name + ": the lobby, where it opens, is not running";
+    }
     std::string how;
-    if (app != nullptr && *app->opener != '\0' && inLobby) {
+    if (app != nullptr && *app->opener != '\0') {
         server.takeRequests();
         // Held, so the window that replaces it cannot take its address.
         const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
@@ -102,6 +167,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name) {
             windowClass.erase(before.get());
             windowClass[w] = name;
             m.counts_[name].opened++;
+            noteTappable(name, w);
             openedByMaker.insert(name);
             makerNull.erase(name);
             noteNewWindows();
@@ -111,13 +177,40 @@ std::string Monkey::Impl::openAsApp(const std::string& name) {
         how = ", its opener " + std::string(app->opener) + " opened nothing" +
               (answered.empty() ? "" : " on the answers " + answered);
     }
-    engine::Node* holder = app != nullptr && inLobby ? static_cast<engine::Node*>(home) : scene;
+    engine::Node* holder = scene;
+    std::string childName = name;
+    int z = kWindowZ;
+    if (app != nullptr) {
+        holder = home;
+        childName = app->name;
+        z = app->z;
+    } else if (owned != nullptr) {
+        childName = owned->name;
+        z = owned->z;
+        if (std::string(owned->owner) == OwnedWindow::kLobby) {
+            holder = home;
+        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
+            std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({owned->owner});
+            if (owners.empty() && depth < 4) {
+                how += ", its owner first: " + openAsApp(owned->owner, depth + 1);
+                owners = windowsOf({owned->owner});
+            }
+            if (owners.empty()) {
+                if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + owned->owner + " did not open";
+                return "open " + name + ": its owner " + owned->owner + " is not up" + how;
+            }
+            holder = owners.back().get();
+            how += " into " + std::string(owned->owner);
+        }
+    }
     // Windows their openers set up through a seam are set up here the same way.
     const lobby::WindowInit init =
         hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
                              : lobby::panelInit(name.c_str());
-    const engine::RefPtr<engine::Node> before(holder->getChildByName(app != nullptr ? app->name : name));
-    engine::Node* w = lobby::openWindow(holder, name, app != nullptr ? app->name : name, app != nullptr ? app->z : kWindowZ, init);
+    const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
+    // Added without a name, as the app adds it: a nameless removal would take another child.
+    engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
+                                        : lobby::openWindow(holder, name, childName, z, init);
     if (before && before->getParent() == nullptr) windowClass.erase(before.get());
     if (w == nullptr) {
         if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null" + how;
@@ -127,7 +220,9 @@ std::string Monkey::Impl::openAsApp(const std::string& name) {
     makerNull.erase(name);
     windowClass[w] = name;
     m.counts_[name].opened++;
+    const engine::RefPtr<engine::Node> opened(w);
     frames(2);
+    noteTappable(name, opened.get());
     // Half the time the player watches it come up: its opening delays run out.
     if (chance(50)) {
         MonkeyClocks::serverSeconds += 2;
@@ -136,13 +231,55 @@ std::string Monkey::Impl::openAsApp(const std::string& name) {
         how += ", watched 2.5 s";
     }
     noteNewWindows();
-    return "open " + name + (app != nullptr ? " as " + std::string(app->name) : "") + how;
+    return "open " + name + (childName != name ? " as '" + childName + "'" : "") + how;
+}
+
+// The window a widget belongs to: the innermost window class above it up to the top window (a
+// window in its owner's), else the top window's.
+std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
+    if (makerClasses.empty()) {
+        const std::vector<std::string> all = ui::neighbours::WindowMakers::names();
+        makerClasses.insert(all.begin(), all.end());
+    }
+    for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
+        if (const std::string name = monkeyClassOf(n); makerClasses.count(name)) return name;
+    return nameOf(top);
+}
+
+// The shown window innermost in the top one: a window its owner opened over itself (the pet
+// hub's map, the card panel's skin window) is what the player faces, as the top window is.
+engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
+    if (makerClasses.empty()) windowUnder(top, top);
+    engine::Node* in = top;
+    for (int depth = 0; in != nullptr && depth < 6; ++depth) {
+        engine::Node* next = nullptr;
+        std::vector<std::pair<engine::Node*, int>> todo;
+        const auto& children = in->getChildren();
+        for (auto it = children.rbegin(); it != children.rend() && next == nullptr; ++it) {
+            // The topmost shown child that is a window, or holds one a level or two down.
+            todo.assign(1, {*it, 0});
+            while (!todo.empty() && next == nullptr) {
+                auto [n, d] = todo.back();
+                todo.pop_back();
+                if (!n->isVisible()) continue;
+                if (makerClasses.count(monkeyClassOf(n))) next = n;
+                else if (d < 2)
+                    for (engine::Node* c : n->getChildren()) todo.push_back({c, d + 1});
+            }
+        }
+        // A window with one of its own inside is sometimes faced itself.
+        if (next == nullptr || (in != top && chance(25))) break;
+        in = next;
+    }
+    return in;
 }
 
 std::string Monkey::Impl::tap() {
     engine::Node* top = topWindow();
     engine::Node* root = top != nullptr ? top : running();
     if (root == nullptr) return "tap: no scene";
+    // Mostly the window in front; sometimes anywhere on the top one (a tap beside a popup).
+    if (top != nullptr && shownBox().root != top && chance(80)) root = innermostWindow(top);
     std::vector<engine::ui::Widget*> widgets;
     widgetsBelow(root, widgets);
     if (widgets.empty() || chance(10)) {
@@ -165,7 +302,7 @@ std::string Monkey::Impl::tap() {
     const std::string what = nameOf(top) + "/" + w->getName();
     const bool moveOut = chance(15);
     note("tap " + what);
-    if (top != nullptr) m.counts_[nameOf(top)].tapped++;
+    if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
     touch(centreOf(w), moveOut);
     frames(2);
     noteNewWindows();
@@ -230,7 +367,7 @@ std::string Monkey::Impl::message() {
     if (chance(35) && !messages.fullSyncs.empty()) {
         const Schema& s = oneOf(messages.fullSyncs);
         note("full sync " + s.type->name());
-        const bool sent = sendBuilt(s, false);
+        const bool sent = sendFullSync(s, false);
         settle();
         noteNewWindows();
         checkWindows("sync");
@@ -319,7 +456,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     if (chance(25) && !messages.fullSyncs.empty() && server.connectedNow()) {
         const Schema& s = oneOf(messages.fullSyncs);
         note("relogin: " + from + " gets " + s.type->name() + " and logs out");
-        if (sendBuilt(s, false)) how += ", " + s.type->name() + " in flight";
+        if (sendFullSync(s, false)) how += ", " + s.type->name() + " in flight";
     }
     note("relogin: " + from + " logs out");
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();

@@ -146,7 +146,7 @@ std::string Monkey::Impl::nameOf(engine::Node* w) {
 }
 
 // Windows that came up during a step (by any way): counted as opened under their class.
-void Monkey::Impl::noteNewWindows(int32_t jump) {
+void Monkey::Impl::noteNewWindows() {
     engine::Scene* scene = running();
     if (scene == nullptr) return;
     if (scene != baseScene) takeBase();
@@ -157,7 +157,6 @@ void Monkey::Impl::noteNewWindows(int32_t jump) {
         const std::string name = monkeyClassOf(c);
         windowClass[c] = name;
         m.counts_[name].opened++;
-        if (jump != 0) jumpOpened[jump]++;
     }
     for (auto it = windowClass.begin(); it != windowClass.end();)
         it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);

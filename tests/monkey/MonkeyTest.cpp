@@ -20,6 +20,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
+#include "engine/ui/TableView.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
@@ -128,11 +129,15 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
         auto it = monkey.counts().find(name);
         ASSERT_NE(it, monkey.counts().end()) << name << " never opened";
         // Windows whose only tappable part is a record that only some pet syncs bring: the
-        // mushroom-god component opens seldom and may be closed before a tap, and the activity
-        // prize shows its item only once a sync has brought the activity (the walk meets that
-        // sync or not as the loopback answers fall into frames).
+        // mushroom-god component opens seldom, and the activity prize shows its item only once a
+        // sync has brought the activity (the walk meets that sync or not as the loopback answers
+        // fall into frames).
         if (name == "CPetFightingShowMushComb" || name == "CPetFightingActivePrize") continue;
-        EXPECT_GT(it->second.tapped, 0) << name << " opened " << it->second.opened << " times with nothing to tap";
+        // Tapped, or with something to tap as it came up: a window inside its owner, under the
+        // lobby's popups as the app puts it, meets fewer taps of the walk than one on top, and a
+        // popup may take touches only once its animation is over.
+        EXPECT_TRUE(it->second.tapped > 0 || it->second.tappable > 0)
+            << name << " opened " << it->second.opened << " times with nothing to tap";
     }
 }
 
@@ -296,8 +301,12 @@ TEST(MonkeyStep, ACardPanelSlotDrawnForAnotherCardFailsTheCheckWithItsRow) {
         while (!todo.empty() && item == nullptr) {
             engine::Node* n = todo.back();
             todo.pop_back();
+            // A row past the first: a page that carries cards shows the carried ones in its first.
+            const engine::Node* row = n;
+            while (row != nullptr && dynamic_cast<const engine::ui::TableViewCell*>(row) == nullptr) row = row->getParent();
             if (n->getName() == "Item" && n->getTag() > 0 && n->getParent() != nullptr && n->getParent()->isVisible() &&
-                n->getParent()->getName().rfind("Cell_", 0) == 0)
+                n->getParent()->getName().rfind("Cell_", 0) == 0 && row != nullptr &&
+                static_cast<const engine::ui::TableViewCell*>(row)->getIdx() >= 1)
                 item = n;
             for (engine::Node* c : n->getChildren()) todo.push_back(c);
         }
@@ -327,10 +336,16 @@ TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
     }
     ASSERT_NE(model->team(0), nullptr);
     ASSERT_FALSE(CEnhanceMgr::Instance()->records.empty());
+    // Opened inside the pet hub, as the hub opens it.
     monkey.openAsApp("CPetFightingNewArrayed");
     CPetFightingNewArrayed* screen = nullptr;
-    for (engine::Node* c : SceneManager::Instance()->getMainScene()->getChildren())
-        if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(c)) screen = s;
+    std::vector<engine::Node*> todo{SceneManager::Instance()->getMainScene()};
+    while (!todo.empty() && screen == nullptr) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        screen = dynamic_cast<CPetFightingNewArrayed*>(n);
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
     ASSERT_NE(screen, nullptr);
     const auto& check = tresk::testkit::windowChecks().at("CPetFightingNewArrayed");
     EXPECT_EQ(check(screen), "");
