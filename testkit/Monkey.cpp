@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/Node.h"
+#include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
@@ -152,6 +153,13 @@ std::map<int, std::string> Monkey::jumpReasons() const {
 const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->visits; }
 const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->found; }
 
+std::map<std::string, int> Monkey::checksRun() const {
+    std::map<std::string, int> out{{Impl::kTablesCheck, 0}};
+    for (const auto& [name, check] : windowChecks()) out[name] = 0;
+    for (const auto& [name, runs] : impl_->checkRuns) out[name] = runs;
+    return out;
+}
+
 std::string Monkey::answerBox(BoxAnswer answer) { return impl_->answerBox(answer, false); }
 std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
 std::string Monkey::jump(int code, const std::string& params) { return impl_->jump(code, params); }
@@ -192,6 +200,8 @@ std::string Monkey::table() const {
     if (impl_->server.runOuts > 0)
         t << "monkey: the hand-over ran out " << impl_->server.runOuts << " times (the walk may part from another run's), last at "
           << impl_->server.lastRunOut << "\n";
+    t << "monkey: checks run:\n";
+    for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

@@ -159,6 +159,9 @@ public:
     };
     const std::map<std::string, SceneVisit>& scenes() const;
     const std::vector<Fault>& faults() const;
+    // Each consistency check (and the tables' check of every window) with the windows it ran
+    // over so far; 0 for one that never met its window.
+    std::map<std::string, int> checksRun() const;
 
 private:
     struct Impl;

@@ -38,37 +38,41 @@ void Monkey::Impl::fault(const std::string& window, const std::string& shape, co
     std::_Exit(5);
 }
 
-// Every open window with a check, searched a few levels down (a hub's children too).
+// Every open window with a check, searched a few levels down (a window inside its owner, a
+// hub's children); and every window's tables against their sources. Each check that met its
+// window is counted: a run that never met one has not checked what it claims.
 std::string Monkey::Impl::checkWindows(const std::string& shape) {
     engine::Scene* scene = running();
     if (scene == nullptr) return "";
     const auto& checks = windowChecks();
     std::string out;
+    auto report = [&](const std::string& window, const std::string& diff) {
+        if (diff.empty()) return;
+        out += (out.empty() ? "" : "; ") + window + ": " + diff;
+        fault(window, shape, diff);
+    };
     std::vector<std::pair<engine::Node*, int>> todo;
     for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
     while (!todo.empty()) {
         auto [n, depth] = todo.back();
         todo.pop_back();
-        std::string cls = monkeyClassOf(n);
+        const std::string cls = monkeyClassOf(n);
         auto seen = windowClass.find(n);
-        auto it = checks.find(seen != windowClass.end() ? seen->second : cls);
+        const std::string name = seen != windowClass.end() ? seen->second : cls;
+        auto it = checks.find(name);
         if (it == checks.end()) it = checks.find(cls);
         if (it != checks.end()) {
-            const std::string diff = it->second(n);
-            if (!diff.empty()) {
-                out += (out.empty() ? "" : "; ") + it->first + ": " + diff;
-                fault(it->first, shape, diff);
-            }
+            checkRuns[it->first]++;
+            report(it->first, it->second(n));
         }
-        // Every window the monkey saw come up: its tables against their sources.
-        if (depth == 0 && seen != windowClass.end()) {
-            const std::string diff = staleTables(n);
-            if (!diff.empty()) {
-                out += (out.empty() ? "" : "; ") + seen->second + ": " + diff;
-                fault(seen->second, shape, diff);
-            }
+        // Every window (one the monkey saw come up, or of a class the makers hold): its tables
+        // against their sources; not just after an open, as some lay their rows out a moment
+        // later (the chat's first reload waits for its opening).
+        if (shape != "open" && (seen != windowClass.end() || makerSet().count(cls))) {
+            checkRuns[kTablesCheck]++;
+            report(name, staleTables(n));
         }
-        if (depth < 2)
+        if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     return out;

@@ -152,7 +152,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
     engine::RefPtr<engine::Node> lastTapped;
-    std::set<std::string> makerClasses;  // every class the window makers hold
+    std::set<std::string> makerClasses;  // every class the window makers hold (makerSet())
+    const std::set<std::string>& makerSet();
 
     int stepNumber() const;
     void note(const std::string& what);
@@ -240,6 +241,8 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     std::vector<Monkey::Fault> found;
     std::set<std::pair<std::string, std::string>> known;  // (window, shape) from the known-faults file
+    std::map<std::string, int> checkRuns;                 // check -> windows it ran over
+    static constexpr const char* kTablesCheck = "(the tables of every window)";
 
     void loadKnownFaults();
     void fault(const std::string& window, const std::string& shape, const std::string& detail);

@@ -128,7 +128,12 @@ void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
 // server; else (no opener, or an opener that opened nothing here) the class under the name and z
 // the app adds it with, into the window that adds it (opened first when it is not up). A lobby
 // window, and one a lobby window owns, opens only in the lobby, as a player meets it.
-std::string Monkey::Impl::openAsApp(const std::string& name) { return openAsApp(name, 0); }
+std::string Monkey::Impl::openAsApp(const std::string& name) {
+    const std::string what = openAsApp(name, 0);
+    // A window that just came up draws what its store holds.
+    checkWindows("open");
+    return what;
+}
 
 std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     baseSettled();
@@ -237,19 +242,22 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
 // The window a widget belongs to: the innermost window class above it up to the top window (a
 // window in its owner's), else the top window's.
 std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
+    for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
+        if (const std::string name = monkeyClassOf(n); makerSet().count(name)) return name;
+    return nameOf(top);
+}
+
+const std::set<std::string>& Monkey::Impl::makerSet() {
     if (makerClasses.empty()) {
         const std::vector<std::string> all = ui::neighbours::WindowMakers::names();
         makerClasses.insert(all.begin(), all.end());
     }
-    for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
-        if (const std::string name = monkeyClassOf(n); makerClasses.count(name)) return name;
-    return nameOf(top);
+    return makerClasses;
 }
 
 // The shown window innermost in the top one: a window its owner opened over itself (the pet
 // hub's map, the card panel's skin window) is what the player faces, as the top window is.
 engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
-    if (makerClasses.empty()) windowUnder(top, top);
     engine::Node* in = top;
     for (int depth = 0; in != nullptr && depth < 6; ++depth) {
         engine::Node* next = nullptr;
@@ -262,7 +270,7 @@ engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
                 auto [n, d] = todo.back();
                 todo.pop_back();
                 if (!n->isVisible()) continue;
-                if (makerClasses.count(monkeyClassOf(n))) next = n;
+                if (makerSet().count(monkeyClassOf(n))) next = n;
                 else if (d < 2)
                     for (engine::Node* c : n->getChildren()) todo.push_back({c, d + 1});
             }
@@ -384,6 +392,7 @@ std::string Monkey::Impl::message() {
     const bool sent = sendBuilt(s, true);
     settle();
     noteNewWindows();
+    checkWindows("hostile message");
     return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
 }
 

@@ -1,0 +1,281 @@
+// The checks by content of the windows that draw a store's records: each drawn row's record
+// (its id, and the values a player reads: names, counts, levels) against the store's record at
+// that place now. A row drawn for a record the store no longer holds, or with another record's
+// values, is a window that missed its store's change. Every check only reads: what the window
+// drew and what the store holds.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "config/achieve/AchieveRecords.h"
+#include "data/achieve/AchievementDataManager.h"
+#include "data/chat/CChatDataMgr.h"
+#include "data/friend/CFriendDataMgr.h"
+#include "data/guild/ClanDataManager.h"
+#include "data/market/MarketDataManager.h"
+#include "data/rank/RankingListManager.h"
+#include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "data/spectator/SpectatorInfoManager.h"
+#include "engine/ui/TableView.h"
+#include "testkit/MonkeyChecks.h"
+#include "ui/common/NodeHelpers.h"
+#include "ui/features/profile/SpectatorHUD.h"
+#include "ui/features/season/RankingListHUD.h"
+#include "ui/features/social/EmailPanel.h"
+#include "ui/features/social/Friend.h"
+#include "ui/features/social/GuildCreateHUD.h"
+#include "ui/features/social/GuildMainHUD.h"
+#include "ui/features/social/GuildShared.h"
+#include "ui/features/store/MarketHUD.h"
+#include "ui/features/store/RechargeHUD.h"
+#include "ui/features/tasks/AchievementHUD.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+bool visibleUpTo(const engine::Node* n, const engine::Node* top) {
+    for (; n != nullptr && n != top; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return n != nullptr && n->isVisible();
+}
+
+// The table shown, and each row it has drawn (a visible row of a cell in its container), with
+// its index: the first row whose check says something.
+std::string eachRow(const engine::ui::TableView* t, const std::function<std::string(long, const engine::Node*)>& row) {
+    if (t == nullptr || t->getContainer() == nullptr || !visibleUpTo(t, nullptr)) return "";
+    for (const engine::Node* c : t->getContainer()->getChildren()) {
+        const auto* cell = dynamic_cast<const engine::ui::TableViewCell*>(c);
+        if (cell == nullptr || cell->getIdx() < 0 || !cell->isVisible()) continue;
+        if (std::string diff = row(cell->getIdx(), cell); !diff.empty()) return diff;
+    }
+    return "";
+}
+
+// The text at that path, "" without one; whether it is shown (up to `top`).
+std::string textAt(const engine::Node* n, const std::string& path) { return nodes::getText(nodes::child(n, path)); }
+bool shownAt(const engine::Node* n, const std::string& path, const engine::Node* top) {
+    const engine::Node* c = nodes::child(n, path);
+    return c != nullptr && visibleUpTo(c, top);
+}
+
+std::string differs(const std::string& what, long row, const std::string& drawn, const std::string& held) {
+    return "row " + std::to_string(row) + " draws " + what + " '" + drawn + "', the store holds '" + held + "' there";
+}
+std::string beyond(long row, size_t held) {
+    return "row " + std::to_string(row) + " is drawn, the store holds " + std::to_string(held) + " records";
+}
+
+// The mail rows: each mail's title and text at its place in the store's mail list; the open
+// page is a mail the store holds, with its title.
+std::string mailRows(engine::Node* window) {
+    auto* mail = dynamic_cast<EmailPanel*>(window);
+    CChatDataMgr* store = CChatDataMgr::existing();
+    if (mail == nullptr || store == nullptr) return "";
+    const auto& mails = store->systemMsg.mails;
+    std::string diff = eachRow(mail->table(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* row = cell->getChildByName("Cell");
+        if (row == nullptr || !row->isVisible()) return "";
+        if (static_cast<size_t>(i) >= mails.size()) return beyond(i, mails.size());
+        const SSystemMsgCell& m = mails[static_cast<size_t>(i)];
+        if (textAt(row, "Title") != m.title) return differs("the title", i, textAt(row, "Title"), m.title);
+        if (textAt(row, "Content") != m.content) return differs("the text", i, textAt(row, "Content"), m.content);
+        return "";
+    });
+    if (!diff.empty()) return diff;
+    const engine::Node* page = nodes::child(mail->root(), "Root/Mail/Page");
+    if (page == nullptr || !visibleUpTo(page, nullptr)) return "";
+    for (const SSystemMsgCell& m : mails)
+        if (m.msgId == mail->selectedId() && m.msgType == mail->selectedType())
+            return textAt(page, "Title") == m.title ? "" : "the open mail's title reads '" + textAt(page, "Title") + "', the store holds '" + m.title + "'";
+    return "the open mail " + std::to_string(mail->selectedId()) + " is one the store no longer holds";
+}
+
+// The friend rows: each row's player (its id) at its place in the list its tab draws.
+std::string friendRows(engine::Node* window) {
+    auto* panel = dynamic_cast<Friend*>(window);
+    if (panel == nullptr || CFriendDataMgr::s_pInstance == nullptr) return "";
+    const std::vector<SFriendInfo>* list = Friend::tabList(panel->currentTab());
+    return eachRow(panel->table(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* row = cell->getChildByName("Cell");
+        if (row == nullptr || !row->isVisible() || !shownAt(row, "Cell_1", cell)) return "";
+        const size_t held = list != nullptr ? list->size() : 0;
+        if (static_cast<size_t>(i) >= held) return beyond(i, held);
+        const std::string& id = (*list)[static_cast<size_t>(i)].userId;
+        return row->getStringTag() == id ? "" : differs("the player", i, row->getStringTag(), id);
+    });
+}
+
+// The market's goods rows: each goods' name at its place in the shown shop's goods.
+std::string marketRows(engine::Node* window) {
+    auto* market = dynamic_cast<MarketHUD*>(window);
+    if (market == nullptr) return "";
+    const std::vector<pto::shop::Goods>* goods = market->currentGoods();
+    return eachRow(market->getTable(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* row = cell->getChildByName("Cell");
+        if (row == nullptr || !row->isVisible()) return "";
+        const size_t held = goods != nullptr ? goods->size() : 0;
+        if (static_cast<size_t>(i) >= held) return beyond(i, held);
+        const std::string& name = (*goods)[static_cast<size_t>(i)].goodsname();
+        return textAt(row, "Name") == name ? "" : differs("the goods", i, textAt(row, "Name"), name);
+    });
+}
+
+// The recharge products: each shown card (its product's place) with that product's name and
+// gems.
+std::string rechargeCards(engine::Node* window) {
+    auto* hud = dynamic_cast<RechargeHUD*>(window);
+    if (hud == nullptr || hud->getRoot() == nullptr || !hud->isVisible()) return "";
+    const auto& products = RechargeManager::s_Instance.m_rechargeItems;
+    std::vector<const engine::Node*> todo{hud->getRoot()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->isVisible()) continue;
+        const std::string& name = n->getName();
+        if ((name == "Type_1" || name == "Type_2") && n->getParent() != nullptr && n->getParent()->getName().rfind("Cell_", 0) == 0) {
+            const long i = n->getTag();
+            if (i < 0 || static_cast<size_t>(i) >= products.size()) return beyond(i, products.size());
+            const auto& p = products[static_cast<size_t>(i)];
+            if (textAt(n, "Name") != p.prodectname()) return differs("the product", i, textAt(n, "Name"), p.prodectname());
+            if (textAt(n, "Num") != std::to_string(p.obaingems()))
+                return differs("the gems", i, textAt(n, "Num"), std::to_string(p.obaingems()));
+            continue;
+        }
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return "";
+}
+
+// The achievements: each shown entry (its place among the reached, then the missed ones) with
+// its achievement's name.
+std::string achievementEntries(engine::Node* window) {
+    auto* hud = dynamic_cast<AchievementHUD*>(window);
+    if (hud == nullptr) return "";
+    const AchievementDataManager& store = AchievementDataManager::s_Instance;
+    const size_t reached = store.awarded().size(), total = reached + store.loss().size();
+    return eachRow(hud->table(), [&](long, const engine::Node* cell) -> std::string {
+        const engine::Node* row = cell->getChildByName("Cell");
+        for (int c = 1; row != nullptr && c <= 3; ++c) {
+            const engine::Node* entry = row->getChildByName("Cell_" + std::to_string(c));
+            if (entry == nullptr || !entry->isVisible()) continue;
+            const long i = entry->getTag();
+            if (i < 0 || static_cast<size_t>(i) >= total) return beyond(i, total);
+            const auto u = static_cast<size_t>(i);
+            const int id = u < reached ? store.awarded()[u]->id : store.loss()[u - reached]->id;
+            const auto* conf = zeph::xconf::TableConfigs::get<config::achieve::AchievementConfig>(id);
+            if (conf != nullptr && textAt(entry, "Name") != conf->Name) return differs("the achievement", i, textAt(entry, "Name"), conf->Name);
+        }
+        return "";
+    });
+}
+
+// The live matches: each shown player panel (its match's place) with that match's praise and
+// watcher counts.
+std::string liveMatches(engine::Node* window) {
+    auto* hud = dynamic_cast<SpectatorHUD*>(window);
+    if (hud == nullptr) return "";
+    const auto& matches = SpectatorInfoManager::s_Instance.m_obList;
+    return eachRow(hud->table(), [&](long, const engine::Node* cell) -> std::string {
+        for (int k = 1; k <= 2; ++k) {
+            const engine::Node* panel = nodes::child(cell, "Cell/Player_" + std::to_string(k));
+            if (panel == nullptr) panel = nodes::child(cell, "Player_" + std::to_string(k));
+            if (panel == nullptr || !panel->isVisible()) continue;
+            const long i = panel->getTag();
+            if (i < 0 || static_cast<size_t>(i) >= matches.size()) return beyond(i, matches.size());
+            const auto& m = matches[static_cast<size_t>(i)];
+            if (textAt(panel, "WatchingNum") != std::to_string(m.obnumber()))
+                return differs("the watchers", i, textAt(panel, "WatchingNum"), std::to_string(m.obnumber()));
+            if (textAt(panel, "HotNum") != std::to_string(m.playerinfo().obpraisecount()))
+                return differs("the praise", i, textAt(panel, "HotNum"), std::to_string(m.playerinfo().obpraisecount()));
+        }
+        return "";
+    });
+}
+
+// The guild window: each member row with its member's level and contribution, each applicant
+// row's buttons with its applicant, at their places in the guild store.
+std::string guildRows(engine::Node* window) {
+    auto* hud = dynamic_cast<GuildMainHUD*>(window);
+    if (hud == nullptr) return "";
+    const auto& guild = guildui::ownGuild();
+    std::string diff = eachRow(hud->memberTable(), [&](long i, const engine::Node* cell) -> std::string {
+        if (nodes::child(cell, "Cell/Num") == nullptr || textAt(cell, "Cell/Num").empty()) return "";
+        if (i >= guild.memberlist_size()) return beyond(i, static_cast<size_t>(guild.memberlist_size()));
+        const auto& m = guild.memberlist(static_cast<int>(i));
+        const std::string level = "Lv." + std::to_string(m.baseinfo().level());
+        if (textAt(cell, "Cell/Num") != level) return differs("the member level", i, textAt(cell, "Cell/Num"), level);
+        if (textAt(cell, "Cell/Soul") != std::to_string(m.totalexp()))
+            return differs("the contribution", i, textAt(cell, "Cell/Soul"), std::to_string(m.totalexp()));
+        return "";
+    });
+    if (!diff.empty()) return diff;
+    const auto& applicants = ClanDataManager::s_Instance.applyInfo;
+    return eachRow(hud->applicantTable(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* yes = nodes::child(cell, "Cell_1/Btn_Yes");
+        if (yes == nullptr || yes->getStringTag().empty()) return "";
+        if (i >= applicants.applylist_size()) return beyond(i, static_cast<size_t>(applicants.applylist_size()));
+        const std::string& id = applicants.applylist(static_cast<int>(i)).baseinfo().userid();
+        return yes->getStringTag() == id ? "" : differs("the applicant", i, yes->getStringTag(), id);
+    });
+}
+
+// The guild list: each drawn guild is one the store's list (the random or the searched one)
+// holds now.
+std::string guildList(engine::Node* window) {
+    auto* hud = dynamic_cast<GuildCreateHUD*>(window);
+    if (hud == nullptr) return "";
+    std::set<std::string> held;
+    for (const auto* list : {&ClanDataManager::s_Instance.randGuildList, &ClanDataManager::s_Instance.searchGuildList})
+        for (const auto& g : list->guildinfo()) held.insert(g.baseinfo().name());
+    return eachRow(hud->table(), [&](long i, const engine::Node* cell) -> std::string {
+        if (cell->getTag() != i || nodes::child(cell, "Cell/Name") == nullptr) return "";
+        const std::string name = textAt(cell, "Cell/Name");
+        return held.count(name) ? "" : "row " + std::to_string(i) + " draws the guild '" + name + "', which no list of the guild store holds";
+    });
+}
+
+// The ranking: each row's player (or guild) name at its place in the shown ranking.
+std::string rankingRows(engine::Node* window) {
+    auto* hud = dynamic_cast<RankingListHUD*>(window);
+    if (hud == nullptr) return "";
+    const RankingListManager& store = RankingListManager::s_Instance;
+    const bool guilds = hud->shownRankType() == RankingListHUD::kGuildRank;
+    return eachRow(hud->table(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* row = cell->getChildByName("Cell");
+        if (row == nullptr) row = cell->getChildren().empty() ? nullptr : cell->getChildren().front();
+        if (row == nullptr || !row->isVisible()) return "";
+        const size_t held = guilds ? store.getGuildRankingList(hud->shownGlobal()).size()
+                                   : store.getRankingList(hud->shownRankType(), hud->shownGlobal()).size();
+        if (static_cast<size_t>(i) >= held) return beyond(i, held);
+        if (guilds) {
+            const std::string& name = store.getGuildRankingList(hud->shownGlobal())[static_cast<size_t>(i)].guildName;
+            return textAt(row, "Guild/GuildName") == name ? "" : differs("the guild", i, textAt(row, "Guild/GuildName"), name);
+        }
+        const std::string name =
+            RoleInfoManager::getSimpleName(store.getRankingList(hud->shownRankType(), hud->shownGlobal())[static_cast<size_t>(i)].nickName);
+        return textAt(row, "Player/Name") == name ? "" : differs("the player", i, textAt(row, "Player/Name"), name);
+    });
+}
+
+}  // namespace
+
+const std::map<std::string, WindowCheck>& storeWindowChecks() {
+    static const std::map<std::string, WindowCheck> checks = {
+        {"EmailPanel", mailRows},
+        {"Friend", friendRows},
+        {"MarketHUD", marketRows},
+        {"RechargeHUD", rechargeCards},
+        {"AchievementHUD", achievementEntries},
+        {"SpectatorHUD", liveMatches},
+        {"GuildMainHUD", guildRows},
+        {"GuildCreateHUD", guildList},
+        {"RankingListHUD", rankingRows},
+    };
+    return checks;
+}
+
+}  // namespace tresk::testkit
