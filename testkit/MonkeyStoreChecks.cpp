@@ -11,7 +11,13 @@
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "data/achieve/AchievementDataManager.h"
+#include "data/activity/ActivityDataManager.h"
+#include "data/activity/SevenDaysInfoManager.h"
 #include "data/chat/CChatDataMgr.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/island/PetWeaponDataManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/guild/ClanDataManager.h"
 #include "data/market/MarketDataManager.h"
@@ -19,9 +25,16 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "testkit/MonkeyChecks.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/activities/ActivityPanel.h"
+#include "ui/features/activities/SevenDaysHUD.h"
+#include "ui/features/enhance/island/WeaponView.h"
+#include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/features/petfight/CPetFightingTeamInfo.h"
+#include "ui/features/profile/RoleInfoHUD.h"
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/EmailPanel.h"
@@ -261,6 +274,109 @@ std::string rankingRows(engine::Node* window) {
     });
 }
 
+// The seven days: each shown day's signed and claimable marks as the store's sign count says.
+std::string sevenDays(engine::Node* window) {
+    auto* hud = dynamic_cast<SevenDaysHUD*>(window);
+    if (hud == nullptr || hud->root() == nullptr) return "";
+    const SevenDaysInfoManager& store = SevenDaysInfoManager::s_pSevenDaysInfoManager;
+    for (int i = 0; i < 7; ++i) {
+        const engine::Node* day = nodes::child(hud->root(), "Root/Wnd/Main/ScrollView/Layout/Cell_" + std::to_string(i + 1));
+        if (day == nullptr || !day->isVisible()) continue;
+        if (static_cast<size_t>(i) >= store.m_dayRewards.size())
+            return "day " + std::to_string(i + 1) + " is shown, the store holds " + std::to_string(store.m_dayRewards.size()) + " days";
+        const bool isSigned = i < store.m_signTimes, claimable = store.m_todayCanSign && i == store.m_signTimes;
+        const engine::Node* pass = day->getChildByName("Pass");
+        const engine::Node* hot = day->getChildByName("Btn_Hot");
+        if (pass != nullptr && pass->isVisible() != isSigned)
+            return "day " + std::to_string(i + 1) + (isSigned ? " shows unsigned" : " shows signed") + ", the store has " +
+                   std::to_string(store.m_signTimes) + " days signed";
+        if (hot != nullptr && hot->isVisible() != claimable)
+            return "day " + std::to_string(i + 1) + (claimable ? " shows no claim" : " shows a claim") + ", the store has " +
+                   std::to_string(store.m_signTimes) + " days signed" + (store.m_todayCanSign ? " and today open" : "");
+    }
+    return "";
+}
+
+// The profile: the name its first page shows is the shown player's name in the role store (a
+// store cleared by a logout leaves the old scene's windows for that frame).
+std::string profileName(engine::Node* window) {
+    auto* hud = dynamic_cast<RoleInfoHUD*>(window);
+    if (hud == nullptr || hud->nameText().empty() || hud->currentPage() != 0) return "";
+    const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+    if (roles.m_selfInfo.userId.empty()) return "";
+    const RoleInfo& r = hud->ownProfile() ? roles.m_selfInfo : roles.m_otherInfo;
+    std::string tag;
+    const std::string name = RoleInfoManager::getSimpleName(r.nickName, &tag) + tag;
+    return hud->nameText() == name ? "" : "the profile shows the name '" + hud->nameText() + "', the role store holds '" + name + "'";
+}
+
+// The hero list keeps the hero store's records by address: each must be a record the store
+// holds now (compared, never read).
+std::string heroRecords(engine::Node* window) {
+    auto* hud = dynamic_cast<HeroUpgradeHUD*>(window);
+    if (hud == nullptr) return "";
+    const auto& heroes = HeroUpgradeDataManager::s_Instance.heroes;
+    std::set<const HeroUpgradeInfo*> held;
+    for (const auto& [id, info] : heroes) held.insert(&info);
+    const auto& list = hud->getHeroList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!held.count(list[i]))
+            return "row " + std::to_string(i) + " of the hero list is a record the hero store no longer holds";
+    return "";
+}
+
+// The weapon island's pet bar counts the island store's pets.
+std::string islandPets(engine::Node* window) {
+    auto* island = dynamic_cast<WeaponView*>(window);
+    if (island == nullptr || PetWeaponDataManager::Instance() == nullptr) return "";
+    const engine::Node* bar = nodes::child(island->getRoot(), "Root/Assign/Bar_Pet");
+    if (bar == nullptr || !visibleUpTo(bar, nullptr) || textAt(bar, "Tab/Number").empty()) return "";
+    const size_t held = PetWeaponDataManager::Instance()->getEnhancePetList().size();
+    return textAt(bar, "Tab/Number") == std::to_string(held)
+               ? ""
+               : "the pet bar counts " + textAt(bar, "Tab/Number") + " pets, the island store holds " + std::to_string(held);
+}
+
+// The team's pet page: every pet of the owned rows (all but the last, the pets not owned) is
+// one the card store holds as owned now.
+std::string teamInfoPets(engine::Node* window) {
+    auto* info = dynamic_cast<CPetFightingTeamInfo*>(window);
+    CEnhanceMgr* cards = CEnhanceMgr::existing();
+    if (info == nullptr || cards == nullptr) return "";
+    auto* list = dynamic_cast<engine::ui::ListView*>(nodes::child(info->getRoot(), "Root/Page_1/List"));
+    if (list == nullptr || !visibleUpTo(list, nullptr) || list->getItems().size() < 2) return "";
+    for (size_t r = 0; r + 1 < list->getItems().size(); ++r) {
+        auto* pets = dynamic_cast<engine::ui::ListView*>(list->getItems()[r]->getChildByName("List"));
+        if (pets == nullptr) continue;
+        for (const engine::ui::Widget* cell : pets->getItems()) {
+            const engine::Node* icon = cell->getChildByName("Icon");
+            if (icon == nullptr || icon->getTag() <= 0) continue;
+            const SEnhanceInfoWithConfig* pet = cards->FindEnhanceInfoByID(icon->getTag());
+            if (pet == nullptr || !CPetFightingModel::ownsCard(pet))
+                return "row " + std::to_string(r) + " draws pet " + std::to_string(icon->getTag()) + " as owned, which the card store " +
+                       (pet == nullptr ? "does not hold" : "holds as not owned");
+        }
+    }
+    return "";
+}
+
+// The activity panel's sub-tabs: each one's title is an activity the store's list holds now.
+std::string activityTabs(engine::Node* window) {
+    auto* panel = dynamic_cast<ActivityPanel*>(window);
+    if (panel == nullptr || panel->activityList() == nullptr || !visibleUpTo(panel->activityList(), nullptr)) return "";
+    const auto* held = ActivityDataManager::Instance()->getPictureCacheData();
+    std::set<std::string> titles;
+    if (held != nullptr)
+        for (const auto& a : held->act()) titles.insert(a.actconfig().title());
+    for (const engine::ui::Widget* cell : panel->activityList()->getItems()) {
+        const engine::Node* tag = nodes::child(cell, "Normal/Tag");
+        if (tag == nullptr || !cell->isVisible()) continue;
+        if (!titles.count(textAt(cell, "Normal/Tag")))
+            return "a sub-tab shows the activity '" + textAt(cell, "Normal/Tag") + "', which the activity store's list does not hold";
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
@@ -274,6 +390,12 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"GuildMainHUD", guildRows},
         {"GuildCreateHUD", guildList},
         {"RankingListHUD", rankingRows},
+        {"SevenDaysHUD", sevenDays},
+        {"RoleInfoHUD", profileName},
+        {"HeroUpgradeHUD", heroRecords},
+        {"WeaponView", islandPets},
+        {"CPetFightingTeamInfo", teamInfoPets},
+        {"ActivityPanel", activityTabs},
     };
     return checks;
 }
