@@ -3,7 +3,9 @@
 // that place now. A row drawn for a record the store no longer holds, or with another record's
 // values, is a window that missed its store's change. Every check only reads: what the window
 // drew and what the store holds.
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "data/guild/ClanDataManager.h"
 #include "data/market/MarketDataManager.h"
 #include "data/rank/RankingListManager.h"
+#include "data/room/RoomMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -33,8 +36,11 @@
 #include "ui/features/activities/SevenDaysHUD.h"
 #include "ui/features/enhance/island/WeaponView.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/features/petegg/PetEggCost.h"
+#include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/profile/RoleInfoHUD.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/EmailPanel.h"
@@ -377,6 +383,35 @@ std::string activityTabs(engine::Node* window) {
     return "";
 }
 
+// The room lobby's rooms: each row's room (its join button's place) with that room's head
+// count, at its place in the room store's list.
+std::string lobbyRooms(engine::Node* window) {
+    auto* lobby = dynamic_cast<GameLobby*>(window);
+    if (lobby == nullptr) return "";
+    const pto::room::SRoomList& rooms = RoomMgr::Instance()->roomList();
+    return eachRow(lobby->getRoomTableView(), [&](long i, const engine::Node* cell) -> std::string {
+        const engine::Node* hot = nodes::child(cell, "Cell/Btn_Hot");
+        if (hot == nullptr || hot->getTag() != i) return "";
+        if (i >= rooms.roomlist_size()) return beyond(i, static_cast<size_t>(rooms.roomlist_size()));
+        const auto& r = rooms.roomlist(static_cast<int>(i));
+        const std::string count = std::to_string(r.curnum()) + "/" + std::to_string(r.maxnum());
+        const std::string drawn = textAt(cell, r.curnum() >= r.maxnum() ? "Cell/Count_Full/Num" : "Cell/Count/Num");
+        return drawn == count ? "" : differs("the head count", i, drawn, count);
+    });
+}
+
+// The egg machine's chest progress: the opens the egg store's plans count.
+std::string eggChests(engine::Node* window) {
+    auto* machine = dynamic_cast<PetEggView*>(window);
+    if (machine == nullptr || machine->getRoot() == nullptr) return "";
+    const int64_t opens = static_cast<int64_t>(petegg::plan(petegg::kMachineTwoSingle).recopentimes()) +
+                          10 * static_cast<int64_t>(petegg::plan(petegg::kMachineTwoTen).recopentimes());
+    const auto held = static_cast<int>(std::clamp<int64_t>(opens, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return machine->chestProgress() == held ? ""
+                                            : "the chests count " + std::to_string(machine->chestProgress()) +
+                                                  " opens, the egg store's plans count " + std::to_string(held);
+}
+
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
@@ -396,6 +431,8 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"WeaponView", islandPets},
         {"CPetFightingTeamInfo", teamInfoPets},
         {"ActivityPanel", activityTabs},
+        {"GameLobby", lobbyRooms},
+        {"PetEggView", eggChests},
     };
     return checks;
 }
