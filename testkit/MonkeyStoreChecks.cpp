@@ -28,6 +28,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "data/task/AssignTaskDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "testkit/MonkeyChecks.h"
@@ -35,6 +36,7 @@
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/activities/SevenDaysHUD.h"
 #include "ui/features/enhance/island/WeaponView.h"
+#include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/petegg/PetEggCost.h"
 #include "ui/features/petegg/PetEggView.h"
@@ -412,6 +414,37 @@ std::string eggChests(engine::Node* window) {
                                                   " opens, the egg store's plans count " + std::to_string(held);
 }
 
+// The growth tasks: each shown task cell (its buttons carry the task) claimable or done as the
+// task store has that task now, and a task the store holds.
+std::string growthTasks(engine::Node* window) {
+    auto* hud = dynamic_cast<GrowupHUD*>(window);
+    if (hud == nullptr || hud->root() == nullptr) return "";
+    const AssignTaskDataManager& store = AssignTaskDataManager::s_pInstance;
+    std::map<int, const AssignTaskData*> held;
+    for (int type = 0; type < kAssignTaskTypeCount; ++type)
+        for (const AssignTaskData& t : store.getAssignTasksByType(type)) held.emplace(t.id, &t);
+    std::vector<const engine::Node*> todo{hud->root()};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (!n->isVisible()) continue;
+        const engine::Node* get = n->getChildByName("Btn_Get");
+        const engine::Node* go = n->getChildByName("Btn_Go");
+        const engine::Node* done = n->getChildByName("Finish");
+        if (get != nullptr && go != nullptr && done != nullptr && get->getTag() == go->getTag() && get->getTag() > 0) {
+            auto it = held.find(get->getTag());
+            if (it == held.end()) return "a task cell shows task " + std::to_string(get->getTag()) + ", which the task store does not hold";
+            const int status = it->second->status;
+            if (get->isVisible() != (status == 2) || done->isVisible() != (status == 3))
+                return "task " + std::to_string(get->getTag()) + " shows " + (get->isVisible() ? "claimable" : done->isVisible() ? "done" : "under way") +
+                       ", the task store has it at status " + std::to_string(status);
+            continue;
+        }
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
@@ -433,6 +466,7 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"ActivityPanel", activityTabs},
         {"GameLobby", lobbyRooms},
         {"PetEggView", eggChests},
+        {"GrowupHUD", growthTasks},
     };
     return checks;
 }
