@@ -117,6 +117,9 @@ bool Monkey::step() {
 int Monkey::run(int steps) {
     for (int k = 0; k < steps; ++k)
         if (!step()) break;
+    // The scene the run ends in has its ledger checked too.
+    impl_->ledgerAfter(impl_->sceneNow);
+    impl_->sceneDefaults = korvo_util::seams::defaultsRun();
     return 0;
 }
 
@@ -154,7 +157,7 @@ const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return
 const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->found; }
 
 std::map<std::string, int> Monkey::checksRun() const {
-    std::map<std::string, int> out{{Impl::kTablesCheck, 0}};
+    std::map<std::string, int> out{{Impl::kTablesCheck, 0}, {Impl::kLedgerCheck, 0}};
     for (const auto& [name, check] : windowChecks()) out[name] = 0;
     for (const auto& [name, runs] : impl_->checkRuns) out[name] = runs;
     return out;
@@ -202,6 +205,9 @@ std::string Monkey::table() const {
           << impl_->server.lastRunOut << "\n";
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
+    std::string ledger;
+    for (const std::string& scene : impl_->ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
+    t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

@@ -38,6 +38,7 @@
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "util/Seams.h"
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
@@ -263,8 +264,16 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string state = "never tried";
     } relayRun;
 
+    // The seam defaults that had run when the scene now running came, and the ledger's
+    // problems met so far.
+    korvo_util::seams::DefaultsRun sceneDefaults;
+    std::set<std::string> ledgerSeen;
+    std::set<std::string> ledgerScenes;  // the scenes the ledger was checked after
+    static constexpr const char* kLedgerCheck = "(the seam ledger after each scene)";
+
     static std::string sceneName(int type);
     void noteScene(float dt);
+    void ledgerAfter(const std::string& scene);
     std::string scene();
     bool relayBattleRunning() const;
     void endRelayBattle();

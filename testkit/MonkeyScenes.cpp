@@ -12,6 +12,7 @@
 #include "room/room.pb.h"
 #include "session/BattleNet.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/Spawn.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
@@ -46,10 +47,22 @@ void Monkey::Impl::noteScene(float dt) {
     std::string now = sceneName(sm()->getSceneType());
     if (now == "battle" && relayRun.relay != nullptr) now = "battle over the relay";
     if (now != sceneNow) {
+        ledgerAfter(sceneNow);
         sceneNow = now;
         visits[now].entered++;
+        sceneDefaults = korvo_util::seams::defaultsRun();
     }
     visits[now].seconds += dt;
+}
+
+// The seam ledger's check over a stay in a scene: a default that ran there and the waiting list
+// does not name is a seam nobody answers in that scene (each problem said once).
+void Monkey::Impl::ledgerAfter(const std::string& scene) {
+    if (scene.empty()) return;
+    checkRuns[kLedgerCheck]++;
+    ledgerScenes.insert(scene);
+    for (const std::string& p : unlistedDefaults(sceneDefaults, waitingListPath()))
+        if (ledgerSeen.insert(p).second) fault("scene " + scene, "ledger", p);
 }
 
 // The app's ways into its other scenes, and back: the city on the server's answer to the
