@@ -72,7 +72,7 @@ bool Monkey::step() {
     const int64_t waited0 = monkeyRunQueueWaitNs();
     i.watchdog.stepStarted(t0);
     i.server.waitedNs = 0;
-    i.relayRun.stepNs = 0;
+    i.relayRun.stepFrames = 0;
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         MonkeyJournal::add(std::to_string(stepNumber_) + ": back to the lobby");

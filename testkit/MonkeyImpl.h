@@ -181,7 +181,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string openAsApp(const std::string& name, int depth);
     std::string windowUnder(engine::Node* widget, engine::Node* top);
     engine::Node* innermostWindow(engine::Node* top);
-    std::string tap();
+    std::string tap(bool answer = false);
     static engine::ui::Widget* closeButton(engine::Node* window);
     std::string close();
     std::string message();
@@ -260,7 +260,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         int messages = 0;   // battle and proxy messages that reached it
         int battles = 0;
         std::string stalled;  // why the hand-over of this battle stopped
-        int64_t stepNs = 0;   // the relay hand-over's wall time in this step
+        int stepFrames = 0;   // the frames of this step the hand-over ran
         std::string state = "never tried";
     } relayRun;
 

@@ -27,7 +27,8 @@ namespace {
 constexpr int kRelayMap = 1001;  // the sample's battle map
 constexpr int kRelayEntryFrames = 120;
 constexpr int64_t kRelayEntryNs = 8'000'000'000;  // only when the waits run out: under the watchdog's bound
-constexpr int64_t kRelayStepBudgetNs = 1'500'000'000;
+// The frames of one step the battle over the relay is waited for (a reconnect runs 200).
+constexpr int kRelayStepFrames = 90;
 }  // namespace
 
 std::string Monkey::Impl::sceneName(int type) {
@@ -209,29 +210,26 @@ void Monkey::Impl::relayHandOver() {
     struct Waited {
         Monkey::Impl& m;
         int64_t from;
-        ~Waited() {
-            m.server.waitedNs += monkeyWallNs() - from;
-            m.relayRun.stepNs += monkeyWallNs() - from;
-        }
+        ~Waited() { m.server.waitedNs += monkeyWallNs() - from; }
     } waited{*this, started};
     const auto bound = std::chrono::milliseconds(500);
     const auto passes = [net](uint64_t from) { return [net, from] { return net->passCount() >= from + 2; }; };
     // The relay still ticks once a frame when a wait ran out (a paused connection, a relay
     // at its limit), but the battle waits no more: a stalled battle must not stall the walk.
-    // A step of many frames (a reconnect's) spends its budget, then goes on unwaited.
-    if (relayRun.stalled.empty() && relayRun.stepNs > kRelayStepBudgetNs) {
-        relayRun.stalled = "the relay hand-over took over 1.5 s in one step";
-        std::fprintf(stderr, "monkey: step %d: %s; this battle's frames may part from another run's\n", stepNumber(),
-                     relayRun.stalled.c_str());
-    }
-    if (relayRun.stalled.empty()) {
+    // A step of many frames (a reconnect's) waits so many of them, then goes on unwaited to its
+    // end: where it stops is the walk's, as the frames are.
+    const bool waitThisFrame = ++relayRun.stepFrames <= kRelayStepFrames;
+    if (relayRun.stepFrames == kRelayStepFrames + 1)
+        std::fprintf(stderr, "monkey: step %d: the relay hand-over waits no more after %d frames of this step; this battle's frames may part from another run's\n",
+                     stepNumber(), kRelayStepFrames);
+    if (relayRun.stalled.empty() && waitThisFrame) {
         if (!LoopbackTcpServer::waitUntil([net] { return net->pendingCommands() == 0; }, bound))
             relayRun.stalled = "the battle connection's queue did not go out";
         else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))
             relayRun.stalled = "the battle connection's thread did not run";
     }
     const int tick = relayRun.relay->step();
-    if (!relayRun.stalled.empty()) return;
+    if (!relayRun.stalled.empty() || !waitThisFrame) return;
     if (!LoopbackTcpServer::waitUntil([this, tick] { return relayRun.relay->ticks() >= tick; }, bound))
         relayRun.stalled = "the relay did not tick";
     else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))

@@ -282,7 +282,7 @@ engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
     return in;
 }
 
-std::string Monkey::Impl::tap() {
+std::string Monkey::Impl::tap(bool answer) {
     engine::Node* top = topWindow();
     engine::Node* root = top != nullptr ? top : running();
     if (root == nullptr) return "tap: no scene";
@@ -309,12 +309,17 @@ std::string Monkey::Impl::tap() {
     lastTapped = engine::RefPtr<engine::Node>(top);
     const std::string what = nameOf(top) + "/" + w->getName();
     const bool moveOut = chance(15);
+    // Mostly the server answers what the tap asked, as it answers an opener's requests; the
+    // other times it has not yet (the shapes of a request left out take the tap unanswered).
+    const bool answered = answer && chance(75);
+    if (answered) server.takeRequests();  // what earlier steps asked is theirs
     note("tap " + what);
     if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
     touch(centreOf(w), moveOut);
     frames(2);
+    const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
     noteNewWindows();
-    return std::string("tap ") + what + (moveOut ? " (moved out)" : "");
+    return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }
 
 engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
@@ -592,7 +597,7 @@ std::string Monkey::Impl::anyStep() {
     if (shownBox().root != nullptr && chance(60)) return box();
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
-    if (roll < 104) return tap();
+    if (roll < 104) return tap(true);
     if (roll < 126) return close();
     if (roll < 160) return message();
     if (roll < 178) return time();
