@@ -187,6 +187,9 @@ std::string Monkey::table() const {
         std::snprintf(line, sizeof line, "monkey: %-40s %7d %7d %7d\n", name.c_str(), c.opened, c.tapped, c.closed);
         t << line;
     }
+    std::string byApp;
+    for (const auto& [name, n] : impl_->appOpened) byApp += (byApp.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    t << "monkey: opened by the app (an opener, a jump, an answer): " << (byApp.empty() ? "none" : byApp) << "\n";
     const auto never = neverOpened();
     t << "monkey: never opened: " << never.size() << "\n";
     for (const auto& [name, why] : never) t << "monkey:   " << name << ": " << why << "\n";
@@ -216,8 +219,8 @@ std::string Monkey::table() const {
       << (impl_->relayRun.battles > 0 && impl_->relayRun.messages == 0 ? " (the last battle: " + impl_->relayRun.state + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
     t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
-         "battle over the relay by the team room (the sample lacks the room maps' GameOpenConfig rows: the match start is "
-         "answered directly); the Yes of the equipment compose (sent a second later), the replay save and delete (local "
+         "battle over the relay by a room's match-up (the scripted server answers no match-up with a match start: the "
+         "monkey sends the match start itself); the Yes of the equipment compose (sent a second later), the replay save and delete (local "
          "files) and the workshop comment delete and revert (HTTP, a download): no request for the box check\n";
     return t.str();
 }

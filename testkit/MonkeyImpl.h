@@ -123,6 +123,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::map<std::string, std::string> makerNull;  // class -> why it never opened
     std::set<std::string> openedByMaker;
     std::map<int32_t, int> jumpOpened;                       // code -> windows it opened
+    std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
     std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
     engine::Scene* baseScene = nullptr;
     std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children

@@ -181,7 +181,10 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
             if (seen.count(w.get())) continue;
             const std::string name = monkeyClassOf(w.get());
             // One inside another window (a room under the top one) is no child of the scene's.
-            if (!windowClass.count(w.get())) m.counts_[name].opened++;
+            if (!windowClass.count(w.get())) {
+                m.counts_[name].opened++;
+                appOpened[name]++;
+            }
             jumpOpened[code]++;
             jumpWhy.erase(code);
             return name;
@@ -225,13 +228,14 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
               (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
     else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
-    else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
     else if (room.asked && room.window.empty()) why = room.why;
     else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
     else if (!asked.empty() && !answered.empty())
         why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
     else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";
-    else if (PopBoxesManager::Instance()->isExistShowingBox()) why = "a box showed instead";
+    else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
+    else if (PopBoxesManager::Instance()->isExistShowingBox())
+        why = std::string("a ") + (*shownBox().kind != '\0' ? shownBox().kind : "box") + " showed instead";
     else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
         why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
               " refused these parameters ('" + params + "'): nothing asked, no tip";

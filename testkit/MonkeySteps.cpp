@@ -172,6 +172,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
             windowClass.erase(before.get());
             windowClass[w] = name;
             m.counts_[name].opened++;
+            appOpened[name]++;
             noteTappable(name, w);
             openedByMaker.insert(name);
             makerNull.erase(name);

@@ -58,10 +58,12 @@ namespace tresk::testkit {
 
 namespace {
 
+// Shown: the node and its parents visible, up to `top` (the scene's root when null).
 bool visibleUpTo(const engine::Node* n, const engine::Node* top) {
+    if (n == nullptr) return false;
     for (; n != nullptr && n != top; n = n->getParent())
         if (!n->isVisible()) return false;
-    return n != nullptr && n->isVisible();
+    return true;
 }
 
 // The table shown, and each row it has drawn (a visible row of a cell in its container), with
@@ -305,13 +307,11 @@ std::string sevenDays(engine::Node* window) {
     return "";
 }
 
-// The profile: the name its first page shows is the shown player's name in the role store (a
-// store cleared by a logout leaves the old scene's windows for that frame).
+// The profile: the name its first page shows is the shown player's name in the role store.
 std::string profileName(engine::Node* window) {
     auto* hud = dynamic_cast<RoleInfoHUD*>(window);
     if (hud == nullptr || hud->nameText().empty() || hud->currentPage() != 0) return "";
     const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    if (roles.m_selfInfo.userId.empty()) return "";
     const RoleInfo& r = hud->ownProfile() ? roles.m_selfInfo : roles.m_otherInfo;
     std::string tag;
     const std::string name = RoleInfoManager::getSimpleName(r.nickName, &tag) + tag;
@@ -448,7 +448,16 @@ std::string growthTasks(engine::Node* window) {
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
-    static const std::map<std::string, WindowCheck> checks = {
+    // A logout read inside a frame clears the stores under the leaving scene's windows for that
+    // frame: they draw no more, and are not checked while no account is in.
+    static const auto loggedIn = [](WindowCheck check) -> WindowCheck {
+        return [check = std::move(check)](engine::Node* window) {
+            return RoleInfoManager::s_Instance.m_selfInfo.userId.empty() ? std::string() : check(window);
+        };
+    };
+    static const std::map<std::string, WindowCheck> checks = [] {
+        std::map<std::string, WindowCheck> all;
+        for (auto& [name, check] : std::map<std::string, WindowCheck>{
         {"EmailPanel", mailRows},
         {"Friend", friendRows},
         {"MarketHUD", marketRows},
@@ -467,7 +476,10 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"GameLobby", lobbyRooms},
         {"PetEggView", eggChests},
         {"GrowupHUD", growthTasks},
-    };
+             })
+            all.emplace(name, loggedIn(check));
+        return all;
+    }();
     return checks;
 }
 

@@ -157,6 +157,7 @@ void Monkey::Impl::noteNewWindows() {
         const std::string name = monkeyClassOf(c);
         windowClass[c] = name;
         m.counts_[name].opened++;
+        appOpened[name]++;
     }
     for (auto it = windowClass.begin(); it != windowClass.end();)
         it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);

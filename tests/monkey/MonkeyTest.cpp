@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
+#include "data/chat/CChatDataMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
@@ -26,6 +28,7 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
+#include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -216,6 +219,72 @@ TEST(MonkeyStep, AJumpThatCannotOpenReportsItsReason) {
     ASSERT_TRUE(reasons.count(13000));
     EXPECT_NE(reasons.at(13000).find("tip"), std::string::npos) << reasons.at(13000);
     EXPECT_FALSE(reasons.count(8000)) << "the mail jump opens the mail window: " << reasons.at(8000);
+}
+
+// The mail jump (8000) opens the mail box through the lobby's opener. With the maker giving a
+// window of another class under the mail box's name, the jump opened the code's window no more:
+// it is not counted, and its reason says what came instead.
+class MonkeyOtherMailWindow : public EmailPanel {
+public:
+    static MonkeyOtherMailWindow* create() { return engine::createObject<MonkeyOtherMailWindow>(); }
+};
+
+TEST(MonkeyStep, AJumpWhoseCodeOpensAnotherWindowIsNotCounted) {
+    for (const bool other : {false, true}) {
+        tresk::testkit::Monkey monkey(stepOptions());
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (other)
+            ui::neighbours::WindowMakers::install(EmailPanel::kClassName,
+                                                  []() -> engine::Node* { return MonkeyOtherMailWindow::create(); });
+        const std::string what = monkey.jump(8000, "");
+        const auto reasons = monkey.jumpReasons();
+        if (!other) {
+            EXPECT_FALSE(reasons.count(8000)) << what;
+            continue;
+        }
+        ASSERT_TRUE(reasons.count(8000)) << what;
+        EXPECT_NE(reasons.at(8000).find("opened MonkeyOtherMailWindow, not EmailPanel"), std::string::npos) << reasons.at(8000);
+        EXPECT_EQ(monkey.counts().at("MonkeyOtherMailWindow").opened, 1);
+    }
+}
+
+// The mail box draws the mail store's mails, a row each: a row left on a mail the store changed
+// or dropped without the box's redraw fails the check by content, with its row; the box redrawn
+// from the store passes.
+TEST(MonkeyStep, AWindowDrawingAStaleRecordFailsTheCheckByContent) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp("EmailPanel");
+    auto* mail = dynamic_cast<EmailPanel*>(SceneManager::Instance()->getMainScene()->getChildByName("Email"));
+    ASSERT_NE(mail, nullptr);
+    const auto& check = tresk::testkit::windowChecks().at("EmailPanel");
+    auto& mails = CChatDataMgr::Instance()->systemMsg.mails;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* said;
+    } cases[] = {
+        {"a mail retitled", [&mails] { mails[0].title = "Retitled"; }, "row 0 draws the title 'First', the store holds 'Retitled'"},
+        {"the last mail dropped", [&mails] { mails.pop_back(); }, "row 1 is drawn, the store holds 1 records"},
+    };
+    for (const auto& c : cases) {
+        mails.clear();
+        for (const char* title : {"First", "Second"}) {
+            SSystemMsgCell m;
+            m.msgId = mails.size() + 1;
+            m.title = title;
+            m.content = std::string(title) + " text";
+            mails.push_back(m);
+        }
+        mail->updateEmailList(true);
+        ASSERT_EQ(mail->table()->getUsedCellCount(), 2u) << c.change;
+        EXPECT_EQ(check(mail), "") << c.change;
+        c.apply();
+        EXPECT_NE(check(mail).find(c.said), std::string::npos) << c.change << ": " << check(mail);
+        mail->updateEmailList(true);
+        EXPECT_EQ(check(mail), "") << c.change << ", redrawn";
+    }
+    mails.clear();
 }
 
 // A window that draws the card store's count: the stale one keeps the count it read when made,
@@ -419,6 +488,13 @@ TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
     EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; replay both with --trace FILE and compare";
 }
 
+// A jump's reason that says what the step saw, not what made it so: nothing found, an answer
+// that opened nothing, a tip without its id, another window than the code's.
+bool bareObservation(const std::string& why) {
+    return why.rfind("no reason found", 0) == 0 || why.find("no window on that answer") != std::string::npos ||
+           why == "the opener showed a tip instead" || why.find(", which its code names") != std::string::npos;
+}
+
 TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::vector<std::string> makers;
     app::installLinks();
@@ -432,6 +508,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::set<std::string> explained;                 // codes that opened or said why on some seed
     std::set<std::string> codes;                     // every code named as never opened
     std::vector<std::string> outputs;
+    std::set<std::string> openedByApp;  // the pet hub, the island and the rooms, by the app's paths
     int battleMessages = 0;
     for (int seed : {TRESK_MONKEY_SEEDS}) {
         const RunResult r = runMonkey(seed, TRESK_MONKEY_STEPS);
@@ -452,17 +529,34 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         std::string line;
         const std::regex scene(R"(^monkey:   scene (.*\S) +entered +(\d+),)");
         const std::regex jump(R"(^monkey:   jump (\d+): (.*)$)");
+        const std::regex ledger(R"(^monkey: the seam ledger checked after the scenes: (.*)$)");
+        std::set<std::string> seedScenes;
+        std::string ledgerScenes;
+        const std::regex byApp(R"(^monkey: opened by the app \(an opener, a jump, an answer\): (.*)$)");
         while (std::getline(lines, line)) {
             std::smatch mt;
-            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) scenes.insert(mt[1]);
+            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) {
+                scenes.insert(mt[1]);
+                seedScenes.insert(mt[1]);
+            }
+            if (std::regex_search(line, mt, ledger)) ledgerScenes = mt[1];
             if (std::regex_search(line, mt, jump)) {
                 const std::string why = mt[2];
                 codes.insert(mt[1]);
+                EXPECT_FALSE(bareObservation(why)) << "seed " << seed << ": jump " << mt[1] << "'s reason names no cause: " << why;
                 if (why.rfind("no reason found", 0) == 0 || why == "never drawn")
                     unexplained[mt[1]] = why;
                 else
                     explained.insert(mt[1]);
             }
+            // Every check met its window on every seed: one that never ran checked nothing.
+            if (line.rfind("monkey:   check ", 0) == 0) {
+                EXPECT_EQ(line.find("(never ran)"), std::string::npos) << "seed " << seed << ": " << line;
+            }
+            if (std::regex_search(line, mt, byApp))
+                for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+                    if (std::regex_search(std::string(mt[1]), std::regex(std::string("(^|, )") + name + " [0-9]+")))
+                        openedByApp.insert(name);
             // Every fault the consistency checks saw is in the known-faults file: an unknown one
             // ends the run, so a clean run shows known ones only.
             if (line.rfind("monkey:   fault ", 0) == 0) {
@@ -470,6 +564,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
                 std::printf("known fault, seed %d: %s\n", seed, line.c_str() + 16);
             }
         }
+        // The seam ledger was checked after a stay in every scene the seed entered.
+        for (const std::string& entered : seedScenes)
+            EXPECT_TRUE(std::regex_search(ledgerScenes, std::regex("(^|, )" + entered + "(,|$)")))
+                << "seed " << seed << ": the ledger was never checked after the " << entered;
         outputs.push_back(r.output);
     }
     // A code a seed does not name as never opened opened a window on that seed.
@@ -480,6 +578,8 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
         EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
     EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
+    for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+        EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
     for (const std::string& name : makers) {
         if (excused().count(name)) continue;
