@@ -4,11 +4,14 @@
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
 //   open    a window as the app opens it: through the lobby opener a tap runs (MonkeyOpeners.h),
-//           else under the app's name and z, set up as its opener sets it up (MonkeyWindowSetUps.h,
-//           else the lobby's panel set-up); or a jump code, waiting for its window and, when none
-//           opens, recording why (the lobby not running, a tip, a request nobody answers...);
-//   tap     a visible, enabled, touchable widget of the top window (a shown box is the top),
-//           through the touch dispatch at its centre (sometimes moved out before it ends);
+//           else under the app's name and z into the window (or onto the lobby) that adds it, set
+//           up as its opener sets it up (MonkeyWindowSetUps.h, else the lobby's panel set-up); or a
+//           jump code, waiting for the window its code names and, when none opens, recording the
+//           cause (the lobby not running, a tip's id, the lobby's room choice, a request nobody
+//           answers...);
+//   tap     a visible, enabled, touchable widget of the window in front (a shown box is the top),
+//           through the touch dispatch at its centre (sometimes moved out before it ends); what
+//           it asked answered most times;
 //   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
 //           it closed or a sync replaced its records; its Yes must send what the box named;
 //   close   the top window by its close or back button, else the back key, else removed;
@@ -32,8 +35,9 @@
 //           that frame's queued tap on the old top window. A logout that leaves the old
 //           account's role behind, or a login that does not get back to the lobby, ends the run
 //           as a fault;
-// After each sync, logout and reconnect the consistency checks (MonkeyChecks.h) compare each
-// open window with its store; a difference not listed in the known-faults file ends the run.
+// After each sync, logout, reconnect, hostile message and open the consistency checks
+// (MonkeyChecks.h) compare each open window with its store by content, and after each stay in a
+// scene the seam ledger is checked; a difference not listed in the known-faults file ends the run.
 // Every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
 // and the last 20 steps (stderr), so the run can be replayed.
