@@ -23,6 +23,8 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/guild/ClanDataManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/pve/CPveStageDataMgr.h"
 #include "data/rank/RankingListManager.h"
 #include "data/room/RoomMgr.h"
 #include "data/recharge/RechargeManager.h"
@@ -35,15 +37,18 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/features/activities/SevenDaysHUD.h"
+#include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/enhance/island/WeaponView.h"
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
+#include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/features/petegg/PetEggCost.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/profile/RoleInfoHUD.h"
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/profile/SpectatorHUD.h"
+#include "ui/features/pveworld/WorldMapView.h"
 #include "ui/features/season/RankingListHUD.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/features/social/Friend.h"
@@ -336,7 +341,7 @@ std::string heroRecords(engine::Node* window) {
 // The weapon island's pet bar counts the island store's pets.
 std::string islandPets(engine::Node* window) {
     auto* island = dynamic_cast<WeaponView*>(window);
-    if (island == nullptr || PetWeaponDataManager::Instance() == nullptr) return "";
+    if (island == nullptr) return "";
     const engine::Node* bar = nodes::child(island->getRoot(), "Root/Assign/Bar_Pet");
     if (bar == nullptr || !visibleUpTo(bar, nullptr) || textAt(bar, "Tab/Number").empty()) return "";
     const size_t held = PetWeaponDataManager::Instance()->getEnhancePetList().size();
@@ -445,6 +450,61 @@ std::string growthTasks(engine::Node* window) {
     return "";
 }
 
+// The world map's play button: the stamina its map costs, doubled as the world store has the
+// map's multi-stamina choice now.
+std::string worldMapCost(engine::Node* window) {
+    auto* map = dynamic_cast<WorldMapView*>(window);
+    if (map == nullptr || map->selectedMapId() == 0) return "";
+    const engine::Node* play = nodes::child(map->root(), "Root/Wnd/Btn");
+    if (play == nullptr || !shownAt(play, "Num", nullptr) || textAt(play, "Num").empty()) return "";
+    const CPveStageDataMgr& world = *CPveStageDataMgr::Instance();
+    const int64_t factor = world.getMapIdForMultiStamina(map->selectedMapId()) ? map->multiStaminaFactor() : 1;
+    const int64_t cost = std::clamp<int64_t>(int64_t{map->staminaCost()} * factor, std::numeric_limits<int>::min(),
+                                             std::numeric_limits<int>::max());
+    return textAt(play, "Num") == std::to_string(cost) ? ""
+                                                       : "the play button costs " + textAt(play, "Num") + ", map " +
+                                                             std::to_string(map->selectedMapId()) + " costs " +
+                                                             std::to_string(cost) + " with the world store's choice now";
+}
+
+// The mushroom god's overview: the score of the god the component store makes now.
+std::string mushroomGodScore(engine::Node* window) {
+    auto* hud = dynamic_cast<MushRoomGodHUD*>(window);
+    if (hud == nullptr) return "";
+    const MushRoomGodItemData god = MushRoomGodItemDataManager::Instance()->getMushRoomGodNewMushRoomGodItem();
+    if (god.skills.empty()) return "";  // the overview is not drawn for a god without skills
+    std::vector<const engine::Node*> todo{hud};
+    while (!todo.empty()) {
+        const engine::Node* n = todo.back();
+        todo.pop_back();
+        if (n->getName() == "Panel_Overview") {
+            if (!visibleUpTo(n, nullptr) || textAt(n, "Info/Count/Num").empty()) return "";
+            return textAt(n, "Info/Count/Num") == std::to_string(god.score)
+                       ? ""
+                       : "the overview scores " + textAt(n, "Info/Count/Num") + ", the component store's god scores " +
+                             std::to_string(god.score);
+        }
+        for (const engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return "";
+}
+
+// The anniversary's blessing pool: the sum and the target of the activity store's pool now.
+std::string anniversaryPool(engine::Node* window) {
+    auto* panel = dynamic_cast<AnniversaryPanel*>(window);
+    if (panel == nullptr) return "";
+    const auto* pool = ActivityDataManager::Instance()->blessingDonateInfo();
+    int64_t sum = 0;
+    if (pool != nullptr)
+        for (const auto& area : pool->bledonate()) sum += area.donatenums();
+    const int held = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int target = pool != nullptr ? static_cast<int>(pool->bledonatepool()) : 0;
+    if (panel->poolSum() != held || panel->poolTarget() != target)
+        return "the pool shows " + std::to_string(panel->poolSum()) + " of " + std::to_string(panel->poolTarget()) +
+               ", the activity store's pool holds " + std::to_string(held) + " of " + std::to_string(target);
+    return "";
+}
+
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
@@ -476,6 +536,9 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"GameLobby", lobbyRooms},
         {"PetEggView", eggChests},
         {"GrowupHUD", growthTasks},
+        {"WorldMapView", worldMapCost},
+        {"MushRoomGodHUD", mushroomGodScore},
+        {"AnniversaryPanel", anniversaryPool},
              })
             all.emplace(name, loggedIn(check));
         return all;

@@ -510,8 +510,19 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::vector<std::string> outputs;
     std::set<std::string> openedByApp;  // the pet hub, the island and the rooms, by the app's paths
     int battleMessages = 0;
-    for (int seed : {TRESK_MONKEY_SEEDS}) {
-        const RunResult r = runMonkey(seed, TRESK_MONKEY_STEPS);
+    // The seeds run side by side (each walks its seed's way however loaded the machine is), read
+    // in their order.
+    const std::vector<int> seeds = {TRESK_MONKEY_SEEDS};
+    std::vector<RunResult> runs(seeds.size());
+    {
+        std::vector<std::thread> each;
+        for (size_t k = 0; k < seeds.size(); ++k)
+            each.emplace_back([&runs, &seeds, k] { runs[k] = runMonkey(seeds[k], TRESK_MONKEY_STEPS); });
+        for (std::thread& t : each) t.join();
+    }
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        const int seed = seeds[k];
+        const RunResult& r = runs[k];
         ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
         EXPECT_NE(r.output.find("runner: monkey: clean"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("monkey: step 500, "), std::string::npos) << r.output;
