@@ -41,7 +41,10 @@ void Monkey::Impl::trace(int step, const std::string& what) {
         m.traceDigest_ ^= static_cast<unsigned char>(c);
         m.traceDigest_ *= 1099511628211ull;
     }
-    if (traceFile.is_open()) traceFile << line << '\n' << std::flush;
+    if (traceFile.is_open() && !(traceFile << line << '\n' << std::flush)) {
+        traceFile.close();
+        m.traceLost_ = true;
+    }
 }
 
 Monkey::Monkey(Options options) : options_(std::move(options)) {
