@@ -214,6 +214,16 @@ std::string Monkey::table() const {
     std::string ledger;
     for (const std::string& scene : impl_->ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
     t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
+    int met = 0;
+    std::string boxes;
+    for (const auto& [owner, n] : impl_->boxYes) {
+        met += n.met;
+        boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met) + (n.unread > 0 ? " (" + std::to_string(n.unread) + " sent nothing of it)" : "");
+    }
+    std::string unnamed;
+    for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
+    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; Yes that sent with no subject named: "
+      << impl_->boxYesUnnamed << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

@@ -193,6 +193,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     void goLobby();
     std::string reconnectDuringRequest();
     std::string reopenDuringRequest();
+    std::string pressAfterClose();
+    std::string secondWindowDuringRequest();
+    std::string reconnectOverWindow();
 
     // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
 
@@ -207,13 +210,25 @@ struct Monkey::Impl : WindowSetUpDraws {
         const char* no = "";
         const char* close = "";
     };
-    // The window a box came up over, taken when the box is first seen.
+    // The window a box came up over and what it asks about, taken when the box is first seen:
+    // the box's own names where it gives them (named), else the window tapped last and what
+    // that window's class is known to ask about.
     struct BoxSeen {
         engine::RefPtr<engine::Node> owner;
         std::string ownerName;
         engine::Node* root = nullptr;
-        std::optional<std::pair<std::string, int64_t>> subject;
+        std::string names;  // the box's own owner, field and id, "" when it names none
+        bool named = false;
+        std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
     } boxSeen;
+    // Per owner, the box Yes presses the check judged: sent the subject named, or refused on its
+    // re-check and sent nothing about it; and those that sent nothing the check could read.
+    struct BoxYes {
+        int met = 0, unread = 0;
+    };
+    std::map<std::string, BoxYes> boxYes;
+    int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
+    std::set<std::string> boxYesUnnamedOwners;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
     struct RoomAsked {
@@ -235,7 +250,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     void startStepLog();
     std::vector<std::string> stopStepLog();
     static ShownBox shownBox();
+    engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
+    void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
     std::string box();
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 

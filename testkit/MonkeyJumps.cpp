@@ -255,19 +255,80 @@ Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
         return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", ""};
     return {};
 }
+// The shown window of that node name in the running scene, the topmost one, a few levels down.
+engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
+    engine::Scene* scene = running();
+    if (scene == nullptr || name.empty()) return nullptr;
+    engine::Node* found = nullptr;
+    std::vector<std::pair<engine::Node*, int>> todo{{scene, 0}};
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        if (n != scene && n->getName() == name && n->isVisible()) found = n;
+        if (depth < 5)
+            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) todo.push_back({*it, depth + 1});
+    }
+    return found;
+}
+
 void Monkey::Impl::noteBox(engine::Node* under) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) {
         boxSeen.root = nullptr;
         return;
     }
-    if (b.root == boxSeen.root) return;
+    // The boxes are built once and shown again: a box of another owner or subject is another.
+    const BoxSubjectNames* named = PopBoxesManager::Instance()->shownConfirmSubject();
+    const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id;
+    if (b.root == boxSeen.root && names == boxSeen.names) return;
     boxSeen.root = b.root;
-    boxSeen.owner = engine::RefPtr<engine::Node>(under);
-    boxSeen.ownerName = nameOf(under);
+    boxSeen.names = names;
     boxSeen.subject.reset();
-    if (auto it = boxSubjects().find(boxSeen.ownerName); it != boxSubjects().end() && under != nullptr) boxSeen.subject = it->second(under);
+    boxSeen.named = false;
+    if (named != nullptr) {
+        // The box says which window opened it and what it asks about.
+        boxSeen.named = true;
+        boxSeen.owner = engine::RefPtr<engine::Node>(windowNamed(named->owner));
+        boxSeen.ownerName = named->owner;
+        if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
+    } else {
+        boxSeen.owner = engine::RefPtr<engine::Node>(under);
+        boxSeen.ownerName = nameOf(under);
+        if (auto it = boxSubjects().find(boxSeen.ownerName); it != boxSubjects().end() && under != nullptr)
+            if (const auto subject = it->second(under))
+                boxSeen.subject = std::make_pair(subject->first, std::to_string(subject->second));
+    }
     m.counts_[b.kind].opened++;
+}
+
+// A Yes on a box that asked about a subject: what it sent about that field must be the subject,
+// and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
+void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+    const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.rfind("PopBoxesManager: the box of ", 0) == 0 && l.find("no longer holds") != std::string::npos;
+    });
+    if (!boxSeen.subject) {
+        if (!asked.empty() && !refused) {
+            ++boxYesUnnamed;
+            boxYesUnnamedOwners.insert(ownerName);
+        }
+        return;
+    }
+    const auto& [field, id] = *boxSeen.subject;
+    bool carried = false;
+    for (const auto& f : asked) {
+        const auto sent = messages.fieldIn(f, field);
+        if (!sent) continue;
+        carried = true;
+        if (refused)
+            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes, which still sent " + messages.names({f}) +
+                                            " with " + *sent);
+        else if (*sent != id)
+            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *sent);
+    }
+    BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
+    if (carried || refused) counted.met++;
+    else counted.unread++;
 }
 
 std::string Monkey::Impl::box() {
@@ -281,6 +342,7 @@ std::string Monkey::Impl::box() {
 std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) return "";
+    noteBox(lastTapped ? lastTapped.get() : topWindow());
     std::string how;
     engine::RefPtr<engine::Node> owner = boxSeen.owner;
     const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
@@ -306,6 +368,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     server.takeRequests();
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
     engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    startStepLog();
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
         touch(centreOf(w), false);
     } else {
@@ -316,16 +379,12 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     }
     m.counts_[b.kind].tapped++;
     frames(2);
+    const std::vector<std::string> log = stopStepLog();
     const auto asked = server.takeRequests();
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
-    if (answer == Monkey::BoxAnswer::Yes && boxSeen.subject)
-        for (const auto& f : asked)
-            if (const auto sent = messages.fieldIn(f, boxSeen.subject->first); sent && *sent != boxSeen.subject->second)
-                fault(ownerName, "box yes",
-                      "the box named " + boxSeen.subject->first + " " + std::to_string(boxSeen.subject->second) + ", its Yes sent " +
-                          messages.names({f}) + " with " + std::to_string(*sent));
+    if (answer == Monkey::BoxAnswer::Yes) judgeBoxYes(asked, log, ownerName);
     const std::string answered = answerRequests(asked);
     noteBox(topWindow());
     noteNewWindows();

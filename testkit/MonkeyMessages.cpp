@@ -449,7 +449,7 @@ const MonkeyMessages::Schema* MonkeyMessages::twinOf(int requestId) const {
     return nullptr;
 }
 
-std::optional<int64_t> MonkeyMessages::fieldIn(const Frame& f, const std::string& field) const {
+std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::string& field) const {
     auto it = schemaById_.find(f.id);
     if (it == schemaById_.end()) return std::nullopt;
     std::unique_ptr<gp::Message> msg(factory_->GetPrototype(it->second->type)->New());
@@ -467,12 +467,13 @@ std::optional<int64_t> MonkeyMessages::fieldIn(const Frame& f, const std::string
                 todo.push_back(&r->GetMessage(*m, d));
                 continue;
             }
-            if (lowerCase(d->name()) != field) continue;
+            if (lowerCase(d->name()) != lowerCase(field)) continue;
             switch (d->cpp_type()) {
-                case gp::FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(*m, d);
-                case gp::FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(*m, d);
-                case gp::FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(*m, d);
-                case gp::FieldDescriptor::CPPTYPE_UINT64: return static_cast<int64_t>(r->GetUInt64(*m, d));
+                case gp::FieldDescriptor::CPPTYPE_INT32: return std::to_string(r->GetInt32(*m, d));
+                case gp::FieldDescriptor::CPPTYPE_UINT32: return std::to_string(r->GetUInt32(*m, d));
+                case gp::FieldDescriptor::CPPTYPE_INT64: return std::to_string(r->GetInt64(*m, d));
+                case gp::FieldDescriptor::CPPTYPE_UINT64: return std::to_string(r->GetUInt64(*m, d));
+                case gp::FieldDescriptor::CPPTYPE_STRING: return r->GetString(*m, d);
                 default: break;
             }
         }

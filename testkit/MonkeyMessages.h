@@ -61,8 +61,9 @@ public:
     const Schema* twinOf(int requestId) const;
     // The scripted answer of that request, null when its answer is the names'.
     const Scripted* scriptedFor(int requestId) const;
-    // The value of the first field of that name in a request, searched through its messages.
-    std::optional<int64_t> fieldIn(const Frame& f, const std::string& field) const;
+    // The value of the first field of that name (any case) in a request, searched through its
+    // messages, as text: a number in decimal, a string as it is.
+    std::optional<std::string> fieldIn(const Frame& f, const std::string& field) const;
     // The requests' type names, joined.
     std::string names(const std::vector<Frame>& frames) const;
     std::string nameOf(int id) const;

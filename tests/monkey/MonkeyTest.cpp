@@ -19,8 +19,11 @@
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
 #include "data/chat/CChatDataMgr.h"
+#include "backpack/backpack.pb.h"
+#include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
@@ -188,6 +191,47 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
         EXPECT_EQ(cancel, c.cancel) << what;
         EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox()) << what;
     }
+}
+
+// A box that names its owner and subject: its Yes must send that subject. One that sends
+// another item fails the check under the box's owner; one the box refused on its re-check sends
+// nothing, and both that and a right one count as checks met.
+TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    const struct {
+        uint32_t sends;
+        bool holds;
+        bool fails;
+    } cases[] = {{7, true, false}, {8, true, true}, {8, false, false}};
+    for (const auto& c : cases) {
+        engine::RefPtr<engine::Node> owner(engine::Node::create());
+        owner->setName("MonkeyBoxOwner");
+        scene->addChild(owner.get(), 500);
+        const size_t faultsBefore = monkey.faults().size();
+        const bool holds = c.holds;
+        PopBoxesManager::Instance()->showConfirmBox(
+            {owner.get(), "itemid", "7", [holds] { return holds ? std::string() : std::string("the item left the bag"); }}, "use?",
+            [sends = c.sends] {
+                pto::backpack::CUseItem use;
+                use.mutable_info()->set_itemid(sends);
+                use.mutable_info()->set_itemnum(1);
+                data::LogicLink::send(use);
+            });
+        const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+        EXPECT_NE(what.find("over MonkeyBoxOwner"), std::string::npos) << what;
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << what;
+        if (c.fails) {
+            EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
+            EXPECT_EQ(monkey.faults().back().shape, "box yes");
+            EXPECT_NE(monkey.faults().back().detail.find("itemid 7, its Yes sent CUseItem with 8"), std::string::npos)
+                << monkey.faults().back().detail;
+        }
+        owner->removeFromParent();
+    }
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 3 (MonkeyBoxOwner 3)"), std::string::npos) << monkey.table();
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
