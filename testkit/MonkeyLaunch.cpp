@@ -92,6 +92,7 @@ bool Monkey::Impl::launch() {
     static int counter = 0;
     scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(scratch / "ext");
+    monkeySetScratch(scratch.string());
     setenv("TZ", "CST-8", 1);
     tzset();
     previousSink = engine::setLogSink([this](const std::string& l) {
@@ -221,6 +222,7 @@ void Monkey::Impl::teardown() {
     engine::setLogSink(previousSink);
     std::error_code ec;
     fs::remove_all(scratch, ec);
+    monkeySetScratch("");
 }
 
 }  // namespace tresk::testkit

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 
+#include "testkit/Spawn.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TRESK_MONKEY_SANITIZER_HOOK 1
 #elif defined(__has_feature)
@@ -57,6 +59,18 @@ struct Journal {
 
 Journal g_journal;
 std::atomic<bool> g_reported{false};
+// A plain buffer: the report may run in a signal handler.
+char g_scratch[512] = {};
+
+void removeScratch() {
+    if (g_scratch[0] == '\0') return;
+    auto put = [](const char* s) { (void)!::write(2, s, std::strlen(s)); };
+    const bool gone = removeFolderNow(g_scratch);
+    put("monkey: its scratch folder ");
+    put(g_scratch);
+    put(gone ? " is removed\n" : " could not be removed\n");
+    g_scratch[0] = '\0';
+}
 
 #ifdef TRESK_MONKEY_SANITIZER_HOOK
 void onSanitizerDeath() { monkeyReportOnce("a sanitizer report ended the run"); }
@@ -126,6 +140,12 @@ void MonkeyJournal::setLast(const std::string& line) {
 void monkeyReportOnce(const char* why) {
     if (g_reported.exchange(true)) return;
     g_journal.print(why);
+    removeScratch();
+}
+
+void monkeySetScratch(const std::string& folder) {
+    if (folder.size() >= sizeof g_scratch) return;
+    std::memcpy(g_scratch, folder.c_str(), folder.size() + 1);
 }
 
 void installMonkeyReports() {

@@ -32,8 +32,11 @@ public:
     static void setLast(const std::string& line);
 };
 
-// The first report wins: the journal printed once, whatever path ends the run after it.
+// The first report wins: the journal printed once, whatever path ends the run after it. Every
+// path that ends a run reports first, so the report also removes the run's scratch folder.
 void monkeyReportOnce(const char* why);
+// The scratch folder the run's report removes ("" none): the launch's, until its teardown.
+void monkeySetScratch(const std::string& folder);
 // The crash, abort, sanitizer and uncaught-exception reports, and the watchdog's way to ask
 // the stuck thread (the calling one) where it is.
 void installMonkeyReports();
