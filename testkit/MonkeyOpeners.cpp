@@ -37,6 +37,8 @@ const std::vector<AppWindow>& appWindows() {
         {"SpectatorHUD", "SpectatorHUD", 200, "touchLive"},
         {"WeaponView", "WeaponView", 0, "onClickBtnWeapon"},
         {"PetEggView", "PetEggView", 200, "onClickBtnPetEgg"},
+        // The card panel: its own opener, not a window maker's class.
+        {"EnhancePanel", "EnhancePanel", 100, "touchCollect"},
         // No lobby opener a tap runs: opened by an event, a reply or another window.
         {"JewelBox", "JewelBox", 300, "", 0, "opened by the chest button's confirm box"},
         {"MissionHUD", "Mission", 0, "", 0, "its button is not in the dispatcher's openers"},

@@ -197,8 +197,8 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
                                                       : "the relay's match did not start");
     std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(relayRun.relay->frame()) + ")"
                                                                     : ": " + relayRun.state) + ", now the " + sceneNow;
-    // The first messages while it starts, as long as the step has time.
-    for (int k = 0; k < 2 && started && !messages.battleSchemas.empty() && relayBattleRunning() && monkeyWallNs() < until; ++k)
+    // The first messages while it starts (as many whatever the machine's load: the walk's).
+    for (int k = 0; k < 2 && started && !messages.battleSchemas.empty() && relayBattleRunning(); ++k)
         what += "; " + battleMessage();
     return what;
 }
