@@ -13,7 +13,8 @@
 //           through the touch dispatch at its centre (sometimes moved out before it ends); what
 //           it asked answered most times;
 //   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
-//           it closed or a sync replaced its records; its Yes must send what the box named;
+//           it closed or a sync replaced its records; its Yes must send the subject the box
+//           names (its owner and field, PopBoxesManager's), or nothing of it once refused;
 //   close   the top window by its close or back button, else the back key, else removed;
 //   message a full sync the stores take, or a message of a type some open window or store
 //           handles with edge values (its address fields numeric, so nothing asks a DNS
@@ -22,8 +23,10 @@
 //           by their server twin, echoing what they asked;
 //   time    the scheduler and the server clock stepped 1 frame to 90 s;
 //   drop    the logic connection closed by the server, the reconnect answered; also while a
-//           window's request is out (the full syncs again, then the late answer), and a window
-//           closed and opened again while its request is out, then the late answer;
+//           window's request is out (the full syncs again, then the late answer), a window
+//           closed and opened again or a second of its kind opened while its request is out,
+//           then the late answer, the same press again once the connection closed with its
+//           request out, and a reconnect under a window the checks read, then its checks;
 //   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
 //           dialog's OK), a single battle, the pet fighting scene, and back to the lobby;
 //   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
@@ -40,7 +43,7 @@
 // scene the seam ledger is checked; a difference not listed in the known-faults file ends the run.
 // Every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
-// and the last 20 steps (stderr), so the run can be replayed.
+// and the last 20 steps (stderr), so the run can be replayed, and removes its scratch folder.
 //
 //   tresk::testkit::Monkey m({.resRoot = "res", .seed = 1});
 //   if (!m.launch()) ...;                       // m.failure() says why

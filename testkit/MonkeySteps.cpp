@@ -4,6 +4,7 @@
 // line; anyStep draws which, oneStep notes the box a step left up.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -183,6 +186,8 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
         how = ", its opener " + std::string(app->opener) + " opened nothing" +
               (answered.empty() ? "" : " on the answers " + answered);
     }
+    // Asked of the makers, a class none holds is a window the app never makes that way.
+    if (!makerSet().count(name)) return "open " + name + ": no window maker holds it" + how;
     engine::Node* holder = scene;
     std::string childName = name;
     int z = kWindowZ;
@@ -603,8 +608,14 @@ std::string Monkey::Impl::anyStep() {
     if (roll < 160) return message();
     if (roll < 178) return time();
     if (roll < 182) return reconnect();
-    if (roll < 186) return reconnectDuringRequest();
-    if (roll < 190) return reopenDuringRequest();
+    if (roll < 186) {
+        switch (draw(3)) {
+            case 0: return reconnectDuringRequest();
+            case 1: return pressAfterClose();
+            default: return reconnectOverWindow();
+        }
+    }
+    if (roll < 190) return chance(50) ? reopenDuringRequest() : secondWindowDuringRequest();
     if (roll < 195) return scene();
     if (roll < 198) return relogin();
     return relogin(true);
@@ -648,6 +659,89 @@ std::string Monkey::Impl::reopenDuringRequest() {
     noteNewWindows();
     checkWindows("late answer");
     return asked + "; " + closed + "; " + opened + "; late " + (answered.empty() ? "(none)" : answered);
+}
+
+// The same press again once the connection closed with the first press's request out: the
+// window meets a refused send (it must say so, never act as if sent); then the reconnect, the
+// full syncs and the late answer to the first press.
+std::string Monkey::Impl::pressAfterClose() {
+    engine::Node* top = topWindow();
+    if (top == nullptr || shownBox().root == top) return "press after close: no window";
+    engine::Node* in = innermostWindow(top);
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(in, widgets);
+    if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
+    const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
+    const std::string what = nameOf(top) + "/" + w->getName();
+    server.takeRequests();
+    note("press " + what);
+    m.counts_[windowUnder(w.get(), top)].tapped++;
+    touch(centreOf(w.get()), false);
+    frames(2);
+    const auto out = server.takeRequests();
+    if (out.empty()) {
+        noteNewWindows();
+        return "press " + what + ": nothing asked";
+    }
+    note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
+    server.logic->closeClient();
+    // The client sees the close before the press, as a player's second press comes after it.
+    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isConnected(); }, std::chrono::milliseconds(1500));
+    const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    std::string again = "gone";
+    if (w->getParent() != nullptr && w->isVisible()) {
+        touch(centreOf(w.get()), false);
+        again = "pressed";
+    }
+    frames(2);
+    const bool said = MessageTip::getInstance() != tipBefore.get() || PopBoxesManager::Instance()->isExistShowingBox();
+    noteNewWindows();
+    const std::string back = reconnect();
+    fillStores();
+    checkWindows("reconnect");
+    note("late answers to " + messages.names(out) + " for " + what);
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
+           (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
+}
+
+// A second window of the top one's kind opened while the first's request is out, then the late
+// answer to the first: it belongs to the first, whatever the second draws.
+std::string Monkey::Impl::secondWindowDuringRequest() {
+    engine::Node* top = topWindow();
+    if (top == nullptr || shownBox().root == top) return "second window: no window";
+    const std::string name = nameOf(top);
+    server.takeRequests();
+    const std::string asked = tap();
+    const auto out = server.takeRequests();
+    if (out.empty()) return asked + "; nothing asked";
+    note("a second " + name + " with " + messages.names(out) + " out");
+    const std::string opened = openAsApp(name);
+    server.takeRequests();
+    note("late answers to " + messages.names(out) + " for the first " + name);
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return asked + "; a second: " + opened + "; late " + (answered.empty() ? "(none)" : answered);
+}
+
+// A reconnect while a window that draws a store's records is open: the full syncs the
+// reconnect brings land under it, then every check of the whole window.
+std::string Monkey::Impl::reconnectOverWindow() {
+    std::vector<std::string> drawing;
+    for (const auto& [name, check] : windowChecks())
+        if (std::find(classNames.begin(), classNames.end(), name) != classNames.end()) drawing.push_back(name);
+    if (drawing.empty()) return "reconnect over a window: none to open";
+    const std::string& name = oneOf(drawing);
+    const std::string opened = openAsApp(name);
+    note("drop the connection over " + name);
+    const std::string back = reconnect();
+    fillStores();
+    noteNewWindows();
+    checkWindows("reconnect");
+    return opened + "; " + back + ", full syncs over it";
 }
 
 }  // namespace tresk::testkit
