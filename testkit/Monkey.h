@@ -28,7 +28,8 @@
 //           then the late answer, the same press again once the connection closed with its
 //           request out, and a reconnect under a window the checks read, then its checks;
 //   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
-//           dialog's OK), a single battle, the pet fighting scene, and back to the lobby;
+//           dialog's OK), a single battle, the pet fighting scene, and back to the lobby,
+//           sometimes with a tap on the leaving scene's window in the frame its leave is read;
 //   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
 //           button calls it, and the platform's answer), windows, waits and timers left as they
 //           are; then the login of the other account (the launch's and a second one with its own

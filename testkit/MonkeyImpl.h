@@ -150,6 +150,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
     static engine::Vec2 centreOf(engine::ui::Widget* w);
     void touch(const engine::Vec2& at, bool moveOut);
+    // One frame whose step runs `read` first (before every window's update and timer, as a
+    // platform delivers a callback), with a tap at `at` in that frame's input when given.
+    void frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
@@ -192,9 +195,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     [[noreturn]] void reloginFailed(const std::string& why);
     void goLobby();
     std::string reconnectDuringRequest();
-    std::string reopenDuringRequest();
+    std::string reopenDuringRequest(bool closeFirst);
     std::string pressAfterClose();
-    std::string secondWindowDuringRequest();
     std::string reconnectOverWindow();
 
     // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
@@ -293,6 +295,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     void noteScene(float dt);
     void ledgerAfter(const std::string& scene);
     std::string scene();
+    std::string leaveInFrame();
     bool relayBattleRunning() const;
     void endRelayBattle();
     void endRelayBattleIfLeft();

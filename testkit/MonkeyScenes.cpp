@@ -73,6 +73,7 @@ std::string Monkey::Impl::scene() {
     MainScene* lobby = GuiJumpManager::runningLobby();
     const bool inLobby = lobby != nullptr && running() == lobby;
     endRelayBattleIfLeft();
+    if (!inLobby && chance(40)) return leaveInFrame();
     if (!inLobby || chance(20)) {
         note("scene: back to the lobby from the " + sceneNow);
         const std::string from = sceneNow;
@@ -110,6 +111,35 @@ std::string Monkey::Impl::scene() {
             frames(3);
             return "scene: pet fighting, now the " + sceneNow;
     }
+}
+
+// The scene left for the lobby with input in the frame of the leave, as a player's second
+// press lands: the leave read in the frame's step, before the windows' updates, then that
+// frame's queued tap on the leaving scene's top window, the switch on the next frame. The
+// scene is cut by then: its windows act for nobody; what the lobby draws is checked.
+std::string Monkey::Impl::leaveInFrame() {
+    const std::string from = sceneNow;
+    engine::Node* top = topWindow();
+    engine::Node* root = top != nullptr ? innermostWindow(top) : running();
+    std::vector<engine::ui::Widget*> widgets;
+    if (root != nullptr) widgetsBelow(root, widgets);
+    std::string input = "no input";
+    std::optional<engine::Vec2> at;
+    server.takeRequests();
+    if (!widgets.empty()) {
+        engine::ui::Widget* w = oneOf(widgets);
+        at = centreOf(w);
+        input = "a tap on " + (top != nullptr ? nameOf(top) : std::string("the scene")) + "/" + w->getName();
+    }
+    note("scene: the " + from + " left inside a frame, then " + input);
+    frameReading([] { sm()->enterMainScene(false); }, at);
+    frames(3);
+    endRelayBattleIfLeft();
+    const std::string answered = answerRequests(server.takeRequests());
+    noteNewWindows();
+    checkWindows("scene leave");
+    return "scene: the " + from + " left inside a frame with " + input + ", now the " + sceneNow +
+           (answered.empty() ? "" : ", answered " + answered);
 }
 
 // A battle whose connection runs: the match start names the relay's address, as the match

@@ -490,15 +490,8 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         // As a platform delivers it: the logout read in the frame's step, before every
         // window's update and timer, then the frame's queued input on the old windows,
         // and the scene switch only on the next frame.
-        auto& scheduler = engine::Director::getInstance().getScheduler();
-        static int key = 0;
-        bool done = false;
-        scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done](float) {
-            if (done) return;
-            done = true;
-            SceneManager::logoutCallBack(false);
-        });
         std::string input = "no input";
+        std::optional<engine::Vec2> at;
         engine::Node* top = topWindow();
         std::vector<engine::ui::Widget*> widgets;
         if (top != nullptr) widgetsBelow(top, widgets);
@@ -509,17 +502,12 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         }
         if (!widgets.empty()) {
             engine::ui::Widget* w = oneOf(widgets);
-            const engine::Vec2 at = centreOf(w);
+            at = centreOf(w);
             input = "a tap on " + nameOf(top) + "/" + w->getName();
             inputWindow = nameOf(top);
-            engine::Director::getInstance().postInput([at](engine::EventDispatcher& d) {
-                d.touchBegan(3, at);
-                d.touchEnded(3, at);
-            });
         }
         note("relogin: " + from + " logs out inside a frame, then " + input);
-        frame();
-        scheduler.unscheduleUpdate(&key);
+        frameReading([] { SceneManager::logoutCallBack(false); }, at);
         how += ", the logout inside a frame with " + input;
         checkWindows("logout");
     } else {
@@ -615,7 +603,7 @@ std::string Monkey::Impl::anyStep() {
             default: return reconnectOverWindow();
         }
     }
-    if (roll < 190) return chance(50) ? reopenDuringRequest() : secondWindowDuringRequest();
+    if (roll < 190) return reopenDuringRequest(chance(50));
     if (roll < 195) return scene();
     if (roll < 198) return relogin();
     return relogin(true);
@@ -641,24 +629,27 @@ std::string Monkey::Impl::reconnectDuringRequest() {
     return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
-// A window closed and opened again (its set-up draws another record) while its request is
-// out, then the late answer to the first.
-std::string Monkey::Impl::reopenDuringRequest() {
+// A window opened again while its request is out, closed first (its set-up draws another
+// record) or a second of its kind over it, then the late answer to the first: it belongs to the
+// first, whatever the new one draws.
+std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return "reopen: no window";
+    if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
     const std::string name = nameOf(top);
     server.takeRequests();
     const std::string asked = tap();
     const auto out = server.takeRequests();
     if (out.empty()) return asked + "; nothing asked";
-    const std::string closed = close();
+    std::string between = "a second: ";
+    if (closeFirst) between = close() + "; ";
+    else note("a second " + name + " with " + messages.names(out) + " out");
     const std::string opened = openAsApp(name);
     server.takeRequests();
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
     noteNewWindows();
     checkWindows("late answer");
-    return asked + "; " + closed + "; " + opened + "; late " + (answered.empty() ? "(none)" : answered);
+    return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
 }
 
 // The same press again once the connection closed with the first press's request out: the
@@ -705,26 +696,6 @@ std::string Monkey::Impl::pressAfterClose() {
     checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
            (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
-}
-
-// A second window of the top one's kind opened while the first's request is out, then the late
-// answer to the first: it belongs to the first, whatever the second draws.
-std::string Monkey::Impl::secondWindowDuringRequest() {
-    engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return "second window: no window";
-    const std::string name = nameOf(top);
-    server.takeRequests();
-    const std::string asked = tap();
-    const auto out = server.takeRequests();
-    if (out.empty()) return asked + "; nothing asked";
-    note("a second " + name + " with " + messages.names(out) + " out");
-    const std::string opened = openAsApp(name);
-    server.takeRequests();
-    note("late answers to " + messages.names(out) + " for the first " + name);
-    const std::string answered = answerRequests(out);
-    noteNewWindows();
-    checkWindows("late answer");
-    return asked + "; a second: " + opened + "; late " + (answered.empty() ? "(none)" : answered);
 }
 
 // A reconnect while a window that draws a store's records is open: the full syncs the

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 #include <typeinfo>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
 #include "session/LogicNet.h"
 #include "testkit/MonkeyImpl.h"
 #include "ui/common/MessageTip.h"
@@ -49,6 +51,24 @@ void Monkey::Impl::frame(float dt) {
         for (engine::Node* c : scene->getChildren())
             if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
     }
+}
+
+void Monkey::Impl::frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at) {
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    static int key = 0;
+    bool done = false;
+    scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done, &read](float) {
+        if (done) return;
+        done = true;
+        read();
+    });
+    if (at)
+        engine::Director::getInstance().postInput([p = *at](engine::EventDispatcher& d) {
+            d.touchBegan(3, p);
+            d.touchEnded(3, p);
+        });
+    frame();
+    scheduler.unscheduleUpdate(&key);
 }
 
 void Monkey::Impl::frames(int n) {
