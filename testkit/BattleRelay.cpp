@@ -169,6 +169,11 @@ int BattleRelay::joinedPlayers() const {
 
 void BattleRelay::handle(ENetEvent& ev) {
     if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+        // The link's throttle, which drops unreliable packets as the round trips of the
+        // machine's wall time vary, is held open on both ends: what the relay and its client
+        // send each other is lost only by the loss the options ask for, however loaded the
+        // machine.
+        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
         Seat s;
         s.seat = static_cast<int>((ev.data >> 10) & 0xFF);
         s.observer = ((ev.data >> 54) & 1) != 0;

@@ -4,13 +4,17 @@
 // loopback address and logic servers, then driven by a seeded random engine through steps a
 // player and a hostile server could take in any order:
 //   open    a window as the app opens it: through the lobby opener a tap runs (MonkeyOpeners.h),
-//           else under the app's name and z, set up as its opener sets it up (MonkeyWindowSetUps.h,
-//           else the lobby's panel set-up); or a jump code, waiting for its window and, when none
-//           opens, recording why (the lobby not running, a tip, a request nobody answers...);
-//   tap     a visible, enabled, touchable widget of the top window (a shown box is the top),
-//           through the touch dispatch at its centre (sometimes moved out before it ends);
+//           else under the app's name and z into the window (or onto the lobby) that adds it, set
+//           up as its opener sets it up (MonkeyWindowSetUps.h, else the lobby's panel set-up); or a
+//           jump code, waiting for the window its code names and, when none opens, recording the
+//           cause (the lobby not running, a tip's id, the lobby's room choice, a request nobody
+//           answers...);
+//   tap     a visible, enabled, touchable widget of the window in front (a shown box is the top),
+//           through the touch dispatch at its centre (sometimes moved out before it ends); what
+//           it asked answered most times;
 //   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
-//           it closed or a sync replaced its records; its Yes must send what the box named;
+//           it closed or a sync replaced its records; its Yes must send the subject the box
+//           names (its owner and field, PopBoxesManager's), or nothing of it once refused;
 //   close   the top window by its close or back button, else the back key, else removed;
 //   message a full sync the stores take, or a message of a type some open window or store
 //           handles with edge values (its address fields numeric, so nothing asks a DNS
@@ -19,10 +23,13 @@
 //           by their server twin, echoing what they asked;
 //   time    the scheduler and the server clock stepped 1 frame to 90 s;
 //   drop    the logic connection closed by the server, the reconnect answered; also while a
-//           window's request is out (the full syncs again, then the late answer), and a window
-//           closed and opened again while its request is out, then the late answer;
+//           window's request is out (the full syncs again, then the late answer), a window
+//           closed and opened again or a second of its kind opened while its request is out,
+//           then the late answer, the same press again once the connection closed with its
+//           request out, and a reconnect under a window the checks read, then its checks;
 //   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
-//           dialog's OK), a single battle, the pet fighting scene, and back to the lobby;
+//           dialog's OK), a single battle, the pet fighting scene, and back to the lobby,
+//           sometimes with a tap on the leaving scene's window in the frame its leave is read;
 //   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
 //           button calls it, and the platform's answer), windows, waits and timers left as they
 //           are; then the login of the other account (the launch's and a second one with its own
@@ -32,11 +39,12 @@
 //           that frame's queued tap on the old top window. A logout that leaves the old
 //           account's role behind, or a login that does not get back to the lobby, ends the run
 //           as a fault;
-// After each sync, logout and reconnect the consistency checks (MonkeyChecks.h) compare each
-// open window with its store; a difference not listed in the known-faults file ends the run.
+// After each sync, logout, reconnect, hostile message and open the consistency checks
+// (MonkeyChecks.h) compare each open window with its store by content, and after each stay in a
+// scene the seam ledger is checked; a difference not listed in the known-faults file ends the run.
 // Every 50 steps back to the lobby. A step over 2 s of wall time is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
-// and the last 20 steps (stderr), so the run can be replayed.
+// and the last 20 steps (stderr), so the run can be replayed, and removes its scratch folder.
 //
 //   tresk::testkit::Monkey m({.resRoot = "res", .seed = 1});
 //   if (!m.launch()) ...;                       // m.failure() says why
@@ -91,9 +99,10 @@ public:
     };
     enum class BoxAnswer { Yes, No, Close, BackKey };
 
-    // Per window class: opened, tapped and closed.
+    // Per window class: opened, tapped and closed; and the opens that came up with a widget to
+    // tap (a window set up as its opener sets it up has some).
     struct Counts {
-        int opened = 0, tapped = 0, closed = 0;
+        int opened = 0, tapped = 0, closed = 0, tappable = 0;
     };
 
     explicit Monkey(Options options);
@@ -160,6 +169,9 @@ public:
     };
     const std::map<std::string, SceneVisit>& scenes() const;
     const std::vector<Fault>& faults() const;
+    // Each consistency check (and the tables' check of every window) with the windows it ran
+    // over so far; 0 for one that never met its window.
+    std::map<std::string, int> checksRun() const;
 
 private:
     struct Impl;

@@ -18,6 +18,7 @@
 #include "ui/features/petfight/CPetFightingPetChoose.h"
 #include "ui/features/petfight/CPetFightingPetGrowUp.h"
 #include "ui/features/social/Chat.h"
+#include "ui/features/social/ChatShared.h"
 #include "ui/features/social/GuildMainHUD.h"
 #include "ui/features/social/GuildShared.h"
 #include "ui/features/social/CustomHeadIconHUD.h"
@@ -89,30 +90,44 @@ bool cardHeld(int id) {
     return store != nullptr && id != 0 && store->FindEnhanceInfoByID(id) != nullptr;
 }
 
-// The chat draws the lines of its tab's conversation from the chat store: a drawn row past the
-// lines the store holds for it now is a line that went without the window's redraw.
+// The chat draws the lines of its tab's conversation from the chat store: each drawn row's line
+// (the key its translate button carries, which finds the line again) is the line the store holds
+// at that place now.
 std::string chatLines(engine::Node* window) {
     auto* chat = dynamic_cast<Chat*>(window);
     CChatDataMgr* store = CChatDataMgr::existing();
     if (chat == nullptr || store == nullptr || !shown(chat->table())) return "";
-    size_t held = 0;
-    std::string which;
-    if (chat->tab() == Chat::CHAT_TAB_PRIVATE) {
-        const std::string who = chat->currentTarget(1);
-        const SChatInfo* c = who.empty() ? nullptr : store->FindChatInfo(who);
-        held = c != nullptr ? c->cells.size() : 0;
-        which = "the conversation with " + (who.empty() ? std::string("nobody") : who);
-    } else if (chat->tab() == Chat::CHAT_TAB_PUBLIC) {
-        const auto* lines = chat->getMessagesByTab(chat->publicSubTab());
-        held = lines != nullptr ? lines->size() : 0;
-        which = "public tab " + std::to_string(chat->publicSubTab());
-    } else {
-        return "";
+    const bool privateTab = chat->tab() == Chat::CHAT_TAB_PRIVATE;
+    const std::string who = privateTab ? chat->currentTarget(1) : std::string();
+    const SChatInfo* conversation = privateTab && !who.empty() ? store->FindChatInfo(who) : nullptr;
+    const auto* lines = chat->tab() == Chat::CHAT_TAB_PUBLIC ? chat->getMessagesByTab(chat->publicSubTab()) : nullptr;
+    if (!privateTab && chat->tab() != Chat::CHAT_TAB_PUBLIC) return "";
+    const size_t held = privateTab ? (conversation != nullptr ? conversation->cells.size() : 0) : (lines != nullptr ? lines->size() : 0);
+    const std::string which = privateTab ? "the conversation with " + (who.empty() ? std::string("nobody") : who)
+                                         : "public tab " + std::to_string(chat->publicSubTab());
+    for (const engine::ui::TableViewCell* cell : drawnRows(chat->table())) {
+        const auto i = static_cast<size_t>(cell->getIdx());
+        if (i >= held)
+            return "row " + std::to_string(i) + " is drawn, the chat store holds " + std::to_string(held) + " lines for " + which;
+        // The bubble's translate button of the part the row shows (the own or the other's side,
+        // or a channel line's text or voice bubble).
+        std::string drawn;
+        bool found = false;
+        for (const char* path : {"Cell/Cell_1/Msg/Btn_Translate", "Cell/Cell_2/Msg/Btn_Translate", "Cell/Cell_3/Msg/Btn_Translate",
+                                 "Cell/Cell_3/Msg_2/Btn_Translate"}) {
+            const engine::Node* button = cell->getChildByPath(path);
+            if (button == nullptr || button->getParent() == nullptr || !button->getParent()->isVisible() ||
+                !button->getParent()->getParent()->isVisible())
+                continue;
+            drawn = button->getStringTag();
+            found = true;
+            break;
+        }
+        if (!found) continue;
+        const std::string want = privateTab ? chatwindow::privateLineKey(conversation->userId, conversation->cells[i])
+                                            : chatwindow::channelLineKey(*store, *(*lines)[i]);
+        if (drawn != want) return "row " + std::to_string(i) + " draws line '" + drawn + "', the chat store holds '" + want + "' there in " + which;
     }
-    for (const engine::ui::TableViewCell* cell : drawnRows(chat->table()))
-        if (static_cast<size_t>(cell->getIdx()) >= held)
-            return "row " + std::to_string(cell->getIdx()) + " is drawn, the chat store holds " + std::to_string(held) +
-                   " lines for " + which;
     return "";
 }
 
@@ -123,8 +138,10 @@ std::string enhanceRows(engine::Node* window) {
     if (panel == nullptr) return "";
     engine::ui::TableView* table = panel->currentTable();
     if (!shown(table)) return "";
-    const EnhancePanel::CardList* list = panel->currentList();
-    const long cards = list != nullptr ? static_cast<long>(list->size()) : 0;
+    // What the store gives the page now, read without the panel's own list (which taps use).
+    const EnhancePanel::CardList fromStore = panel->listFromStore();
+    const EnhancePanel::CardList* list = &fromStore;
+    const long cards = static_cast<long>(list->size());
     const bool ability = panel->m_pageType == ENHANCE_PAGE_ABILITY;
     const bool carried = ability && ((panel->m_curTab == EnhancePanel::kPetTab && EnhancePanel::petCarryLimit() > 1) ||
                                      (panel->m_curTab == EnhancePanel::kExpressionTab && EnhancePanel::expressionCarryLimit() > 1));
@@ -214,7 +231,10 @@ std::string idleTeam(engine::Node* window) {
     const CPetFightingModel* model = CPetFightingModel::existing();
     if (idle == nullptr || model == nullptr || model->currentTeam() == nullptr) return "";
     const OneArrayInfo& kept = idle->getTeamInfo();
-    if (kept.idx != model->currentTeam()->idx) return "";
+    // Another team than the one in use: the hub missed the model's switch.
+    if (kept.idx != model->currentTeam()->idx)
+        return "the hub keeps team " + std::to_string(kept.idx) + ", the model's team in use is " +
+               std::to_string(model->currentTeam()->idx);
     std::vector<int32_t> drawn, held;
     for (int32_t id : kept.petIds)
         if (id != 0) drawn.push_back(id);
@@ -235,6 +255,11 @@ std::map<std::string, WindowCheck>& table() {
         {"CPetFightingNewArrayed", teamScreenPets},
         {"CPetFightingIdle", idleTeam},
     };
+    static const bool merged = [] {
+        for (const auto& [name, check] : storeWindowChecks()) checks.emplace(name, check);
+        return true;
+    }();
+    (void)merged;
     return checks;
 }
 

@@ -23,6 +23,8 @@ using WindowCheck = std::function<std::string(engine::Node* window)>;
 
 // The checks by window class: the app's windows, then any a test added.
 const std::map<std::string, WindowCheck>& windowChecks();
+// Those of the windows that draw a store's records, by content (MonkeyStoreChecks.cpp).
+const std::map<std::string, WindowCheck>& storeWindowChecks();
 // Adds (or replaces) the check of a class: a test's own window.
 void addWindowCheck(const std::string& className, WindowCheck check);
 // What a confirm box over a window of that class names, read when the box comes up: the

@@ -1,8 +1,8 @@
 #include "testkit/MonkeyOpeners.h"
 
-#include <set>
+#include <map>
 
-#include "ui/lobby/GuiJumpManager.h"
+#include "ui/scene/CommonScene.h"
 
 namespace tresk::testkit {
 
@@ -37,6 +37,8 @@ const std::vector<AppWindow>& appWindows() {
         {"SpectatorHUD", "SpectatorHUD", 200, "touchLive"},
         {"WeaponView", "WeaponView", 0, "onClickBtnWeapon"},
         {"PetEggView", "PetEggView", 200, "onClickBtnPetEgg"},
+        // The card panel: its own opener, not a window maker's class.
+        {"EnhancePanel", "EnhancePanel", 100, "touchCollect"},
         // No lobby opener a tap runs: opened by an event, a reply or another window.
         {"JewelBox", "JewelBox", 300, "", 0, "opened by the chest button's confirm box"},
         {"MissionHUD", "Mission", 0, "", 0, "its button is not in the dispatcher's openers"},
@@ -60,6 +62,72 @@ const std::vector<AppWindow>& appWindows() {
     return table;
 }
 
+const std::vector<OwnedWindow>& ownedWindows() {
+    constexpr const char* lobby = OwnedWindow::kLobby;
+    static const std::vector<OwnedWindow> table = {
+        // The stores' popups over the lobby.
+        {"ShowSkillGet", lobby, "ShowSkillGet", 700},
+        {"CNewPetShowView", lobby, "ShowSkillGet", 700},
+        {"CPetFightingShowMushComb", lobby, "CPetFightingShowMushComb", 700},
+        {"CPetFightingMushGodCommonView", lobby, "CPetFightingMushGodCommonView", 999},
+        {"PraiseConform", lobby, "PraiseConform", 400},
+        {"CBattlePassView", lobby, "BattlePassView", 100},
+        {"GetEquipView", lobby, "showEquipGet", 700},
+        {"UserLevelUp", lobby, "UserLevelUp", 700},
+        {"PlayerBackGift", lobby, "BackGiftLayer", 500},
+        {"ImageClipHUD", lobby, "ImageClipHUD", 500},
+        {"NewFans", lobby, "NewTips", 300},
+        {"NewKey", lobby, "NewJewelBoxKey", 400},
+        {"SeasonMapInfoHUD", lobby, "", 0},
+        {"CreateTeamEntertainmentMode", lobby, "CreateTeamEntertainmentMode", 0},
+        {"CreateTeamSwitchGameMode", lobby, "CreateTeamSwitchGameMode", 100},
+        {"CPetFightingPetInfo", OwnedWindow::kScene, "CPetFightingPetInfo", 999},
+        // The lobby windows' own windows.
+        {"BindChannelHUD", "RechargeHUD", "BindChannel", 0},
+        {"FeedbackForPay", "RechargeHUD", "FeedbackForPay", 0},
+        {"BuyConform", "EnhancePanel", "BuyConform", 0},
+        {"CJumpView", "EnhancePanel", "CJumpView", 0},
+        {"CPetSkin", "EnhancePanel", "CPetSkin", 0},
+        {"SpPetPanel", "EnhancePanel", "SpPetPanel", 0},
+        {"SwitchAccessoryPet", "EnhancePanel", "pSwitchAccessoryPet", 0},
+        {"HolyPetWndUp", "EnhancePanel", "pHolyPetWndUp", 0},
+        {"PetUpGuideView", "EnhancePanel", "pPetUpGuideView", 10},
+        {"SearchFriend", "Friend", "", 0},
+        {"CustomHeadIconHUD", "RoleInfoHUD", "CustomHeadIconHUD", 0},
+        {"HeroProficiencyView", "RoleInfoHUD", "", 0},
+        {"EquipmentView", "WorldMapView", "EquipmentView", 0},
+        {"SelectFBFriendTypeHUD", "InviteFBHUD", "SelectFBFriendTypeHUD", 0},
+        // The pet hub's windows, and theirs.
+        {"CPetFightingActiveStage", "CPetFightingIdle", "CPetFightingActiveStage", 0},
+        {"CPetFightingBuffCard", "CPetFightingIdle", "CPetFightingBuffCard", 0},
+        {"CPetFightingMap", "CPetFightingIdle", "CPetFightingMap", 0},
+        {"CPetFightingNewArrayed", "CPetFightingIdle", "CPetFightingNewArrayed", 0},
+        {"CPetFightingNextMap", "CPetFightingIdle", "CPetFightingNextMap", 0},
+        {"CPetFightingPetGrowUp", "CPetFightingIdle", "CPetFightingPetGrowUp", 0},
+        {"CPetFightingStayCheck", "CPetFightingIdle", "CPetFightingStayCheck", 0},
+        {"CPetFightingStayingPrize", "CPetFightingIdle", "CPetFightingStayingPrize", 0},
+        {"CPetFightingTaskView", "CPetFightingIdle", "CPetFightingTaskView", 0},
+        {"CPetFightingUnlock", "CPetFightingIdle", "CPetFightingUnlock", 0},
+        {"CPetFightingView", "CPetFightingIdle", "CPetFightingView", 10},
+        {"MushRoomGodHUD", "CPetFightingIdle", "MushRoomGodHUD", 0},
+        {"CPetFightingStageInfo", "CPetFightingMap", "CPetFightingStageInfo", 0},
+        {"CPetFightingSweepResultView", "CPetFightingStayCheck", "CPetFightingSweepResultView", 0},
+        {"PetFightingSelectPlayer", "CPetFightingActiveStage", "PetFightingSelectPlayer", 0},
+        {"CPetFightingPetChoose", "CPetFightingNewArrayed", "CPetFightingPetChoose", 0},
+        {"CPetFightingHeroChoose", "CPetFightingNewArrayed", "CPetFightingHeroChoose", 0},
+        {"CPetFightingTeamInfo", "CPetFightingNewArrayed", "CPetFightingTeamInfo", 0},
+    };
+    return table;
+}
+
+const OwnedWindow* ownedWindowOf(const std::string& className) {
+    for (const OwnedWindow& w : ownedWindows())
+        if (className == w.className) return &w;
+    return nullptr;
+}
+
+bool sceneOwnWindow(const std::string& className) { return className == CommonScene::kPlayTimeOverlayName; }
+
 const AppWindow* appWindowOf(const std::string& className) {
     for (const AppWindow& w : appWindows())
         if (className == w.className) return &w;
@@ -72,6 +140,26 @@ std::vector<std::string> lobbyOpeners() {
     for (const AppWindow& w : appWindows())
         if (*w.opener != '\0' && GuiJumpManager::knowsOpener(w.opener) && seen.insert(w.opener).second)
             out.emplace_back(w.opener);
+    return out;
+}
+
+std::set<std::string> jumpWindows(int code, const GuiJumpManager::Plan& plan) {
+    using Plan = GuiJumpManager::Plan;
+    switch (plan.kind) {
+        case Plan::Enhance: return {"EnhancePanel"};
+        case Plan::Store: return {"CStoreView"};
+        case Plan::Anniversary: return {"AnniversaryPanel"};
+        case Plan::None:
+        case Plan::CloseNode: return {};
+        case Plan::Opener:
+        case Plan::BattlePage: break;
+    }
+    std::set<std::string> out;
+    for (const AppWindow& w : appWindows())
+        if (plan.opener == w.opener) out.insert(w.className);
+    // The battle pages that open a window of their own rather than a room.
+    static const std::map<int, const char*> pages = {{7400, "DifficultyHUD"}, {7500, "GameLobby"}};
+    if (auto it = pages.find(code); it != pages.end()) out.insert(it->second);
     return out;
 }
 

@@ -5,8 +5,11 @@
 // window through its opener, else under the app's name and z, so the app's replace-by-name
 // paths meet the windows the monkey opened and it never holds a duplicate a player cannot.
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "ui/lobby/GuiJumpManager.h"
 
 namespace tresk::testkit {
 
@@ -22,9 +25,29 @@ struct AppWindow {
 
 // Every lobby window the app opens by name.
 const std::vector<AppWindow>& appWindows();
+
+// A window another one adds as its child, or the lobby as a popup: the owner's class (kLobby
+// or kScene for those), the name and z the owner adds it under.
+struct OwnedWindow {
+    static constexpr const char* kLobby = "";
+    static constexpr const char* kScene = "*";  // whatever scene runs
+    const char* className;
+    const char* owner;
+    const char* name;
+    int z;
+};
+// The class's entry, or null for a lobby window or one nobody here adds.
+const OwnedWindow* ownedWindowOf(const std::string& className);
+// The window every scene makes for itself (its play-time overlay): never a second one.
+bool sceneOwnWindow(const std::string& className);
 // The class's entry, or null for a window the app opens elsewhere (a feature window's child).
 const AppWindow* appWindowOf(const std::string& className);
 // Every lobby opener a tap runs, once each (those the dispatcher knows).
 std::vector<std::string> lobbyOpeners();
+// The window classes a jump code's plan names: the windows its opener opens, the card panel,
+// the store, the anniversary panel. A room a code asks for by a group request is the one the
+// lobby chooses for the map it asks (found from the request), so it is not here; a code that
+// opens nothing of its own (a tip, a close) names none.
+std::set<std::string> jumpWindows(int code, const GuiJumpManager::Plan& plan);
 
 }  // namespace tresk::testkit

@@ -235,7 +235,7 @@ void endChildrenOnSignals() {
         for (const std::string& f : folders) {
             struct stat st {};
             if (::lstat(f.c_str(), &st) != 0) continue;
-            if (removeTree(AT_FDCWD, f.c_str(), 0))
+            if (removeFolderNow(f.c_str()))
                 line << sep << "its scratch folder " << f.c_str() << " is removed";
             else
                 line << sep << "its scratch folder " << f.c_str() << " could not be removed (" << strerrordesc_np(errno)
@@ -247,6 +247,8 @@ void endChildrenOnSignals() {
         std::_Exit(128 + sig);
     }).detach();
 }
+
+bool removeFolderNow(const char* path) { return removeTree(AT_FDCWD, path, 0); }
 
 pid_t spawnSelf(const std::vector<std::string>& args, const std::string& variable, const std::string& value,
                 const std::string& logFile) {

@@ -35,6 +35,10 @@ void endChildren();
 // thread of their own.
 void endChildrenOnSignals();
 
+// Removes the folder and all it holds with system calls alone (safe in a signal handler, and
+// while another thread holds the allocator's lock); false with errno set when something stays.
+bool removeFolderNow(const char* path);
+
 // A scratch folder an interrupted run removes; forgetOnInterrupt takes it off again.
 void removeOnInterrupt(const std::string& folder);
 void forgetOnInterrupt(const std::string& folder);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -17,15 +18,21 @@
 
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
+#include "data/chat/CChatDataMgr.h"
+#include "backpack/backpack.pb.h"
+#include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
+#include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -139,11 +146,15 @@ TEST(Monkey, SetsUpTheWindowsTheirOpenersSetUpAndFindsSomethingToTapInEach) {
         auto it = monkey.counts().find(name);
         ASSERT_NE(it, monkey.counts().end()) << name << " never opened";
         // Windows whose only tappable part is a record that only some pet syncs bring: the
-        // mushroom-god component opens seldom and may be closed before a tap, and the activity
-        // prize shows its item only once a sync has brought the activity (the walk meets that
-        // sync or not as the loopback answers fall into frames).
+        // mushroom-god component opens seldom, and the activity prize shows its item only once a
+        // sync has brought the activity (the walk meets that sync or not as the loopback answers
+        // fall into frames).
         if (name == "CPetFightingShowMushComb" || name == "CPetFightingActivePrize") continue;
-        EXPECT_GT(it->second.tapped, 0) << name << " opened " << it->second.opened << " times with nothing to tap";
+        // Tapped, or with something to tap as it came up: a window inside its owner, under the
+        // lobby's popups as the app puts it, meets fewer taps of the walk than one on top, and a
+        // popup may take touches only once its animation is over.
+        EXPECT_TRUE(it->second.tapped > 0 || it->second.tappable > 0)
+            << name << " opened " << it->second.opened << " times with nothing to tap";
     }
 }
 
@@ -180,6 +191,47 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
         EXPECT_EQ(cancel, c.cancel) << what;
         EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox()) << what;
     }
+}
+
+// A box that names its owner and subject: its Yes must send that subject. One that sends
+// another item fails the check under the box's owner; one the box refused on its re-check sends
+// nothing, and both that and a right one count as checks met.
+TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    const struct {
+        uint32_t sends;
+        bool holds;
+        bool fails;
+    } cases[] = {{7, true, false}, {8, true, true}, {8, false, false}};
+    for (const auto& c : cases) {
+        engine::RefPtr<engine::Node> owner(engine::Node::create());
+        owner->setName("MonkeyBoxOwner");
+        scene->addChild(owner.get(), 500);
+        const size_t faultsBefore = monkey.faults().size();
+        const bool holds = c.holds;
+        PopBoxesManager::Instance()->showConfirmBox(
+            {owner.get(), "itemid", "7", [holds] { return holds ? std::string() : std::string("the item left the bag"); }}, "use?",
+            [sends = c.sends] {
+                pto::backpack::CUseItem use;
+                use.mutable_info()->set_itemid(sends);
+                use.mutable_info()->set_itemnum(1);
+                data::LogicLink::send(use);
+            });
+        const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+        EXPECT_NE(what.find("over MonkeyBoxOwner"), std::string::npos) << what;
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << what;
+        if (c.fails) {
+            EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
+            EXPECT_EQ(monkey.faults().back().shape, "box yes");
+            EXPECT_NE(monkey.faults().back().detail.find("itemid 7, its Yes sent CUseItem with 8"), std::string::npos)
+                << monkey.faults().back().detail;
+        }
+        owner->removeFromParent();
+    }
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 3 (MonkeyBoxOwner 3)"), std::string::npos) << monkey.table();
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
@@ -222,6 +274,72 @@ TEST(MonkeyStep, AJumpThatCannotOpenReportsItsReason) {
     ASSERT_TRUE(reasons.count(13000));
     EXPECT_NE(reasons.at(13000).find("tip"), std::string::npos) << reasons.at(13000);
     EXPECT_FALSE(reasons.count(8000)) << "the mail jump opens the mail window: " << reasons.at(8000);
+}
+
+// The mail jump (8000) opens the mail box through the lobby's opener. With the maker giving a
+// window of another class under the mail box's name, the jump opened the code's window no more:
+// it is not counted, and its reason says what came instead.
+class MonkeyOtherMailWindow : public EmailPanel {
+public:
+    static MonkeyOtherMailWindow* create() { return engine::createObject<MonkeyOtherMailWindow>(); }
+};
+
+TEST(MonkeyStep, AJumpWhoseCodeOpensAnotherWindowIsNotCounted) {
+    for (const bool other : {false, true}) {
+        tresk::testkit::Monkey monkey(stepOptions());
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (other)
+            ui::neighbours::WindowMakers::install(EmailPanel::kClassName,
+                                                  []() -> engine::Node* { return MonkeyOtherMailWindow::create(); });
+        const std::string what = monkey.jump(8000, "");
+        const auto reasons = monkey.jumpReasons();
+        if (!other) {
+            EXPECT_FALSE(reasons.count(8000)) << what;
+            continue;
+        }
+        ASSERT_TRUE(reasons.count(8000)) << what;
+        EXPECT_NE(reasons.at(8000).find("opened MonkeyOtherMailWindow, not EmailPanel"), std::string::npos) << reasons.at(8000);
+        EXPECT_EQ(monkey.counts().at("MonkeyOtherMailWindow").opened, 1);
+    }
+}
+
+// The mail box draws the mail store's mails, a row each: a row left on a mail the store changed
+// or dropped without the box's redraw fails the check by content, with its row; the box redrawn
+// from the store passes.
+TEST(MonkeyStep, AWindowDrawingAStaleRecordFailsTheCheckByContent) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp("EmailPanel");
+    auto* mail = dynamic_cast<EmailPanel*>(SceneManager::Instance()->getMainScene()->getChildByName("Email"));
+    ASSERT_NE(mail, nullptr);
+    const auto& check = tresk::testkit::windowChecks().at("EmailPanel");
+    auto& mails = CChatDataMgr::Instance()->systemMsg.mails;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* said;
+    } cases[] = {
+        {"a mail retitled", [&mails] { mails[0].title = "Retitled"; }, "row 0 draws the title 'First', the store holds 'Retitled'"},
+        {"the last mail dropped", [&mails] { mails.pop_back(); }, "row 1 is drawn, the store holds 1 records"},
+    };
+    for (const auto& c : cases) {
+        mails.clear();
+        for (const char* title : {"First", "Second"}) {
+            SSystemMsgCell m;
+            m.msgId = mails.size() + 1;
+            m.title = title;
+            m.content = std::string(title) + " text";
+            mails.push_back(m);
+        }
+        mail->updateEmailList(true);
+        ASSERT_EQ(mail->table()->getUsedCellCount(), 2u) << c.change;
+        EXPECT_EQ(check(mail), "") << c.change;
+        c.apply();
+        EXPECT_NE(check(mail).find(c.said), std::string::npos) << c.change << ": " << check(mail);
+        mail->updateEmailList(true);
+        EXPECT_EQ(check(mail), "") << c.change << ", redrawn";
+    }
+    mails.clear();
 }
 
 // A window that draws the card store's count: the stale one keeps the count it read when made,
@@ -307,8 +425,12 @@ TEST(MonkeyStep, ACardPanelSlotDrawnForAnotherCardFailsTheCheckWithItsRow) {
         while (!todo.empty() && item == nullptr) {
             engine::Node* n = todo.back();
             todo.pop_back();
+            // A row past the first: a page that carries cards shows the carried ones in its first.
+            const engine::Node* row = n;
+            while (row != nullptr && dynamic_cast<const engine::ui::TableViewCell*>(row) == nullptr) row = row->getParent();
             if (n->getName() == "Item" && n->getTag() > 0 && n->getParent() != nullptr && n->getParent()->isVisible() &&
-                n->getParent()->getName().rfind("Cell_", 0) == 0)
+                n->getParent()->getName().rfind("Cell_", 0) == 0 && row != nullptr &&
+                static_cast<const engine::ui::TableViewCell*>(row)->getIdx() >= 1)
                 item = n;
             for (engine::Node* c : n->getChildren()) todo.push_back(c);
         }
@@ -338,10 +460,16 @@ TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
     }
     ASSERT_NE(model->team(0), nullptr);
     ASSERT_FALSE(CEnhanceMgr::Instance()->records.empty());
+    // Opened inside the pet hub, as the hub opens it.
     monkey.openAsApp("CPetFightingNewArrayed");
     CPetFightingNewArrayed* screen = nullptr;
-    for (engine::Node* c : SceneManager::Instance()->getMainScene()->getChildren())
-        if (auto* s = dynamic_cast<CPetFightingNewArrayed*>(c)) screen = s;
+    std::vector<engine::Node*> todo{SceneManager::Instance()->getMainScene()};
+    while (!todo.empty() && screen == nullptr) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        screen = dynamic_cast<CPetFightingNewArrayed*>(n);
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
     ASSERT_NE(screen, nullptr);
     const auto& check = tresk::testkit::windowChecks().at("CPetFightingNewArrayed");
     EXPECT_EQ(check(screen), "");
@@ -415,6 +543,13 @@ TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
     EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; replay both with --trace FILE and compare";
 }
 
+// A jump's reason that says what the step saw, not what made it so: nothing found, an answer
+// that opened nothing, a tip without its id, another window than the code's.
+bool bareObservation(const std::string& why) {
+    return why.rfind("no reason found", 0) == 0 || why.find("no window on that answer") != std::string::npos ||
+           why == "the opener showed a tip instead" || why.find(", which its code names") != std::string::npos;
+}
+
 TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::vector<std::string> makers;
     app::installLinks();
@@ -428,9 +563,21 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::set<std::string> explained;                 // codes that opened or said why on some seed
     std::set<std::string> codes;                     // every code named as never opened
     std::vector<std::string> outputs;
+    std::set<std::string> openedByApp;  // the pet hub, the island and the rooms, by the app's paths
     int battleMessages = 0;
-    for (int seed : {TRESK_MONKEY_SEEDS}) {
-        const RunResult r = runMonkey(seed, TRESK_MONKEY_STEPS);
+    // The seeds run side by side (each walks its seed's way however loaded the machine is), read
+    // in their order.
+    const std::vector<int> seeds = {TRESK_MONKEY_SEEDS};
+    std::vector<RunResult> runs(seeds.size());
+    {
+        std::vector<std::thread> each;
+        for (size_t k = 0; k < seeds.size(); ++k)
+            each.emplace_back([&runs, &seeds, k] { runs[k] = runMonkey(seeds[k], TRESK_MONKEY_STEPS); });
+        for (std::thread& t : each) t.join();
+    }
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        const int seed = seeds[k];
+        const RunResult& r = runs[k];
         ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
         EXPECT_NE(r.output.find("runner: monkey: clean"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("monkey: step 500, "), std::string::npos) << r.output;
@@ -448,17 +595,34 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         std::string line;
         const std::regex scene(R"(^monkey:   scene (.*\S) +entered +(\d+),)");
         const std::regex jump(R"(^monkey:   jump (\d+): (.*)$)");
+        const std::regex ledger(R"(^monkey: the seam ledger checked after the scenes: (.*)$)");
+        std::set<std::string> seedScenes;
+        std::string ledgerScenes;
+        const std::regex byApp(R"(^monkey: opened by the app \(an opener, a jump, an answer\): (.*)$)");
         while (std::getline(lines, line)) {
             std::smatch mt;
-            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) scenes.insert(mt[1]);
+            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) {
+                scenes.insert(mt[1]);
+                seedScenes.insert(mt[1]);
+            }
+            if (std::regex_search(line, mt, ledger)) ledgerScenes = mt[1];
             if (std::regex_search(line, mt, jump)) {
                 const std::string why = mt[2];
                 codes.insert(mt[1]);
+                EXPECT_FALSE(bareObservation(why)) << "seed " << seed << ": jump " << mt[1] << "'s reason names no cause: " << why;
                 if (why.rfind("no reason found", 0) == 0 || why == "never drawn")
                     unexplained[mt[1]] = why;
                 else
                     explained.insert(mt[1]);
             }
+            // Every check met its window on every seed: one that never ran checked nothing.
+            if (line.rfind("monkey:   check ", 0) == 0) {
+                EXPECT_EQ(line.find("(never ran)"), std::string::npos) << "seed " << seed << ": " << line;
+            }
+            if (std::regex_search(line, mt, byApp))
+                for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+                    if (std::regex_search(std::string(mt[1]), std::regex(std::string("(^|, )") + name + " [0-9]+")))
+                        openedByApp.insert(name);
             // Every fault the consistency checks saw is in the known-faults file: an unknown one
             // ends the run, so a clean run shows known ones only.
             if (line.rfind("monkey:   fault ", 0) == 0) {
@@ -466,6 +630,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
                 std::printf("known fault, seed %d: %s\n", seed, line.c_str() + 16);
             }
         }
+        // The seam ledger was checked after a stay in every scene the seed entered.
+        for (const std::string& entered : seedScenes)
+            EXPECT_TRUE(std::regex_search(ledgerScenes, std::regex("(^|, )" + entered + "(,|$)")))
+                << "seed " << seed << ": the ledger was never checked after the " << entered;
         outputs.push_back(r.output);
     }
     // A code a seed does not name as never opened opened a window on that seed.
@@ -476,6 +644,8 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
         EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
     EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
+    for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+        EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
     for (const std::string& name : makers) {
         if (excused().count(name)) continue;

@@ -215,5 +215,6 @@ void MainScene::openGameLobby() {
         return;
     }
     const std::string level = RoleInfoManager::s_Instance.getFightLevelName(enhance.workShopOpenLevel());
+    engine::log("MainScene tip %d (level %s needed)\n", kTextWorkshopLocked, level.c_str());
     lobby::showTipText(TextFormatUtil::getSingleton()->formatText(lobby::text(kTextWorkshopLocked), level));
 }

@@ -43,6 +43,7 @@ constexpr int kPetWeaponRankType = 44;
 ui::neighbours::PetCalls& pets() { return ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get(); }
 
 void tipPetsNeeded(int count) {
+    engine::log("MainScene tip %d (%d pets needed)\n", kTipPetsNeeded, count);
     lobby::showTipText(TextFormatUtil::getSingleton()->formatText(lobby::text(kTipPetsNeeded), count));
 }
 

@@ -21,6 +21,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/MainSceneNeighbours.h"
 #include "ui/lobby/OwnMember.h"
+#include "ui/lobby/RoomChoice.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -35,14 +36,27 @@ using lobby::workshop;
 using lobby::currentLobby;
 
 using ui::neighbours::Neighbour;
+using lobby::RoomChoice;
 
-struct RoomChoice {
-    enum Action { kNone, kWindow, kPanel, kGroupMatchUp, kWorkshopWindow };
-    Action action = kNone;
-    const char* className = nullptr;
-    const char* layout = nullptr;
-    int z = 0;
-};
+// The window of that name nearest to the root, level by level; layout roots are no windows (a
+// room keeps its own layout under the room's name).
+engine::Node* shallowestNamed(engine::Node* root, const std::string& name) {
+    std::vector<engine::Node*> level{root};
+    while (!level.empty()) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* n : level)
+            for (engine::Node* c : n->getChildren()) {
+                if (c->getName() == name && c->getTag() != HelpFunc::kLayoutRootTag) return c;
+                next.push_back(c);
+            }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace lobby {
 
 // The room window for a room's map, by room type, map kind, map type and map id.
 RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
@@ -71,23 +85,7 @@ RoomChoice chooseRoom(const SMapInfo& map, bool newLayout) {
     return {};
 }
 
-// The window of that name nearest to the root, level by level; layout roots are no windows (a
-// room keeps its own layout under the room's name).
-engine::Node* shallowestNamed(engine::Node* root, const std::string& name) {
-    std::vector<engine::Node*> level{root};
-    while (!level.empty()) {
-        std::vector<engine::Node*> next;
-        for (engine::Node* n : level)
-            for (engine::Node* c : n->getChildren()) {
-                if (c->getName() == name && c->getTag() != HelpFunc::kLayoutRootTag) return c;
-                next.push_back(c);
-            }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
-}  // namespace
+}  // namespace lobby
 
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
     m_matchWait.release();
@@ -101,7 +99,7 @@ bool MainScene::onGroupOpen(const LogicEventArgs& args) {
     if (top == nullptr) return false;
 
     SMapInfo map(open.mapinfo());
-    const RoomChoice choice = chooseRoom(map, ReadIniConfig::USE_NEW_MAINSCENE);
+    const RoomChoice choice = lobby::chooseRoom(map, ReadIniConfig::USE_NEW_MAINSCENE);
     if (choice.action == RoomChoice::kNone) return true;
 
     // A map that carries its own level data loads it before any window opens.

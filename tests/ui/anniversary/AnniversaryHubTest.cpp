@@ -391,6 +391,16 @@ TEST_F(HubTest, PoolAcrossAreasSumsTheirDonations) {
     EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), "50%");
 }
 
+// A panel opened after the pool's sync draws that pool at once, as the sync would have: the
+// monkey met one showing an empty pool over a pool the store held (seed 2).
+TEST_F(HubTest, APanelOpenedAfterThePoolsSyncShowsThatPool) {
+    tresk::testsupport::deliverEncoded(pool({10, 20, 5}, 70));
+    AnniversaryPanel* hub = open(0);
+    EXPECT_EQ(hub->poolSum(), 35);
+    EXPECT_EQ(hub->poolTarget(), 70);
+    EXPECT_EQ(pray(hub, "Page_2/Tag_Main"), "50%");
+}
+
 // The areas' counts at the edges of an int: their sum is held to its range, and a pool below
 // nothing shows empty.
 TEST_F(HubTest, PoolCountsAtTheirEdges) {

@@ -63,6 +63,9 @@ bool AnniversaryPanel::initLayer(int tab) {
     }
 
     initPagePray();
+    // A pool the store took before the panel opened is drawn now, as its next sync would be.
+    takePool();
+    refreshPagePray();
     initPageJigsaw();
     initPageRewardLimit();
     initPageRewardSlot();

@@ -106,6 +106,7 @@ public:
     void initPagePray();
     void refreshPagePray();
     bool onSSyncBlessingDonate(const LogicEventArgs& args);
+    bool takePool();
     static void SetPlyBlessingData(const pto::logic::SSyncPlyBlessingDonate* message);
     void playDonateAnim();
     void onClickDonateButton(engine::Ref* sender, engine::ui::TouchEventType type);

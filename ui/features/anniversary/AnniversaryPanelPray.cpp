@@ -120,21 +120,25 @@ void AnniversaryPanel::initPagePray() {
     m_blessingItem = setting != nullptr ? std::atoi(setting->Value.c_str()) : 0;
 }
 
-bool AnniversaryPanel::onSSyncBlessingDonate(const LogicEventArgs&) {
+// The shared pool as the activity store holds it, at the opening and on each of its syncs; false
+// without one (a logout dropped it: the page shows it empty).
+bool AnniversaryPanel::takePool() {
     const auto* pool = pray_activities().blessingDonateInfo();
     if (pool == nullptr) {
-        // A logout dropped the pool: the page shows it empty.
         m_poolSum = 0;
         m_poolTarget = 0;
-        refreshPagePray();
-        return true;
+        return false;
     }
     // Summed wide: the areas' counts are the server's, and their sum can pass an int's range.
     int64_t sum = 0;
     for (const auto& area : pool->bledonate()) sum += area.donatenums();
     m_poolSum = static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
     m_poolTarget = pool->bledonatepool();
-    refreshTabs();
+    return true;
+}
+
+bool AnniversaryPanel::onSSyncBlessingDonate(const LogicEventArgs&) {
+    if (takePool()) refreshTabs();
     refreshPagePray();
     return true;
 }

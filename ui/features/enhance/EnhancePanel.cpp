@@ -379,20 +379,39 @@ const EnhancePanel::CardList* EnhancePanel::currentList() {
     return store().GetEnhanceInfosByType(ENHANCE_TAB_TAG[static_cast<size_t>(m_curTab)]);
 }
 
-EnhancePanel::CardList* EnhancePanel::filterPetEnhance(PetFilterType filter, const CardList* list) {
-    m_filteredPets.clear();
-    if (list == nullptr || static_cast<unsigned>(filter) > 3) return &m_filteredPets;
+namespace {
+// The pets of a list a filter keeps, in the list's order.
+void keepPets(CEnhanceMgr& cards, PetFilterType filter, const EnhancePanel::CardList* list, EnhancePanel::CardList& out) {
+    out.clear();
+    if (list == nullptr || static_cast<unsigned>(filter) > 3) return;
     for (Record* r : *list) {
         bool keep = true;
         switch (filter) {
         case PET_FILTER_ALL: break;
         case PET_FILTER_OWNED: keep = owned(r); break;
         case PET_FILTER_NOT_OWNED: keep = !owned(r); break;
-        case PET_FILTER_CAN_UP: keep = store().isEnhanceCanUp(r); break;
+        case PET_FILTER_CAN_UP: keep = cards.isEnhanceCanUp(r); break;
         }
-        if (keep) m_filteredPets.push_back(r);
+        if (keep) out.push_back(r);
     }
+}
+}  // namespace
+
+EnhancePanel::CardList* EnhancePanel::filterPetEnhance(PetFilterType filter, const CardList* list) {
+    keepPets(store(), filter, list, m_filteredPets);
     return &m_filteredPets;
+}
+
+EnhancePanel::CardList EnhancePanel::listFromStore() const {
+    CardList out;
+    if (m_pageType != ENHANCE_PAGE_ABILITY) {
+        if (const CardList* l = store().GetEnhanceInfosByType(kPowerUpType)) out = *l;
+    } else if (m_curTab == kPetTab) {
+        keepPets(store(), m_petFilter, store().GetPetEnhanceByIndex(m_curSecondTab < 0 ? 0 : m_curSecondTab), out);
+    } else if (m_curTab >= 0 && m_curTab < kTabCount) {
+        if (const CardList* l = store().GetEnhanceInfosByType(ENHANCE_TAB_TAG[static_cast<size_t>(m_curTab)])) out = *l;
+    }
+    return out;
 }
 
 // The first carried card of the list, or its first card.

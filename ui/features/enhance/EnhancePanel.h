@@ -187,6 +187,8 @@ public:
 
     // --- read by tests and the other parts of the window
     const CardList* currentList();
+    // The cards the shown page would draw from the store now, the window's own list left as it is.
+    CardList listFromStore() const;
     int lastSelection(int tab, int secondTab) const;
     engine::ui::TableView* currentTable() const;
 

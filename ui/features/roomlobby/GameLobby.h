@@ -228,6 +228,7 @@ public:
     const pto::rank::SSendCustomMapRankList& getRankList() const { return rankList; }
     const pto::rank::SSendCustomMapRankList& getRecommendList() const { return recommendList; }
     engine::ui::TableView* getTabTableView() const { return tabTableView; }
+    engine::ui::TableView* getRoomTableView() const { return pages[PAGE_ROOM].tableView; }
     engine::ui::TableView* getCollectionTableView() const { return pages[PAGE_COLLECTION].tableView; }
     engine::ui::TableView* getSearchRoomTableView() const { return searchRoomTableView; }
     engine::ui::TableView* getSearchMapTableView() const { return searchMapTableView; }

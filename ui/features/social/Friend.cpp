@@ -57,6 +57,8 @@ const std::string& friendIdOf(engine::Ref* sender) {
 
 Friend* Friend::create() { return engine::createObject<Friend>(); }
 
+const std::vector<SFriendInfo>* Friend::tabList(int tab) { return friendListOfTab(tab); }
+
 bool Friend::init() {
     if (!engine::Layer::init()) return false;
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {

@@ -6,6 +6,7 @@
 // store's friend-list and new-fans events redraw it.
 
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
@@ -59,6 +60,8 @@ public:
     engine::Node* root() const { return m_root; }
     engine::ui::TableView* table() const { return m_table; }
     int currentTab() const { return m_curTab; }
+    // The friend store's list a tab draws (null for a tab without one).
+    static const std::vector<SFriendInfo>* tabList(int tab);
 
 private:
     void fillSearchResult();

@@ -95,6 +95,8 @@ public:
     int getBuyCount() const { return buyCount; }
     int getMaxBuyCount() const { return maxBuyCount; }
     int getGoodsCount() const { return goodsCount; }
+    // The goods of the shown shop in the market store, which the rows draw; null for another shop.
+    const std::vector<pto::shop::Goods>* currentGoods() const;
     bool getCanClickRefresh() const { return canClickRefresh; }
     float getRefreshCooldown() const { return refreshCooldown; }
     const std::vector<RefreshTime>& getRefreshTimes() const { return refreshTimes; }
@@ -108,7 +110,6 @@ private:
     void updateResetButton();
     void updatePrivateCountdown(int64_t now, int& hours, int& minutes, int& seconds, bool& show);
     void requestRefresh();
-    const std::vector<pto::shop::Goods>* currentGoods() const;
     const pto::shop::Goods* selectedGoods() const;
     void fillCell(engine::Node* cell, const pto::shop::Goods& goods);
     engine::Node* loadBuyPanel(const pto::shop::Goods& goods);

@@ -1,0 +1,270 @@
+#include "testkit/MonkeyHandOver.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/scenes/StartScene.h"
+#include "assign/assign.pb.h"
+#include "common/common.pb.h"
+#include "logic/logic.pb.h"
+#include "net/ProtocolMap.h"
+#include "session/HttpFileDownload.h"
+#include "testkit/MonkeyWatchdog.h"
+#include "user/user.pb.h"
+
+namespace tresk::testkit {
+
+using tresk::testsupport::LoopbackHttpServer;
+using tresk::testsupport::LoopbackTcpServer;
+using zeph::net::ProtocolMap;
+
+namespace {
+constexpr int64_t kHandOverNs = 2'000'000'000;  // the longest wait for what is in flight
+}
+
+void MonkeyHandOver::open() {
+    http = std::make_unique<LoopbackHttpServer>();
+    logic = std::make_unique<LoopbackTcpServer>();
+    logic->setOnFrame([this](const Frame& f) { answer(f); });
+    http->route("/ups/ServerState", {200, "ok"});
+    http->route("/address", {200, R"({"status":1,"ip":"127.0.0.1","port":)" + std::to_string(logic->port()) + "}"});
+}
+
+void MonkeyHandOver::close() {
+    // Stopped before it is let go: a frame still being answered on its thread reaches it
+    // through `logic`, which the reset clears before the server is destroyed.
+    if (logic) logic->stop();
+    logic.reset();
+    http.reset();
+}
+
+void MonkeyHandOver::enterFrame() {
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    inFrame_ = true;
+}
+
+void MonkeyHandOver::leaveFrame() {
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        inFrame_ = false;
+    }
+    gate_.notify_all();
+}
+
+void MonkeyHandOver::openGate() {
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        gateOpen_ = true;
+    }
+    gate_.notify_all();
+}
+
+void MonkeyHandOver::waitForFrameEnd() {
+    std::unique_lock<std::mutex> lock(gateMutex_);
+    gate_.wait(lock, [this] { return !inFrame_ || gateOpen_; });
+}
+
+std::string MonkeyHandOver::inFlight() {
+    if (StartScene::m_eAddressState.load() == StartScene::kAddressRequesting) return "the address request";
+    if (HttpFileDownload::isInTransfer()) return "a file download";
+    LogicNet* net = LogicNet::Instance();
+    const LogicNet::Traffic client = net->traffic();
+    if (!client.up) {
+        // A watcher the network thread holds that is not up: a connect without its outcome,
+        // or a close whose outcome is posted but whose watcher is not released yet (the next
+        // frame's UpdateNet takes both steps or only the first as the thread falls).
+        if (net->isBusy()) return "a connect or a close under way";
+        return "";
+    }
+    if (!logic) return "";
+    const LoopbackTcpServer::Traffic server = logic->traffic();
+    if (server.clientPort != client.localPort)
+        return server.clientPort == 0 ? "a connection the server closed, not yet seen closed by the client"
+                                      : "a connection the server has not accepted yet";
+    if (server.handled < client.sent)
+        return std::to_string(client.sent - server.handled) + " of the client's frames not yet answered by the server";
+    if (client.received < server.written)
+        return std::to_string(server.written - client.received) + " of the server's frames not yet received";
+    return "";
+}
+
+bool MonkeyHandOver::connectedNow() {
+    handOver();
+    const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+    return client.up && logic && logic->traffic().clientPort == client.localPort;
+}
+
+void MonkeyHandOver::noteSettled() {
+    const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+    if (!client.up || !logic) return;
+    const LoopbackTcpServer::Traffic server = logic->traffic();
+    if (server.clientPort != client.localPort || server.handled < client.sent || client.received < server.written) return;
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    settledFrames_[server.generation] = server.handled;
+}
+
+void MonkeyHandOver::handOver() {
+    std::string pending = inFlight();
+    if (pending.empty()) return noteSettled();
+    const int64_t started = monkeyWallNs();
+    const auto waited = [this, started] { waitedNs += monkeyWallNs() - started; };
+    const int64_t deadline = started + kHandOverNs;
+    for (int spins = 0; !pending.empty(); ++spins) {
+        if (monkeyWallNs() > deadline) {
+            ++runOuts;
+            lastRunOut = "step " + std::to_string(step_) + ": " + pending;
+            std::fprintf(stderr,
+                         "monkey: the hand-over ran out at step %d after 2 s: %s still in flight; this step's frames may part from another run's\n",
+                         step_, pending.c_str());
+            waited();
+            return;
+        }
+        if (spins < 200)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        pending = inFlight();
+    }
+    waited();
+    noteSettled();
+}
+
+void MonkeyHandOver::answer(const Frame& f) {
+    waitForFrameEnd();
+    // The frame's place on its connection (this thread alone reads frames, one client at a
+    // time, each counted in traffic() once answered).
+    const int generation = logic->accepted();
+    if (generation != answeredGeneration_) {
+        answeredGeneration_ = generation;
+        answeredOnIt_ = 0;
+    }
+    ++answeredOnIt_;
+    if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
+        // The monkey's barrier: every frame the client queued before it has arrived.
+        pto::assign::CSetAchieveShowPos mark;
+        if (mark.ParsePartialFromString(f.body) && mark.achieveid() < 0) {
+            int seen = markerSeen_.load();
+            while (-mark.achieveid() > seen && !markerSeen_.compare_exchange_weak(seen, -mark.achieveid())) {
+            }
+            return;
+        }
+    }
+    if (f.id != ProtocolMap::idOf<pto::user::CLoginToLI>() && f.id != ProtocolMap::idOf<pto::user::CCheckCreateRole>() &&
+        f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
+        std::lock_guard<std::mutex> lock(requestsMutex_);
+        // Only what a step asked since it last looked matters: the oldest go first.
+        if (requests_.size() >= 256) {
+            requests_.erase(requests_.begin());
+            requestPlaces_.erase(requestPlaces_.begin());
+        }
+        requests_.push_back(f);
+        requestPlaces_.push_back({generation, answeredOnIt_});
+    }
+    if (f.id == ProtocolMap::idOf<pto::user::CLoginToLI>()) {
+        // The login names its account: the role synced at the lobby's entry is that one's.
+        pto::user::CLoginToLI request;
+        int who = 0;
+        if (request.ParsePartialFromString(f.body))
+            for (int k = 0; k < kMonkeyAccountCount; ++k)
+                if (request.login().accountid() == kMonkeyAccounts[k].accountId) who = k;
+        serverAccount_ = who;
+        pto::user::SLoginFormLI reply;
+        reply.set_st(static_cast<pto::user::LoginStCode>(1));
+        reply.set_uid(kMonkeyAccounts[who].uid);
+        reply.set_pwd("p");
+        reply.set_token("t");
+        reply.set_belongarea(4);
+        logic->sendMessage(ProtocolMap::idOf<pto::user::SLoginFormLI>(), reply);
+    } else if (f.id == ProtocolMap::idOf<pto::user::CCheckCreateRole>()) {
+        pto::user::SCheckCreateRole check;
+        check.set_isneed(false);
+        logic->sendMessage(ProtocolMap::idOf<pto::user::SCheckCreateRole>(), check);
+    } else if (f.id == ProtocolMap::idOf<pto::logic::CEnterPvp>()) {
+        logic->sendMessage(ProtocolMap::idOf<pto::common::SInit>(), pto::common::SInit());
+        pto::common::SSynRoleInfo role;
+        auto* u = role.mutable_userinfo();
+        const MonkeyAccount& who = kMonkeyAccounts[serverAccount_.load()];
+        u->set_userid(who.userId);
+        u->set_nickname(who.nickname);
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        u->set_nationalflag(1);
+        logic->sendMessage(ProtocolMap::idOf<pto::common::SSynRoleInfo>(), role);
+    } else if (f.id == ProtocolMap::idOf<pto::user::CReconn>()) {
+        pto::user::SLogin reply;
+        reply.set_st(static_cast<pto::user::LoginStCode>(1));
+        logic->sendMessage(ProtocolMap::idOf<pto::user::SLogin>(), reply);
+        ++reconnectsAnswered;
+    }
+}
+
+void MonkeyHandOver::noteConnectFrame(const LogicNet::Traffic& before) {
+    const LogicNet::Traffic after = LogicNet::Instance()->traffic();
+    if (!after.up || after.sent == 0 || (before.up && before.localPort == after.localPort)) return;
+    const int live = liveGeneration();
+    if (live < 0) return;
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    racedFrames_[live] = after.sent;
+}
+
+int MonkeyHandOver::liveGeneration() {
+    const LogicNet::Traffic client = LogicNet::Instance()->traffic();
+    if (!client.up || !logic) return -1;
+    const LoopbackTcpServer::Traffic server = logic->traffic();
+    return server.clientPort == client.localPort ? server.generation : -1;
+}
+
+void MonkeyHandOver::dropUnsettled(int live) {
+    for (size_t k = requests_.size(); k-- > 0;) {
+        auto raced = racedFrames_.find(requestPlaces_[k].first);
+        const bool racing = raced != racedFrames_.end() && requestPlaces_[k].second <= raced->second;
+        if (requestPlaces_[k].first == live && !racing) continue;
+        auto it = settledFrames_.find(requestPlaces_[k].first);
+        if (racing) it = settledFrames_.end();
+        if (it != settledFrames_.end() && requestPlaces_[k].second <= it->second) continue;
+        requests_.erase(requests_.begin() + static_cast<std::ptrdiff_t>(k));
+        requestPlaces_.erase(requestPlaces_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+std::vector<int> MonkeyHandOver::askedNow() {
+    const int live = liveGeneration();
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    dropUnsettled(live);
+    std::vector<int> out;
+    for (const auto& f : requests_) out.push_back(f.id);
+    return out;
+}
+
+std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
+    auto* mark = new pto::assign::CSetAchieveShowPos();
+    const int number = ++markerSent_;
+    mark->set_achieveid(-number);
+    // Bounded: a marker queued on a connection that is going never comes.
+    if (LogicNet::Instance()->SendCmd(mark))
+        LoopbackTcpServer::waitUntil([&] { return markerSeen_.load() >= number; }, std::chrono::milliseconds(800));
+    handOver();
+    const int live = liveGeneration();
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    dropUnsettled(live);
+    std::vector<Frame> out;
+    out.swap(requests_);
+    requestPlaces_.clear();
+    return out;
+}
+
+bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {
+    // What a touch between frames asked is answered first: the server's thread and this one
+    // never write at once, so the frames keep one order.
+    if (!connectedNow()) return false;
+    const size_t before = LogicNet::Instance()->queuedMessages();
+    // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
+    if (!logic->sendMessage(id, msg)) return false;
+    LoopbackTcpServer::waitUntil([before] { return LogicNet::Instance()->queuedMessages() > before; },
+                                 std::chrono::milliseconds(1000));
+    return true;
+}
+
+}  // namespace tresk::testkit

@@ -1,0 +1,126 @@
+#pragma once
+
+// The monkey's scripted servers and the hand-over between them and the app. The logic server
+// answers the launch and the logins itself (per account), and keeps every other frame the client
+// sent as a request for the step that asked it (takeRequests). Before and after each frame,
+// whatever the machine's load, everything in flight has landed where the next frame sees it: the
+// frames the client wrote are answered by the scripted server, those the server wrote are in the
+// client's receive queue, a connect or a close under way has its outcome, the address request and
+// a file download have finished. So the frame in which the app meets an answer is the seed's,
+// never the scheduler's. Waited in wall time, no frame runs meanwhile; bounded, and a wait that
+// runs out is said on stderr.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "session/LogicNet.h"
+#include "testkit/LoopbackHttpServer.h"
+#include "testkit/LoopbackTcpServer.h"
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+namespace tresk::testkit {
+
+// The accounts a relogin alternates between: the platform's account id, the login answer's
+// user name and the role's user id. The first is the one the launch logs in.
+struct MonkeyAccount {
+    const char* accountId;
+    const char* uid;
+    const char* userId;
+    const char* nickname;
+};
+inline constexpr MonkeyAccount kMonkeyAccounts[] = {{"id9", "u-monkey", "monkey-own", "Monkey"},
+                                                    {"id10", "u-monkey-2", "monkey-second", "Monkey Two"}};
+inline constexpr int kMonkeyAccountCount = static_cast<int>(sizeof kMonkeyAccounts / sizeof kMonkeyAccounts[0]);
+
+class MonkeyHandOver {
+public:
+    using Frame = tresk::testsupport::LoopbackTcpServer::Frame;
+
+    // `step` is the step under way, for what the waits say.
+    explicit MonkeyHandOver(const int& step) : step_(step) {}
+
+    // The servers up: the logic server answering, the HTTP server with the address routes.
+    void open();
+    // The servers stopped and gone.
+    void close();
+
+    // The frame gate: the scripted server answers between frames only, as an answer written
+    // while a frame runs would reach that frame or the next as the machine's threads fall.
+    void enterFrame();
+    void leaveFrame();
+    // At the end: nothing waits any more.
+    void openGate();
+
+    // Waits until nothing is in flight (bounded, said when it runs out).
+    void handOver();
+    // Connected as both sides see it, once what was in flight landed: the monkey's own sends go
+    // only then, so whether one goes does not hang on when the server saw a close.
+    bool connectedNow();
+    // After a frame: the frames the client sent in the frame that connected it are no one's.
+    void noteConnectFrame(const LogicNet::Traffic& before);
+    // The frames the client sent since the last call, in order, once all it queued has arrived;
+    // those that went on a connection closed since are dropped.
+    std::vector<Frame> takeRequests();
+    // The ids of the requests kept now (the trace's).
+    std::vector<int> askedNow();
+    // The message framed with that id, sent as the server once the connection is up on both
+    // sides, and waited for in the client's receive queue; false when not sent.
+    bool send(int id, const google::protobuf::MessageLite& msg);
+
+    std::unique_ptr<tresk::testsupport::LoopbackHttpServer> http;
+    std::unique_ptr<tresk::testsupport::LoopbackTcpServer> logic;
+    int64_t waitedNs = 0;  // wall time spent waiting on the other threads, this step
+    int runOuts = 0;
+    std::string lastRunOut;
+    std::atomic<int> reconnectsAnswered{0};
+
+private:
+    void answer(const Frame& f);
+    void waitForFrameEnd();
+    std::string inFlight();
+    void noteSettled();
+    int liveGeneration();
+    void dropUnsettled(int live);  // under requestsMutex_
+
+    const int& step_;
+    // The account the server's last login answer named (its thread's).
+    std::atomic<int> serverAccount_{0};
+
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
+    bool inFrame_ = false;
+    bool gateOpen_ = false;
+
+    // The frames the client sent that the script does not answer, in order: the server's thread
+    // adds, the main thread takes them once all the client queued has arrived.
+    std::mutex requestsMutex_;
+    std::vector<Frame> requests_;
+    // Each request's connection (the server's accept number) and its place on it.
+    std::vector<std::pair<int, uint64_t>> requestPlaces_;
+    int answeredGeneration_ = 0;  // the server's thread's
+    uint64_t answeredOnIt_ = 0;
+    // Per connection, the frames answered when both sides last agreed (the hand-over). A frame
+    // past that on a connection the client has closed since was written in the frame that
+    // closed it, and reached the server or not as the network thread fell: it is no one's.
+    std::map<int, uint64_t> settledFrames_;
+    // Per connection, the frames the client sent in the frame that connected it: the app was not
+    // told of the connection yet, so a send went only if the network thread had finished the
+    // connect by then. Such a request is no one's either.
+    std::map<int, uint64_t> racedFrames_;
+    // A marker the client sends after what it queued (a message it never sends itself, with a
+    // negative number): once the server has it, every earlier frame on the connection is there.
+    std::atomic<int> markerSeen_{0};
+    int markerSent_ = 0;
+};
+
+}  // namespace tresk::testkit

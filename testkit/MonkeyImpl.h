@@ -1,0 +1,312 @@
+#pragma once
+
+// The monkey's inside, for its own files only. Monkey::Impl holds what the steps share (the
+// windows seen, the counts, the boxes, the scenes) and the parts with state of their own:
+//   MonkeyChoices   every choice, from the seed or the fuzz target's bytes;
+//   MonkeyMessages  the messages built from the schemas, and the server's twin of a request;
+//   MonkeyHandOver  the scripted servers and the wait for what is in flight around each frame;
+//   MonkeyWatchdog  the journal, the crash reports and the hang check.
+// Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
+// MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
+// MonkeyJumps.cpp (jumps and boxes), MonkeyFaults.cpp (the consistency checks and the known
+// faults), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
+// public face: a step, the trace, the closing table).
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/clock/CTimeMgr.h"
+#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "engine/ui/Widget.h"
+#include "testkit/BattleRelay.h"
+#include "testkit/Monkey.h"
+#include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyHandOver.h"
+#include "testkit/MonkeyMessages.h"
+#include "testkit/MonkeyWatchdog.h"
+#include "testkit/MonkeyWindowSetUps.h"
+#include "util/Seams.h"
+#include "ui/features/enhance/HolyPetWndUp.h"
+#include "ui/features/matchflow/InviteFriendView.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
+
+class MainScene;
+class SceneManager;
+namespace engine {
+class Scene;
+}
+
+namespace tresk::testkit {
+
+constexpr float kMonkeyFrame = 1.f / 30.f;
+
+// The server clock the stores read: the monkey's own steps, never the machine's; and the
+// windows' own monotonic clocks (their repeat gaps): the frames' time.
+struct MonkeyClocks {
+    static std::atomic<long> serverSeconds;
+    static int64_t appMs;
+    static int64_t readApp();
+    static int readServer(struct timeval* tv, void*);
+};
+
+// A node's own class, without namespaces.
+std::string monkeyClassOf(const engine::Node* n);
+
+struct Monkey::Impl : WindowSetUpDraws {
+    using Frame = MonkeyMessages::Frame;
+    using Schema = MonkeyMessages::Schema;
+
+    explicit Impl(Monkey& owner);
+
+    Monkey& m;
+    MonkeyChoices choices;
+    MonkeyMessages messages;
+    MonkeyHandOver server;
+    MonkeyWatchdog watchdog;
+
+    uint64_t draw(uint64_t n) { return choices.draw(n); }
+    bool chance(int percent) { return choices.chance(percent); }
+    template <class T>
+    const T& oneOf(const std::vector<T>& v) {
+        return choices.oneOf(v);
+    }
+
+    // What the window set-ups draw from.
+    int below(int n) override;
+    int cardId() override;
+    int tableId() override;
+    int serverInt() override;
+    void fill(google::protobuf::MessageLite& out) override;
+
+    // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
+
+    std::filesystem::path scratch;
+    std::unique_ptr<LogicEventSystem> events;
+    engine::LogSink previousSink;
+    CTimeMgr::DeviceClock previousClock = nullptr;
+    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
+    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
+    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
+    std::vector<std::string> logTail;
+    bool launched = false;
+    // The account logged in (kMonkeyAccounts).
+    int account = 0;
+    int relogins = 0;
+    static constexpr int kLoginFrames = 30;
+
+    bool fail(const std::string& why);
+    bool launch();
+    bool logIn(int who);
+    void fillStores();
+    void teardown();
+    std::string protocolRoot() const;
+
+    // ------------------------------------------------ frames and windows (MonkeyWindows.cpp)
+
+    int framesRun = 0;
+    // What opens.
+    std::vector<std::string> classNames;
+    std::vector<int32_t> jumpCodes;
+    std::map<std::string, std::string> makerNull;  // class -> why it never opened
+    std::set<std::string> openedByMaker;
+    std::map<int32_t, int> jumpOpened;                       // code -> windows it opened
+    std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
+    std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
+    engine::Scene* baseScene = nullptr;
+    std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
+    int baseFrames = 0;
+
+    void frame(float dt = kMonkeyFrame);
+    void frames(int n);
+    void baseSettled();
+    void forgetGoneWindows(engine::Scene* scene);
+    void settle();
+    // Frames until done, bounded; untilPaced then runs frames up to `atLeast` in all: the player
+    // waits that long whenever the machine got there, so the frames the wait takes are the
+    // walk's (a login's connect and its answers can land a frame apart on a loaded machine).
+    bool until(const std::function<bool()>& done, int limit = 600);
+    bool untilPaced(const std::function<bool()>& done, int limit, int atLeast);
+    static SceneManager* sm();
+    engine::Scene* running();
+    void takeBase();
+    static bool overlay(const engine::Node* n);
+    bool isBase(const engine::Node* n) const;
+    engine::Node* topWindow();
+    std::string nameOf(engine::Node* w);
+    void noteNewWindows();
+    static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
+    static engine::Vec2 centreOf(engine::ui::Widget* w);
+    void touch(const engine::Vec2& at, bool moveOut);
+    // One frame whose step runs `read` first (before every window's update and timer, as a
+    // platform delivers a callback), with a tap at `at` in that frame's input when given.
+    void frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
+
+    // ------------------------------------------------ the steps (MonkeySteps.cpp)
+
+    engine::RefPtr<engine::Node> lastTapped;
+    std::set<std::string> makerClasses;  // every class the window makers hold (makerSet())
+    const std::set<std::string>& makerSet();
+
+    int stepNumber() const;
+    void note(const std::string& what);
+    // Half the time a class or code not opened yet, so a run covers them all soon.
+    template <class T, class Opened>
+    const T& pickPreferringNew(const std::vector<T>& all, const Opened& opened) {
+        if (chance(50)) {
+            std::vector<const T*> fresh;
+            for (const T& v : all)
+                if (!opened(v)) fresh.push_back(&v);
+            if (!fresh.empty()) return *fresh[static_cast<size_t>(draw(fresh.size()))];
+        }
+        return oneOf(all);
+    }
+    bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
+                   const Frame* request = nullptr);
+    bool sendFullSync(const Schema& s, bool ownPets);
+    std::string answerRequests(const std::vector<Frame>& asked);
+    std::string oneStep();
+    std::string anyStep();
+    std::string open();
+    void noteTappable(const std::string& name, engine::Node* window);
+    std::string openAsApp(const std::string& name);
+    std::string openAsApp(const std::string& name, int depth);
+    std::string windowUnder(engine::Node* widget, engine::Node* top);
+    engine::Node* innermostWindow(engine::Node* top);
+    std::string tap(bool answer = false);
+    static engine::ui::Widget* closeButton(engine::Node* window);
+    std::string close();
+    std::string message();
+    std::string time();
+    std::string reconnect();
+    std::string relogin(bool inFrame = false);
+    [[noreturn]] void reloginFailed(const std::string& why);
+    void goLobby();
+    std::string reconnectDuringRequest();
+    std::string reopenDuringRequest(bool closeFirst);
+    std::string pressAfterClose();
+    std::string reconnectOverWindow();
+
+    // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
+
+    std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
+    std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
+    std::vector<int32_t> lobbyRetries;             // codes met elsewhere, to try from the lobby
+
+    struct ShownBox {
+        const char* kind = "";
+        engine::Node* root = nullptr;
+        const char* yes = "";
+        const char* no = "";
+        const char* close = "";
+    };
+    // The window a box came up over and what it asks about, taken when the box is first seen:
+    // the box's own names where it gives them (named), else the window tapped last and what
+    // that window's class is known to ask about.
+    struct BoxSeen {
+        engine::RefPtr<engine::Node> owner;
+        std::string ownerName;
+        engine::Node* root = nullptr;
+        std::string names;  // the box's own owner, field and id, "" when it names none
+        bool named = false;
+        std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
+    } boxSeen;
+    // Per owner, the box Yes presses the check judged: sent the subject named, or refused on its
+    // re-check and sent nothing about it; and those that sent nothing the check could read.
+    struct BoxYes {
+        int met = 0, unread = 0;
+    };
+    std::map<std::string, BoxYes> boxYes;
+    int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
+    std::set<std::string> boxYesUnnamedOwners;
+
+    // A room asked for by a group request: the window the lobby chooses for it, or why none.
+    struct RoomAsked {
+        bool asked = false;
+        std::string window;
+        std::string why;
+    };
+    // The app's log lines of a jump: its tips' ids and the lobby's word on a room it refused.
+    std::mutex stepLogMutex;
+    std::vector<std::string> stepLog;
+    bool capturing = false;
+
+    static std::string tipText();
+    std::string jump(int32_t code, const std::string& params);
+    std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
+    RoomAsked roomAsked(const std::vector<Frame>& asked) const;
+    static std::string lobbyRefusal(const std::vector<std::string>& log);
+    static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
+    void startStepLog();
+    std::vector<std::string> stopStepLog();
+    static ShownBox shownBox();
+    engine::Node* windowNamed(const std::string& name);
+    void noteBox(engine::Node* under);
+    void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
+    std::string box();
+    std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
+
+    // ------------------------------------------------ consistency (MonkeyFaults.cpp)
+
+    std::vector<Monkey::Fault> found;
+    std::set<std::pair<std::string, std::string>> known;  // (window, shape) from the known-faults file
+    std::map<std::string, int> checkRuns;                 // check -> windows it ran over
+    static constexpr const char* kTablesCheck = "(the tables of every window)";
+
+    void loadKnownFaults();
+    void fault(const std::string& window, const std::string& shape, const std::string& detail);
+    std::string checkWindows(const std::string& shape);
+    std::string fullSync(const std::string& typeName);
+
+    // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
+
+    std::map<std::string, Monkey::SceneVisit> visits;
+    std::string sceneNow;
+    // A battle whose connection runs through the battle relay, and what it took.
+    struct RelayRun {
+        std::unique_ptr<BattleRelay> relay;
+        int messages = 0;   // battle and proxy messages that reached it
+        int battles = 0;
+        std::string stalled;  // why the hand-over of this battle stopped
+        int stepFrames = 0;   // the frames of this step the hand-over ran
+        std::string state = "never tried";
+    } relayRun;
+
+    // The seam defaults that had run when the scene now running came, and the ledger's
+    // problems met so far.
+    korvo_util::seams::DefaultsRun sceneDefaults;
+    std::set<std::string> ledgerSeen;
+    std::set<std::string> ledgerScenes;  // the scenes the ledger was checked after
+    static constexpr const char* kLedgerCheck = "(the seam ledger after each scene)";
+
+    static std::string sceneName(int type);
+    void noteScene(float dt);
+    void ledgerAfter(const std::string& scene);
+    std::string scene();
+    std::string leaveInFrame();
+    bool relayBattleRunning() const;
+    void endRelayBattle();
+    void endRelayBattleIfLeft();
+    std::string relayBattle(MainScene& lobby);
+    void relayHandOver();
+    std::string battleMessage();
+
+    // ------------------------------------------------ the trace (Monkey.cpp)
+
+    std::ofstream traceFile;
+    void trace(int step, const std::string& what);
+};
+
+}  // namespace tresk::testkit

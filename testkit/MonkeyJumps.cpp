@@ -1,0 +1,395 @@
+// The monkey's jumps and boxes. A jump code runs as the app runs it, waiting for its window and,
+// when none opens, saying why. A box (confirm, single-button, net-error) is the top window while
+// it shows: the step answers it, sometimes after the window under it closed or a sync replaced
+// its records, and a Yes must send the record its box named.
+#include <algorithm>
+#include <regex>
+
+#include "data/text/MissingTexts.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/ui/Text.h"
+#include "net/ProtocolMap.h"
+#include "net/ini/ReadIniConfig.h"
+#include "room/room.pb.h"
+#include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyOpeners.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/lobby/RoomChoice.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+using zeph::net::ProtocolMap;
+
+// The texts of the floating tip shown now, joined.
+std::string Monkey::Impl::tipText() {
+    MessageTip* tip = MessageTip::getInstance();
+    if (tip == nullptr || tip->getRoot() == nullptr) return "";
+    std::string out;
+    std::vector<engine::Node*> todo{tip->getRoot()};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (auto* t = dynamic_cast<engine::ui::Text*>(n);
+            t != nullptr && t->getString().find_first_not_of(' ') != std::string::npos)
+            out += (out.empty() ? "" : " ") + t->getString();
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return out;
+}
+// The windows of those classes in the running scene, a few levels down (a room goes into the
+// top window under its z, not always onto the scene), held so none hands its address on.
+std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
+    std::vector<engine::RefPtr<engine::Node>> out;
+    engine::Scene* scene = running();
+    if (scene == nullptr || classes.empty()) return out;
+    std::vector<std::pair<engine::Node*, int>> todo;
+    for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        if (classes.count(monkeyClassOf(n))) out.emplace_back(n);
+        if (depth < 6)
+            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+    }
+    return out;
+}
+
+// The room a group request asked for: the window the lobby's own choice makes on the group
+// answer for that map, or why that choice makes none.
+Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked) const {
+    RoomAsked out;
+    for (const auto& f : asked) {
+        if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
+        pto::room::CGroupUp request;
+        if (!request.ParsePartialFromString(f.body)) continue;
+        const SMapInfo map(request.mapinfo());
+        static const char* const kinds[] = {"", "official", "workshop", "level-file"};
+        const std::string asks = "asked CGroupUp for map " + std::to_string(map.mapId) + " (" +
+                                 kinds[map.kind >= 1 && map.kind <= 3 ? map.kind : 0] + ", room type " +
+                                 std::to_string(map.GetRoomType()) + ", map type " + std::to_string(map.GetMapType()) +
+                                 "): the lobby's room choice ";
+        const lobby::RoomChoice choice = lobby::chooseRoom(map, ReadIniConfig::USE_NEW_MAINSCENE);
+        out.asked = true;
+        switch (choice.action) {
+            case lobby::RoomChoice::kNone: out.why = asks + "makes no room for it"; break;
+            case lobby::RoomChoice::kGroupMatchUp: out.why = asks + "answers SGroupOpen with CGroupMatchUp, no window"; break;
+            case lobby::RoomChoice::kPanel:
+                out.why = asks + "puts the room in the lobby's own team panel (the new lobby layout), no window";
+                break;
+            case lobby::RoomChoice::kWindow:
+            case lobby::RoomChoice::kWorkshopWindow:
+                out.window = choice.className;
+                out.why = asks + "is " + out.window +
+                          (ui::neighbours::RoomMakers::find(choice.className) == nullptr ? ", which no room maker makes" : "");
+                break;
+        }
+    }
+    return out;
+}
+
+// The lobby's own word on a room it did not open (its log of the group answer), "" when none.
+std::string Monkey::Impl::lobbyRefusal(const std::vector<std::string>& log) {
+    for (const std::string& line : log)
+        if (line.rfind("MainScene: ", 0) == 0 && line.find("no room window") != std::string::npos) {
+            std::string said = line.substr(11);
+            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+            return " (the lobby: " + said + ")";
+        }
+    return "";
+}
+
+// The tips the step asked for by id: the lobby's tip lines, and the ids asked without a text
+// (the sample holds few tip texts).
+std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore) {
+    std::set<int> ids;
+    static const std::regex tip(R"(^MainScene tip (\d+))");
+    for (const std::string& line : log) {
+        std::smatch mt;
+        if (std::regex_search(line, mt, tip)) ids.insert(std::stoi(mt[1]));
+    }
+    for (const auto& [id, count] : texts::missing()) {
+        auto was = missingBefore.find(id);
+        if (was == missingBefore.end() || was->second < count) ids.insert(id);
+    }
+    std::string out;
+    for (int id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
+    return out;
+}
+
+void Monkey::Impl::startStepLog() {
+    std::lock_guard<std::mutex> lock(stepLogMutex);
+    stepLog.clear();
+    capturing = true;
+}
+
+std::vector<std::string> Monkey::Impl::stopStepLog() {
+    std::lock_guard<std::mutex> lock(stepLogMutex);
+    capturing = false;
+    std::vector<std::string> out;
+    out.swap(stepLog);
+    return out;
+}
+
+// The jump as the app runs it (a task or a message carrying the code), waiting for the window
+// its code names: a window of another class that came up meanwhile is not its.
+std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
+    const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
+    note(what);
+    baseSettled();
+    server.takeRequests();  // what earlier steps asked is theirs
+    MainScene* lobby = GuiJumpManager::runningLobby();
+    const bool inLobby = lobby != nullptr && running() == lobby;
+    const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
+    std::set<std::string> targets = jumpWindows(code, plan);
+    // Open already, the jump turns its page (the store and the card panel) or asks anew.
+    std::string alreadyName;
+    if (inLobby)
+        for (engine::Node* c : lobby->getChildren())
+            if (targets.count(monkeyClassOf(c))) alreadyName = monkeyClassOf(c);
+    // A code met outside the lobby is tried again from it: only there do codes act.
+    if (inLobby || plan.kind == GuiJumpManager::Plan::None || plan.kind == GuiJumpManager::Plan::CloseNode)
+        jumpTried.insert(code);
+    else if (std::find(lobbyRetries.begin(), lobbyRetries.end(), code) == lobbyRetries.end())
+        lobbyRetries.push_back(code);
+    // Held through the step: a window the jump replaces cannot hand its address to the new one.
+    std::vector<engine::RefPtr<engine::Node>> held;
+    if (running() != nullptr)
+        for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
+    // Each tip is a layer of its own: held, a new one cannot take the old one's address.
+    const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    const std::map<int, int> missingBefore = texts::missing();
+    startStepLog();
+    std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
+    std::string other;  // a window of another class that came up meanwhile
+    // The window the code names that came up since, counted as the jump's.
+    auto opened = [&]() -> std::string {
+        std::set<const engine::Node*> counted;
+        for (const auto& [n, name] : windowClass) counted.insert(n);
+        noteNewWindows();
+        for (const auto& [n, name] : windowClass)
+            if (!counted.count(n) && !targets.count(name) && other.empty()) other = name;
+        std::set<const engine::Node*> seen;
+        for (const auto& w : before) seen.insert(w.get());
+        for (const auto& w : windowsOf(targets)) {
+            if (seen.count(w.get())) continue;
+            const std::string name = monkeyClassOf(w.get());
+            // One inside another window (a room under the top one) is no child of the scene's.
+            if (!windowClass.count(w.get())) {
+                m.counts_[name].opened++;
+                appOpened[name]++;
+            }
+            jumpOpened[code]++;
+            jumpWhy.erase(code);
+            return name;
+        }
+        return "";
+    };
+    GuiJumpManager::jumpUIByType(code, params, topWindow());
+    frames(2);
+    std::string name = opened();
+    if (!name.empty()) {
+        stopStepLog();
+        checkWindows("open");
+        return what + ": opened " + name;
+    }
+    const bool tipped = MessageTip::getInstance() != nullptr && MessageTip::getInstance() != tipBefore.get();
+    const std::string tip = tipped ? tipText() : "";
+    const auto asked = server.takeRequests();
+    const RoomAsked room = roomAsked(asked);
+    if (!room.window.empty()) {
+        targets.insert(room.window);
+        before = windowsOf(targets);
+    }
+    const std::string answered = answerRequests(asked);
+    name = opened();
+    if (name.empty()) {
+        // Some windows come up over several frames (an animation, a second answer).
+        frames(30);
+        name = opened();
+    }
+    const std::vector<std::string> log = stopStepLog();
+    checkWindows("open");
+    if (!name.empty()) return what + ": opened " + name + (answered.empty() ? "" : " on the scripted answer " + answered);
+    const std::string tipIds = tipIdsOf(log, missingBefore);
+    std::string named;
+    for (const std::string& t : targets) named += (named.empty() ? "" : " or ") + t;
+    std::string why;
+    if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
+    else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
+    else if (!inLobby) why = "the lobby is not running";
+    else if (tipped || !tipIds.empty())
+        why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
+              (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+    else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
+    else if (room.asked && room.window.empty()) why = room.why;
+    else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
+    else if (!asked.empty() && !answered.empty())
+        why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
+    else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";
+    else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
+    else if (PopBoxesManager::Instance()->isExistShowingBox())
+        why = std::string("a ") + (*shownBox().kind != '\0' ? shownBox().kind : "box") + " showed instead";
+    else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
+        why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
+              " refused these parameters ('" + params + "'): nothing asked, no tip";
+    else why = "no reason found: nothing asked, no tip, no window";
+    // A reason met in the lobby is kept over a later try elsewhere, which says nothing new.
+    if (why != "the lobby is not running" || !jumpWhy.count(code)) jumpWhy[code] = why;
+    return what + ": nothing opened (" + why + ")";
+}
+
+Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
+    PopBoxesManager* b = PopBoxesManager::Instance();
+    if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
+        return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close"};
+    if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
+        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", ""};
+    if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
+        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", ""};
+    return {};
+}
+// The shown window of that node name in the running scene, the topmost one, a few levels down.
+engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
+    engine::Scene* scene = running();
+    if (scene == nullptr || name.empty()) return nullptr;
+    engine::Node* found = nullptr;
+    std::vector<std::pair<engine::Node*, int>> todo{{scene, 0}};
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        if (n != scene && n->getName() == name && n->isVisible()) found = n;
+        if (depth < 5)
+            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) todo.push_back({*it, depth + 1});
+    }
+    return found;
+}
+
+void Monkey::Impl::noteBox(engine::Node* under) {
+    const ShownBox b = shownBox();
+    if (b.root == nullptr) {
+        boxSeen.root = nullptr;
+        return;
+    }
+    // The boxes are built once and shown again: a box of another owner or subject is another.
+    const BoxSubjectNames* named = PopBoxesManager::Instance()->shownConfirmSubject();
+    const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id;
+    if (b.root == boxSeen.root && names == boxSeen.names) return;
+    boxSeen.root = b.root;
+    boxSeen.names = names;
+    boxSeen.subject.reset();
+    boxSeen.named = false;
+    if (named != nullptr) {
+        // The box says which window opened it and what it asks about.
+        boxSeen.named = true;
+        boxSeen.owner = engine::RefPtr<engine::Node>(windowNamed(named->owner));
+        boxSeen.ownerName = named->owner;
+        if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
+    } else {
+        boxSeen.owner = engine::RefPtr<engine::Node>(under);
+        boxSeen.ownerName = nameOf(under);
+        if (auto it = boxSubjects().find(boxSeen.ownerName); it != boxSubjects().end() && under != nullptr)
+            if (const auto subject = it->second(under))
+                boxSeen.subject = std::make_pair(subject->first, std::to_string(subject->second));
+    }
+    m.counts_[b.kind].opened++;
+}
+
+// A Yes on a box that asked about a subject: what it sent about that field must be the subject,
+// and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
+void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+    const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.rfind("PopBoxesManager: the box of ", 0) == 0 && l.find("no longer holds") != std::string::npos;
+    });
+    if (!boxSeen.subject) {
+        if (!asked.empty() && !refused) {
+            ++boxYesUnnamed;
+            boxYesUnnamedOwners.insert(ownerName);
+        }
+        return;
+    }
+    const auto& [field, id] = *boxSeen.subject;
+    bool carried = false;
+    for (const auto& f : asked) {
+        const auto sent = messages.fieldIn(f, field);
+        if (!sent) continue;
+        carried = true;
+        if (refused)
+            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes, which still sent " + messages.names({f}) +
+                                            " with " + *sent);
+        else if (*sent != id)
+            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *sent);
+    }
+    BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
+    if (carried || refused) counted.met++;
+    else counted.unread++;
+}
+
+std::string Monkey::Impl::box() {
+    static const Monkey::BoxAnswer answers[] = {Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::No,
+                                                Monkey::BoxAnswer::Close, Monkey::BoxAnswer::BackKey};
+    return answerBox(answers[draw(5)], true);
+}
+
+// Presses the answer on the shown box; sometimes the window under it is closed first, or
+// its records replaced by a sync. A Yes whose window went before it must not act.
+std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
+    const ShownBox b = shownBox();
+    if (b.root == nullptr) return "";
+    noteBox(lastTapped ? lastTapped.get() : topWindow());
+    std::string how;
+    engine::RefPtr<engine::Node> owner = boxSeen.owner;
+    const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
+    if (disturb) {
+        const int roll = static_cast<int>(draw(100));
+        if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
+            note("box over " + ownerName + ": the window goes first");
+            owner->removeFromParent();
+            frames(1);
+            how += ", " + ownerName + " closed first";
+        } else if (roll < 45 && !messages.fullSyncs.empty() && server.connectedNow()) {
+            const Schema& s = oneOf(messages.fullSyncs);
+            note("box over " + ownerName + ": " + s.type->name() + " first");
+            sendFullSync(s, false);
+            settle();
+            how += ", " + s.type->name() + " first";
+        }
+    }
+    const bool ownerGone = owner && owner->getParent() == nullptr;
+    static const char* const words[] = {"Yes", "No", "Close", "the back key"};
+    const std::string word = words[static_cast<int>(answer)];
+    note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
+    server.takeRequests();
+    const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
+    engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    startStepLog();
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
+        touch(centreOf(w), false);
+    } else {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
+    }
+    m.counts_[b.kind].tapped++;
+    frames(2);
+    const std::vector<std::string> log = stopStepLog();
+    const auto asked = server.takeRequests();
+    // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
+    // sends about the record the box named must be that record.
+    if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
+    if (answer == Monkey::BoxAnswer::Yes) judgeBoxYes(asked, log, ownerName);
+    const std::string answered = answerRequests(asked);
+    noteBox(topWindow());
+    noteNewWindows();
+    return std::string(b.kind) + " over " + ownerName + ": " + word + how +
+           (asked.empty() ? "" : ", sent " + messages.names(asked)) + (answered.empty() ? "" : ", answered " + answered);
+}
+
+}  // namespace tresk::testkit

@@ -1,0 +1,228 @@
+// The monkey's launch: the app's world set up on a scratch folder and the scripted servers, the
+// launch to the start scene, the platform's login per account and the stores' full syncs; and
+// its teardown, leaving the process as it found it for the next monkey or test.
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <limits>
+
+#include "app/AppLinks.h"
+#include "app/scenes/PlaceholderScenes.h"
+#include "app/scenes/StartScene.h"
+#include "config/TableConfigs.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/UserDefault.h"
+#include "engine/host/HostBridge.h"
+#include "events/LogicEventSystem.h"
+#include "net/ini/ReadIniConfig.h"
+#include "platform/SDKManager.h"
+#include "platform/audio/FMODAudioEngine.h"
+#include "protocol/PtoRegistry.h"
+#include "session/LogicNet.h"
+#include "session/NetEngine.h"
+#include "session/ReplaySystem.h"
+#include "session/UPSMgr.h"
+#include "testkit/MonkeyImpl.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+namespace fs = std::filesystem;
+
+std::atomic<long> MonkeyClocks::serverSeconds{1700000000};
+int64_t MonkeyClocks::appMs = 1'000'000;
+int64_t MonkeyClocks::readApp() { return appMs; }
+int MonkeyClocks::readServer(struct timeval* tv, void*) {
+    tv->tv_sec = serverSeconds.load();
+    tv->tv_usec = 0;
+    return 0;
+}
+
+Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
+    messages.ownUserId = kMonkeyAccounts[0].userId;
+}
+
+int Monkey::Impl::below(int n) { return n <= 1 ? 0 : static_cast<int>(draw(static_cast<uint64_t>(n))); }
+int Monkey::Impl::cardId() { return oneOf(messages.cardIds); }
+int Monkey::Impl::tableId() { return oneOf(messages.tableIds); }
+int Monkey::Impl::serverInt() {
+    switch (draw(6)) {
+        case 0: return 0;
+        case 1: return -1;
+        case 2: return std::numeric_limits<int>::max();
+        case 3: return std::numeric_limits<int>::min();
+        default: return static_cast<int>(draw(1000));
+    }
+}
+void Monkey::Impl::fill(google::protobuf::MessageLite& out) { messages.fill(out); }
+
+bool Monkey::Impl::fail(const std::string& why) {
+    m.failure_ = why;
+    return false;
+}
+
+std::string Monkey::Impl::protocolRoot() const {
+    const Options& o = m.options_;
+    if (!o.protocolRoot.empty()) return o.protocolRoot;
+    const fs::path beside = fs::absolute(o.resRoot).parent_path() / "protocol";
+    std::error_code ec;
+    if (fs::is_regular_file(beside / "MessageIds.inc", ec)) return beside.string();
+#ifdef TRESK_SOURCE_DIR
+    return std::string(TRESK_SOURCE_DIR) + "/protocol";
+#else
+    return beside.string();
+#endif
+}
+
+bool Monkey::Impl::launch() {
+    const Options& o = m.options_;
+    if (const std::string why = messages.load(protocolRoot()); !why.empty()) return fail(why);
+    loadKnownFaults();
+    if (!o.tracePath.empty()) {
+        traceFile.open(o.tracePath, std::ios::trunc);
+        if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");
+    }
+    static int counter = 0;
+    scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(scratch / "ext");
+    monkeySetScratch(scratch.string());
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    previousSink = engine::setLogSink([this](const std::string& l) {
+        if (logTail.size() >= 40) logTail.erase(logTail.begin());
+        logTail.push_back(l);
+        std::lock_guard<std::mutex> lock(stepLogMutex);
+        if (capturing && stepLog.size() < 400) stepLog.push_back(l);
+    });
+    previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
+    previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
+    previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
+    previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(fs::absolute(o.resRoot).string());
+    files.setSearchPaths({});
+    files.setWritablePath(scratch.string() + "/");
+    engine::UserDefault::getInstance().setFilePath((scratch / "settings.txt").string());
+    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events = std::make_unique<LogicEventSystem>();
+    pto::PtoRegistry::initRegistry();
+    engine::Director::getInstance().reset();
+    NetEngine::Start();
+    SceneManager::destroyInstance();
+    engine::HostBridge::getInstance().reset();
+    engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
+                                                engine::HostValue((scratch / "ext").string()));
+    // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
+    engine::HostBridge::getInstance().setEndProcessHook([](int) {});
+    StartScene::resetAddressStatics();
+    StartScene::s_connectTimeoutMs = 2000;
+    StartScene::s_transferTimeoutMs = 3000;
+    ReadIniConfig::ResetDefaults();
+
+    server.open();
+
+    app::installLinks();
+    app::registerSceneMakers();
+    UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
+    sm()->init();
+    launched = true;
+    ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
+    ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
+                                          "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
+    engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+    frame(0.f);
+    if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+    if (!until([] {
+            return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
+        }, 3000))
+        return fail("launch: no address or no logic connection");
+    SDKManager* sdk = sm()->m_pSDKManager;
+    if (sdk == nullptr) return fail("launch: no platform");
+    sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
+    frame();
+    if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
+    messages.collectIds();
+    classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
+    if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
+    takeBase();
+    fillStores();
+    watchdog.start();
+    return true;
+}
+
+bool Monkey::Impl::logIn(int who) {
+    SDKManager* sdk = sm()->m_pSDKManager;
+    if (sdk == nullptr) return false;
+    const MonkeyAccount& a = kMonkeyAccounts[who];
+    sdk->addLoginCallBack({SDKManager::kLogin, 0,
+                           std::string(R"({"accountid":")") + a.accountId +
+                               R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
+                           "", 2});
+    const std::string userId = a.userId;
+    if (!untilPaced([&userId] {
+            return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
+                   RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
+        }, 3000, kLoginFrames))
+        return false;
+    account = who;
+    messages.ownUserId = a.userId;
+    frames(3);
+    return true;
+}
+
+// The stores start full, as a real session's do.
+void Monkey::Impl::fillStores() {
+    for (const Schema& s : messages.fullSyncs) sendFullSync(s, true);
+    settle();
+}
+
+void Monkey::Impl::teardown() {
+    server.openGate();
+    watchdog.stop();
+    endRelayBattle();
+    if (!launched) return;
+    windowClass.clear();
+    base.clear();
+    engine::Director::getInstance().reset();
+    MessageTip::deinit();
+    SpectatorSystem::getInstance()->Clear();
+    sm()->clearData();
+    app::uninstallLinks();
+    sm()->deInit();
+    PopBoxesManager::destroy();
+    SceneManager::destroyInstance();
+    for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);
+    StartScene::resetAddressStatics();
+    ReadIniConfig::ResetDefaults();
+    FMODAudioEngine::shutdown();
+    LogicNet* net = LogicNet::Instance();
+    net->Close();
+    net->UpdateNet();
+    net->clearHandler();
+    NetEngine::Shutdown();
+    engine::Director::getInstance().reset();
+    server.close();
+    pto::PtoRegistry::deInit();
+    events.reset();
+    engine::HostBridge::getInstance().reset();
+    // The last match's map stays with the role past a logout, pointing into the tables
+    // released below: the next monkey of this process would read it on its first scene.
+    RoleInfoManager::s_Instance.m_mapInfo.Clear();
+    zeph::xconf::TableConfigs::releaseAllForTesting();
+    CTimeMgr::setDeviceClock(previousClock);
+    TeamRoomComms::setMonotonicClock(previousTeamClock);
+    HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
+    InviteFriendView::setMonotonicClock(previousInviteClock);
+    engine::setLogSink(previousSink);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    monkeySetScratch("");
+}
+
+}  // namespace tresk::testkit

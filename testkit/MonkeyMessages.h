@@ -1,0 +1,103 @@
+#pragma once
+
+// The monkey's messages, built at run time from the .proto schemas (the compiler's importer and
+// dynamic messages) with the ids of MessageIds.inc: full syncs and edge-valued messages filled by
+// the seed, the server's twin of a client request (its answer by name, echoing what it asked),
+// and the battle and proxy rows in the app's positional encoding.
+
+#include <google/protobuf/compiler/importer.h>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/message.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testkit/LoopbackTcpServer.h"
+#include "testkit/MonkeyChoices.h"
+
+namespace tresk::testkit {
+
+std::string lowerCase(std::string s);
+
+class MonkeyMessages {
+public:
+    using Frame = tresk::testsupport::LoopbackTcpServer::Frame;
+    struct Schema {
+        int id;
+        const google::protobuf::Descriptor* type;
+    };
+    // A request's answer the names do not give, with the field that makes it that answer.
+    struct Scripted {
+        const char* answer;
+        const char* field;
+        int value;
+    };
+
+    explicit MonkeyMessages(MonkeyChoices& choices) : c_(choices) {}
+
+    // The schemas of MessageIds.inc in that folder; "" when loaded, else why not.
+    std::string load(const std::string& protocolRoot);
+    // The ids of records that exist: the cards, and every table's (once the tables are loaded).
+    void collectIds();
+
+    // A message of that schema filled by the seed: the answer to `request` when given (what it
+    // asked copied in), with `fixed`'s field set when given.
+    std::unique_ptr<google::protobuf::Message> build(const Schema& s, bool hostile, const Scripted* fixed = nullptr,
+                                                     const Frame* request = nullptr);
+    // A generated message filled as the schema's message and read back, as the wire would.
+    void fill(google::protobuf::MessageLite& out);
+    // A battle or proxy message filled by the seed, in the app's positional encoding.
+    std::string positionalBuilt(const Schema& s, bool hostile);
+    // Each battle and proxy schema whose messages, as built here, the app's classes do not read
+    // back whole.
+    std::vector<std::string> positionalMisreads(int rounds);
+
+    // The server's answer to a request (CGetX -> SX, CXRequire -> SXResponse...), null when none.
+    const Schema* twinOf(int requestId) const;
+    // The scripted answer of that request, null when its answer is the names'.
+    const Scripted* scriptedFor(int requestId) const;
+    // The value of the first field of that name (any case) in a request, searched through its
+    // messages, as text: a number in decimal, a string as it is.
+    std::optional<std::string> fieldIn(const Frame& f, const std::string& field) const;
+    // The requests' type names, joined.
+    std::string names(const std::vector<Frame>& frames) const;
+    std::string nameOf(int id) const;
+
+    std::vector<Schema> schemas;        // every stock message with an id
+    std::vector<Schema> fullSyncs;      // the stores' full syncs
+    std::vector<Schema> battleSchemas;  // the battle and proxy rows (positional encoding)
+    std::vector<int> cardIds, tableIds; // ids of records that exist
+    std::vector<int> petCardIds;        // the cards that are pets
+    // The account's user id: an id field's value sometimes, as a server names the player.
+    std::string ownUserId;
+
+private:
+    struct SchemaErrors : google::protobuf::compiler::MultiFileErrorCollector {
+        void AddError(const std::string& file, int line, int, const std::string& message) override;
+        int errors = 0;
+    };
+
+    int64_t idValue(const google::protobuf::FieldDescriptor* f, bool hostile);
+    template <class T>
+    T edge(bool hostile, const google::protobuf::FieldDescriptor* f);
+    std::string text(bool hostile, const google::protobuf::FieldDescriptor* f);
+    int listSize(bool hostile, int depth);
+    void setOne(google::protobuf::Message& msg, const google::protobuf::FieldDescriptor* f, bool hostile, int depth, int& budget);
+    void fill(google::protobuf::Message& msg, bool hostile, int depth, int& budget);
+    const Schema* schemaNamed(const std::string& name) const;
+
+    MonkeyChoices& c_;
+    google::protobuf::compiler::DiskSourceTree tree_;
+    SchemaErrors schemaErrors_;
+    std::unique_ptr<google::protobuf::compiler::Importer> importer_;
+    std::unique_ptr<google::protobuf::DynamicMessageFactory> factory_;
+    std::map<int, const Schema*> schemaById_;
+    std::map<std::string, std::vector<int64_t>> seenIds_;  // id values sent so far, by field name
+};
+
+}  // namespace tresk::testkit

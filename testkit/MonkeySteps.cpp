@@ -1,0 +1,718 @@
+// The monkey's steps: open a window as the app opens it, tap, close, a message as the server,
+// time, a dropped connection, a logout and the other account's login, and the shapes inside a
+// request (a drop, a window closed and opened again while it is out). Each returns its trace
+// line; anyStep draws which, oneStep notes the box a step left up.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "data/role/RoleInfoManager.h"
+#include "logic/logic.pb.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "engine/base/UserDefault.h"
+#include "app/scenes/StartScene.h"
+#include "platform/SDKManager.h"
+#include "session/LogicNet.h"
+#include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyOpeners.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+using tresk::testsupport::LoopbackTcpServer;
+
+namespace {
+constexpr int kWindowZ = 500;
+}
+
+// What the step under way does, journalled before it acts: a crash inside it names it.
+int Monkey::Impl::stepNumber() const { return m.stepNumber_; }
+void Monkey::Impl::note(const std::string& what) { MonkeyJournal::setLast(std::to_string(stepNumber()) + ": " + what); }
+
+// A message of that schema filled by the seed, framed with its id and sent as the server.
+bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed, const Frame* request) {
+    const std::unique_ptr<google::protobuf::Message> msg = messages.build(s, hostile, fixed, request);
+    if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
+// A full sync as the server sends it. The card sync holds the player's own pets when asked (at
+// every login, a test's sync) and most times else (a hub and an island that ask for so many pets
+// open through their openers), the other times what the seed draws.
+bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
+    std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
+    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
+        if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
+        ++m.messagesSent_;
+        return true;
+    }
+    pto::logic::SSyncEnhanceInfo sync;
+    sync.ParsePartialFromString(msg->SerializePartialAsString());
+    const std::set<int> pets(messages.petCardIds.begin(), messages.petCardIds.end());
+    pto::logic::SSyncEnhanceInfo owned;
+    for (const int id : messages.petCardIds) {
+        pto::logic::EnhanceInfo* pet = owned.add_enhanceinfos();
+        pet->set_uid(static_cast<uint32_t>(id));
+        pet->set_level(static_cast<uint32_t>(1 + draw(5)));
+        pet->set_curlevelpourtimes(0);
+        pet->set_unlocked(true);
+        pet->set_choosedsite(-1);
+        pet->set_isowned(true);
+    }
+    for (const auto& e : sync.enhanceinfos())
+        if (!pets.count(static_cast<int>(e.uid()))) *owned.add_enhanceinfos() = e;
+    *owned.mutable_freeenhance() = sync.freeenhance();
+    if (!server.send(s.id, owned)) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
+// Each request with a twin answered, filled by the seed as a server fills it; the names sent.
+std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
+    std::string out;
+    for (const auto& f : asked) {
+        const Schema* twin = messages.twinOf(f.id);
+        if (twin == nullptr) continue;
+        if (sendBuilt(*twin, false, messages.scriptedFor(f.id), &f)) out += (out.empty() ? "" : ", ") + twin->type->name();
+    }
+    if (!out.empty()) settle();
+    return out;
+}
+
+std::string Monkey::Impl::open() {
+    engine::Scene* scene = running();
+    if (scene == nullptr) return "open: no scene";
+    if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
+        if (jumpCodes.empty()) return "open: nothing to open";
+        // A code drawn outside the lobby is tried from it at the next jump there.
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !lobbyRetries.empty()) {
+            const int32_t code = lobbyRetries.front();
+            lobbyRetries.erase(lobbyRetries.begin());
+            return jump(code, "") + " (again, from the lobby)";
+        }
+        // Codes never tried first, then those that opened nothing, so each gets its reason.
+        const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
+        std::string params;
+        switch (draw(4)) {
+            case 0: break;
+            case 1: params = std::to_string(oneOf(messages.cardIds)); break;
+            case 2: params = "-1"; break;
+            default: params = std::to_string(draw(10));
+        }
+        return jump(code, params);
+    }
+    const std::string& name =
+        pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
+    return openAsApp(name);
+}
+
+void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
+    std::vector<engine::ui::Widget*> widgets;
+    if (window != nullptr && window->getParent() != nullptr) widgetsBelow(window, widgets);
+    if (!widgets.empty()) m.counts_[name].tappable++;
+}
+
+// The app's way in: the lobby opener a tap runs, its requests answered by the scripted
+// server; else (no opener, or an opener that opened nothing here) the class under the name and z
+// the app adds it with, into the window that adds it (opened first when it is not up). A lobby
+// window, and one a lobby window owns, opens only in the lobby, as a player meets it.
+std::string Monkey::Impl::openAsApp(const std::string& name) {
+    const std::string what = openAsApp(name, 0);
+    // A window that just came up draws what its store holds.
+    checkWindows("open");
+    return what;
+}
+
+std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
+    baseSettled();
+    engine::Scene* scene = running();
+    if (scene == nullptr) return "open: no scene";
+    note("open " + name);
+    const AppWindow* app = appWindowOf(name);
+    const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;
+    MainScene* home = GuiJumpManager::runningLobby();
+    const bool inLobby = home != nullptr && running() == home;
+    if (sceneOwnWindow(name)) {
+        // Every scene makes it for itself; a second one is none a player can meet.
+        if (!openedByMaker.count(name)) makerNull[name] = "every scene makes it for itself; none has yet";
+        for (engine::Node* c : scene->getChildren())
+            if (c->getName() == name && !openedByMaker.count(name)) {
+                openedByMaker.insert(name);
+                makerNull.erase(name);
+                m.counts_[name].opened++;
+            }
+        return "open " + name + ": the running scene's own, made with it";
+    }
+    const bool lobbyOnly = app != nullptr || (owned != nullptr && std::string(owned->owner) != OwnedWindow::kScene);
+    if (lobbyOnly && !inLobby) {
+        if (!openedByMaker.count(name)) makerNull[name] = "drawn outside the lobby only, where it does not open";
+        return "open " + name + ": the lobby, where it opens, is not running";
+    }
+    std::string how;
+    if (app != nullptr && *app->opener != '\0') {
+        server.takeRequests();
+        // Held, so the window that replaces it cannot take its address.
+        const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
+        GuiJumpManager::runOpener(*home, app->opener, app->tag);
+        frames(2);
+        const std::string answered = answerRequests(server.takeRequests());
+        if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
+            windowClass.erase(before.get());
+            windowClass[w] = name;
+            m.counts_[name].opened++;
+            appOpened[name]++;
+            noteTappable(name, w);
+            openedByMaker.insert(name);
+            makerNull.erase(name);
+            noteNewWindows();
+            return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
+        }
+        noteNewWindows();
+        how = ", its opener " + std::string(app->opener) + " opened nothing" +
+              (answered.empty() ? "" : " on the answers " + answered);
+    }
+    // Asked of the makers, a class none holds is a window the app never makes that way.
+    if (!makerSet().count(name)) return "open " + name + ": no window maker holds it" + how;
+    engine::Node* holder = scene;
+    std::string childName = name;
+    int z = kWindowZ;
+    if (app != nullptr) {
+        holder = home;
+        childName = app->name;
+        z = app->z;
+    } else if (owned != nullptr) {
+        childName = owned->name;
+        z = owned->z;
+        if (std::string(owned->owner) == OwnedWindow::kLobby) {
+            holder = home;
+        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
+            std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({owned->owner});
+            if (owners.empty() && depth < 4) {
+                how += ", its owner first: " + openAsApp(owned->owner, depth + 1);
+                owners = windowsOf({owned->owner});
+            }
+            if (owners.empty()) {
+                if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + owned->owner + " did not open";
+                return "open " + name + ": its owner " + owned->owner + " is not up" + how;
+            }
+            holder = owners.back().get();
+            how += " into " + std::string(owned->owner);
+        }
+    }
+    // Windows their openers set up through a seam are set up here the same way.
+    const lobby::WindowInit init =
+        hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
+                             : lobby::panelInit(name.c_str());
+    const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
+    // Added without a name, as the app adds it: a nameless removal would take another child.
+    engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
+                                        : lobby::openWindow(holder, name, childName, z, init);
+    if (before && before->getParent() == nullptr) windowClass.erase(before.get());
+    if (w == nullptr) {
+        if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null" + how;
+        return "open " + name + ": nothing opened" + how;
+    }
+    openedByMaker.insert(name);
+    makerNull.erase(name);
+    windowClass[w] = name;
+    m.counts_[name].opened++;
+    const engine::RefPtr<engine::Node> opened(w);
+    frames(2);
+    noteTappable(name, opened.get());
+    // Half the time the player watches it come up: its opening delays run out.
+    if (chance(50)) {
+        MonkeyClocks::serverSeconds += 2;
+        frame(2.5f);
+        frame();
+        how += ", watched 2.5 s";
+    }
+    noteNewWindows();
+    return "open " + name + (childName != name ? " as '" + childName + "'" : "") + how;
+}
+
+// The window a widget belongs to: the innermost window class above it up to the top window (a
+// window in its owner's), else the top window's.
+std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
+    for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
+        if (const std::string name = monkeyClassOf(n); makerSet().count(name)) return name;
+    return nameOf(top);
+}
+
+const std::set<std::string>& Monkey::Impl::makerSet() {
+    if (makerClasses.empty()) {
+        const std::vector<std::string> all = ui::neighbours::WindowMakers::names();
+        makerClasses.insert(all.begin(), all.end());
+    }
+    return makerClasses;
+}
+
+// The shown window innermost in the top one: a window its owner opened over itself (the pet
+// hub's map, the card panel's skin window) is what the player faces, as the top window is.
+engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
+    engine::Node* in = top;
+    for (int depth = 0; in != nullptr && depth < 6; ++depth) {
+        engine::Node* next = nullptr;
+        std::vector<std::pair<engine::Node*, int>> todo;
+        const auto& children = in->getChildren();
+        for (auto it = children.rbegin(); it != children.rend() && next == nullptr; ++it) {
+            // The topmost shown child that is a window, or holds one a level or two down.
+            todo.assign(1, {*it, 0});
+            while (!todo.empty() && next == nullptr) {
+                auto [n, d] = todo.back();
+                todo.pop_back();
+                if (!n->isVisible()) continue;
+                if (makerSet().count(monkeyClassOf(n))) next = n;
+                else if (d < 2)
+                    for (engine::Node* c : n->getChildren()) todo.push_back({c, d + 1});
+            }
+        }
+        // A window with one of its own inside is sometimes faced itself.
+        if (next == nullptr || (in != top && chance(25))) break;
+        in = next;
+    }
+    return in;
+}
+
+std::string Monkey::Impl::tap(bool answer) {
+    engine::Node* top = topWindow();
+    engine::Node* root = top != nullptr ? top : running();
+    if (root == nullptr) return "tap: no scene";
+    // Mostly the window in front; sometimes anywhere on the top one (a tap beside a popup).
+    if (top != nullptr && shownBox().root != top && chance(80)) root = innermostWindow(top);
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(root, widgets);
+    if (widgets.empty() || chance(10)) {
+        // Somewhere on the screen, not on a widget: a layer that takes touches itself (a
+        // guide, an overlay) gets it, and a popup may close on a touch outside it. Not
+        // counted as a tap: that count says a window's widgets were reached.
+        const engine::Size size = engine::Director::getInstance().getVisibleSize();
+        const engine::Vec2 at(static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
+                              static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
+        const std::string what = "touch " + nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+                                 std::to_string(static_cast<int>(at.y));
+        note(what);
+        touch(at, false);
+        frames(2);
+        noteNewWindows();
+        return what;
+    }
+    engine::ui::Widget* w = oneOf(widgets);
+    lastTapped = engine::RefPtr<engine::Node>(top);
+    const std::string what = nameOf(top) + "/" + w->getName();
+    const bool moveOut = chance(15);
+    // Mostly the server answers what the tap asked, as it answers an opener's requests; the
+    // other times it has not yet (the shapes of a request left out take the tap unanswered).
+    const bool answered = answer && chance(75);
+    if (answered) server.takeRequests();  // what earlier steps asked is theirs
+    note("tap " + what);
+    if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
+    touch(centreOf(w), moveOut);
+    frames(2);
+    const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
+    noteNewWindows();
+    return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
+}
+
+engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(window, widgets);
+    for (engine::ui::Widget* w : widgets) {
+        const std::string n = lowerCase(w->getName());
+        if (n.find("close") != std::string::npos || n.find("back") != std::string::npos ||
+            n.find("return") != std::string::npos)
+            return w;
+    }
+    return nullptr;
+}
+
+std::string Monkey::Impl::close() {
+    engine::Node* top = topWindow();
+    if (top == nullptr) {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        frames(2);
+        noteNewWindows();
+        return "close: the back key in the bare scene";
+    }
+    const std::string name = nameOf(top);
+    note("close " + name);
+    m.counts_[name].closed++;
+    engine::RefPtr<engine::Node> held(top);
+    std::string how;
+    if (engine::ui::Widget* b = closeButton(top)) {
+        how = "button " + b->getName();
+        touch(centreOf(b), false);
+        frames(2);
+    }
+    if (how.empty() || held->getParent() != nullptr) {
+        if (!how.empty()) how += ", then ";
+        how += "the back key";
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        frames(2);
+    }
+    // Removed outright only over the lobby, whose windows are all made to be closed; another
+    // scene's layers are its own.
+    if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
+        how += ", then removed";
+        held->removeFromParent();
+        frames(1);
+    }
+    noteNewWindows();
+    return "close " + name + " (" + how + ")";
+}
+
+std::string Monkey::Impl::message() {
+    endRelayBattleIfLeft();
+    if (relayBattleRunning() && !messages.battleSchemas.empty() && chance(80)) return battleMessage();
+    if (!server.connectedNow()) return "message: no connection";
+    if (chance(35) && !messages.fullSyncs.empty()) {
+        const Schema& s = oneOf(messages.fullSyncs);
+        note("full sync " + s.type->name());
+        const bool sent = sendFullSync(s, false);
+        settle();
+        noteNewWindows();
+        checkWindows("sync");
+        return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
+    }
+    // A type some open window or store handles now.
+    std::vector<const Schema*> handled;
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    for (const Schema& s : messages.schemas)
+        if (invoker.current(s.id).token != 0) handled.push_back(&s);
+    if (handled.empty()) return "message: nothing handles any";
+    const Schema& s = *oneOf(handled);
+    note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
+    const bool sent = sendBuilt(s, true);
+    settle();
+    noteNewWindows();
+    checkWindows("hostile message");
+    return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
+}
+
+std::string Monkey::Impl::time() {
+    static const float spans[] = {kMonkeyFrame, 0.5f, 1.f, 3.f, 10.f, 30.f, 90.f};
+    const float dt = spans[draw(7)];
+    note("time " + std::to_string(dt) + " s");
+    MonkeyClocks::serverSeconds += static_cast<long>(dt);
+    frame(dt);
+    frame();
+    noteNewWindows();
+    char text[48];
+    std::snprintf(text, sizeof text, "time %.3f s", static_cast<double>(dt));
+    return text;
+}
+
+std::string Monkey::Impl::reconnect() {
+    note("drop the connection");
+    const int answered = server.reconnectsAnswered.load();
+    const int framesBefore = framesRun;
+    server.logic->closeClient();
+    // The client sees the close, reconnects on its own check and sends its reconnect,
+    // which the server answers.
+    const int before = server.logic->accepted();
+    // The app's time goes on only once the machine has done its part (the close seen, a
+    // connect finished): how long that takes is the machine's, not the run's.
+    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isBusy(); }, std::chrono::milliseconds(1500));
+    for (int i = 0; i < 200 && server.logic->accepted() == before; ++i) {
+        MonkeyClocks::serverSeconds += 1;
+        frame(0.5f);
+        LogicNet* net = LogicNet::Instance();
+        if (!net->isConnected() && net->isBusy()) {
+            LoopbackTcpServer::waitUntil([&] { return LogicNet::hasPendingResult() || !net->isBusy(); },
+                                         std::chrono::milliseconds(1500));
+            // A connect that got through is the server's accept too.
+            if (net->isConnected())
+                LoopbackTcpServer::waitUntil([&] { return server.logic->accepted() > before; }, std::chrono::milliseconds(1500));
+        }
+    }
+    const bool back = server.logic->accepted() > before;
+    const int connectFrames = framesRun - framesBefore;
+    // The reconnect's answer handled before the step goes on, and what the client asks on
+    // it answered: on a loaded machine they would land in a later step.
+    if (back) {
+        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        LoopbackTcpServer::waitUntil([] { return LogicNet::Instance()->queuedMessages() > 0; }, std::chrono::milliseconds(200));
+    }
+    frames(4);
+    settle();
+    const std::string answeredNow = answerRequests(server.takeRequests());
+    noteNewWindows();
+    checkWindows("reconnect");
+    return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
+           (answeredNow.empty() ? "" : ", answered " + answeredNow);
+}
+
+// The player logs out from wherever the run is (the switch-account button's path: the scene
+// manager's logout, the platform's answer), its windows, waits and timers left as they are;
+// the other account logs in on the start scene the logout brought up, and its stores are
+// filled as at the launch. A logout that does not get back to the lobby is the app's fault.
+std::string Monkey::Impl::relogin(bool inFrame) {
+    const int next = (account + 1) % kMonkeyAccountCount;
+    const std::string from = kMonkeyAccounts[account].userId, to = kMonkeyAccounts[next].userId;
+    std::string how;
+    std::string inputWindow;  // the old window the logout's frame taps
+    // Sometimes a sync of the old account is received but not handled yet when it logs out.
+    if (chance(25) && !messages.fullSyncs.empty() && server.connectedNow()) {
+        const Schema& s = oneOf(messages.fullSyncs);
+        note("relogin: " + from + " gets " + s.type->name() + " and logs out");
+        if (sendFullSync(s, false)) how += ", " + s.type->name() + " in flight";
+    }
+    note("relogin: " + from + " logs out");
+    ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
+    SDKManager* sdk = sm()->m_pSDKManager;
+    if (sdk == nullptr) return "relogin: no platform";
+    // The platform answers in its own time: the app runs on meanwhile.
+    const int late = static_cast<int>(draw(4));
+    frames(late);
+    if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
+    if (inFrame) {
+        // As a platform delivers it: the logout read in the frame's step, before every
+        // window's update and timer, then the frame's queued input on the old windows,
+        // and the scene switch only on the next frame.
+        std::string input = "no input";
+        std::optional<engine::Vec2> at;
+        engine::Node* top = topWindow();
+        std::vector<engine::ui::Widget*> widgets;
+        if (top != nullptr) widgetsBelow(top, widgets);
+        // A window whose tap in this frame is a known fault gets none: said, not hidden.
+        if (top != nullptr && known.count({nameOf(top), "logout input"})) {
+            input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
+            widgets.clear();
+        }
+        if (!widgets.empty()) {
+            engine::ui::Widget* w = oneOf(widgets);
+            at = centreOf(w);
+            input = "a tap on " + nameOf(top) + "/" + w->getName();
+            inputWindow = nameOf(top);
+        }
+        note("relogin: " + from + " logs out inside a frame, then " + input);
+        frameReading([] { SceneManager::logoutCallBack(false); }, at);
+        how += ", the logout inside a frame with " + input;
+        checkWindows("logout");
+    } else {
+        sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
+    }
+    // The answer is taken on the next frame: until then a run already on the start scene
+    // would look logged out while the old account's stores are still full.
+    frame();
+    const bool started = untilPaced([] {
+        return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
+               StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
+               LogicNet::Instance()->isConnected();
+    }, 3000, kLoginFrames);
+    if (!started) {
+        // The frame's queued tap on an old window acted after the logout (a match, a scene).
+        if (!inputWindow.empty())
+            fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
+        reloginFailed(from + " logged out: the start scene did not get the address and the connection");
+    }
+    // Nothing of the old account's role may be left for the next one.
+    const auto& role = RoleInfoManager::s_Instance;
+    if (!role.m_selfInfo.userId.empty() || !role.m_teamMembers.empty())
+        reloginFailed(from + " logged out: the role store still holds " +
+                      (role.m_selfInfo.userId.empty() ? "team members" : "the user id " + role.m_selfInfo.userId));
+    // The player takes a while on the start scene: its timers run.
+    if (chance(30)) {
+        static const float waits[] = {1.f, 3.f, 10.f, 90.f};
+        const float dt = waits[draw(4)];
+        MonkeyClocks::serverSeconds += static_cast<long>(dt);
+        frame(dt);
+        frame();
+        how += ", " + std::to_string(static_cast<int>(dt)) + " s on the start scene";
+    }
+    // An account switch asks for the agreement again: the player ticks it.
+    engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
+    note("relogin: " + from + " logged out, " + to + " logs in");
+    if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
+    takeBase();
+    note("relogin: " + to + " in the lobby, full syncs");
+    fillStores();
+    noteNewWindows();
+    checkWindows("logout");
+    ++relogins;
+    return "relogin: " + from + " out, " + to + " in" + how;
+}
+
+void Monkey::Impl::reloginFailed(const std::string& why) {
+    std::string last;
+    for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
+    (void)!::write(2, last.data(), last.size());
+    monkeyReportOnce(("a relogin failed: " + why).c_str());
+    std::_Exit(4);
+}
+
+void Monkey::Impl::goLobby() {
+    // Everything closed: the windows removed; another scene left for the lobby.
+    if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
+        sm()->enterMainScene(false);
+        frames(3);
+    }
+    engine::Scene* scene = running();
+    if (scene != nullptr && scene == baseScene) {
+        std::vector<engine::RefPtr<engine::Node>> extra;
+        for (engine::Node* c : scene->getChildren())
+            if (!isBase(c)) extra.emplace_back(c);
+        for (auto& c : extra) c->removeFromParent();
+    }
+    frames(2);
+    noteNewWindows();
+    endRelayBattle();
+}
+
+std::string Monkey::Impl::oneStep() {
+    std::string what = anyStep();
+    noteBox(lastTapped ? lastTapped.get() : nullptr);
+    lastTapped = engine::RefPtr<engine::Node>();
+    return what;
+}
+std::string Monkey::Impl::anyStep() {
+    // A shown box takes the touches: most steps answer it.
+    if (shownBox().root != nullptr && chance(60)) return box();
+    const int roll = static_cast<int>(draw(200));
+    if (roll < 38) return open();
+    if (roll < 104) return tap(true);
+    if (roll < 126) return close();
+    if (roll < 160) return message();
+    if (roll < 178) return time();
+    if (roll < 182) return reconnect();
+    if (roll < 186) {
+        switch (draw(3)) {
+            case 0: return reconnectDuringRequest();
+            case 1: return pressAfterClose();
+            default: return reconnectOverWindow();
+        }
+    }
+    if (roll < 190) return reopenDuringRequest(chance(50));
+    if (roll < 195) return scene();
+    if (roll < 198) return relogin();
+    return relogin(true);
+}
+
+// The shapes inside a request.
+
+// A drop while a window's request is out: the reconnect, the full syncs again in their
+// order, then the late answer to the request.
+std::string Monkey::Impl::reconnectDuringRequest() {
+    server.takeRequests();
+    const std::string asked = tap();
+    const auto out = server.takeRequests();
+    if (out.empty()) return asked + "; nothing asked";
+    note("drop with " + messages.names(out) + " out");
+    const std::string back = reconnect();
+    fillStores();
+    checkWindows("reconnect");
+    note("late answers to " + messages.names(out));
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
+}
+
+// A window opened again while its request is out, closed first (its set-up draws another
+// record) or a second of its kind over it, then the late answer to the first: it belongs to the
+// first, whatever the new one draws.
+std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
+    engine::Node* top = topWindow();
+    if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
+    const std::string name = nameOf(top);
+    server.takeRequests();
+    const std::string asked = tap();
+    const auto out = server.takeRequests();
+    if (out.empty()) return asked + "; nothing asked";
+    std::string between = "a second: ";
+    if (closeFirst) between = close() + "; ";
+    else note("a second " + name + " with " + messages.names(out) + " out");
+    const std::string opened = openAsApp(name);
+    server.takeRequests();
+    note("late answers to " + messages.names(out) + " for " + name);
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
+}
+
+// The same press again once the connection closed with the first press's request out: the
+// window meets a refused send (it must say so, never act as if sent); then the reconnect, the
+// full syncs and the late answer to the first press.
+std::string Monkey::Impl::pressAfterClose() {
+    engine::Node* top = topWindow();
+    if (top == nullptr || shownBox().root == top) return "press after close: no window";
+    engine::Node* in = innermostWindow(top);
+    std::vector<engine::ui::Widget*> widgets;
+    widgetsBelow(in, widgets);
+    if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
+    const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
+    const std::string what = nameOf(top) + "/" + w->getName();
+    server.takeRequests();
+    note("press " + what);
+    m.counts_[windowUnder(w.get(), top)].tapped++;
+    touch(centreOf(w.get()), false);
+    frames(2);
+    const auto out = server.takeRequests();
+    if (out.empty()) {
+        noteNewWindows();
+        return "press " + what + ": nothing asked";
+    }
+    note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
+    server.logic->closeClient();
+    // The client sees the close before the press, as a player's second press comes after it.
+    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isConnected(); }, std::chrono::milliseconds(1500));
+    const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    std::string again = "gone";
+    if (w->getParent() != nullptr && w->isVisible()) {
+        touch(centreOf(w.get()), false);
+        again = "pressed";
+    }
+    frames(2);
+    const bool said = MessageTip::getInstance() != tipBefore.get() || PopBoxesManager::Instance()->isExistShowingBox();
+    noteNewWindows();
+    const std::string back = reconnect();
+    fillStores();
+    checkWindows("reconnect");
+    note("late answers to " + messages.names(out) + " for " + what);
+    const std::string answered = answerRequests(out);
+    noteNewWindows();
+    checkWindows("late answer");
+    return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
+           (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
+}
+
+// A reconnect while a window that draws a store's records is open: the full syncs the
+// reconnect brings land under it, then every check of the whole window.
+std::string Monkey::Impl::reconnectOverWindow() {
+    std::vector<std::string> drawing;
+    for (const auto& [name, check] : windowChecks())
+        if (std::find(classNames.begin(), classNames.end(), name) != classNames.end()) drawing.push_back(name);
+    if (drawing.empty()) return "reconnect over a window: none to open";
+    const std::string& name = oneOf(drawing);
+    const std::string opened = openAsApp(name);
+    note("drop the connection over " + name);
+    const std::string back = reconnect();
+    fillStores();
+    noteNewWindows();
+    checkWindows("reconnect");
+    return opened + "; " + back + ", full syncs over it";
+}
+
+}  // namespace tresk::testkit

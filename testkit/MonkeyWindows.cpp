@@ -1,0 +1,212 @@
+// The monkey's frames and what it sees of the running scene: each frame between two hand-overs,
+// the scene's own layers told from the windows that came up over it, the top window, and the
+// touches on it.
+#include <cxxabi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+#include <typeinfo>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "session/LogicNet.h"
+#include "testkit/MonkeyImpl.h"
+#include "ui/common/MessageTip.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+std::string monkeyClassOf(const engine::Node* n) {
+    if (n == nullptr) return "";
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && d != nullptr ? d : typeid(*n).name();
+    std::free(d);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void Monkey::Impl::frame(float dt) {
+    server.handOver();
+    relayHandOver();
+    MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
+    ++framesRun;
+    const LogicNet::Traffic before = LogicNet::Instance()->traffic();
+    server.enterFrame();
+    engine::Director::getInstance().mainLoop(dt);
+    server.leaveFrame();
+    server.handOver();
+    server.noteConnectFrame(before);
+    noteScene(dt);
+    // A scene builds its own layers over its first frames: they are the scene's, no windows.
+    engine::Scene* scene = running();
+    forgetGoneWindows(scene);
+    if (scene != baseScene) takeBase();
+    if (scene != nullptr && baseFrames > 0) {
+        --baseFrames;
+        for (engine::Node* c : scene->getChildren())
+            if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
+    }
+}
+
+void Monkey::Impl::frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at) {
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    static int key = 0;
+    bool done = false;
+    scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done, &read](float) {
+        if (done) return;
+        done = true;
+        read();
+    });
+    if (at)
+        engine::Director::getInstance().postInput([p = *at](engine::EventDispatcher& d) {
+            d.touchBegan(3, p);
+            d.touchEnded(3, p);
+        });
+    frame();
+    scheduler.unscheduleUpdate(&key);
+}
+
+void Monkey::Impl::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+// A new scene's first frames take every new child as the scene's own layer: a step that opens a
+// window lets them run out first, or its window would count as the scene's.
+void Monkey::Impl::baseSettled() {
+    while (baseFrames > 0 && running() != nullptr) frame();
+}
+
+// The windows seen are known by address: one that left the scene (freed maybe, its address the
+// next node's) is forgotten at the frame's end, and all of them with their scene, so a node made
+// later at that address is never taken for it.
+void Monkey::Impl::forgetGoneWindows(engine::Scene* scene) {
+    if (scene == nullptr || scene != baseScene) {
+        windowClass.clear();
+        return;
+    }
+    std::set<const engine::Node*> children(scene->getChildren().begin(), scene->getChildren().end());
+    for (auto it = windowClass.begin(); it != windowClass.end();)
+        it = children.count(it->first) ? std::next(it) : windowClass.erase(it);
+}
+
+// Frames until the received messages are handled (one a frame), bounded.
+void Monkey::Impl::settle() {
+    for (int i = 0; i < 400 && LogicNet::Instance()->queuedMessages() > 0; ++i) frame();
+    frame();
+}
+
+bool Monkey::Impl::until(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+}
+
+bool Monkey::Impl::untilPaced(const std::function<bool()>& done, int limit, int atLeast) {
+    int ran = 0;
+    for (; ran < limit && !done(); ++ran) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!done()) return false;
+    for (; ran < atLeast; ++ran) frame();
+    return true;
+}
+
+SceneManager* Monkey::Impl::sm() { return SceneManager::Instance(); }
+
+engine::Scene* Monkey::Impl::running() { return engine::Director::getInstance().getRunningScene(); }
+
+void Monkey::Impl::takeBase() {
+    base.clear();
+    baseScene = running();
+    baseFrames = 10;
+    if (baseScene == nullptr) return;
+    for (engine::Node* c : baseScene->getChildren()) base.emplace_back(c);
+}
+
+// The floating tip and the play-time overlay belong to the scene, which keeps them by pointer:
+// no player closes them, so they are no windows here.
+bool Monkey::Impl::overlay(const engine::Node* n) {
+    return dynamic_cast<const MessageTip*>(n) != nullptr || n->getName() == CommonScene::kPlayTimeOverlayName;
+}
+
+bool Monkey::Impl::isBase(const engine::Node* n) const {
+    if (overlay(n)) return true;
+    for (const auto& b : base)
+        if (b.get() == n) return true;
+    return false;
+}
+
+// The highest visible child of the running scene that is not the scene's own; null in the bare
+// scene.
+engine::Node* Monkey::Impl::topWindow() {
+    engine::Scene* scene = running();
+    if (scene == nullptr) return nullptr;
+    if (scene != baseScene) takeBase();
+    if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) return box;
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->isVisible() && !isBase(*it)) return *it;
+    return nullptr;
+}
+
+std::string Monkey::Impl::nameOf(engine::Node* w) {
+    if (w == nullptr) return "";
+    if (const ShownBox b = shownBox(); b.root == w) return b.kind;
+    auto it = windowClass.find(w);
+    if (it != windowClass.end()) return it->second;
+    return monkeyClassOf(w);
+}
+
+// Windows that came up during a step (by any way): counted as opened under their class.
+void Monkey::Impl::noteNewWindows() {
+    engine::Scene* scene = running();
+    if (scene == nullptr) return;
+    if (scene != baseScene) takeBase();
+    std::set<const engine::Node*> alive;
+    for (engine::Node* c : scene->getChildren()) {
+        alive.insert(c);
+        if (isBase(c) || windowClass.count(c)) continue;
+        const std::string name = monkeyClassOf(c);
+        windowClass[c] = name;
+        m.counts_[name].opened++;
+        appOpened[name]++;
+    }
+    for (auto it = windowClass.begin(); it != windowClass.end();)
+        it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);
+}
+
+void Monkey::Impl::widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out) {
+    for (engine::Node* c : n->getChildren()) {
+        if (!c->isVisible()) continue;
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(c))
+            if (w->isEnabled() && w->isTouchEnabled()) out.push_back(w);
+        widgetsBelow(c, out);
+    }
+}
+
+engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
+    const engine::Size& s = w->getContentSize();
+    return w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+
+void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.touchBegan(3, at);
+    if (moveOut) {
+        const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
+        d.touchMoved(3, away);
+        d.touchEnded(3, away);
+    } else {
+        d.touchEnded(3, at);
+    }
+}
+
+}  // namespace tresk::testkit
