@@ -11,7 +11,6 @@
 
 #include "battle/ui/SelectHero.h"
 #include "battle/ui/UILayer.h"
-#include "config/fight/GameModeRecords.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/config/ConfigTestUtil.h"
@@ -172,19 +171,6 @@ TEST_F(HostileFrameSceneTest, HeroChoicesOfMoreSeatsThanACampHoldsAreRefused) {
     for (const SelectTeammateInfo& t : panel->m_teammates) EXPECT_NE(t.nickname, "late");
 }
 
-// A map row like the sample's, of another type and ranking; its id.
-int addMap(int id, int mapType, const std::string& params) {
-    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    if (sample == nullptr) return kSampleMap;
-    auto* row = new config::fight::GameOpenConfig();
-    row->Id = id;
-    row->MapType = mapType;
-    row->RoomType = sample->RoomType;
-    row->MapParams = params;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
-    return id;
-}
-
 TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
     struct Case {
         const char* name;
@@ -211,8 +197,9 @@ TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
         }
     };
     const std::string params = R"({"A_I_SceneList":[10090],"V_I_Value_ReviveCount":-1)";
-    const int freeForAll = addMap(1771, 2, params + "}");
-    const int killMap = addMap(1772, 2, params + R"(,"V_I_Enum_RankingType":2})");
+    constexpr int freeForAll = 1771, killMap = 1772;
+    ASSERT_TRUE(addFreeForAllMap(freeForAll, params + "}"));
+    ASSERT_TRUE(addFreeForAllMap(killMap, params + R"(,"V_I_Enum_RankingType":2})"));
     const Case cases[] = {
         {"team end twice, battle royale", true, kSampleMap, {}, teamEndTwice},
         // Off the battle royale a team's end leaves the battle, then ends it.
