@@ -348,6 +348,43 @@ TEST_F(DelayFanTest, DelayedCastsOfAllEntitiesTogetherStopAtTheWorldsBoundOfTheF
     EXPECT_EQ(fan(casters.back()), first);
 }
 
+TEST_F(FunctionKindsTest, ADelayedCastOnEachTargetKeepsItsTargetWhenTheCastItStartsDelaysCastsOfItsOwn) {
+    // Skill 1 casts skill 2 on each of its targets; skill 2, at once, casts the self skill 3,
+    // whose own delayed cast (skill 4) lands on the caster: the delayed casts nest, each
+    // naming another target than the one above it.
+    auto* s1 = fn::skill(1, 0, {});
+    auto* s2 = fn::skill(2, 0, {});
+    auto* s3 = fn::skill(3, CSkill::kSelfSelectId, {});
+    fn::skill(4, 0, {fn::fid(7, fn::kEvent)});
+    fn::delay(1, 1, 2, 0);
+    fn::event(2, 2, 5);
+    fn::delay(3, 1, 3, 0);
+    fn::delay(4, 1, 4, 0);
+    fn::event(7, 2, 7);
+    s1->Functions = {fn::fid(1, fn::kDelay)};
+    s2->Functions = {fn::fid(2, fn::kEvent), fn::fid(3, fn::kDelay)};
+    s3->Functions = {fn::fid(4, fn::kDelay)};
+    world();
+    std::vector<std::pair<int, int>> got;  // (event, entity)
+    EventCount seen;
+    events_->EntityFunctionView.RegisterCallback(&seen, [&](const LogicEventArgs& a) {
+        const auto& e = static_cast<const EntityFunctionEventArgs&>(a);
+        got.emplace_back(e.eventId, e.entityKey);
+        return true;
+    });
+    Entity* h = addHero(bm, 1, {200, 200});
+    Entity* a = addHero(bm, 2, {400, 200});
+    Entity* b = addHero(bm, 2, {500, 200});
+    Entity* c = addHero(bm, 2, {600, 200});
+    ASSERT_TRUE(cast(h, 1, {a, b, c}));
+    const int hk = h->getKey();
+    // Each target's cast binds its delay before its event: the nested cast on the caster runs
+    // between the casts of the outer loop.
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                       {7, hk}, {5, a->getKey()}, {7, hk}, {5, b->getKey()}, {7, hk}, {5, c->getKey()}}));
+    events_->EntityFunctionView.UnRegisterCallback(&seen);
+}
+
 }  // namespace
 
 // A set-up skips the Init call only for kinds whose Init is the base one: a kind with its own
