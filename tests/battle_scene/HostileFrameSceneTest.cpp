@@ -1,8 +1,8 @@
 // The relay hands one player's operations to every client as they came, and what they carry
 // reaches the battle's views and HUD through the logic events: played here through the real
 // battle scene, operations with values no sender makes (voice states past the ranking's icons,
-// hero choices of more seats than a camp holds, a battle's end named again) give a sound
-// picture and a log line.
+// hero choices of more seats than a camp holds, a battle's end named again, every field of
+// every operation at its edges) give a sound picture and a log line.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "battle/ui/SelectHero.h"
 #include "battle/ui/UILayer.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "tests/battle/HostileOps.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "ui/scene/SceneManager.h"
@@ -75,11 +77,14 @@ protected:
         add->mutable_playerinfo()->set_nickname("p" + std::to_string(seat));
         add->mutable_playerinfo()->set_accountid("a" + std::to_string(seat));
         relay(unit);
-        runScene([seat] { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat) != nullptr; }, kFrame, 30);
+        runScene([seat] { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat) != nullptr; }, kFrame,
+                 30);
         EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(seat), nullptr) << seat;
     }
     // One frame unit in, and the render frames that apply it.
-    void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit}); }
+    void relay(SFrameUpdate_Impl* unit) {
+        BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
+    }
     void play(SFrameUpdate_Impl* unit) {
         relay(unit);
         runScene([] { return false; }, kFrame, 3);
@@ -115,9 +120,9 @@ TEST_F(HostileFrameSceneTest, AVoiceStateNoneOfTheRankingsIconsShowsTheMateAsOut
         int icon;           // the mate's icon: the state's, the out one (0) past them
         bool logged;
     } cases[] = {
-        {"0", 2, false},          {"-1", 1, false},         {"-2", 0, false},
-        {"2", 4, false},          {"3", 0, true},           {"-3", 0, true},
-        {"2147483647", 0, true},  {"-2147483648", 0, true}, {"99999999999", 0, true},
+        {"0", 2, false},           {"-1", 1, false},         {"-2", 0, false},
+        {"2", 4, false},           {"3", 0, true},           {"-3", 0, true},
+        {"2147483647", 0, true},   {"-2147483648", 0, true}, {"99999999999", 0, true},
         {"-99999999999", 0, true}, {"1", 3, false},
     };
     for (const auto& c : cases) {
@@ -221,6 +226,53 @@ TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
         EXPECT_EQ(hooks.count("pto.room.CAIBattleLogs"), 1) << c.name;  // one set of end reports
         engine::Director::getInstance().reset();
     }
+}
+
+TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSound) {
+    GameScene* scene = start(false);
+    join(2, kOwnCamp);
+    join(3, 2);
+    join(4, 2);
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    auto* panel = dynamic_cast<SelectHero*>(hud->selectHero);
+    ASSERT_NE(panel, nullptr);
+    panel->show(true);
+    // The chat lines drawn: at most the box's three, each cut to a line's bytes.
+    auto chatSound = [hud] {
+        if (!hud->chatList) return true;
+        const auto& items = hud->chatList->getItems();
+        if (items.size() > 3) return false;
+        for (engine::ui::Widget* item : items) {
+            auto* t = dynamic_cast<engine::ui::Text*>(
+                dynamic_cast<engine::ui::Text*>(item) ? item : item->getChildByName("Text"));
+            if (t && t->getString().size() > UILayer::kChatLineBytes) return false;
+        }
+        return true;
+    };
+    // Everything but the ends and the leaves first, so that the HUD draws a running battle
+    // after it; then all of it, twice, the battle ending in the first.
+    auto* unit = new SFrameUpdate_Impl();
+    SFrameUpdate* f = unit->add_frames();
+    hostile_frame::hostile(f, false);
+    f->clear_cmdroomend();
+    f->clear_cmdroominvalid();
+    play(unit);
+    runScene([] { return false; }, kFrame, 30);
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_TRUE(chatSound());
+    EXPECT_LE(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    EXPECT_TRUE(log.contains("shown as out"));
+    EXPECT_EQ(hooks.results, 0);
+
+    unit = new SFrameUpdate_Impl();
+    hostile_frame::hostile(unit->add_frames(), true);
+    hostile_frame::hostile(unit->add_frames(), true);
+    play(unit);
+    runScene([] { return false; }, kFrame, 30);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(hooks.results, 1);
+    EXPECT_TRUE(chatSound());
 }
 
 }  // namespace
