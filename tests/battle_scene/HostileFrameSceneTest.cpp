@@ -77,14 +77,11 @@ protected:
         add->mutable_playerinfo()->set_nickname("p" + std::to_string(seat));
         add->mutable_playerinfo()->set_accountid("a" + std::to_string(seat));
         relay(unit);
-        runScene([seat] { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat) != nullptr; }, kFrame,
-                 30);
+        runScene([seat] { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat) != nullptr; }, kFrame, 30);
         EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(seat), nullptr) << seat;
     }
     // One frame unit in, and the render frames that apply it.
-    void relay(SFrameUpdate_Impl* unit) {
-        BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit});
-    }
+    void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit}); }
     void play(SFrameUpdate_Impl* unit) {
         relay(unit);
         runScene([] { return false; }, kFrame, 3);
@@ -120,9 +117,9 @@ TEST_F(HostileFrameSceneTest, AVoiceStateNoneOfTheRankingsIconsShowsTheMateAsOut
         int icon;           // the mate's icon: the state's, the out one (0) past them
         bool logged;
     } cases[] = {
-        {"0", 2, false},           {"-1", 1, false},         {"-2", 0, false},
-        {"2", 4, false},           {"3", 0, true},           {"-3", 0, true},
-        {"2147483647", 0, true},   {"-2147483648", 0, true}, {"99999999999", 0, true},
+        {"0", 2, false},          {"-1", 1, false},         {"-2", 0, false},
+        {"2", 4, false},          {"3", 0, true},           {"-3", 0, true},
+        {"2147483647", 0, true},  {"-2147483648", 0, true}, {"99999999999", 0, true},
         {"-99999999999", 0, true}, {"1", 3, false},
     };
     for (const auto& c : cases) {
