@@ -40,6 +40,10 @@ esac
 begin_step; bash scripts/setup.sh; end_step setup
 # Every project include of a layer's files belongs to a layer it links.
 begin_step; python3 scripts/check-includes.py; end_step includes
+# Every default body of every seam interface, every owner's list and every slot holder's members.
+begin_step; python3 scripts/check-seams.py; end_step seams
+# Every store handler that writes what a window draws fires an event that window hears, or is listed.
+begin_step; python3 scripts/check-store-events.py; end_step store-events
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

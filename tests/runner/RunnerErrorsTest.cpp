@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -458,7 +459,27 @@ TEST_F(RunnerErrors, TheSeamsCheckNamesALeftMethodNotListedAndAStaleLine) {
         }
         without.push_back(l);
     }
-    // With nothing waiting there is no line to drop (the ledger's own tests leave a method).
+    // Every method an owner leaves, as the listing names it, is a line of the list: with nothing
+    // waiting, every owner of the listing leaves nothing (a removed override shows here by name).
+    std::string interface;
+    int owners = 0;
+    std::istringstream listing(ok.output);
+    for (std::string l; std::getline(listing, l);) {
+        if (l.rfind("  ", 0) == 0 && l[2] != ' ') interface = l.substr(2, l.find(' ', 2) - 2);
+        const std::string leaves = " leaves to the default: ";
+        const std::size_t at = l.find(leaves);
+        if (at == std::string::npos) continue;
+        ++owners;
+        std::istringstream left(l.substr(at + leaves.size()));
+        for (std::string m; std::getline(left >> std::ws, m, ',');) {
+            if (m == "nothing") continue;
+            const std::string name = interface + "::" + m;
+            EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::string& w) { return w.rfind(name + " ", 0) == 0; }),
+                      lines.end())
+                << name << " is left and not listed";
+        }
+    }
+    EXPECT_GE(owners, 10) << ok.output;
     if (dropped.empty()) return;
     const RunResult missing = runner({"--seams", res, "--check", write("dropped.txt", without)});
     EXPECT_EQ(missing.status, 1);

@@ -17,6 +17,7 @@
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -62,7 +63,10 @@ MallView::MallView() {
 }
 
 // Only this window's own registration goes: a mall that replaced it keeps its handler.
-MallView::~MallView() { data::LogicLink::off(m_resultHandler); }
+MallView::~MallView() {
+    data::LogicLink::off(m_resultHandler);
+    if (LogicEventSystem* e = events()) e->DoubleRewardChange.UnRegisterCallback(this);
+}
 
 bool MallView::initLayer() {
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
@@ -136,6 +140,12 @@ bool MallView::initLayer() {
 
     initRuleTip();
     refreshDoubelReward();
+    if (LogicEventSystem* e = events()) {
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
+    }
     updateSysPlan(0);
     return true;
 }
