@@ -174,10 +174,13 @@ GameSceneHooks::GameSceneHooks() {
     netErrorBox = [](int id, Button sure, Button cancel) {
         PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
     };
+    // The battle's own boxes (its end, a lost link) belong to the battle scene.
     confirmBox = [](int id, Button sure, Button cancel) {
-        PopBoxesManager::Instance()->showConfirmBox(text(id), sure, cancel);
+        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene()}, text(id), sure,
+                                                    cancel);
     };
-    linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
+    // The exit's wait: it lasts until the scene goes, which ends every hold.
+    linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
     tip = [](int id) { session::TipLink::get().showTip(id, {}); };
     logicUp = [] { return LogicNet::Instance()->isConnected(); };
     reconnectLogic = [] { status()->connectLogicServer(); };

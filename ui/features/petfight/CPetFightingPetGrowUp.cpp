@@ -104,7 +104,6 @@ void CPetFightingPetGrowUp::subscribe() {
     bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
     bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
     bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
-    bind(e.LogicNetClosed, &CPetFightingPetGrowUp::onLogicNetClosed);
     if (e.JumpGoNotice != nullptr) {
         bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
         m_subscribedClose = true;
@@ -117,7 +116,7 @@ void CPetFightingPetGrowUp::unsubscribe() {
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set :
          {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
-          &e->EnhanceInfoUpdate, &e->LogicNetClosed})
+          &e->EnhanceInfoUpdate})
         set->UnRegisterCallback(this);
     if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
     m_subscribedClose = false;
@@ -437,6 +436,14 @@ void CPetFightingPetGrowUp::onEnter() {
     if (rootNode == nullptr) return;
     if (table != nullptr) table->reloadData();
     if (selectedPet() != nullptr) freshPetInfo(false);
+}
+
+// Out of the tree it waits on nothing: what its requests still bring is the store's change
+// only, and back in the tree its button is free.
+void CPetFightingPetGrowUp::onExit() {
+    m_asker.end();
+    ready = true;
+    engine::Layer::onExit();
 }
 
 bool CPetFightingPetGrowUp::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
