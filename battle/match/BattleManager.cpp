@@ -166,11 +166,9 @@ void BattleManager::fireMatchState() {
 }
 
 bool BattleManager::refuseDelayedCast() {
-    if (delayedCasts_ == kMaxDelayedCastsPerFrame) {
+    if (delayedCasts_.firstRefusal())
         engine::log("BattleManager: more than %d delayed casts in frame %d; the rest refused", kMaxDelayedCastsPerFrame,
-                    delayedCastFrame_);
-        ++delayedCasts_;
-    }
+                    delayedCasts_.frame());
     return false;
 }
 

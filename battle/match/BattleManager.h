@@ -8,7 +8,6 @@
 
 #include <box2d/box2d.h>
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -20,6 +19,7 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "battle/model/Entity.h"
+#include "battle/model/FrameBound.h"
 #include "battle/model/TreeOrder.h"
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"
@@ -149,14 +149,7 @@ public:
     void updateSingleFrame();
     // Counts one delayed cast of any entity in `frame`; false once the frame's bound is spent.
     bool takeDelayedCast(int frame) {
-        if (frame != delayedCastFrame_) {
-            delayedCastFrame_ = frame;
-            delayedCasts_ = 0;
-        }
-        if (delayedCasts_ < kMaxDelayedCastsPerFrame) [[likely]] {
-            ++delayedCasts_;
-            return true;
-        }
+        if (delayedCasts_.take(frame)) [[likely]] return true;
         return refuseDelayedCast();
     }
     void EnterMatchState(int state);
@@ -325,9 +318,7 @@ private:
     float frameDelta = 0.0f;
     float lastMakeUpAITime = 0.0f;
     int32_t frameCount = 0;
-    // The frame the delayed casts are counted for, and their count (takeDelayedCast).
-    int32_t delayedCastFrame_ = INT32_MIN;
-    int32_t delayedCasts_ = 0;
+    FrameBound<kMaxDelayedCastsPerFrame> delayedCasts_;
     int32_t matchStartFrame = 0;
     int32_t readyFrames = 0;
     int32_t roomType = -1;

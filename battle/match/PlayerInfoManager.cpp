@@ -241,7 +241,11 @@ void PlayerInfoManager::addAIPlayer(const PlayInfo::DataForInit& data, int aiTyp
         engine::log("players: an AI player asks for camp %d, outside 0..101; not added", data.common.camp);
         return;
     }
-    nextAISeat -= 1;
+    // A relayed frame can seat a player below 0 too: an AI player takes the next seat nobody
+    // holds, never one whose record it would put out of the register.
+    do {
+        nextAISeat -= 1;
+    } while (byIndex.count(nextAISeat) != 0);
     auto* p = new PlayInfo(data);
     p->aiType = aiType;
     p->common.seatIndex = nextAISeat;

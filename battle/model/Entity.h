@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "battle/model/CCustomObject.h"
+#include "battle/model/FrameBound.h"
 #include "battle/model/RecycledNodes.h"
 #include "battle/model/SkillEventFunc.h"
 
@@ -272,14 +273,7 @@ public:
     void Summon(int functionId, const void* levelSaveData, const void* bringInfo);
     // Counts one delayed cast of this entity in `frame`; false once the frame's bound is spent.
     bool takeDelayedCast(int frame) {
-        if (frame != delayedCastFrame_) {
-            delayedCastFrame_ = frame;
-            delayedCasts_ = 0;
-        }
-        if (delayedCasts_ < kMaxDelayedCastsPerFrame) [[likely]] {
-            ++delayedCasts_;
-            return true;
-        }
+        if (delayedCasts_.take(frame)) [[likely]] return true;
         return refuseDelayedCast();
     }
     virtual void setMoveDirectionType(int) {}
@@ -643,8 +637,7 @@ protected:
     std::map<int, float> areaEnterTimes_;
     float mapStayTime_ = 0.0f;
     bool mapStayArmed_ = true;
-    int delayedCastFrame_ = -1;
-    int delayedCasts_ = 0;  // in delayedCastFrame_, one past the bound once refused
+    FrameBound<kMaxDelayedCastsPerFrame> delayedCasts_;
 };
 
 // The hero derives from the entity; most users of either want both.

@@ -47,11 +47,9 @@ void forEachSkillId(const std::string& text, Use&& use) {
 // ---------------------------------------------------------------- the delayed casts of a frame
 
 bool Entity::refuseDelayedCast() {
-    if (delayedCasts_ == kMaxDelayedCastsPerFrame) {
+    if (delayedCasts_.firstRefusal())
         LogicLogInterface::Log("Entity %d: more than %d delayed casts in frame %d; the rest refused", key_,
-                               kMaxDelayedCastsPerFrame, delayedCastFrame_);
-        ++delayedCasts_;
-    }
+                               kMaxDelayedCastsPerFrame, delayedCasts_.frame());
     return false;
 }
 

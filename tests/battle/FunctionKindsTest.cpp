@@ -286,76 +286,103 @@ TEST_F(FunctionKindsTest, ASkillThatCastsItselfAtOnceStopsAtTheCastDepth) {
     events_->EntityFunctionView.UnRegisterCallback(&count);
 }
 
-TEST_F(FunctionKindsTest, DelayedCastsThatFanOutAtOnceStopAtTheBoundOfTheFrame) {
-    // Two delay nodes without delay, each casting the skill again: a cast doubles at every
-    // level, far past what the cast depth limits refuse, each refused cast built first.
-    fn::skill(1, CSkill::kSelfSelectId, {});
-    fn::event(1, 1, 5);
-    fn::delay(2, 1, 1, 0);
-    fn::delay(3, 1, 1, 0);
-    const_cast<cs::HeroSkillConfig*>(zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(fn::sid(1)))->Functions = {
-        fn::fid(1, fn::kEvent), fn::fid(2, fn::kDelay), fn::fid(3, fn::kDelay)};
-    world();
+// Two delay nodes without delay, each casting the skill again: a cast doubles at every level,
+// far past what the cast depth limits refuse, each refused cast built first. count is the
+// casts that ran.
+class DelayFanTest : public FunctionKindsTest {
+protected:
+    void SetUp() override {
+        FunctionKindsTest::SetUp();
+        fn::skill(1, CSkill::kSelfSelectId, {});
+        fn::event(1, 1, 5);
+        fn::delay(2, 1, 1, 0);
+        fn::delay(3, 1, 1, 0);
+        const_cast<cs::HeroSkillConfig*>(zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(fn::sid(1)))->Functions = {
+            fn::fid(1, fn::kEvent), fn::fid(2, fn::kDelay), fn::fid(3, fn::kDelay)};
+        world();
+        events_->EntityFunctionView.RegisterCallback(&count, [this](const LogicEventArgs&) {
+            ++count.n;
+            return true;
+        });
+    }
+    void TearDown() override {
+        events_->EntityFunctionView.UnRegisterCallback(&count);
+        FunctionKindsTest::TearDown();
+    }
+    // The casts one cast of the fan by `by` ran.
+    int fan(Entity* by) {
+        count.n = 0;
+        EXPECT_TRUE(cast(by, 1));
+        return count.n;
+    }
     EventCount count;
-    events_->EntityFunctionView.RegisterCallback(&count, [&](const LogicEventArgs&) {
-        ++count.n;
-        return true;
-    });
+};
+
+TEST_F(DelayFanTest, DelayedCastsThatFanOutAtOnceStopAtTheBoundOfTheFrame) {
     Entity* h = addHero(bm, 1, {200, 200});
     Entity* other = addHero(bm, 1, {600, 200});
-    ASSERT_TRUE(cast(h, 1));
     // The cast, then of the bound's delayed casts those within the cast depth.
-    const int first = count.n;
+    const int first = fan(h);
     EXPECT_GT(first, Entity::kMaxCastDepth);
     EXPECT_LE(first, 1 + Entity::kMaxDelayedCastsPerFrame);
     // The bound is the caster's: another entity casts its own in the same frame.
-    count.n = 0;
-    ASSERT_TRUE(cast(other, 1));
-    EXPECT_EQ(count.n, first);
+    EXPECT_EQ(fan(other), first);
     // The next frame gives it back.
-    count.n = 0;
     bm->updateSingleFrame();
-    ASSERT_TRUE(cast(h, 1));
-    EXPECT_EQ(count.n, first);
-    events_->EntityFunctionView.UnRegisterCallback(&count);
+    EXPECT_EQ(fan(h), first);
 }
 
-TEST_F(FunctionKindsTest, DelayedCastsOfAllEntitiesTogetherStopAtTheWorldsBoundOfTheFrame) {
-    // The fan above, cast by more entities than the world's bound leaves room for at their own
-    // bound (summons that cast it would multiply them without end).
-    fn::skill(1, CSkill::kSelfSelectId, {});
-    fn::event(1, 1, 5);
-    fn::delay(2, 1, 1, 0);
-    fn::delay(3, 1, 1, 0);
-    const_cast<cs::HeroSkillConfig*>(zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(fn::sid(1)))->Functions = {
-        fn::fid(1, fn::kEvent), fn::fid(2, fn::kDelay), fn::fid(3, fn::kDelay)};
-    world();
-    EventCount count;
-    events_->EntityFunctionView.RegisterCallback(&count, [&](const LogicEventArgs&) {
-        ++count.n;
-        return true;
-    });
+TEST_F(DelayFanTest, DelayedCastsOfAllEntitiesTogetherStopAtTheWorldsBoundOfTheFrame) {
+    // More entities cast it than the world's bound leaves room for at their own bound (summons
+    // that cast it would multiply them without end).
     constexpr int kFull = BattleManager::kMaxDelayedCastsPerFrame / Entity::kMaxDelayedCastsPerFrame;
     std::vector<Entity*> casters;
     for (int i = 0; i <= kFull; ++i) casters.push_back(addHero(bm, 1, {100.f + 60.f * static_cast<float>(i), 200}));
-    int first = -1;
-    for (int i = 0; i < kFull; ++i) {
-        count.n = 0;
-        ASSERT_TRUE(cast(casters[static_cast<std::size_t>(i)], 1));
-        if (first < 0) first = count.n;
-        EXPECT_EQ(count.n, first) << "caster " << i;
-    }
+    const int first = fan(casters[0]);
     EXPECT_GT(first, 1);
+    for (int i = 1; i < kFull; ++i) EXPECT_EQ(fan(casters[static_cast<std::size_t>(i)]), first) << "caster " << i;
     // The world's bound is spent: the last caster's cast runs, its delayed casts do not.
-    count.n = 0;
-    ASSERT_TRUE(cast(casters.back(), 1));
-    EXPECT_EQ(count.n, 1);
+    EXPECT_EQ(fan(casters.back()), 1);
     // The next frame gives it back.
     bm->updateSingleFrame();
-    count.n = 0;
-    ASSERT_TRUE(cast(casters.back(), 1));
-    EXPECT_EQ(count.n, first);
-    events_->EntityFunctionView.UnRegisterCallback(&count);
+    EXPECT_EQ(fan(casters.back()), first);
+}
+
+TEST_F(FunctionKindsTest, ADelayedCastOnEachTargetKeepsItsTargetWhenTheCastItStartsDelaysCastsOfItsOwn) {
+    // Skill 1 casts skill 2 on each of its targets; skill 2, at once, casts the self skill 3,
+    // whose own delayed cast (skill 4) lands on the caster: the delayed casts nest, each
+    // naming another target than the one above it.
+    auto* s1 = fn::skill(1, 0, {});
+    auto* s2 = fn::skill(2, 0, {});
+    auto* s3 = fn::skill(3, CSkill::kSelfSelectId, {});
+    fn::skill(4, 0, {fn::fid(7, fn::kEvent)});
+    fn::delay(1, 1, 2, 0);
+    fn::event(2, 2, 5);
+    fn::delay(3, 1, 3, 0);
+    fn::delay(4, 1, 4, 0);
+    fn::event(7, 2, 7);
+    s1->Functions = {fn::fid(1, fn::kDelay)};
+    s2->Functions = {fn::fid(2, fn::kEvent), fn::fid(3, fn::kDelay)};
+    s3->Functions = {fn::fid(4, fn::kDelay)};
+    world();
+    std::vector<std::pair<int, int>> got;  // (event, entity)
+    EventCount seen;
+    events_->EntityFunctionView.RegisterCallback(&seen, [&](const LogicEventArgs& a) {
+        const auto& e = static_cast<const EntityFunctionEventArgs&>(a);
+        got.emplace_back(e.eventId, e.entityKey);
+        return true;
+    });
+    Entity* h = addHero(bm, 1, {200, 200});
+    Entity* a = addHero(bm, 2, {400, 200});
+    Entity* b = addHero(bm, 2, {500, 200});
+    Entity* c = addHero(bm, 2, {600, 200});
+    ASSERT_TRUE(cast(h, 1, {a, b, c}));
+    const int hk = h->getKey();
+    // Each target's cast binds its delay before its event: the nested cast on the caster runs
+    // between the casts of the outer loop.
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                       {7, hk}, {5, a->getKey()}, {7, hk}, {5, b->getKey()}, {7, hk}, {5, c->getKey()}}));
+    events_->EntityFunctionView.UnRegisterCallback(&seen);
 }
 
 }  // namespace

@@ -57,6 +57,22 @@ TEST_F(MatchTest, RegistryCountersAndReplacement) {
     d.common.key = 2002;
     pm().addAIPlayer(d, 0);
     EXPECT_EQ(pm().findIndexByKey(2002), -2);
+    // A player a frame seated where the next AI seats are keeps the seat: the AI players go
+    // past it.
+    PlayInfo* low = addRecord(-3, 3000, 1);
+    ASSERT_NE(low, nullptr);
+    d.common.key = 2003;
+    pm().addAIPlayer(d, 0);
+    d.common.key = 2004;
+    pm().addAIPlayer(d, 0);
+    EXPECT_EQ(pm().getPlayInfoByIndex(-3), low);
+    EXPECT_EQ(pm().findIndexByKey(3000), -3);
+    EXPECT_EQ(pm().findIndexByKey(2003), -4);
+    EXPECT_EQ(pm().findIndexByKey(2004), -5);
+    EXPECT_EQ(pm().getAllInfos().size(), 4u);
+    pm().removePlayerByKey(3000);
+    pm().removePlayerByKey(2003);
+    pm().removePlayerByKey(2004);
 
     // Removal by key fires the player-list change and drops the statistics.
     auto* list = count(ev().NormalRankingChange);

@@ -1,8 +1,8 @@
 // The relay hands one player's operations to every client as they came, and what they carry
 // reaches the battle's views and HUD through the logic events: played here through the real
 // battle scene, operations with values no sender makes (voice states past the ranking's icons,
-// hero choices of more seats than a camp holds, a battle's end named again) give a sound
-// picture and a log line.
+// hero choices of more seats than a camp holds, a battle's end named again, every field of
+// every operation at its edges) give a sound picture and a log line.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 
 #include "battle/ui/SelectHero.h"
 #include "battle/ui/UILayer.h"
-#include "config/fight/GameModeRecords.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "tests/battle/HostileOps.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "ui/scene/SceneManager.h"
@@ -172,19 +173,6 @@ TEST_F(HostileFrameSceneTest, HeroChoicesOfMoreSeatsThanACampHoldsAreRefused) {
     for (const SelectTeammateInfo& t : panel->m_teammates) EXPECT_NE(t.nickname, "late");
 }
 
-// A map row like the sample's, of another type and ranking; its id.
-int addMap(int id, int mapType, const std::string& params) {
-    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
-    if (sample == nullptr) return kSampleMap;
-    auto* row = new config::fight::GameOpenConfig();
-    row->Id = id;
-    row->MapType = mapType;
-    row->RoomType = sample->RoomType;
-    row->MapParams = params;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
-    return id;
-}
-
 TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
     struct Case {
         const char* name;
@@ -211,8 +199,9 @@ TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
         }
     };
     const std::string params = R"({"A_I_SceneList":[10090],"V_I_Value_ReviveCount":-1)";
-    const int freeForAll = addMap(1771, 2, params + "}");
-    const int killMap = addMap(1772, 2, params + R"(,"V_I_Enum_RankingType":2})");
+    constexpr int freeForAll = 1771, killMap = 1772;
+    ASSERT_TRUE(addFreeForAllMap(freeForAll, params + "}"));
+    ASSERT_TRUE(addFreeForAllMap(killMap, params + R"(,"V_I_Enum_RankingType":2})"));
     const Case cases[] = {
         {"team end twice, battle royale", true, kSampleMap, {}, teamEndTwice},
         // Off the battle royale a team's end leaves the battle, then ends it.
@@ -234,6 +223,53 @@ TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
         EXPECT_EQ(hooks.count("pto.room.CAIBattleLogs"), 1) << c.name;  // one set of end reports
         engine::Director::getInstance().reset();
     }
+}
+
+TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSound) {
+    GameScene* scene = start(false);
+    join(2, kOwnCamp);
+    join(3, 2);
+    join(4, 2);
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    auto* panel = dynamic_cast<SelectHero*>(hud->selectHero);
+    ASSERT_NE(panel, nullptr);
+    panel->show(true);
+    // The chat lines drawn: at most the box's three, each cut to a line's bytes.
+    auto chatSound = [hud] {
+        if (!hud->chatList) return true;
+        const auto& items = hud->chatList->getItems();
+        if (items.size() > 3) return false;
+        for (engine::ui::Widget* item : items) {
+            auto* t = dynamic_cast<engine::ui::Text*>(
+                dynamic_cast<engine::ui::Text*>(item) ? item : item->getChildByName("Text"));
+            if (t && t->getString().size() > UILayer::kChatLineBytes) return false;
+        }
+        return true;
+    };
+    // Everything but the ends and the leaves first, so that the HUD draws a running battle
+    // after it; then all of it, twice, the battle ending in the first.
+    auto* unit = new SFrameUpdate_Impl();
+    SFrameUpdate* f = unit->add_frames();
+    hostile_frame::hostile(f, false);
+    f->clear_cmdroomend();
+    f->clear_cmdroominvalid();
+    play(unit);
+    runScene([] { return false; }, kFrame, 30);
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_TRUE(chatSound());
+    EXPECT_LE(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    EXPECT_TRUE(log.contains("shown as out"));
+    EXPECT_EQ(hooks.results, 0);
+
+    unit = new SFrameUpdate_Impl();
+    hostile_frame::hostile(unit->add_frames(), true);
+    hostile_frame::hostile(unit->add_frames(), true);
+    play(unit);
+    runScene([] { return false; }, kFrame, 30);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(hooks.results, 1);
+    EXPECT_TRUE(chatSound());
 }
 
 }  // namespace

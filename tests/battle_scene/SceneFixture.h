@@ -169,15 +169,16 @@ inline int runScene(const std::function<bool()>& done, float dt, int limit,
 }
 
 // The sample map as another map of the free-for-all type, whose game over goes out as one report
-// and opens the standard result screen; false without the sample's row.
-inline bool addFreeForAllMap(int id) {
+// and opens the standard result screen, with the sample's parameters or others; false without
+// the sample's row.
+inline bool addFreeForAllMap(int id, const std::string& params = {}) {
     const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
     if (sample == nullptr) return false;
     auto* row = new config::fight::GameOpenConfig();
     row->Id = id;
     row->MapType = 2;
     row->RoomType = sample->RoomType;
-    row->MapParams = sample->MapParams;
+    row->MapParams = params.empty() ? sample->MapParams : params;
     zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
     return true;
 }
