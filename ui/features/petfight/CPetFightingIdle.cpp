@@ -61,16 +61,11 @@ CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*
     lootCap = CPetFightingModel::getPrizeMaxCount();
     scenes().sendUpdateUserStatus(kStatusIn, -1);
     subscribe();
-    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightPveBalance>(
-        this, &CPetFightingIdle::processSPetFightPveBalance));
-    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightMushroomGodPvpBalance>(
-        this, &CPetFightingIdle::processSPetFightMushroomGodPvpBalance));
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
     leavePetFighting();
     scenes().sendUpdateUserStatus(kStatusOut, -1);
-    for (auto& r : m_registrations) data::LogicLink::off(r);
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
@@ -84,6 +79,7 @@ void CPetFightingIdle::cleanup() {
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
     dropBattleRequest();
+    m_asker.end();
     engine::Layer::cleanup();
 }
 
