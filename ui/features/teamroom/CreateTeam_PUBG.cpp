@@ -66,7 +66,9 @@ int CreateTeam_PUBG::itemOf(int index) const {
 bool CreateTeam_PUBG::init() {
     if (!CreateTeamBase::init()) return false;
     if (auto* e = events()) {
-        e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
+        // A request to open the room's shop, not the store's answer: a store page's shop
+        // arriving opens nothing here.
+        e->ShopOpenRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
         e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return onReachOnlineReminderTime(a); });
         e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSSetBetItem(a); });
     }
@@ -75,7 +77,7 @@ bool CreateTeam_PUBG::init() {
 
 void CreateTeam_PUBG::deinit() {
     if (auto* e = events()) {
-        e->StoreOpen.UnRegisterCallback(this);
+        e->ShopOpenRequest.UnRegisterCallback(this);
         e->OnlineReminder.UnRegisterCallback(this);
         e->SetBetItem.UnRegisterCallback(this);
     }
@@ -235,7 +237,6 @@ bool CreateTeam_PUBG::onShopOpen(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const ShopOpenArgs*>(&args);
     if (a == nullptr || a->value != kShopKind) return true;
     engine::Node* hud = getChildByName(kMarketName);
-    if (a->cleared && (hud == nullptr || !hud->isVisible())) return true;
     if (hud == nullptr) {
         hud = calls().createMarketHUD();
         if (hud == nullptr) return true;
