@@ -26,7 +26,7 @@
     X(NormalRankingChange)         /*  16 LogicEventArgs */ \
     X(EntityAngleChange)           /*  17 Int3Args */ \
     X(HeroLevelUp)                 /*  18 LevelUpEventArgs */ \
-    X(SceneSpare)                  /*  19 never fired */ \
+    X(DoubleRewardChange)          /*  19 LogicEventArgs */ \
     X(EntityResReset)              /*  20 Int2Args */ \
     X(HeroReborn)                  /*  21 HeroRebornEventArgs */ \
     X(HeroHurt)                    /*  22 HeroHurtEventArgs */ \
@@ -81,7 +81,7 @@
     X(BattleOpenMic)               /*  71 Int2Args */ \
     X(JoinTeamRoom)                /*  72 never fired */ \
     X(QuitTeamRoom)                /*  73 never fired */ \
-    X(Spare74)                     /*  74 never fired */ \
+    X(SevenDaysInfoChange)         /*  74 LogicEventArgs */ \
     X(VoiceStateChange)            /*  75 never fired */ \
     X(ChatSpare1)                  /*  76 never fired */ \
     X(VoiceUploadFile)             /*  77 VoiceUploadFileArgs (by the voice service; none here) */ \

@@ -63,6 +63,7 @@ void ActivityDataManager::clear() {
     clearActivityPictureCacheData();
     m_cellPrizeDraw.reset();
     m_doubleReward.reset();
+    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     m_anniversaryJigsaw.reset();
     m_activityJigsaw.reset();
     m_blessing.reset();
@@ -290,6 +291,7 @@ void ActivityDataManager::processSDrawCellPrize(const pto::shop::SDrawCellPrize&
 
 void ActivityDataManager::processSDoubleReward(const pto::logic2::SDoubleReward& message) {
     m_doubleReward = std::make_unique<pto::logic2::SDoubleReward>(message);
+    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
 }
 
 bool ActivityDataManager::isDoubleRewardOpen(int type) const {

@@ -28,6 +28,7 @@ void SevenDaysInfoManager::clear() {
     SevenDaysOpenArgs args;
     args.cleared = true;
     data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
+    data::fireEvent(&LogicEventSystem::SevenDaysInfoChange);
 }
 
 void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSevenDayActivityInfo& message) {
@@ -35,6 +36,8 @@ void SevenDaysInfoManager::processSSevenDayActivityInfo(const pto::activity::SSe
     m_todayCanSign = message.todaycansign();
     m_dayRewards.assign(message.dayreward().begin(), message.dayreward().end());
     if (m_todayCanSign) data::Neighbour<data::ActivityPanelNeighbour>::get().setIsNeedOpenSevenDays(true);
+    // A reconnect's sync may change what the open window and the lobby's point draw.
+    data::fireEvent(&LogicEventSystem::SevenDaysInfoChange);
 }
 
 void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& message) {
@@ -44,6 +47,7 @@ void SevenDaysInfoManager::processSResultCode(const pto::activity::SResultCode& 
         // Today's sign-in counts once: the answer to a second tap, or one sent again, adds no day.
         if (m_todayCanSign && m_signTimes < INT32_MAX) ++m_signTimes;
         m_todayCanSign = false;
+        data::fireEvent(&LogicEventSystem::SevenDaysInfoChange);
         SevenDaysOpenArgs args;
         args.open = 0;
         data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);

@@ -470,6 +470,8 @@ void CustomHeadIconManager::processSDeleteCustomHeadIconInWeb(const pto::logic::
 
 void CustomHeadIconManager::processSUpdateCustomHeadIconUrl(const pto::logic::SUpdateCustomHeadIconUrl& m) {
     setAddresses(m.assetupload(), m.assetdownload(), m.assetdelete(), m.isopen());
+    // The switch decides whether the open avatar windows offer the photo slots.
+    fireInfo(0);
 }
 
 // --- transfers ---

@@ -37,7 +37,9 @@
 #include "engine/Director.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "logic2/logic2.pb.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
 #include "recharge/recharge.pb.h"
@@ -563,6 +565,54 @@ TEST_F(LaunchToLobby, TheBulletinPicturesFollowTheActivityPanelAndHandOverToTheS
     EXPECT_EQ(lobby->getChildByName(AdPictureView::kChildName), nullptr);
     EXPECT_NE(dynamic_cast<SevenDaysHUD*>(lobby->getChildByName("SevenDays")), nullptr);
     EXPECT_FALSE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
+}
+
+// A reconnect whose syncs change the sign-in state and the double-reward periods while the
+// sign-in window is open on the lobby: the window draws the new day and its claim button, the
+// store answers the new periods, and no second window opens.
+TEST_F(LaunchToLobby, AReconnectsSyncsRedrawTheOpenSignInWindow) {
+    ASSERT_NO_FATAL_FAILURE(launchAndLogIn());
+    auto signIn = [](int signedDays, bool today) {
+        pto::activity::SSevenDayActivityInfo m;
+        m.set_signtimes(static_cast<uint32_t>(signedDays));
+        m.set_todaycansign(today);
+        for (int d = 0; d < 7; ++d) m.add_dayreward();
+        return m;
+    };
+    serverSends(signIn(2, false));
+    engine::Scene* lobby = h.runningScene();
+    SevenDaysOpenArgs open;
+    open.open = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->SevenDaysOpen.FireEvent(open, true);
+    auto* hud = dynamic_cast<SevenDaysHUD*>(lobby->getChildByName("SevenDays"));
+    ASSERT_NE(hud, nullptr);
+    auto claimable = [&](int day) {
+        const engine::Node* button =
+            hud->root()->getChildByPath("Root/Wnd/Main/ScrollView/Layout/Cell_" + std::to_string(day) + "/Btn_Hot");
+        return button != nullptr && button->isVisible();
+    };
+    EXPECT_FALSE(claimable(3));
+
+    // The night in the background: the server hangs up, the client connects again, and the
+    // syncs say today can be signed and a double-reward period runs.
+    ASSERT_TRUE(h.loseConnection(true));
+    ASSERT_TRUE(h.connect());
+    serverSends(signIn(2, true));
+    pto::logic2::SDoubleReward periods;
+    auto* info = periods.add_doubleinfo();
+    info->set_type(static_cast<pto::logic2::RewardType>(1));
+    info->set_endtime(static_cast<uint32_t>(CTimeMgr::Instance()->GetCurTime() / 1000 + 3600));
+    serverSends(periods);
+    EXPECT_TRUE(claimable(3));
+    EXPECT_TRUE(ActivityDataManager::Instance()->isDoubleRewardOpen(1));
+    int windows = 0;
+    for (engine::Node* child : lobby->getChildren()) windows += child->getName() == "SevenDays" ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+
+    // A sync of the same day signed elsewhere takes the button away again.
+    serverSends(signIn(3, false));
+    EXPECT_FALSE(claimable(3));
+    EXPECT_FALSE(claimable(4));
 }
 
 }  // namespace launchtolobby

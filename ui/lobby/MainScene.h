@@ -299,6 +299,8 @@ public:
     bool onGetMessage(const LogicEventArgs& args);
     bool onUserGuideUpdate(const LogicEventArgs& args);
     bool onSevenDaysOpen(const LogicEventArgs& args);
+    // The sign-in point from the sign-in store: at an open request and on every change.
+    void drawSevenDaysPoint();
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);
     bool onOpenAchievement(const LogicEventArgs& args);

@@ -309,12 +309,16 @@ bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {
         features().refreshPanel("SevenDaysHUD", open);
     else if ((a == nullptr || !a->cleared) && CUserGuideMgr::Instance()->CheckUserGuideState())
         lobby::addWindow(this, "SevenDaysHUD", "SevenDays", 500, panelInit("SevenDaysHUD"));
-    if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point")) {
-        point->setVisible(SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign);
+    drawSevenDaysPoint();
+    if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point"))
         if (auto* num = dynamic_cast<engine::ui::Text*>(point->getChildByName("Num"))) num->setString(std::to_string(n));
-    }
     if (m_vecMoreModeRedPoints.size() > 3) m_vecMoreModeRedPoints[3] = n > 0 ? static_cast<uint32_t>(n) : 0u;
     return true;
+}
+
+void MainScene::drawSevenDaysPoint() {
+    if (engine::Node* point = widget("Root/BtnBar_2/Btn_SevenDays/Point"))
+        point->setVisible(SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign);
 }
 
 void MainScene::updateLotteryPoint() {

@@ -167,6 +167,35 @@ TEST_F(SevenDaysTest, SignInRewardsAndClaim) {
     EXPECT_EQ(scene->getChildByName("SevenDays"), nullptr);
 }
 
+// The open window draws every day anew when the store's state changes under it: a sync that
+// says today can be signed (a reconnect after midnight), one with fewer days, and the claim's
+// answer; none of them opens a second window.
+TEST_F(SevenDaysTest, TheOpenWindowRedrawsWholeOnEveryChangeOfTheSignIn) {
+    signIn(3, false);
+    SevenDaysHUD* hud = openSignIn();
+    ASSERT_NE(hud, nullptr);
+    auto marks = [&] {
+        std::string out;
+        for (int k = 1; k <= 7; ++k) {
+            const engine::Node* cell = at(hud->root(), cellPath(k));
+            out += !shownAt(hud->root(), cellPath(k)) ? "-" : shownAt(cell, "Btn_Hot") ? "H" : shownAt(cell, "Pass") ? "P" : "N";
+        }
+        return out;
+    };
+    EXPECT_EQ(marks(), "PPPNNNN");
+    signIn(3, true);
+    EXPECT_EQ(marks(), "PPPHNNN");
+    signIn(4, true, 5);
+    EXPECT_EQ(marks(), "PPPPH--");
+    pto::activity::SResultCode signedCode;
+    signedCode.set_code(static_cast<pto::activity::ResultCode>(SevenDaysInfoManager::kSigned));
+    serverSends(signedCode);
+    EXPECT_EQ(marks(), "PPPPP--");
+    int windows = 0;
+    for (engine::Node* child : scene->getChildren()) windows += child->getName() == "SevenDays" ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(SevenDaysTest, ADragFromTheClaimButtonScrolls) {
     signIn(0, true);
     SevenDaysHUD* hud = openSignIn();

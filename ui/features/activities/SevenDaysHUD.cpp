@@ -23,7 +23,10 @@ using nodes::child;
 SevenDaysHUD* SevenDaysHUD::create() { return engine::createObject<SevenDaysHUD>(); }
 
 SevenDaysHUD::~SevenDaysHUD() {
-    if (LogicEventSystem* e = events()) e->RewardPopupClosed.UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) {
+        e->RewardPopupClosed.UnRegisterCallback(this);
+        e->SevenDaysInfoChange.UnRegisterCallback(this);
+    }
 }
 
 void SevenDaysHUD::show() {
@@ -46,6 +49,10 @@ void SevenDaysHUD::show() {
         if (LogicEventSystem* e = events()) {
             e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
                 onGetCoin();
+                return true;
+            });
+            e->SevenDaysInfoChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateHUD();
                 return true;
             });
         }

@@ -83,6 +83,7 @@ BuyConform::~BuyConform() {
         e->PiecesInfoUpdate.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
         e->CurrencyUpdate.UnRegisterCallback(this);
+        e->DoubleRewardChange.UnRegisterCallback(this);
     }
     StringArgs closed;
     closed.text = kName;
@@ -134,6 +135,10 @@ void BuyConform::subscribe(bool enhanceEvents) {
             this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
     }
     e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
+    e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        refreshDoubelReward();
+        return true;
+    });
 }
 
 bool BuyConform::initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record) {

@@ -156,6 +156,7 @@ EquipmentView::~EquipmentView() {
         e->CubeCountChange->UnRegisterCallback(this);
         e->EquipEnhance->UnRegisterCallback(this);
         e->EquipMaterialChange->UnRegisterCallback(this);
+        e->DoubleRewardChange.UnRegisterCallback(this);
     }
 }
 
@@ -278,6 +279,10 @@ bool EquipmentView::init() {
         make->addClickEventListener([this](engine::Ref* s) { onClickMakeBtn(s); });
     refreshDoubelReward();
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
         e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
         e->EquipLevelUp->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipLevelUp(a); });
         e->EquipProInfoChange->RegisterCallback(this,
@@ -889,14 +894,13 @@ void EquipmentView::onClickEnhanceBtn(engine::Ref*) {
         sendAwake(id, stardust, protect);
         return;
     }
-    // The box sends what the panel showed when it opened, and nothing once the screen has gone.
-    retain();
-    auto keep = std::shared_ptr<EquipmentView>(this, [](EquipmentView* v) { v->release(); });
+    // The box sends what the panel showed when it opened, and nothing once the screen or the
+    // piece has gone.
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "equipid", std::to_string(id),
+         [id]() -> std::string { return equips().getEquipInfoById(id) != nullptr ? "" : "the piece is no longer owned"; }},
         said(kTextConfirmUnprotected).c_str(),
-        [keep, id, stardust, protect] {
-            if (keep->getParent() != nullptr) keep->sendAwake(id, stardust, protect);
-        },
+        [this, id, stardust, protect] { sendAwake(id, stardust, protect); },
         [] {});
 }
 

@@ -93,7 +93,7 @@ HeroUpgradeHUD::~HeroUpgradeHUD() {
     if (LogicEventSystem* e = heroBus()) {
         for (LogicEventSet* s : {heroSet(e->SkillPointUpdate), heroSet(e->HeroUpgradeUpdate), heroSet(e->UserGuideUpdate),
                                  heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate),
-                                 heroSet(e->LogicNetClosed)})
+                                 heroSet(e->LogicNetClosed), heroSet(e->DoubleRewardChange)})
             if (s != nullptr) s->UnRegisterCallback(this);
     }
     for (const HeroUpgradeInfo* hero : heroList) {
@@ -372,6 +372,10 @@ void HeroUpgradeHUD::build() {
         };
         on(heroSet(e->SkillPointUpdate), [this](const LogicEventArgs& a) { return onUpdateSkillPoint(a); });
         on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpgradeListUpdate(a); });
+        on(heroSet(e->DoubleRewardChange), [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
         // A closed connection answers nothing: the page takes presses again, and a go-on run
         // ends, or the awaken line's next answer for this hero would send its next attempt.
         on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {

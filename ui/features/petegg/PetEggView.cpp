@@ -96,6 +96,7 @@ PetEggView::~PetEggView() {
     if (LogicEventSystem* e = eggEvents()) {
         e->OpenEggAnimation.UnRegisterCallback(this);
         e->EggLuckyStar.UnRegisterCallback(this);
+        e->DoubleRewardChange.UnRegisterCallback(this);
     }
 }
 
@@ -161,8 +162,13 @@ bool PetEggView::init() {
     showFirstTimePanel();
     initRuleTip();
     refreshDoubelReward();
-    if (LogicEventSystem* e = eggEvents())
+    if (LogicEventSystem* e = eggEvents()) {
         e->EggLuckyStar.RegisterCallback(this, [this](const LogicEventArgs& a) { return showLuckyStar(a); });
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
+    }
     return true;
 }
 

@@ -65,7 +65,6 @@ CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*
 
 CPetFightingIdle::~CPetFightingIdle() {
     leavePetFighting();
-    scenes().sendUpdateUserStatus(kStatusOut, -1);
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
@@ -80,6 +79,12 @@ void CPetFightingIdle::cleanup() {
     leavePetFighting();
     dropBattleRequest();
     m_asker.end();
+    // The player leaves the hub here, not in the destructor, which runs whenever the last
+    // reference goes (after a session's end as well).
+    if (!m_statusOutSent) {
+        m_statusOutSent = true;
+        scenes().sendUpdateUserStatus(kStatusOut, -1);
+    }
     engine::Layer::cleanup();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -63,7 +64,9 @@ MallView::MallView() {
     m_qualityThreshold = data::serverSettingInt(kQualitySetting, kDefaultQuality);
 }
 
-MallView::~MallView() = default;
+MallView::~MallView() {
+    if (LogicEventSystem* e = events()) e->DoubleRewardChange.UnRegisterCallback(this);
+}
 
 bool MallView::initLayer() {
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
@@ -137,6 +140,12 @@ bool MallView::initLayer() {
 
     initRuleTip();
     refreshDoubelReward();
+    if (LogicEventSystem* e = events()) {
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
+    }
     updateSysPlan(0);
     return true;
 }

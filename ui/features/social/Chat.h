@@ -106,7 +106,10 @@ public:
     // --- events
     bool onGetMessage(const LogicEventArgs& args);
     bool onQuickMessageUpdate(const LogicEventArgs& args);
+    void drawPublicTabs();
     bool onGroupMemberInfo(const LogicEventArgs& args);
+    bool onRechargeData(const LogicEventArgs& args);
+    bool onOwnRole(const LogicEventArgs& args);
     bool onBagItemCountChanged(const LogicEventArgs& args);
     bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);

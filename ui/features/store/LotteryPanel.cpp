@@ -82,6 +82,10 @@ bool LotteryPanel::init() {
             if (m_awaitingResult) giveUpDraw();
             return true;
         });
+        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            refreshDoubelReward();
+            return true;
+        });
     }
     return true;
 }
@@ -92,6 +96,7 @@ LotteryPanel::~LotteryPanel() {
     if (LogicEventSystem* e = lp_events()) {
         e->PanelClosed.UnRegisterCallback(this);
         e->LogicNetClosed.UnRegisterCallback(this);
+        e->DoubleRewardChange.UnRegisterCallback(this);
     }
     stopRunningSound();
 }

@@ -69,8 +69,19 @@ bool CreateTeam_PUBG::init() {
         // A request to open the room's shop, not the store's answer: a store page's shop
         // arriving opens nothing here.
         e->ShopOpenRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
+        // The chicken shop's goods came, for whichever page asked: the strip shows them.
+        e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto* shop = dynamic_cast<const ShopOpenArgs*>(&a);
+            if (shop != nullptr && shop->value == kShopKind) initChickenInfo();
+            return true;
+        });
         e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return onReachOnlineReminderTime(a); });
         e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSSetBetItem(a); });
+        // The reward lines add the month card's share.
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            showBetReward();
+            return true;
+        });
     }
     return true;
 }
@@ -78,8 +89,10 @@ bool CreateTeam_PUBG::init() {
 void CreateTeam_PUBG::deinit() {
     if (auto* e = events()) {
         e->ShopOpenRequest.UnRegisterCallback(this);
+        e->StoreOpen.UnRegisterCallback(this);
         e->OnlineReminder.UnRegisterCallback(this);
         e->SetBetItem.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
 }
 

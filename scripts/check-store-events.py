@@ -1,0 +1,563 @@
+#!/usr/bin/env python3
+"""Every server message a store keeps reaches the open windows that draw it, through an event.
+
+For each handler a store of data/ or workshop/model/ registers through LogicLink::on, the check
+works out from the sources:
+- the store's data members the handler writes, following the calls it makes to its own class
+  (not to another object's or class's method of the same name) and to the free functions of the
+  store's files and of the headers beside them; a member changed only through one field (directly
+  or through a reference to it) counts as that field;
+- the logic events it fires on the way;
+- the windows that draw those members: every class of the screen folders whose code reaches the
+  store (names its class) and reads the members, directly, through the store's methods, through
+  the free fillers of those folders (called as free functions), or through a neighbour answer in
+  app/ (the window names the neighbour's interface); a use that only sets a member reads nothing,
+  a window of a file with others takes only the file's helpers it calls, and members read through
+  one field each meet only writes of that field or of the whole member;
+- the events each of those windows mentions (registers on), with those of its base classes.
+
+A handler that writes a member some window draws must fire an event that window hears. A handler
+that writes store state and fires nothing, or a window that hears none of its handler's events,
+must be named in store-events-listed.txt beside this script with the reason. A listing that says
+no window draws the handler's members is checked against the windows found; a listing that no
+longer matches a fault is stale. Prints each finding and exits 1 when there is one; --table
+prints what was derived for every handler.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cpp_scan  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "store-events-listed.txt")
+STORE_DIRS = ["data", "workshop/model"]
+WINDOW_DIRS = ["ui", "GameCity", "workshop", "battle/ui", "battle/scene", "battle/view"]
+ANSWER_DIRS = ["app"]
+NO_WINDOW = "no window draws it"
+
+# Names too common to tie a window to a store when it uses them on some other object.
+GENERIC = {"clear", "size", "empty", "count", "find", "get", "begin", "end", "init", "reset", "data", "at",
+           "insert", "erase", "push_back", "front", "back", "contains", "Instance", "getInstance", "instance",
+           "destroyInstance", "deInit", "Deinit", "Init", "unregisterHandlers", "update", "type", "id", "name",
+           "value", "level", "state", "show", "hide", "open", "close", "start", "stop", "list", "items", "time"}
+MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swap|resize|pop_back|pop_front|"
+            r"push_front|set_\w+|mutable_\w+|add_\w+|clear_\w+|CopyFrom|MergeFrom|Swap|Clear|release|fill|"
+            r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
+REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
+REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
+
+
+def event_names(root, overrides):
+    text = load(root, "events/LogicEventList.h", overrides)
+    return set(re.findall(r"\bX\((\w+)\)", text))
+
+
+def load(root, rel, overrides):
+    if rel in overrides:
+        return overrides[rel]
+    return cpp_scan.read(os.path.join(root, rel))
+
+
+def tokens_after_access(body):
+    """Names used as a member or qualified name: x.name, x->name, X::name."""
+    return set(re.findall(r"(?:\.|->|::)\s*(~?\w+)", body))
+
+
+def mentioned_events(body, events, firing):
+    """Events a body fires (firing=True) or hears (mentions outside a firing statement)."""
+    found = set()
+    for stmt in re.split(r"[;{}]", body):
+        fires = bool(re.search(r"\bfireEvent\b|FireEvent\b|\bfire\w*\s*\(", stmt))
+        if firing != fires and not (firing and "LogicEventSystem::" in stmt):
+            continue
+        for m in re.finditer(r"(?:::|->|\.|&)\s*(\w+)\b", stmt):
+            if m.group(1) in events:
+                found.add(m.group(1))
+    return found
+
+
+def written(body, members):
+    """The members a body changes: assigned, mutated, bound to a non-const reference or handed on;
+    each as `member.field` where every change goes through that field, else as the member."""
+    body = re.sub(r"\bthis\s*->\s*", "", body)
+    out = set()
+    for x in members:
+        if not re.search(r"\b%s\b" % re.escape(x), body):
+            continue
+        name = r"(?<![\w.])(?<!->)(?<!::)%s\b" % re.escape(x)
+        keys = changes(body, name, x)
+        for m in re.finditer(r"(?<=[\w>\s])&&?\s*(\w+)\s*[=:{(]\s*\*?\s*" + name + r"(\s*[;)}])?", body):
+            start = max(body.rfind(c, 0, m.start()) for c in ";{}(,")
+            if re.search(r"\bconst\b", body[start + 1:m.start()]):
+                continue
+            # What is written through a reference to the member (`Role& r = m_role;`) is the member's.
+            if m.group(2) is None or body[m.start():m.end()].rstrip().endswith(":"):
+                # Bound to a part of a field (`Box& b = m_role.boxes[i];`): that field changes.
+                f = field_after(body, m.end())
+                keys.add(f"{x}.{f}" if f and m.group(2) is None else x)
+            else:
+                keys |= changes(body[m.end():], r"(?<![\w.>])%s\b" % re.escape(m.group(1)), x)
+        out |= {x} if x in keys else keys
+    return out
+
+
+def change_patterns(name):
+    """How a body changes what `name` names: assigned, mutated, stepped, bound, sorted, handed on."""
+    chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
+    return [
+        name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
+        name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
+        r"(?:\+\+|--)\s*\*?\s*" + name,
+        r"\bfor\s*\(\s*(?!const\b)[\w:<>]+\s*&&?\s*[\w\[\],\s]+:\s*\*?\s*" + name,
+        r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
+        r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
+    ]
+
+
+def changes(body, name, x):
+    """The keys of member x that a body changes through `name` (the member or a reference to it)."""
+    patterns = change_patterns(name)
+    keys = set()
+    for n, p in enumerate(patterns):
+        for m in re.finditer(p, body):
+            # An assignment or a mutation through a field changes that field only.
+            f = field_after(body, m.start() + re.match(name, body[m.start():]).end()) if n < 2 else None
+            keys.add(f"{x}.{f}" if f else x)
+    return keys
+
+
+FIELD = re.compile(r"\s*(?:\.|->)\s*(\w+)\b(?!\s*\()")
+
+
+def field_after(body, i):
+    """The field named right after a member ending at i (`m_role.level`), or None."""
+    m = FIELD.match(body, i)
+    return m.group(1) if m else None
+
+
+def read_keys(body, members):
+    """The store's members a body reads, each as `member.field` where every use of it names a
+    field, else as the member; a local copy or reference of it (`const Role& r = s.m_role;`)
+    is read as the member, through its own fields."""
+    keys = set()
+    for x in members:
+        # A use that only changes the member (assigned, cleared) reads nothing of it.
+        name = r"(?<!\w)%s\b" % re.escape(x)
+        changed = {m.start() + re.match(name, body[m.start():]).end() for p in change_patterns(name)[:2]
+                   for m in re.finditer(p, body)}
+        uses = [m.end() for m in re.finditer(r"(?<!\w)%s\b" % re.escape(x), body) if m.end() not in changed]
+        if not uses:
+            continue
+        for m in re.finditer(r"(\w+)\s*=\s*[^;={}]*?(?<!\w)%s(?=\s*;)" % re.escape(x), body):
+            through = [m.end() + a.end() for a in re.finditer(r"(?<![\w.>])%s\b" % re.escape(m.group(1)), body[m.end():])]
+            # A copy that leaves the body (kept in a member of the window) is read whole.
+            if through and m.end() in uses:
+                uses.remove(m.end())
+            uses += through
+        fields = {field_after(body, i) for i in uses}
+        keys |= {x} if None in fields else {f"{x}.{f}" for f in fields}
+    return keys
+
+
+def meet(reads, writes):
+    """The written keys a reader's keys meet: the same field, or a whole member on either side."""
+    out = set()
+    for w in writes:
+        wm = w.split(".")[0]
+        for r in reads:
+            if r == w or r == wm or w == r.split(".")[0]:
+                out.add(w)
+    return out
+
+
+def free_calls(body):
+    """The names a body calls as free functions: not x.f(), x->f(), nor a declaration `T f(...)`."""
+    out = set()
+    for m in re.finditer(r"(?<![\w.>])(\w+)\s*\(", body):
+        before = re.search(r"(\w+|\S)\s*$", body[max(0, m.start() - 40):m.start()])
+        if before and (before.group(1) == ">" or (re.fullmatch(r"\w+", before.group(1)) and before.group(1) not in
+                                                  ("return", "else", "case", "throw", "co_return", "do"))):
+            continue
+        out.add(m.group(1))
+    return out
+
+
+def own_calls(body, cls):
+    """The names a body calls on its own class or as free functions: not a member of another
+    object (x.f(), x->f()), not another class's (Other::f()), not the class's constructor."""
+    out = set()
+    for m in re.finditer(r"(?<![.\w])(?:this\s*->\s*)?(?:(\w+)\s*::\s*)?(\w+)\s*\(", body):
+        qual, name = m.group(1), m.group(2)
+        if qual not in (None, cls) or name == cls:
+            continue
+        if body[max(0, m.start() - 2):m.start()] == "->" or body[max(0, m.start() - 2):m.start()] == "::":
+            continue
+        out.add(name)
+    return out
+
+
+class Store:
+    def __init__(self, name):
+        self.name = name
+        self.members = set()
+        self.methods = {}  # name -> [Function]
+        self.files = set()
+        self.helpers = {}  # free functions of the store's files: name -> [Function]
+
+
+class Model:
+    """What the check derives from the tree."""
+
+    def __init__(self, root, overrides=None):
+        self.root = root
+        overrides = overrides or {}
+        self.events = event_names(root, overrides)
+        self.code = {}
+        self._functions = {}
+        for rel in cpp_scan.sources(root, STORE_DIRS + WINDOW_DIRS + ANSWER_DIRS):
+            self.code[rel] = cpp_scan.blank(load(root, rel, overrides))
+        self._stores(overrides)
+        self._windows()
+
+    def functions(self, rel):
+        if rel not in self._functions:
+            self._functions[rel] = cpp_scan.functions(self.code[rel], rel)
+        return self._functions[rel]
+
+    # --- stores -------------------------------------------------------------------------------
+    def _stores(self, overrides):
+        store_files = [p for p in self.code if p.split("/")[0] == "data" or p.startswith("workshop/model/")]
+        classes, funcs = {}, []
+        for rel in store_files:
+            code = self.code[rel]
+            for name, (bases, body) in cpp_scan.classes(code).items():
+                classes.setdefault(name, []).append((rel, body))
+            funcs.extend(self.functions(rel))
+        self.handlers = []  # (key, store, message, Function)
+        owners = {}
+        for f in funcs:
+            for m in REGISTER_METHOD.finditer(f.body):
+                owners.setdefault(m.group(2), set()).add(f.path)
+                self.handlers.append([f"{m.group(2)}::{m.group(3)}", m.group(2), m.group(1), m.group(3), None])
+            for m in REGISTER_LAMBDA.finditer(f.body):
+                if f.cls is None:
+                    continue
+                start = f.body.index("(", m.end() - 1)
+                brace = f.body.find("{", start)
+                end = cpp_scan.match_close(f.body, brace, "{", "}") if brace >= 0 else -1
+                if end < 0:
+                    continue
+                owners.setdefault(f.cls, set()).add(f.path)
+                short = m.group(1).split("::")[-1]
+                lam = cpp_scan.Function(f.cls, f"on<{short}>", f.path, f.body[brace:end])
+                self.handlers.append([f"{f.cls}::on<{short}>", f.cls, m.group(1), None, lam])
+        self.stores = {}
+        for name in owners:
+            s = Store(name)
+            for rel, body in classes.get(name, []):
+                s.files.add(rel)
+                s.members |= cpp_scan.data_members(body)
+                for fn in cpp_scan.functions(body, rel, inside_class=name):
+                    s.methods.setdefault(fn.name, []).append(fn)
+            for f in funcs:
+                if f.cls == name:
+                    s.methods.setdefault(f.name, []).append(f)
+                    s.files.add(f.path)
+            # The store's free helpers: those of its files and of the headers beside them.
+            folders = {os.path.dirname(rel) for rel in s.files}
+            for f in funcs:
+                if f.cls is None and (f.path in s.files or (f.path.endswith(".h") and os.path.dirname(f.path) in folders)):
+                    s.helpers.setdefault(f.name, []).append(f)
+            self.stores[name] = s
+        for h in self.handlers:
+            s = self.stores[h[1]]
+            if h[4] is None:
+                found = s.methods.get(h[3], [])
+                h[4] = found[0] if found else cpp_scan.Function(h[1], h[3], "", "")
+
+    def closure(self, store, bodies):
+        """Every body reached from `bodies` through calls to the store's methods and helpers."""
+        seen, todo, out = set(), list(bodies), []
+        while todo:
+            body = todo.pop()
+            if id(body) in seen:
+                continue
+            seen.add(id(body))
+            out.append(body)
+            for call in own_calls(body, store.name):
+                for f in store.methods.get(call, []) + store.helpers.get(call, []):
+                    if call not in ("init", "clear", "unregisterHandlers") and id(f.body) not in seen:
+                        todo.append(f.body)
+        return out
+
+    def handler_effects(self, h):
+        store = self.stores[h[1]]
+        bodies = self.closure(store, [h[4].body])
+        writes, fires = set(), set()
+        for b in bodies:
+            writes |= written(b, store.members)
+            fires |= mentioned_events(b, self.events, True)
+        return writes, fires
+
+    def accessor_reads(self, store, name):
+        """Members a store's method reads (its body and the methods it calls) or the member itself."""
+        if name in store.members:
+            return {name}
+        key = (store.name, name)
+        if key in self._accessor_memo:
+            return self._accessor_memo[key]
+        reads = set()
+        for b in self.closure(store, [f.body for f in store.methods.get(name, [])]):
+            reads |= read_keys(b, store.members & set(cpp_scan.IDENT.findall(b)))
+        self._accessor_memo[key] = reads
+        return reads
+
+    # --- windows ------------------------------------------------------------------------------
+    def _windows(self):
+        self.units = {}    # window class -> [bodies]
+        self.methods_of = {}  # window class -> name -> [bodies]
+        self.aliases = {}  # filler or answer name -> [(required names, body, path)]
+        self.bases = {}  # class -> the classes it derives from
+        per_file_free = {}
+        inlines = {}
+        for rel, code in self.code.items():
+            if rel.split("/")[0] == "data" or rel.startswith("workshop/model/"):
+                continue
+            answer_dir = rel.split("/")[0] in ANSWER_DIRS
+            defined = cpp_scan.classes(code)
+            for name, (bases, _) in defined.items():
+                self.bases.setdefault(name, set()).update(
+                    n for n in re.findall(r"(\w+)\s*(?:<[^<>]*>)?\s*(?:,|$)", bases.strip())
+                    if n not in ("public", "protected", "private", "virtual"))
+            providers = {n for n, (bases, _) in defined.items() if re.search(r"\w+(Calls|Neighbour|Slots)\b", bases)}
+            for name, (bases, body) in defined.items():
+                inline = cpp_scan.functions(body, rel, inside_class=name)
+                inlines.setdefault(rel, {})[name] = inline
+                if name in providers:
+                    need = set(re.findall(r"\w+(?:Calls|Neighbour|Slots)\b", bases))
+                    for fn in inline:
+                        self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
+                elif not answer_dir:
+                    self.units.setdefault(name, []).extend(fn.body for fn in inline)
+                    for fn in inline:
+                        self.methods_of.setdefault(name, {}).setdefault(fn.name, []).append(fn.body)
+            free = []
+            for fn in self.functions(rel):
+                if fn.cls is None:
+                    free.append(fn)
+                elif fn.cls in providers or answer_dir:
+                    need = set(re.findall(r"\w+(?:Calls|Neighbour|Slots)\b", defined.get(fn.cls, ("", ""))[0]))
+                    self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
+                else:
+                    self.units.setdefault(fn.cls, []).append(fn.body)
+                    self.methods_of.setdefault(fn.cls, {}).setdefault(fn.name, []).append(fn.body)
+            per_file_free[rel] = (free, {fn.cls for fn in self.functions(rel) if fn.cls} - providers)
+        for rel, (free, owners) in per_file_free.items():
+            owners = {o for o in owners if o in self.units}
+            if not owners or rel.split("/")[0] in ANSWER_DIRS:
+                for fn in free:  # a file of free fillers: what it reads, its callers read
+                    self.aliases.setdefault(fn.name, []).append((set(), fn.body, rel))
+            elif len(owners) == 1:
+                self.units[next(iter(owners))].extend(fn.body for fn in free)
+            else:
+                # A file of several windows: each takes the helpers it calls, directly or through another.
+                for o in owners:
+                    names, taken = set(), set()
+                    for b in self.units[o]:
+                        names |= free_calls(b)
+                    grew = True
+                    while grew:
+                        grew = False
+                        for fn in free:
+                            if fn.name in names and id(fn.body) not in taken:
+                                taken.add(id(fn.body))
+                                names |= free_calls(fn.body)
+                                self.units[o].append(fn.body)
+                                grew = True
+        self.units = {k: v for k, v in self.units.items() if v}
+        # A filler or answer whose name many classes define too (create, initLayer, ...) cannot be
+        # told from them by name: it ties no window to a store.
+        defined, inline = {}, inlines
+        for rel, code in self.code.items():
+            for fn in self.functions(rel):
+                if fn.cls:
+                    defined.setdefault(fn.name, set()).add(fn.cls)
+            for name, fns in inline.get(rel, {}).items():
+                for fn in fns:
+                    defined.setdefault(fn.name, set()).add(name)
+        self.common_names = {n for n, owners in defined.items() if len(owners) >= 3}
+        self._alias_memo = {}
+        self._info_memo = {}
+        self._names_memo = {}
+        self._accessor_memo = {}
+
+    def _info(self, bodies):
+        """(names used, names used as members, names called) of some bodies, kept per body list."""
+        key = tuple(id(b) for b in bodies)
+        if key not in self._info_memo:
+            text = "\n".join(bodies)
+            self._info_memo[key] = (set(cpp_scan.IDENT.findall(text)), tokens_after_access(text) - GENERIC,
+                                    set(re.findall(r"(\w+)\s*\(", text)) - GENERIC,
+                                    free_calls(text) - GENERIC)
+        return self._info_memo[key]
+
+    def reads_of(self, bodies, store, depth=0, rel=None):
+        """Members of `store` some bodies read, directly or through fillers and answers: in each
+        body, the store's members and methods it uses where it names the store."""
+        reads = set()
+        for body in bodies:
+            names, accessed, called, called_free = self._info([body])
+            # A filler or answer may reach the store through a helper of its file.
+            if store.name in names or (rel is not None and store.name in self._file_names(rel)):
+                for name in accessed:
+                    if name in store.methods or name in store.members:
+                        if name.startswith("process") or name.startswith("~"):
+                            continue
+                        if name in store.members:
+                            reads |= read_keys(body, {name})
+                        else:
+                            reads |= self.accessor_reads(store, name)
+            if depth >= 2:
+                continue
+            for name in called & self.aliases.keys():
+                for need, alias, alias_rel in self.aliases[name]:
+                    # An answer is told from others by its interface, which the caller names; a
+                    # filler by its name, unless many classes define it too.
+                    # A filler is a free function: x.name() or x->name() is another object's.
+                    if (need and not need & names) or (not need and (name in self.common_names or
+                                                                      name not in called_free)):
+                        continue
+                    key = (id(alias), store.name, depth)
+                    if key not in self._alias_memo:
+                        self._alias_memo[key] = self.reads_of([alias], store, depth + 1, alias_rel)
+                    reads |= self._alias_memo[key]
+        return reads
+
+    def _file_names(self, rel):
+        if rel not in self._names_memo:
+            self._names_memo[rel] = set(cpp_scan.IDENT.findall(self.code[rel]))
+        return self._names_memo[rel]
+
+    def polled(self, unit):
+        """The bodies a window runs every frame: its update and what that calls of its own."""
+        methods = self.methods_of.get(unit, {})
+        seen, todo = set(), list(methods.get("update", []))
+        while todo:
+            body = todo.pop()
+            if id(body) in seen:
+                continue
+            seen.add(id(body))
+            for call in set(re.findall(r"(?<![.\w])(?:this\s*->\s*)?(\w+)\s*\(", body)):
+                todo.extend(b for b in methods.get(call, []) if id(b) not in seen)
+        return seen
+
+    def hears(self, unit, seen=None):
+        """The events a window registers on, its base classes' with them."""
+        seen = seen if seen is not None else set()
+        seen.add(unit)
+        out = set()
+        for b in self.units.get(unit, []):
+            out |= mentioned_events(b, self.events, False)
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                out |= self.hears(base, seen)
+        return out
+
+
+def load_list(path):
+    """handler -> {window or None: reason}; a line is `Store::handler [-> Window]: reason`."""
+    entries = {}
+    if not os.path.exists(path):
+        return entries
+    for n, line in enumerate(cpp_scan.read(path).splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        m = re.match(r"([\w:<>]+)\s*(?:->\s*(\w+))?\s*:\s*(.+)$", line)
+        if not m:
+            raise SystemExit(f"{path}:{n}: not `Store::handler [-> Window]: reason`")
+        entries.setdefault(m.group(1), {})[m.group(2)] = m.group(3)
+    return entries
+
+
+def check(root=ROOT, list_path=LIST, overrides=None, table=False):
+    """The findings (empty when the tree passes) and the derived rows."""
+    model = Model(root, overrides)
+    listed = load_list(list_path)
+    used = set()
+    problems, rows = [], []
+    hears = {u: model.hears(u) for u in model.units}
+    drawn = {}  # store -> window -> members it reads
+    polled = {u: model.polled(u) for u in model.units}
+    for key, store_name, message, method, fn in sorted(model.handlers, key=lambda h: h[0]):
+        store = model.stores[store_name]
+        writes, fires = model.handler_effects([key, store_name, message, method, fn])
+        readers = {}
+        if writes:
+            if store_name not in drawn:
+                # What a window reads in its frame update it draws anew every frame.
+                drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store)
+                                     for u, b in model.units.items()}
+            for unit, reads in drawn[store_name].items():
+                r = meet(reads, writes)
+                if r:
+                    readers[unit] = r
+        deaf = sorted(u for u in readers if not hears[u] & fires)
+        rows.append((key, sorted(writes), sorted(fires), {u: sorted(r) for u, r in readers.items()}, deaf))
+        entry = listed.get(key, {})
+        if writes and not fires:
+            reason = entry.get(None)
+            if reason is None:
+                problems.append(f"{key} writes {', '.join(sorted(writes))} and fires no event"
+                                + (f"; drawn by {', '.join(sorted(readers))}" if readers else "")
+                                + ": fire one, or list it with the reason")
+            else:
+                used.add((key, None))
+                if reason.startswith(NO_WINDOW) and readers:
+                    problems.append(f"{key} is listed as `{NO_WINDOW}`, but "
+                                    + "; ".join(f"{u} reads {', '.join(sorted(r))}" for u, r in sorted(readers.items())))
+            continue
+        for u in deaf:
+            if u in entry:
+                used.add((key, u))
+            elif None in entry and not entry[None].startswith(NO_WINDOW):
+                used.add((key, None))
+            else:
+                problems.append(f"{key} writes {', '.join(sorted(readers[u]))}, which {u} draws, and fires "
+                                f"{', '.join(sorted(fires))}, which {u} does not hear: register it there, or list "
+                                f"`{key} -> {u}` with the reason")
+    known = {r[0] for r in rows}
+    for key, entry in listed.items():
+        for window in entry:
+            if key not in known:
+                problems.append(f"listed {key} is no handler of a store: remove the line")
+            elif (key, window) not in used:
+                problems.append(f"listed {key}{' -> ' + window if window else ''} is no fault now: remove the line")
+    if table:
+        for key, writes, fires, readers, deaf in rows:
+            print(f"{key}\n  writes: {', '.join(writes) or '-'}\n  fires: {', '.join(fires) or '-'}")
+            for u, r in sorted(readers.items()):
+                print(f"  drawn by {u}{' (deaf)' if u in deaf else ''}: {', '.join(r)}")
+    return problems, rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--table", action="store_true", help="print what was derived for every handler")
+    parser.add_argument("--root", default=ROOT)
+    parser.add_argument("--list", default=LIST)
+    args = parser.parse_args()
+    problems, rows = check(args.root, args.list, table=args.table)
+    for p in problems:
+        print(f"check-store-events: {p}", file=sys.stderr)
+    listed = sum(len(v) for v in load_list(args.list).values())
+    print(f"check-store-events: {len(rows)} handlers, {listed} listed, {len(problems)} unlisted faults")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""The stores' event check fails where a handler's event is taken out, and only there."""
+
+import importlib.util
+import os
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("check_store_events", os.path.join(HERE, "check-store-events.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+EVENTS = """#define TRESK_LOGIC_EVENT_SETS_BY_VALUE(X) \\
+    X(MedalChange) \\
+    X(OtherChange)
+"""
+STORE_H = """#pragma once
+#include "data/LogicLink.h"
+class MedalStore {
+public:
+    void init();
+    void processSMedals(const pto::SMedals& message);
+    void processSMedalSeen(const pto::SMedalSeen& message);
+    int medalCount() const { return static_cast<int>(m_medals.size()); }
+    bool seen = false;
+private:
+    void fireChange();
+    std::vector<int> m_medals;
+    std::vector<data::LogicLink::Registration> m_handlers;
+};
+"""
+STORE_CPP = """#include "data/medal/MedalStore.h"
+void MedalStore::init() {
+    m_handlers.push_back(data::LogicLink::on(this, &MedalStore::processSMedals));
+    m_handlers.push_back(data::LogicLink::on(this, &MedalStore::processSMedalSeen));
+}
+void MedalStore::processSMedals(const pto::SMedals& message) {
+    m_medals.assign(message.ids().begin(), message.ids().end());
+    fireChange();
+}
+void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }
+void MedalStore::fireChange() { data::fireEvent(&LogicEventSystem::MedalChange); }
+"""
+WINDOW_CPP = """#include "ui/features/medal/MedalWindow.h"
+void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        draw();
+        return true;
+    });
+    draw();
+}
+void MedalWindow::draw() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+"""
+FILLER_CPP = """#include "ui/store/MedalCells.h"
+namespace storeview {
+void fillMedalBadge(engine::Node* node) { nodes::showAt(node, "Badge", MedalStore::s_instance.medalCount() > 0); }
+}
+"""
+BEST_FILLER = """namespace storeview {
+void fillBestBadge(engine::Node* node) { nodes::showAt(node, "Seen", MedalStore::s_instance.m_best.seen); }
+}
+"""
+BADGE_CPP = """void MedalBadge::refresh() { storeview::fillMedalBadge(m_node); }
+"""
+SEEN_LIST = "MedalStore::processSMedalSeen: no window draws it: the seen flag, read when the next list arrives\n"
+
+
+def tree(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+BASE = {
+    "events/LogicEventList.h": EVENTS,
+    "data/medal/MedalStore.h": STORE_H,
+    "data/medal/MedalStore.cpp": STORE_CPP,
+    "ui/features/medal/MedalWindow.cpp": WINDOW_CPP,
+}
+
+
+class FixtureTree(unittest.TestCase):
+    """A store, its window and its list, each case changing one of them."""
+
+    def run_case(self, changes, listed):
+        files = dict(BASE)
+        files.update(changes)
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, files)
+            path = os.path.join(root, "listed.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(listed)
+            problems, rows = check.check(root, path)
+        return problems, {r[0]: r for r in rows}
+
+    def test_cases(self):
+        no_fire = STORE_CPP.replace("data::fireEvent(&LogicEventSystem::MedalChange);", "")
+        deaf = WINDOW_CPP.replace("e->MedalChange.RegisterCallback", "e->OtherChange.RegisterCallback")
+        cases = [
+            # (what, changed files, list, the faults expected, each a pattern)
+            ("a fired event heard by the window passes", {}, SEEN_LIST, []),
+            ("the event taken out of the helper the handler calls",
+             {"data/medal/MedalStore.cpp": no_fire}, SEEN_LIST,
+             [r"MedalStore::processSMedals writes m_medals and fires no event; drawn by MedalWindow"]),
+            ("a window that hears another event",
+             {"ui/features/medal/MedalWindow.cpp": deaf}, SEEN_LIST,
+             [r"processSMedals writes m_medals, which MedalWindow draws, and fires MedalChange, which MedalWindow does not hear"]),
+            ("the deaf window listed with its reason", {"ui/features/medal/MedalWindow.cpp": deaf},
+             SEEN_LIST + "MedalStore::processSMedals -> MedalWindow: modal, drawn at open\n", []),
+            ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
+            ("a filler's caller draws what the filler reads",
+             {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
+              "ui/features/medal/MedalBadge.cpp": BADGE_CPP,
+              "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() {}\n"},
+             SEEN_LIST, [r"processSMedals .* drawn by MedalBadge"]),
+            ("`no window draws it` is checked against the windows found",
+             {"data/medal/MedalStore.cpp": no_fire},
+             SEEN_LIST + "MedalStore::processSMedals: no window draws it: wrong\n",
+             [r"processSMedals is listed as `no window draws it`, but MedalWindow reads m_medals"]),
+            ("a listing that no longer matches a fault is stale", {},
+             SEEN_LIST + "MedalStore::processSMedals: modal\n", [r"listed MedalStore::processSMedals is no fault now"]),
+            ("a listing of no handler is stale", {}, SEEN_LIST + "MedalStore::processSGone: gone\n",
+             [r"listed MedalStore::processSGone is no handler"]),
+        ]
+        for what, changes, listed, expected in cases:
+            with self.subTest(what):
+                problems, _ = self.run_case(changes, listed)
+                self.assertEqual(len(problems), len(expected), problems)
+                for pattern, problem in zip(expected, problems):
+                    self.assertRegex(problem, pattern)
+
+    def test_what_is_derived(self):
+        _, rows = self.run_case({}, SEEN_LIST)
+        key, writes, fires, readers, deaf = rows["MedalStore::processSMedals"]
+        self.assertEqual((writes, fires, deaf), (["m_medals"], ["MedalChange"], []))
+        self.assertEqual(readers, {"MedalWindow": ["m_medals"]})
+
+    def test_calls_on_other_objects_are_not_followed(self):
+        # The store's own Instance() builds it (its constructor writes `seen`); a handler that asks
+        # another class's Instance(), or calls a method of the same name on another object,
+        # writes nothing of the store by it.
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedals(const pto::SMedals& message) {",
+            "MedalStore* MedalStore::Instance() { static MedalStore s; return &s; }\n"
+            "MedalStore::MedalStore() { seen = true; }\n"
+            "void MedalStore::processSMedals(const pto::SMedals& message) {\n"
+            "    if (Clock::Instance()->now() < 0 || m_owner->processSMedalSeen(message)) return;")
+        _, rows = self.run_case({"data/medal/MedalStore.cpp": store}, SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][1], ["m_medals"])
+
+    def test_members_are_compared_field_by_field(self):
+        # The handler changes one field of the record, through a reference too; a window that
+        # reads another field through a copy of it, or calls a declaration named like the
+        # filler, draws nothing it changed; one that reads that field, or the record whole, does.
+        store_h = STORE_H.replace("    bool seen = false;", "    Medal m_best;\n    bool seen = false;")
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
+            "    Medal& best = m_best;\n    best.seen = message.seen();\n    m_best.count++;\n"
+            "    Part& first = m_best.parts[0];\n    first.shown = true;\n}")
+        other = ("void MedalRow::draw() {\n    const Medal mine = MedalStore::s_instance.m_best;\n"
+                 "    engine::RefPtr<engine::Node> fillBestBadge(m_node);\n"
+                 "    label(mine.name);\n}\n")
+        cases = [
+            ("another field, a declaration named like the filler", other, []),
+            ("the filler called", other.replace("engine::RefPtr<engine::Node> fillBestBadge", "fillBestBadge"),
+             ["m_best.seen"]),
+            ("the field it changed", other.replace("mine.name", "mine.seen"), ["m_best.seen"]),
+            ("the record whole", other.replace("label(mine.name)", "label(describe(mine))"),
+             ["m_best.count", "m_best.parts", "m_best.seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h, "data/medal/MedalStore.cpp": store,
+                                         "ui/store/MedalBest.cpp": BEST_FILLER,
+                                         "ui/features/medal/MedalRow.cpp": window}, "")
+                key, writes, fires, readers, deaf = rows["MedalStore::processSMedalSeen"]
+                self.assertEqual(writes, ["m_best.count", "m_best.parts", "m_best.seen"])
+                self.assertEqual(readers.get("MedalRow", []), expected)
+
+    def test_windows_sharing_a_file_and_a_base(self):
+        # Two windows in one file: only the one calling the file's helper reads through it. A
+        # window deriving from one that registers hears what its base hears.
+        pair = ("int shownCount() { return MedalStore::s_instance.medalCount(); }\n"
+                "void MedalA::draw() { label(shownCount()); }\n"
+                "void MedalB::show() { label(1); }\n")
+        kid = ("class MedalKid : public MedalWindow {\n};\n"
+               "void MedalKid::redraw() { label(MedalStore::s_instance.medalCount()); }\n")
+        _, rows = self.run_case({"ui/features/medal/MedalPair.cpp": pair, "ui/features/medal/MedalKid.h": kid},
+                                SEEN_LIST)
+        key, writes, fires, readers, deaf = rows["MedalStore::processSMedals"]
+        self.assertEqual(sorted(readers), ["MedalA", "MedalKid", "MedalWindow"])
+        self.assertEqual(deaf, ["MedalA"])
+
+    def test_a_window_that_only_sets_a_member_does_not_read_it(self):
+        # Setting the store's flag (or clearing it through a method) reads nothing of it; keeping
+        # a copy of it in the window's own member reads it whole.
+        store_h = STORE_H.replace("    void fireChange();", "    void fireChange();\n    void forget() { seen = false; }")
+        cases = [
+            ("set directly", "void MedalFlag::tap() { MedalStore::s_instance.seen = true; }\n", []),
+            ("set by a method", "void MedalFlag::tap() { MedalStore::s_instance.forget(); }\n", []),
+            ("kept in a member", "void MedalFlag::open() { m_seen = MedalStore::s_instance.seen; }\n", ["seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h,
+                                         "ui/features/medal/MedalFlag.cpp": window}, "")
+                self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
+
+    def test_a_fire_through_a_header_beside_the_store(self):
+        events_h = "#pragma once\ninline void fireMedals() { data::fireEvent(&LogicEventSystem::MedalChange); }\n"
+        store = STORE_CPP.replace("    fireChange();\n}", "    fireMedals();\n}")
+        problems, rows = self.run_case({"data/medal/MedalEvents.h": events_h, "data/medal/MedalStore.cpp": store},
+                                       SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][2], ["MedalChange"])
+        self.assertEqual(problems, [])
+
+
+class RealTree(unittest.TestCase):
+    """The tree as committed passes, and taking one fire out of a store fails it."""
+
+    def test_a_fire_taken_out(self):
+        # (file, the handler's fire statement, the handler, a window that draws what it writes)
+        cases = [
+            ("data/activity/LTDDataMgr.cpp",
+             "winners.firstlevelwinuser());\n    data::fireEvent(&LogicEventSystem::LimitDrawInfoChange);",
+             "LTDDataMgr::processSLimitDrawInfo", "LTDPanel"),
+            ("data/activity/ActivityDataManager.cpp",
+             "SDoubleReward>(message);\n    data::fireEvent(&LogicEventSystem::DoubleRewardChange);",
+             "ActivityDataManager::processSDoubleReward", "EquipmentView"),
+        ]
+        for rel, fire, handler, window in cases:
+            with self.subTest(handler):
+                text = check.cpp_scan.read(os.path.join(check.ROOT, rel))
+                self.assertIn(fire, text)
+                taken = text.replace(fire, fire.split("\n")[0])
+                problems, _ = check.check(overrides={rel: taken})
+                self.assertTrue(problems)
+                # The handler's own faults, and its one-window listings, which fit no fault now.
+                self.assertTrue(all(p.startswith(handler + " writes") or p.startswith(f"listed {handler} -> ")
+                                    for p in problems), problems)
+                self.assertIn(window, problems[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
