@@ -500,7 +500,7 @@ void StartScene::touchEnterGame(engine::Ref*, TouchEventType type) {
     if (!isChinese() || agreementAccepted()) {
         startPlatformLogin();
     } else {
-        boxes()->showSingleButtonBox(nodes::text(kTextAgreementNeeded).c_str(), nullptr);
+        boxes()->showSingleButtonBox({this}, nodes::text(kTextAgreementNeeded).c_str(), nullptr);
     }
 }
 
@@ -560,5 +560,5 @@ void StartScene::exitButtonSimulate(engine::Ref*, TouchEventType type) {
     DeviceManager& device = DeviceManager::s_Instance;
     const bool overseas = std::string(device.GetPackageName()) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME;
     const int text = !overseas && device.GetIsOfficialPackage() ? 2002 : 2010;
-    boxes()->showConfirmBox(nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
+    boxes()->showConfirmBox({this}, nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
 }

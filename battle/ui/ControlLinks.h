@@ -112,7 +112,7 @@ public:
     virtual int playSound(int soundId) { SEAM_DEFAULT(); return -1; }
     virtual void stopSound(int instance) { SEAM_DEFAULT(); }
 
-protected:
+private:
     // This wait's hold on the linking box.
     int m_waitHold = 0;
 };

@@ -1,7 +1,6 @@
 #include "battle/ui/LinkReads.h"
 
 #include <chrono>
-#include <utility>
 
 #include "battle/match/BattleManager.h"
 #include "data/clock/CTimeMgr.h"
@@ -35,14 +34,12 @@ int roomType() { return RoleInfoManager::s_Instance.m_mapInfo.GetRoomType(); }
 
 int colorType() { return RoleInfoManager::s_Instance.m_mapInfo.GetInt("V_I_Enum_ColorType"); }
 
-void showWaiting(int textId, int& hold) {
-    hideWaiting(hold);
-    hold = PopBoxesManager::Instance()->holdLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
+int holdWaiting(int textId) {
+    return PopBoxesManager::Instance()->holdLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
 }
 
-void hideWaiting(int& hold) {
-    const int held = std::exchange(hold, 0);
-    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(held);
+void releaseWaiting(int hold) {
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
 }
 
 bool watching() { return RoleInfoManager::s_Instance.m_watching; }

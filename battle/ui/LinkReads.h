@@ -24,10 +24,9 @@ int localTeamIndex();
 int roomMapType();
 int roomType();
 int colorType();
-// The waiting box with a text id, held in `hold` (an earlier hold there ends), and the end of
-// that hold only.
-void showWaiting(int textId, int& hold);
-void hideWaiting(int& hold);
+// A hold of the waiting box with a text id, and its release (which ends that hold only).
+int holdWaiting(int textId);
+void releaseWaiting(int hold);
 // The role store's watching flag and the persisted "ShowFlag" setting.
 bool watching();
 bool showFlagOn();

@@ -158,7 +158,7 @@ void RechargeManager::OpenRecharge(int page, bool force) {
     }
     if (page == 2) {
         endWait();
-        m_payWaitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
+        m_waitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
     }
 }
 
@@ -222,7 +222,7 @@ void RechargeManager::stopDelayTimer() {
     if (data::SceneSlot* owner = timerScene()) owner->unschedule(kDelayRechargeKey);
 }
 
-void RechargeManager::endWait() { data::StoreSlots::views().hideLinkingBox(std::exchange(m_payWaitHold, 0)); }
+void RechargeManager::endWait() { data::StoreSlots::views().hideLinkingBox(std::exchange(m_waitHold, 0)); }
 
 void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRechargeFields& message) {
     endWait();
@@ -303,7 +303,9 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         if (lobby == nullptr || !lobby->hasChild("Recharge")) return;
         if (data::StoreWindow* bind = data::StoreSlots::views().createBindChannelHUD())
             lobby->addToChild("Recharge", bind, "BindChannel");
-    });
+    }, {"", "", []() -> std::string {
+        return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
+    }});
 }
 
 void RechargeManager::OrderResponseToSDK() {

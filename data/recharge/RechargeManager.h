@@ -95,7 +95,7 @@ public:
 
 private:
     // The open request's own wait on the spinner (page 2); its answers end it.
-    int m_payWaitHold = 0;
+    int m_waitHold = 0;
     void endWait();
     static int rechargeRegion();
     static std::string currentUserId();

@@ -646,7 +646,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
     scene->removeChildByName("GameLobby", true);
     h->step();
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_TRUE(h->logs.contains("its search records stay"));
+    EXPECT_TRUE(h->logs.contains("GameLobby no longer holds (its window has gone)"));
 }
 
 TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {

@@ -428,17 +428,22 @@ namespace {
 // A box that names its owner and subject re-checks both at the Yes: with the window gone from
 // the scene, or the re-check saying why the reason passed, the Yes only closes the box and says
 // so; otherwise it acts and the subject is read back as the last Yes. The shown box names its
-// owner and subject until it closes, whichever way.
+// owner and subject until it closes, whichever way. The single-button box's one button
+// re-checks the same way.
 TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
     struct Case {
         const char* what;
+        bool single;  // the single-button box, else the confirm box
         bool windowGoes;
         std::string why;  // what the re-check answers at the Yes
         bool acts;
     } cases[] = {
-        {"holds", false, "", true},
-        {"window gone", true, "", false},
-        {"reason passed", false, "the member left the guild", false},
+        {"holds", false, false, "", true},
+        {"window gone", false, true, "", false},
+        {"reason passed", false, false, "the member left the guild", false},
+        {"one button, holds", true, false, "", true},
+        {"one button, window gone", true, true, "", false},
+        {"one button, reason passed", true, false, "the zone list changed", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,8 +451,12 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         engine::Node* window = engine::Node::create();
         scene->addChild(window, 0, "GuildMainHUD");
         std::string why = "";
-        boxes->showConfirmBox({window, "targetid", "m7", [&why] { return why; }}, "Expel m7?", onSure, onCancel);
-        const BoxSubjectNames* shown = boxes->shownConfirmSubject();
+        BoxSubject subject{window, "targetid", "m7", [&why] { return why; }};
+        if (c.single)
+            boxes->showSingleButtonBox(std::move(subject), "Expel m7?", onSure);
+        else
+            boxes->showConfirmBox(std::move(subject), "Expel m7?", onSure, onCancel);
+        const BoxSubjectNames* shown = c.single ? boxes->shownSingleButtonSubject() : boxes->shownConfirmSubject();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->owner, "GuildMainHUD");
         EXPECT_EQ(shown->field, "targetid");
@@ -455,15 +464,17 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         if (c.windowGoes) window->removeFromParentAndCleanup(true);
         why = c.why;
         const int logged = logs.count("no longer holds");
-        tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
-        EXPECT_FALSE(confirmRoot()->isVisible());
+        engine::Node* root = c.single ? singleRoot() : confirmRoot();
+        tapNode(root->getChildByPath(c.single ? "Root/Wnd/Btn_Yes_1" : "Root/Wnd/Btn_Yes"));
+        EXPECT_FALSE(root->isVisible());
         EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
+        EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
         EXPECT_EQ(sure, c.acts ? 1 : 0);
         EXPECT_EQ(cancel, 0);
         EXPECT_EQ(logs.count("no longer holds"), logged + (c.acts ? 0 : 1));
-        if (c.acts) {
+        if (c.acts && !c.single) {
             EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
-        } else {
+        } else if (!c.acts) {
             EXPECT_TRUE(logs.contains(c.windowGoes ? "its window has gone" : c.why));
         }
         if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
@@ -473,6 +484,17 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
     EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
+    // A box that names only its window shows it, with no subject, and holds it alike.
+    engine::Node* window = engine::Node::create();
+    scene->addChild(window, 0, "SettingPanel");
+    boxes->showSingleButtonBox({window}, "Zone chosen", onSure);
+    ASSERT_NE(boxes->shownSingleButtonSubject(), nullptr);
+    EXPECT_EQ(boxes->shownSingleButtonSubject()->owner, "SettingPanel");
+    EXPECT_EQ(boxes->shownSingleButtonSubject()->field, "");
+    window->removeFromParentAndCleanup(true);
+    tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
+    EXPECT_EQ(sure, 0);
+    EXPECT_TRUE(logs.contains("the single-button box of SettingPanel no longer holds (its window has gone)"));
 }
 
 // A box already up keeps its own subject when another asks to open over it.

@@ -24,8 +24,15 @@ using BoxCallback = std::function<void()>;
 // What a confirm box asks about. Its Yes re-checks both at the press: the window that opened it
 // is still on the scene, and `recheck` (what it asked about and why it asked, against the store
 // at that moment) answers empty. When either fails the Yes does nothing but close the box and
-// say why in the log. The owner and the subject stay readable from the shown box.
+// say why in the log. The owner and the subject stay readable from the shown box. A box whose
+// Yes only opens a window or acts on local files may name just its owner ({window}), and a
+// re-check of why it asked.
 struct BoxSubject {
+    // Not an aggregate, so that a box naming just its owner reads `{this}`.
+    BoxSubject(engine::Node* owner = nullptr, std::string field = {}, std::string id = {},
+               std::function<std::string()> recheck = nullptr)
+        : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
+
     // The window that opened the box; held while the box holds the subject.
     engine::Node* owner = nullptr;
     // The request field that carries the subject, as the message names it ("guildid"), and
@@ -37,11 +44,30 @@ struct BoxSubject {
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
-// where it has none) and the subject's field and id.
+// where it has none) and the subject's field and id (both empty for a box that names only its
+// owner).
 struct BoxSubjectNames {
     std::string owner;
     std::string field;
     std::string id;
+};
+
+// The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.
+class BoxHeldSubject {
+public:
+    void hold(BoxSubject subject);
+    void forget();
+    bool holds() const { return !m_names.owner.empty(); }
+    // Empty when the box names nothing or its subject holds; else why it does not.
+    std::string whyNot() const;
+    // True when the Yes may act; else the box's answer is dropped and the log says why.
+    bool passes(const char* box);
+    const BoxSubjectNames* names() const { return holds() ? &m_names : nullptr; }
+
+private:
+    engine::RefPtr<engine::Node> m_pOwner;
+    std::function<std::string()> m_recheck;
+    BoxSubjectNames m_names;
 };
 
 class LinkingBox {
@@ -101,7 +127,7 @@ public:
     void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
               const char* text2, const char* sureCaption, const char* cancelCaption);
     // The shown box's owner and subject; null when it names none.
-    const BoxSubjectNames* subject() const { return m_subjectNames.owner.empty() ? nullptr : &m_subjectNames; }
+    const BoxSubjectNames* subject() const { return m_subject.names(); }
     // The subject of the last Yes that acted (it passed its re-check).
     const BoxSubjectNames& lastYes() const { return m_lastYes; }
     void hide();
@@ -117,18 +143,12 @@ public:
 private:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
-    // Empty when the subject holds; else why it does not.
-    std::string whyNot() const;
-    void forgetSubject();
-
     engine::RefPtr<engine::Node> m_pRoot;
     engine::RefPtr<engine::Timeline> m_pTimeline;
     BoxCallback m_sureCallback;
     BoxCallback m_cancelCallback;
     engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
-    engine::RefPtr<engine::Node> m_pOwner;
-    std::function<std::string()> m_recheck;
-    BoxSubjectNames m_subjectNames;
+    BoxHeldSubject m_subject;
     BoxSubjectNames m_lastYes;
 };
 
@@ -139,6 +159,10 @@ public:
     void init(const char* layout);
     void deInit();
     void show(const char* text, const BoxCallback& sure);
+    // The same for a box that names its owner (and what it asks about): its button re-checks
+    // them as the confirm box's Yes does.
+    void show(BoxSubject subject, const char* text, const BoxCallback& sure);
+    const BoxSubjectNames* subject() const { return m_subject.names(); }
     void hide();
     bool isVisible() const;
     void update(float) {}
@@ -156,6 +180,7 @@ private:
     engine::RefPtr<engine::Timeline> m_pTimeline;
     BoxCallback m_sureCallback;
     engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
+    BoxHeldSubject m_subject;
 };
 
 class PopBoxesManager {
@@ -185,14 +210,18 @@ public:
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
                         const char* cancelCaption = nullptr);
-    // A confirm box whose Yes acts on something: it names its owner and subject, and its Yes
-    // re-checks them (BoxSubject). Every box whose Yes sends is shown this way.
+    // A confirm box that names its owner and subject; its Yes re-checks them (BoxSubject).
+    // Every box whose Yes acts is shown this way: one whose Yes sends names its subject, one
+    // whose Yes only opens a window or acts on local files may name only its owner.
     void showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                         const BoxCallback& cancel = nullptr, const char* text2 = nullptr,
                         const char* sureCaption = nullptr, const char* cancelCaption = nullptr);
     // The shown confirm box's owner and subject (null when none is shown or it names none).
     const BoxSubjectNames* shownConfirmSubject() const;
     void showSingleButtonBox(const char* text, const BoxCallback& sure);
+    void showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure);
+    // The shown single-button box's owner and subject (null when none is shown or it names none).
+    const BoxSubjectNames* shownSingleButtonSubject() const;
     void hideNetErrorBox();
     void hideConfirmBox();
     void hideSingleButtonBox();

@@ -10,6 +10,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -116,7 +117,8 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
         case 11:
         case 12:
         case 13:
-            PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextBindRefused).c_str(), nullptr, nullptr);
+            PopBoxesManager::Instance()->showConfirmBox({sm->getCurrentScene()}, nodes::text(kTextBindRefused).c_str(),
+                                                        nullptr, nullptr);
             return;
         default:
             return;

@@ -195,7 +195,7 @@ TEST_F(BattlePassTest, TheBoxConfirmAnsweredAfterThePassClosedOpensNothing) {
     h->step();
     h->logs.clear();
     confirm->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_TRUE(h->logs.contains("the pass window has closed; no purchase window"));
+    EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)"));
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
 }
 

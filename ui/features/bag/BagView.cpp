@@ -87,12 +87,6 @@ int exchangeTabOf(int itemId) {
 
 int64_t bagClockMs() { return CTimeMgr::Instance()->GetCurTime(); }
 
-// Keeps the layer alive for a box's answer; the answer does nothing once the layer has left.
-std::shared_ptr<CBagView> keepForAnswer(CBagView* view) {
-    view->retain();
-    return std::shared_ptr<CBagView>(view, [](CBagView* v) { v->release(); });
-}
-
 }  // namespace
 
 int getItemPageIndexs(const BaseItemConfig* record) {
@@ -447,13 +441,9 @@ void CBagView::useItem(int x, bool confirmed) {
     if (type == 3) {
         const SEnhanceInfoWithConfig* e = enhanceOf(*r);
         if (e == nullptr) return;
-        auto self = keepForAnswer(this);
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
-            [self, x] {
-                if (self->getParent() != nullptr) self->gotoEnhance(x);
-            },
-            nullptr);
+        // The Yes only opens the card's page, for the item it named.
+        PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
+                                                    [this, x] { gotoEnhance(x); }, nullptr);
         return;
     }
     if (sub == 26) {

@@ -11,7 +11,6 @@
 #include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -25,7 +24,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -437,9 +436,7 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
     // Nothing is missing: there is no piece to buy.
     if (m_maxCount <= 0) return;
     if (!isMoneyEnough()) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
-            nullptr);
+        offerbox::recharge(this, nodes::text(kTextRecharge), [this] { return !isMoneyEnough(); });
         return;
     }
     const BaseItemConfig* piece = card->pieceItem;
@@ -470,9 +467,7 @@ void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || m_itemConfig == nullptr) return;
     if (!isMoneyEnough()) {
         if (m_mode != BuyItem_1) {
-            PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(kTextRecharge).c_str(),
-                [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+            offerbox::recharge(this, nodes::text(kTextRecharge), [this] { return !isMoneyEnough(); });
         } else if (!CStoreDataInfoMgr::checkIsShowToStore()) {
             MessageTip::CreateTips(nodes::text(kTextNoStoreOffer));
         }

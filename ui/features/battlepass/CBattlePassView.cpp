@@ -442,17 +442,11 @@ void CBattlePassView::onClickBox() {
         openOrTip();
         return;
     }
-    const std::weak_ptr<int> alive = m_alive;
+    // The Yes only opens the purchase window, while the second pass is still not owned; the No
+    // opens the box as the button would.
     PopBoxesManager::Instance()->showConfirmBox(
-        activities::textOf(kPassTextBoxConfirm, b).c_str(),
-        [this, alive] {
-            if (alive.expired() || !isRunning()) {
-                engine::log("CBattlePassView: the pass window has closed; no purchase window");
-                return;
-            }
-            openBuyBattlePassView();
-        },
-        openOrTip);
+        {this, "", "", [this]() -> std::string { return passTwoOwned() ? "the second pass is owned now" : ""; }},
+        activities::textOf(kPassTextBoxConfirm, b).c_str(), [this] { openBuyBattlePassView(); }, openOrTip);
 }
 
 void CBattlePassView::playBoxAnim() {

@@ -77,9 +77,6 @@ public:
     engine::Timeline* getTimeline() const { return timeline; }
 
 private:
-    // Expires with the window: the confirm box it asks outlives it, its answer checks this.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-
     void bindButtons();
     void closeSelf();
     void claimTask(uint32_t taskId);

@@ -16,6 +16,9 @@ namespace config::skill {
 struct EnhanceLevelConfig;
 }
 struct HeroUpgradeInfo;
+namespace engine {
+class Node;
+}
 namespace engine::ui {
 class ListView;
 class Widget;
@@ -65,15 +68,16 @@ bool sendHeroUpgrade(int heroId, bool canBuyMaterial);
 ui::common::AskKind<Int2Args>& upgradeAsk();
 // The store on its tabs with an item to show (-1 none).
 void openHeroStore(int firstTab, int secondTab, int item);
-// The boxes of a refused press: 10222 to the card in the store, 10221 to the material in the
-// store, 217 to the recharge page.
-void boxNotUsable(const config::hero::HeroSelectConfig* row);
-void boxShortSingle(int itemId);
-void boxShortGoOn();
+// The boxes of a refused press, owned by the window pressed: 10222 to the card in the store,
+// 10221 to the material in the store, 217 to the recharge page. Each Yes acts only while the
+// card is still unplayable or the hero's step still unpaid.
+void boxNotUsable(engine::Node* owner, const config::hero::HeroSelectConfig* row);
+void boxShortSingle(engine::Node* owner, int heroId, int itemId);
+void boxShortGoOn(engine::Node* owner, int heroId);
 // The checks of a press before its request, in order: the next step ("config error"), the
 // card (box 10222), the material and its item ("config error"), the count (box 10221, or 217
 // for a go-on attempt, which counts booty). True when the attempt may be sent.
-bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn);
+bool pressAllowed(engine::Node* owner, const HeroUpgradeInfo* hero, bool goOn);
 // The toast of a text id.
 void toast(int textId);
 

@@ -91,7 +91,7 @@ void HeroUpgradeHUD::goOnBookkeeping() {
     }
     const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(hero, false);
     if (!cost.complete() || herowindow::canAfford(cost, true)) return;
-    herowindow::boxShortGoOn();
+    herowindow::boxShortGoOn(this, hero->heroId);
     goOnStopRequested = false;
     goOnRunning = false;
     setGoOnFace("Tag_go");
@@ -120,7 +120,7 @@ void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
     if (engine::Node* model = currentModel()) playStyle(model, kStyleTouched);
     const HeroUpgradeInfo* hero = shownHero();
-    if (!herowindow::pressAllowed(hero, goOnSelected)) return;
+    if (!herowindow::pressAllowed(this, hero, goOnSelected)) return;
     if (!sendAttempt(hero->heroId, goOnSelected)) return;
     if (goOnSelected) {
         goOnRunning = true;
@@ -135,7 +135,7 @@ void HeroUpgradeHUD::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::CheckBo
         goOnStopRequested = true;
         setGoOnFace("Tag");
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
         if (const HeroUpgradeInfo* hero = shownHero()) {
             goOnSelected = true;
             goOnStopRequested = false;
@@ -170,7 +170,7 @@ void HeroUpgradeHUD::nextGoOnAttempt() {
         }
         return;
     }
-    herowindow::boxShortGoOn();
+    herowindow::boxShortGoOn(this, hero->heroId);
     goOnStopRequested = false;
     goOnRunning = false;
     setGoOnFace("Tag_go");

@@ -500,7 +500,7 @@ void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType typ
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
-    if (!herowindow::pressAllowed(heroInfo, goOnSelected)) return;
+    if (!herowindow::pressAllowed(this, heroInfo, goOnSelected)) return;
     if (!sendAttempt(goOnSelected)) return;
     if (goOnSelected) setFace(kFaceRunning);
     lineSound(herowindow::kSoundSent);
@@ -512,7 +512,7 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
         goOnStopRequested = true;
         setFace(kFacePlain);
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
         if (heroInfo != nullptr) {
             goOnSelected = true;
             goOnStopRequested = false;
@@ -530,7 +530,7 @@ void HeroUpgradeProgress::checkAndContinueUpgrade() {
     const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(heroInfo, false);
     if (!cost.complete()) return;
     if (!herowindow::canAfford(cost, true)) {
-        herowindow::boxShortGoOn();
+        herowindow::boxShortGoOn(this, heroInfo->heroId);
         goOnStopRequested = false;
         setFace(kFaceArmed);
         return;

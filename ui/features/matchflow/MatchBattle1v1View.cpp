@@ -8,13 +8,13 @@
 #include "config/item/ItemRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/neighbours/EnhanceCalls.h"
@@ -274,8 +274,8 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         return;
     }
     if (feeMoneyType == 1 && !bootyEnough) {
-        PopBoxesManager::Instance()->showConfirmBox(text(kTextBootyShort).c_str(),
-                                                    [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, {});
+        const int fee = modeConfig != nullptr && modeConfig->BetCost ? modeConfig->BetCost->Count : 0;
+        offerbox::recharge(this, text(kTextBootyShort), [fee] { return ItemManager::s_pItemManager.getBootyNum() < fee; });
     } else if (feeMoneyType == 4 && !chickenEnough) {
         matchflow::tipText(kTextChickenShort);
     } else if (feeMoneyType == 2 && !coinEnough) {

@@ -137,7 +137,5 @@ private:
     bool mayPlay = false;
 
     LogicEventSystem* m_events = nullptr;
-    // Shared with the confirmation box's callbacks: a screen gone before the answer is skipped.
-    std::shared_ptr<CPetFightingNewArrayed*> m_self;
     ui::common::Asker m_asker{"CPetFightingNewArrayed"};
 };

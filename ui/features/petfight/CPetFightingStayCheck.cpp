@@ -17,7 +17,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/features/petfight/PetFightStagePower.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -208,10 +208,9 @@ void CPetFightingStayCheck::onClickAddSweepButton(engine::Ref*, Phase type) {
     if (type == Phase::Ended) openTicketStore();
 }
 
-void CPetFightingStayCheck::showNoTicketsBox() {
-    // The box outlives this popup; its offer needs nothing of it.
-    PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextNoTickets).c_str(), [] { openTicketStore(); }, [] {});
+void CPetFightingStayCheck::showNoTicketsBox(int needed) {
+    offerbox::opening(this, nodes::text(kTextNoTickets), [] { openTicketStore(); },
+                      [needed] { return ownedTickets() < needed; });
 }
 
 void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing) {
@@ -241,7 +240,7 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
 void CPetFightingStayCheck::onClickSweepButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (ownedTickets() < 1) {
-        showNoTicketsBox();
+        showNoTicketsBox(1);
         return;
     }
     if (const config::petfight::PveStageConfig* r = stage()) sendSweep(*r, 1, 0);
@@ -251,7 +250,7 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int tickets = ownedTickets();
     if (tickets < 1) {
-        showNoTicketsBox();
+        showNoTicketsBox(1);
         return;
     }
     const config::petfight::PveStageConfig* r = stage();
@@ -268,7 +267,7 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     if (tickets >= 5)
         sendSweep(*r, 5, 0);
     else
-        showNoTicketsBox();
+        showNoTicketsBox(5);
 }
 
 bool CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {

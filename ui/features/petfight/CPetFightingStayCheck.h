@@ -76,7 +76,8 @@ public:
 private:
     const config::petfight::PveStageConfig* stage() const;
     void showTicketCount();
-    void showNoTicketsBox();
+    // The way to the ticket store while the sweep still lacks `needed` tickets.
+    void showNoTicketsBox(int needed);
     void sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing);
 
     // --- members in the documented order

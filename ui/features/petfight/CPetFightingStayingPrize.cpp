@@ -22,7 +22,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
@@ -207,10 +207,8 @@ void CPetFightingStayingPrize::drawMonthCard() {
 
 void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    // The box outlives this window; its offer needs nothing of it.
-    PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextMonthCard).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(kRechargePage, false); },
-        [] {});
+    offerbox::recharge(this, nodes::text(kTextMonthCard),
+                       [] { return RechargeManager::s_Instance.getMonthCardLeftTime() <= 0; }, kRechargePage);
 }
 
 void CPetFightingStayingPrize::processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message) {

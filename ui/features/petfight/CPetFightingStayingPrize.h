@@ -103,8 +103,9 @@ private:
     int32_t coins = 0;
     int32_t expMush = 0;
 
-    ui::common::Asker m_asker{kClassName};
     bool m_collected = false;
+
+    ui::common::Asker m_asker{kClassName};
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.

@@ -22,7 +22,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/profile/CreateRole.h"
 #include "util/TextFormatUtil.h"
@@ -247,9 +247,13 @@ void RenameCardView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) 
     }
     const int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
     if (cardOwnedMoney(prices) < cardCostOf(prices, count)) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextShort).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(kRechargePage, false); },
-            nullptr);
+        offerbox::recharge(this, nodes::text(kTextShort),
+                           [count] {
+                               int k = 0;
+                               const std::vector<Price> now = currentPrices(k);
+                               return cardOwnedMoney(now) < cardCostOf(now, count);
+                           },
+                           kRechargePage);
         return;
     }
     std::function<bool()> send;

@@ -988,7 +988,12 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
     const uint64_t matchId = r.matchid();
     const std::string captain = r.captainid();
-    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId), nullptr},
+    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId),
+                                                 [matchId]() -> std::string {
+                                                     for (const auto& room : RoomMgr::Instance()->roomList().roomlist())
+                                                         if (room.matchid() == matchId) return "";
+                                                     return "the match left the room list";
+                                                 }},
                                                 matchflow::text(kTextWatchConfirm).c_str(),
                                                 [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
 }

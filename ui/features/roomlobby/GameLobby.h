@@ -243,9 +243,6 @@ public:
     engine::Node* goldenHornBar() const { return goldenHornNode; }
 
 private:
-    // Expires with the window: the confirm boxes it asks outlive it, their answers check this.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-
     void initUI();
     // Drops the window's events and server handlers (on exit, and when destroyed without one).
     void unsubscribe();

@@ -330,14 +330,10 @@ void GameLobby::onClickSearchRecord(engine::Ref* sender, TouchEventType type) {
 
 void GameLobby::onClickDelRecord(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    const std::weak_ptr<int> alive = m_alive;
+    // The Yes only clears the search records on this device: the box names just the window.
     PopBoxesManager::Instance()->showConfirmBox(
-        matchflow::text(kTextDeleteRecords).c_str(),
-        [this, alive] {
-            if (alive.expired() || !isRunning()) {
-                engine::log("GameLobby: the room list has closed; its search records stay");
-                return;
-            }
+        {this}, matchflow::text(kTextDeleteRecords).c_str(),
+        [this] {
             for (engine::Node* cell : searchRecordCell) show(cell, false);
             searchRecordWritePos = 0;
             saveSearchRecord();

@@ -20,7 +20,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/features/store/NewItemHUD.h"
@@ -235,8 +235,7 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
     const int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
     const int64_t cost = static_cast<int64_t>(count) * price;
     if (items().getBootyNum() < cost) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        offerbox::recharge(this, nodes::text(kTextRecharge), [cost] { return items().getBootyNum() < cost; });
         return;
     }
     if (kind == 1 || kind == 2) {
