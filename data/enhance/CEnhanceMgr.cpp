@@ -745,7 +745,9 @@ void CEnhanceMgr::processSPetStepup(const pto::logic::SPetStepup& m) {
 void CEnhanceMgr::processSPetGrowthRepeatCostPiece(const pto::logic::SPetGrowthRepeatCostPiece& m) {
     if (GetEnhanceInfosByType(kPetType) == nullptr) return;
     if (Record* r = petRecord(m.enhanceuid())) r->repeatCostNum = cardInt(m.costnum());
-    data::fireEvent(&LogicEventSystem::PetGrowthExchange);
+    PetGrowthArgs args;
+    args.petId = cardInt(m.enhanceuid());
+    data::fireEvent(&LogicEventSystem::PetGrowthExchange, args);
 }
 
 // ---------------------------------------------------------------- result codes

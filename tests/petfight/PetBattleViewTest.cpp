@@ -101,12 +101,13 @@ protected:
         return n;
     }
     CPetFightingView* shownView() const { return dynamic_cast<CPetFightingView*>(hub->getChildByName(kViewName)); }
+    // The result as the battle's ask hands it to the hub.
     CPetFightingView* stage(const fix::Battle& b, int type = 0) {
-        serverSends(fix::pve(b, 3, 7, 2, type));
+        hub->processSPetFightPveBalance(fix::pve(b, 3, 7, 2, type));
         return shownView();
     }
     CPetFightingView* pvp(const fix::Battle& b) {
-        serverSends(fix::pvp(b));
+        hub->processSPetFightMushroomGodPvpBalance(fix::pvp(b));
         return shownView();
     }
     // Frames until the versus screen has ended.

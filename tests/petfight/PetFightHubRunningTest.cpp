@@ -751,17 +751,50 @@ TEST_F(PetFightRunningTest, TheNextStageIsSelectedAndSearchedWhenNotYetSearched)
 
 // --- battle results
 
+// Only the hub's own battle plays back: a result no hub asked for, or one asked by a hub closed
+// since, opens nothing on the hub open now.
+TEST_F(PetFightRunningTest, OnlyTheHubsOwnBattleResultPlaysBack) {
+    struct Case {
+        const char* name;
+        bool asked;
+        bool reopened;
+        bool plays;
+    };
+    for (const Case& c : {Case{"its own", true, false, true}, Case{"unasked", false, false, false},
+                          Case{"a closed hub's", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+        CPetFightingIdle* hub = open();
+        if (c.asked) {
+            const size_t before = sentCount<pto::logic::CStartPetFightPve>();
+            press(node(hub, "Root/Preview/Bar/Btn_Battle"));
+            ASSERT_EQ(sentCount<pto::logic::CStartPetFightPve>(), before + 1);
+        }
+        if (c.reopened) {
+            hub->removeFromParentAndCleanup(true);
+            hub = open();
+        }
+        pto::logic::SPetFightPveBalance balance;
+        *balance.mutable_result() = result();
+        put(balance.mutable_stage(), {3, 11, 2});
+        serverSends(balance);
+        EXPECT_EQ(hub->getChildByName("CPetFightingView") != nullptr, c.plays);
+        hub->removeFromParentAndCleanup(true);
+    }
+}
+
+// The playback as a battle's ask hands its result to the hub.
 TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     CPetFightingIdle* hub = open();
-    auto balance = [this](bool withStage, bool withType) {
+    auto balance = [this, hub](bool withStage, bool withType) {
         pto::logic::SPetFightPveBalance m;
         *m.mutable_result() = result();
         if (withStage) {
             put(m.mutable_stage(), {3, 11, 2});
             if (withType) m.mutable_stage()->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
         }
-        serverSends(m);
+        hub->processSPetFightPveBalance(m);
     };
     balance(false, false);
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 ''");
@@ -780,7 +813,7 @@ TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     pto::logic::SPetFightMushroomGodPvpBalance pvp;
     *pvp.mutable_result() = result();
     pvp.set_guid("rival-7");
-    serverSends(pvp);
+    hub->processSPetFightMushroomGodPvpBalance(pvp);
     EXPECT_EQ(windows.calls.back(), "View 0 conn 1,1,1,0 'rival-7'");
     EXPECT_FALSE(MushRoomGodItemDataManager::Instance()->holdCombShow) << "only the stage reply holds them back";
     EXPECT_EQ(tracker.events.size(), 2u);
@@ -793,7 +826,7 @@ TEST_F(PetFightRunningTest, ABalanceWithoutARunningSceneOrPlaybackShowsNothing) 
     pto::logic::SPetFightPveBalance m;
     *m.mutable_result() = result();
     h.logs.clear();
-    serverSends(m);
+    hub->processSPetFightPveBalance(m);
     EXPECT_TRUE(h.logs.contains("no battle playback"));
     EXPECT_EQ(hub->getChildByName("CPetFightingView"), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingView", [] { return engine::Node::create(); });

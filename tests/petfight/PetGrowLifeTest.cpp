@@ -586,6 +586,40 @@ TEST_F(PetExchangeTest, AnExchangeSendsThePetAndItsAnswerToastsAndCloses) {
     EXPECT_EQ(tip(), "paid 50 of pet 0 for 7");
 }
 
+// Only this opening's own exchange closes it: an answer no popup asked for (the pet's count
+// moved by another screen) and the late answer of a popup closed since leave a reopened one up.
+TEST_F(PetExchangeTest, OnlyItsOwnExchangeAnswerClosesThePopup) {
+    settings(30, 10, 7);
+    cards({{.grade = 6}});
+    pieceItem(0);
+    items({{kPiece, 200}});
+    done(0, 2);
+    CPetFightingPetGrowUp* s = openLife();
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        const char* name;
+        bool pressFirst;  // the popup asks, then closes and opens again before the answer
+        int count;        // the pet's exchanges in the answer
+    };
+    for (const Case& c : {Case{"unasked", false, 3}, Case{"asked by the closed opening", true, 4}}) {
+        SCOPED_TRACE(c.name);
+        CPetGrowUpExchange* e = openExchange(s);
+        ASSERT_NE(e, nullptr);
+        if (c.pressFirst) {
+            const size_t before = exchanges().size();
+            press(button(e));
+            ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CPetGrowthRepeatCostPiece>(), before + 1));
+            e->removeFromParentAndCleanup(true);
+            e = openExchange(s);
+            ASSERT_NE(e, nullptr);
+        }
+        done(0, c.count);
+        EXPECT_EQ(s->getChildByName(CPetGrowUpExchange::kClassName), e);
+        EXPECT_EQ(tip(), "");
+        e->removeFromParentAndCleanup(true);
+    }
+}
+
 // A grade 4 pet's whole chain against the server: the hand-in, each claim as the server moves the
 // tasks on, the piece panel after the last, then an exchange and its answer.
 TEST_F(PetExchangeTest, AChainIsWorkedThroughClaimedAndExchanged) {

@@ -551,7 +551,7 @@ TEST_F(PetTeamTest, UnlockEventsOpenTheWindowOrSayAllAreOpenAndTheNewCountIsShow
     s->removeChildByName(CPetFightingConfirmWnd::kClassName, true);
 
     unlocked(4);
-    EXPECT_EQ(tip(), "open 4");
+    EXPECT_EQ(tip(), "") << "an unlock no screen asked for only redraws";
     EXPECT_EQ(slotKind(slotOf(s, 3)), "empty");
     EXPECT_EQ(slotKind(slotOf(s, 4)), "lock");
     // No price row for the fifth position: nothing opens.
@@ -563,6 +563,40 @@ TEST_F(PetTeamTest, UnlockEventsOpenTheWindowOrSayAllAreOpenAndTheNewCountIsShow
     fire(&LogicEventSystem::OpenUnlockSiteView);
     EXPECT_EQ(tip(), "T94007");
     EXPECT_EQ(s->getChildByName(CPetFightingConfirmWnd::kClassName), nullptr);
+}
+
+// The screen's own unlock tells what opened; one asked by a screen closed since tells nothing on
+// the screen opened after it.
+TEST_F(PetTeamTest, OnlyTheScreenThatAskedTheUnlockTellsWhatOpened) {
+    cards();
+    unlockPrice(3, 500, 2);
+    teams({{{0, 1, 2}, 10}}, 3);
+    struct Case {
+        const char* name;
+        bool reopened;
+        std::string tip;
+    };
+    for (const Case& c : {Case{"its own", false, "open 4"}, Case{"a closed screen's", true, ""}}) {
+        SCOPED_TRACE(c.name);
+        unlocked(3);
+        bag(900, 9);
+        CPetFightingNewArrayed* s = open();
+        touchRow(s, 0, hotCentre(s, 3));
+        auto* wnd = dynamic_cast<CPetFightingConfirmWnd*>(s->getChildByName(CPetFightingConfirmWnd::kClassName));
+        ASSERT_NE(wnd, nullptr);
+        const size_t before = sent<pto::logic::CPetFightPositionUnlock>().size();
+        press(node(wnd->getRoot(), "Root/Wnd/Btn_Yes"));
+        ASSERT_EQ(sent<pto::logic::CPetFightPositionUnlock>().size(), before + 1);
+        if (c.reopened) {
+            s->removeFromParentAndCleanup(true);
+            s = open();
+        }
+        MessageTip::deinit();
+        unlocked(4);
+        EXPECT_EQ(tip(), c.tip);
+        EXPECT_EQ(slotKind(slotOf(s, 3)), "empty");
+        s->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {

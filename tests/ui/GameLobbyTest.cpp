@@ -844,6 +844,22 @@ TEST_F(GameLobbyTest, MapSearchLocksItsButtonForThreeSeconds) {
     EXPECT_FALSE(sentOf<pto::room::CRoomList>(kRoomReq).empty());
 }
 
+// A search's loading mark ends with the search's answer, not with a room's or a map's record
+// changing meanwhile.
+TEST_F(GameLobbyTest, ASearchsLoadingMarkStaysUntilItsOwnAnswer) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);
+    search(l, "maze");
+    ASSERT_TRUE(l->getLoadingNode()->isVisible());
+    LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
+    e.RoomInfoUpdate.FireEvent(LogicEventArgs(), true);
+    e.WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
+    EXPECT_TRUE(l->getLoadingNode()->isVisible());
+    deliverSearch(searchReply("maze", 1, 3, range(1, 3)));
+    EXPECT_FALSE(l->getLoadingNode()->isVisible());
+}
+
 TEST_F(GameLobbyTest, MapSearchResultsArePagedFromWhatIsHeld) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);

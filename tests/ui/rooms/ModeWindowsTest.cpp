@@ -106,6 +106,37 @@ TEST_F(SwitchGameModeTest, AModeButtonSendsTheSwitchOnlyWhenAllowed) {
     EXPECT_NE(scene->getChildByName(CreateTeamSwitchGameMode::kClassName), nullptr);  // stays open
 }
 
+// The switch's answer, as the team panel hands it on, closes only the window that asked for
+// that map, and only when the switch was taken.
+TEST_F(SwitchGameModeTest, OnlyTheWindowThatAskedCloseOnItsTakenSwitch) {
+    connect();
+    player(10, 0);
+    struct Case {
+        const char* name;
+        int answeredMap;
+        int result;  // -1 absent
+        bool reopened;
+        bool closes;
+    };
+    for (const Case& c : {Case{"taken", 1001, 1, false, true}, Case{"absent result", 1001, -1, false, true},
+                          Case{"refused", 1001, 0, false, false}, Case{"a closed window's", 1001, 1, true, false},
+                          Case{"another map", 1003, 1, false, false}}) {
+        SCOPED_TRACE(c.name);
+        CreateTeamSwitchGameMode* w = openWindow();
+        pressAt(w->getUiRoot(), "Root/Select/Btn_1");
+        if (c.reopened) {
+            w->removeFromParentAndCleanup(true);
+            w = openWindow();
+        }
+        pto::room2::SSwitchMap m;
+        m.set_mapid(static_cast<uint64_t>(c.answeredMap));
+        if (c.result >= 0) m.set_result(c.result == 1);
+        CreateTeamSwitchGameMode::mapSwitched(m);
+        EXPECT_EQ(scene->getChildByName(CreateTeamSwitchGameMode::kClassName) == nullptr, c.closes);
+        scene->removeChildByName(CreateTeamSwitchGameMode::kClassName, true);
+    }
+}
+
 TEST_F(SwitchGameModeTest, RulesComeFromTheFirstActivityRecordOfTheMap) {
     auto link = [](int actId, int mapId, int rules) {
         auto* r = new config::activity::ActivityGameOpenConfig();

@@ -233,10 +233,20 @@ TEST_F(PubgRoomTest, ShopStripShopWindowAndStore) {
     EXPECT_FALSE(shown(root, "Root/Wnd/Shop/Item_3"));
     EXPECT_FALSE(shown(root, "Root/Wnd/Shop/Item_4"));
 
+    // A store page's chicken shop arriving redraws the strip and is no request to open the
+    // room's own shop.
+    pto::shop::Goods third;
+    third.set_goodsitemid(50010);
+    MarketDataManager::s_Instance.m_chickenCurGoods.push_back(third);
+    ShopOpenArgs answer;
+    answer.value = 1;
+    Singleton<LogicEventSystem>::ms_Singleton->StoreOpen.FireEvent(answer, true);
+    EXPECT_TRUE(shown(root, "Root/Wnd/Shop/Item_3"));
+    EXPECT_EQ(w->getChildByName("MarketHUD"), nullptr);
     auto shopOpen = [](int kind) {
         ShopOpenArgs a;
         a.value = kind;
-        Singleton<LogicEventSystem>::ms_Singleton->StoreOpen.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ShopOpenRequest.FireEvent(a, true);
     };
     shopOpen(0);  // the lobby's kind
     EXPECT_EQ(w->getChildByName("MarketHUD"), nullptr);

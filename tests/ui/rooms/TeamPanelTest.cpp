@@ -151,7 +151,8 @@ TEST_F(TeamPanelTest, ASwitchedMapChangesTheModeUnlessRefused) {
         if (c.result >= 0) m.set_result(c.result == 1);
         data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
         EXPECT_EQ(p->getModeType(), c.mode);
-        EXPECT_EQ(scene->getChildByName("CreateTeamSwitchGameMode") == nullptr, c.result != 0);
+        // The switch window closes through its own ask; the panel closes nothing.
+        EXPECT_NE(scene->getChildByName("CreateTeamSwitchGameMode"), nullptr);
         if (c.result != 0) {
             EXPECT_EQ(CTeamMgr::Instance()->m_mapType, c.mode);
             EXPECT_EQ(CTeamMgr::Instance()->m_mapId, static_cast<int>(m.mapid()));

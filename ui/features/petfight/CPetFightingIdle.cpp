@@ -61,15 +61,10 @@ CPetFightingIdle::CPetFightingIdle() {
     lootCap = CPetFightingModel::getPrizeMaxCount();
     scenes().sendUpdateUserStatus(kStatusIn, -1);
     subscribe();
-    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightPveBalance>(
-        this, &CPetFightingIdle::processSPetFightPveBalance));
-    m_registrations.push_back(data::LogicLink::on<pto::logic::SPetFightMushroomGodPvpBalance>(
-        this, &CPetFightingIdle::processSPetFightMushroomGodPvpBalance));
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
     leavePetFighting();
-    for (auto& r : m_registrations) data::LogicLink::off(r);
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
@@ -83,6 +78,7 @@ void CPetFightingIdle::cleanup() {
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
     dropBattleRequest();
+    m_asker.end();
     // The player leaves the hub here, not in the destructor, which runs whenever the last
     // reference goes (after a session's end as well).
     if (!m_statusOutSent) {

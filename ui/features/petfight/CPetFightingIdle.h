@@ -20,6 +20,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::petfight {
 struct PetFightPveActiveStage;
@@ -161,8 +162,12 @@ public:
     // connection refused the send.
     bool sendDataToSever();
     bool sendCurSearchData();
+    // A battle's result played back on the hub; it comes through the ask of the window that
+    // started the battle (the hub, or a page of it).
     void processSPetFightPveBalance(const pto::logic::SPetFightPveBalance& m);
     void processSPetFightMushroomGodPvpBalance(const pto::logic::SPetFightMushroomGodPvpBalance& m);
+    // The hub a page opened on it belongs to, null for none.
+    static CPetFightingIdle* hubOf(engine::Node* page);
     void updateStayingFlag(float dt = 0.f);
     void updateResetTime(float dt = 0.f);
     void updateStayingExp(float dt = 0.f);
@@ -306,7 +311,7 @@ private:
     engine::Timeline* idleTimeline = nullptr;
 
     BarNodes m_bar;
-    std::vector<data::LogicLink::Registration> m_registrations;
+    ui::common::Asker m_asker{"CPetFightingIdle"};
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedAd = false;
     bool m_built = false;

@@ -29,6 +29,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TouchHit.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/PetFightBattleAsks.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
@@ -87,6 +88,25 @@ const A* idleArgs(const LogicEventArgs& args, const char* event) {
 }
 
 }  // namespace
+
+namespace petfight {
+
+// A battle's result names nothing of its request; the connection answers in order.
+ui::common::AskKind<pto::logic::SPetFightPveBalance>& battleAsk() {
+    static ui::common::AskKind<pto::logic::SPetFightPveBalance> kind(
+        "a pet battle", ui::common::AskKind<pto::logic::SPetFightPveBalance>::FromMessage{},
+        [](const pto::logic::SPetFightPveBalance&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance>& duelAsk() {
+    static ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance> kind(
+        "a mushroom god duel", ui::common::AskKind<pto::logic::SPetFightMushroomGodPvpBalance>::FromMessage{},
+        [](const pto::logic::SPetFightMushroomGodPvpBalance&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+}  // namespace petfight
 
 // --- states
 
@@ -444,7 +464,9 @@ bool CPetFightingIdle::sendDataToSever() {
     idlePutStage(msg->mutable_stage(), c.map, c.stage, c.difficulty);
     if (buffItemId > 0 && ItemManager::s_pItemManager.getItemNum(buffItemId) >= 1)
         msg->add_usebuffitems(static_cast<uint32_t>(buffItemId));
-    if (!LogicNet::Instance()->SendCmd(msg)) {
+    if (!petfight::battleAsk().ask(
+            m_asker, {}, [msg] { return LogicNet::Instance()->SendCmd(msg); },
+            [this](const pto::logic::SPetFightPveBalance& b) { processSPetFightPveBalance(b); }, {.sayRefused = false})) {
         engine::log("CPetFightingIdle: the battle on %d-%d was not sent", c.map, c.stage);
         return false;
     }
@@ -493,6 +515,12 @@ bool CPetFightingIdle::openBattleView(const pto::logic::PetFightBalanceResult& r
         return false;
     addChild(w, kViewZ, "CPetFightingView");
     return true;
+}
+
+CPetFightingIdle* CPetFightingIdle::hubOf(engine::Node* page) {
+    for (engine::Node* n = page; n != nullptr; n = n->getParent())
+        if (auto* hub = dynamic_cast<CPetFightingIdle*>(n)) return hub;
+    return nullptr;
 }
 
 void CPetFightingIdle::processSPetFightPveBalance(const pto::logic::SPetFightPveBalance& m) {

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -40,6 +41,16 @@ using zeph::xconf::TableConfigs;
 
 ui::neighbours::PetFightWindowCalls& teamWindows() {
     return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
+}
+
+// A position unlock; its answer lists every open position and names no request, so the oldest
+// unlock out takes it.
+ui::common::AskKind<LogicEventArgs>& unlockAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind("a team position's unlock", &LogicEventSystem::UnlockSite,
+                                                    [](const LogicEventArgs&) {
+                                                        return std::optional(ui::common::Answers::nothing());
+                                                    });
+    return kind;
 }
 
 int teamCeil(float v) { return korvo_util::saturatingToInt(std::ceil(v)); }
@@ -464,7 +475,8 @@ void CPetFightingNewArrayed::unLockSite() {
         return;
     }
     auto* wnd = CPetFightingConfirmWnd::create();
-    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough))
+    // The window closes at its yes; the screen under it hears the answer.
+    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough, [this](int row) { return askUnlock(row); }))
         openChild(CPetFightingConfirmWnd::kClassName, wnd);
 }
 
@@ -602,8 +614,21 @@ bool CPetFightingNewArrayed::onUnlockSite(const LogicEventArgs&) {
         table->setContentOffset(offset, false);
     }
     freshPetInfo();
-    MessageTip::CreateTips(teamText(kTextUnlocked, {std::to_string(unlockCount)}));
     return true;
+}
+
+void CPetFightingNewArrayed::cleanup() {
+    m_asker.end();
+    engine::Layer::cleanup();
+}
+
+bool CPetFightingNewArrayed::askUnlock(int rowId) {
+    pto::logic::CPetFightPositionUnlock m;
+    m.set_uid(static_cast<uint32_t>(rowId));
+    return unlockAsk().ask(
+        m_asker, rowId, m,
+        [this](const LogicEventArgs&) { MessageTip::CreateTips(teamText(kTextUnlocked, {std::to_string(unlockCount)})); },
+        {.sayRefused = false});
 }
 
 bool CPetFightingNewArrayed::onGuideStep(const LogicEventArgs& args) {

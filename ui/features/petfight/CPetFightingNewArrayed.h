@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class CPetFightingNewArrayed : public engine::Layer,
                                public ILogicEventHandler,
@@ -42,6 +43,8 @@ public:
     CPetFightingNewArrayed();
     ~CPetFightingNewArrayed() override;
     const char* getKind() const override { return kClassName; }
+    // Removed, it waits on nothing: a late answer is used up unseen.
+    void cleanup() override;
 
     bool initLayer();
     // Starts the unlock of the next position, as the event of that name does.
@@ -113,6 +116,8 @@ private:
     bool onCanPlayAnimForHp(const LogicEventArgs& args);
     bool onOpenUnlockSiteView(const LogicEventArgs& args);
     bool onUnlockSite(const LogicEventArgs& args);
+    // Sends the unlock of a position row; its answer tells the player what opened.
+    bool askUnlock(int rowId);
 
     engine::Node* rootNode = nullptr;
     engine::ui::TableView* table = nullptr;
@@ -132,4 +137,5 @@ private:
     bool mayPlay = false;
 
     LogicEventSystem* m_events = nullptr;
+    ui::common::Asker m_asker{"CPetFightingNewArrayed"};
 };

@@ -101,6 +101,7 @@ void CPetFightingStayingPrize::cleanup() {
         if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
             engine::log("%s: the collect request was not sent", kClassName);
     }
+    m_asker.end();
     PetFightTableWindow::cleanup();
 }
 

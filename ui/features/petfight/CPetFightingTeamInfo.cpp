@@ -94,7 +94,7 @@ bool CPetFightingTeamInfo::initLayer(int team) {
     nodes::setTextAt(rootNode, "Root/Chance/Tag", withValue(kTextTeamRate, teamCopy.firstRoundPetTriggerRate));
     nodes::setPercent(nodes::child(rootNode, "Root/Chance/Bar"), teamCopy.firstRoundPetTriggerRate);
     initTeamInfo();
-    switchUI();
+    drawPage();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -157,7 +157,7 @@ void CPetFightingTeamInfo::initTeamInfo() {
     nodes::setTextAt(nodes::child(page, "Cell_4"), "Tips_1", nodes::text(90040));
 }
 
-void CPetFightingTeamInfo::switchUI() {
+void CPetFightingTeamInfo::drawPage() {
     showButton();
     refreshListView();
     freshPetInfo();
@@ -248,13 +248,13 @@ void CPetFightingTeamInfo::freshPetInfo() {
 void CPetFightingTeamInfo::onClickLButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (page > 0) --page;
-    switchUI();
+    drawPage();
 }
 
 void CPetFightingTeamInfo::onClickRButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (page < kPages - 1) ++page;
-    switchUI();
+    drawPage();
 }
 
 void CPetFightingTeamInfo::onClickCloseButton(engine::Ref*, Phase type) {
@@ -264,6 +264,6 @@ void CPetFightingTeamInfo::onClickCloseButton(engine::Ref*, Phase type) {
 bool CPetFightingTeamInfo::onArrayedChanged(const LogicEventArgs&) {
     if (rootNode == nullptr) return true;
     synItems();
-    switchUI();
+    drawPage();
     return true;
 }

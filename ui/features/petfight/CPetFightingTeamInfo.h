@@ -30,7 +30,7 @@ public:
     bool initLayer(int team);
     void synItems();
     void initTeamInfo();
-    void switchUI();
+    void drawPage();
     void showButton();
     void refreshListView();
     void freshPetInfo();

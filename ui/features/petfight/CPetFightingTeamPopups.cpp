@@ -1,5 +1,7 @@
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
 
+#include <utility>
+
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
 #include "engine/base/Log.h"
@@ -53,12 +55,14 @@ CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() {
     return engine::createObject<CPetFightingConfirmWnd>();
 }
 
-bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item) {
+bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item,
+                                       std::function<bool(int)> send) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     unlockRowId = rowId;
     coinsEnough = coins;
     itemEnough = item;
+    unlock = std::move(send);
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickSure(s, t); });
@@ -96,9 +100,7 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
         removeFromParentAndCleanup(true);
         return;
     }
-    pto::logic::CPetFightPositionUnlock m;
-    m.set_uid(static_cast<uint32_t>(unlockRowId));
-    if (!data::LogicLink::send(m)) {
+    if (!unlock || !unlock(unlockRowId)) {
         engine::log("CPetFightingConfirmWnd: the unlock of row %d was not sent", unlockRowId);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }

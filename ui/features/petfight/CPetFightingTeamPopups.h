@@ -3,6 +3,7 @@
 // The two popups over the pet team screen: the team power's parts, and the confirmation of a
 // position unlock, which sends the unlock request itself.
 
+#include <functional>
 #include <string>
 
 #include "engine/Node.h"
@@ -45,7 +46,9 @@ public:
 
     static CPetFightingConfirmWnd* create();
     const char* getKind() const override { return kClassName; }
-    bool initLayer(const std::string& text, int unlockRowId, bool coinsEnough, bool itemEnough);
+    // `unlock` sends the unlock of the row (false: refused).
+    bool initLayer(const std::string& text, int unlockRowId, bool coinsEnough, bool itemEnough,
+                   std::function<bool(int)> unlock);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -56,4 +59,5 @@ private:
     int unlockRowId = 0;
     bool coinsEnough = true;
     bool itemEnough = true;
+    std::function<bool(int)> unlock;
 };

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -22,6 +23,15 @@
 namespace {
 
 using Phase = engine::ui::TouchEventType;
+
+// A pet's piece exchange; the answer names the pet, so another pet's exchange (or a sync) is
+// no answer to this one.
+ui::common::AskKind<PetGrowthArgs>& exchangeAsk() {
+    static ui::common::AskKind<PetGrowthArgs> kind(
+        "a pet's piece exchange", &LogicEventSystem::PetGrowthExchange,
+        [](const PetGrowthArgs& a) { return std::optional(ui::common::Answers::of(a.petId)); });
+    return kind;
+}
 
 struct GradeSettings {
     int grade;
@@ -66,17 +76,9 @@ int CPetGrowUpExchange::priceOf(int first, int64_t done, int step) {
 
 CPetGrowUpExchange* CPetGrowUpExchange::create() { return engine::createObject<CPetGrowUpExchange>(); }
 
-CPetGrowUpExchange::CPetGrowUpExchange() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
-        m_events->PetGrowthExchange.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onPetUpgradeExchangeEvent(a); });
-}
-
-CPetGrowUpExchange::~CPetGrowUpExchange() {
-    // A bus made after ours never heard of this popup.
-    if (m_events != nullptr && m_events == Singleton<LogicEventSystem>::ms_Singleton)
-        m_events->PetGrowthExchange.UnRegisterCallback(this);
+void CPetGrowUpExchange::cleanup() {
+    m_asker.end();
+    engine::Layer::cleanup();
 }
 
 bool CPetGrowUpExchange::initLayer(const SEnhanceInfoWithConfig* pet) {
@@ -105,7 +107,6 @@ void CPetGrowUpExchange::initUI() {
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd_1");
     nodes::setTextAt(wnd, "Title", nodes::text(kTextTitle));
     const int grade = CEnhanceMgr::cardGrade(pet);
-    openedCount = pet->repeatCostNum;
     needed = settingsOf(grade) != nullptr ? priceOf(firstPriceOf(grade), pet->repeatCostNum, stepOf(grade)) : 0;
     gain = gainOf(grade);
     const auto* piece = pet->config != nullptr ? pet->config->PieceItem : nullptr;
@@ -136,18 +137,15 @@ void CPetGrowUpExchange::onClickOkButton(engine::Ref*, Phase type) {
     if (pet == nullptr || pet->config == nullptr) return;
     pto::logic::CPetGrowthRepeatCostPiece m;
     m.set_enhanceuid(static_cast<uint32_t>(pet->config->Id));
-    activities::sendOrTip(m, kClassName, "the piece exchange");
+    exchangeAsk().ask(m_asker, pet->config->Id, [&m] { return activities::sendOrTip(m, kClassName, "the piece exchange"); },
+                      [this](const PetGrowthArgs& a) { onExchanged(a); }, {.sayRefused = false});
 }
 
-bool CPetGrowUpExchange::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
-    const SEnhanceInfoWithConfig* pet = currentPet();
-    // The answer names no pet: only a change of this pet's count is this popup's answer.
-    if (pet != nullptr && pet->repeatCostNum == openedCount) return true;
-    if (pet != nullptr && pet->config != nullptr)
+void CPetGrowUpExchange::onExchanged(const PetGrowthArgs&) {
+    if (const SEnhanceInfoWithConfig* pet = currentPet(); pet != nullptr && pet->config != nullptr)
         MessageTip::CreateTips(
             TextFormatUtil::getSingleton()->formatText(nodes::text(kTextDone), needed, pet->config->Name, gain));
     removeFromParentAndCleanup(true);
-    return true;
 }
 
 void CPetGrowUpExchange::onClickCloseButton(engine::Ref*, Phase type) {

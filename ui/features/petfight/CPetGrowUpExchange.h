@@ -9,12 +9,12 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 struct SEnhanceInfoWithConfig;
-class LogicEventSystem;
+class PetGrowthArgs;
 
-class CPetGrowUpExchange : public engine::Layer, public ILogicEventHandler {
+class CPetGrowUpExchange : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CPetGrowUpExchange";
     static constexpr const char* kLayout = "Gui/PetPve_Mission_Deta.csb";
@@ -30,15 +30,16 @@ public:
     static int priceOf(int first, int64_t done, int step);
 
     static CPetGrowUpExchange* create();
-    CPetGrowUpExchange();
-    ~CPetGrowUpExchange() override;
     const char* getKind() const override { return kClassName; }
+    // Removed, it waits on nothing: a late answer is used up unseen.
+    void cleanup() override;
 
     bool initLayer(const SEnhanceInfoWithConfig* pet);
     void initUI();
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onPetUpgradeExchangeEvent(const LogicEventArgs& args);
+    // The answer to this popup's exchange: a toast, and the popup closes.
+    void onExchanged(const PetGrowthArgs& answer);
 
     engine::Node* getRoot() const { return rootNode; }
     int getOwned() const { return owned; }
@@ -54,7 +55,5 @@ private:
     int owned = 0;
     int needed = 0;
     int gain = 0;
-    // The pet's exchange count when the popup opened; an answer that leaves it is another pet's.
-    int openedCount = 0;
-    LogicEventSystem* m_events = nullptr;
+    ui::common::Asker m_asker{kClassName};
 };

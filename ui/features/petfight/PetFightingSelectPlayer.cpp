@@ -19,6 +19,8 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
+#include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/features/petfight/PetFightBattleAsks.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -69,6 +71,11 @@ int left(int64_t max, int64_t done) { return static_cast<int>(std::max<int64_t>(
 }  // namespace
 
 PetFightingSelectPlayer* PetFightingSelectPlayer::create() { return engine::createObject<PetFightingSelectPlayer>(); }
+
+void PetFightingSelectPlayer::cleanup() {
+    m_asker.end();
+    engine::Layer::cleanup();
+}
 
 PetFightingSelectPlayer::PetFightingSelectPlayer() {
     m_pvpInfo = data::LogicLink::on<pto::logic::SMushroomGodPvpInfo>(
@@ -413,7 +420,12 @@ bool PetFightingSelectPlayer::_sendDataToSeverForPVP(const MushroomGodPvpUserInf
     pto::logic::CStartPetFightMushroomGodPvp msg;
     msg.set_arrayidx(static_cast<uint32_t>(std::max(m.UseTeamIdx, 0)));
     msg.set_guid(opponent.guid);
-    if (!data::LogicLink::send(msg)) {
+    if (!petfight::duelAsk().ask(
+            m_asker, {}, msg,
+            [this](const pto::logic::SPetFightMushroomGodPvpBalance& b) {
+                if (CPetFightingIdle* hub = CPetFightingIdle::hubOf(this)) hub->processSPetFightMushroomGodPvpBalance(b);
+            },
+            {.sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kTextRefused));
         return false;
     }
@@ -435,7 +447,12 @@ bool PetFightingSelectPlayer::_sendDataToSeverForActiveStage(int stage, int subS
     s->set_type(pto::logic::PET_FIGHT_PVE_TYPE_1);
     if (buffItemId > 0 && ItemManager::s_pItemManager.getItemNum(buffItemId) >= 1)
         msg.add_usebuffitems(static_cast<uint32_t>(buffItemId));
-    if (!data::LogicLink::send(msg)) {
+    if (!petfight::battleAsk().ask(
+            m_asker, {}, msg,
+            [this](const pto::logic::SPetFightPveBalance& b) {
+                if (CPetFightingIdle* hub = CPetFightingIdle::hubOf(this)) hub->processSPetFightPveBalance(b);
+            },
+            {.sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kTextRefused));
         return false;
     }

@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Asker.h"
 
 namespace config::petfight {
 struct MushroomGodPveStageConfig;
@@ -58,6 +59,8 @@ public:
     PetFightingSelectPlayer();
     ~PetFightingSelectPlayer() override;
     const char* getKind() const override { return kClassName; }
+    // Removed, it waits on nothing: a late answer is used up unseen.
+    void cleanup() override;
 
     bool initLayer(int stageId, int buffItemId);
     void initActiveStageData();
@@ -118,5 +121,6 @@ private:
     int64_t fightsDone = 0;
     int dailyMax = 0;
     data::LogicLink::Registration m_pvpInfo;
+    ui::common::Asker m_asker{"PetFightingSelectPlayer"};
     LogicEventSystem* m_events = nullptr;
 };

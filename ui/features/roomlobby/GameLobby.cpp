@@ -791,15 +791,15 @@ void GameLobby::onRoomsAnswered() {
     UpdateStyleFilterBtnStatus();
 }
 
+// A room's or a map's record changed: the tables redraw, and a search's loading mark stays for
+// the search's own answer.
 bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
     loadRoomList(true);
-    hideLoadingUI();
     return true;
 }
 
 bool GameLobby::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
     if (pages[PAGE_COLLECTION].tableView != nullptr) pages[PAGE_COLLECTION].tableView->reloadData();
-    hideLoadingUI();
     return true;
 }
 

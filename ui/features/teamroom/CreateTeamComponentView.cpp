@@ -19,6 +19,7 @@
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
+#include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamPanelCalls.h"
@@ -33,6 +34,15 @@ ui::neighbours::LobbyMatchCalls& lobbyCalls() { return Neighbour<ui::neighbours:
 ui::neighbours::TeamPanelCalls& panelCalls() { return Neighbour<ui::neighbours::TeamPanelCalls>::get(); }
 int64_t nowMs() { return CTimeMgr::Instance()->GetCurTime(); }
 bool sysGame() { return CTeamMgr::Instance()->checkInMainSceneSysGame(); }
+
+// The team room a press asks for; the server's group notice names nothing, so the oldest
+// request out takes it.
+using GroupAsk = ui::common::AskKind<pto::room2::SGroupInfo>;
+GroupAsk& groupAsk() {
+    static GroupAsk kind("the team panel's group", GroupAsk::FromMessage{},
+                         [](const pto::room2::SGroupInfo&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
 
 const config::fight::GameOpenConfig* mapRow(uint64_t mapId) {
     if (mapId > static_cast<uint64_t>(INT32_MAX)) return nullptr;
@@ -103,8 +113,6 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
                 return true;
             });
     }
-    groupInfoHandler = data::LogicLink::on<pto::room2::SGroupInfo>(
-        [this](const pto::room2::SGroupInfo& m) { processSGroupInfo(m); });
     switchMapHandler = data::LogicLink::on<pto::room2::SSwitchMap>(
         [this](const pto::room2::SSwitchMap& m) { processSSwitchMap(m); });
 }
@@ -117,7 +125,6 @@ CreateTeamComponentView::~CreateTeamComponentView() {
               e->HeroWindowClosed, e->VIPInfoChange, &e->RoleLevelInfoUpdate})
             if (set != nullptr) set->UnRegisterCallback(this);
     }
-    data::LogicLink::off(groupInfoHandler);
     data::LogicLink::off(switchMapHandler);
 }
 
@@ -347,6 +354,9 @@ void CreateTeamComponentView::processSGroupInfo(const pto::room2::SGroupInfo&) {
 }
 
 void CreateTeamComponentView::processSSwitchMap(const pto::room2::SSwitchMap& m) {
+    // The window that asked for the switch closes through its ask, whether or not this panel
+    // takes the new mode.
+    CreateTeamSwitchGameMode::mapSwitched(m);
     if (!sysGame() || (m.has_result() && !m.result())) return;
     const auto* row = mapRow(m.mapid());
     if (row == nullptr) return;
@@ -355,7 +365,6 @@ void CreateTeamComponentView::processSSwitchMap(const pto::room2::SSwitchMap& m)
     team->m_mapType = row->MapType;
     team->m_mapId = row->Id;
     setGameModeInfo();
-    if (engine::Node* scene = lobby()) scene->removeChildByName("CreateTeamSwitchGameMode", true);
 }
 
 // --- open group and pending action
@@ -372,7 +381,10 @@ void CreateTeamComponentView::checkOpenGroupUp() {
         pendingAction = 0;
         return;
     }
-    if (!lobbyCalls().createGroupTeam(it->second->GameOpen->Id, std::string())) {
+    const int mapId = it->second->GameOpen->Id;
+    if (!groupAsk().ask(m_asker, {}, [mapId] { return lobbyCalls().createGroupTeam(mapId, std::string()); },
+                        [this](const pto::room2::SGroupInfo& m) { processSGroupInfo(m); },
+                        {.keepEarlier = true, .sayRefused = false})) {
         matchflow::tipText(matchflow::kTextNotSent);
         pendingAction = 0;
     }

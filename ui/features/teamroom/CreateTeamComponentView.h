@@ -236,7 +236,6 @@ private:
     bool firstEnhanceRebuild = true;
     bool newSelectHeroFlag = false;
 
-    data::LogicLink::Registration groupInfoHandler;
     data::LogicLink::Registration switchMapHandler;
     // Its requests, and their waits, end with the room.
     ui::common::Asker m_asker{"CreateTeamComponentView"};

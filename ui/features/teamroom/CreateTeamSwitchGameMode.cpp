@@ -1,5 +1,6 @@
 #include "ui/features/teamroom/CreateTeamSwitchGameMode.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "config/activity/ActivityRecords.h"
@@ -12,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/teamroom/CreateTeam.h"
@@ -22,6 +24,12 @@
 #include "util/TextNumber.h"
 
 namespace {
+
+// A switch of the group's mode; its answer names the map asked for.
+ui::common::AskKind<pto::room2::SSwitchMap>& switchAsk() {
+    static ui::common::AskKind<pto::room2::SSwitchMap> kind("the group's mode switch");
+    return kind;
+}
 
 ui::neighbours::TeamRoomCalls& roomCalls() { return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get(); }
 int starCardsOwned() { return ItemManager::s_pItemManager.getItemNum(CreateTeamSwitchGameMode::kStarCardItem); }
@@ -158,7 +166,23 @@ bool CreateTeamSwitchGameMode::canSwitchGame(int mapId) {
 bool CreateTeamSwitchGameMode::sendSwitchAgreemant(int mapId) {
     pto::room2::CSwitchMap m;
     m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint64_t>(static_cast<int64_t>(mapId)));
-    return matchflow::sendOrTip(m);
+    // A refused switch leaves the window open for another choice.
+    return switchAsk().ask(
+        m_asker, mapId, [&m] { return matchflow::sendOrTip(m); },
+        [this](const pto::room2::SSwitchMap& a) {
+            if (!a.has_result() || a.result()) removeFromParentAndCleanup(true);
+        },
+        {.sayRefused = false});
+}
+
+void CreateTeamSwitchGameMode::cleanup() {
+    m_asker.end();
+    engine::Layer::cleanup();
+}
+
+void CreateTeamSwitchGameMode::mapSwitched(const pto::room2::SSwitchMap& answer) {
+    if (answer.mapid() > static_cast<uint64_t>(INT64_MAX)) return;
+    switchAsk().answer(ui::common::Answers::of(static_cast<int64_t>(answer.mapid())), answer);
 }
 
 void CreateTeamSwitchGameMode::onClickSelectGameInfoButton(engine::Ref* sender, TouchType type) {

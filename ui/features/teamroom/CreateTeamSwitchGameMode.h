@@ -3,13 +3,19 @@
 // The lobby's window for choosing another official mode for the group: four mode buttons
 // with their rules, the requirement check before the switch request, the star-protection
 // card switch with the cards owned, and the daily key counter of the first jewel box (a
-// countdown to the refresh while the keys are full). The server's answer goes to the panel.
+// countdown to the refresh while the keys are full). The server's answer goes to the panel,
+// which hands it on here: the window that asked for the switch closes when it is taken.
 
 #include <map>
 
 #include "engine/Node.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Asker.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
+
+namespace pto::room2 {
+class SSwitchMap;
+}
 
 namespace config::activity {
 struct ActivityGameOpenConfig;
@@ -34,6 +40,8 @@ public:
     ~CreateTeamSwitchGameMode() override;
 
     void update(float dt) override;
+    // Removed, it waits on nothing: a late answer is used up unseen.
+    void cleanup() override;
 
     bool initLayer();
     void initUI();
@@ -47,6 +55,8 @@ public:
     bool canSwitchGame(int mapId);
     // Sends CSwitchMap for the map; false (with the not-sent tip) when refused.
     bool sendSwitchAgreemant(int mapId);
+    // The server's answer to a switch, as the team panel receives it.
+    static void mapSwitched(const pto::room2::SSwitchMap& answer);
     bool onChangeSelectSaveCardState(const LogicEventArgs& args);
     bool onSaveStarCardCountChanges(const LogicEventArgs& args);
 
@@ -58,4 +68,5 @@ public:
 private:
     engine::Node* uiRoot = nullptr;
     std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
+    ui::common::Asker m_asker{kClassName};
 };

@@ -66,7 +66,15 @@ int CreateTeam_PUBG::itemOf(int index) const {
 bool CreateTeam_PUBG::init() {
     if (!CreateTeamBase::init()) return false;
     if (auto* e = events()) {
-        e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
+        // A request to open the room's shop, not the store's answer: a store page's shop
+        // arriving opens nothing here.
+        e->ShopOpenRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
+        // The chicken shop's goods came, for whichever page asked: the strip shows them.
+        e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            const auto* shop = dynamic_cast<const ShopOpenArgs*>(&a);
+            if (shop != nullptr && shop->value == kShopKind) initChickenInfo();
+            return true;
+        });
         e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return onReachOnlineReminderTime(a); });
         e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSSetBetItem(a); });
         // The reward lines add the month card's share.
@@ -80,6 +88,7 @@ bool CreateTeam_PUBG::init() {
 
 void CreateTeam_PUBG::deinit() {
     if (auto* e = events()) {
+        e->ShopOpenRequest.UnRegisterCallback(this);
         e->StoreOpen.UnRegisterCallback(this);
         e->OnlineReminder.UnRegisterCallback(this);
         e->SetBetItem.UnRegisterCallback(this);
@@ -241,7 +250,6 @@ bool CreateTeam_PUBG::onShopOpen(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const ShopOpenArgs*>(&args);
     if (a == nullptr || a->value != kShopKind) return true;
     engine::Node* hud = getChildByName(kMarketName);
-    if (a->cleared && (hud == nullptr || !hud->isVisible())) return true;
     if (hud == nullptr) {
         hud = calls().createMarketHUD();
         if (hud == nullptr) return true;
