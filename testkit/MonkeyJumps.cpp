@@ -255,20 +255,23 @@ Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
         return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", ""};
     return {};
 }
-// The shown window of that node name in the running scene, the topmost one, a few levels down.
+
+// The shown window of that node name in the running scene, the one nearest the scene (the
+// topmost of a level): a window's own root is often named as the window, and taking it for the
+// window would pull the root out from under a window left in the tree.
 engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
     engine::Scene* scene = running();
     if (scene == nullptr || name.empty()) return nullptr;
-    engine::Node* found = nullptr;
-    std::vector<std::pair<engine::Node*, int>> todo{{scene, 0}};
-    while (!todo.empty()) {
-        auto [n, depth] = todo.back();
-        todo.pop_back();
-        if (n != scene && n->getName() == name && n->isVisible()) found = n;
-        if (depth < 5)
-            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) todo.push_back({*it, depth + 1});
+    std::vector<engine::Node*> level{scene};
+    for (int depth = 0; depth < 6 && !level.empty(); ++depth) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* n : level) {
+            if (n != scene && n->getName() == name && n->isVisible()) return n;
+            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
+        }
+        level = std::move(next);
     }
-    return found;
+    return nullptr;
 }
 
 void Monkey::Impl::noteBox(engine::Node* under) {
