@@ -44,6 +44,7 @@ MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swa
             r"push_front|set_\w+|mutable_\w+|add_\w+|clear_\w+|CopyFrom|MergeFrom|Swap|Clear|release|fill|"
             r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
 REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
+USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
 REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
 
 
@@ -139,9 +140,12 @@ class Model:
         self.handlers = []  # (key, store, message, Function)
         owners = {}
         for f in funcs:
+            # A registering function may name its class through a local alias (using Self = Store).
+            alias = dict(USING_ALIAS.findall(f.body))
             for m in REGISTER_METHOD.finditer(f.body):
-                owners.setdefault(m.group(2), set()).add(f.path)
-                self.handlers.append([f"{m.group(2)}::{m.group(3)}", m.group(2), m.group(1), m.group(3), None])
+                cls = alias.get(m.group(2), m.group(2)).split("::")[-1]
+                owners.setdefault(cls, set()).add(f.path)
+                self.handlers.append([f"{cls}::{m.group(3)}", cls, m.group(1), m.group(3), None])
             for m in REGISTER_LAMBDA.finditer(f.body):
                 if f.cls is None:
                     continue

@@ -95,6 +95,8 @@ class FixtureTree(unittest.TestCase):
     def test_cases(self):
         no_fire = STORE_CPP.replace("data::fireEvent(&LogicEventSystem::MedalChange);", "")
         deaf = WINDOW_CPP.replace("e->MedalChange.RegisterCallback", "e->OtherChange.RegisterCallback")
+        aliased = no_fire.replace("void MedalStore::init() {", "void MedalStore::init() {\n    using Self = MedalStore;").replace(
+            "&MedalStore::processSMedals)", "&Self::processSMedals)")
         cases = [
             # (what, changed files, list, the faults expected, each a pattern)
             ("a fired event heard by the window passes", {}, SEEN_LIST, []),
@@ -106,6 +108,9 @@ class FixtureTree(unittest.TestCase):
              [r"processSMedals writes m_medals, which MedalWindow draws, and fires MedalChange, which MedalWindow does not hear"]),
             ("the deaf window listed with its reason", {"ui/features/medal/MedalWindow.cpp": deaf},
              SEEN_LIST + "MedalStore::processSMedals -> MedalWindow: modal, drawn at open\n", []),
+            ("a handler registered through a local alias of its class",
+             {"data/medal/MedalStore.cpp": aliased}, SEEN_LIST,
+             [r"MedalStore::processSMedals writes m_medals and fires no event; drawn by MedalWindow"]),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
