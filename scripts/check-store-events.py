@@ -45,6 +45,8 @@ MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swa
             r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
 REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
 USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
+# A window's registration for an event: events->Set.RegisterCallback( or on(&events->Set, ...).
+REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&\s*\w+\s*->\s*(\w+)\s*,")
 REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
 
 
@@ -222,6 +224,7 @@ class Model:
         self.units = {}    # window class -> [bodies]
         self.methods_of = {}  # window class -> name -> [bodies]
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
+        self.parts = {}  # window class -> {data member: its type}
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -238,6 +241,7 @@ class Model:
                     for fn in inline:
                         self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
                 elif not answer_dir:
+                    self.parts.setdefault(name, {}).update(cpp_scan.member_types(body))
                     self.units.setdefault(name, []).extend(fn.body for fn in inline)
                     for fn in inline:
                         self.methods_of.setdefault(name, {}).setdefault(fn.name, []).append(fn.body)
@@ -337,6 +341,34 @@ class Model:
             out |= mentioned_events(b, self.events, False)
         return out
 
+    def heard_by_parts(self):
+        """part class -> the events its holders register on and hand to it: a window drawn in parts
+        (a class it holds as a member) registers for them, and its callback, or a method of its
+        own that the callback calls, calls the part."""
+        out = {}
+        for holder, members in self.parts.items():
+            parts = {m: t for m, t in members.items() if t in self.units and t != holder}
+            if not parts or holder not in self.units:
+                continue
+            methods = self.methods_of.get(holder, {})
+            for body in self.units[holder]:
+                for m in REGISTRATION.finditer(body):
+                    event = m.group(1) or m.group(2)
+                    end = cpp_scan.match_close(body, m.end() - 1, "(", ")")
+                    if event not in self.events or end < 0:
+                        continue
+                    reached, todo, seen = [], [body[m.end():end]], set()
+                    while todo and len(seen) < 8:  # the callback, then the holder's methods it calls
+                        text = todo.pop()
+                        reached.append(text)
+                        for call in set(re.findall(r"(?<![.\w>])(\w+)\s*\(", text)) - seen:
+                            seen.add(call)
+                            todo.extend(methods.get(call, []))
+                    for text in reached:
+                        for member in set(re.findall(r"\b(\w+)\s*(?:\.|->)\s*\w+\s*\(", text)) & parts.keys():
+                            out.setdefault(parts[member], set()).add(event)
+        return out
+
 
 def load_list(path):
     """handler -> {window or None: reason}; a line is `Store::handler [-> Window]: reason`."""
@@ -361,6 +393,8 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
     used = set()
     problems, rows = [], []
     hears = {u: model.hears(u) for u in model.units}
+    for part, heard in model.heard_by_parts().items():
+        hears[part] |= heard
     drawn = {}  # store -> window -> members it reads
     polled = {u: model.polled(u) for u in model.units}
     for key, store_name, message, method, fn in sorted(model.handlers, key=lambda h: h[0]):

@@ -196,6 +196,19 @@ def data_members(body):
     return names
 
 
+def member_types(body):
+    """data member -> the class it is of (the last name of its type), for members of a plain class
+    type, a pointer or a reference to one, declared at the top of a class body."""
+    out = {}
+    for stmt in top_level(body).split(";"):
+        s = re.sub(r"\b(?:public|private|protected)\s*:", " ", stmt).strip()
+        s = re.sub(r"^(?:mutable|const)\s+", "", s)
+        m = re.match(r"(?:\w+::)*(\w+)\s*[*&]?\s*(\w+)\s*(?:=.*)?$", s, re.S)
+        if m and m.group(1) not in ("return", "using", "typedef", "friend", "static"):
+            out[m.group(2)] = m.group(1)
+    return out
+
+
 def read(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()

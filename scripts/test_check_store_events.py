@@ -59,6 +59,26 @@ void fillMedalBadge(engine::Node* node) { nodes::showAt(node, "Badge", MedalStor
 """
 BADGE_CPP = """void MedalBadge::refresh() { storeview::fillMedalBadge(m_node); }
 """
+HOLDER_H = """class MedalPanel {
+public:
+    void draw();
+};
+class MedalWindow {
+    void show();
+    void redraw();
+    MedalPanel panel;
+};
+"""
+HOLDER_CPP = """void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        redraw();
+        return true;
+    });
+    panel.draw();
+}
+void MedalWindow::redraw() { panel.draw(); }
+void MedalPanel::draw() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+"""
 SEEN_LIST = "MedalStore::processSMedalSeen: no window draws it: the seen flag, read when the next list arrives\n"
 
 
@@ -111,6 +131,13 @@ class FixtureTree(unittest.TestCase):
             ("a handler registered through a local alias of its class",
              {"data/medal/MedalStore.cpp": aliased}, SEEN_LIST,
              [r"MedalStore::processSMedals writes m_medals and fires no event; drawn by MedalWindow"]),
+            ("a part of a window hears what its holder registers for and hands to it",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H, "ui/features/medal/MedalWindow.cpp": HOLDER_CPP},
+             SEEN_LIST, []),
+            ("a part whose holder hears another event",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H,
+              "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace("e->MedalChange.", "e->OtherChange.")},
+             SEEN_LIST, [r"processSMedals writes m_medals, which MedalPanel draws, and fires MedalChange, which MedalPanel does not hear"]),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
