@@ -102,6 +102,26 @@ def written(body, members):
     return out
 
 
+def read_members(body, names):
+    """The names among `names` a body reads: used anywhere but as the target of an assignment, an
+    increment or a mutating call of a statement that names them once (a write is no draw)."""
+    out = set()
+    used = names & set(cpp_scan.IDENT.findall(body))
+    if not used:
+        return out
+    stmts = re.split(r"[;{}]", body)
+    for x in used:
+        target = r"(?<![\w])%s(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*" % re.escape(x)
+        write = re.compile(target + r"\s*(?:[-+*/|&^%%]?=(?!=)|<<=|>>=|\+\+|--|(?:\.|->)\s*(?:%s)\s*\()" % MUTATORS
+                           + r"|(?:\+\+|--)\s*" + target)
+        for stmt in stmts:
+            n = len(re.findall(r"\b%s\b" % re.escape(x), stmt))
+            if n and not (n == 1 and write.search(stmt)):
+                out.add(x)
+                break
+    return out
+
+
 class Store:
     def __init__(self, name):
         self.name = name
@@ -215,7 +235,7 @@ class Model:
             return self._accessor_memo[key]
         reads = set()
         for b in self.closure(store, [f.body for f in store.methods.get(name, [])]):
-            reads |= store.members & set(cpp_scan.IDENT.findall(b))
+            reads |= read_members(b, store.members)
         self._accessor_memo[key] = reads
         return reads
 
@@ -302,6 +322,8 @@ class Model:
                     if name in store.methods or name in store.members:
                         if name.startswith("process") or name.startswith("~"):
                             continue
+                        if name in store.members and not read_members(body, {name}):
+                            continue  # the window only writes it
                         reads |= self.accessor_reads(store, name)
             if depth >= 2:
                 continue
