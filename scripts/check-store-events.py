@@ -129,6 +129,22 @@ class Store:
         self.methods = {}  # name -> [Function]
         self.files = set()
         self.helpers = {}  # free functions of the store's files: name -> [Function]
+        self.declared = []  # the class bodies, nested blocks blanked
+
+    def gives_nothing(self, name):
+        """The method returns nothing and fills no parameter: its caller gets none of what it reads.
+        A parameter that may carry data out (a non-const reference or pointer, a callable) says no."""
+        found = False
+        for flat in self.declared:
+            for m in re.finditer(r"(?:^|[;:}\s])(?:virtual\s+|static\s+|inline\s+)*([\w:<>]+)\s+%s\s*\(([^()]*)\)"
+                                 % re.escape(name), flat):
+                if m.group(1) != "void":
+                    return False
+                for param in filter(None, (p.strip() for p in m.group(2).split(","))):
+                    if re.search(r"[&*]", param) and not param.startswith("const ") or re.search(r"function|<", param):
+                        return False
+                found = True
+        return found
 
 
 class Model:
@@ -186,6 +202,7 @@ class Model:
             for rel, body in classes.get(name, []):
                 s.files.add(rel)
                 s.members |= cpp_scan.data_members(body)
+                s.declared.append(cpp_scan.top_level(body))
                 for fn in cpp_scan.functions(body, rel, inside_class=name):
                     s.methods.setdefault(fn.name, []).append(fn)
             for f in funcs:
@@ -230,6 +247,8 @@ class Model:
         """Members a store's method reads (its body and the methods it calls) or the member itself."""
         if name in store.members:
             return {name}
+        if store.gives_nothing(name):
+            return set()
         key = (store.name, name)
         if key in self._accessor_memo:
             return self._accessor_memo[key]

@@ -23,6 +23,7 @@ public:
     void processSMedals(const pto::SMedals& message);
     void processSMedalSeen(const pto::SMedalSeen& message);
     int medalCount() const { return static_cast<int>(m_medals.size()); }
+    void askAgain(int page) { if (m_medals.empty()) send(page); }
     bool seen = false;
 private:
     void fireChange();
@@ -144,6 +145,10 @@ class FixtureTree(unittest.TestCase):
             ("a window that reads it as well draws it",
              {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP + "void MedalWindow::markSeen() { m_seen = MedalStore::s_instance.seen; }\n"},
              SEEN_LIST, [r"processSMedalSeen is listed as `no window draws it`, but MedalWindow reads seen"]),
+            ("a store method that returns nothing gives its caller nothing to draw",
+             {"data/medal/MedalStore.cpp": no_fire,
+              "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() { MedalStore::s_instance.askAgain(1); }\n"},
+             SEEN_LIST, [r"MedalStore::processSMedals writes m_medals and fires no event: fire one"]),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
