@@ -301,8 +301,12 @@ class Model:
                 for fn in free:  # a file of free fillers: what it reads, its callers read
                     self.aliases.setdefault(fn.name, []).append((set(), fn.body, rel))
             else:
+                # A helper of a file that holds several classes' methods belongs to the classes
+                # that call it (directly or through another helper); one none of them calls, to all.
+                uses = {o: self._free_calls(self.units[o], free) for o in owners}
+                called = set().union(*uses.values())
                 for o in owners:
-                    self.units[o].extend(fn.body for fn in free)
+                    self.units[o].extend(fn.body for fn in free if fn.name in uses[o] or fn.name not in called)
         self.units = {k: v for k, v in self.units.items() if v}
         # A filler or answer whose name many classes define too (create, initLayer, ...) cannot be
         # told from them by name: it ties no window to a store.
@@ -319,6 +323,27 @@ class Model:
         self._info_memo = {}
         self._names_memo = {}
         self._accessor_memo = {}
+
+    @staticmethod
+    def _free_calls(bodies, free):
+        """The names of the free functions of `free` that `bodies` call, and those they call in turn."""
+        names = {fn.name for fn in free}
+
+        def calls(text):
+            return set(re.findall(r"(?<![.\w>])(\w+)\s*\(", text)) & names
+
+        reached = set()
+        for b in bodies:
+            reached |= calls(b)
+        todo = list(reached)
+        while todo:
+            name = todo.pop()
+            for fn in free:
+                if fn.name == name:
+                    for c in calls(fn.body) - reached:
+                        reached.add(c)
+                        todo.append(c)
+        return reached
 
     def _info(self, bodies):
         """(names used, names used as members, names called) of some bodies, kept per body list."""

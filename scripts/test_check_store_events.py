@@ -149,6 +149,12 @@ class FixtureTree(unittest.TestCase):
              {"data/medal/MedalStore.cpp": no_fire,
               "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() { MedalStore::s_instance.askAgain(1); }\n"},
              SEEN_LIST, [r"MedalStore::processSMedals writes m_medals and fires no event: fire one"]),
+            ("a helper of a file shared by two classes belongs to the one that calls it",
+             {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP.replace(
+                 "MedalStore::s_instance.medalCount()", "shown()").replace(
+                 "void MedalWindow::show()", "int shown() { return MedalStore::s_instance.medalCount(); }\nvoid MedalWindow::show()")
+              + "void MedalOpener::open() { addChild(MedalWindow::create()); }\n"},
+             SEEN_LIST, []),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
