@@ -264,6 +264,7 @@ class Model:
         self.methods_of = {}  # window class -> name -> [bodies]
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
         self.parts = {}  # window class -> {data member: its type}
+        self.bases = {}  # window class -> the names of its base classes
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -281,6 +282,8 @@ class Model:
                         self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
                 elif not answer_dir:
                     self.parts.setdefault(name, {}).update(cpp_scan.member_types(body))
+                    self.bases.setdefault(name, set()).update(
+                        re.findall(r"(?:public|protected|private)?\s*(?:\w+::)*(\w+)\s*(?:<[^>]*>)?\s*(?:,|$)", bases))
                     self.units.setdefault(name, []).extend(fn.body for fn in inline)
                     for fn in inline:
                         self.methods_of.setdefault(name, {}).setdefault(fn.name, []).append(fn.body)
@@ -407,6 +410,17 @@ class Model:
             out |= mentioned_events(b, self.events, False)
         return out
 
+    def ancestors(self, unit):
+        """The window classes `unit` derives from, however far up."""
+        seen, todo = set(), list(self.bases.get(unit, ()))
+        while todo:
+            b = todo.pop()
+            if b in seen or b == unit:
+                continue
+            seen.add(b)
+            todo.extend(self.bases.get(b, ()))
+        return seen
+
     def heard_by_parts(self):
         """part class -> the events its holders register on and hand to it: a window drawn in parts
         (a class it holds as a member) registers for them, and its callback, or a method of its
@@ -459,6 +473,8 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
     used = set()
     problems, rows = [], []
     hears = {u: model.hears(u) for u in model.units}
+    # A window registers what its base classes register (their callbacks call its overrides).
+    hears = {u: set().union(heard, *(hears[b] for b in model.ancestors(u) if b in hears)) for u, heard in hears.items()}
     for part, heard in model.heard_by_parts().items():
         hears[part] |= heard
     drawn = {}  # store -> window -> members it reads

@@ -155,6 +155,14 @@ class FixtureTree(unittest.TestCase):
                  "void MedalWindow::show()", "int shown() { return MedalStore::s_instance.medalCount(); }\nvoid MedalWindow::show()")
               + "void MedalOpener::open() { addChild(MedalWindow::create()); }\n"},
              SEEN_LIST, []),
+            ("a window hears what its base class registers for",
+             {"ui/features/medal/MedalWindow.h": "class MedalBase : public engine::Layer {\n    void init();\n    virtual void redraw() {}\n};\n"
+                                                 "class MedalWindow : public MedalBase {\n    void redraw() override;\n};\n",
+              "ui/features/medal/MedalWindow.cpp": "void MedalBase::init() {\n    if (LogicEventSystem* e = events()) "
+                                                   "e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) { redraw(); return true; });\n}\n"
+                                                   "void MedalWindow::redraw() { nodes::setTextAt(m_root, \"Count\", "
+                                                   "std::to_string(MedalStore::s_instance.medalCount())); }\n"},
+             SEEN_LIST, []),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
