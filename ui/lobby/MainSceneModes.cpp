@@ -188,11 +188,8 @@ bool MainScene::askLiveList(int waitText) {
 }
 
 bool MainScene::onUpdateObList(const LogicEventArgs&) {
-    // A logout's clear empties an open list; it answers no request and opens none.
-    if (!SpectatorInfoManager::s_Instance.hasList()) {
-        if (engine::Node* open = getChildByName("SpectatorHUD")) modes().updateMatchOBList(open);
-        return true;
-    }
+    // A logout's clear answers no request and opens none; an open list redraws on the event itself.
+    if (!SpectatorInfoManager::s_Instance.hasList()) return true;
     engine::Node* open = getChildByName("SpectatorHUD");
     // An open list draws what it asked for itself; the lobby opens one only on its own answer.
     bool asked = false;
@@ -200,10 +197,7 @@ bool MainScene::onUpdateObList(const LogicEventArgs&) {
         asked = m_liveAsked.takeNewest();
         if (!m_liveAsked.out()) m_liveWait.end();
     }
-    if (open != nullptr) {
-        modes().updateMatchOBList(open);
-        return true;
-    }
+    if (open != nullptr) return true;
     if (!asked) {
         engine::log("MainScene: a live list came that the lobby is not waiting for; no list opens");
         return true;

@@ -220,15 +220,11 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
                                   [](engine::Node* w) { return features().showGuildCreate(w); });
             break;
         case 2:
+            // An open guild window redraws on the store's event itself.
             removeChildByName("GuildCreateHUD", true);
-            if (engine::Node* hud = getChildByName("GuildMainHUD"))
-                features().updateGuildMain(hud);
-            else
+            if (getChildByName("GuildMainHUD") == nullptr)
                 lobby::openWindow(this, "GuildMainHUD", "GuildMainHUD", 100,
                                   [](engine::Node* w) { return features().showGuildMain(w); });
-            break;
-        case 3:
-            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
             break;
         case -1:
             removeChildByName("GuildCreateHUD", true);
@@ -236,7 +232,6 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
             break;
         case -2:  // the store was cleared at a logout
             if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
-            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
             break;
         default:
             break;

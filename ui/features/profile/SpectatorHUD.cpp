@@ -15,6 +15,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Sprite.h"
+#include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -78,6 +79,10 @@ void refusedLiveSend(const char* what) {
 }  // namespace
 
 SpectatorHUD* SpectatorHUD::create() { return engine::createObject<SpectatorHUD>(); }
+
+SpectatorHUD::~SpectatorHUD() {
+    if (LogicEventSystem* e = events()) e->ObListUpdate.UnRegisterCallback(this);
+}
 
 int64_t SpectatorHUD::elapsedSeconds(int64_t nowMs, uint64_t startMs) {
     // A start past the signed range is in the future of any clock.
@@ -143,6 +148,12 @@ void SpectatorHUD::show() {
         nodes::disableTouch(m_cellTemplate);
         nodes::disableTouch(child(m_cellTemplate, "Player_1"));
         ui::common::addBackKeyListener(this, [this] { playOut(); });
+        if (LogicEventSystem* e = events()) {
+            e->ObListUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateMatchOBList();
+                return true;
+            });
+        }
     }
     m_root->setVisible(true);
     if (m_timeline != nullptr) m_timeline->play("all_in", false);
