@@ -380,10 +380,8 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
         PopBoxesManager::Instance()->hideLinkingBox();
         const int page = pageOfKind(kGoldHouseKind);
         if (!sv_validPage(page)) return true;
-        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) {
-            content->freshTableView(false);
-            return true;
-        }
+        // A built page redraws on the market store's gold house event itself.
+        if (pageContent(page) != nullptr) return true;
         StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);
         content->initLayer(m_subTab, m_targetId);
         addContent(page, content);
@@ -425,14 +423,10 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
     return true;
 }
 
-// A logout emptied the market: the pages built so far draw the empty lists, none is built.
+// A logout emptied the market: the pages built so far draw the empty lists, none is built (the
+// gold house page redraws on its own event).
 void CStoreView::redrawClearedShop(int type) {
-    if (type == 2) {
-        const int page = pageOfKind(kGoldHouseKind);
-        if (!sv_validPage(page)) return;
-        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) content->freshTableView(false);
-        return;
-    }
+    if (type == 2) return;
     engine::Node* node = pageNode(pageOfKind(kFragmentKind));
     if (node == nullptr) return;
     if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(type == 1 ? kChickenShop : kPrivateShop)))
