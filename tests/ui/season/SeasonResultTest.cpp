@@ -5,6 +5,7 @@
 #include "config/fight/FightLevelRecords.h"
 #include "engine/media/Skeleton.h"
 #include "tests/ui/season/SeasonFixture.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SeasonResult.h"
 #include "ui/neighbours/BattleResultCalls.h"
 
