@@ -45,8 +45,8 @@ MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swa
             r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
 REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
 USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
-# A window's registration for an event: events->Set.RegisterCallback( or on(&events->Set, ...).
-REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&\s*\w+\s*->\s*(\w+)\s*,")
+# A window's registration for an event: events->Set.RegisterCallback( or on([&]events->Set, ...).
+REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&?\s*\w+\s*->\s*(\w+)\s*,")
 REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
 
 
@@ -434,14 +434,16 @@ class Model:
             for body in self.units[holder]:
                 for m in REGISTRATION.finditer(body):
                     event = m.group(1) or m.group(2)
-                    end = cpp_scan.match_close(body, m.end() - 1, "(", ")")
+                    opening = m.end() - 1 if m.group(1) else body.index("(", m.start())
+                    end = cpp_scan.match_close(body, opening, "(", ")")
                     if event not in self.events or end < 0:
                         continue
-                    reached, todo, seen = [], [body[m.end():end]], set()
+                    reached, todo, seen = [], [body[opening + 1:end]], set()
                     while todo and len(seen) < 8:  # the callback, then the holder's methods it calls
                         text = todo.pop()
                         reached.append(text)
-                        for call in set(re.findall(r"(?<![.\w>])(\w+)\s*\(", text)) - seen:
+                        calls = re.findall(r"(?<![.\w>])(\w+)\s*\(|&\s*\w+::(\w+)", text)
+                        for call in {a or b for a, b in calls} - seen:
                             seen.add(call)
                             todo.extend(methods.get(call, []))
                     for text in reached:

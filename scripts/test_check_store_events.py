@@ -135,6 +135,14 @@ class FixtureTree(unittest.TestCase):
             ("a part of a window hears what its holder registers for and hands to it",
              {"ui/features/medal/MedalWindow.h": HOLDER_H, "ui/features/medal/MedalWindow.cpp": HOLDER_CPP},
              SEEN_LIST, []),
+            ("a part drawn by the holder's method an on(...) registration names",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H,
+              "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace(
+                  """if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        redraw();
+        return true;
+    });""", "if (LogicEventSystem* e = events()) on(e->MedalChange, &MedalWindow::redraw);")},
+             SEEN_LIST, []),
             ("a part whose holder hears another event",
              {"ui/features/medal/MedalWindow.h": HOLDER_H,
               "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace("e->MedalChange.", "e->OtherChange.")},
