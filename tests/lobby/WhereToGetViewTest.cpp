@@ -320,6 +320,29 @@ TEST_F(WhereToGetTest, AStageAheadOfTheProgressAsksFirst) {
     EXPECT_FALSE(isOpen());
 }
 
+// The pet fight's progress moved, or the tasks sent anew, while the view is up: its ways are
+// worked out again and drawn, the stage list still on its group.
+TEST_F(WhereToGetTest, TheWaysAreWorkedOutAgainOnTheStoresEvents) {
+    way(131, 13, "3", "2");
+    item(kWtgItem, 2, {{131, true}});
+    for (LogicEventSet LogicEventSystem::*set : {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::TaskInfoUpdate}) {
+        progress.reached[2] = {2, 9};
+        WtgView* v = open(kWtgItem);
+        v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+        ASSERT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Ahead});
+        progress.reached[2] = {4, 0};
+        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs());
+        EXPECT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Go});
+        EXPECT_FALSE(v->mainListShown());
+        ASSERT_NE(row(v, 0, false), nullptr);
+        EXPECT_EQ(textAt(row(v, 0, false), "Cell_1/Tips"), "way 131 Normal 3");
+        go(v, 0, false);
+        EXPECT_FALSE(confirmShown()) << "a stage no longer ahead asks nothing";
+        EXPECT_FALSE(isOpen());
+        hub.opened.clear();
+    }
+}
+
 TEST_F(WhereToGetTest, AConfirmationOutlivingItsViewOpensNothing) {
     progress.reached[2] = {2, 9};
     way(131, 13, "3", "2");

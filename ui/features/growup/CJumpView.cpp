@@ -138,13 +138,28 @@ CJumpView* CJumpView::create() { return engine::createObject<CJumpView>(); }
 
 CJumpView::CJumpView() : m_handle(std::make_shared<CJumpView*>(this)) {
     staticIsImproveView = false;
-    if (LogicEventSystem* e = events())
+    if (LogicEventSystem* e = events()) {
         e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
+        // What a way's state is worked out from: the tasks' prizes, the pet fight's progress and
+        // the PvE levels passed.
+        auto redraw = [this](const LogicEventArgs&) {
+            redrawWays();
+            return true;
+        };
+        e->TaskInfoUpdate.RegisterCallback(this, redraw);
+        e->PVEArrayedChange.RegisterCallback(this, redraw);
+        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->RegisterCallback(this, redraw);
+    }
 }
 
 CJumpView::~CJumpView() {
     *m_handle = nullptr;
-    if (LogicEventSystem* e = events()) e->OpenAchievement.UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) {
+        e->OpenAchievement.UnRegisterCallback(this);
+        e->TaskInfoUpdate.UnRegisterCallback(this);
+        e->PVEArrayedChange.UnRegisterCallback(this);
+        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->UnRegisterCallback(this);
+    }
 }
 
 bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
@@ -428,6 +443,26 @@ void CJumpView::refreshInfo() {
 void CJumpView::refreshUI() {
     refreshInfo();
     if (m_mainTable != nullptr) m_mainTable->reloadData();
+}
+
+void CJumpView::redrawWays() {
+    if (m_layout == nullptr) return;
+    const bool grouped = m_selectedGroup >= 0 && static_cast<size_t>(m_selectedGroup) < m_groups.size();
+    const ItemJumpType kind = grouped ? std::get<0>(m_groups[static_cast<size_t>(m_selectedGroup)]) : ItemJumpType{};
+    m_taskCache.clear();
+    staticIsImproveView = false;
+    synItems();
+    // The groups may come in another order: the stage list follows its group.
+    if (grouped) {
+        m_selectedGroup = -1;
+        for (size_t i = 0; i < m_groups.size(); ++i) {
+            if (std::get<0>(m_groups[i]) != kind) continue;
+            m_selectedGroup = static_cast<int>(i);
+            break;
+        }
+    }
+    refreshUI();
+    if (m_stageTable != nullptr) m_stageTable->reloadData();
 }
 
 void CJumpView::switchOpenTabview(int which) {

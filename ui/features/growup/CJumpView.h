@@ -78,6 +78,8 @@ public:
 
     void refreshInfo();
     void refreshUI();
+    // The ways worked out again from the stores and drawn, the stage list kept on its group.
+    void redrawWays();
     void switchOpenTabview(int which);
     void setCell(engine::Node* node, const JumpCellData& cell, JumpItemUIType state, int index);
     void setCell(engine::Node* node, const Group& group, int index);

@@ -115,6 +115,8 @@ void CPetFightingIdle::subscribe() {
     bind(e.PetFightingGuideTeam, &CPetFightingIdle::onPVEGuideStepForCreate);
     bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
     bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskUpdate);
+    // The level rewards' button shows the tasks' states, which a battle's progress moves.
+    bind(e.TaskInfoUpdate, &CPetFightingIdle::onPVETaskUpdate);
     bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
     bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
     bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
@@ -136,7 +138,7 @@ void CPetFightingIdle::unsubscribe() {
     for (LogicEventSet* set :
          {&e->PetFightHurdlesUpdate, &e->PVEArrayedChange, &e->PVEConfirmStay, &e->PetFightingMapCellClick,
           &e->PVEBuffIndex, &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
-          &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
+          &e->PetFightingTaskClosed, &e->TaskInfoUpdate, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
           &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange, &e->EnhanceInfoUpdate, &e->LogicNetClosed})
         set->UnRegisterCallback(this);
     if (m_subscribedAd && e->PetFightingAdResult != nullptr) e->PetFightingAdResult->UnRegisterCallback(this);
