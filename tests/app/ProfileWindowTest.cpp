@@ -758,6 +758,28 @@ TEST_F(ProfileWindow, PhotoSlotsFollowStatusFeatureAndUnlockLevels) {
     EXPECT_TRUE(shownAt(cell(0), "ShowPhoto"));
 }
 
+// The feature's switch sent on its own (without the avatar info) while the window is up: the
+// slots follow it, as they follow the switch an info brings.
+TEST_F(ProfileWindow, TheSwitchSentAloneRedrawsThePhotoSlots) {
+    enterConnected();
+    pto::logic::SCustomHeadIconInfo info;
+    info.set_isopen(true);
+    info.set_guid("U1");
+    info.add_headicons()->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(1));
+    CustomHeadIconManager::s_Instance.processSCustomHeadIconInfo(info);
+    ASSERT_NE(openOwn(), nullptr);
+    engine::Node* slot = at(page0(), "Photo/Cell_1");
+    ASSERT_TRUE(shownAt(slot, "Unlocked"));
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        pto::logic::SUpdateCustomHeadIconUrl m;
+        m.set_isopen(open);
+        CustomHeadIconManager::s_Instance.processSUpdateCustomHeadIconUrl(m);
+        EXPECT_EQ(shownAt(slot, "Unlocked"), open);
+        EXPECT_FALSE(shownAt(slot, "Locked"));
+    }
+}
+
 TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
     enterConnected();
     struct Case {
