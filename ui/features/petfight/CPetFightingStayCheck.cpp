@@ -52,6 +52,13 @@ CPetFightingStayCheck::CPetFightingStayCheck() {
             this, [this](const LogicEventArgs& a) { return onSweepCountChanged(a); });
         m_events->SweepRequest.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
+        // The activity's loot and the island's bonuses the stage shows.
+        for (LogicEventSet* set : {&m_events->PVEArrayedChange, &m_events->PetWeaponData}) {
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                if (rootNode != nullptr) initUI();
+                return true;
+            });
+        }
     }
     m_sweepReply = data::LogicLink::on<pto::logic::SPetFightPveSweep>(
         this, &CPetFightingStayCheck::processSPetFightPveSweep);
@@ -64,6 +71,8 @@ CPetFightingStayCheck::~CPetFightingStayCheck() {
     if (e == nullptr || e != m_events) return;
     e->SweepCountChange.UnRegisterCallback(this);
     e->SweepRequest.UnRegisterCallback(this);
+    e->PVEArrayedChange.UnRegisterCallback(this);
+    e->PetWeaponData.UnRegisterCallback(this);
 }
 
 const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {
