@@ -489,9 +489,8 @@ bool WorldMapView::onGetEquipBoxData(const LogicEventArgs& args) {
         MallView* mall = MallView::create();
         mall->initLayer();
         addChild(mall, 0, MallView::kClassName);
-    } else if (auto* mall = dynamic_cast<MallView*>(getChildByName(MallView::kClassName))) {
-        mall->updateSysPlan(1.0f);
     }
+    // An open mall redraws on the event itself.
     return true;
 }
 
