@@ -265,6 +265,7 @@ class Model:
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
         self.parts = {}  # window class -> {data member: its type}
         self.bases = {}  # window class -> the names of its base classes
+        self.own_names = {}  # window class -> the functions it defines: its methods, its files' helpers
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -309,8 +310,12 @@ class Model:
                 uses = {o: self._free_calls(self.units[o], free) for o in owners}
                 called = set().union(*uses.values())
                 for o in owners:
-                    self.units[o].extend(fn.body for fn in free if fn.name in uses[o] or fn.name not in called)
+                    mine = [fn for fn in free if fn.name in uses[o] or fn.name not in called]
+                    self.units[o].extend(fn.body for fn in mine)
+                    self.own_names.setdefault(o, set()).update(fn.name for fn in mine)
         self.units = {k: v for k, v in self.units.items() if v}
+        for unit, methods in self.methods_of.items():
+            self.own_names.setdefault(unit, set()).update(methods)
         # A filler or answer whose name many classes define too (create, initLayer, ...) cannot be
         # told from them by name: it ties no window to a store.
         defined, inline = {}, inlines
@@ -357,9 +362,10 @@ class Model:
                                     set(re.findall(r"(\w+)\s*\(", text)) - GENERIC)
         return self._info_memo[key]
 
-    def reads_of(self, bodies, store, depth=0, rel=None):
+    def reads_of(self, bodies, store, depth=0, rel=None, own=frozenset()):
         """Members of `store` some bodies read, directly or through fillers and answers: in each
-        body, the store's members and methods it uses where it names the store."""
+        body, the store's members and methods it uses where it names the store. `own` are the
+        names the window defines itself: its plain calls of them are its own, not a filler's."""
         reads = set()
         for body in bodies:
             names, accessed, called = self._info([body])
@@ -375,6 +381,8 @@ class Model:
             if depth >= 2:
                 continue
             for name in called & self.aliases.keys():
+                if name in own and not re.search(r"(?:\.|->|::)\s*%s\s*\(" % re.escape(name), body):
+                    continue
                 for need, alias, alias_rel in self.aliases[name]:
                     # An answer is told from others by its interface, which the caller names; a
                     # filler by its name, unless many classes define it too.
@@ -488,7 +496,8 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
         if writes:
             if store_name not in drawn:
                 # What a window reads in its frame update it draws anew every frame.
-                drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store)
+                drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store,
+                                                       own=model.own_names.get(u, frozenset()))
                                      for u, b in model.units.items()}
             for unit, reads in drawn[store_name].items():
                 r = reads & writes

@@ -177,6 +177,12 @@ class FixtureTree(unittest.TestCase):
               "ui/features/medal/MedalBadge.cpp": BADGE_CPP,
               "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() {}\n"},
              SEEN_LIST, [r"processSMedals .* drawn by MedalBadge"]),
+            ("a window's own function of a filler's name is its own",
+             {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
+              "ui/features/medal/MedalBadge.cpp": "void fillMedalBadge(engine::Node* node) { nodes::show(node, true); }\n"
+                                                  + BADGE_CPP.replace("storeview::fillMedalBadge", "fillMedalBadge"),
+              "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() {}\n"},
+             SEEN_LIST, [r"MedalStore::processSMedals writes m_medals and fires no event: fire one"]),
             ("`no window draws it` is checked against the windows found",
              {"data/medal/MedalStore.cpp": no_fire},
              SEEN_LIST + "MedalStore::processSMedals: no window draws it: wrong\n",
