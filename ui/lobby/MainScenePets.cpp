@@ -204,9 +204,8 @@ void MainScene::onClickBtnPetEgg(engine::Ref*) {
 
 bool MainScene::onOpenPetLottery(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
-    if (engine::Node* machine = getChildByName("PetEggView")) {
-        pets().updatePetEggData(machine);
-    } else if (a != nullptr && a->value > 0) {
+    // An open machine redraws on the event itself.
+    if (getChildByName("PetEggView") == nullptr && a != nullptr && a->value > 0) {
         lobby::openWindow(this, "PetEggView", "PetEggView", kPetEggZ, nullptr);
     }
     show(widget("Root/BtnBar_2/Btn_PetEgg/Point"), pets().eggFreeChance());

@@ -53,7 +53,7 @@ CPetFightingStayCheck::CPetFightingStayCheck() {
         m_events->SweepRequest.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
         // The activity's loot and the island's bonuses the stage shows.
-        for (LogicEventSet* set : {&m_events->PVEArrayedChange, &m_events->PetWeaponData}) {
+        for (LogicEventSet* set : {&m_events->PVEArrayedChange, &m_events->WeaponIslandTip}) {
             set->RegisterCallback(this, [this](const LogicEventArgs&) {
                 if (rootNode != nullptr) initUI();
                 return true;
@@ -72,7 +72,7 @@ CPetFightingStayCheck::~CPetFightingStayCheck() {
     e->SweepCountChange.UnRegisterCallback(this);
     e->SweepRequest.UnRegisterCallback(this);
     e->PVEArrayedChange.UnRegisterCallback(this);
-    e->PetWeaponData.UnRegisterCallback(this);
+    e->WeaponIslandTip.UnRegisterCallback(this);
 }
 
 const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {
