@@ -28,6 +28,7 @@
 #include "shop/shop.pb.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/AchievementRows.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/anniversary/LTDPanel.h"
@@ -41,7 +42,6 @@
 
 namespace drawnwholestoresb {
 
-using config::achieve::AchievementAwardConfig;
 using config::achieve::AchievementConfig;
 using zeph::xconf::TableConfigs;
 
@@ -113,18 +113,7 @@ protected:
 
 // --- the achievement window
 
-const AchievementConfig* achievement(int id, int kind, int weight, const AchievementConfig* link = nullptr) {
-    auto* r = new AchievementConfig;
-    r->Id = id;
-    r->Kind = kind;
-    r->Weight = weight;
-    r->Listed = true;
-    r->TargetValue = 10;
-    r->Name = "A" + std::to_string(id);
-    r->ProgressSource = link;
-    TableConfigs::registerConf(AchievementConfig::runtime_typeid(), r);
-    return r;
-}
+using achievementrows::achievement;
 void achievementSync(int score, int received, int progressOfOne) {
     pto::assign::SSyncAchieveInfo m;
     auto* one = m.add_achieveinfo();
@@ -143,13 +132,7 @@ void achievementTables() {
     const AchievementConfig* first = achievement(1, 1, 1);
     achievement(91, 9, 2, first);
     achievement(92, 9, 1);
-    for (int level = 1; level <= 5; ++level) {
-        auto* r = new AchievementAwardConfig;
-        r->Id = level * 10000 + 163;
-        r->Level = level;
-        r->MaxScore = level * 100;
-        TableConfigs::registerConf(AchievementAwardConfig::runtime_typeid(), r);
-    }
+    for (int level = 1; level <= 5; ++level) achievementrows::award(level, level * 100);
 }
 
 // --- the other windows
