@@ -758,26 +758,42 @@ TEST_F(ProfileWindow, PhotoSlotsFollowStatusFeatureAndUnlockLevels) {
     EXPECT_TRUE(shownAt(cell(0), "ShowPhoto"));
 }
 
-// The feature's switch sent on its own (without the avatar info) while the window is up: the
-// slots follow it, as they follow the switch an info brings.
-TEST_F(ProfileWindow, TheSwitchSentAloneRedrawsThePhotoSlots) {
+// The feature's switch sent on its own (without the avatar info) while the window is up, as a
+// reconnect's sync sends it: the slots follow it, as they follow the switch an info brings.
+TEST_F(ProfileWindow, AReconnectsSwitchAloneRedrawsThePhotoSlots) {
+    CustomHeadIconManager& avatars = CustomHeadIconManager::s_Instance;
+    ASSERT_TRUE(avatars.init());
     enterConnected();
     pto::logic::SCustomHeadIconInfo info;
     info.set_isopen(true);
     info.set_guid("U1");
-    info.add_headicons()->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(1));
-    CustomHeadIconManager::s_Instance.processSCustomHeadIconInfo(info);
+    info.set_useindex(0);
+    info.set_assetupload("");
+    info.set_assetdownload("");
+    info.set_assetdelete("");
+    auto* icon = info.add_headicons();
+    icon->set_name1("");
+    icon->set_name2("");
+    icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(1));
+    serverSends(info);
     ASSERT_NE(openOwn(), nullptr);
     engine::Node* slot = at(page0(), "Photo/Cell_1");
     ASSERT_TRUE(shownAt(slot, "Unlocked"));
     for (bool open : {false, true}) {
         SCOPED_TRACE(open);
+        ASSERT_TRUE(h->loseConnection(true));
+        ASSERT_TRUE(h->connect());
         pto::logic::SUpdateCustomHeadIconUrl m;
+        m.set_assetupload("");
+        m.set_assetdownload("");
+        m.set_assetdelete("");
         m.set_isopen(open);
-        CustomHeadIconManager::s_Instance.processSUpdateCustomHeadIconUrl(m);
+        serverSends(m);
         EXPECT_EQ(shownAt(slot, "Unlocked"), open);
         EXPECT_FALSE(shownAt(slot, "Locked"));
     }
+    avatars.unregisterHandlers();
+    avatars.clearData();
 }
 
 TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
