@@ -27,6 +27,8 @@ class BattleResultAnswer : public ui::neighbours::BattleResultCalls {
     static CFriendDataMgr& friends() { return *CFriendDataMgr::Instance(); }
 
 public:
+    // The real MVP screen.
+    engine::Node* createMvpScreen(std::function<void()>) override { return nullptr; }
     bool isMyFriend(int friendType, const std::string& userId) override { return friends().IsMyFriend(friendType, userId); }
     bool operateFriend(int op, const std::string& userId) override { return friends().OperateFriend(op, userId); }
     bool operateAIFriend(int op) override { return friends().OperateAIFriend(op); }

@@ -22,6 +22,13 @@ using TeamPanelSlot = ui::neighbours::Neighbour<ui::neighbours::TeamPanelCalls>;
 // The team panel's model widgets, card cells and jumps.
 class TeamPanelAnswer : public ui::neighbours::TeamPanelCalls {
 public:
+    // The activity rooms install both makers.
+    engine::Node* createSwitchGameMode() override {
+        return ui::neighbours::WindowMakers::make("CreateTeamSwitchGameMode");
+    }
+    engine::Node* createEntertainmentMode() override {
+        return ui::neighbours::WindowMakers::make("CreateTeamEntertainmentMode");
+    }
     engine::Node* createModelOutline() override { return engine::createObject<ModelOutline>(); }
     engine::Node* createHeroModel(const std::array<std::string, 4>& res, float scale) override {
         ModelNode* model = ModelNode::create();

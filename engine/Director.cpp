@@ -58,6 +58,7 @@ void Director::replaceScene(Scene* scene) {
         pushScene(scene);
         return;
     }
+    if (scene != runningScene_) cutRunningScene();
     scene->retain();
     Scene* old = sceneStack_.back();
     sceneStack_.back() = scene;
@@ -86,13 +87,36 @@ void Director::popScene() {
     switchPending_ = true;
 }
 
+void Director::cutRunningScene() {
+    if (runningScene_ == nullptr || cutScene_ == runningScene_) return;
+    cutScene_ = runningScene_;
+    cutScene_->forEachInTree([](Node* n) { n->pause(); });
+    eventDispatcher_.setInputHeld(true);
+}
+
+void Director::uncutRunningScene() {
+    // A switch to another scene still comes: the cut stays.
+    if (cutScene_ == nullptr || (switchPending_ && nextScene_ != cutScene_)) return;
+    Scene* scene = cutScene_;
+    cutScene_ = nullptr;
+    eventDispatcher_.setInputHeld(false);
+    scene->forEachInTree([](Node* n) {
+        if (n->isRunning()) n->resume();
+    });
+}
+
 void Director::switchScene() {
     // The outgoing scene's exit hooks may replace the scene again, dropping the stack's hold on
     // this one; it still enters, and the new request follows on the next frame.
     RefPtr<Scene> incoming(nextScene_);
     nextScene_ = nullptr;
     switchPending_ = false;
-    if (incoming.get() == runningScene_) return;
+    if (incoming.get() == runningScene_) {
+        uncutRunningScene();
+        return;
+    }
+    cutScene_ = nullptr;
+    eventDispatcher_.setInputHeld(false);
     if (Scene* out = runningScene_) {
         runningScene_ = nullptr;
         out->onExitTransitionDidStart();
@@ -233,6 +257,8 @@ void Director::reset() {
     animating_ = true;
     nextScene_ = nullptr;
     switchPending_ = false;
+    cutScene_ = nullptr;
+    eventDispatcher_.setInputHeld(false);
     if (Scene* s = runningScene_) {
         runningScene_ = nullptr;
         s->onExitTransitionDidStart();

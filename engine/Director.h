@@ -71,10 +71,19 @@ public:
     // Scene changes take effect at the start of the next frame: the outgoing scene gets its
     // exit hooks (and cleanup unless it stays on the stack), then the incoming one its enter hooks.
     void runWithScene(Scene* scene);
+    // Cuts the running scene (below) before the switch.
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
+    // The running scene is being left: from now until the switch its tree's schedules, actions
+    // and listeners stand still, nothing that joins it runs, and no touch, key or wheel turn is
+    // delivered. Its exit hooks still come with the switch. Idempotent.
+    void cutRunningScene();
+    // Undoes a cut whose switch will not come (the next scene could not be made); nothing
+    // while a switch to another scene is pending.
+    void uncutRunningScene();
+    Scene* getCutScene() const { return cutScene_; }
     size_t getSceneStackSize() const { return sceneStack_.size(); }
 
     void setFrameSize(float width, float height);
@@ -149,6 +158,7 @@ private:
     std::vector<Scene*> sceneStack_;  // retained
     Scene* runningScene_ = nullptr;   // retained
     Scene* nextScene_ = nullptr;
+    Scene* cutScene_ = nullptr;  // the running scene, once cut
     bool cleanupOutgoing_ = true;
     bool switchPending_ = false;
 

@@ -51,7 +51,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->order_ = nextOrder_++;
-    listener->paused_ = !node->isRunning();
+    listener->paused_ = !node->isRunning() || node->isInCutScene();
     listener->retain();
     listeners_.push_back(listener);
     byNode_[node].push_back(listener);
@@ -259,6 +259,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
     EventListener::Type type = event->getType() == Event::Type::Keyboard ? EventListener::Type::Keyboard
                                : event->getType() == Event::Type::Mouse  ? EventListener::Type::Mouse
                                                                          : EventListener::Type::Custom;
+    if (inputHeld_ && type != EventListener::Type::Custom) {
+        event->release();
+        return;
+    }
     Snapshot snap(ordered(type));
     for (auto* l : snap.list) {
         if (!callable(l)) continue;
@@ -311,6 +315,7 @@ void EventDispatcher::dispatchMouseScroll(float scrollX, float scrollY) {
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
+    if (inputHeld_) return;
     auto* event = new EventTouch(phase);
     event->setTouches({touch});
     Snapshot snap(ordered(EventListener::Type::TouchOneByOne));

@@ -36,6 +36,10 @@ public:
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
+    // While held, touches, keys and wheel turns reach no listener (a scene being left takes
+    // none, and the next one is not there yet); custom events still go.
+    void setInputHeld(bool held) { inputHeld_ = held; }
+    bool isInputHeld() const { return inputHeld_; }
     size_t getListenerCount() const { return listeners_.size(); }
 
     void dispatchEvent(Event* event);
@@ -68,6 +72,7 @@ private:
     std::unordered_map<int, Touch*> touches_;  // retained
     unsigned long long nextOrder_ = 0;
     bool enabled_ = true;
+    bool inputHeld_ = false;
 };
 
 }  // namespace engine

@@ -355,25 +355,41 @@ void Node::cleanup() {
     for (Node* c : snap.list) c->cleanup();
 }
 
+void Node::forEachInTree(const std::function<void(Node*)>& f) {
+    f(this);
+    ChildSnapshot snap(sortedChildren());
+    for (Node* c : snap.list)
+        if (c->parent_ == this) c->forEachInTree(f);
+}
+
+bool Node::isInCutScene() const {
+    const Scene* cut = Director::getInstance().getCutScene();
+    if (cut == nullptr) return false;
+    for (const Node* n = this; n != nullptr; n = n->parent_)
+        if (n == cut) return true;
+    return false;
+}
+
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::getInstance().getScheduler().scheduleUpdate(this, priority, !running_,
+    Director::getInstance().getScheduler().scheduleUpdate(this, priority, !running_ || isInCutScene(),
                                                           [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
 
 void Node::schedule(std::function<void(float)> cb, float interval, const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, !running_, key);
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, !running_ || isInCutScene(), key);
 }
 
 void Node::schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, repeat, delay, !running_,
-                                                    key);
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, repeat, delay,
+                                                    !running_ || isInCutScene(), key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, 0.f, 0, delay, !running_, key);
+    Director::getInstance().getScheduler().schedule(std::move(cb), this, 0.f, 0, delay, !running_ || isInCutScene(),
+                                                    key);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -394,6 +410,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    if (isInCutScene()) return;
     Director& d = Director::getInstance();
     d.getScheduler().resumeTarget(this);
     d.getActionManager().resumeTarget(this);
@@ -402,7 +419,7 @@ void Node::resume() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance().getActionManager().addAction(action, this, !running_);
+    Director::getInstance().getActionManager().addAction(action, this, !running_ || isInCutScene());
     return action;
 }
 

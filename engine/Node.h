@@ -157,6 +157,9 @@ public:
     // The content rectangle in world coordinates.
     Rect getWorldBoundingBox() const;
 
+    // Calls `f` on this node, then on each node below it, parents before children.
+    void forEachInTree(const std::function<void(Node*)>& f);
+
     // --- lifecycle ---
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
@@ -165,6 +168,9 @@ public:
     // Stops actions and schedules of this node and its subtree.
     virtual void cleanup();
     bool isRunning() const { return running_; }
+    // True under a scene that is being left (Director::cutRunningScene): nothing of it runs
+    // again, whatever joins it.
+    bool isInCutScene() const;
     void setOnEnterCallback(std::function<void()> cb) { onEnterCallback_ = std::move(cb); }
     void setOnExitCallback(std::function<void()> cb) { onExitCallback_ = std::move(cb); }
 
@@ -183,7 +189,8 @@ public:
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
-    // Pauses or resumes this node's schedules, actions and event listeners.
+    // Pauses or resumes this node's schedules, actions and event listeners; under a cut scene
+    // nothing resumes.
     virtual void pause();
     virtual void resume();
 

@@ -9,6 +9,8 @@
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/CustomTimer.h"
+#include "battle/match/MatchRules.h"
+#include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
@@ -50,6 +52,18 @@ inline void expectTreeWalkAnswers(BattleManager* bm) {
     std::fprintf(stderr, "tree order: %zu of %zu area queries answered unlike the tree walk\n", t.mismatches(),
                  t.checks());
     std::abort();
+}
+
+// A match's world taken down after its run, with the match rules' handlers, the register and
+// the statistics, once its area queries are checked.
+inline void endMatch(BattleManager* bm) {
+    PlayerInfoManager::Instance().sortAllInfos();
+    expectTreeWalkAnswers(bm);
+    bm->deInit();
+    BattleManager::destroyInstance();
+    CustomTimer::s_Instance.Clear();
+    match_rules::endBattle();
+    PlayerInfoManager::Instance().clearPlayerData();
 }
 
 // A battle world on a 20 × 20 tile background, seeded from the input's size.

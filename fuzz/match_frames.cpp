@@ -9,9 +9,7 @@
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleFieldController.h"
 #include "battle/match/BattleManager.h"
-#include "battle/match/CustomTimer.h"
 #include "battle/match/MatchRules.h"
-#include "battle/match/PlayerInfoManager.h"
 #include "battle/model/CBattleSceneManager.h"
 #include "battle/model/RandNum.h"
 #include "config/TableConfigs.h"
@@ -85,12 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         controller.handleFrameUpdate(unit);
         for (int f = 0; f < 12; ++f) bm->updateSingleFrame();
     }
-    PlayerInfoManager::Instance().sortAllInfos();
-    battlefuzz::expectTreeWalkAnswers(bm);
-    bm->deInit();
-    BattleManager::destroyInstance();
-    CustomTimer::s_Instance.Clear();
-    match_rules::endBattle();
-    PlayerInfoManager::Instance().clearPlayerData();
+    battlefuzz::endMatch(bm);
     return 0;
 }

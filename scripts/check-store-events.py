@@ -4,13 +4,17 @@
 For each handler a store of data/ or workshop/model/ registers through LogicLink::on, the check
 works out from the sources:
 - the store's data members the handler writes, following the calls it makes to its own class
-  and to the free functions of the store's files;
+  (not to another object's or class's method of the same name) and to the free functions of the
+  store's files and of the headers beside them; a member changed only through one field (directly
+  or through a reference to it) counts as that field;
 - the logic events it fires on the way;
 - the windows that draw those members: every class of the screen folders whose code reaches the
   store (names its class) and reads the members, directly, through the store's methods, through
-  the free fillers of those folders, or through a neighbour answer in app/ (the window names the
-  neighbour's interface);
-- the events each of those windows mentions (registers on).
+  the free fillers of those folders (called as free functions), or through a neighbour answer in
+  app/ (the window names the neighbour's interface); a use that only sets a member reads nothing,
+  a window of a file with others takes only the file's helpers it calls, and members read through
+  one field each meet only writes of that field or of the whole member;
+- the events each of those windows mentions (registers on), with those of its base classes.
 
 A handler that writes a member some window draws must fire an event that window hears. A handler
 that writes store state and fires nothing, or a window that hears none of its handler's events,
@@ -80,45 +84,122 @@ def mentioned_events(body, events, firing):
 
 
 def written(body, members):
-    """The members a body changes: assigned, mutated, bound to a non-const reference or handed on."""
+    """The members a body changes: assigned, mutated, bound to a non-const reference or handed on;
+    each as `member.field` where every change goes through that field, else as the member."""
     body = re.sub(r"\bthis\s*->\s*", "", body)
     out = set()
     for x in members:
         if not re.search(r"\b%s\b" % re.escape(x), body):
             continue
         name = r"(?<![\w.])(?<!->)(?<!::)%s\b" % re.escape(x)
-        chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
-        patterns = [
-            name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
-            r"(?:\+\+|--)\s*\*?\s*" + name,
-            name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
-            r"(?<!const)\s&&?\s*\w+\s*[=:{(]\s*\*?\s*" + name,
-            r"\bfor\s*\(\s*(?!const\b)[\w:<>]+\s*&&?\s*[\w\[\],\s]+:\s*\*?\s*" + name,
-            r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
-            r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
-        ]
-        if any(re.search(p, body) for p in patterns):
-            out.add(x)
+        keys = changes(body, name, x)
+        for m in re.finditer(r"(?<=[\w>\s])&&?\s*(\w+)\s*[=:{(]\s*\*?\s*" + name + r"(\s*[;)}])?", body):
+            start = max(body.rfind(c, 0, m.start()) for c in ";{}(,")
+            if re.search(r"\bconst\b", body[start + 1:m.start()]):
+                continue
+            # What is written through a reference to the member (`Role& r = m_role;`) is the member's.
+            if m.group(2) is None or body[m.start():m.end()].rstrip().endswith(":"):
+                # Bound to a part of a field (`Box& b = m_role.boxes[i];`): that field changes.
+                f = field_after(body, m.end())
+                keys.add(f"{x}.{f}" if f and m.group(2) is None else x)
+            else:
+                keys |= changes(body[m.end():], r"(?<![\w.>])%s\b" % re.escape(m.group(1)), x)
+        out |= {x} if x in keys else keys
     return out
 
 
-def read_members(body, names):
-    """The names among `names` a body reads: used anywhere but as the target of an assignment, an
-    increment or a mutating call of a statement that names them once (a write is no draw)."""
+def change_patterns(name):
+    """How a body changes what `name` names: assigned, mutated, stepped, bound, sorted, handed on."""
+    chain = r"(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*"
+    return [
+        name + chain + r"\s*(?:[-+*/|&^%]?=(?!=)|<<=|>>=|\+\+|--)",
+        name + chain + r"\s*(?:\.|->)\s*(?:%s)\s*\(" % MUTATORS,
+        r"(?:\+\+|--)\s*\*?\s*" + name,
+        r"\bfor\s*\(\s*(?!const\b)[\w:<>]+\s*&&?\s*[\w\[\],\s]+:\s*\*?\s*" + name,
+        r"(?:std::)?(?:swap|sort|stable_sort|reverse|fill|shuffle|iota)\s*\(\s*" + name,
+        r"[(,]\s*&?\s*" + name + r"\s*(?:\.\s*begin\s*\(\s*\)\s*)?[,)]",
+    ]
+
+
+def changes(body, name, x):
+    """The keys of member x that a body changes through `name` (the member or a reference to it)."""
+    patterns = change_patterns(name)
+    keys = set()
+    for n, p in enumerate(patterns):
+        for m in re.finditer(p, body):
+            # An assignment or a mutation through a field changes that field only.
+            f = field_after(body, m.start() + re.match(name, body[m.start():]).end()) if n < 2 else None
+            keys.add(f"{x}.{f}" if f else x)
+    return keys
+
+
+FIELD = re.compile(r"\s*(?:\.|->)\s*(\w+)\b(?!\s*\()")
+
+
+def field_after(body, i):
+    """The field named right after a member ending at i (`m_role.level`), or None."""
+    m = FIELD.match(body, i)
+    return m.group(1) if m else None
+
+
+def read_keys(body, members):
+    """The store's members a body reads, each as `member.field` where every use of it names a
+    field, else as the member; a local copy or reference of it (`const Role& r = s.m_role;`)
+    is read as the member, through its own fields."""
+    keys = set()
+    for x in members:
+        # A use that only changes the member (assigned, cleared) reads nothing of it.
+        name = r"(?<!\w)%s\b" % re.escape(x)
+        changed = {m.start() + re.match(name, body[m.start():]).end() for p in change_patterns(name)[:2]
+                   for m in re.finditer(p, body)}
+        uses = [m.end() for m in re.finditer(r"(?<!\w)%s\b" % re.escape(x), body) if m.end() not in changed]
+        if not uses:
+            continue
+        for m in re.finditer(r"(\w+)\s*=\s*[^;={}]*?(?<!\w)%s(?=\s*;)" % re.escape(x), body):
+            through = [m.end() + a.end() for a in re.finditer(r"(?<![\w.>])%s\b" % re.escape(m.group(1)), body[m.end():])]
+            # A copy that leaves the body (kept in a member of the window) is read whole.
+            if through and m.end() in uses:
+                uses.remove(m.end())
+            uses += through
+        fields = {field_after(body, i) for i in uses}
+        keys |= {x} if None in fields else {f"{x}.{f}" for f in fields}
+    return keys
+
+
+def meet(reads, writes):
+    """The written keys a reader's keys meet: the same field, or a whole member on either side."""
     out = set()
-    used = names & set(cpp_scan.IDENT.findall(body))
-    if not used:
-        return out
-    stmts = re.split(r"[;{}]", body)
-    for x in used:
-        target = r"(?<![\w])%s(?:\s*\[[^\]\n]*\]|\s*(?:\.|->)\s*\w+|\s*\(\s*\))*" % re.escape(x)
-        write = re.compile(target + r"\s*(?:[-+*/|&^%%]?=(?!=)|<<=|>>=|\+\+|--|(?:\.|->)\s*(?:%s)\s*\()" % MUTATORS
-                           + r"|(?:\+\+|--)\s*" + target)
-        for stmt in stmts:
-            n = len(re.findall(r"\b%s\b" % re.escape(x), stmt))
-            if n and not (n == 1 and write.search(stmt)):
-                out.add(x)
-                break
+    for w in writes:
+        wm = w.split(".")[0]
+        for r in reads:
+            if r == w or r == wm or w == r.split(".")[0]:
+                out.add(w)
+    return out
+
+
+def free_calls(body):
+    """The names a body calls as free functions: not x.f(), x->f(), nor a declaration `T f(...)`."""
+    out = set()
+    for m in re.finditer(r"(?<![\w.>])(\w+)\s*\(", body):
+        before = re.search(r"(\w+|\S)\s*$", body[max(0, m.start() - 40):m.start()])
+        if before and (before.group(1) == ">" or (re.fullmatch(r"\w+", before.group(1)) and before.group(1) not in
+                                                  ("return", "else", "case", "throw", "co_return", "do"))):
+            continue
+        out.add(m.group(1))
+    return out
+
+
+def own_calls(body, cls):
+    """The names a body calls on its own class or as free functions: not a member of another
+    object (x.f(), x->f()), not another class's (Other::f()), not the class's constructor."""
+    out = set()
+    for m in re.finditer(r"(?<![.\w])(?:this\s*->\s*)?(?:(\w+)\s*::\s*)?(\w+)\s*\(", body):
+        qual, name = m.group(1), m.group(2)
+        if qual not in (None, cls) or name == cls:
+            continue
+        if body[max(0, m.start() - 2):m.start()] == "->" or body[max(0, m.start() - 2):m.start()] == "::":
+            continue
+        out.add(name)
     return out
 
 
@@ -209,8 +290,10 @@ class Model:
                 if f.cls == name:
                     s.methods.setdefault(f.name, []).append(f)
                     s.files.add(f.path)
+            # The store's free helpers: those of its files and of the headers beside them.
+            folders = {os.path.dirname(rel) for rel in s.files}
             for f in funcs:
-                if f.cls is None and f.path in s.files:
+                if f.cls is None and (f.path in s.files or (f.path.endswith(".h") and os.path.dirname(f.path) in folders)):
                     s.helpers.setdefault(f.name, []).append(f)
             self.stores[name] = s
         for h in self.handlers:
@@ -228,7 +311,7 @@ class Model:
                 continue
             seen.add(id(body))
             out.append(body)
-            for call in set(re.findall(r"(?<![.\w])(?:this\s*->\s*)?(\w+)\s*\(", body)):
+            for call in own_calls(body, store.name):
                 for f in store.methods.get(call, []) + store.helpers.get(call, []):
                     if call not in ("init", "clear", "unregisterHandlers") and id(f.body) not in seen:
                         todo.append(f.body)
@@ -254,7 +337,7 @@ class Model:
             return self._accessor_memo[key]
         reads = set()
         for b in self.closure(store, [f.body for f in store.methods.get(name, [])]):
-            reads |= read_members(b, store.members)
+            reads |= read_keys(b, store.members & set(cpp_scan.IDENT.findall(b)))
         self._accessor_memo[key] = reads
         return reads
 
@@ -264,7 +347,7 @@ class Model:
         self.methods_of = {}  # window class -> name -> [bodies]
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
         self.parts = {}  # window class -> {data member: its type}
-        self.bases = {}  # window class -> the names of its base classes
+        self.bases = {}  # class -> the classes it derives from
         self.own_names = {}  # window class -> the functions it defines: its methods, its files' helpers
         per_file_free = {}
         inlines = {}
@@ -273,6 +356,10 @@ class Model:
                 continue
             answer_dir = rel.split("/")[0] in ANSWER_DIRS
             defined = cpp_scan.classes(code)
+            for name, (bases, _) in defined.items():
+                self.bases.setdefault(name, set()).update(
+                    n for n in re.findall(r"(\w+)\s*(?:<[^<>]*>)?\s*(?:,|$)", bases.strip())
+                    if n not in ("public", "protected", "private", "virtual"))
             providers = {n for n, (bases, _) in defined.items() if re.search(r"\w+(Calls|Neighbour|Slots)\b", bases)}
             for name, (bases, body) in defined.items():
                 inline = cpp_scan.functions(body, rel, inside_class=name)
@@ -283,8 +370,6 @@ class Model:
                         self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
                 elif not answer_dir:
                     self.parts.setdefault(name, {}).update(cpp_scan.member_types(body))
-                    self.bases.setdefault(name, set()).update(
-                        re.findall(r"(?:public|protected|private)?\s*(?:\w+::)*(\w+)\s*(?:<[^>]*>)?\s*(?:,|$)", bases))
                     self.units.setdefault(name, []).extend(fn.body for fn in inline)
                     for fn in inline:
                         self.methods_of.setdefault(name, {}).setdefault(fn.name, []).append(fn.body)
@@ -304,15 +389,26 @@ class Model:
             if not owners or rel.split("/")[0] in ANSWER_DIRS:
                 for fn in free:  # a file of free fillers: what it reads, its callers read
                     self.aliases.setdefault(fn.name, []).append((set(), fn.body, rel))
+            elif len(owners) == 1:
+                only = next(iter(owners))
+                self.units[only].extend(fn.body for fn in free)
+                self.own_names.setdefault(only, set()).update(fn.name for fn in free)
             else:
-                # A helper of a file that holds several classes' methods belongs to the classes
-                # that call it (directly or through another helper); one none of them calls, to all.
-                uses = {o: self._free_calls(self.units[o], free) for o in owners}
-                called = set().union(*uses.values())
+                # A file of several windows: each takes the helpers it calls, directly or through another.
                 for o in owners:
-                    mine = [fn for fn in free if fn.name in uses[o] or fn.name not in called]
-                    self.units[o].extend(fn.body for fn in mine)
-                    self.own_names.setdefault(o, set()).update(fn.name for fn in mine)
+                    names, taken = set(), set()
+                    for b in self.units[o]:
+                        names |= free_calls(b)
+                    grew = True
+                    while grew:
+                        grew = False
+                        for fn in free:
+                            if fn.name in names and id(fn.body) not in taken:
+                                taken.add(id(fn.body))
+                                names |= free_calls(fn.body)
+                                self.units[o].append(fn.body)
+                                self.own_names.setdefault(o, set()).add(fn.name)
+                                grew = True
         self.units = {k: v for k, v in self.units.items() if v}
         for unit, methods in self.methods_of.items():
             self.own_names.setdefault(unit, set()).update(methods)
@@ -332,34 +428,14 @@ class Model:
         self._names_memo = {}
         self._accessor_memo = {}
 
-    @staticmethod
-    def _free_calls(bodies, free):
-        """The names of the free functions of `free` that `bodies` call, and those they call in turn."""
-        names = {fn.name for fn in free}
-
-        def calls(text):
-            return set(re.findall(r"(?<![.\w>])(\w+)\s*\(", text)) & names
-
-        reached = set()
-        for b in bodies:
-            reached |= calls(b)
-        todo = list(reached)
-        while todo:
-            name = todo.pop()
-            for fn in free:
-                if fn.name == name:
-                    for c in calls(fn.body) - reached:
-                        reached.add(c)
-                        todo.append(c)
-        return reached
-
     def _info(self, bodies):
         """(names used, names used as members, names called) of some bodies, kept per body list."""
         key = tuple(id(b) for b in bodies)
         if key not in self._info_memo:
             text = "\n".join(bodies)
             self._info_memo[key] = (set(cpp_scan.IDENT.findall(text)), tokens_after_access(text) - GENERIC,
-                                    set(re.findall(r"(\w+)\s*\(", text)) - GENERIC)
+                                    set(re.findall(r"(\w+)\s*\(", text)) - GENERIC,
+                                    free_calls(text) - GENERIC)
         return self._info_memo[key]
 
     def reads_of(self, bodies, store, depth=0, rel=None, own=frozenset()):
@@ -368,16 +444,17 @@ class Model:
         names the window defines itself: its plain calls of them are its own, not a filler's."""
         reads = set()
         for body in bodies:
-            names, accessed, called = self._info([body])
+            names, accessed, called, called_free = self._info([body])
             # A filler or answer may reach the store through a helper of its file.
             if store.name in names or (rel is not None and store.name in self._file_names(rel)):
                 for name in accessed:
                     if name in store.methods or name in store.members:
                         if name.startswith("process") or name.startswith("~"):
                             continue
-                        if name in store.members and not read_members(body, {name}):
-                            continue  # the window only writes it
-                        reads |= self.accessor_reads(store, name)
+                        if name in store.members:
+                            reads |= read_keys(body, {name})
+                        else:
+                            reads |= self.accessor_reads(store, name)
             if depth >= 2:
                 continue
             for name in called & self.aliases.keys():
@@ -386,7 +463,9 @@ class Model:
                 for need, alias, alias_rel in self.aliases[name]:
                     # An answer is told from others by its interface, which the caller names; a
                     # filler by its name, unless many classes define it too.
-                    if (need and not need & names) or (not need and name in self.common_names):
+                    # A filler is a free function: x.name() or x->name() is another object's.
+                    if (need and not need & names) or (not need and (name in self.common_names or
+                                                                      name not in called_free)):
                         continue
                     key = (id(alias), store.name, depth)
                     if key not in self._alias_memo:
@@ -412,22 +491,17 @@ class Model:
                 todo.extend(b for b in methods.get(call, []) if id(b) not in seen)
         return seen
 
-    def hears(self, unit):
+    def hears(self, unit, seen=None):
+        """The events a window registers on, its base classes' with them."""
+        seen = seen if seen is not None else set()
+        seen.add(unit)
         out = set()
-        for b in self.units[unit]:
+        for b in self.units.get(unit, []):
             out |= mentioned_events(b, self.events, False)
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                out |= self.hears(base, seen)
         return out
-
-    def ancestors(self, unit):
-        """The window classes `unit` derives from, however far up."""
-        seen, todo = set(), list(self.bases.get(unit, ()))
-        while todo:
-            b = todo.pop()
-            if b in seen or b == unit:
-                continue
-            seen.add(b)
-            todo.extend(self.bases.get(b, ()))
-        return seen
 
     def heard_by_parts(self):
         """part class -> the events its holders register on and hand to it: a window drawn in parts
@@ -483,8 +557,6 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
     used = set()
     problems, rows = [], []
     hears = {u: model.hears(u) for u in model.units}
-    # A window registers what its base classes register (their callbacks call its overrides).
-    hears = {u: set().union(heard, *(hears[b] for b in model.ancestors(u) if b in hears)) for u, heard in hears.items()}
     for part, heard in model.heard_by_parts().items():
         hears[part] |= heard
     drawn = {}  # store -> window -> members it reads
@@ -500,7 +572,7 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
                                                        own=model.own_names.get(u, frozenset()))
                                      for u, b in model.units.items()}
             for unit, reads in drawn[store_name].items():
-                r = reads & writes
+                r = meet(reads, writes)
                 if r:
                     readers[unit] = r
         deaf = sorted(u for u in readers if not hears[u] & fires)

@@ -17,12 +17,19 @@ if [ -n "${FUZZ_SECONDS:-}" ]; then
   budget="$FUZZ_SECONDS"
   mode=(-max_total_time="$budget")
 else
-  # Sized to take about this long on CI's machine, eight targets at a time; a target may
-  # have a budget of its own in the third column.
+  # Sized to take about this long in the sanitizer build, several targets at a time (test.sh
+  # runs TRESK_JOBS of them, at most eight); a target may have a budget of its own in the
+  # third column. libFuzzer counts the corpus in -runs.
   runs="$(awk -v t="$name" '$1 == t { print $2 }' fuzz/runs.txt 2>/dev/null)"
   own="$(awk -v t="$name" '$1 == t { print $3 }' fuzz/runs.txt 2>/dev/null)"
   budget="${own:-${FUZZ_BUDGET:-5}}"
   mode=(-seed=1 -runs="${runs:-${FUZZ_RUNS:-2000}}")
+  seeds=0
+  [ -d "$corpus" ] && seeds="$(find "$corpus" -maxdepth 1 -type f | wc -l)"
+  if [ "${runs:-${FUZZ_RUNS:-2000}}" -le $((seeds + 1)) ]; then
+    echo "fuzz: $name FAILED: ${runs:-${FUZZ_RUNS:-2000}} runs replay no more than its corpus of $seeds (fuzz/runs.txt)"
+    exit 1
+  fi
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

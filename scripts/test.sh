@@ -7,7 +7,7 @@
 #              inputs from a fixed seed (fuzz/runs.txt): the same run on every machine
 #   fuzz-long  the same targets exploring at random for FUZZ_SECONDS each (default 60); what it
 #              finds is mended, or goes into the corpus with its fix
-#   clang-san  clang with both sanitizers: ctest, then the fuzz targets from the same build, as
+#   clang-san  clang with both sanitizers: the fuzz targets, then ctest, from the same build, as
 #              repeatable as fuzz (FUZZ_SECONDS makes them explore instead); what CI runs beside
 #              gcc: one build covers clang, the sanitizers and fuzzing
 #   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
@@ -40,6 +40,8 @@ esac
 begin_step; bash scripts/setup.sh; end_step setup
 # Every project include of a layer's files belongs to a layer it links.
 begin_step; python3 scripts/check-includes.py; end_step includes
+# Every default body of every seam interface, every owner's list and every slot holder's members.
+begin_step; python3 scripts/check-seams.py; end_step seams
 # Every store handler that writes what a window draws fires an event that window hears, or is listed.
 begin_step; python3 scripts/check-store-events.py; end_step store-events
 

@@ -58,6 +58,10 @@ namespace storeview {
 void fillMedalBadge(engine::Node* node) { nodes::showAt(node, "Badge", MedalStore::s_instance.medalCount() > 0); }
 }
 """
+BEST_FILLER = """namespace storeview {
+void fillBestBadge(engine::Node* node) { nodes::showAt(node, "Seen", MedalStore::s_instance.m_best.seen); }
+}
+"""
 BADGE_CPP = """void MedalBadge::refresh() { storeview::fillMedalBadge(m_node); }
 """
 HOLDER_H = """class MedalPanel {
@@ -205,6 +209,86 @@ class FixtureTree(unittest.TestCase):
         self.assertEqual((writes, fires, deaf), (["m_medals"], ["MedalChange"], []))
         self.assertEqual(readers, {"MedalWindow": ["m_medals"]})
 
+    def test_calls_on_other_objects_are_not_followed(self):
+        # The store's own Instance() builds it (its constructor writes `seen`); a handler that asks
+        # another class's Instance(), or calls a method of the same name on another object,
+        # writes nothing of the store by it.
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedals(const pto::SMedals& message) {",
+            "MedalStore* MedalStore::Instance() { static MedalStore s; return &s; }\n"
+            "MedalStore::MedalStore() { seen = true; }\n"
+            "void MedalStore::processSMedals(const pto::SMedals& message) {\n"
+            "    if (Clock::Instance()->now() < 0 || m_owner->processSMedalSeen(message)) return;")
+        _, rows = self.run_case({"data/medal/MedalStore.cpp": store}, SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][1], ["m_medals"])
+
+    def test_members_are_compared_field_by_field(self):
+        # The handler changes one field of the record, through a reference too; a window that
+        # reads another field through a copy of it, or calls a declaration named like the
+        # filler, draws nothing it changed; one that reads that field, or the record whole, does.
+        store_h = STORE_H.replace("    bool seen = false;", "    Medal m_best;\n    bool seen = false;")
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
+            "    Medal& best = m_best;\n    best.seen = message.seen();\n    m_best.count++;\n"
+            "    Part& first = m_best.parts[0];\n    first.shown = true;\n}")
+        other = ("void MedalRow::draw() {\n    const Medal mine = MedalStore::s_instance.m_best;\n"
+                 "    engine::RefPtr<engine::Node> fillBestBadge(m_node);\n"
+                 "    label(mine.name);\n}\n")
+        cases = [
+            ("another field, a declaration named like the filler", other, []),
+            ("the filler called", other.replace("engine::RefPtr<engine::Node> fillBestBadge", "fillBestBadge"),
+             ["m_best.seen"]),
+            ("the field it changed", other.replace("mine.name", "mine.seen"), ["m_best.seen"]),
+            ("the record whole", other.replace("label(mine.name)", "label(describe(mine))"),
+             ["m_best.count", "m_best.parts", "m_best.seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h, "data/medal/MedalStore.cpp": store,
+                                         "ui/store/MedalBest.cpp": BEST_FILLER,
+                                         "ui/features/medal/MedalRow.cpp": window}, "")
+                key, writes, fires, readers, deaf = rows["MedalStore::processSMedalSeen"]
+                self.assertEqual(writes, ["m_best.count", "m_best.parts", "m_best.seen"])
+                self.assertEqual(readers.get("MedalRow", []), expected)
+
+    def test_windows_sharing_a_file_and_a_base(self):
+        # Two windows in one file: only the one calling the file's helper reads through it. A
+        # window deriving from one that registers hears what its base hears.
+        pair = ("int shownCount() { return MedalStore::s_instance.medalCount(); }\n"
+                "void MedalA::draw() { label(shownCount()); }\n"
+                "void MedalB::show() { label(1); }\n")
+        kid = ("class MedalKid : public MedalWindow {\n};\n"
+               "void MedalKid::redraw() { label(MedalStore::s_instance.medalCount()); }\n")
+        _, rows = self.run_case({"ui/features/medal/MedalPair.cpp": pair, "ui/features/medal/MedalKid.h": kid},
+                                SEEN_LIST)
+        key, writes, fires, readers, deaf = rows["MedalStore::processSMedals"]
+        self.assertEqual(sorted(readers), ["MedalA", "MedalKid", "MedalWindow"])
+        self.assertEqual(deaf, ["MedalA"])
+
+    def test_a_window_that_only_sets_a_member_does_not_read_it(self):
+        # Setting the store's flag (or clearing it through a method) reads nothing of it; keeping
+        # a copy of it in the window's own member reads it whole.
+        store_h = STORE_H.replace("    void fireChange();", "    void fireChange();\n    void forget() { seen = false; }")
+        cases = [
+            ("set directly", "void MedalFlag::tap() { MedalStore::s_instance.seen = true; }\n", []),
+            ("set by a method", "void MedalFlag::tap() { MedalStore::s_instance.forget(); }\n", []),
+            ("kept in a member", "void MedalFlag::open() { m_seen = MedalStore::s_instance.seen; }\n", ["seen"]),
+        ]
+        for what, window, expected in cases:
+            with self.subTest(what):
+                _, rows = self.run_case({"data/medal/MedalStore.h": store_h,
+                                         "ui/features/medal/MedalFlag.cpp": window}, "")
+                self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
+
+    def test_a_fire_through_a_header_beside_the_store(self):
+        events_h = "#pragma once\ninline void fireMedals() { data::fireEvent(&LogicEventSystem::MedalChange); }\n"
+        store = STORE_CPP.replace("    fireChange();\n}", "    fireMedals();\n}")
+        problems, rows = self.run_case({"data/medal/MedalEvents.h": events_h, "data/medal/MedalStore.cpp": store},
+                                       SEEN_LIST)
+        self.assertEqual(rows["MedalStore::processSMedals"][2], ["MedalChange"])
+        self.assertEqual(problems, [])
+
 
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
@@ -226,7 +310,9 @@ class RealTree(unittest.TestCase):
                 taken = text.replace(fire, fire.split("\n")[0])
                 problems, _ = check.check(overrides={rel: taken})
                 self.assertTrue(problems)
-                self.assertTrue(all(p.startswith(handler + " writes") for p in problems), problems)
+                # The handler's own faults, and its one-window listings, which fit no fault now.
+                self.assertTrue(all(p.startswith(handler + " writes") or p.startswith(f"listed {handler} -> ")
+                                    for p in problems), problems)
                 self.assertIn(window, problems[0])
 
 

@@ -123,7 +123,8 @@ struct Lag {
 [[maybe_unused]] const bool g_battleLinkSeam = session::BattleLink::answeredWhile<BattleNet>(
     "BattleNet", {SEAM_ANSWERS(BattleNet, isConnected), SEAM_ANSWERS(BattleNet, isConnecting),
                   SEAM_ANSWERS(BattleNet, connect), SEAM_ANSWERS(BattleNet, reconnect), SEAM_ANSWERS(BattleNet, close),
-                  SEAM_ANSWERS(BattleNet, setPlayerIndex), SEAM_ANSWERS(BattleNet, takeServerFrame)});
+                  SEAM_ANSWERS(BattleNet, sendCmd), SEAM_ANSWERS(BattleNet, setPlayerIndex),
+                  SEAM_ANSWERS(BattleNet, takeServerFrame)});
 
 void BattleNet::Start() {
     if (s_BattleNet != nullptr) return;

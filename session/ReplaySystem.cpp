@@ -101,11 +101,20 @@ void ReplaySystem::RecordFrame(const pto::Message* message) {
     WriteProtocol(*message, -1);
 }
 
-void ReplaySystem::RecordEnd(int frame, EndReason reason) {
+void ReplaySystem::RecordEnd(int frame, EndReason reason, const std::vector<Digest>& digests,
+                             const std::vector<std::string>& ranking) {
     if (!m_recordOpen.load(std::memory_order_acquire)) return;
     pto::temp_cpp::ReplayEnd end;
     end.set_endframe(static_cast<uint32_t>(frame < 0 ? 0 : frame));
     end.set_endreason(static_cast<uint32_t>(reason));
+    for (const Digest& d : digests) {
+        auto* kept = end.add_digests();
+        kept->set_frame(static_cast<uint32_t>(d.frame));
+        kept->set_draws(static_cast<uint32_t>(d.draws));
+        kept->set_mark(d.mark);
+        kept->set_state(d.state);
+    }
+    for (const std::string& row : ranking) end.add_ranking(row);
     WriteProtocol(end, -1);
 }
 
@@ -407,6 +416,11 @@ bool ReplaySystem::GetFrame(pto::battle::SFrameUpdate_Impl& into) {
                                    : end.endreason() == 2 ? EndReason::kFrameLimit
                                                           : EndReason::kUnknown;
             m_recordedEnd.frame = static_cast<int>(end.endframe());
+            m_recordedEnd.digests.clear();
+            for (const auto& d : end.digests())
+                m_recordedEnd.digests.push_back(
+                    {static_cast<int>(d.frame()), static_cast<int>(d.draws()), d.mark(), d.state()});
+            m_recordedEnd.ranking.assign(end.ranking().begin(), end.ranking().end());
             engine::debugLog("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
             closePlayFile();
             m_playFinished = true;

@@ -43,9 +43,20 @@ public:
     // Why a recording stopped, as its end record says. Files without one (older ones, and the
     // battles the scene records, which end when the connection does) read as unknown.
     enum class EndReason : int { kUnknown = 0, kGameOver = 1, kFrameLimit = 2 };
+    // The battle's state at a sync frame, as the recorder saw it: a replay that reaches the same
+    // frame in another state plays another game.
+    struct Digest {
+        int frame = 0;
+        int draws = 0;
+        uint32_t mark = 0;
+        std::string state;
+        bool operator==(const Digest&) const = default;
+    };
     struct RecordedEnd {
         EndReason reason = EndReason::kUnknown;
         int frame = 0;  // the logic frames played before it
+        std::vector<Digest> digests;  // empty in files written without them
+        std::vector<std::string> ranking;  // the rows of the ranking at the end, the same
     };
 
     static constexpr int kRecentLimit = 10;
@@ -83,8 +94,10 @@ public:
     void StartRecord(const pto::room::SEnterBattle* battleStart, bool local);
     // Queues a copy of one frame unit while the record file is open. Any thread.
     void RecordFrame(const pto::Message* message);
-    // Queues the end record after the frames: the game stopped after `frame` logic frames.
-    void RecordEnd(int frame, EndReason reason);
+    // Queues the end record after the frames: the game stopped after `frame` logic frames, in
+    // the states `digests` took on the way, with this ranking.
+    void RecordEnd(int frame, EndReason reason, const std::vector<Digest>& digests = {},
+                   const std::vector<std::string>& ranking = {});
     void EndRecordOrRelay(bool toRecent);
     void EndRecord();
     void EndReplay();

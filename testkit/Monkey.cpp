@@ -347,7 +347,10 @@ struct Monkey::Impl : WindowSetUpDraws {
             m.traceDigest_ ^= static_cast<unsigned char>(c);
             m.traceDigest_ *= 1099511628211ull;
         }
-        if (traceFile.is_open()) traceFile << line << '\n' << std::flush;
+        if (traceFile.is_open() && !(traceFile << line << '\n' << std::flush)) {
+            traceFile.close();
+            m.traceLost_ = true;
+        }
     }
 
     // The watchdog.

@@ -126,6 +126,8 @@ public:
     // The digest of every step's trace line so far (FNV-1a, 64 bits): two runs of one seed
     // that walk the same way end with the same digest.
     uint64_t traceDigest() const { return traceDigest_; }
+    // A write of the trace file failed (a full disk): the lines from then on are lost.
+    bool traceLost() const { return traceLost_; }
     // The top window's class name ("" in the bare lobby).
     std::string topWindowName();
 
@@ -168,6 +170,7 @@ private:
     int messagesSent_ = 0;
     std::map<std::string, Counts> counts_;
     uint64_t traceDigest_ = 14695981039346656037ull;
+    bool traceLost_ = false;
 };
 
 }  // namespace tresk::testkit

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -694,16 +695,33 @@ private:
     std::unique_ptr<app::AppDelegate> application_;
 };
 
-// The resource root as a client of the road reads it: a copy whose two ini files name the
-// road's own update check, address service and report address.
-bool copyRoot(const std::string& from, const fs::path& to, const std::string& update, const std::string& address,
-              const std::string& reports) {
+// The resource root as a client of the road reads it: a copy that the client can write whatever
+// the root's own permissions (a read-only root gives read-only copies), whose two ini files name
+// the road's own update check, address service and report address. Empty when made, else what
+// failed, with the system's reason.
+std::string copyRoot(const std::string& from, const fs::path& to, const std::string& update, const std::string& address,
+                     const std::string& reports) {
     std::error_code ec;
-    fs::copy(from, to, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    auto rewrite = [](const fs::path& file, const std::map<std::string, std::string>& values) {
+    fs::create_directories(to, ec);
+    if (ec) return to.string() + ": " + ec.message();
+    const fs::path source(from);
+    fs::path at = source;
+    for (fs::recursive_directory_iterator it(source, fs::directory_options::follow_directory_symlink, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        at = it->path();
+        const fs::path target = to / at.lexically_relative(source);
+        if (it->is_directory(ec)) {
+            if (!ec) fs::create_directory(target, ec);
+        } else if (!ec) {
+            fs::copy_file(at, target, fs::copy_options::overwrite_existing, ec);
+            if (!ec) fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        }
+        if (ec) break;
+    }
+    if (ec) return at.string() + ": " + ec.message();
+    auto rewrite = [](const fs::path& file, const std::map<std::string, std::string>& values) -> std::string {
         std::ifstream in(file);
-        if (!in) return false;
+        if (!in) return file.string() + ": " + std::strerror(errno);
         std::string text, line;
         while (std::getline(in, line)) {
             for (const auto& [key, value] : values)
@@ -711,16 +729,19 @@ bool copyRoot(const std::string& from, const fs::path& to, const std::string& up
             text += line + "\n";
         }
         in.close();
-        std::ofstream(file, std::ios::trunc) << text;
-        return true;
+        std::ofstream out(file, std::ios::trunc);
+        if (!(out << text) || !out.flush()) return file.string() + ": cannot be written: " + std::strerror(errno);
+        return {};
     };
     const std::string form = "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d";
-    return rewrite(to / "IniConfig.ini",
-                   {{"NEW_ADDRESS_COUNT", "1"}, {"NEW_ADDRESS_URL_1", address + form}, {"IP_ADDRESS_COUNT", "0"}}) &&
-           rewrite(to / "UpdateIniConfig.ini", {{"NEW_ADDRESS_COUNT", "1"},
-                                                 {"NEW_ADDRESS_URL_1", update + form},
-                                                 {"IP_ADDRESS_COUNT", "0"},
-                                                 {"UPS_SERVER_ADDR", reports}});
+    std::string why = rewrite(to / "IniConfig.ini",
+                              {{"NEW_ADDRESS_COUNT", "1"}, {"NEW_ADDRESS_URL_1", address + form}, {"IP_ADDRESS_COUNT", "0"}});
+    if (why.empty())
+        why = rewrite(to / "UpdateIniConfig.ini", {{"NEW_ADDRESS_COUNT", "1"},
+                                                   {"NEW_ADDRESS_URL_1", update + form},
+                                                   {"IP_ADDRESS_COUNT", "0"},
+                                                   {"UPS_SERVER_ADDR", reports}});
+    return why;
 }
 
 }  // namespace
@@ -853,16 +874,24 @@ Outcome drive(const Options& o, const Spawn& spawn) {
         if (!updatefx::writeFile(package.string(), updatefx::buildArchive(archive).bytes))
             out.problems.push_back("the package archive cannot be written to " + package.string());
     }
+    // Both copies before either client starts: a root that cannot be copied ends the road with
+    // the reason, and no client, server count or log to point at.
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const std::string s = std::to_string(seat);
+        const std::string why = copyRoot(o.resRoot, dir / ("root" + s), http.url(updatePath(seat)),
+                                         http.url(addressPath(seat)), http.url("/ups/report"));
+        if (why.empty()) continue;
+        out.problems.push_back("the resource root " + o.resRoot + " cannot be copied for client " + s + ": " + why);
+        testkit::forgetOnInterrupt(dir.string());
+        fs::remove_all(dir, ec);
+        relay.stop();
+        pto::PtoRegistry::deInit();
+        return out;
+    }
     std::vector<pid_t> pids;
     for (int seat = 1; seat <= kSeats; ++seat) {
         const std::string s = std::to_string(seat);
         const fs::path root = dir / ("root" + s);
-        if (!copyRoot(o.resRoot, root, http.url(updatePath(seat)), http.url(addressPath(seat)),
-                      http.url("/ups/report"))) {
-            out.problems.push_back("the resource root " + o.resRoot + " cannot be copied for client " + s);
-            pids.push_back(-1);
-            continue;
-        }
         const std::string spec = s + " " + http.url("") + " " + root.string() + " " +
                                  (dir / ("client" + s)).string() + " " + (dir / ("report" + s)).string() + " " +
                                  package.string();
@@ -960,7 +989,7 @@ Outcome drive(const Options& o, const Spawn& spawn) {
     return out;
 }
 
-std::string describe(const Outcome& o) {
+std::string report(const Outcome& o) {
     std::ostringstream s;
     char line[256];
     for (size_t c = 0; c < o.clients.size(); ++c) {
@@ -996,6 +1025,11 @@ std::string describe(const Outcome& o) {
         s << "road: the relay sent " << counted(o.relayFrames, "frame", "frames") << ", its link lost "
           << counted(o.relayLost, "datagram", "datagrams") << "\n";
     }
+    return s.str();
+}
+
+std::string verdict(const Outcome& o) {
+    std::ostringstream s;
     for (const std::string& p : o.problems) s << "road: " << p << "\n";
     if (!o.keptFolder.empty()) s << "road: its reports and client logs are kept in " << o.keptFolder << "\n";
     s << (o.completed() ? "road: completed\n" : "road: not completed\n");

@@ -94,7 +94,11 @@ int runClient(const std::string& spec);
 // the line once and then "(the line above N more times)".
 std::vector<std::string> repeatedLines(const std::string& logFile, int limit);
 
-// One line per step, then the battle summary and the defaults, as the runner prints them.
-std::string describe(const Outcome& outcome);
+// One line per step, then the battle summary, as the runner prints them.
+std::string report(const Outcome& outcome);
+// What went wrong, the folder kept, and whether the road completed.
+std::string verdict(const Outcome& outcome);
+// Both.
+inline std::string describe(const Outcome& outcome) { return report(outcome) + verdict(outcome); }
 
 }  // namespace tresk::testkit::road

@@ -28,9 +28,11 @@ bool waitAll(std::vector<pid_t>& pids, std::chrono::steady_clock::time_point dea
 // Kills (SIGKILL) and reaps every child spawnSelf started that waitAll has not reaped.
 void endChildren();
 
-// From now on SIGINT and SIGTERM to this process end its children, remove the folders given to
-// removeOnInterrupt, say which signal ended the run and exit with 128 + the signal. Call it
-// before any thread starts: the signals are taken by a thread of their own.
+// From now on SIGINT, SIGTERM and SIGHUP to this process end its children, hold its other
+// threads where they are (so none writes into a folder being removed), remove the folders given
+// to removeOnInterrupt, say on standard error which signal ended the run and what was removed,
+// and exit with 128 + the signal. Call it before any thread starts: the signals are taken by a
+// thread of their own.
 void endChildrenOnSignals();
 
 // A scratch folder an interrupted run removes; forgetOnInterrupt takes it off again.

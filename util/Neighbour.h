@@ -80,11 +80,15 @@ private:
     static inline const bool declared_ = seams::declare(typeid(I), &Neighbour::answerName);
 };
 
+// A slot that may stay empty by design: it takes the place of its holder's own path.
+inline constexpr bool kMayStayEmpty = true;
+
 // The holder of a struct of function slots that their owners fill at start-up (one window
-// maker, one opener each). The struct names its slots for the ledger:
-//   template <class F> void forEachSlot(F&& f) const { f("makeX", bool(makeX)); ... }
-// Each empty slot waits like a default method of an interface, unless an owner that fills it
-// while it runs says so (filledWhile).
+// maker, one opener each). The struct names each of its slots for the ledger, once:
+//   template <class F> void forEachSlot(F&& f) const { f("makeX", makeX); ... }
+// (f("hook", hook, korvo_util::kMayStayEmpty) for one that may stay empty). Each empty slot
+// waits like a default method of an interface, unless an owner that fills it while it runs
+// says so (filledWhile).
 template <class S>
 class Slots {
 public:
@@ -93,10 +97,15 @@ public:
         static S slots;
         return slots;
     }
-    // At namespace scope of an owner that fills `slots` while it runs (`running` null: the
-    // ledger cannot tell when).
-    static bool filledWhile(const char* owner, std::initializer_list<const char*> slots, bool (*running)() = nullptr) {
-        return seams::filledWhile(typeid(S), owner, running, slots);
+    // At namespace scope of an owner that fills these members while it runs (`running` null: the
+    // ledger cannot tell when): filledWhile("Owner", &running, &S::makeX, &S::makeY). The names
+    // are those forEachSlot gives the members.
+    template <class... M>
+    static bool filledWhile(const char* owner, bool (*running)(), M S::*... members) {
+        const S probe{};
+        std::vector<std::string> names;
+        (names.push_back(nameOf(probe, &(probe.*members))), ...);
+        return seams::filledWhile(typeid(S), owner, running, names);
     }
     // A holder that keeps its struct elsewhere (asked on every frame, without a first-use guard).
     static bool declareAt(S& (*at)()) {
@@ -105,16 +114,22 @@ public:
     }
 
 private:
-    static std::vector<seams::Slot> list() {
+    static std::vector<seams::Slot> listOf(const S& s) {
         std::vector<seams::Slot> out;
-        get().forEachSlot([&out](const char* name, bool filled) { out.push_back({name, filled}); });
+        s.forEachSlot([&out](const char* name, const auto& slot, bool mayStayEmpty = false) {
+            out.push_back({name, static_cast<bool>(slot), mayStayEmpty});
+        });
         return out;
     }
-
-    static std::vector<seams::Slot> listAt() {
-        std::vector<seams::Slot> out;
-        at_().forEachSlot([&out](const char* name, bool filled) { out.push_back({name, filled}); });
-        return out;
+    static std::vector<seams::Slot> list() { return listOf(get()); }
+    static std::vector<seams::Slot> listAt() { return listOf(at_()); }
+    // The name forEachSlot gives the member at `member` of s; empty when it names none there.
+    static std::string nameOf(const S& s, const void* member) {
+        std::string name;
+        s.forEachSlot([&name, member](const char* n, const auto& slot, bool = false) {
+            if (static_cast<const void*>(&slot) == member) name = n;
+        });
+        return name;
     }
 
     static inline S& (*at_)() = nullptr;

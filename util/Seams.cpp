@@ -114,11 +114,11 @@ bool answeredWhile(const std::type_info& interface, const char* owner, bool (*ru
 }
 
 bool filledWhile(const std::type_info& holder, const char* owner, bool (*running)(),
-                 std::initializer_list<const char*> slots) {
+                 const std::vector<std::string>& slots) {
     OwnerEntry o;
     o.name = owner;
     o.running = running;
-    for (const char* s : slots) o.slots.emplace_back(s);
+    o.slots = slots;
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
     Entry& e = l.entries[typeName(holder)];
@@ -158,6 +158,10 @@ std::string methodOf(const char* prettyFunction) {
 DefaultRun* noteDefault(const char* prettyFunction) {
     std::string name = methodOf(prettyFunction);
     if (name.empty()) name = prettyFunction != nullptr ? prettyFunction : "?";
+    return noteNamedDefault(name);
+}
+
+DefaultRun* noteNamedDefault(const std::string& name) {
     Ledger& l = ledger();
     std::lock_guard<std::mutex> hold(l.lock);
     std::unique_ptr<DefaultRun>& run = l.defaults[name];
@@ -222,6 +226,8 @@ std::vector<Seam> all() {
                 s.slots.push_back(slot.name);
                 if (slot.filled) {
                     ++filled;
+                } else if (slot.mayStayEmpty) {
+                    s.optionalSlots.push_back(c.name + "::" + slot.name);
                 } else {
                     s.emptySlots.push_back(c.name + "::" + slot.name);
                 }
@@ -285,6 +291,8 @@ std::string report() {
         if (s.slotHolder) {
             out += s.answer.empty() ? "no slot filled" : "slots filled by " + s.answer;
             for (const std::string& e : s.emptySlots) out += ", empty " + e.substr(s.interface.size() + 2);
+            for (const std::string& e : s.optionalSlots)
+                out += ", empty by design " + e.substr(s.interface.size() + 2);
         } else if (!s.answer.empty()) {
             out += "installed by " + s.answer;
         } else if (!s.owners.empty()) {
@@ -369,6 +377,9 @@ std::vector<std::string> checkWaiting(const std::vector<Seam>& seams, const Defa
                 if (std::find(o.slots.begin(), o.slots.end(), member) != o.slots.end()) filler = o.name;
             if (std::find(seam.slots.begin(), seam.slots.end(), member) == seam.slots.end()) {
                 problems.push_back(where + " is no slot of " + seam.interface);
+            } else if (std::find(seam.optionalSlots.begin(), seam.optionalSlots.end(), e.name) !=
+                       seam.optionalSlots.end()) {
+                problems.push_back(where + " is listed as waiting but may stay empty by design: the line goes");
             } else if (std::find(seam.emptySlots.begin(), seam.emptySlots.end(), e.name) == seam.emptySlots.end()) {
                 problems.push_back(where + " is listed as waiting but its slot is filled");
             } else if (!filler.empty()) {
@@ -406,8 +417,11 @@ std::vector<std::string> checkWaiting(const std::vector<Seam>& seams, const Defa
                     problems.push_back(s.interface + "::" + m + " is left to its default by " + o.name +
                                        " and is not on the waiting list");
             for (const std::string& slot : o.slots)
-                if (std::find(s.slots.begin(), s.slots.end(), slot) == s.slots.end())
+                if (slot.empty()) {
+                    problems.push_back(o.name + " fills a member of " + s.interface + " that its forEachSlot does not name");
+                } else if (std::find(s.slots.begin(), s.slots.end(), slot) == s.slots.end()) {
                     problems.push_back(o.name + " fills " + s.interface + "::" + slot + ", which is no slot of it");
+                }
         }
         for (const std::string& slot : s.emptySlots) {
             if (methods.count(slot) != 0) continue;

@@ -38,13 +38,16 @@ struct Seam {
     bool slotHolder = false;
     std::vector<std::string> slots;
     std::vector<std::string> emptySlots;
+    std::vector<std::string> optionalSlots;  // empty, and may stay so
     bool waiting() const { return answer.empty() && owners.empty(); }
 };
 
-// One slot of a slot holder: its name and whether an owner filled it.
+// One slot of a slot holder: its name, whether an owner filled it, and whether it may stay empty
+// by design (it takes the place of its holder's own path), so that it never waits.
 struct Slot {
     std::string name;
     bool filled = false;
+    bool mayStayEmpty = false;
 };
 
 // A method an owner's answer type has, and the class that declares it: the interface itself
@@ -75,8 +78,9 @@ bool declareSlots(const std::type_info& holder, std::vector<Slot> (*slots)());
 bool answeredWhile(const std::type_info& interface, const char* owner, bool (*running)(),
                    std::initializer_list<Declared> methods);
 // Records that `owner` fills `slots` of a slot holder while it runs (`running` null: unknown).
+// An empty name is a member the holder's forEachSlot does not name.
 bool filledWhile(const std::type_info& holder, const char* owner, bool (*running)(),
-                 std::initializer_list<const char*> slots);
+                 const std::vector<std::string>& slots);
 
 // One default body: its method and whether it ran while an owner of its interface ran.
 struct DefaultRun {
@@ -86,6 +90,9 @@ struct DefaultRun {
 };
 // Called by SEAM_DEFAULT() once per default body, with the body's __PRETTY_FUNCTION__.
 DefaultRun* noteDefault(const char* prettyFunction);
+// The same for a default named "Holder::slot": a holder of slots by name that was asked for
+// one nothing fills (the window makers).
+DefaultRun* noteNamedDefault(const std::string& method);
 // Called by SEAM_DEFAULT() at each run.
 void ranDefault(DefaultRun* run);
 void refusedInstall(const std::type_info& interface, const std::type_info& installed,

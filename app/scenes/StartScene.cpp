@@ -53,6 +53,17 @@ void tip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 
 engine::ui::Widget* asWidget(engine::Node* node) { return dynamic_cast<engine::ui::Widget*>(node); }
 
+// The login results reach the start scene while it is the running scene.
+bool startSceneRuns() { return dynamic_cast<StartScene*>(engine::Director::getInstance().getRunningScene()) != nullptr; }
+[[maybe_unused]] const bool g_entrySeam = korvo_util::seams::answeredWhile(typeid(StartSceneEntry), "StartScene",
+                                                                           &startSceneRuns, {
+    SEAM_ANSWERS(StartScene, sdkHasCallBack),
+    SEAM_ANSWERS(StartScene, sdkHasCallBackFail),
+    SEAM_ANSWERS(StartScene, sdkHadInit),
+    SEAM_ANSWERS(StartScene, setLoginOnConnect),
+    SEAM_ANSWERS(StartScene, pressPlay),
+});
+
 }  // namespace
 
 StartScene* StartScene::create() {

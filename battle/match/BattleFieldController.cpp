@@ -34,6 +34,11 @@ constexpr int kStickState = 6;
 constexpr int kSkillStickState = 9;
 constexpr int kDeadState = 8;
 
+// A turn is 90 steps of 4 degrees; senders stay within 0..89. A larger value, which only a
+// crafted frame carries, names the direction of its remainder, so every client turns alike
+// and nothing overflows.
+int stickDegrees(int32_t steps) { return steps % 90 * 4; }
+
 PlayerInfoManager& players() { return PlayerInfoManager::Instance(); }
 Hero* heroOf(int seat) {
     Entity* e = players().getHeroByPlayerIndex(seat);
@@ -182,7 +187,9 @@ void BattleFieldController::dealAddHero(const SFrameUpdate__AddHero& op) {
             extra.push_back(static_cast<int32_t>(en.enhanceeffect(i).effectid()));
             extra.push_back(en.enhanceeffect(i).effectper());
         }
-    const int heroLv = static_cast<int>(op.herolv());
+    // Held inside int: a larger level from a crafted frame would read as negative and index
+    // before the first upgrade step.
+    const int heroLv = static_cast<int>(std::min<uint32_t>(op.herolv(), INT32_MAX));
     for (const auto& [id, conf] :
          zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
         const auto* s = static_cast<const config::hero::HeroSelectConfig*>(conf);
@@ -443,7 +450,7 @@ void BattleFieldController::dealMove(const SFrameUpdate__ThumbnailMove& op) {
             hero->delStateSlot(kStickState);
         } else {
             hero->addStateSlot(kStickState, -1, -1);
-            hero->setStickDir(op.thumbnaildir() * 4);
+            hero->setStickDir(stickDegrees(op.thumbnaildir()));
         }
     }
     touch(seat);

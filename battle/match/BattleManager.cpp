@@ -46,6 +46,14 @@ constexpr int kPrepareEndSkill = 400110020;
 constexpr int kCampRemovalDelay = 75;
 constexpr int kCountDownCountIn = 55;
 
+// A kind's row at a level, 10000 ids past the level below; none for a level whose id would
+// leave the id range (a level from saved data or a frame can be anything).
+template <class Row>
+const Row* levelRow(int uid, int level) {
+    const int64_t id = static_cast<int64_t>(uid) + (static_cast<int64_t>(level) - 1) * 10000;
+    return id >= INT32_MIN && id <= INT32_MAX ? TableConfigs::get<Row>(static_cast<int>(id)) : nullptr;
+}
+
 template <class Table>
 int largestIdBand() {
     const auto& t = TableConfigs::getTableConf_internal(Table::runtime_typeid());
@@ -785,7 +793,7 @@ Entity* BattleManager::createEntity(Entity::DataForInit& d) {
 }
 
 Entity* BattleManager::createHero(Entity::DataForInit& d) {
-    const auto* hc = TableConfigs::get<config::hero::HeroConfig>(d.uid + d.level * 10000 - 10000);
+    const auto* hc = levelRow<config::hero::HeroConfig>(d.uid, d.level);
     if (!hc) return nullptr;
     auto* hero = new Hero();
     d.key = takeKey();
@@ -798,7 +806,7 @@ Entity* BattleManager::createHero(Entity::DataForInit& d) {
 }
 
 Entity* BattleManager::createItem(Entity::DataForInit& d) {
-    const auto* ic = TableConfigs::get<config::hero::ItemConfig>(d.uid + d.level * 10000 - 10000);
+    const auto* ic = levelRow<config::hero::ItemConfig>(d.uid, d.level);
     if (!ic) return nullptr;
     auto* e = new Entity();
     d.key = takeKey();
@@ -842,9 +850,7 @@ int BattleManager::addCustomObject(std::unique_ptr<CCustomObject> object) {
 }
 
 CCustomObject* BattleManager::createMist(int configId, int level) {
-    const int64_t id = static_cast<int64_t>(configId) + (static_cast<int64_t>(level) - 1) * 10000;
-    const auto* row =
-        id >= INT32_MIN && id <= INT32_MAX ? TableConfigs::get<config::hero::MistConfig>(static_cast<int>(id)) : nullptr;
+    const auto* row = levelRow<config::hero::MistConfig>(configId, level);
     if (!row) return nullptr;
     auto mist = std::make_unique<CMist>();
     CMist* m = mist.get();
@@ -854,9 +860,7 @@ CCustomObject* BattleManager::createMist(int configId, int level) {
 }
 
 CCustomObject* BattleManager::createMoveEdge(int configId, int level) {
-    const int64_t id = static_cast<int64_t>(configId) + (static_cast<int64_t>(level) - 1) * 10000;
-    const auto* row =
-        id >= INT32_MIN && id <= INT32_MAX ? TableConfigs::get<config::hero::MoveEdgeConfig>(static_cast<int>(id)) : nullptr;
+    const auto* row = levelRow<config::hero::MoveEdgeConfig>(configId, level);
     if (!row) return nullptr;
     auto edge = std::make_unique<CMoveEdge>();
     CMoveEdge* m = edge.get();

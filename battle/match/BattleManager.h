@@ -62,19 +62,19 @@ struct BattleWorldHooks {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("makeUpAI", bool(makeUpAI));
-        f("initAIInfo", bool(initAIInfo));
-        f("onPlayerData", bool(onPlayerData));
-        f("playerPass", bool(playerPass));
-        f("logicPlayUpdate", bool(logicPlayUpdate));
-        f("removePlayerByKey", bool(removePlayerByKey));
-        f("hasPlayer", bool(hasPlayer));
-        f("checkTeamNumAll", bool(checkTeamNumAll));
-        f("availableCamps", bool(availableCamps));
-        f("findAreaEvent", bool(findAreaEvent));
-        f("setPlayScore", bool(setPlayScore));
-        f("setPlayOldScore", bool(setPlayOldScore));
-        f("onTopLevel", bool(onTopLevel));
+        f("makeUpAI", makeUpAI);
+        f("initAIInfo", initAIInfo);
+        f("onPlayerData", onPlayerData);
+        f("playerPass", playerPass);
+        f("logicPlayUpdate", logicPlayUpdate);
+        f("removePlayerByKey", removePlayerByKey);
+        f("hasPlayer", hasPlayer);
+        f("checkTeamNumAll", checkTeamNumAll);
+        f("availableCamps", availableCamps);
+        f("findAreaEvent", findAreaEvent);
+        f("setPlayScore", setPlayScore);
+        f("setPlayOldScore", setPlayOldScore);
+        f("onTopLevel", onTopLevel);
     }
 };
 

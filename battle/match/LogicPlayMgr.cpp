@@ -157,10 +157,19 @@ void LogicPlayMgr::unregisterEvents() {
     if (es->CountDownComplete) es->CountDownComplete->UnRegisterCallback(this);
 }
 
-// A custom play's rules fill these while its manager lives (not in every battle).
-[[maybe_unused]] static const bool g_customPlaySlots =
-    korvo_util::Slots<MatchHooks>::filledWhile("LogicPlayMgr", {"campInitialScore", "reviveUsed"}) &&
-    korvo_util::Slots<BattleWorldHooks>::filledWhile("LogicPlayMgr", {"logicPlayUpdate", "findAreaEvent"});
+namespace {
+
+// A custom play's rules fill these while the battle holds them (not in every battle).
+bool rulesInBattle() {
+    const BattleManager* bm = BattleManager::ConstInstance();
+    return bm != nullptr && bm->getLogicPlayMgr() != nullptr;
+}
+[[maybe_unused]] const bool g_customPlayMatchSlots = korvo_util::Slots<MatchHooks>::filledWhile(
+    "LogicPlayMgr", &rulesInBattle, &MatchHooks::campInitialScore, &MatchHooks::reviveUsed);
+[[maybe_unused]] const bool g_customPlayWorldSlots = korvo_util::Slots<BattleWorldHooks>::filledWhile(
+    "LogicPlayMgr", &rulesInBattle, &BattleWorldHooks::logicPlayUpdate, &BattleWorldHooks::findAreaEvent);
+
+}  // namespace
 
 void LogicPlayMgr::installHooks() {
     hooksInstalled = true;

@@ -51,20 +51,20 @@ struct MatchHooks {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("campInitialScore", bool(campInitialScore));
-        f("exportLevelData", bool(exportLevelData));
-        f("bringInfo", bool(bringInfo));
-        f("importLevelData", bool(importLevelData));
-        f("heroOffers", bool(heroOffers));
-        f("buttonStickDir", bool(buttonStickDir));
-        f("isTrusteeship", bool(isTrusteeship));
-        f("setTrusteeship", bool(setTrusteeship));
-        f("resetReviveData", bool(resetReviveData));
-        f("reAddExtraSkill", bool(reAddExtraSkill));
-        f("conformSkill", bool(conformSkill));
-        f("fireUnfinishedEvent", bool(fireUnfinishedEvent));
-        f("addEnhanceSkill", bool(addEnhanceSkill));
-        f("reviveUsed", bool(reviveUsed));
+        f("campInitialScore", campInitialScore);
+        f("exportLevelData", exportLevelData);
+        f("bringInfo", bringInfo);
+        f("importLevelData", importLevelData);
+        f("heroOffers", heroOffers);
+        f("buttonStickDir", buttonStickDir);
+        f("isTrusteeship", isTrusteeship);
+        f("setTrusteeship", setTrusteeship);
+        f("resetReviveData", resetReviveData);
+        f("reAddExtraSkill", reAddExtraSkill);
+        f("conformSkill", conformSkill);
+        f("fireUnfinishedEvent", fireUnfinishedEvent);
+        f("addEnhanceSkill", addEnhanceSkill);
+        f("reviveUsed", reviveUsed);
     }
 
     static MatchHooks& get() { return korvo_util::Slots<MatchHooks>::get(); }

@@ -135,26 +135,23 @@ namespace {
 bool battleRuns() { return BattleManager::ConstInstance() != nullptr; }
 
 // The slots install() fills for the battles from then on.
-[[maybe_unused]] const bool g_slotsSeen =
-    korvo_util::Slots<BattleWorldHooks>::filledWhile("match_rules",
-                                                     {"removePlayerByKey", "hasPlayer", "checkTeamNumAll",
-                                                      "availableCamps", "setPlayScore", "setPlayOldScore",
-                                                      "onTopLevel", "playerPass"},
-                                                     &battleRuns) &&
-    korvo_util::Slots<BattleWorldHooks>::filledWhile("AIPlayers (by match_rules)",
-                                                     {"makeUpAI", "initAIInfo", "onPlayerData"}, &battleRuns) &&
-    korvo_util::Slots<MatchHooks>::filledWhile("match_rules",
-                                               {"buttonStickDir", "isTrusteeship", "setTrusteeship", "resetReviveData",
-                                                "reAddExtraSkill", "conformSkill", "fireUnfinishedEvent",
-                                                "addEnhanceSkill", "exportLevelData", "bringInfo", "importLevelData", "heroOffers"},
-                                               &battleRuns) &&
-    korvo_util::Slots<HeroHooks>::declareAt(&Hero::hooks) &&
-    korvo_util::Slots<HeroHooks>::filledWhile("match_rules",
-                                              {"playerRecord", "oldScore", "setScoreAndOldScore", "onKDAChange",
-                                               "setRandomSkills", "setPlayerLive", "onAssistChange", "breakCombo",
-                                               "playerCount", "playerNumByCamp", "playerIndex", "setKills",
-                                               "addStatistic", "addHurt"},
-                                              &battleRuns);
+using World = BattleWorldHooks;
+[[maybe_unused]] const bool g_worldSlots = korvo_util::Slots<World>::filledWhile(
+    "match_rules", &battleRuns, &World::removePlayerByKey, &World::hasPlayer, &World::checkTeamNumAll,
+    &World::availableCamps, &World::setPlayScore, &World::setPlayOldScore, &World::onTopLevel, &World::playerPass);
+[[maybe_unused]] const bool g_aiSlots = korvo_util::Slots<World>::filledWhile(
+    "AIPlayers (by match_rules)", &battleRuns, &World::makeUpAI, &World::initAIInfo, &World::onPlayerData);
+[[maybe_unused]] const bool g_matchSlots = korvo_util::Slots<MatchHooks>::filledWhile(
+    "match_rules", &battleRuns, &MatchHooks::buttonStickDir, &MatchHooks::isTrusteeship, &MatchHooks::setTrusteeship,
+    &MatchHooks::resetReviveData, &MatchHooks::reAddExtraSkill, &MatchHooks::conformSkill,
+    &MatchHooks::fireUnfinishedEvent, &MatchHooks::addEnhanceSkill, &MatchHooks::exportLevelData,
+    &MatchHooks::bringInfo, &MatchHooks::importLevelData, &MatchHooks::heroOffers);
+[[maybe_unused]] const bool g_heroSlotsAt = korvo_util::Slots<HeroHooks>::declareAt(&Hero::hooks);
+[[maybe_unused]] const bool g_heroSlots = korvo_util::Slots<HeroHooks>::filledWhile(
+    "match_rules", &battleRuns, &HeroHooks::playerRecord, &HeroHooks::oldScore, &HeroHooks::setScoreAndOldScore,
+    &HeroHooks::onKDAChange, &HeroHooks::setRandomSkills, &HeroHooks::setPlayerLive, &HeroHooks::onAssistChange,
+    &HeroHooks::breakCombo, &HeroHooks::playerCount, &HeroHooks::playerNumByCamp, &HeroHooks::playerIndex,
+    &HeroHooks::setKills, &HeroHooks::addStatistic, &HeroHooks::addHurt);
 
 }  // namespace
 

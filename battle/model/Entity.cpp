@@ -170,6 +170,7 @@ void Entity::createBody(const DataForInit& d, const config::hero::CollisionConfi
 
 void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
     if (!collision || !body_) return;
+    wake();
     if (!needFixtures_) {
         // After a death the body keeps its fixtures: a circle only takes the new radius.
         if (collision->Shape != 3 && collision->Shape != 2) {
@@ -177,7 +178,7 @@ void Entity::InitCollision(const config::hero::CollisionConfig* collision) {
             physicalRadius_ = r > 0 ? r : 50;
             b2Fixture* f = body_->GetFixtureList();
             if (f && f->GetType() == b2Shape::e_circle)
-                f->GetShape()->m_radius = static_cast<float>(physicalRadius_) / kLogicPerMetre;
+                setFirstShapeRadius(static_cast<float>(physicalRadius_) / kLogicPerMetre);
         }
         return;
     }
@@ -231,10 +232,7 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
     if (!initCommon(d, config->Collision.get(), config->StaticBody)) return false;
     setCollidable(config->Collidable);
     active_ = config->BodyActive;
-    if (!active_ && body_) {
-        body_->SetEnabled(false);
-        NoteTreeChange();
-    }
+    if (!active_) disableBody();
     // The row's skills (and a placed item's editor parameters), unless restored from saved data.
     if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
     // Entering the whole map.
@@ -249,8 +247,7 @@ bool Entity::init(const config::hero::ItemConfig* config, DataForInit& d) {
         CBattleSceneManager* scene = CBattleSceneManager::Instance();
         const auto [u, v] = scene->WorldToUnitPosition(getXPos(), getYPos());
         const auto [wx, wy] = scene->UnitToWorldPosition(saturatingToInt(u), saturatingToInt(v));
-        body_->SetTransform(b2Vec2(wx * 0.01f, wy * 0.01f), body_->GetAngle());
-        NoteTreeChange();
+        placeBody(b2Vec2(wx, wy), body_->GetAngle());
     }
     if (d.fireCreateEvent) {
         CreateEntityEventArgs c;

@@ -149,6 +149,8 @@ public:
     static constexpr int kGridSnapState = 17370060;
     static constexpr int kLevelUpSkill = 610020;
     static constexpr int kTopLevelSkill = 6710020;
+    // The highest level a row id, (level - 1) * 10000 past the first level's, can name.
+    static constexpr int kHighestLevel = INT32_MAX / 10000 + 1;
     // Skills cast by a skill's first update nest on the stack; content that casts itself
     // instantly would never end, so a cast deeper than this is refused with a log line.
     static constexpr int kMaxCastDepth = 32;
@@ -491,6 +493,18 @@ public:
     }
 
 protected:
+    // The body's changes for the kinds, each waking an entity at rest first; none without a body.
+    // Out of the physics step (the tree changes).
+    void disableBody();
+    // No velocity, for an enabled body the step moves.
+    void stopBody();
+    // To a logic position at an angle in radians (the tree changes).
+    void placeBody(const b2Vec2& logicPos, float radians);
+    // The radius of the first fixture's shape, in metres.
+    void setFirstShapeRadius(float metres);
+    // Collides (with that category) or not; the flag follows.
+    void setCollisionFilter(bool on, uint16_t category);
+
     bool initCommon(DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody);
     void createBody(const DataForInit& d, const config::hero::CollisionConfig* collision, bool staticBody,
                     b2World* world);
@@ -562,7 +576,13 @@ protected:
     bool deInited_ = false;
     bool atRest_ = false;
     b2Vec2 pos_{0.0f, 0.0f};
+
+private:
+    // Written only by the entity's own members: every change goes through one that wakes an
+    // entity at rest (the kinds use the body setters above).
     b2Body* body_ = nullptr;
+
+protected:
     SkillList skills_;  // most recently added first
     // At least liveBindings(): a kept skill's bindings only shrink (they are made in its Init,
     // before it is kept), so the counts added as skills join bound the sum until it is walked.

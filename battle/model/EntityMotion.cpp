@@ -41,7 +41,7 @@ void Entity::move_update(float) {
         walk();
         return;
     }
-    if (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody) body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    stopBody();
 }
 
 bool Entity::forcedMove() {
@@ -174,11 +174,41 @@ void Entity::flash(float x, float y) {
     }
 }
 
-void Entity::setCollidable(bool on) {
+void Entity::setCollidable(bool on) { setCollisionFilter(on, 0x0001); }
+
+void Entity::disableBody() {
+    if (!body_) return;
+    wake();
+    body_->SetEnabled(false);
+    NoteTreeChange();
+}
+
+void Entity::stopBody() {
+    if (!body_ || !body_->IsEnabled() || body_->GetType() == b2_staticBody) return;
+    wake();
+    body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+}
+
+void Entity::placeBody(const b2Vec2& p, float radians) {
+    if (!body_) return;
+    wake();
+    body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), radians);
+    NoteTreeChange();
+}
+
+void Entity::setFirstShapeRadius(float metres) {
+    b2Fixture* f = body_ ? body_->GetFixtureList() : nullptr;
+    if (!f || !f->GetShape()) return;
+    wake();
+    f->GetShape()->m_radius = metres;
+}
+
+void Entity::setCollisionFilter(bool on, uint16_t category) {
     collidable_ = on;
     if (!body_ || !body_->GetFixtureList()) return;
+    wake();
     b2Filter f;
-    f.categoryBits = on ? 0x0001 : 0x0000;
+    f.categoryBits = on ? category : 0x0000;
     f.maskBits = on ? 0x0003 : 0x0001;
     f.groupIndex = 0;
     body_->GetFixtureList()->SetFilterData(f);

@@ -81,7 +81,11 @@ void Entity::setScore(int s) {
 void Entity::setScoreLevel(int l) {
     wake();
     if (l != -1) {
-        scoreLevel_ = l;
+        // Saved data can carry any number; the level one above it must still name a row.
+        scoreLevel_ = std::clamp(l, 0, kHighestLevel - 1);
+        if (scoreLevel_ != l)
+            LogicLogInterface::Log("Entity %d: score level %d outside 0..%d; held at %d", key_, l, kHighestLevel - 1,
+                                   scoreLevel_);
         return;
     }
     const BattleManager* bm = BattleManager::ConstInstance();

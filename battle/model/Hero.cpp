@@ -160,17 +160,14 @@ bool Hero::init(const config::hero::HeroConfig* row, DataForInit& d) {
     setSkillText(row->Skills, row->StateSkills);
     BattleManager* bm = BattleManager::Instance();
     b2World* world = bm ? bm->getB2World() : nullptr;
-    if (!body_) {
+    if (!getBody()) {
         if (world && row->Collision) createBody(d, row->Collision.get(), row->StaticBody, world);
     } else {
         InitCollision(row->Collision.get());
     }
     setCollidable(row->Collidable);
     active_ = row->BodyActive;
-    if (!active_ && body_) {
-        body_->SetEnabled(false);
-        NoteTreeChange();
-    }
+    if (!active_) disableBody();
     if (!d.levelSaveData && !d.bringInfo) InitSkillAndAttri(d);
     if (!needFixtures_) fireAIRestart(key_);
     if (areaEventsAllowed() && BattleManager::hooks().findAreaEvent(this, -1, BattleWorldHooks::kAreaEnter)) {
@@ -235,9 +232,7 @@ void Hero::reInit(int level, bool full) {
     if (next->Collision && next->Collision->Shape == 1) {
         physicalRadius_ =
             satAdd(physicalRadius_, static_cast<int64_t>(collisionRadius(next)) - collisionRadius(cur));
-        if (body_ && body_->GetFixtureList() && body_->GetFixtureList()->GetShape())
-            body_->GetFixtureList()->GetShape()->m_radius =
-                static_cast<float>(collisionRadius(next)) / 100.0f;
+        setFirstShapeRadius(static_cast<float>(collisionRadius(next)) / 100.0f);
     }
     const std::vector<int> had = splitSkills(cur->Skills);
     for (int id : splitSkills(next->Skills)) {
@@ -342,8 +337,8 @@ inline void Hero::walkStep(float dt) {
         // the entity's own step without its forced move, which is off here.
         if (speed_ != 0.0f) {
             Entity::move_update(dt);
-        } else if (body_ && body_->IsEnabled() && body_->GetType() != b2_staticBody) {
-            body_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        } else {
+            stopBody();
         }
         return;
     }
@@ -653,15 +648,7 @@ void Hero::removeInteriorAdditionalAttributes() {
     for (int s = 1; s <= kFixedSlots; ++s) delAdditionalAttributes(s * 10000 + 61);
 }
 
-void Hero::setCollidable(bool on) {
-    collidable_ = on;
-    if (!body_ || !body_->GetFixtureList()) return;
-    b2Filter f;
-    f.categoryBits = on ? 0x0003 : 0x0000;
-    f.maskBits = on ? 0x0003 : 0x0001;
-    f.groupIndex = 0;
-    body_->GetFixtureList()->SetFilterData(f);
-}
+void Hero::setCollidable(bool on) { setCollisionFilter(on, 0x0003); }
 
 // ---------------------------------------------------------------- directions
 
@@ -795,10 +782,7 @@ void Hero::resetReviveData(bool toBirthPlace) {
     setSlotActive(kDeadSlot - 1, false);
     if (toBirthPlace && bm) {
         const b2Vec2 p = bm->GetRandomBirthPlace(camp_);
-        if (body_) {
-            body_->SetTransform(b2Vec2(p.x * 0.01f, p.y * 0.01f), 0.0f);
-            NoteTreeChange();
-        }
+        placeBody(p, 0.0f);
         pos_ = p;
     }
     if (score_ >= lastScoreThreshold())

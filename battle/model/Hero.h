@@ -73,20 +73,20 @@ struct HeroHooks {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("playerRecord", bool(playerRecord));
-        f("oldScore", bool(oldScore));
-        f("setScoreAndOldScore", bool(setScoreAndOldScore));
-        f("onKDAChange", bool(onKDAChange));
-        f("setRandomSkills", bool(setRandomSkills));
-        f("setPlayerLive", bool(setPlayerLive));
-        f("onAssistChange", bool(onAssistChange));
-        f("breakCombo", bool(breakCombo));
-        f("playerCount", bool(playerCount));
-        f("playerNumByCamp", bool(playerNumByCamp));
-        f("playerIndex", bool(playerIndex));
-        f("setKills", bool(setKills));
-        f("addStatistic", bool(addStatistic));
-        f("addHurt", bool(addHurt));
+        f("playerRecord", playerRecord);
+        f("oldScore", oldScore);
+        f("setScoreAndOldScore", setScoreAndOldScore);
+        f("onKDAChange", onKDAChange);
+        f("setRandomSkills", setRandomSkills);
+        f("setPlayerLive", setPlayerLive);
+        f("onAssistChange", onAssistChange);
+        f("breakCombo", breakCombo);
+        f("playerCount", playerCount);
+        f("playerNumByCamp", playerNumByCamp);
+        f("playerIndex", playerIndex);
+        f("setKills", setKills);
+        f("addStatistic", addStatistic);
+        f("addHurt", addHurt);
     }
 };
 

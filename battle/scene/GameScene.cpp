@@ -124,8 +124,6 @@ void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button canc
     if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(sure), std::move(cancel));
 }
 
-using HudMakers = korvo_util::Neighbour<HudPanelMakers>;
-using WatchSlot = korvo_util::Neighbour<WatchLinks>;
 
 
 // The time limit of a battle played by the workshop's rules: the current level's, the
@@ -202,24 +200,11 @@ GameScene::~GameScene() {
     // Left without its exit: the after-draw listener must not outlive the scene.
     if (m_pAfterDrawListener != nullptr)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
-    uninstallSceneLinks();
+    m_answers.uninstall();
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
-}
-
-void GameScene::uninstallSceneLinks() {
-    if (ViewEntityLook::installed() == &m_look) ViewEntityLook::install(nullptr);
-    if (&Overlays::get() == &m_overlays) Overlays::install(nullptr);
-    if (&Controls::get() == &m_controls) Controls::install(nullptr);
-    if (HudMakers::installed() == &m_hudMakers) HudMakers::swap(m_hudMakers.previous);
-    if (session::BattlePresenceLink::installed() == this) {
-        session::BattlePresenceLink::swap(m_presenceBefore);
-        m_presenceBefore = nullptr;
-    }
-    if (&WatchSlot::get() == &m_watch) WatchSlot::install(nullptr);
-    if (data::StoreSlots::battleScene() == &m_storeSlot) data::StoreSlots::setBattleScene(nullptr);
 }
 
 void GameScene::setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort) {
@@ -237,16 +222,7 @@ void GameScene::setUseNetpasInfo(bool useNetpas, const char* directAddress, int 
 void GameScene::onEnter() {
     CommonScene::onEnter();
     s_current = this;
-    ViewScene::install(this);
-    ViewEntityLook::install(&m_look);
-    Overlays::install(&m_overlays);
-    Controls::install(&m_controls);
-    if (HudMakers::installed() != &m_hudMakers) m_hudMakers.previous = HudMakers::swap(&m_hudMakers);
-    WatchSlot::install(&m_watch);
-    session::BattleSceneLink::install(this);
-    // The app's answer outside battles comes back when the scene goes.
-    if (session::BattlePresenceLink::installed() != this) m_presenceBefore = session::BattlePresenceLink::swap(this);
-    data::StoreSlots::setBattleScene(&m_storeSlot);
+    m_answers.install();
     loadPreRes();
     m_pFieldController = std::make_unique<BattleFieldController>();
     registerHandlers();
@@ -385,13 +361,11 @@ void GameScene::onExit() {
     engine::ArmatureDataManager::getInstance().clear();
     data::Neighbour<data::ChatNeighbour>::get().clearBattleMessages();
     SpectatorInfoManager::s_Instance.clear();
-    // The views are gone: the bars no longer hand layouts back.
-    uninstallSceneLinks();
     for (auto& u : m_vecFrameUnits) delete u.message;
     m_vecFrameUnits.clear();
     if (s_current == this) s_current = nullptr;
-    if (&ViewScene::get() == this) ViewScene::install(nullptr);
-    if (&session::BattleSceneLink::get() == this) session::BattleSceneLink::install(nullptr);
+    // The views are gone: the bars no longer hand layouts back.
+    m_answers.uninstall();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,7 +476,7 @@ void GameScene::removeLayers() {
 void GameScene::initGameAndUILayer() {
     removeLayers();
     auto* layer = new GameLayer();
-    layer->setLinks(this);
+    layer->setLinks(&m_answers.links);
     if (layer->init()) {
         layer->autorelease();
         addChild(layer, 0);
@@ -644,6 +618,27 @@ void GameScene::checkSelf() {
         m_pUILayer->setWeight(view->getWeight(), demon);
     }
     m_bSelfInited = true;
+}
+
+LoadingLayer* GameScene::getLoadingLayer() const { return dynamic_cast<LoadingLayer*>(m_pLoadingLayer); }
+
+std::string GameScene::battleMusic(int index) const {
+    const auto& list = CBattleSceneManager::Instance()->bgmList;
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : std::string();
+}
+
+ViewEntity* GameScene::getViewEntityByKey(int key) const {
+    return m_pGameLayer != nullptr ? m_pGameLayer->getViewEntityByKey(key) : nullptr;
+}
+
+int GameScene::getMainHeroKey() const { return m_pGameLayer != nullptr ? m_pGameLayer->getMainHeroKey() : -1; }
+
+int GameScene::getLocalPlayerKey() const { return PlayerInfoManager::Instance().findKeyByIndex(ownIndex()); }
+
+void GameScene::changePlayerView(int key) {
+    if (m_pGameLayer == nullptr || m_pGameLayer->getViewEntityByKey(key) == nullptr) return;
+    m_pGameLayer->setMainHeroKey(key);
+    if (m_pUILayer != nullptr) m_pUILayer->CheckMainInMap(true);
 }
 
 void GameScene::resetInitSelf() {

@@ -19,22 +19,14 @@
 
 #include "battle/scene/FramePacing.h"
 #include "battle/scene/GLESDebugDraw.h"
-#include "battle/ui/ControlLinks.h"
+#include "battle/scene/GameSceneAnswers.h"
 #include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ResultScreenChoice.h"
 #include "battle/ui/UILayer.h"
-#include "battle/ui/WatchLinks.h"
-#include "battle/view/GameLayer.h"
-#include "battle/view/ModelLook.h"
-#include "battle/view/ViewLinks.h"
-#include "data/StoreSlots.h"
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
-#include "session/BattleLinks.h"
-#include "session/SessionLinks.h"
 #include "ui/scene/CommonScene.h"
-#include "ui/scene/SceneEntry.h"
 #include "util/Seams.h"
 
 namespace pto {
@@ -105,27 +97,25 @@ struct GameSceneHooks {
     // Takes the place of the HUD's respawn panel call after a death (shown or hidden).
     std::function<void(bool show)> respawnPanel;
 
-    // The slots the scene needs filled. openBattleResult, sendLogic and respawnPanel only
-    // take the place of the scene's own path, so empty they wait for nothing.
+    // openBattleResult, sendLogic and respawnPanel only take the place of the scene's own
+    // path, so empty they wait for nothing.
     template <class F>
     void forEachSlot(F&& f) const {
-        f("netErrorBox", bool(netErrorBox));
-        f("confirmBox", bool(confirmBox));
-        f("linkingBox", bool(linkingBox));
-        f("tip", bool(tip));
-        f("logicUp", bool(logicUp));
-        f("reconnectLogic", bool(reconnectLogic));
-        f("nowSeconds", bool(nowSeconds));
+        f("netErrorBox", netErrorBox);
+        f("confirmBox", confirmBox);
+        f("linkingBox", linkingBox);
+        f("tip", tip);
+        f("openBattleResult", openBattleResult, korvo_util::kMayStayEmpty);
+        f("logicUp", logicUp);
+        f("sendLogic", sendLogic, korvo_util::kMayStayEmpty);
+        f("reconnectLogic", reconnectLogic);
+        f("nowSeconds", nowSeconds);
+        f("respawnPanel", respawnPanel, korvo_util::kMayStayEmpty);
     }
     static GameSceneHooks& get() { return korvo_util::Slots<GameSceneHooks>::get(); }
 };
 
-class GameScene : public CommonScene,
-                  public GameSceneEntry,
-                  public GameLayerLinks,
-                  public ViewSceneLinks,
-                  public session::BattleSceneLink,
-                  public session::BattlePresenceLink {
+class GameScene : public CommonScene, public gamescene::EntryAnswer {
 public:
     static constexpr int kPreloadPerFrame = 4;
     static constexpr int kHpBarPreloads = 20;
@@ -159,13 +149,6 @@ public:
     ~GameScene() override;
     const char* getKind() const override { return "GameScene"; }
 
-    // GameSceneEntry: the scene manager sets the mode before showing the scene.
-    void setSingleMode(bool on) override { m_bSingleMode = on; }
-    void setExerciseMode(bool on) override { m_bExerciseMode = on; }
-    void setNetpas(bool useNetpas, const std::string& address, int port) override {
-        setUseNetpasInfo(useNetpas, address.c_str(), port);
-    }
-    void reviveHero() override { ReviveSelf(); }
     void setUseNetpasInfo(bool useNetpas, const char* directAddress, int directPort);
 
     void onEnter() override;
@@ -188,8 +171,9 @@ public:
     void deinitLevel();
     void ChangeLevel(int index);
     void checkSelf();
-    void resetInitSelf() override;
-    void setViewUpdateScale(float scale) override;
+    // The own hero is looked for again (the HUD's main-in-map check off until it is found).
+    void resetInitSelf();
+    void setViewUpdateScale(float scale);
 
     // ---- pacing
     Source currentSource() const;
@@ -199,7 +183,7 @@ public:
     void processPursueFrame(int behind);
     void afterPursueFrame();
     void simulatePursueFrame();
-    void setServerFrame(int frame) override { m_iServerFrame = frame; }
+    void setServerFrame(int frame) { m_iServerFrame = frame; }
     int calculateJitterDelay(int lag) { return m_lag.sample(lag); }
     void checkFrameFrequency(float dt);
     void checkBattleNetDisconnect(float dt);
@@ -218,9 +202,8 @@ public:
     static void sendCNetReset();
     void processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSEnterBattle_impl(const pto::room::SEnterBattle& msg);
-    void sendLeaveBattle() override;
+    void sendLeaveBattle();
     void ExitGameScene(bool toRebattle, bool toMain);
-    void exitGameScene(bool toRebattle, bool toMain) override { ExitGameScene(toRebattle, toMain); }
     void leaveFromGameScene(bool sendLeave);
     void playerLeaveBattle(int playerIndex);
     void SingleGameOver();
@@ -233,9 +216,6 @@ public:
     void drawB2World();
     void onAfterDraw();
     GLESDebugDraw* getDebugDraw() const { return m_pDebugDraw.get(); }
-    // The HUD's reactions reach both through the view links.
-    void reviveSelf() override { ReviveSelf(); }
-    void singleGameOver() override { SingleGameOver(); }
     bool OnLoginSuccess(const LogicEventArgs& args);
     // Revives remain with the map's revive count (−1 unlimited) and the player's deaths.
     static bool revivesRemain(int reviveCount, int deaths) { return reviveCount == -1 || reviveCount >= deaths; }
@@ -302,75 +282,31 @@ public:
     // Called after each logic frame with the world's frame number (tests and tools).
     std::function<void(int frame)> onLogicFrame;
 
-    // ---- ViewSceneLinks
-    bool hasGameScene() const override { return true; }
-    LoadingLayer* getLoadingLayer() const override;
-    bool isSingleMode() const override { return m_bSingleMode; }
-    bool isPursuing() const override { return m_pursue.pursuing; }
-    int getLogicFramesThisRender() const override { return m_iLastRunFrames; }
-    bool hasWorldLayer() const override { return m_pGameLayer != nullptr; }
-    ViewEntity* getViewEntityByKey(int key) const override;
-    int getMainHeroKey() const override;
-    int getLocalPlayerKey() const override;
-    bool isBattleRunning() const override { return m_bRunning && m_bBattleStarted; }
-    bool isExerciseMode() const override { return m_bExerciseMode; }
-    float currentLagMs() const override { return m_lag.lastSample; }
-    float responseTimeMs() const override { return static_cast<float>(std::max(m_iRespDelay, 34)); }
-    int emptyRenderFrames() const override { return m_window.lastWindowEmpty; }
-    std::string battleMusic(int index) const override;
-    void setWorldLayerVisible(bool visible) override;
-    void setHudVisible(bool visible) override;
-    void setNoticeLayerVisible(bool visible) override { CommonScene::setNoticeLayerVisible(visible); }
-    int workshopLevelNumber() const override { return SceneWorkshops::get().levelNumber(); }
-    // The HUD's end-of-battle state under the result screens.
-    void hudBattleEndSetting() override;
-    // Music and sound through the scene manager (its switches) and the audio wrapper.
-    void stopMusic() override;
-    void playMusic(const std::string& name) override;
-    void setMusicOn(bool on) override;
-    void playSoundById(int soundId) override;
-    void playSoundByName(const std::string& event) override;
-    int playEvent(const std::string& path, float volume) override;
-    void stopEventById(int instanceId) override;
-    // The scene manager's settings, as the settings window last wrote them.
-    bool isSoundEffectOn() const override;
-    bool isAtkRangeOn() const override;
-    bool isHighShadowOn() const override;
-    // The workshop's play editor of a test play or a PvE level and its teams.
-    bool hasPlayEditor() const override;
-    int playEditorTeamCount() const override;
-    std::string playEditorTeamName(int camp) const override;
-    void trackEvent(const std::string& name, const std::string& data) override;
-
-    // ---- GameLayerLinks
-    int ownHeroKey() const override { return getLocalPlayerKey(); }
-    bool isWatching() const override { return watchOnly(); }
-    bool isSpectating() const override;
-    int spectatedHeroKey() const override;
-    std::vector<int> ownCampHeroKeys() const override;
-    int maxSkillNum() const override;
-    void changePlayerView(int key) override;
-
-    // ---- session::BattleSceneLink
-    bool battleScenePresent() override { return true; }
-    bool battleRunning() override { return m_bRunning; }
-    bool networkBattle() override;
-
-    // ---- session::BattlePresenceLink
-    bool hasBattle() override;
-    bool localSingleGame() override;
-    bool pursueMode() override { return m_pursue.pursuing; }
-    bool observer() override { return watchOnly(); }
-    // The own hero's join: a fixed scene carries the skins, a pet map the chosen pets.
-    bool fixedScene() override;
-    int mapParseValue(const std::string& key) override;
+    // ---- the world layer's views and the followed hero
+    LoadingLayer* getLoadingLayer() const;
+    bool isSingleMode() const { return m_bSingleMode; }
+    bool isExerciseMode() const { return m_bExerciseMode; }
+    ViewEntity* getViewEntityByKey(int key) const;
+    int getMainHeroKey() const;
+    // The entity key of the local player's own hero, -1 when it has none yet.
+    int getLocalPlayerKey() const;
+    // The camera follows the hero of this key, when the world layer has its view.
+    void changePlayerView(int key);
+    // The battle scene's music list (empty when it has fewer entries).
+    std::string battleMusic(int index) const;
 
 protected:
     // The play-time overlay rides on this scene.
     bool hostsPlayTimeOverlay() const override { return true; }
 
 private:
-    friend struct GameSceneSeams;  // names the answers below for the seam ledger
+    // The answers read and drive the scene's state.
+    friend class gamescene::EntryAnswer;
+    friend class gamescene::SceneLinks;
+    friend struct gamescene::OverlayAnswer;
+    friend struct gamescene::ControlAnswer;
+    friend struct gamescene::WatchAnswer;
+    friend struct gamescene::StoreSlotAnswer;
     bool watchOnly() const;
     int ownIndex() const;
     void registerHandlers();
@@ -382,9 +318,6 @@ private:
     void setHudTime(float prepare, float lastPrepare, float limit, float extra);
     void drainUnits();
     void dropWorldLayer();
-    // Puts back the overlay, control, HUD-maker, watch and store slot links onEnter installed
-    // (on exit and for a scene destroyed without one).
-    void uninstallSceneLinks();
 
     static GameScene* s_current;
     static int s_iBattleStage;
@@ -406,99 +339,7 @@ private:
     int m_iPreloadDone = 0;
     // The HP-bar layouts made while preloading; the overlays take them for hero bars.
     BarLayoutPool m_barPool;
-    struct SceneOverlays : OverlayLinks {
-        explicit SceneOverlays(GameScene* s) : scene(s) {}
-        BarLayoutPool* getBarLayoutPool() const override { return &scene->m_barPool; }
-        GameScene* scene;
-    };
-    SceneOverlays m_overlays{this};
-    // The values the views and the HUD read of the battle's entities.
-    ModelEntityLook m_look;
-    // What the battle controls read of the scene, its world layer and its HUD.
-    struct SceneControls : ControlLinks {
-        explicit SceneControls(GameScene* s) : scene(s) {}
-        ViewEntity* getViewByKey(int key) const override { return scene->getViewEntityByKey(key); }
-        int getSelfViewKey() const override;
-        Hero* getSelfHero() const override;
-        int getMainHeroKey() const override { return scene->getMainHeroKey(); }
-        bool isWatching() const override { return scene->watchOnly(); }
-        void changePlayerView(int key) override { scene->changePlayerView(key); }
-        int getLocalSeatIndex() const override { return scene->ownIndex(); }
-        bool isCatchingUp() const override { return scene->m_pursue.pursuing; }
-        void playTreasureAnim() override;
-        engine::Node* getStickArrow() const override;
-        bool hasWorldLayer() const override { return scene->m_pGameLayer != nullptr; }
-        void setBloodLevel(int key) override;
-        int getMapType() const override;
-        bool isLocalSingleGame() const override { return scene->localSingleGame(); }
-        void setLogicPaused(bool paused) override { scene->setSkillChoicePause(paused); }
-        int getViewCamp(int key) const override;
-        bool hasView(int key) const override { return scene->getViewEntityByKey(key) != nullptr; }
-        int getReviveLimit() const override;
-        void stopRepick() override;
-        void showTip(int textId) override;
-        // The hero upgrade and card stores, for the hero selection.
-        std::vector<HeroUpgradeInfo> heroUpgrades() const override;
-        std::optional<EnhanceInfo> findEnhanceInfo(int enhanceId) const override;
-        int curSelectHeroEnhanceId() const override;
-        int heroIdForEnhanceId(int enhanceId) const override;
-        void showNomanaAni(float value) override;
-        void showSelectSkillEffect(float x, float y) override;
-        void playSoundEffect(const std::string& event) override;
-        int playSound(int soundId) override;
-        void stopSound(int instance) override;
-        GameScene* scene;
-    };
-    SceneControls m_controls{this};
-    // Makes the HUD's panels that live beside it (indicators, minimap, hero selection, the
-    // battle-royale and PvE overlays); everything else (the watch overlays, the settings panel)
-    // goes on to the makers installed before the scene entered, which it puts back on leaving.
-    struct SceneHudMakers : HudPanelMakers {
-        engine::Node* make(const std::string& kind) override;
-        engine::Node* makeSettingPanel(bool restricted) override { return next().makeSettingPanel(restricted); }
-        int spectateMode() const override;
-        bool battleTutorialActive() const override { return next().battleTutorialActive(); }
-        void setOverlayTimes(engine::Node* overlay, float prepare, float lastPrepare, float gameLimit) override {
-            next().setOverlayTimes(overlay, prepare, lastPrepare, gameLimit);
-        }
-        void endSpectator(engine::Node* overlay) override { next().endSpectator(overlay); }
-        void setOverlayMapSize(engine::Node* overlay, float left, float bottom, float right, float top) override {
-            next().setOverlayMapSize(overlay, left, bottom, right, top);
-        }
-        void addOverlayMapPoint(engine::Node* overlay, const Entity* e) override { next().addOverlayMapPoint(overlay, e); }
-        void setOverlayCheckMain(engine::Node* overlay, bool on) override { next().setOverlayCheckMain(overlay, on); }
-        HudPanelMakers& next() const { return previous != nullptr ? *previous : fallback; }
-        HudPanelMakers* previous = nullptr;
-        mutable HudPanelMakers fallback;
-    };
-    SceneHudMakers m_hudMakers;
-    // The presence answer the scene took over on entering, handed back when it leaves.
-    session::BattlePresenceLink* m_presenceBefore = nullptr;
-    // What the watch overlays ask of the scene: following a player and the newest server frame.
-    struct SceneWatch : WatchLinks {
-        explicit SceneWatch(GameScene* s) : scene(s) {}
-        void changePlayerView(int key) override { scene->changePlayerView(key); }
-        int serverFrame() const override { return scene->getServerFrame(); }
-        GameScene* scene;
-    };
-    SceneWatch m_watch{this};
-    // The stores' slot of the battle scene (data::StoreSlots::battleScene) while it is entered:
-    // the windows they add by name, the retry timer, the touched player heads.
-    struct SceneStoreSlot : data::SceneSlot {
-        explicit SceneStoreSlot(GameScene* s) : scene(s) {}
-        data::StoreWindow* getChild(const std::string& name) override;
-        bool isChildVisible(const std::string& name) override;
-        void removeChild(const std::string& name) override;
-        void addChild(data::StoreWindow* window, int z, const std::string& name) override;
-        bool addToChild(const std::string& parent, data::StoreWindow* window,
-                        const std::string& name) override;
-        void schedule(std::function<void()> callback, float interval, const std::string& key) override;
-        void unschedule(const std::string& key) override;
-        void onHeadClicked(const std::string& userId, int tag, bool mushroomGod,
-                           data::StoreWindow* button) override;
-        GameScene* scene;
-    };
-    SceneStoreSlot m_storeSlot{this};
+    gamescene::Answers m_answers{*this};
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
     engine::EventListenerCustom* m_pAfterDrawListener = nullptr;
     std::string m_strBattleMusic;

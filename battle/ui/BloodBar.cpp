@@ -9,6 +9,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Entity.h"
+#include "battle/ui/LinkReads.h"
 #include "battle/ui/OverlayLinks.h"
 #include "battle/ui/ScriptJson.h"
 #include "battle/view/ViewEntity.h"
@@ -20,7 +21,6 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
 #include "engine/media/DrawNode.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
@@ -139,14 +139,30 @@ void BarLayoutPool::give(Node* layout) {
     layouts_.push_back(layout);
 }
 
-bool OverlayLinks::isWatching() const { return RoleInfoManager::s_Instance.m_watching; }
-int OverlayLinks::getMapType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetMapType(); }
-int OverlayLinks::getColorType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetInt("V_I_Enum_ColorType"); }
-float OverlayLinks::getBattleTime() const {
-    const BattleManager* bm = BattleManager::ConstInstance();
-    return bm ? bm->getLogicTime() : 0.f;
+bool OverlayLinks::isWatching() const {
+    SEAM_DEFAULT();
+    return linkreads::watching();
 }
-bool OverlayLinks::isShowFlagOn() const { return engine::UserDefault::getInstance().getBoolForKey("ShowFlag", true); }
+
+int OverlayLinks::getMapType() const {
+    SEAM_DEFAULT();
+    return linkreads::roomMapType();
+}
+
+int OverlayLinks::getColorType() const {
+    SEAM_DEFAULT();
+    return linkreads::colorType();
+}
+
+float OverlayLinks::getBattleTime() const {
+    SEAM_DEFAULT();
+    return linkreads::battleTime();
+}
+
+bool OverlayLinks::isShowFlagOn() const {
+    SEAM_DEFAULT();
+    return linkreads::showFlagOn();
+}
 
 // ---------------------------------------------------------------- building
 

@@ -1,45 +1,67 @@
 #include "battle/ui/ControlSupport.h"
 
 #include "battle/ui/ControlLinks.h"
-#include "battle/match/BattleManager.h"
-#include "data/clock/CTimeMgr.h"
-#include "data/role/RoleInfoManager.h"
-#include "platform/DeviceManager.h"
-#include "session/NetworkStatusManager.h"
-#include "ui/common/PopBoxesManager.h"
+#include "battle/ui/LinkReads.h"
 #include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
 #include "data/text/MissingTexts.h"
-#include "data/text/TextConfigLoader.h"
 #include "session/SessionLinks.h"
 #include "ui/common/MessageTip.h"
 
-bool ControlLinks::isWideScreen() const { return DeviceManager::s_Instance.isWideScreen(); }
+bool ControlLinks::isWideScreen() const {
+    SEAM_DEFAULT();
+    return linkreads::wideScreen();
+}
 
-bool ControlLinks::isFixedRocker() const { return engine::UserDefault::getInstance().getBoolForKey("isFixedRocker", true); }
+bool ControlLinks::isFixedRocker() const {
+    SEAM_DEFAULT();
+    return linkreads::fixedRocker();
+}
 
 bool ControlLinks::isAutoSelectSkill() const {
-    return engine::UserDefault::getInstance().getBoolForKey("isAutoSelectSkill_NEW", false);
+    SEAM_DEFAULT();
+    return linkreads::autoSelectSkill();
 }
 
-void ControlLinks::showTip(int textId) { MessageTip::CreateTips(texts::tipText(textId)); }
+void ControlLinks::showTip(int textId) {
+    SEAM_DEFAULT();
+    MessageTip::CreateTips(texts::tipText(textId));
+}
 
-int64_t ControlLinks::serverTime() const { return CTimeMgr::Instance()->GetCurTime(); }
+int64_t ControlLinks::serverTime() const {
+    SEAM_DEFAULT();
+    return linkreads::serverTimeMs();
+}
 
 bool ControlLinks::isExercise() const {
-    const BattleManager* bm = BattleManager::ConstInstance();
-    return bm != nullptr && bm->isExercise();
+    SEAM_DEFAULT();
+    return linkreads::exercise();
 }
 
-int ControlLinks::getLocalTeamIndex() const { return NetworkStatusManager::getSingleton()->m_iTeamIndex; }
-int ControlLinks::getRoomMapType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetMapType(); }
-int ControlLinks::getRoomType() const { return RoleInfoManager::s_Instance.m_mapInfo.GetRoomType(); }
+int ControlLinks::getLocalTeamIndex() const {
+    SEAM_DEFAULT();
+    return linkreads::localTeamIndex();
+}
+
+int ControlLinks::getRoomMapType() const {
+    SEAM_DEFAULT();
+    return linkreads::roomMapType();
+}
+
+int ControlLinks::getRoomType() const {
+    SEAM_DEFAULT();
+    return linkreads::roomType();
+}
 
 void ControlLinks::showWaiting(int textId) {
-    PopBoxesManager::Instance()->showLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
+    SEAM_DEFAULT();
+    linkreads::showWaiting(textId);
 }
-void ControlLinks::hideWaiting() { PopBoxesManager::Instance()->hideLinkingBox(); }
+
+void ControlLinks::hideWaiting() {
+    SEAM_DEFAULT();
+    linkreads::hideWaiting();
+}
 
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {
     bool taken = session::BattleLink::get().sendCmd(message, reliable);

@@ -1,25 +1,32 @@
 #include "battle/ui/WatchLinks.h"
 
-#include <chrono>
-
+#include "battle/ui/LinkReads.h"
 #include "battle/view/ViewEntity.h"
 #include "battle/view/ViewLinks.h"
-#include "platform/DeviceManager.h"
 
-bool WatchLinks::isBattleScene() const { return ViewScene::get().hasGameScene(); }
+bool WatchLinks::isBattleScene() const {
+    SEAM_DEFAULT();
+    return ViewScene::get().hasGameScene();
+}
 
-bool WatchLinks::hasWorldLayer() const { return ViewScene::get().hasWorldLayer(); }
+bool WatchLinks::hasWorldLayer() const {
+    SEAM_DEFAULT();
+    return ViewScene::get().hasWorldLayer();
+}
 
 bool WatchLinks::isDemonKing(int key) const {
-    const ViewSceneLinks& scene = ViewScene::get();
+    SEAM_DEFAULT();
     if (!isBattleScene() || !hasWorldLayer()) return false;
-    const ViewEntity* view = scene.getViewEntityByKey(key);
+    const ViewEntity* view = ViewScene::get().getViewEntityByKey(key);
     return view != nullptr && view->demonFlag;
 }
 
-bool WatchLinks::isWideScreen() const { return DeviceManager::s_Instance.isWideScreen(); }
+bool WatchLinks::isWideScreen() const {
+    SEAM_DEFAULT();
+    return linkreads::wideScreen();
+}
 
 int64_t WatchLinks::monotonicMs() const {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    SEAM_DEFAULT();
+    return linkreads::monotonicMs();
 }

@@ -15,6 +15,7 @@
 #include "engine/Types.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "util/Seams.h"
 
 class Entity;
 class HeroShadow;
@@ -43,18 +44,18 @@ class GameLayerLinks {
 public:
     virtual ~GameLayerLinks() = default;
     // The game scene looks for the own hero again.
-    virtual void resetInitSelf() {}
-    virtual void changePlayerView(int key) {}
+    virtual void resetInitSelf() { SEAM_DEFAULT(); }
+    virtual void changePlayerView(int key) { SEAM_DEFAULT(); }
     // The own hero's key (-1 none) and the hero keys of its camp, in any order.
-    virtual int ownHeroKey() const { return -1; }
-    virtual std::vector<int> ownCampHeroKeys() const { return {}; }
+    virtual int ownHeroKey() const { SEAM_DEFAULT(); return -1; }
+    virtual std::vector<int> ownCampHeroKeys() const { SEAM_DEFAULT(); return {}; }
     // Watching a battle or a replay, and the spectated seat's hero (-1 none).
-    virtual bool isWatching() const { return false; }
+    virtual bool isWatching() const { SEAM_DEFAULT(); return false; }
     // Spectating a live match (not a replay or an observer seat).
-    virtual bool isSpectating() const { return false; }
-    virtual int spectatedHeroKey() const { return -1; }
+    virtual bool isSpectating() const { SEAM_DEFAULT(); return false; }
+    virtual int spectatedHeroKey() const { SEAM_DEFAULT(); return -1; }
     // The map's maximum skill count (score levels at or above it show experience).
-    virtual int maxSkillNum() const { return 0; }
+    virtual int maxSkillNum() const { SEAM_DEFAULT(); return 0; }
 };
 
 // One piece of the beach border: frame number, centre in tiles, scale.

@@ -52,8 +52,6 @@ using view_entity_detail::look;
 using view_entity_detail::viewByKey;
 using zeph::xconf::TableConfigs;
 
-int EntityLook::getMaxBlood(const Entity& e) const { return e.getBlood(); }
-
 namespace {
 
 const engine::Color3B kBlack(0, 0, 0);

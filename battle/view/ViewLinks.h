@@ -89,11 +89,12 @@ using ViewScene = korvo_util::Neighbour<ViewSceneLinks>;
 inline ViewSceneLinks& scene() { return ViewScene::get(); }
 
 // Entity values the views show. The battle scene installs the model's own (ModelLook.h); the
-// default reads what the entity core has and neutral values for the rest.
+// default has neutral values.
 class EntityLook {
 public:
     virtual ~EntityLook() = default;
-    virtual int getMaxBlood(const Entity& e) const;
+    // 0 when nothing answers: the bar shows no value rather than a full one.
+    virtual int getMaxBlood(const Entity& e) const { SEAM_DEFAULT(); return 0; }
     virtual int getEnergy(const Entity& e) const { SEAM_DEFAULT(); return 0; }
     virtual int getMaxEnergy(const Entity& e) const { SEAM_DEFAULT(); return 0; }
     virtual int getMaxExp(const Entity& e) const { SEAM_DEFAULT(); return 0; }

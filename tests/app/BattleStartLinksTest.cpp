@@ -499,9 +499,9 @@ TEST_F(BattleStartLinks, APveMatchStartPlaysItsStageOfTheGeneratedDocuments) {
     ASSERT_TRUE(networkBattle(m));
 
     WorkshopMgr& mgr = WorkshopMgr::Instance();
-    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 2);
     // The HUD's revive offer and team rows go by the workshop's play editor.
-    EXPECT_TRUE(static_cast<ViewSceneLinks*>(battle())->hasPlayEditor());
+    EXPECT_TRUE(ViewScene::get().hasPlayEditor());
     EXPECT_EQ(mgr.m_iCurLevelNum, 2);
     EXPECT_EQ(RoleInfoManager::s_Instance.m_pveLevelIndex, -1) << "the scene takes the stage once";
     ASSERT_TRUE(mgr.m_pPlayEditorMgr && mgr.m_pDataEditorMgr && mgr.m_pMapEditorMgr);
@@ -557,7 +557,7 @@ TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
     ASSERT_NE(before->getBringInfo(), nullptr);
 
     battle()->ChangeLevel(1);
-    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 2);
     const Hero* after = ownHero();
     ASSERT_NE(after, nullptr);
     ASSERT_NE(after->getBringInfo(), nullptr);
@@ -593,11 +593,11 @@ TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
     ASSERT_TRUE(mgr.m_pPlayEditorMgr && mgr.m_pDataEditorMgr);
     EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
     EXPECT_GT(mgr.m_pCurMapInfo->lastplaytime(), 0u) << "the entry stamps the map's play time";
-    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 1);
-    EXPECT_TRUE(static_cast<ViewSceneLinks*>(battle())->hasPlayEditor());
+    EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 1);
+    EXPECT_TRUE(ViewScene::get().hasPlayEditor());
 
     battle()->ChangeLevel(1);
-    EXPECT_EQ(static_cast<ViewSceneLinks*>(battle())->workshopLevelNumber(), 2);
+    EXPECT_EQ(ViewScene::get().workshopLevelNumber(), 2);
     EXPECT_EQ(BattleManager::Instance()->getLogicPlayMgr(), mgr.m_pPlayEditorMgr->GetPlayMgr());
     ASSERT_NE(mgr.m_pDataEditorMgr->curLevel(), nullptr);
 

@@ -343,6 +343,26 @@ TEST_F(HeadChooser, EmptySlotsShowTheirUnlockLevelWhileAvatarsAreOn) {
     }
 }
 
+// The switch comes again alone (a new address message): the open chooser's photo slots follow it.
+TEST_F(HeadChooser, TheOpenChooserFollowsTheAvatarSwitch) {
+    rows(1, 0);
+    enterWithRole();
+    owned({{headId(1), kForever}});
+    avatars({});
+    open(0);
+    ASSERT_TRUE(shownAt(slot(1), "Unlocked"));
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        pto::logic::SUpdateCustomHeadIconUrl m;
+        m.set_assetupload("");
+        m.set_assetdownload("");
+        m.set_assetdelete("");
+        m.set_isopen(on);
+        serverSends(m);
+        EXPECT_EQ(shownAt(slot(1), "Unlocked"), on);
+    }
+}
+
 TEST_F(HeadChooser, AvatarsSwitchedOffRefuseWithATipAndStayOpen) {
     rows(1, 0);
     enterWithRole();

@@ -379,6 +379,41 @@ TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuil
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
 }
 
+// The logout read in a frame's step ends the old session at once: the frame's input on the old
+// windows (a press on an open box's Yes, then on a button that opens a box), whether it comes
+// through the dispatcher or straight to the handlers as the monkey presses, opens no box, sends
+// nothing and shows no tip; the old boxes go with the switch.
+TEST_F(GuildWindows, TheInputOfALogoutsFrameActsForNoOne) {
+    ASSERT_NE(enterConnected(), nullptr);
+    engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));
+    ASSERT_NE(w.get(), nullptr);
+    touchMember(w.get(), 1);
+    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
+    ASSERT_TRUE(boxShown());
+    ASSERT_EQ(boxText(), "T15017 na");
+    const size_t opsBefore = ops().size();
+    const std::string tipBefore = lastTip();
+    engine::RefPtr<engine::Node> yes(at(PopBoxesManager::Instance()->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes"));
+    engine::RefPtr<engine::Node> quit(at(w->page(1), "Btn_Exit"));
+    ASSERT_TRUE(yes && quit);
+    engine::Director::getInstance().postInput([yes, quit](engine::EventDispatcher& d) {
+        for (engine::Node* n : {yes.get(), quit.get()}) {
+            d.touchBegan(7, centre(n));
+            d.touchEnded(7, centre(n));
+        }
+        release(yes.get());
+        release(quit.get());
+    });
+
+    ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    EXPECT_EQ(boxText(), "T15017 na") << "the Yes did not close the box, and no other box opened";
+    EXPECT_EQ(lastTip(), tipBefore) << "no refused send's tip";
+    EXPECT_EQ(sentCount<pto::guild::CGuildOperationRequire>(), opsBefore);
+    h->step(0.f);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
+    EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+}
+
 TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1)}, 9007199254740993ULL));
@@ -579,12 +614,14 @@ TEST_F(GuildWindows, MemberMenuActsOnTheMemberItNames) {
     EXPECT_EQ(appoints[0].targetid(), "elite");
     EXPECT_EQ(appoints[0].post(), 0);
 
-    // Expel: the box sends the member it names, captured at the press.
+    // Expel: the box sends the member it names, captured at the press, through a refresh that
+    // reorders the members (one that drops them is the re-check's, below).
     touchMember(w, 4);
     release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
     ASSERT_TRUE(boxShown());
     EXPECT_EQ(boxText(), "T15017 nelite");
-    guildArrives(guildOf({member("boss", 1), member("me", 2), member("vice", 2), member("m1", 0)}));
+    guildArrives(guildOf({member("boss", 1), member("me", 2), member("vice", 2), member("elite", 3),
+                          member("m1", 0, 0, true)}));
     touchMember(w, 3);  // a later selection does not change the open box's target
     pressSure();
     auto expels = ops();
@@ -742,47 +779,74 @@ TEST_F(GuildWindows, EditWindows) {
     EXPECT_EQ(answers[1].SerializeAsString(), all.SerializeAsString());
 }
 
-// A quit or refuse-all box names the guild shown when it opened: a Yes once another guild is
-// the player's (a sync meanwhile) sends nothing and says so in the log.
-TEST_F(GuildWindows, AQuitOrRefuseAllBoxActsOnTheGuildItAskedAboutOrOnNothing) {
+// Every guild box whose Yes sends names its window and what it asks about, and re-checks that
+// against the store at the Yes: once the player's guild is another (a sync meanwhile) or the
+// member has left it, the Yes sends nothing and says so in the log.
+TEST_F(GuildWindows, EachGuildBoxActsOnWhatItAskedAboutOrOnNothing) {
     ASSERT_NE(enterConnected(), nullptr);
+    enum Box { kQuit, kRefuseAll, kExpel, kAppoint };
     struct Case {
         const char* what;
-        bool refuseAll;  // else the quit box
-        bool guildChanges;
+        Box box;
+        int stale;  // 0 holds; 1 another guild by the Yes; 2 the member left by the Yes
     };
     const Case cases[] = {
-        {"quit, the same guild", false, false},
-        {"quit, another guild by the yes", false, true},
-        {"refuse all, the same guild", true, false},
-        {"refuse all, another guild by the yes", true, true},
+        {"quit, the same guild", kQuit, 0},           {"quit, another guild by the yes", kQuit, 1},
+        {"refuse all, the same guild", kRefuseAll, 0}, {"refuse all, another guild by the yes", kRefuseAll, 1},
+        {"expel, the member stays", kExpel, 0},       {"expel, the member left", kExpel, 2},
+        {"expel, another guild", kExpel, 1},          {"appoint, the member stays", kAppoint, 0},
+        {"appoint, the member left", kAppoint, 2},
     };
-    size_t sends = 0;
+    size_t ops = 0, appoints = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuildMainHUD* w = openMain(guildOf({member("me", 1), member("m1", 0)}, 77));
         ASSERT_NE(w, nullptr);
-        if (c.refuseAll) {
+        std::string field = "guildid", id = "77";
+        if (c.box == kRefuseAll) {
             release(at(w->page(1), "Btn_Apply"));
             release(at(w->applicationRoot(), "Root/Guild_Applicaiton/Btn_Clear"));
-        } else {
+        } else if (c.box == kQuit) {
             release(at(w->page(1), "Btn_Exit"));
+        } else {
+            touchMember(w, 1);
+            field = "targetid", id = "m1";
+            if (c.box == kExpel) {
+                release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
+            } else {
+                release(at(w->operateRoot(), "Root/Guild_Tab/Btn_4"));
+                auto* vice = dynamic_cast<engine::ui::CheckBox*>(at(w->appointRoot(), "Root/Guild_Member/GuildRank_2/CheckBox"));
+                ASSERT_NE(vice, nullptr);
+                vice->getEventListener()(vice, engine::ui::CheckBox::EventType::Selected);
+                release(at(w->appointRoot(), "Root/Guild_Member/Btn_Yes"));
+            }
         }
         ASSERT_TRUE(boxShown());
-        if (c.guildChanges) guildArrives(guildOf({member("me", 1)}, 88));
+        const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->owner, "GuildMainHUD");
+        EXPECT_EQ(subject->field + " " + subject->id, field + " " + id);
+        if (c.stale == 1) guildArrives(guildOf({member("me", 1), member("m1", 0)}, 88));
+        if (c.stale == 2) guildArrives(guildOf({member("me", 1)}, 77));
         ASSERT_EQ(mainWindow(), w);
-        const int logged = h->logs.count("is no longer the player's");
+        const int logged = h->logs.count("no longer holds");
         pressSure();
-        const auto sentOps = ops();
-        if (c.guildChanges) {
-            EXPECT_EQ(sentOps.size(), sends);
-            EXPECT_GT(h->logs.count("is no longer the player's"), logged);
+        const auto sentOps = this->ops();
+        const auto sentAppoints = sentNow<pto::guild::CGuildAppointRequire>();
+        EXPECT_FALSE(boxShown());
+        if (c.stale != 0) {
+            EXPECT_EQ(sentOps.size(), ops);
+            EXPECT_EQ(sentAppoints.size(), appoints);
+            EXPECT_EQ(h->logs.count("no longer holds"), logged + 1);
+            EXPECT_TRUE(h->logs.contains(c.stale == 1 ? "guild 77 is no longer the player's" : "member m1 has left the guild"));
+        } else if (c.box == kAppoint) {
+            ASSERT_EQ(sentAppoints.size(), ++appoints);
+            EXPECT_EQ(sentAppoints.back().targetid(), "m1");
         } else {
-            ASSERT_EQ(sentOps.size(), ++sends);
-            EXPECT_EQ(sentOps.back().optype(), c.refuseAll ? 12 : 4);
+            ASSERT_EQ(sentOps.size(), ++ops);
+            EXPECT_EQ(sentOps.back().optype(), c.box == kRefuseAll ? 12 : c.box == kQuit ? 4 : 5);
             EXPECT_EQ(sentOps.back().guildid(), 77u);
         }
-        PopBoxesManager::Instance()->hideConfirmBox();
     }
 }
 

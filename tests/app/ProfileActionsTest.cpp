@@ -211,8 +211,17 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     release(at(page0(), "BtnBar/Btn_5"));
     ASSERT_TRUE(confirmShown());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "T10307");
-    // The window goes before the box is answered: the box kept the id.
+    // The window goes before the box is answered: the box's Yes does nothing and says so.
     lobby()->removeChildByName("RoleInfo", true);
+    release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
+    EXPECT_TRUE(h->logs.contains("its window has gone"));
+    // Answered with the window up, it blocks the player of the press, whoever is shown since.
+    ASSERT_NE(open(false), nullptr);
+    release(at(page0(), "BtnBar/Btn_5"));
+    ASSERT_TRUE(confirmShown());
+    const PopBoxesManager* boxes = PopBoxesManager::Instance();
+    ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+    EXPECT_EQ(boxes->shownConfirmSubject()->field + " " + boxes->shownConfirmSubject()->id, "userid V1");
     release(at(confirmBox(), "Root/Wnd/Btn_Yes"));
     auto operations = sent<pto::friends::COperateFriend>(1);
     EXPECT_EQ(operations.back().friendop(), 3);
@@ -227,8 +236,9 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     EXPECT_EQ(operations.back().userid(), "V1");
 
     marker();
+    EXPECT_EQ(sent<pto::friends::COperateFriend>().size(), 2u) << "nothing from the box whose window went";
     auto lists = sent<pto::friends::CGetFriendList>();
-    ASSERT_EQ(lists.size(), listsBefore + 2);
+    ASSERT_EQ(lists.size(), listsBefore + 3);
     for (size_t i = listsBefore; i < lists.size(); ++i) {
         EXPECT_EQ(lists[i].friendtype(), 4);
         EXPECT_EQ(lists[i].userid(), "");

@@ -293,7 +293,7 @@ TEST(StoreViewsBattleSlot, TheBattleSceneIsTheStoresSlotWhileItRuns) {
     slot->onHeadClicked("player-42", 1, false, storeview::asStoreWindow(head.get()));
     EXPECT_NE(std::find(sent.begin(), sent.end(), data::LogicLink::idOf<pto::common::CGetRoleInfo>()), sent.end());
 
-    scene->exitGameScene(false, true);
+    scene->ExitGameScene(false, true);
     scenetest::runScene([] { return GameScene::current() == nullptr; }, 1.0f / 30.0f, 10);
     ASSERT_EQ(GameScene::current(), nullptr);
     EXPECT_EQ(data::StoreSlots::battleScene(), nullptr);

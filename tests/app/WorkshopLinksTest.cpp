@@ -229,7 +229,7 @@ TEST_F(WorkshopLinks, AWorkshopMapOpensThroughTheAppsCallsAndTheSceneReachesItsE
     EXPECT_EQ(scene.levelNumber(), 2);
     GameScene* game = GameScene::create();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(static_cast<ViewSceneLinks*>(game)->workshopLevelNumber(), 2);
+    EXPECT_EQ(gamescene::SceneLinks(*game).workshopLevelNumber(), 2);
     scene.deinitGameData();
     EXPECT_EQ(scene.playEditor(), nullptr);
     EXPECT_FALSE(scene.mapEditorLevel(&level));

@@ -1,8 +1,13 @@
 // Frame operations: the order in which a frame unit's operations are applied, each kind's
 // effect and its no-op cases, and hostile operations that must change nothing.
 
+#include <algorithm>
+
 #include "MatchFixture.h"
 #include "battle/match/BattleFieldController.h"
+#include "config/hero/HeroRosterRecords.h"
+#include "config/skill/EnhanceRecords.h"
+#include "room2/room2.pb.h"
 
 using namespace battletest;
 using namespace pto::battle;
@@ -307,4 +312,87 @@ TEST_F(FrameOps, HostingReviveAndLeave) {
     EXPECT_EQ(left->count, 1);
     EXPECT_EQ(pm().getPlayInfoByIndex(1), nullptr);
     EXPECT_EQ(bm->findEntityByKey(key), nullptr);
+}
+
+// The relay hands one player's operation to every client: a value no sender makes must give
+// every client the same bounded result, without arithmetic past its type.
+TEST_F(FrameOps, HostileMoveDirectionsNameTheDirectionOfTheirRemainder) {
+    makeMatchWorld(true);
+    apply([](SFrameUpdate* f) { heroOp(f, 1, 1); });
+    Hero* h = heroOf(1);
+    ASSERT_NE(h, nullptr);
+    const std::vector<std::pair<int32_t, int>> cases = {
+        {0, 0}, {89, 356}, {90, 0}, {91, 4}, {179, 356}, {536870912, 128}, {INT32_MAX, 148}};
+    for (const auto& [steps, degrees] : cases) {
+        const int32_t dir = steps;  // a lambda does not capture a structured binding in every compiler
+        apply([dir](SFrameUpdate* f) {
+            auto* op = f->add_cmdmove();
+            op->set_playerindex(1);
+            op->set_thumbnaildir(dir);
+        });
+        EXPECT_TRUE(h->fixedState(6).active) << steps;
+        EXPECT_EQ(h->getStickDir(), degrees) << steps;
+    }
+    apply([](SFrameUpdate* f) {
+        auto* op = f->add_cmdmove();
+        op->set_playerindex(1);
+        op->set_thumbnaildir(INT32_MIN);  // released, as -1 is
+    });
+    EXPECT_FALSE(h->fixedState(6).active);
+}
+
+TEST_F(FrameOps, AddHeroHoldsTheLevelsItCarries) {
+    BattleManager* bm = makeMatchWorld(true);
+    // The hero's roster row: upgrade step 1 brings a skill.
+    auto* skill = addRow<config::skill::EnhanceSiteLevelConfig>(88);
+    skill->BattleId = 4242020;
+    auto* level = addRow<config::skill::EnhanceLevelConfig>(77);
+    level->SkillEntry = skill;
+    auto* roster = addRow<config::hero::HeroSelectConfig>(5);
+    roster->Enabled = true;
+    roster->Entity = zeph::xconf::TableConfigs::get<config::hero::EntityConfig>(kFreeHero);
+    for (int i = 0; i < 2; ++i) {
+        roster->UpgradeLevels.push_back(std::make_unique<config::hero::HeroUpgradeLevelValue>());
+        roster->UpgradeLevels.back()->Level = level;
+    }
+    auto saved = [](int32_t lv, int32_t scoreLevel) {
+        pto::room2::LevelSaveData d;
+        d.set_entityindex(0);
+        d.set_camp(1);
+        d.set_level(lv);
+        d.set_scorelevel(scoreLevel);
+        return d.SerializeAsString();
+    };
+    struct Case {
+        int seat;
+        uint32_t heroLv;
+        std::string pve;
+        bool joins;
+        int heroLevel, scoreLevel;
+        bool stepSkill;
+    };
+    const std::vector<Case> cases = {
+        {1, 1u, "", true, 1, 0, true},
+        {2, 0x80000000u, "", true, INT32_MAX, 0, false},  // read as negative it indexed before the steps
+        {3, 0xffffffffu, "", true, INT32_MAX, 0, false},
+        {4, 0u, saved(1, -5), true, 0, 0, false},
+        {5, 0u, saved(1, INT32_MAX), true, 0, Entity::kHighestLevel - 1, false},
+        {6, 0u, saved(INT32_MAX, 0), false, 0, 0, false},  // no row names that level
+        {7, 0u, saved(INT32_MIN, 0), true, 0, 0, false},   // held at the first
+    };
+    for (const Case& c : cases) {
+        apply([&](SFrameUpdate* f) {
+            auto* op = heroOp(f, c.seat, 1);
+            op->set_herolv(c.heroLv);
+            if (!c.pve.empty()) op->set_pvedata(c.pve);
+        });
+        const PlayInfo* p = pm().getPlayInfoByIndex(c.seat);
+        ASSERT_EQ(p != nullptr, c.joins) << c.seat;
+        if (!p) continue;
+        EXPECT_EQ(p->common.heroLevel, c.heroLevel) << c.seat;
+        EXPECT_EQ(heroOf(c.seat)->getScoreLevel(), c.scoreLevel) << c.seat;
+        const bool stepSkill = std::find(p->extraSkills.begin(), p->extraSkills.end(), 4242020) != p->extraSkills.end();
+        EXPECT_EQ(stepSkill, c.stepSkill) << c.seat;
+    }
+    for (int i = 0; i < 30; ++i) bm->updateSingleFrame();
 }

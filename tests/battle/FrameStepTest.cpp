@@ -681,9 +681,12 @@ TEST_F(WorldTest, AnItemAtRestTakesTheStepsAChangeMakesDue) {
     fn::repeat(2, 1, 1, 1, 2, true);  // kept: casts the buff now and on the next frame
     fn::skill(2, CSkill::kSelfSelectId, {fn::fid(2, fn::kRepeat)});
     auto* spin = rows::summonRow(901, true, 0, 90, 0, false);  // a follower turned a quarter a frame
-    enum Kind { kNothing, kScore, kState, kDeath, kRemoval, kMove, kBody, kBodyType, kFollower, kKeptSkill, kRevival };
+    enum Kind {
+        kNothing, kScore, kState, kDeath, kRemoval, kMove, kBody, kBodyType, kFollower, kKeptSkill, kRevival,
+        kCollidable, kCollision
+    };
     for (const Kind kind : {kNothing, kScore, kState, kDeath, kRemoval, kMove, kBody, kBodyType, kFollower, kKeptSkill,
-                            kRevival}) {
+                            kRevival, kCollidable, kCollision}) {
         BattleManager* bm = makeWorld();
         Entity::DataForInit d;
         d.configId = kBlockEntity;
@@ -718,6 +721,8 @@ TEST_F(WorldTest, AnItemAtRestTakesTheStepsAChangeMakesDue) {
                 break;
             }
             case kRevival: block->initData(nullptr); break;
+            case kCollidable: block->setCollidable(false); break;
+            case kCollision: block->InitCollision(circle(20).get()); break;
         }
         EXPECT_EQ(block->atRest(), kind == kNothing) << kind;
         for (int i = 0; i < 3; ++i) bm->updateSingleFrame();

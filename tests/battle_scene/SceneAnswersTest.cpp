@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "battle/match/LogicPlayMgr.h"
+#include "battle/match/MatchHooks.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/ui/BattleResult2.h"
 #include "battle/ui/SkillPanel.h"
@@ -18,6 +21,8 @@
 #include "battle/view/HeroShadow.h"
 #include "battle/view/ViewEntity.h"
 #include "config/fight/GameModeRecords.h"
+#include "config/hero/EntityRecords.h"
+#include "config/resource/ResourceRecords.h"
 #include "engine/audio/Studio.h"
 #include "engine/media/Sprite.h"
 #include "engine/host/HostBridge.h"
@@ -28,6 +33,7 @@
 #include "session/BattleLinks.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/scene/SettingsCallsAnswer.h"
+#include "util/Seams.h"
 
 namespace scenetest {
 namespace {
@@ -208,6 +214,143 @@ TEST_F(SceneAnswersTest, TheControlsReachTheOwnHeroTheHudAndTheSound) {
     EXPECT_FALSE(FMODAudioEngine::hasInstance(countdown));
 }
 
+// The track, the music switch and the sounds the HUD and the controls ask for go through the
+// scene manager's switches to the audio wrapper.
+TEST_F(SceneAnswersTest, TheMusicAndTheSoundsOfTheHudAndTheControlsFollowTheSwitches) {
+    constexpr int kClick = 7;  // a sound row: id * 10000 + 81
+    auto* click = new config::resource::SoundResourceConfig();
+    click->Id = kClick * 10000 + 81;
+    click->ResourcePath = "event:/UI/click";
+    zeph::xconf::TableConfigs::registerConf(config::resource::SoundResourceConfig::runtime_typeid(), click);
+    GameScene* scene = startLocal();
+    ASSERT_TRUE(scene->isBattleStarted());
+    ViewSceneLinks& links = ViewScene::get();
+    const std::string track = scene->battleMusic(1);
+    ASSERT_FALSE(track.empty());
+    links.playMusic(track);
+    ASSERT_NE(FMODAudioEngine::bgmId(), -1);
+    // Stopped, the track is kept for the switch to bring back.
+    links.stopMusic();
+    EXPECT_EQ(FMODAudioEngine::bgmId(), -1);
+    EXPECT_EQ(FMODAudioEngine::bgmPath(), track);
+    links.playMusic(track);
+    links.setMusicOn(false);
+    EXPECT_EQ(FMODAudioEngine::bgmId(), -1);
+    EXPECT_FALSE(FMODAudioEngine::isBGMOpen());
+    links.playMusic(track);  // the switch is off: nothing plays
+    EXPECT_EQ(FMODAudioEngine::bgmId(), -1);
+    links.setMusicOn(true);
+    EXPECT_NE(FMODAudioEngine::bgmId(), -1);
+    EXPECT_EQ(FMODAudioEngine::bgmPath(), track);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound effects on" : "sound effects off");
+        settings().soundEffectOn = on;
+        StudioSystem::clearCallLog();
+        links.playSoundById(kClick);
+        links.playSoundById(kClick + 1);  // no row: nothing
+        links.playSoundByName("event:/UI/hit");
+        const int instance = Controls::get().playSound(kClick);
+        EXPECT_EQ(asked("event:/UI/click"), on ? 2 : 0);
+        EXPECT_EQ(asked("event:/UI/hit"), on ? 1 : 0);
+        if (!on) {
+            EXPECT_EQ(instance, -1);
+            continue;
+        }
+        ASSERT_NE(instance, -1);
+        EXPECT_TRUE(FMODAudioEngine::hasInstance(instance));
+        Controls::get().stopSound(instance);
+        EXPECT_FALSE(FMODAudioEngine::hasInstance(instance));
+    }
+    settings().soundEffectOn = true;
+}
+
+// The attack range marker, an entity of its own, shows while the setting is on.
+TEST_F(SceneAnswersTest, TheAttackRangeMarkerShowsWhileItsSettingIsOn) {
+    // An item of the sample's rock as the marker.
+    auto* marker = new config::hero::EntityConfig();
+    marker->Id = ViewEntity::kAtkRangeConfigId;
+    marker->EntityType = 2;
+    marker->ConfigId = 2003;
+    marker->Layer = 2;
+    zeph::xconf::TableConfigs::registerConf(config::hero::EntityConfig::runtime_typeid(), marker);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "attack range on" : "attack range off");
+        SceneManager::destroyInstance();
+        settings().atkRangeOn = on;
+        GameScene* scene = startLocal();
+        ASSERT_TRUE(scene->isBattleStarted());
+        Entity::DataForInit d;
+        d.configId = ViewEntity::kAtkRangeConfigId;
+        d.position = b2Vec2(400.f, 300.f);
+        d.fireCreateEvent = true;
+        const Entity* e = BattleManager::Instance()->createEntity(d);
+        ASSERT_NE(e, nullptr);
+        const int key = e->getKey();
+        runScene([] { return false; }, 1.0f / 30.0f, 3);
+        const ViewEntity* view = scene->getViewEntityByKey(key);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->isVisible(), on);
+        engine::Director::getInstance().reset();
+    }
+    settings().atkRangeOn = true;
+}
+
+// The workshop of a test play: a play editor whose rules have one empty level, the current one.
+struct TestPlayWorkshop : SceneWorkshop {
+    PlayEditorMgr play;
+    PlayEditorMgr* playEditor() override { return &play; }
+    bool load() {
+        play.Init();
+        pto::mapeditor::PlayEditorData doc;
+        doc.add_datalist();
+        doc.add_levellist(0);
+        if (!play.LoadDataFromProto(doc) || play.GetPlayMgr() == nullptr) return false;
+        play.GetPlayMgr()->ChangeLevel(0);
+        return true;
+    }
+};
+
+// The ledger's problems about the slots one owner fills while it runs.
+std::vector<std::string> slotProblemsOf(const std::string& owner) {
+    std::ifstream in(TRESK_SOURCE_DIR + "/app/seams-waiting.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> problems;
+    const auto waiting = korvo_util::seams::parseWaiting(text.str(), problems);
+    for (const std::string& p : korvo_util::seams::checkWaiting(korvo_util::seams::all(), {}, waiting, false))
+        if (p.find(" while " + owner + " runs") != std::string::npos) problems.push_back(p);
+    return problems;
+}
+
+// A custom-play battle runs with the slots its rules fill: a test play's rules, while the battle
+// holds them, leave none of them empty; rules the battle holds without their hooks are named.
+TEST_F(SceneAnswersTest, ACustomPlayBattleRunsWithTheSlotsItsRulesFill) {
+    TestPlayWorkshop workshop;
+    ASSERT_TRUE(workshop.load());
+    SceneWorkshops::swap(&workshop);
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = true;  // a test play from the map editor
+    GameScene* scene = startLocal();
+    ASSERT_TRUE(scene->isBattleStarted());
+    runScene([] { return false; }, 1.0f / 30.0f, 10);
+    ASSERT_TRUE(scene->isRunning());
+    ASSERT_EQ(BattleManager::Instance()->getLogicPlayMgr(), workshop.play.GetPlayMgr());
+    bool running = false;
+    for (const auto& seam : korvo_util::seams::all())
+        for (const auto& o : seam.owners) running = running || (o.name == "LogicPlayMgr" && o.running);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(slotProblemsOf("LogicPlayMgr"), std::vector<std::string>{});
+    MatchHooks::get().campInitialScore = nullptr;
+    BattleManager::hooks().findAreaEvent = nullptr;
+    EXPECT_EQ(slotProblemsOf("LogicPlayMgr"),
+              (std::vector<std::string>{
+                  "BattleWorldHooks::findAreaEvent is empty while LogicPlayMgr runs and is not on the waiting list",
+                  "MatchHooks::campInitialScore is empty while LogicPlayMgr runs and is not on the waiting list"}));
+    engine::Director::getInstance().reset();
+    RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
+    SceneWorkshops::install(nullptr);
+}
+
 // The result screens' and the fight level panel's events reach the platform's analytics, under
 // the analytics service's token where it has one.
 TEST_F(SceneAnswersTest, TheBattlesAnalyticsEventsReachThePlatform) {
@@ -320,18 +463,9 @@ TEST_F(SceneAnswersTest, TheOwnHerosJoinCarriesThePetsOfAPetMapAndTheSkinsOfAFix
 // The workshop's play editor of a test play: its teams, counted and named from the level's
 // team entries.
 TEST_F(SceneAnswersTest, ATestPlaysTeamsComeFromThePlayEditor) {
-    struct Workshop : SceneWorkshop {
-        PlayEditorMgr play;
-        PlayEditorMgr* playEditor() override { return &play; }
-    } workshop;
-    workshop.play.Init();
-    pto::mapeditor::PlayEditorData doc;
-    doc.add_datalist();
-    doc.add_levellist(0);
-    ASSERT_TRUE(workshop.play.LoadDataFromProto(doc));
+    TestPlayWorkshop workshop;
+    ASSERT_TRUE(workshop.load());
     LogicPlayMgr* rules = workshop.play.GetPlayMgr();
-    ASSERT_NE(rules, nullptr);
-    rules->ChangeLevel(0);
     LogicPlayMgr::LevelData* level = rules->curLevel();
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->playData, nullptr);

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "battle/view/LayerNode.h"
+#include "common/common.pb.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
 #include "tests/city/CityVisitFixture.h"
@@ -160,6 +162,35 @@ TEST_F(CityVisit, OwnWalkAndActionUnderTheThrottleAsTheServerDecodesThem) {
     EXPECT_LT(stops[0].curdir(), 360u);
     h->frames(6);
     EXPECT_EQ(h->sentOf<pto::city::CStop>(idOf<pto::city::CStop>()).size(), 1u);
+}
+
+// Leaving the city is a cut: an action pressed in the frame of the leave, after the leave
+// button in that frame's input, sends nothing, then or in the lobby.
+TEST_F(CityVisit, AnActionPressedInTheFrameOfTheLeaveSendsNothing) {
+    visit();
+    preload();
+    h->frames(4);
+    auto centre = [](engine::Node* n) {
+        const engine::Size& s = n->getContentSize();
+        return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    };
+    const engine::Vec2 leave = centre(hud()->getBtnBar()->getChildByName("Seting"));
+    const engine::Vec2 action = centre(hud()->getActionPanel()->button(2));
+    engine::Director::getInstance().postInput([leave, action](engine::EventDispatcher& d) {
+        d.touchBegan(6, leave);
+        d.touchEnded(6, leave);
+        d.touchBegan(7, action);
+        d.touchEnded(7, action);
+    });
+    h->step();
+    ASSERT_TRUE(h->waitForSent(idOf<pto::city::CLeaveCity>()));
+    h->frames(2);
+    ASSERT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    // A request sent last arrives last: whatever went before it is at the server.
+    const size_t markers = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
+    RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker");
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), markers + 1));
+    EXPECT_TRUE(h->sentFrames(idOf<pto::city::CAction>()).empty());
 }
 
 TEST_F(CityVisit, AStickAtRestOnReEntryFiresNoStopAndNumbersStartAgain) {

@@ -148,3 +148,100 @@ TEST_F(DirectorTest, SceneReplacedAgainFromTheOutgoingScenesExitHook) {
               (std::vector<std::string>{"enter second", "exit second", "cleanup second", "enter third"}));
     EXPECT_EQ(CountedNode::alive, 1);
 }
+
+// A scene being replaced acts for no one from the replace on: the rest of that frame runs none
+// of its updates, timers, actions or listeners, nothing that joins it runs, and no touch or key
+// reaches anyone until the switch; custom events still go. Its exit hooks come with the switch,
+// and the new scene takes input.
+TEST_F(DirectorTest, AReplacedSceneIsCutAtOnce) {
+    Scene* old = startScene();
+    std::vector<std::string> ran;
+    auto hear = [&](Node* n, const std::string& name) {
+        director().getScheduler().scheduleUpdate(n, 0, !n->isRunning(), [&ran, name](float) { ran.push_back(name + " update"); });
+        n->schedule([&ran, name](float) { ran.push_back(name + " timer"); }, 0.f, "t");
+        n->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&ran, name] { ran.push_back(name + " action"); })}));
+        n->setContentSize(Size(100, 100));
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [&ran, name](Touch*, Event*) {
+            ran.push_back(name + " touch");
+            return true;
+        };
+        director().getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, n);
+    };
+    auto tap = [this] {
+        director().getEventDispatcher().touchBegan(1, Vec2(50, 50));
+        director().getEventDispatcher().touchEnded(1, Vec2(50, 50));
+    };
+    auto* stays = CountedNode::create("stays", &log);
+    old->addChild(stays);
+    hear(stays, "stays");
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&ran](KeyCode, Event*) { ran.push_back("key"); };
+    director().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
+    director().getEventDispatcher().addCustomEventListener("c", [&ran](EventCustom*) { ran.push_back("custom"); });
+    director().mainLoop(0.f);
+    tap();
+    ASSERT_EQ(ran, (std::vector<std::string>{"stays update", "stays timer", "stays touch"})) << "it all runs before the cut";
+
+    // Early in a frame (as a logout read in a scene's step) the scene is replaced; a node joins
+    // it afterwards, and the frame's input is queued.
+    Scene* next = Scene::create();
+    Node* joins = Node::create();
+    int step = 0;
+    director().getScheduler().scheduleUpdate(&step, -100, false, [&](float) {
+        if (step++ != 0) return;
+        director().replaceScene(next);
+        old->addChild(joins);
+        hear(joins, "joins");
+        stays->resume();
+    });
+    director().postInput([](EventDispatcher& d) {
+        d.touchBegan(2, Vec2(50, 50));
+        d.touchEnded(2, Vec2(50, 50));
+        d.dispatchKey(KeyCode::Back, false);
+        d.dispatchCustomEvent("c");
+    });
+    ran.clear();
+    log.clear();
+    director().mainLoop(1.f);
+    tap();
+    EXPECT_EQ(ran, std::vector<std::string>{"custom"});
+    EXPECT_EQ(director().getRunningScene(), old) << "the switch comes with the next frame";
+    EXPECT_TRUE(log.empty()) << "no exit hook before the switch";
+
+    ran.clear();
+    director().mainLoop(0.f);
+    director().getScheduler().unscheduleUpdate(&step);
+    EXPECT_EQ(director().getRunningScene(), next);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit stays", "cleanup stays"}));
+    hear(next, "next");
+    tap();
+    director().getEventDispatcher().dispatchKey(KeyCode::Back, false);
+    EXPECT_EQ(ran, (std::vector<std::string>{"next touch", "key"}));
+}
+
+// A cut whose switch will not come (the next scene could not be made) can be undone; while a
+// switch to another scene is pending, it stays.
+TEST_F(DirectorTest, ACutIsUndoneOnlyWhenNoSwitchComes) {
+    Scene* old = startScene();
+    int updates = 0;
+    auto* n = Node::create();
+    old->addChild(n);
+    director().getScheduler().scheduleUpdate(n, 0, false, [&updates](float) { ++updates; });
+    director().cutRunningScene();
+    director().mainLoop(0.f);
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(director().getEventDispatcher().isInputHeld());
+    director().uncutRunningScene();
+    director().mainLoop(0.f);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(director().getEventDispatcher().isInputHeld());
+
+    director().replaceScene(Scene::create());
+    director().uncutRunningScene();
+    EXPECT_TRUE(n->isInCutScene());
+    EXPECT_TRUE(director().getEventDispatcher().isInputHeld());
+    director().mainLoop(0.f);
+    EXPECT_FALSE(director().getEventDispatcher().isInputHeld());
+    EXPECT_EQ(updates, 1);
+}

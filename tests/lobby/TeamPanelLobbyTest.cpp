@@ -11,7 +11,10 @@
 namespace lobbytest {
 namespace {
 
-struct PanelRooms : ui::neighbours::TeamRoomCalls {};
+// The real panel, through the maker its layer installed.
+struct PanelRooms : ui::neighbours::TeamRoomCalls {
+    ui::neighbours::TeamPanel* createTeamPanel() override { return ui::neighbours::teamPanelMaker()(); }
+};
 
 class TeamPanelLobbyTest : public LobbyTest {
 protected:

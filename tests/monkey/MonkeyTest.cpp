@@ -20,6 +20,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
+#include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
@@ -40,8 +41,10 @@
 namespace {
 
 // The fault the monkey must find: a window that keeps a pointer into the card store's records
-// and reads it every frame, so the first full card sync after it opened frees what it reads.
-class PlantedRecordWindow : public engine::Node {
+// and reads it every frame and on the store's event, so the first full card sync or logout
+// clear after it opened frees what it reads (a logout cuts the scene before the clear, so there
+// only the event reaches it).
+class PlantedRecordWindow : public engine::Node, public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "MonkeyPlantedRecordWindow";
     static PlantedRecordWindow* create() {
@@ -54,7 +57,15 @@ public:
         auto& records = CEnhanceMgr::Instance()->records;
         if (!records.empty()) kept_ = &records.begin()->second;
         scheduleUpdate();
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
+            events->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                update(0.f);
+                return true;
+            });
         return true;
+    }
+    ~PlantedRecordWindow() override {
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
     }
     void update(float) override {
         if (kept_ != nullptr) seen_ += kept_->ownPieces;

@@ -477,6 +477,24 @@ TEST_F(PetFightHubTest, CloseRestoresTheLobbyMusicClearsTheFlagAndLeavesNoTrace)
     e.PetFightingIdleClosed->UnRegisterCallback(&listener);
 }
 
+// The player leaves the hub when it goes from the scene, not when its last reference goes: a
+// hub kept by a reference says so at its removal, and its destructor sends nothing.
+TEST_F(PetFightHubTest, AHubKeptByAReferenceSaysThePlayerLeftAtItsRemovalOnly) {
+    state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    engine::RefPtr<CPetFightingIdle> hub(open());
+    ASSERT_TRUE(h.waitForSent(1061, 1));
+    hub->removeFromParentAndCleanup(true);
+    ASSERT_TRUE(h.waitForSent(1061, 2));
+    hub.reset();
+    h.step();
+    // A marker sent last arrives last.
+    ASSERT_TRUE(data::LogicLink::send(pto::logic::CResetPetFightPveLoseNum()));
+    ASSERT_TRUE(h.waitForSent(data::LogicLink::idOf<pto::logic::CResetPetFightPveLoseNum>(), 1));
+    const auto statuses = h.sentOf<pto::user::CUpdateUserStatus>(1061);
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1].status(), 3) << "left it";
+}
+
 TEST_F(PetFightHubTest, AHubRemovedWithItsParentClearsTheFlagButKeepsTheMusic) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     auto* lobby = engine::Node::create();

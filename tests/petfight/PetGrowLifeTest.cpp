@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "ui/features/petfight/CPetGrowUpExchange.h"
 #include "ui/features/petfight/CPetGrowUpStory.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/petfight/CPetGrowUpTask.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"

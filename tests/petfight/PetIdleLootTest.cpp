@@ -156,7 +156,7 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
     const Case cases[] = {
         {"ok", 120, 45, false},      {"close", 120, 45, true}, {"back", 120, 45, true},
         {"close", 0, 0, true},       {"close", 7, 0, true},    {"hub removed", 120, 45, false},
-        {"replaced", 120, 45, false},
+        {"replaced", 120, 45, false}, {"held", 120, 45, false},
     };
     int collected = collects();
     for (const Case& c : cases) {
@@ -180,10 +180,16 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         if (how == "back") h.key(engine::KeyCode::Back);
         if (how == "hub removed") hub()->removeFromParentAndCleanup(true);
         if (how == "replaced") openLoot()->removeFromParentAndCleanup(true), ++collected;
+        // Kept by a reference past its removal (a closure's hold): it collects as it goes, and
+        // its destructor, whenever it comes, sends nothing.
+        engine::RefPtr<CPetFightingStayingPrize> held;
+        if (how == "held") held = w, w->removeFromParentAndCleanup(true);
         events().RewardPopupClosed.UnRegisterCallback(&probe);
         h.step();
         EXPECT_EQ(hub()->getChildByName(CPetFightingStayingPrize::kClassName), nullptr) << label;
         EXPECT_EQ(collects(), ++collected) << label;
+        held.reset();
+        EXPECT_EQ(collects(), collected) << label;
         const bool coinsFired = c.gains && c.coins > 0, expFired = c.gains && c.exp > 0;
         EXPECT_EQ(coins.count, coinsFired ? 1 : 0) << label;
         EXPECT_EQ(exp.count, expFired ? 1 : 0) << label;

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +88,62 @@ pid_t waitWithin(pid_t pid, int& status, std::chrono::milliseconds limit) {
     return 0;
 }
 
+// The runner's standard output and standard error apart.
+struct Streams {
+    int status = -1;
+    std::string out, err;
+};
+Streams runnerStreams(const std::vector<std::string>& args, const std::string& errFile, const std::string& env = {}) {
+    std::string command = env + quoted(TRESK_HEADLESS);
+    for (const auto& a : args) command += " " + quoted(a);
+    const RunResult r = tresk::testsupport::runCommand(command + " 2>" + quoted(errFile));
+    std::ifstream in(errFile);
+    return {r.status, r.output, std::string((std::istreambuf_iterator<char>(in)), {})};
+}
+
+// What runs a command as a user the permission bits hold: root (whom the tests may run as) reads
+// and writes every file. None when this is root and there is no way to be another user.
+std::optional<std::string> asUser() {
+    if (::geteuid() != 0) return std::string();
+    if (tresk::testsupport::runCommand("setpriv --version >/dev/null 2>&1").status != 0) return std::nullopt;
+    return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+}
+
+// The runner started with its output to a file, its pid returned; the signals the tests send are
+// at their default in it (a test run in the background has SIGINT ignored).
+pid_t startRunner(const std::vector<std::string>& args, const std::string& log) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    std::vector<char*> argv{const_cast<char*>(TRESK_HEADLESS.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TRESK_HEADLESS.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// Waits until the path exists, at most 30 s or until the process `pid` ends (left for its waiter
+// to reap); whether it does.
+bool appears(const std::filesystem::path& path, pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::filesystem::exists(path)) return true;
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 class RunnerErrors : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -141,6 +199,49 @@ protected:
         const RunResult three =
             runner({TRESK_SOURCE_DIR + "/res", "--heroes", "3", "--frames", "90", "--record", (dir / "three.replay").string()});
         ASSERT_EQ(three.status, 0) << three.output;
+        // A root without IniConfig.ini, and one whose hero table keeps its first row only: the
+        // game of res/ played on it is another.
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noini", fs::copy_options::recursive);
+        fs::remove(dir / "noini" / "IniConfig.ini");
+        fs::copy(TRESK_SOURCE_DIR + "/res", dir / "onehero", fs::copy_options::recursive);
+        {
+            const fs::path heroes = dir / "onehero" / "ConfigData" / "config.hero.HeroConfig.txt";
+            std::ifstream hin(heroes);
+            std::string first;
+            std::getline(hin, first);
+            hin.close();
+            std::ofstream(heroes, std::ios::trunc) << first << "\n";
+        }
+        // The whole game with a bot renamed (no state digest holds a name), renamed to an escape
+        // sequence, and with two frame units swapped.
+        const size_t name = bytes.find("bot 4");
+        ASSERT_NE(name, std::string::npos);
+        std::string renamed = bytes;
+        renamed[name + 4] = '0';
+        std::ofstream(dir / "renamed.replay", std::ios::binary) << renamed;
+        std::string escaped = bytes;
+        escaped.replace(name, 5, "\x1b[2J4");
+        std::ofstream(dir / "escaped.replay", std::ios::binary) << escaped;
+        std::vector<std::string> records;
+        for (size_t r = 72; r + 4 <= bytes.size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + r);
+            const size_t n = 4 + ((size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3]);
+            records.push_back(bytes.substr(r, n));
+            r += n;
+        }
+        size_t swap = 200;
+        while (swap + 2 < records.size() && records[swap] == records[swap + 1]) ++swap;
+        ASSERT_LT(swap + 2, records.size());
+        std::swap(records[swap], records[swap + 1]);
+        std::string swapped = bytes.substr(0, 72);
+        for (const std::string& r : records) swapped += r;
+        std::ofstream(dir / "swapped.replay", std::ios::binary) << swapped;
+        // Named files larger than the runner reads (holes: no disk taken), and a list of one line.
+        std::ofstream(dir / "huge.txt").close();
+        fs::resize_file(dir / "huge.txt", 2u << 20);
+        std::ofstream(dir / "huge.replay").close();
+        fs::resize_file(dir / "huge.replay", 65u << 20);
+        std::ofstream(dir / "one-line.txt") << "ViewSceneLinks::isBattleRunning   the battle scene\n";
     }
     // Where the last record of a replay file starts (after the 72-byte head, each record a
     // 4-byte big-endian length and its body).
@@ -191,7 +292,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--record", "/nonexistent-folder/x.replay"}, 2, "--record /nonexistent-folder/x.replay cannot be written"},
         {{"--record", at("empty")}, 2, "is a folder, not a file"},
         {{"--record", at("x.replay"), "--replay", at("full.replay")}, 2, "--record and --replay do not go together"},
-        {{"--replay", at("missing.replay")}, 2, "is not a file"},
+        {{"--replay", at("missing.replay")}, 2, "cannot be read: No such file or directory"},
         {{"--scenes", at("missing")}, 1, "is not a folder"},
         {{"--scenes", at("empty")}, 1, "holds no tables"},
         {{"--seams", at("empty")}, 1, "holds no tables"},
@@ -257,6 +358,44 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--seams", res, "--check", at("binary.txt")}, 2, "is not a text file"},
         {{"--seams", res, "--check", at("full.replay")}, 2, "is not a text file"},
         {{"--seams", res, "--check", at("missing.txt")}, 2, "cannot be read"},
+        // A replay plays the game it recorded, checked against the digests and the ranking kept
+        // with it; one that plays another game says where it parts, and fails.
+        {{res, "--replay", at("full.replay")}, 0, "the replay matches its recording's 20 digests"},
+        {{res, "--replay", at("full.replay"), "--frames", "500"}, 0, "the replay matches its recording's 6 digests"},
+        {{res, "--replay", at("limited.replay")}, 0, "the replay matches its recording's 10 digests"},
+        {{res, "--replay", at("old.replay")}, 0, "the replay keeps no digests of its recording: not checked against it"},
+        {{at("onehero"), "--replay", at("full.replay")}, 1, "the replay does not match its recording: at frame 90 its state is "},
+        {{res, "--replay", at("swapped.replay")}, 1, "the replay does not match its recording: at frame "},
+        {{res, "--replay", at("renamed.replay")}, 1,
+         "the replay does not match its recording: its ranking's row 7 is '7. seat 4 camp 1 bot 0 score"},
+        // Input that used to be taken without a word.
+        {{"--replay", at("full.replay"), "--seed", "3"}, 2, "--replay plays its recording's seed, heroes and length: --seed"},
+        {{"--heroes", "2", "--replay", at("full.replay")}, 2, "--heroes does not go with it"},
+        {{"--replay", at("full.replay"), "--game-seconds", "9"}, 2, "--game-seconds does not go with it"},
+        {{"--frames", " 5"}, 2, "--frames takes a whole number 1..108000, not ' 5'"},
+        {{"--frames", "5 "}, 2, "--frames takes a whole number 1..108000, not '5 '"},
+        {{"--monkey", res, "--trace", ""}, 2, "--trace needs a file path, not an empty one"},
+        {{"--monkey", res, "--known-faults", ""}, 2, "--known-faults needs a file path, not an empty one"},
+        {{"--seams", res, "--check", ""}, 2, "--check needs a file path, not an empty one"},
+        {{at("noini"), "--frames", "3"}, 0, "ratio 1.80, no server (no IniConfig.ini read)"},
+        {{res, "--replay", at("escaped.replay")}, 1, "camp 1 \\x1b[2J4 score 0"},
+        {{"--loss", "5"}, 2, "the battle does not take '--loss': it is an option of --road"},
+        {{"--seams", res, "--steps", "5"}, 2, "--seams does not take '--steps': it is an option of --monkey"},
+        {{"--scenes", "--scenes"}, 2, "--scenes is given twice"},
+        {{"--seams", res, "--check", at("one-line.txt")}, 1, "seams: 1 waiting line, the list does not match the app"},
+        // Named files that are no regular file, or too large for what they are, are refused before
+        // anything reads them (a fifo would block, /dev/zero never end, /dev/full keep nothing).
+        {{"--seams", res, "--check", "/dev/zero"}, 2, "--check /dev/zero is not a regular file but a device"},
+        {{"--seams", res, "--check", at("fifo")}, 2, "is not a regular file but a fifo"},
+        {{"--seams", res, "--check", at("huge.txt")}, 2, "is 2097152 bytes, more than a waiting list holds"},
+        {{"--replay", at("fifo")}, 2, "is not a regular file but a fifo"},
+        {{"--replay", at("huge.replay")}, 2, "is 68157440 bytes, more than a replay holds"},
+        {{"--monkey", res, "--trace", at("fifo")}, 2, "is not a regular file but a fifo"},
+        {{"--monkey", res, "--trace", "/dev/full"}, 2, "--trace /dev/full is not a regular file but a device"},
+        {{"--monkey", res, "--known-faults", at("fifo")}, 2, "is not a regular file but a fifo"},
+        {{"--monkey", res, "--known-faults", "/dev/zero"}, 2, "is not a regular file but a device"},
+        // The road checks the ini files it names its servers in with the tables, before any server.
+        {{"--road", at("noini")}, 1, "has no IniConfig.ini: the road names its servers there"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -264,13 +403,16 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         const RunResult r = runner(c.args);
         EXPECT_EQ(r.status, c.status) << line << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << line << "\n" << r.output;
+        // Names from a file are shown escaped: none moves the cursor or clears the screen.
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << line;
         // A refused argument stops before any battle or launch; a refused root before any
         // scene, server or client.
         if (c.status == 2) {
             EXPECT_EQ(r.output.find("runner: battle:"), std::string::npos) << line;
         }
-        if (c.says.find("the table") != std::string::npos) {
-            for (const char* started : {"runner: launched", "road: client", "runner: monkey: seed", "runner: ranking"})
+        if (c.status != 0 && (c.says.find("the table") != std::string::npos || c.says.find(".ini") != std::string::npos)) {
+            for (const char* started : {"runner: launched", "road: client", "runner: road: two clients",
+                                        "runner: monkey: seed", "runner: ranking"})
                 EXPECT_EQ(r.output.find(started), std::string::npos) << line << "\n" << r.output;
         }
     }
@@ -299,7 +441,7 @@ TEST_F(RunnerErrors, TheSeamsCheckNamesALeftMethodNotListedAndAStaleLine) {
 
     std::vector<std::string> stale = lines;
     stale.push_back("ViewSceneLinks::isBattleRunning   the battle scene");
-    const RunResult answered = runner({"--seams", res, "--check", write("stale.txt", stale)}, {}, false);
+    const RunResult answered = runner({"--seams", res, "--check", write("stale.txt", stale)});
     EXPECT_EQ(answered.status, 1);
     EXPECT_NE(answered.output.find("ViewSceneLinks::isBattleRunning is listed as waiting but GameScene answers it: the "
                                    "line goes"),
@@ -317,9 +459,29 @@ TEST_F(RunnerErrors, TheSeamsCheckNamesALeftMethodNotListedAndAStaleLine) {
         }
         without.push_back(l);
     }
-    // With nothing waiting there is no line to drop (the ledger's own tests leave a method).
+    // Every method an owner leaves, as the listing names it, is a line of the list: with nothing
+    // waiting, every owner of the listing leaves nothing (a removed override shows here by name).
+    std::string interface;
+    int owners = 0;
+    std::istringstream listing(ok.output);
+    for (std::string l; std::getline(listing, l);) {
+        if (l.rfind("  ", 0) == 0 && l[2] != ' ') interface = l.substr(2, l.find(' ', 2) - 2);
+        const std::string leaves = " leaves to the default: ";
+        const std::size_t at = l.find(leaves);
+        if (at == std::string::npos) continue;
+        ++owners;
+        std::istringstream left(l.substr(at + leaves.size()));
+        for (std::string m; std::getline(left >> std::ws, m, ',');) {
+            if (m == "nothing") continue;
+            const std::string name = interface + "::" + m;
+            EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::string& w) { return w.rfind(name + " ", 0) == 0; }),
+                      lines.end())
+                << name << " is left and not listed";
+        }
+    }
+    EXPECT_GE(owners, 10) << ok.output;
     if (dropped.empty()) return;
-    const RunResult missing = runner({"--seams", res, "--check", write("dropped.txt", without)}, {}, false);
+    const RunResult missing = runner({"--seams", res, "--check", write("dropped.txt", without)});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("runner: seams: " + dropped + " is "), std::string::npos) << missing.output;
 }
@@ -391,16 +553,20 @@ TEST_F(RunnerErrors, WithoutARootTheSourceTreesSampleIsTaken) {
     const RunResult battle = runner({"--frames", "30"}, binDir);
     EXPECT_EQ(battle.status, 0) << battle.output;
     EXPECT_NE(battle.output.find("runner: done"), std::string::npos) << battle.output;
+    EXPECT_NE(battle.output.find("runner: no resource root given: the working folder has no res, the source tree's " +
+                                 fs::path(TRESK_SOURCE_DIR + "/res").lexically_normal().string() + " is taken"),
+              std::string::npos)
+        << battle.output;
     // The list is read and checked (whether it matches the app is the ledger's own test's).
     const RunResult seams = runner({"--seams", "--check", "app/seams-waiting.txt"}, at("empty"));
     EXPECT_NE(seams.status, 2) << seams.output;
     EXPECT_NE(seams.output.find(" waiting lines, the list "), std::string::npos) << seams.output;
 }
 
-// A supervisor's SIGTERM or a user's SIGINT to the road ends both clients with it and removes the
-// scratch folder.
+// A supervisor's SIGTERM, a user's SIGINT or a closed terminal's SIGHUP to the road ends both
+// clients with it and removes the scratch folder.
 TEST_F(RunnerErrors, AnInterruptedRoadEndsItsClientsAndRemovesItsFolder) {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const std::string log = at("road-interrupted.log");
         const pid_t runnerPid = ::fork();
         ASSERT_GE(runnerPid, 0);
@@ -432,8 +598,10 @@ TEST_F(RunnerErrors, AnInterruptedRoadEndsItsClientsAndRemovesItsFolder) {
         EXPECT_FALSE(fs::exists(scratch));
         std::ifstream in(log);
         const std::string out((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_NE(out.find(sig == SIGTERM ? "interrupted by SIGTERM" : "interrupted by SIGINT"), std::string::npos)
+        EXPECT_NE(out.find(sig == SIGTERM ? "interrupted by SIGTERM" : sig == SIGINT ? "interrupted by SIGINT" : "interrupted by SIGHUP"),
+                  std::string::npos)
             << out;
+        EXPECT_NE(out.find("its scratch folder " + scratch.string() + " is removed"), std::string::npos) << out;
     }
 }
 
@@ -442,6 +610,203 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAnyWorkingFolder) {
     const RunResult r = runner({"--road", TRESK_SOURCE_DIR + "/res"}, at("empty"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
+}
+
+// Why a run ended 1 or 2 is on standard error, so that `tresk_headless ... > report.txt` still
+// shows it; standard output keeps the report, and a refused run prints none.
+TEST_F(RunnerErrors, RefusalsFailuresAndWarningsGoToStandardError) {
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    struct Said {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+        std::string env = {};
+    };
+    const std::vector<Said> cases = {
+        {{"--seed", "abc"}, 2, "--seed takes a whole number"},
+        {{"--monkey", res, "--trace", at("fifo")}, 2, "is not a regular file"},
+        {{"--scenes", at("empty")}, 1, "holds no tables"},
+        {{"--monkey", at("noscenes")}, 1, "lacks the table config.map.SceneInitConfig"},
+        {{"--road", at("noini")}, 1, "has no IniConfig.ini"},
+        {{res, "--replay", at("cut.replay")}, 1, "the replay stopped at frame"},
+        {{at("onehero"), "--replay", at("full.replay")}, 1, "the replay does not match its recording"},
+        {{at("noheroes"), "--frames", "30"}, 1, "the tables seated 0 of the 6 heroes asked (the root lacks the table config.hero.HeroConfig)"},
+        {{"--seams", res, "--check", at("one-line.txt")}, 1, "is listed as waiting but GameScene answers it"},
+        {{at("noini"), "--frames", "3"}, 0, "runner: ini: the resource root " + at("noini") + " has no IniConfig.ini: its defaults are taken"},
+        {{res, "--frames", "3"}, 0, "TRESK_LOG=verbose names no log level", "TRESK_LOG=verbose "},
+    };
+    for (const Said& c : cases) {
+        const Streams r = runnerStreams(c.args, at("stderr.txt"), c.env);
+        EXPECT_EQ(r.status, c.status) << c.says << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << "\n" << r.err;
+        EXPECT_EQ(r.out.find(c.says), std::string::npos) << c.says << "\n" << r.out;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.says;
+        }
+    }
+    // A report that standard output does not take is a failed run, said where it can be read.
+    const RunResult full = tresk::testsupport::runCommand(quoted(TRESK_HEADLESS) + " " + quoted(res) +
+                                                          " --frames 30 2>&1 >/dev/full");
+    EXPECT_EQ(full.status, 1) << full.output;
+    EXPECT_NE(full.output.find("runner: standard output did not take the whole report: No space left on device"),
+              std::string::npos)
+        << full.output;
+}
+
+// Standard output closed before the run writes (`| head` gone): the run still writes its replay,
+// leaves no scratch folder, and says the report was cut.
+TEST_F(RunnerErrors, ARecordingWhoseReaderIsGoneStillWritesItsReplay) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const std::string file = at("piped.replay");
+    const std::string err = at("piped.err");
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 2);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execl(TRESK_HEADLESS.c_str(), TRESK_HEADLESS.c_str(), res.c_str(), "--frames", "900", "--record", file.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    int status = 0;
+    ASSERT_EQ(waitWithin(pid, status, std::chrono::seconds(60)), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(readAll(err).find("standard output did not take the whole report: Broken pipe"), std::string::npos)
+        << readAll(err);
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / ("tresk-battle-" + std::to_string(pid))));
+    const RunResult replay = runner({res, "--replay", file});
+    EXPECT_EQ(replay.status, 0) << replay.output;
+    EXPECT_NE(replay.output.find("the replay matches its recording's 10 digests"), std::string::npos) << replay.output;
+}
+
+// SIGTERM while the launch writes into its scratch folder: the folder goes all the same (the
+// other threads are held while it is removed), and the run says what it removed only when it did.
+TEST_F(RunnerErrors, AnInterruptedLaunchLeavesNoScratchFolder) {
+    const std::string res = TRESK_SOURCE_DIR + "/res";
+    int interrupted = 0;
+    for (int k = 0; k < 6; ++k) {
+        const std::string log = at("launch-interrupted.log");
+        const pid_t pid = startRunner({k % 2 == 0 ? "--seams" : "--scenes", res}, log);
+        ASSERT_GT(pid, 0);
+        const fs::path scratch = fs::temp_directory_path() / ("tresk-runner-" + std::to_string(pid));
+        const bool made = appears(scratch, pid);
+        // At a different point of the launch each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * k));
+        if (made) ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(waitWithin(pid, status, std::chrono::seconds(30)), pid) << "the runner did not end";
+        EXPECT_FALSE(fs::exists(scratch)) << "run " << k << " left " << scratch;
+        const std::string out = readAll(log);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) {
+            ++interrupted;
+            EXPECT_NE(out.find("runner: interrupted by SIGTERM"), std::string::npos) << out;
+            EXPECT_EQ(out.find("could not be removed"), std::string::npos) << out;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "no run was interrupted before its end";
+}
+
+// A closed terminal's SIGHUP ends the monkey as SIGTERM does: its scratch folder goes.
+TEST_F(RunnerErrors, AHungUpMonkeyLeavesNoScratchFolder) {
+    const std::string log = at("monkey-hungup.log");
+    const pid_t pid = startRunner({"--monkey", TRESK_SOURCE_DIR + "/res", "--steps", "1000000"}, log);
+    ASSERT_GT(pid, 0);
+    const fs::path scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(pid) + "-0");
+    ASSERT_TRUE(appears(scratch, pid)) << readAll(log);
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    int status = 0;
+    ASSERT_EQ(waitWithin(pid, status, std::chrono::seconds(30)), pid) << "the monkey did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGHUP) << status;
+    EXPECT_FALSE(fs::exists(scratch));
+    EXPECT_NE(readAll(log).find("runner: interrupted by SIGHUP: its scratch folder " + scratch.string() + " is removed"),
+              std::string::npos)
+        << readAll(log);
+}
+
+// A trace the disk stops taking is a failed run, not a clean one with the trace lost.
+TEST_F(RunnerErrors, AMonkeyTraceThatCannotBeWrittenFailsTheRun) {
+    const std::string trace = at("cut-trace.txt");
+    // The file size limit stops the trace at 2 KB; the signal it sends is ignored, so the write fails.
+    const RunResult r = tresk::testsupport::runCommand(
+        "sh -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' " + quoted(TRESK_HEADLESS) + " --monkey " +
+        quoted(TRESK_SOURCE_DIR + "/res") + " --steps 60 --trace " + quoted(trace) + " 2>&1");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("runner: monkey: clean, but the trace " + trace + " could not be written whole"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("runner: monkey: clean\n"), std::string::npos) << r.output;
+}
+
+// Files the runner cannot read are said to be so, with the system's reason, not taken for
+// missing ones; run as a user the permission bits hold.
+TEST_F(RunnerErrors, AnUnreadableTableIsSaidSoWithTheSystemsReason) {
+    const std::optional<std::string> as = asUser();
+    if (!as) GTEST_SKIP() << "running as root without setpriv: every file can be read";
+    const std::string user = *as;
+    fs::copy(TRESK_SOURCE_DIR + "/res", dir / "locked", fs::copy_options::recursive);
+    fs::permissions(dir / "locked" / "ConfigData" / "config.hero.HeroConfig.txt", fs::perms::none);
+    fs::copy(TRESK_SOURCE_DIR + "/res", dir / "lockedtables", fs::copy_options::recursive);
+    fs::permissions(dir / "lockedtables" / "ConfigData", fs::perms::none);
+    const std::vector<Case> cases = {
+        {{at("locked"), "--frames", "3"}, 1, "has a table that cannot be read: config.hero.HeroConfig (Permission denied)"},
+        {{"--scenes", at("locked")}, 1, "has a table that cannot be read: config.hero.HeroConfig (Permission denied)"},
+        {{at("lockedtables"), "--frames", "3"}, 1, "the table folder " + at("lockedtables") + "/ConfigData cannot be read: Permission denied"},
+        {{"--monkey", at("lockedtables")}, 1, "the table folder " + at("lockedtables") + "/ConfigData cannot be read: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        std::string command = user + quoted(TRESK_HEADLESS);
+        for (const auto& a : c.args) command += " " + quoted(a);
+        const RunResult r = tresk::testsupport::runCommand(command + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.says << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        for (const char* taken : {"1 missing", "lacks", "holds no tables"}) EXPECT_EQ(r.output.find(taken), std::string::npos) << r.output;
+    }
+    fs::permissions(dir / "lockedtables" / "ConfigData", fs::perms::owner_all);
+}
+
+// A read-only root is copied for the road's clients as files they can write (their ini files name
+// the road's servers), by a user the permission bits hold.
+TEST_F(RunnerErrors, TheRoadCompletesFromAReadOnlyRoot) {
+    const std::optional<std::string> as = asUser();
+    if (!as) GTEST_SKIP() << "running as root without setpriv: a read-only root is writable";
+    const std::string user = *as;
+    fs::copy(TRESK_SOURCE_DIR + "/res", dir / "readonly", fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(dir / "readonly"))
+        fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    fs::permissions(dir / "readonly", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const RunResult r = tresk::testsupport::runCommand("cd " + quoted(at("empty")) + " && " + user +
+                                                       quoted(TRESK_HEADLESS) + " --road " + quoted(at("readonly")) + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
+}
+
+// The usage names one option a line, each under its mode.
+TEST_F(RunnerErrors, TheUsageIsOneOptionALine) {
+    const RunResult r = runner({"--help"});
+    EXPECT_EQ(r.status, 0);
+    std::istringstream in(r.output);
+    std::string all;
+    for (std::string l; std::getline(in, l);) {
+        EXPECT_LE(l.size(), 100u) << l;
+        size_t options = 0;
+        for (size_t at = l.find(" --"); at != std::string::npos; at = l.find(" --", at + 1)) ++options;
+        EXPECT_LE(options, 1u) << l;
+        all += l + "\n";
+    }
+    for (const char* o : {"--seed N", "--frames N", "--heroes N", "--game-seconds N", "--record FILE", "--replay FILE",
+                          "--scenes", "--seams", "--check FILE", "--road", "--loss PERCENT", "--monkey", "--steps N",
+                          "--known-faults FILE", "--trace FILE", "--help"})
+        EXPECT_NE(all.find(o), std::string::npos) << o;
 }
 
 }  // namespace

@@ -637,7 +637,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
         h->logs.clear();
         PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
         EXPECT_TRUE(sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>()).empty());
-        EXPECT_TRUE(h->logs.contains("the room list has closed; the watch is not asked for"));
+        EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)")) << "said, with the box's subject";
         EXPECT_EQ(fake.marker, 0);
     }
     GameLobby* l = open();

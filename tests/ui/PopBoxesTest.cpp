@@ -6,6 +6,7 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "engine/EventListener.h"
+#include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "tests/config/ConfigTestUtil.h"
@@ -34,8 +35,10 @@ protected:
         boxes->m_fLinkingHideTime = -1.0f;
         boxes->m_bNetErrorBoxEnabled = true;
         boxes->init();
+        previousSink = engine::setLogSink([this](const std::string& l) { logs.lines.push_back(l); });
     }
     void TearDown() override {
+        engine::setLogSink(previousSink);
         boxes->deInit();
         PopBoxesManager::destroy();
         UiTest::TearDown();
@@ -51,6 +54,16 @@ protected:
 
     uitest::TestCommonScene* scene = nullptr;
     PopBoxesManager* boxes = nullptr;
+    struct Logs {
+        bool contains(const std::string& t) const { return count(t) > 0; }
+        int count(const std::string& t) const {
+            int n = 0;
+            for (const auto& l : lines) n += l.find(t) != std::string::npos;
+            return n;
+        }
+        std::vector<std::string> lines;
+    } logs;
+    engine::LogSink previousSink;
     int sure = 0, cancel = 0;
     BoxCallback onSure = [this] { ++sure; };
     BoxCallback onCancel = [this] { ++cancel; };
@@ -397,6 +410,89 @@ TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {
     boxes->showConfirmBox("No texts loaded", onSure, onCancel);
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_Yes/Tag"), " ");
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_No/Tag"), " ");
+}
+
+}  // namespace
+
+namespace {
+
+// A box that names its owner and subject re-checks both at the Yes: with the window gone from
+// the scene, or the re-check saying why the reason passed, the Yes only closes the box and says
+// so; otherwise it acts and the subject is read back as the last Yes. The shown box names its
+// owner and subject until it closes, whichever way.
+TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
+    struct Case {
+        const char* what;
+        bool windowGoes;
+        std::string why;  // what the re-check answers at the Yes
+        bool acts;
+    } cases[] = {
+        {"holds", false, "", true},
+        {"window gone", true, "", false},
+        {"reason passed", false, "the member left the guild", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sure = cancel = 0;
+        engine::Node* window = engine::Node::create();
+        scene->addChild(window, 0, "GuildMainHUD");
+        std::string why = "";
+        boxes->showConfirmBox({window, "targetid", "m7", [&why] { return why; }}, "Expel m7?", onSure, onCancel);
+        const BoxSubjectNames* shown = boxes->shownConfirmSubject();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->owner, "GuildMainHUD");
+        EXPECT_EQ(shown->field, "targetid");
+        EXPECT_EQ(shown->id, "m7");
+        if (c.windowGoes) window->removeFromParentAndCleanup(true);
+        why = c.why;
+        const int logged = logs.count("no longer holds");
+        tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+        EXPECT_FALSE(confirmRoot()->isVisible());
+        EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
+        EXPECT_EQ(sure, c.acts ? 1 : 0);
+        EXPECT_EQ(cancel, 0);
+        EXPECT_EQ(logs.count("no longer holds"), logged + (c.acts ? 0 : 1));
+        if (c.acts) {
+            EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
+        } else {
+            EXPECT_TRUE(logs.contains(c.windowGoes ? "its window has gone" : c.why));
+        }
+        if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
+    }
+    // A box with no subject names none, and a No answers as ever.
+    boxes->showConfirmBox("Leave?", onSure, onCancel);
+    EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
+    EXPECT_EQ(cancel, 1);
+}
+
+// A box already up keeps its own subject when another asks to open over it.
+TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
+    engine::Node* first = engine::Node::create();
+    engine::Node* second = engine::Node::create();
+    scene->addChild(first, 0, "First");
+    scene->addChild(second, 0, "Second");
+    boxes->showConfirmBox({first, "guildid", "1", nullptr}, "One", onSure, onCancel);
+    boxes->showConfirmBox({second, "guildid", "2", nullptr}, "Two", onSure, onCancel);
+    ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+    EXPECT_EQ(boxes->shownConfirmSubject()->owner, "First");
+    EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "One");
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 1);
+    EXPECT_EQ(boxes->m_pConfirmBox->lastYes().id, "1");
+}
+
+// On a scene being left no box opens and no box's answer acts, however it is pressed.
+TEST_F(PopBoxes, OnASceneBeingLeftNoBoxOpensOrActs) {
+    boxes->showConfirmBox("Buy?", onSure, onCancel);
+    director().replaceScene(uitest::TestCommonScene::create());
+    boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(sure + cancel, 0);
+    EXPECT_TRUE(confirmRoot()->isVisible()) << "it goes with the switch";
+    boxes->showSingleButtonBox("Kicked", onSure);
+    EXPECT_FALSE(singleRoot()->isVisible());
+    EXPECT_TRUE(logs.contains("the scene is being left"));
 }
 
 }  // namespace

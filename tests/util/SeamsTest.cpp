@@ -46,14 +46,18 @@ struct ShowScene : ShowCalls {
 // An owner whose answer overrides nothing of the interface.
 struct IdleScene : ShowCalls {};
 
-// A holder whose slots an owner fills while it runs.
+// A holder whose slots an owner fills while it runs; `hook` may stay empty, and `unnamed` is
+// left out of forEachSlot.
 struct OwnedSlots {
     std::function<int()> made;
     std::function<int()> spare;
+    std::function<void()> hook;
+    std::function<void()> unnamed;
     template <class F>
     void forEachSlot(F&& f) const {
-        f("made", bool(made));
-        f("spare", bool(spare));
+        f("made", made);
+        f("spare", spare);
+        f("hook", hook, korvo_util::kMayStayEmpty);
     }
 };
 bool g_slotOwnerRuns = false;
@@ -64,8 +68,8 @@ struct SlotProbe {
     std::function<int()> second;
     template <class F>
     void forEachSlot(F&& f) const {
-        f("first", bool(first));
-        f("second", bool(second));
+        f("first", first);
+        f("second", second);
     }
 };
 
@@ -82,7 +86,10 @@ using Show = korvo_util::Neighbour<seamtest::ShowCalls>;
 const bool g_showOwned = Show::answeredWhile<seamtest::ShowScene>(
     "ShowScene", {SEAM_ANSWERS(seamtest::ShowScene, shown), SEAM_ANSWERS(seamtest::ShowScene, hidden)});
 const bool g_slotsOwned = korvo_util::Slots<seamtest::OwnedSlots>::filledWhile(
-    "SlotScene", {"made"}, [] { return seamtest::g_slotOwnerRuns; });
+    "SlotScene", [] { return seamtest::g_slotOwnerRuns; }, &seamtest::OwnedSlots::made);
+// Filling a member forEachSlot does not name is no slot the ledger can follow.
+const bool g_unnamedFilled = korvo_util::Slots<seamtest::OwnedSlots>::filledWhile(
+    "StrayScene", nullptr, &seamtest::OwnedSlots::unnamed);
 
 const Seam* findSeam(const std::vector<Seam>& seams, const std::string& name) {
     auto it = std::find_if(seams.begin(), seams.end(), [&](const Seam& s) { return s.interface == name; });
@@ -359,20 +366,30 @@ TEST(Seams, AnOwnerThatAnswersNothingIsNoOwner) {
 
 TEST(Seams, AnOwnedHoldersEmptySlotsShowAndWaitWhileItsOwnerRuns) {
     ASSERT_TRUE(g_slotsOwned);
+    ASSERT_TRUE(g_unnamedFilled);
     auto& slots = korvo_util::Slots<seamtest::OwnedSlots>::get();
     const std::vector<WaitingEntry> spare = {{"seamtest::OwnedSlots::spare", "no use yet", 1}};
     const std::string report = korvo_util::seams::report();
-    EXPECT_NE(report.find("no slot filled, empty made, empty spare"), std::string::npos) << report;
+    EXPECT_NE(report.find("no slot filled, empty made, empty spare, empty by design hook\n"), std::string::npos)
+        << report;
+    // The owner's slots by the names forEachSlot gives them.
     EXPECT_NE(report.find("SlotScene fills while it runs: made\n"), std::string::npos) << report;
-    // Outside its owner's run the owner's slot may be empty; the other waits on the list.
-    EXPECT_EQ(problemsOf("seamtest::OwnedSlots", spare, {}), std::vector<std::string>{});
+    const std::string stray = "StrayScene fills a member of seamtest::OwnedSlots that its forEachSlot does not name";
+    // Outside its owner's run the owner's slot may be empty; the other waits on the list, and
+    // the one that may stay empty never does.
+    EXPECT_EQ(problemsOf("seamtest::OwnedSlots", spare, {}), std::vector<std::string>{stray});
     EXPECT_EQ(problemsOf("seamtest::OwnedSlots", {}, {}),
-              std::vector<std::string>{"seamtest::OwnedSlots::spare is an empty slot and is not on the waiting list"});
+              (std::vector<std::string>{stray, "seamtest::OwnedSlots::spare is an empty slot and is not on the waiting list"}));
     seamtest::g_slotOwnerRuns = true;
     EXPECT_EQ(problemsOf("seamtest::OwnedSlots", spare, {}),
-              std::vector<std::string>{"seamtest::OwnedSlots::made is empty while SlotScene runs and is not on the waiting list"});
+              (std::vector<std::string>{stray, "seamtest::OwnedSlots::made is empty while SlotScene runs and is not on the "
+                                               "waiting list"}));
     slots.made = [] { return 1; };
-    EXPECT_EQ(problemsOf("seamtest::OwnedSlots", spare, {}), std::vector<std::string>{});
+    EXPECT_EQ(problemsOf("seamtest::OwnedSlots", spare, {}), std::vector<std::string>{stray});
+    // Listing the slot that may stay empty is no line of the waiting list.
+    EXPECT_EQ(problemsOf("seamtest::OwnedSlots::hook", {{"seamtest::OwnedSlots::hook", "never", 1}}, {}),
+              std::vector<std::string>{"line 1: seamtest::OwnedSlots::hook is listed as waiting but may stay empty by design: "
+                                       "the line goes"});
     seamtest::g_slotOwnerRuns = false;
     slots = {};
 }

@@ -1,9 +1,19 @@
 #include "tools/runner/Args.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <google/protobuf/stubs/logging.h>
 
@@ -13,10 +23,24 @@
 namespace runner {
 
 const char* const kUsage =
-    "usage: tresk_headless [RESOURCE_ROOT] [--seed N] [--frames N] [--heroes 1..12] [--game-seconds N] "
-    "[--record FILE] [--replay FILE] | --scenes [RESOURCE_ROOT] | --seams [RESOURCE_ROOT] [--check WAITING_LIST] | "
-    "--road [RESOURCE_ROOT] [--loss PERCENT] | --monkey [RESOURCE_ROOT] [--seed N] [--steps N] [--known-faults FILE] [--trace FILE] | "
-    "--help\n";
+    "usage: tresk_headless [RESOURCE_ROOT] [OPTION...]      one scripted battle of bots\n"
+    "         --seed N              its seed, 0..4294967295 (default 20261227)\n"
+    "         --frames N            stop after N logic frames, 1..108000\n"
+    "         --heroes N            human seats, 1..12 (default 6)\n"
+    "         --game-seconds N      the length of the fight, 1..3600 (default 60)\n"
+    "         --record FILE         write the game as a replay\n"
+    "         --replay FILE         play a replay instead, with its own seed, heroes and length\n"
+    "       tresk_headless --scenes [RESOURCE_ROOT]       the launch, up to the start scene\n"
+    "       tresk_headless --seams [RESOURCE_ROOT]        the launch, then the seam ledger\n"
+    "         --check FILE          compare the ledger with a waiting list (app/seams-waiting.txt)\n"
+    "       tresk_headless --road [RESOURCE_ROOT]         two clients from launch to logout\n"
+    "         --loss PERCENT        lose that share of the battle link's datagrams, 0..20\n"
+    "       tresk_headless --monkey [RESOURCE_ROOT]       the app in the lobby, seeded random steps\n"
+    "         --seed N              0..4294967295 (default 1)\n"
+    "         --steps N             1..10000000 (default 20000)\n"
+    "         --known-faults FILE   the faults found and not mended yet, counted and gone past\n"
+    "         --trace FILE          write every step's line\n"
+    "       tresk_headless --help\n";
 
 bool modeFlag(std::string_view a) { return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey"; }
 
@@ -30,7 +54,7 @@ bool helpAsked(int argc, char** argv) {
 
 int printUsage() {
     std::printf("%s", kUsage);
-    return 0;
+    return finish(0);
 }
 
 void libraryLogsAtDebug() {
@@ -39,9 +63,83 @@ void libraryLogsAtDebug() {
     });
 }
 
+void startRun() {
+    std::signal(SIGPIPE, SIG_IGN);
+    const char* level = std::getenv("TRESK_LOG");
+    if (level != nullptr && *level != '\0' && std::strcmp(level, "debug") != 0)
+        error("TRESK_LOG=" + printable(level) + " names no log level (debug is the one there is): the usual lines only");
+}
+
+void error(const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "runner: %s\n", why.c_str());
+    std::fflush(stderr);
+}
+
+void errorf(const char* fmt, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    error(line);
+}
+
 int refuse(const std::string& why) {
-    std::printf("runner: %s\n%s", why.c_str(), kUsage);
+    std::fflush(stdout);
+    std::fprintf(stderr, "runner: %s\n%s", why.c_str(), kUsage);
+    std::fflush(stderr);
     return 2;
+}
+
+int finish(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    error(std::string("standard output did not take the whole report") +
+          (!flushed && reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
+    return status == 0 ? 1 : status;
+}
+
+std::string counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+std::string printable(std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) escape(c);
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence of a code point past the C1 controls is shown as it is.
+        const size_t n = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? (c < 0xf0 ? 3 : 0) : c >= 0xc2 ? 2 : 0;
+        bool whole = n != 0 && i + n <= text.size();
+        uint32_t cp = n == 2 ? c & 0x1f : n == 3 ? c & 0x0f : c & 0x07;
+        for (size_t k = 1; whole && k < n; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            whole = (d & 0xc0) == 0x80;
+            cp = (cp << 6) | (d & 0x3f);
+        }
+        const bool shortest = n == 2 || (n == 3 && cp >= 0x800) || (n == 4 && cp >= 0x10000);
+        if (whole && shortest && cp >= 0xa0 && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff)) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            escape(c);
+            ++i;
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -57,12 +155,108 @@ bool wholeNumberText(std::string_view t) {
 std::string readNumber(const NumberOption& o, int argc, char** argv, int& i, long& out) {
     if (i + 1 >= argc) return std::string(o.name) + " needs a value, a whole number " + o.range();
     const char* text = argv[++i];
-    const std::optional<int64_t> v = util::parseWholeInt64(text);
+    // Blanks on either side are refused alike: the C library would take " 5" and not "5 ".
+    if (!wholeNumberText(text)) return std::string(o.name) + " takes a whole number " + o.range() + ", not '" + printable(text) + "'";
     // Too many digits for any number is a whole number still, one out of range.
-    if (!v && !wholeNumberText(text)) return std::string(o.name) + " takes a whole number " + o.range() + ", not '" + text + "'";
+    const std::optional<int64_t> v = util::parseWholeInt64(text);
     if (!v || *v < o.lo || *v > o.hi) return std::string(o.name) + " " + text + " is out of its range " + o.range();
     out = static_cast<long>(*v);
     return {};
+}
+
+std::string readPath(const char* option, int argc, char** argv, int& i, std::string& out) {
+    if (i + 1 >= argc) return std::string(option) + " needs a file path";
+    out = argv[++i];
+    if (out.empty()) return std::string(option) + " needs a file path, not an empty one";
+    return {};
+}
+
+namespace {
+
+const char* kindOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISFIFO(st.st_mode)) return "a fifo";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
+std::string readableFileProblem(const std::string& option, const std::string& path, const std::string& noun,
+                                uint64_t maxBytes) {
+    const std::string named = option + " " + printable(path);
+    if (path.empty()) return option + " needs a file path, not an empty one";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return named + " cannot be read: " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return named + " is a folder, not " + noun;
+    if (!S_ISREG(st.st_mode)) return named + " is not a regular file but " + kindOf(st) + ": it is not " + noun;
+    // Opened without blocking, as the run opens it: a file that cannot be read says why here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return named + " cannot be read: " + std::strerror(errno);
+    ::close(fd);
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        return named + " is " + counted(st.st_size, "byte", "bytes") + ", more than " + noun + " holds (at most " +
+               std::to_string(maxBytes) + ")";
+    return {};
+}
+
+std::string writableFileProblem(const std::string& option, const std::string& path) {
+    const std::string named = option + " " + printable(path);
+    if (path.empty()) return option + " needs a file path, not an empty one";
+    namespace fs = std::filesystem;
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return named + " is a folder, not a file";
+    // A device, a fifo or a socket takes the bytes and keeps nothing (or blocks the open).
+    if (existed && !S_ISREG(st.st_mode)) return named + " is not a regular file but " + kindOf(st);
+    std::error_code ec;
+    if (!existed) {
+        const fs::path parent = fs::absolute(path, ec).parent_path();
+        if (!fs::is_directory(parent, ec)) return named + " cannot be written: no folder " + printable(parent.string());
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return named + " cannot be written: " + (existed ? "the file" : "its folder") + " is not writable (" +
+               std::strerror(errno) + ")";
+    ::close(fd);
+    if (!existed) fs::remove(path, ec);
+    return {};
+}
+
+namespace {
+
+struct ModeOptions {
+    const char* mode;  // "" for the battle
+    std::vector<const char*> options;
+};
+
+const std::vector<ModeOptions>& modeOptions() {
+    static const std::vector<ModeOptions> all = {
+        {"", {"--seed", "--frames", "--heroes", "--game-seconds", "--record", "--replay"}},
+        {"--scenes", {}},
+        {"--seams", {"--check"}},
+        {"--road", {"--loss"}},
+        {"--monkey", {"--seed", "--steps", "--known-faults", "--trace"}},
+    };
+    return all;
+}
+
+}  // namespace
+
+std::string notTaken(std::string_view mode, const std::string& option) {
+    std::vector<std::string> takers;
+    for (const ModeOptions& m : modeOptions())
+        for (const char* o : m.options)
+            if (option == o) takers.push_back(*m.mode == '\0' ? "the battle" : m.mode);
+    std::string where;
+    for (size_t k = 0; k < takers.size(); ++k) where += (k == 0 ? "" : k + 1 == takers.size() ? " and " : ", ") + takers[k];
+    const std::string shown = printable(option);
+    if (mode.empty()) return takers.empty() ? "unknown option '" + shown + "'" : "the battle does not take '" + shown + "': it is an option of " + where;
+    std::string s = mode == "--scenes" ? "--scenes takes only a resource root, not '" + shown + "'"
+                                       : std::string(mode) + " does not take '" + shown + "'";
+    if (!takers.empty()) s += ": it is an option of " + where;
+    return s;
 }
 
 std::string fromSourceTree(const std::string& relative) {
@@ -75,7 +269,7 @@ std::string fromSourceTree(const std::string& relative) {
 std::string defaultRoot() { return fromSourceTree("res"); }
 
 std::string Given::takeRoot(const std::string& a) {
-    if (!root.empty()) return "two resource roots given, '" + root + "' and '" + a + "': one a run";
+    if (!root.empty()) return "two resource roots given, '" + printable(root) + "' and '" + printable(a) + "': one a run";
     root = a;
     return {};
 }
@@ -83,6 +277,19 @@ std::string Given::takeRoot(const std::string& a) {
 std::string Given::once(const std::string& option) {
     if (!options.insert(option).second) return option + " is given twice: once a run";
     return {};
+}
+
+std::string Given::rootToUse() const {
+    if (!root.empty()) return root;
+    const std::string taken = defaultRoot();
+    std::error_code ec;
+    if (taken == "res")
+        std::printf("runner: no resource root given: res of the working folder is taken%s\n",
+                    std::filesystem::exists(taken, ec) ? "" : " (the source tree has none either)");
+    else
+        std::printf("runner: no resource root given: the working folder has no res, the source tree's %s is taken\n",
+                    std::filesystem::absolute(taken, ec).lexically_normal().c_str());
+    return taken;
 }
 
 }  // namespace runner

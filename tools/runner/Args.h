@@ -1,7 +1,8 @@
 #pragma once
 
 // The runner's arguments, shared by its modes: the usage, a refusal, the whole-number options,
-// the resource root.
+// the named files, the resource root.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,8 +24,30 @@ int printUsage();
 // failed parse means to the run.
 void libraryLogsAtDebug();
 
-// An argument the runner refuses: what was wrong with which argument, then the usage; returns 2.
+// What every run does first: a reader that stops reading (`| head`) makes the report's writes
+// fail instead of killing the run, which then still writes its files and removes its scratch;
+// a TRESK_LOG that names no level is said.
+void startRun();
+
+// A line of the runner's on standard error ("runner: " and the text), after what standard output
+// holds so far, so the two read in order when they go to one place.
+void error(const std::string& why);
+void errorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// An argument the runner refuses: what was wrong with which argument, then the usage, on
+// standard error; returns 2.
 int refuse(const std::string& why);
+
+// The run's exit status once its report is written: a report that standard output did not take
+// whole (a full disk, a closed pipe) is said, and a run that was to end with 0 ends with 1.
+int finish(int status);
+
+// "1 table", "2 tables".
+std::string counted(long n, const char* one, const char* many);
+
+// Text from a file as the terminal may show it: control characters (and bytes that are no UTF-8)
+// as \xNN, so a name cannot move the cursor or clear the screen.
+std::string printable(std::string_view text);
 
 // A whole-number option: its name and range, named again when the value does not fit.
 struct NumberOption {
@@ -33,9 +56,26 @@ struct NumberOption {
     std::string range() const { return std::to_string(lo) + ".." + std::to_string(hi); }
 };
 
-// Reads the value after argv[i] as a number of the option's range; an empty string when it
-// fits, else why not.
+// Reads the value after argv[i] as a number of the option's range: digits with a sign at most,
+// nothing around them. An empty string when it fits, else why not.
 std::string readNumber(const NumberOption& o, int argc, char** argv, int& i, long& out);
+
+// The path after argv[i] for `option`; empty when it is there and not empty, else why not.
+std::string readPath(const char* option, int argc, char** argv, int& i, std::string& out);
+
+// A named file the run reads whole or in a stream: a regular file (not a folder, a device or a
+// fifo, which would block or never end) that can be opened, of at most `maxBytes`. Empty when so,
+// else why not, naming the option and what the file was to be ("a waiting list").
+std::string readableFileProblem(const std::string& option, const std::string& path, const std::string& noun,
+                                uint64_t maxBytes);
+
+// A named file the run writes: a regular file, or none yet in a folder that exists, that can be
+// opened for writing. The probe leaves no file behind that was not there. Empty when so, else
+// why not, naming the option.
+std::string writableFileProblem(const std::string& option, const std::string& path);
+
+// What a mode says of an option it does not take: the mode that takes it, when one does.
+std::string notTaken(std::string_view mode, const std::string& option);
 
 // A path of the source tree this program was built from, when the working folder has none:
 // `relative` itself when it is there, else the source tree's.
@@ -54,7 +94,9 @@ struct Given {
     std::string takeRoot(const std::string& a);
     // Empty when `option` is given for the first time, else the refusal.
     std::string once(const std::string& option);
-    std::string rootOrDefault() const { return root.empty() ? defaultRoot() : root; }
+    bool has(const std::string& option) const { return options.count(option) != 0; }
+    // The root given, else the default one, which is said on standard output.
+    std::string rootToUse() const;
 };
 
 // Whether a (non-empty) argument is a resource root rather than an option.

@@ -129,6 +129,98 @@ std::unique_ptr<pto::battle::SFrameUpdate_Impl> localUnit(std::vector<pto::Messa
     return unit;
 }
 
+// The largest replay the runner plays: its longest game (12 heroes, 108000 frames) records
+// under 2 MB.
+constexpr uint64_t kMaxReplay = 64ull << 20;
+
+// The digests a recording keeps: every sync frame's, as printed.
+std::vector<ReplaySystem::Digest> digestsOf(const std::vector<ScriptedBattle::Progress>& progress) {
+    std::vector<ReplaySystem::Digest> out;
+    for (const auto& p : progress) out.push_back({p.frame, p.drawCount, p.lastMark, p.digest});
+    return out;
+}
+
+std::string describe(const ReplaySystem::Digest& d) {
+    return d.state + " (draws " + std::to_string(d.draws) + ", mark " + std::to_string(d.mark) + ")";
+}
+
+// The ranking's rows as printed (the names as the file gave them).
+std::vector<std::string> rankingRows() {
+    std::vector<std::string> rows;
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) {
+        char row[512];
+        std::snprintf(row, sizeof row, "%d. seat %d camp %d %s score %d kills %d deaths %d team rank %d", p->common.rank,
+                      p->common.seatIndex, p->common.camp, p->common.nickName.c_str(), p->score, p->kills, p->deaths,
+                      p->teamRank);
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
+// The first row of the ranking that is not the recording's; empty when none is (or the file
+// keeps no ranking).
+std::string rankingDifference(const std::vector<std::string>& recorded) {
+    if (recorded.empty()) return {};
+    const std::vector<std::string> rows = rankingRows();
+    for (size_t k = 0; k < rows.size() || k < recorded.size(); ++k) {
+        const std::string row = k < rows.size() ? "'" + runner::printable(rows[k]) + "'" : "missing";
+        const std::string was = k < recorded.size() ? "'" + runner::printable(recorded[k]) + "'" : "none";
+        if (k >= rows.size() || k >= recorded.size() || rows[k] != recorded[k])
+            return "its ranking's row " + std::to_string(k + 1) + " is " + row + ", the recording's was " + was;
+    }
+    return {};
+}
+
+// A replay against the recording it was made from: empty when it played the same game (the
+// same state at every sync frame both reached and, played to its end, the same end and
+// ranking), else the first difference.
+std::string replayDifference(const ScriptedBattle& battle, int unplayed, const ReplaySystem::RecordedEnd& recorded,
+                             int& compared) {
+    const std::vector<ReplaySystem::Digest> played = digestsOf(battle.progress());
+    compared = 0;
+    for (const ReplaySystem::Digest& r : recorded.digests) {
+        for (const ReplaySystem::Digest& p : played) {
+            if (p.frame != r.frame) continue;
+            if (!(p == r))
+                return "at frame " + std::to_string(r.frame) + " its state is " + describe(p) + ", the recording's was " +
+                       describe(r);
+            ++compared;
+            break;
+        }
+    }
+    const int frames = battle.frame();
+    switch (battle.end()) {
+    case ScriptedBattle::End::Match:
+        // The game ended on its own: so did the recording's, at the same frame.
+        if (unplayed > 0)
+            return "its game ended at frame " + std::to_string(frames) + " with " +
+                   runner::counted(unplayed, "frame unit", "frame units") + " of the recording still to play";
+        if (recorded.reason == ReplaySystem::EndReason::kFrameLimit ||
+            (recorded.reason == ReplaySystem::EndReason::kGameOver && recorded.frame != frames))
+            return "its game ended at frame " + std::to_string(frames) + ", the recording's " +
+                   (recorded.reason == ReplaySystem::EndReason::kGameOver ? "game over" : "frame limit") +
+                   " was at frame " + std::to_string(recorded.frame);
+        return rankingDifference(recorded.ranking);
+    case ScriptedBattle::End::StreamEnded:
+        // Played whole to the recording's frame limit: the same ranking too.
+        if (recorded.reason == ReplaySystem::EndReason::kFrameLimit && recorded.frame == frames)
+            return rankingDifference(recorded.ranking);
+        return {};
+    default:
+        // Cut by --frames: the ranking of a part is not the recording's.
+        return {};
+    }
+}
+
+// The seats the tables could not seat: which of the tables they need is missing, if one is.
+std::string whySeatsFailed() {
+    const std::vector<std::string>& missing = InitConfigData::lastReport().missingTables;
+    for (const char* table : {"config.hero.EntityConfig", "config.hero.HeroConfig"})
+        for (const std::string& m : missing)
+            if (m == table) return std::string("the root lacks the table ") + table;
+    return "the tables lack the entity or hero rows they play";
+}
+
 // Plays one scripted single game to game over: a progress line every 90 frames, then the
 // ranking and the time per logic frame. Returns the exit status.
 int runBattle(const BattleOptions& o) {
@@ -151,7 +243,7 @@ int runBattle(const BattleOptions& o) {
     }
     if (!o.replay.empty()) {
         if (!replays->StartReplay(o.replay.c_str())) {
-            std::printf("runner: battle: the replay %s cannot be played\n", o.replay.c_str());
+            runner::error("battle: the replay " + runner::printable(o.replay) + " cannot be played");
             return 1;
         }
         const pto::room::SEnterBattle& start = replays->cachedBattleStart();
@@ -182,7 +274,7 @@ int runBattle(const BattleOptions& o) {
     } teardown;
     if (o.replay.empty()) battle.localSource = &localUnit;
     if (!battle.start(c)) {
-        std::printf("runner: battle: the tables of the resource root cannot hold a battle\n");
+        runner::error("battle: the tables of the resource root cannot hold a battle");
         return 1;
     }
     if (!o.record.empty()) {
@@ -213,8 +305,8 @@ int runBattle(const BattleOptions& o) {
     for (int seat = 1; seat <= c.heroes; ++seat)
         seated += PlayerInfoManager::Instance().getHeroByPlayerIndex(seat) != nullptr;
     if (seated < c.heroes) {
-        std::printf("runner: battle: the tables seated %d of the %d heroes %s (is the hero table there?)\n", seated,
-                    c.heroes, o.replay.empty() ? "asked" : "the replay seats");
+        runner::errorf("battle: the tables seated %d of the %d heroes %s (%s)", seated, c.heroes,
+                       o.replay.empty() ? "asked" : "the replay seats", whySeatsFailed().c_str());
         battle.stop();
         // The recording's thread is joined before its folder goes: it may still be making it.
         if (!o.record.empty() || !o.replay.empty()) replays->EndRecordOrRelay(false);
@@ -238,74 +330,69 @@ int runBattle(const BattleOptions& o) {
             std::printf("runner: the replay reached its recorded end, the frame limit at frame %d, before game over\n",
                         frames);
         } else if (recorded.reason != ReplaySystem::EndReason::kUnknown) {
-            std::printf("runner: battle: the replay ended at frame %d, its record says %s at frame %d\n", frames,
-                        recorded.reason == ReplaySystem::EndReason::kGameOver ? "game over" : "the frame limit",
-                        recorded.frame);
+            runner::errorf("battle: the replay ended at frame %d, its record says %s at frame %d", frames,
+                           recorded.reason == ReplaySystem::EndReason::kGameOver ? "game over" : "the frame limit",
+                           recorded.frame);
             status = 1;
         } else {
-            std::printf("runner: battle: the replay stopped at frame %d before the game's end (cut short, or a "
-                        "record that does not parse)\n", frames);
+            runner::errorf("battle: the replay stopped at frame %d before the game's end (cut short, or a record that "
+                           "does not parse)", frames);
             status = 1;
         }
         break;
     }
     case ScriptedBattle::End::None:
-        std::printf("runner: battle: no end after %d frames\n", frames);
+        runner::errorf("battle: no end after %d frames", frames);
         status = 1;
         break;
     }
+    if (!o.replay.empty()) {
+        // The recording's digests are in its end record, after the frames the game did not need.
+        int unplayed = 0;
+        if (battle.end() != ScriptedBattle::End::StreamEnded) {
+            pto::battle::SFrameUpdate_Impl unit;
+            while (replays->GetFrame(unit)) ++unplayed;
+        }
+        const ReplaySystem::RecordedEnd& recorded = replays->recordedEnd();
+        int compared = 0;
+        const std::string differs = replayDifference(battle, unplayed, recorded, compared);
+        if (!differs.empty()) {
+            runner::error("battle: the replay does not match its recording: " + differs);
+            status = 1;
+        } else if (recorded.digests.empty()) {
+            std::printf("runner: the replay keeps no digests of its recording: not checked against it\n");
+        } else if (status == 0) {
+            std::printf("runner: the replay matches its recording's %s\n",
+                        runner::counted(compared, "digest", "digests").c_str());
+        }
+    }
     std::printf("runner: ranking\n");
-    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos())
-        std::printf("runner:   %d. seat %d camp %d %s score %d kills %d deaths %d team rank %d\n", p->common.rank,
-                    p->common.seatIndex, p->common.camp, p->common.nickName.c_str(), p->score, p->kills, p->deaths,
-                    p->teamRank);
+    // The names come from the tables or the replay file: a control character is shown, not sent.
+    const std::vector<std::string> ranking = rankingRows();
+    for (const std::string& row : ranking) std::printf("runner:   %s\n", runner::printable(row).c_str());
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
     std::printf("runner: %d logic frames, %.1f us per logic frame\n", frames, frames > 0 ? us / frames : 0.0);
     battle.stop();
     if (!o.record.empty()) {
         // The record says where the game stopped, so its replay knows a whole file from a cut one.
         if (battle.end() == ScriptedBattle::End::Match || battle.end() == ScriptedBattle::End::FrameLimit)
-            replays->RecordEnd(frames, battle.end() == ScriptedBattle::End::Match
-                                           ? ReplaySystem::EndReason::kGameOver
-                                           : ReplaySystem::EndReason::kFrameLimit);
+            replays->RecordEnd(frames,
+                               battle.end() == ScriptedBattle::End::Match ? ReplaySystem::EndReason::kGameOver
+                                                                          : ReplaySystem::EndReason::kFrameLimit,
+                               digestsOf(battle.progress()), ranking);
         replays->EndRecordOrRelay(false);
         const std::string file = findReplay(scratch.path);
         std::error_code ec;
         if (file.empty() || !std::filesystem::copy_file(file, o.record, std::filesystem::copy_options::overwrite_existing, ec)) {
-            std::printf("runner: battle: the replay could not be written to %s\n", o.record.c_str());
+            runner::error("battle: the replay could not be written to " + runner::printable(o.record) +
+                          (ec ? ": " + ec.message() : std::string()));
             status = 1;
         } else {
-            std::printf("runner: battle: replay written to %s\n", o.record.c_str());
+            std::printf("runner: battle: replay written to %s\n", runner::printable(o.record).c_str());
         }
     }
     if (!o.replay.empty()) replays->EndRecordOrRelay(false);
     return status;
-}
-
-// The replay is written only after the battle, by copying over the path: a path that is not a
-// file that can be written and replaced is refused before the battle starts. The probe leaves no
-// file behind that was not there.
-std::string checkRecordPath(const std::string& path) {
-    if (path.empty()) return "--record needs a file path, not an empty one";
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (fs::is_directory(st)) return "--record " + path + " is a folder, not a file";
-    const bool existed = fs::exists(st);
-    // A device, a fifo or a socket takes the bytes and keeps no replay.
-    if (existed && !fs::is_regular_file(st)) return "--record " + path + " is not a regular file";
-    if (!existed) {
-        const fs::path parent = fs::absolute(path, ec).parent_path();
-        if (!fs::is_directory(parent, ec)) return "--record " + path + " cannot be written: no folder " + parent.string();
-    }
-    {
-        std::ofstream probe(path, std::ios::binary | std::ios::app);
-        if (!probe)
-            return "--record " + path + " cannot be written: " +
-                   (existed ? "the file is not writable" : "its folder is not writable");
-    }
-    if (!existed) fs::remove(path, ec);
-    return {};
 }
 
 }  // namespace
@@ -313,7 +400,6 @@ std::string checkRecordPath(const std::string& path) {
 int runBattleMode(int argc, char** argv) {
     runner::Given given;
     BattleOptions battle;
-    bool recordGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         long v = 0;
@@ -334,67 +420,88 @@ int runBattleMode(int argc, char** argv) {
             why = readNumber(kGameSeconds, argc, argv, i, v);
             battle.gameSeconds = static_cast<int>(v);
         } else if (a == "--record" || a == "--replay") {
-            if (i + 1 >= argc) return refuse(a + " needs a file path");
-            (a == "--record" ? battle.record : battle.replay) = argv[++i];
-            if (a == "--record") recordGiven = true;
-            if (a == "--replay" && battle.replay.empty()) why = "--replay needs a file path, not an empty one";
+            why = runner::readPath(a.c_str(), argc, argv, i, a == "--record" ? battle.record : battle.replay);
         } else if (runner::rootArgument(a)) {
             why = given.takeRoot(a);
         } else {
-            return refuse("unknown option '" + a + "'");
+            return refuse(runner::notTaken("", a));
         }
         if (!why.empty()) return refuse(why);
     }
-    const std::string resRoot = given.rootOrDefault();
-    if (recordGiven && !battle.replay.empty())
+    if (given.has("--record") && given.has("--replay"))
         return refuse("--record and --replay do not go together: a replay is not recorded again");
-    if (!battle.replay.empty() && !std::filesystem::is_regular_file(battle.replay))
-        return refuse("--replay " + battle.replay + " is not a file");
-    if (recordGiven) {
-        const std::string why = checkRecordPath(battle.record);
-        if (!why.empty()) return refuse(why);
+    // A replay plays the game it recorded: an option that would change it is not taken silently.
+    if (given.has("--replay"))
+        for (const char* fixed : {"--seed", "--heroes", "--game-seconds"})
+            if (given.has(fixed))
+                return refuse(std::string("--replay plays its recording's seed, heroes and length: ") + fixed +
+                              " does not go with it");
+    if (given.has("--replay")) {
+        if (const std::string why = runner::readableFileProblem("--replay", battle.replay, "a replay", kMaxReplay); !why.empty())
+            return refuse(why);
     }
-    if (!std::filesystem::is_directory(resRoot)) {
-        std::printf("runner: the resource root %s is not a folder\n", resRoot.c_str());
+    if (given.has("--record")) {
+        if (const std::string why = runner::writableFileProblem("--record", battle.record); !why.empty()) return refuse(why);
+    }
+    const std::string resRoot = given.rootToUse();
+    if (const std::string why = runner::rootFolderProblem(resRoot); !why.empty()) {
+        runner::error(why);
         return 1;
     }
     engine::debugLog("tresk headless runner, resource root %s", resRoot.c_str());
 
     std::size_t setCount = 0;
     const int heard = runEventBus(setCount);
-    std::printf("runner: event bus up with %zu event sets, fired EntityCreate, %d delivery, torn down\n",
-                setCount, heard);
+    std::printf("runner: event bus up with %s, fired EntityCreate, %s, torn down\n",
+                runner::counted(static_cast<long>(setCount), "event set", "event sets").c_str(),
+                runner::counted(heard, "delivery", "deliveries").c_str());
     if (heard != 1 || Singleton<LogicEventSystem>::ms_Singleton != nullptr) {
-        std::printf("runner: event bus check failed\n");
+        runner::error("event bus check failed");
         return 1;
     }
 
     engine::FileUtils::getInstance().setResourceRoot(resRoot);
 
-    // The two ini files, as the launch entry reads them.
+    // The two ini files, as the launch entry reads them; the battle needs neither, but one that
+    // is not there is said rather than read as zeros.
+    const std::string updateIni = runner::iniProblem(resRoot, "UpdateIniConfig.ini");
+    const std::string ini = runner::iniProblem(resRoot, "IniConfig.ini");
+    for (const std::string& why : {updateIni, ini})
+        if (!why.empty()) runner::error("ini: " + why + ": its defaults are taken");
     UpdateIniConfig::UpdateIni();
     ReadIniConfig::ReadInit();
-    std::printf("runner: ini: render size %dx%d, ratio %.2f, server %s:%d\n", UpdateIniConfig::RENDER_SIZE_W,
-                UpdateIniConfig::RENDER_SIZE_H,
-                static_cast<double>(UpdateIniConfig::RENDER_LENGTH_WIDTH_RATIO),
-                ReadIniConfig::INI_SERVER_IP.c_str(), ReadIniConfig::INI_SERVER_PORT);
+    char server[320];
+    if (ini.empty())
+        std::snprintf(server, sizeof server, "server %s:%d", runner::printable(ReadIniConfig::INI_SERVER_IP).c_str(),
+                      ReadIniConfig::INI_SERVER_PORT);
+    else
+        std::snprintf(server, sizeof server, "no server (no IniConfig.ini read)");
+    std::printf("runner: ini: render size %dx%d, ratio %.2f%s, %s\n", UpdateIniConfig::RENDER_SIZE_W,
+                UpdateIniConfig::RENDER_SIZE_H, static_cast<double>(UpdateIniConfig::RENDER_LENGTH_WIDTH_RATIO),
+                updateIni.empty() ? "" : " (the defaults: no UpdateIniConfig.ini read)", server);
 
     // The static tables of the sample resource root.
     const bool tablesOk = InitConfigData::init();
     const ConfigLoadReport& r = InitConfigData::lastReport();
-    std::printf(
-        "runner: config: %d tables and %d modules loaded, %d records (%d malformed, %d without a record "
-        "class, %d missing)\n",
-        r.tables, r.modules, r.records, r.malformed, r.withoutClass, r.missing);
+    const std::vector<std::string> unreadable = runner::unreadableTables(resRoot, r);
+    const long missing = r.missing - static_cast<long>(unreadable.size());
+    std::printf("runner: config: %s and %s loaded, %s (%d malformed, %d without a record class, %ld missing%s)\n",
+                runner::counted(r.tables, "table", "tables").c_str(), runner::counted(r.modules, "module", "modules").c_str(),
+                runner::counted(r.records, "record", "records").c_str(), r.malformed, r.withoutClass, missing,
+                unreadable.empty() ? "" : (", " + std::to_string(unreadable.size()) + " cannot be read").c_str());
+    if (const std::string why = runner::unreadableProblem(resRoot, unreadable); !why.empty()) {
+        runner::error(why);
+        return 1;
+    }
     if (!tablesOk) {
-        std::printf("runner: some table records were malformed, in %s\n", runner::someTables(r.malformedTables).c_str());
+        runner::error("some table records were malformed, in " + runner::someTables(r.malformedTables));
         return 1;
     }
     if (r.tables + r.modules == 0) {
-        std::printf("runner: the resource root %s holds no tables\n", resRoot.c_str());
+        runner::error("the resource root " + runner::printable(resRoot) + " holds no tables");
         return 1;
     }
     const int status = runBattle(battle);
     if (status == 0) std::printf("runner: done\n");
-    return status;
+    return runner::finish(status);
 }

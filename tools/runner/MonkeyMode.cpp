@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,15 +16,12 @@ namespace {
 
 constexpr runner::NumberOption kSeed{"--seed", 0, 4294967295L};
 constexpr runner::NumberOption kSteps{"--steps", 1, 10'000'000};
-
-int refuseMonkey(const std::string& why, const char* usage) {
-    std::printf("runner: %s\n%s", why.c_str(), usage);
-    return 2;
-}
+// The list is read whole: the committed one is a few lines.
+constexpr uint64_t kMaxKnownFaults = 1 << 20;
 
 }  // namespace
 
-int runMonkeyMode(int argc, char** argv, const char* usage) {
+int runMonkeyMode(int argc, char** argv) {
     runner::Given given;
     uint64_t seed = 1;
     long steps = 20000;
@@ -42,24 +40,25 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
                 steps = v;
         } else if (a == "--trace") {
             why = given.once(a);
-            if (why.empty() && i + 1 >= argc) why = "--trace needs a file";
-            if (why.empty()) trace = argv[++i];
+            if (why.empty()) why = runner::readPath("--trace", argc, argv, i, trace);
+            // A fifo would block the open for ever, a device keep nothing.
+            if (why.empty()) why = runner::writableFileProblem("--trace", trace);
         } else if (a == "--known-faults") {
             why = given.once(a);
-            if (why.empty() && i + 1 >= argc) why = "--known-faults needs a file";
-            if (why.empty()) knownFaults = argv[++i];
+            if (why.empty()) why = runner::readPath("--known-faults", argc, argv, i, knownFaults);
+            if (why.empty()) why = runner::readableFileProblem("--known-faults", knownFaults, "a known-faults list", kMaxKnownFaults);
         } else if (runner::rootArgument(a)) {
             why = given.takeRoot(a);
         } else {
-            why = "--monkey does not take '" + a + "'";
+            why = runner::notTaken("--monkey", a);
         }
-        if (!why.empty()) return refuseMonkey(why, usage);
+        if (!why.empty()) return runner::refuse(why);
     }
-    const std::string root = given.rootOrDefault();
+    const std::string root = given.rootToUse();
     std::string why = runner::rootFolderProblem(root);
     if (why.empty()) why = runner::tablesProblem(root, true);
     if (!why.empty()) {
-        std::printf("runner: %s\n", why.c_str());
+        runner::error(why);
         return 1;
     }
     // The monkey's scratch folder (its first, the one a run makes), removed when interrupted.
@@ -72,27 +71,31 @@ int runMonkeyMode(int argc, char** argv, const char* usage) {
     std::error_code ec;
     if (knownFaults.empty()) {
         const auto beside = std::filesystem::absolute(root).parent_path() / "testkit" / "monkey-known-faults.txt";
-        if (std::filesystem::is_regular_file(beside, ec)) knownFaults = beside.string();
-    } else if (!std::filesystem::is_regular_file(knownFaults, ec)) {
-        std::printf("runner: the known-faults file %s is not a file\n", knownFaults.c_str());
-        return 1;
+        if (runner::readableFileProblem("--known-faults", beside.string(), "a known-faults list", kMaxKnownFaults).empty()) knownFaults = beside.string();
     }
     o.knownFaultsPath = knownFaults;
     o.tracePath = trace;
-    std::printf("runner: monkey: seed %llu, %ld steps, resource root %s\n", static_cast<unsigned long long>(seed),
-                steps, root.c_str());
+    std::printf("runner: monkey: seed %llu, %s, resource root %s\n", static_cast<unsigned long long>(seed),
+                runner::counted(steps, "step", "steps").c_str(), runner::printable(root).c_str());
     std::fflush(stdout);
     tresk::testkit::Monkey monkey(o);
     if (!monkey.launch()) {
-        std::printf("runner: monkey: %s\n", monkey.failure().c_str());
-        return 1;
+        runner::error("monkey: " + monkey.failure());
+        return runner::finish(1);
     }
-    std::printf("runner: monkey: in the lobby, %d message types from the schemas, known faults: %s\n", monkey.schemaCount(),
-                knownFaults.empty() ? "none" : knownFaults.c_str());
+    std::printf("runner: monkey: in the lobby, %s from the schemas, known faults: %s\n",
+                runner::counted(monkey.schemaCount(), "message type", "message types").c_str(),
+                knownFaults.empty() ? "none" : runner::printable(knownFaults).c_str());
     std::fflush(stdout);
-    const int status = monkey.run(static_cast<int>(steps));
+    int status = monkey.run(static_cast<int>(steps));
     std::printf("%s", monkey.table().c_str());
-    std::printf("runner: monkey: %s\n", status == 0 ? "clean" : "not clean");
-    std::fflush(stdout);
-    return status;
+    if (status != 0) {
+        runner::error("monkey: not clean");
+    } else if (monkey.traceLost()) {
+        runner::error("monkey: clean, but the trace " + runner::printable(trace) + " could not be written whole: its lines are lost");
+        status = 1;
+    } else {
+        std::printf("runner: monkey: clean\n");
+    }
+    return runner::finish(status);
 }

@@ -23,7 +23,7 @@ int runAppRunner(char** argv) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::string app = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / kAppRunner;
     ::execv(app.c_str(), argv);
-    std::printf("runner: cannot run %s: %s\n", app.c_str(), std::strerror(errno));
+    runner::error("cannot run " + app + ": " + std::strerror(errno));
     return 1;
 }
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     if (runner::helpAsked(argc, argv)) return runner::printUsage();
     for (int i = 1; i < argc; ++i)
         if (runner::modeFlag(argv[i])) return runAppRunner(argv);
+    runner::startRun();
     runner::libraryLogsAtDebug();
     return runBattleMode(argc, argv);
 }

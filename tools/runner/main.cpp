@@ -1,6 +1,7 @@
 // The headless runner with the whole app: the launch, the seam ledger, the road and the monkey,
 // and the battle as tresk_headless plays it.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,25 +39,28 @@ bool checkRoot(const std::string& resRoot) {
     std::string why = runner::rootFolderProblem(resRoot);
     if (why.empty()) why = runner::tablesProblem(resRoot, true);
     if (why.empty()) return true;
-    std::printf("runner: %s\n", why.c_str());
+    runner::error(why);
     return false;
 }
+
+// A waiting list is read whole, twice at most: a list of 1000 lines is some 60 KB.
+constexpr uint64_t kMaxWaitingList = 1 << 20;
 
 // A waiting list the check can read: a file of text lines, not a folder, an empty file or a
 // binary one (which would read as a list of nothing, and a list of nothing passes). Empty when
 // so, else why not.
 std::string waitingListProblem(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "--check " + path + " is a folder, not a waiting list";
+    if (std::string why = runner::readableFileProblem("--check", path, "a waiting list", kMaxWaitingList); !why.empty())
+        return why;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "--check " + path + " cannot be read";
     std::stringstream text;
     text << in.rdbuf();
     const std::string bytes = text.str();
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "--check " + path + " is empty";
+    const std::string named = "--check " + runner::printable(path);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return named + " is empty";
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return "--check " + path + " is not a text file";
+        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return named + " is not a text file";
     }
     return {};
 }
@@ -71,7 +75,7 @@ int reportSeams(const std::string& waitingFile) {
     if (waitingFile.empty()) return 0;
     std::ifstream in(waitingFile, std::ios::binary);
     if (!in) {
-        std::printf("runner: seams: cannot read the waiting list %s\n", waitingFile.c_str());
+        runner::error("seams: cannot read the waiting list " + runner::printable(waitingFile));
         return 1;
     }
     std::stringstream text;
@@ -81,10 +85,16 @@ int reportSeams(const std::string& waitingFile) {
     const auto found = korvo_util::seams::checkWaiting(korvo_util::seams::all(), korvo_util::seams::defaultsRun(),
                                                        waiting, true);
     problems.insert(problems.end(), found.begin(), found.end());
-    for (const std::string& p : problems) std::printf("runner: seams: %s\n", p.c_str());
-    std::printf("runner: seams: %zu waiting lines, %s\n", waiting.size(),
-                problems.empty() ? "the list matches the app" : "the list does not match the app");
-    return problems.empty() ? 0 : 1;
+    // The lines name what the list holds: shown escaped.
+    for (const std::string& p : problems) runner::error("seams: " + runner::printable(p));
+    const std::string summary = "seams: " + runner::counted(static_cast<long>(waiting.size()), "waiting line", "waiting lines") +
+                                ", " + (problems.empty() ? "the list matches the app" : "the list does not match the app");
+    if (problems.empty()) {
+        std::printf("runner: %s\n", summary.c_str());
+        return 0;
+    }
+    runner::error(summary);
+    return 1;
 }
 
 // Launch, stage 1, the update scene, stage 2 and the start scene, at 1/30 s frames; each
@@ -92,8 +102,9 @@ int reportSeams(const std::string& waitingFile) {
 int runScenes(const std::string& resRoot, bool seams = false, const std::string& waitingFile = {}) {
     if (!checkRoot(resRoot)) return 1;
     auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
+    // Named for an interrupt before it is made: a signal in between leaves nothing either.
     tresk::testkit::removeOnInterrupt(scratch.string());
+    std::filesystem::create_directories(scratch);
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(resRoot);
     files.setWritablePath(scratch.string() + "/");
@@ -104,7 +115,7 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
     {
         app::AppDelegate application;
         if (!application.run()) {
-            std::printf("runner: launch failed\n");
+            runner::error("launch failed");
         } else {
             std::printf("runner: launched, frame interval %.4f s\n",
                         engine::Director::getInstance().getAnimationInterval());
@@ -124,7 +135,7 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
                     break;
                 }
             }
-            if (result != 0) std::printf("runner: the start scene was not reached in %d frames\n", kSceneFrameLimit);
+            if (result != 0) runner::errorf("the start scene was not reached in %d frames", kSceneFrameLimit);
         }
     }
     if (seams && result == 0) result = reportSeams(waitingFile);
@@ -132,8 +143,10 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
     SceneManager::destroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
+    if (ec) runner::error("the scratch folder " + scratch.string() + " could not be removed: " + ec.message());
+    tresk::testkit::forgetOnInterrupt(scratch.string());
     if (result == 0) std::printf("runner: done\n");
-    return result;
+    return runner::finish(result);
 }
 
 // The whole road against the scripted servers of this process, the two clients this program
@@ -158,18 +171,31 @@ int runRoad(int argc, char** argv) {
         } else if (runner::rootArgument(a)) {
             if (why = given.takeRoot(a); !why.empty()) return refuse(why);
         } else {
-            return refuse("--road does not take '" + a + "'");
+            return refuse(runner::notTaken("--road", a));
         }
     }
-    o.resRoot = given.rootOrDefault();
+    o.resRoot = given.rootToUse();
     if (!checkRoot(o.resRoot)) return 1;
+    // The clients' copies of the root name the road's servers in its two ini files.
+    for (const char* ini : {"IniConfig.ini", "UpdateIniConfig.ini"}) {
+        if (const std::string why = runner::iniProblem(o.resRoot, ini); !why.empty()) {
+            runner::error(why + ": the road names its servers there");
+            return 1;
+        }
+    }
     std::printf("runner: road: two clients, scripted servers on 127.0.0.1, battle link loss %.0f %%\n", o.loss * 100);
     std::fflush(stdout);
     const road::Outcome r = road::drive(o, [](const std::string& spec, const std::string& log) {
         return road::spawnSelf({"--road-client"}, spec, log);
     });
-    std::printf("%s", road::describe(r).c_str());
-    return r.completed() ? 0 : 1;
+    std::printf("%s", road::report(r).c_str());
+    if (r.completed()) {
+        std::printf("%s", road::verdict(r).c_str());
+        return runner::finish(0);
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s", road::verdict(r).c_str());
+    return runner::finish(1);
 }
 
 }  // namespace
@@ -179,6 +205,7 @@ int main(int argc, char** argv) {
         const char* spec = std::getenv(tresk::testkit::road::kClientVariable);
         return tresk::testkit::road::runClient(spec != nullptr ? spec : "");
     }
+    runner::startRun();
     if (runner::helpAsked(argc, argv)) return runner::printUsage();
     runner::libraryLogsAtDebug();
     // Before any thread: an interrupted run ends its clients and removes its scratch folder.
@@ -189,6 +216,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (!runner::modeFlag(a)) continue;
+        if (modeAt != 0 && a == argv[modeAt]) return refuse(a + " is given twice: one mode a run");
         if (modeAt != 0) return refuse(std::string(argv[modeAt]) + " and " + a + " do not go together: one mode a run");
         modeAt = i;
     }
@@ -199,10 +227,10 @@ int main(int argc, char** argv) {
         runner::Given given;
         for (int i = 2; i < argc; ++i) {
             const std::string a = argv[i];
-            if (!runner::rootArgument(a)) return refuse("--scenes takes only a resource root, not '" + a + "'");
+            if (!runner::rootArgument(a)) return refuse(runner::notTaken("--scenes", a));
             if (const std::string why = given.takeRoot(a); !why.empty()) return refuse(why);
         }
-        return runScenes(given.rootOrDefault());
+        return runScenes(given.rootToUse());
     }
     if (mode == "--seams") {
         runner::Given given;
@@ -212,19 +240,19 @@ int main(int argc, char** argv) {
             std::string why;
             if (a == "--check") {
                 if (why = given.once(a); !why.empty()) return refuse(why);
-                if (i + 1 >= argc) return refuse("--check needs the waiting list's path");
+                if (why = runner::readPath("--check", argc, argv, i, waiting); !why.empty()) return refuse(why);
                 // A path of the source tree, as app/seams-waiting.txt, is found from any folder.
-                waiting = runner::fromSourceTree(argv[++i]);
+                waiting = runner::fromSourceTree(waiting);
                 if (why = waitingListProblem(waiting); !why.empty()) return refuse(why);
             } else if (runner::rootArgument(a)) {
                 if (why = given.takeRoot(a); !why.empty()) return refuse(why);
             } else {
-                return refuse("--seams does not take '" + a + "'");
+                return refuse(runner::notTaken("--seams", a));
             }
         }
-        return runScenes(given.rootOrDefault(), true, waiting);
+        return runScenes(given.rootToUse(), true, waiting);
     }
     if (mode == "--road") return runRoad(argc, argv);
-    if (mode == "--monkey") return runMonkeyMode(argc, argv, runner::kUsage);
+    if (mode == "--monkey") return runMonkeyMode(argc, argv);
     return runBattleMode(argc, argv);
 }

@@ -98,7 +98,7 @@ struct GoldenHornSlot {
     std::function<void(const std::string&)> sink;
     template <class F>
     void forEachSlot(F&& f) const {
-        f("sink", bool(sink));
+        f("sink", sink);
     }
 };
 void setGoldenHornSink(std::function<void(const std::string&)> sink);

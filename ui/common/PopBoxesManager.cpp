@@ -42,9 +42,18 @@ void setText(engine::Node* root, const char* path, const char* text) {
     nodes::setTextOfAt<engine::ui::Text>(root, path, text ? text : "");
 }
 
+// A box on a scene being left acts for no one: its answer would act for a session or a scene
+// that has gone.
+bool cut(const engine::RefPtr<engine::Node>& root, const char* what) {
+    if (!root || !root->isInCutScene()) return false;
+    engine::log("PopBoxesManager: the scene is being left; the %s does nothing", what);
+    return true;
+}
+
 // Hides the root when shown, then runs a copy of the callback: the callback may show this box
 // again, which replaces the stored callbacks while the copy runs.
 void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) {
+    if (cut(root, "box's answer")) return;
     if (nodes::shown(root.get())) root->setVisible(false);
     BoxCallback cb = stored;
     if (cb) cb();
@@ -138,7 +147,7 @@ void NetErrorBox::deInit() {
 }
 
 void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "net-error box")) return;
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "CC/Text", text);
     m_sureCallback = nullptr;
@@ -187,11 +196,19 @@ void ConfirmBox::deInit() {
     removeRoot(m_pRoot);
     m_sureCallback = nullptr;
     m_cancelCallback = nullptr;
+    forgetSubject();
+}
+
+void ConfirmBox::forgetSubject() {
+    m_pOwner.reset();
+    m_recheck = nullptr;
+    m_subjectNames = {};
 }
 
 void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
                       const char* sureCaption, const char* cancelCaption) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "confirm box")) return;
+    forgetSubject();
     engine::Node* root = m_pRoot.get();
     root->setVisible(true);
     setText(root, "Root/Wnd/Tips", text);
@@ -206,24 +223,58 @@ void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallba
     if (m_pTimeline) m_pTimeline->play("Birth", false);
 }
 
+void ConfirmBox::show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
+                      const char* text2, const char* sureCaption, const char* cancelCaption) {
+    // A box already up keeps its own subject.
+    if (!m_pRoot || m_pRoot->isVisible()) return;
+    show(text, sure, cancel, text2, sureCaption, cancelCaption);
+    if (!isVisible()) return;
+    m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
+    m_recheck = std::move(subject.recheck);
+    std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
+    if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
+    m_subjectNames = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id)};
+}
+
+std::string ConfirmBox::whyNot() const {
+    if (m_subjectNames.owner.empty()) return "";
+    if (!m_pOwner || !m_pOwner->isRunning()) return "its window has gone";
+    return m_recheck ? m_recheck() : "";
+}
+
 void ConfirmBox::hide() {
     if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
+    forgetSubject();
 }
 
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    if (const std::string why = whyNot(); !why.empty()) {
+        engine::log("PopBoxesManager: the box of %s about %s %s no longer holds (%s); its Yes does nothing",
+                    m_subjectNames.owner.c_str(), m_subjectNames.field.c_str(), m_subjectNames.id.c_str(), why.c_str());
+        hide();
+        return;
+    }
+    if (!m_subjectNames.owner.empty()) m_lastYes = m_subjectNames;
+    // The window is let go before the answer runs: the answer may show the box again.
+    forgetSubject();
+    close(m_pRoot, m_sureCallback);
 }
 
 void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_cancelCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    forgetSubject();
+    close(m_pRoot, m_cancelCallback);
 }
 
 void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClickCancel(sender, type); }
 
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
-    if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get())) return;
+    if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get()) || cut(m_pRoot, "back key"))
+        return;
+    forgetSubject();
     close(m_pRoot, m_cancelCallback);
     event->stopPropagation();
 }
@@ -257,7 +308,7 @@ void SingleButtonBox::deInit() {
 }
 
 void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "single-button box")) return;
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "Root/Wnd/Tips", text);
     m_sureCallback = nullptr;
@@ -376,6 +427,17 @@ void PopBoxesManager::showConfirmBox(const char* text, const BoxCallback& sure, 
                                      const char* text2, const char* sureCaption, const char* cancelCaption) {
     if (m_pConfirmBox == nullptr) return;
     m_pConfirmBox->show(text, sure, cancel, text2, sureCaption, cancelCaption);
+}
+
+void PopBoxesManager::showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
+                                     const BoxCallback& cancel, const char* text2, const char* sureCaption,
+                                     const char* cancelCaption) {
+    if (m_pConfirmBox == nullptr) return;
+    m_pConfirmBox->show(std::move(subject), text, sure, cancel, text2, sureCaption, cancelCaption);
+}
+
+const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
+    return m_pConfirmBox != nullptr && m_pConfirmBox->isVisible() ? m_pConfirmBox->subject() : nullptr;
 }
 
 void PopBoxesManager::showSingleButtonBox(const char* text, const BoxCallback& sure) {

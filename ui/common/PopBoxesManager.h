@@ -2,7 +2,8 @@
 
 // The four modal boxes every common scene carries: the linking (waiting) box, the net-error
 // box, the confirm box and the single-button box. Built hidden when a scene is entered, then
-// only shown and hidden; a request never creates a node.
+// only shown and hidden; a request never creates a node. Once the scene is being left (cut),
+// no box opens and no box's answer acts.
 
 #include <functional>
 #include <string>
@@ -18,6 +19,29 @@ class SkeletonAnimation;
 }
 
 using BoxCallback = std::function<void()>;
+
+// What a confirm box asks about. Its Yes re-checks both at the press: the window that opened it
+// is still on the scene, and `recheck` (what it asked about and why it asked, against the store
+// at that moment) answers empty. When either fails the Yes does nothing but close the box and
+// say why in the log. The owner and the subject stay readable from the shown box.
+struct BoxSubject {
+    // The window that opened the box; held while the box holds the subject.
+    engine::Node* owner = nullptr;
+    // The request field that carries the subject, as the message names it ("guildid"), and
+    // the subject's id in it.
+    std::string field;
+    std::string id;
+    // Why the box no longer holds (its subject gone, its reason passed); empty while it does.
+    std::function<std::string()> recheck;
+};
+
+// A box's owner and subject as the checks read them: the owner's node name (its class name
+// where it has none) and the subject's field and id.
+struct BoxSubjectNames {
+    std::string owner;
+    std::string field;
+    std::string id;
+};
 
 class LinkingBox {
 public:
@@ -72,6 +96,13 @@ public:
     // Null second text and captions: an empty second line and UI texts 10912 and 10913.
     void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
               const char* sureCaption, const char* cancelCaption);
+    // The same for a box that names what it asks about (BoxSubject).
+    void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
+              const char* text2, const char* sureCaption, const char* cancelCaption);
+    // The shown box's owner and subject; null when it names none.
+    const BoxSubjectNames* subject() const { return m_subjectNames.owner.empty() ? nullptr : &m_subjectNames; }
+    // The subject of the last Yes that acted (it passed its re-check).
+    const BoxSubjectNames& lastYes() const { return m_lastYes; }
     void hide();
     bool isVisible() const;
     void update(float) {}
@@ -85,11 +116,19 @@ public:
 private:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
+    // Empty when the subject holds; else why it does not.
+    std::string whyNot() const;
+    void forgetSubject();
+
     engine::RefPtr<engine::Node> m_pRoot;
     engine::RefPtr<engine::Timeline> m_pTimeline;
     BoxCallback m_sureCallback;
     BoxCallback m_cancelCallback;
     engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
+    engine::RefPtr<engine::Node> m_pOwner;
+    std::function<std::string()> m_recheck;
+    BoxSubjectNames m_subjectNames;
+    BoxSubjectNames m_lastYes;
 };
 
 class SingleButtonBox {
@@ -144,6 +183,13 @@ public:
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
                         const char* cancelCaption = nullptr);
+    // A confirm box whose Yes acts on something: it names its owner and subject, and its Yes
+    // re-checks them (BoxSubject). Every box whose Yes sends is shown this way.
+    void showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
+                        const BoxCallback& cancel = nullptr, const char* text2 = nullptr,
+                        const char* sureCaption = nullptr, const char* cancelCaption = nullptr);
+    // The shown confirm box's owner and subject (null when none is shown or it names none).
+    const BoxSubjectNames* shownConfirmSubject() const;
     void showSingleButtonBox(const char* text, const BoxCallback& sure);
     void hideNetErrorBox();
     void hideConfirmBox();

@@ -77,21 +77,22 @@ constexpr int kTextObserveLinking = 80001;
 
 }  // namespace
 
-// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot
-// and the golden-horn bar. Each list names every default-bodied method of its interface; the
+// Answered by the lobby scene while it runs: its settings-panel calls, the stores' lobby slot,
+// the scene manager's entry call and the golden-horn bar. Each list names every default-bodied method of its interface; the
 // compiler tells which of them MainScene overrides.
 struct MainSceneSeams {
     static bool slotRunning() { return dynamic_cast<MainScene*>(data::StoreSlots::lobby()) != nullptr; }
-    static inline const bool declared =
-        Neighbour<ui::neighbours::LobbyCalls>::answeredWhile<MainScene::Calls>(
-            "MainScene", {SEAM_ANSWERS(MainScene::Calls, isMatching)}) &&
-        // The jumps are answered from the lobby's entry to its exit.
+    static inline const bool lobbyCalls = Neighbour<ui::neighbours::LobbyCalls>::answeredWhile<MainScene::Calls>(
+        "MainScene", {SEAM_ANSWERS(MainScene::Calls, isMatching)});
+    // The jumps are answered from the lobby's entry to its exit.
+    static inline const bool jumps =
         Neighbour<ui::neighbours::LobbyJumpCalls>::answeredWhile<lobby::LobbyJumpAnswer>(
             "MainScene", {SEAM_ANSWERS(lobby::LobbyJumpAnswer, jumpUIByType), SEAM_ANSWERS(lobby::LobbyJumpAnswer, splitJumpText),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, jumpWebViewByUrl), SEAM_ANSWERS(lobby::LobbyJumpAnswer, touchOpener),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openPetIdle), SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyRunning),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyChild),
-                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)}) &&
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)});
+    static inline const bool lobbySlot =
         korvo_util::seams::answeredWhile(typeid(data::LobbySlot), "MainScene", &slotRunning, {
             SEAM_ANSWERS(MainScene, updateRoleInfo),
             SEAM_ANSWERS(MainScene, updateInviteInfo),
@@ -113,15 +114,19 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, showTomorrowBox),
             SEAM_ANSWERS(MainScene, showNewFansTip),
             SEAM_ANSWERS(MainScene, closeWorkshopHall)
-        }) &&
+        });
+    static inline const bool sceneSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
             SEAM_ANSWERS(MainScene, isChildVisible),
             SEAM_ANSWERS(MainScene, addToChild),
             SEAM_ANSWERS_AS(MainScene, schedule, void(std::function<void()>, float, const std::string&)),
             SEAM_ANSWERS(MainScene, unschedule),
             SEAM_ANSWERS(MainScene, onHeadClicked)
-        }) &&
-        korvo_util::Slots<ui::common::GoldenHornSlot>::filledWhile("MainScene", {"sink"}, &slotRunning);
+        });
+    static inline const bool entry = korvo_util::seams::answeredWhile(
+        typeid(MainSceneEntry), "MainScene", &slotRunning, {SEAM_ANSWERS(MainScene, setRebattleRequest)});
+    static inline const bool goldenHorn =
+        korvo_util::Slots<ui::common::GoldenHornSlot>::filledWhile("MainScene", &slotRunning, &ui::common::GoldenHornSlot::sink);
 };
 
 MainScene* MainScene::create() {

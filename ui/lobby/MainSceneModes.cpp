@@ -313,7 +313,14 @@ void MainScene::touchBtnBarSpaceBtn(engine::Ref*, engine::ui::TouchEventType typ
 
 bool MainScene::offerLeaveTeam() {
     if (CTeamMgr::Instance()->getGroupMemberNum() < 2) return false;
+    const int32_t group = CTeamMgr::Instance()->m_groupId;
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "groupid", std::to_string(group),
+         [group]() -> std::string {
+             CTeamMgr* team = CTeamMgr::Instance();
+             if (team->m_groupId != group) return "the player is no longer in team " + std::to_string(group);
+             return team->getGroupMemberNum() < 2 ? "the team has no other member" : "";
+         }},
         lobby::text(kTextLeaveTeam).c_str(),
         [] {
             if (!LogicNet::Instance()->SendCmd(new pto::room::CQuitGroup())) lobby::refusedSend("CQuitGroup");

@@ -20,7 +20,7 @@ struct BattlePassSlots {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("makeBuyPassView", bool(makeBuyPassView));
+        f("makeBuyPassView", makeBuyPassView);
     }
     static BattlePassSlots& get() { return korvo_util::Slots<BattlePassSlots>::get(); }
 };

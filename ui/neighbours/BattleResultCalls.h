@@ -43,10 +43,9 @@ public:
     virtual ~BattleResultCalls() = default;
 
     // --- windows: each a new, autoreleased node with its set-up run, or null ---
-    // A stand-in for the MVP screen with show(onClose) run; null (the default) opens the real
-    // BattleResultMVP. onClose runs when the MVP screen closes. No seam: the default is the
-    // product's own screen, and only a test substitutes it.
-    virtual engine::Node* createMvpScreen(std::function<void()> onClose) { return nullptr; }
+    // A stand-in for the MVP screen with show(onClose) run; null opens the real BattleResultMVP
+    // (what the app answers: only a test substitutes it). onClose runs when the MVP screen closes.
+    virtual engine::Node* createMvpScreen(std::function<void()> onClose) { SEAM_DEFAULT(); return nullptr; }
     // SeasonResult with initLayer run on its own copy of the settlement.
     virtual engine::Node* createSeasonResult(const pto::common::SSeasonFightLevel& settlement) {
         SEAM_DEFAULT();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,25 @@ class SGroupInvite;
 namespace ui::neighbours {
 
 // Windows by class name: a maker answers a new, autoreleased window that has run its engine
-// init, or null when that failed.
+// init, or null when that failed. On the ledger as a holder of slots by name: every class
+// installed, and every class asked for that nobody installed, whose null is a default that ran.
 class WindowMakers {
 public:
     using Maker = std::function<engine::Node*()>;
-    static void install(const std::string& className, Maker maker) { table()[className] = std::move(maker); }
+    static void install(const std::string& className, Maker maker) {
+        (void)declared_;
+        table()[className] = std::move(maker);
+    }
     static void remove(const std::string& className) { table().erase(className); }
     // Null for a class nobody installed.
     static engine::Node* make(const std::string& className) {
+        (void)declared_;
         auto it = table().find(className);
-        return it != table().end() && it->second ? it->second() : nullptr;
+        if (it != table().end() && it->second) return it->second();
+        missed().insert(className);
+        korvo_util::seams::ranDefault(
+            korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));
+        return nullptr;
     }
     // Every class name installed now, in name order.
     static std::vector<std::string> names() {
@@ -47,7 +57,21 @@ private:
         static std::map<std::string, Maker> t;
         return t;
     }
+    static std::set<std::string>& missed() {
+        static std::set<std::string> m;
+        return m;
+    }
+    static std::vector<korvo_util::seams::Slot> slots() {
+        std::vector<korvo_util::seams::Slot> out;
+        for (const auto& [name, maker] : table())
+            if (maker) out.push_back({name, true});
+        for (const std::string& name : missed())
+            if (auto it = table().find(name); it == table().end() || !it->second) out.push_back({name, false});
+        return out;
+    }
+    static const bool declared_;
 };
+inline const bool WindowMakers::declared_ = korvo_util::seams::declareSlots(typeid(WindowMakers), &WindowMakers::slots);
 
 class MatchScreensCalls {
 public:
@@ -71,5 +95,6 @@ public:
 #include "engine/Node.h"
 
 inline void ui::neighbours::MatchScreensCalls::closeMatchingView(engine::Node* view) {
+    SEAM_DEFAULT();
     if (view != nullptr) view->removeFromParentAndCleanup(true);
 }

@@ -23,9 +23,9 @@ struct RewardPopupSlots {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("makeItemsPopup", bool(makeItemsPopup));
-        f("isItemsPopup", bool(isItemsPopup));
-        f("updateItemsPopup", bool(updateItemsPopup));
+        f("makeItemsPopup", makeItemsPopup);
+        f("isItemsPopup", isItemsPopup);
+        f("updateItemsPopup", updateItemsPopup);
     }
     static RewardPopupSlots& get() { return korvo_util::Slots<RewardPopupSlots>::get(); }
 };

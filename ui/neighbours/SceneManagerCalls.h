@@ -45,7 +45,10 @@ public:
     virtual void setPetFightingFlag(bool on) { SEAM_DEFAULT(); petFighting_ = on; }
     virtual bool petFightingFlag() { SEAM_DEFAULT(); return petFighting_; }
     // The one platform SDK manager, or null before it is made (a working default).
-    virtual SDKManager* sdk() { return SDKManager::current(); }
+    virtual SDKManager* sdk() {
+        SEAM_DEFAULT();
+        return SDKManager::current();
+    }
 
 private:
     SettingFlags flags_;

@@ -22,7 +22,7 @@ struct SeasonSlots {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("makeSeasonResult", bool(makeSeasonResult));
+        f("makeSeasonResult", makeSeasonResult);
     }
     static SeasonSlots& get() { return korvo_util::Slots<SeasonSlots>::get(); }
 };

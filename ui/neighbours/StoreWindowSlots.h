@@ -15,7 +15,7 @@ struct StoreWindowSlots {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("openNewStore", bool(openNewStore));
+        f("openNewStore", openNewStore);
     }
     static StoreWindowSlots& get() { return korvo_util::Slots<StoreWindowSlots>::get(); }
 };

@@ -62,9 +62,11 @@ public:
     // A new, autoreleased CreateTeamSwitchGameMode (or CreateTeamEntertainmentMode) after its
     // initLayer; null when it cannot be built. The activity rooms install both makers.
     virtual engine::Node* createSwitchGameMode() {
+        SEAM_DEFAULT();
         return WindowMakers::make("CreateTeamSwitchGameMode");
     }
     virtual engine::Node* createEntertainmentMode() {
+        SEAM_DEFAULT();
         return WindowMakers::make("CreateTeamEntertainmentMode");
     }
 };

@@ -60,9 +60,9 @@ struct RoomWindows {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("createRoomHUD", bool(createRoomHUD));
-        f("roomPassword", bool(roomPassword));
-        f("createBattleLobby", bool(createBattleLobby));
+        f("createRoomHUD", createRoomHUD);
+        f("roomPassword", roomPassword);
+        f("createBattleLobby", createBattleLobby);
     }
     static RoomWindows& get() { return korvo_util::Slots<RoomWindows>::get(); }
 };
@@ -72,18 +72,18 @@ class TeamPanel {
 public:
     virtual ~TeamPanel() = default;
     // Builds the panel inside the container ("Root/Team/Hero_Info").
-    virtual void initLayer(engine::Node* container) {}
-    virtual void groupOpenCallback() {}
-    virtual void resetInitView() {}
-    virtual void resetTeamExistTime() {}
-    virtual void setNewSelectHeroFlag(bool flag) {}
-    virtual void updateSelfModel(bool flag) {}
-    virtual void updateSelfGroupUpdate() {}
-    virtual void showYulePoint(bool show) {}
-    virtual void freshSelfInfo() {}
-    virtual void playGame() {}
-    virtual void initBox() {}
-    virtual void updateBoxRestTime(float dt) {}
+    virtual void initLayer(engine::Node* container) { SEAM_DEFAULT(); }
+    virtual void groupOpenCallback() { SEAM_DEFAULT(); }
+    virtual void resetInitView() { SEAM_DEFAULT(); }
+    virtual void resetTeamExistTime() { SEAM_DEFAULT(); }
+    virtual void setNewSelectHeroFlag(bool flag) { SEAM_DEFAULT(); }
+    virtual void updateSelfModel(bool flag) { SEAM_DEFAULT(); }
+    virtual void updateSelfGroupUpdate() { SEAM_DEFAULT(); }
+    virtual void showYulePoint(bool show) { SEAM_DEFAULT(); }
+    virtual void freshSelfInfo() { SEAM_DEFAULT(); }
+    virtual void playGame() { SEAM_DEFAULT(); }
+    virtual void initBox() { SEAM_DEFAULT(); }
+    virtual void updateBoxRestTime(float dt) { SEAM_DEFAULT(); }
 };
 
 // The maker of the real team panel, installed by its layer; empty: the do-nothing panel.
@@ -91,7 +91,7 @@ struct TeamPanelSlot {
     std::function<TeamPanel*()> maker;
     template <class F>
     void forEachSlot(F&& f) const {
-        f("maker", bool(maker));
+        f("maker", maker);
     }
 };
 inline std::function<TeamPanel*()>& teamPanelMaker() { return korvo_util::Slots<TeamPanelSlot>::get().maker; }
@@ -99,10 +99,10 @@ inline std::function<TeamPanel*()>& teamPanelMaker() { return korvo_util::Slots<
 class TeamRoomCalls {
 public:
     virtual ~TeamRoomCalls() = default;
-    // A new team panel owned by the caller (the lobby deletes it), default-constructed.
+    // A new team panel owned by the caller (the lobby deletes it); the default is the do-nothing one.
     virtual TeamPanel* createTeamPanel() {
-        const auto& maker = teamPanelMaker();
-        return maker ? maker() : new TeamPanel();
+        SEAM_DEFAULT();
+        return new TeamPanel();
     }
     // CreateTeamBase::CheckAndSendCGroupUpdate: sends the group update when the abilities shown
     // under the node differ from the ones carried; false when an update was due and not sent.

@@ -27,12 +27,12 @@ struct CommonSceneNeighbours {
 
     template <class F>
     void forEachSlot(F&& f) const {
-        f("makePlayerQuickOperation", bool(makePlayerQuickOperation));
-        f("makePetDetail", bool(makePetDetail));
-        f("isMyFriend", bool(isMyFriend));
-        f("operateFriend", bool(operateFriend));
-        f("makeLoadingLayer", bool(makeLoadingLayer));
-        f("makeNoticeLayer", bool(makeNoticeLayer));
+        f("makePlayerQuickOperation", makePlayerQuickOperation);
+        f("makePetDetail", makePetDetail);
+        f("isMyFriend", isMyFriend);
+        f("operateFriend", operateFriend);
+        f("makeLoadingLayer", makeLoadingLayer);
+        f("makeNoticeLayer", makeNoticeLayer);
     }
 
     static CommonSceneNeighbours& get();

@@ -6,31 +6,33 @@
 
 #include <string>
 
+#include "util/Seams.h"
+
 class GameSceneEntry {
 public:
     virtual ~GameSceneEntry() = default;
-    virtual void setSingleMode(bool on) {}
-    virtual void setExerciseMode(bool on) {}
-    virtual void setNetpas(bool useNetpas, const std::string& info, int port) {}
+    virtual void setSingleMode(bool on) { SEAM_DEFAULT(); }
+    virtual void setExerciseMode(bool on) { SEAM_DEFAULT(); }
+    virtual void setNetpas(bool useNetpas, const std::string& info, int port) { SEAM_DEFAULT(); }
     // The interface layer's respawn panel revives the hero, when both exist.
-    virtual void reviveHero() {}
+    virtual void reviveHero() { SEAM_DEFAULT(); }
 };
 
 class MainSceneEntry {
 public:
     virtual ~MainSceneEntry() = default;
-    virtual void setRebattleRequest(bool flag) {}
+    virtual void setRebattleRequest(bool flag) { SEAM_DEFAULT(); }
 };
 
 // The start scene as the login results reach it.
 class StartSceneEntry {
 public:
     virtual ~StartSceneEntry() = default;
-    virtual void sdkHasCallBack() {}
-    virtual void sdkHasCallBackFail() {}
-    virtual void sdkHadInit() {}
+    virtual void sdkHasCallBack() { SEAM_DEFAULT(); }
+    virtual void sdkHasCallBackFail() { SEAM_DEFAULT(); }
+    virtual void sdkHadInit() { SEAM_DEFAULT(); }
     // Send the login request as soon as the logic connection comes up.
-    virtual void setLoginOnConnect(bool on) {}
+    virtual void setLoginOnConnect(bool on) { SEAM_DEFAULT(); }
     // The play button pressed by the program (an account switch's second logout answer).
-    virtual void pressPlay() {}
+    virtual void pressPlay() { SEAM_DEFAULT(); }
 };

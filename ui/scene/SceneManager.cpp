@@ -111,6 +111,8 @@ SceneManager::Systems& SceneManager::systems() {
     return s;
 }
 
+[[maybe_unused]] static const bool g_systemsSeam = korvo_util::Slots<SceneManager::Systems>::declareAt(&SceneManager::systems);
+
 void SceneManager::initUpdate() {
     auto& settings = engine::UserDefault::getInstance();
     m_flags.highShadowOn = settings.getBoolForKey("isHighShadowOn", true);
@@ -185,8 +187,7 @@ void SceneManager::init() {
             this, [this](const LogicEventArgs& a) { return OnReachAntiAddictionTime(a); });
     }
 
-    clearData();
-    LogicNet::Instance()->Close();
+    endSession();
     enterScene(Scene_Start, false);
 }
 
@@ -219,6 +220,8 @@ void SceneManager::enterScene(int type, bool force) {
     engine::debugLog("SceneManager::enterScene, cur_scene = %d, new_scene = %d\n", m_eSceneType, type);
     if (type == m_eSceneType && !force) {
         engine::log("m_eSceneType == scene_type, m_eSceneType = %d, scene_type = %d\n", type, type);
+        // The scene stays: a session's end that cut it leaves it taking input again.
+        engine::Director::getInstance().uncutRunningScene();
         return;
     }
     if (type != Scene_Game) stopRepick();
@@ -234,8 +237,9 @@ void SceneManager::enterScene(int type, bool force) {
         else
             director.replaceScene(scene);
     } else {
-        // The engine keeps showing the old scene; nothing is current here.
+        // The engine keeps showing the old scene, taking input again; nothing is current here.
         engine::debugLog("SceneManager::enterScene: scene %d could not be made\n", type);
+        engine::Director::getInstance().uncutRunningScene();
     }
     m_fPurgeTimer = 0.f;
     engine::debugLog("SceneManager::enterScene ==== 22222\n");
@@ -247,8 +251,7 @@ void SceneManager::enterStartScene(bool force) {
     // A return to the start scene may bring another account: the play-time limits are that
     // account's to receive. Only the language relogin brings back the same one.
     if (!m_bQuickRelogin) AntiAddictionMgr::s_Instance.Deinit();
-    clearData();
-    LogicNet::Instance()->Close();
+    endSession();
     enterScene(Scene_Start, force);
 }
 
@@ -293,6 +296,16 @@ void SceneManager::enterCreativeWorkshopEditor(bool force) { enterScene(Scene_Cr
 void SceneManager::enterPetfightingScene(bool force) {
     enterScene(Scene_PetFighting, force);
     engine::log("enterPetfightingScene\n");
+}
+
+void SceneManager::endSession() {
+    // In this order: the old scene's input, boxes, timers and waits act for no one from here;
+    // the connection goes before the stores clear, so nothing their events make windows send
+    // can leave (a send racing the close would reach the server or not by the network
+    // thread's timing).
+    engine::Director::getInstance().cutRunningScene();
+    LogicNet::Instance()->Close();
+    clearData();
 }
 
 void SceneManager::clearData() { data::DataStores::runSteps(data::DataStores::clearSteps(), systems().storeTrace); }

@@ -13,6 +13,7 @@
 #include "events/LogicEventSet.h"
 #include "session/SessionLinks.h"
 #include "ui/common/SettingFlags.h"
+#include "util/Neighbour.h"
 
 namespace engine {
 class Scene;
@@ -65,6 +66,20 @@ public:
         // The city event system, above this layer: made by stage 1, destroyed at shutdown.
         std::function<void()> cityEventsStart;
         std::function<void()> cityEventsShutdown;
+
+        template <class F>
+        void forEachSlot(F&& f) const {
+            f("initRegistry", initRegistry);
+            f("logicNetStart", logicNetStart);
+            f("logicNetShutdown", logicNetShutdown);
+            f("battleNetStart", battleNetStart);
+            f("battleNetShutdown", battleNetShutdown);
+            f("makePlatform", makePlatform);
+            f("loadTables", loadTables);
+            f("storeTrace", storeTrace, korvo_util::kMayStayEmpty);
+            f("cityEventsStart", cityEventsStart);
+            f("cityEventsShutdown", cityEventsShutdown);
+        }
     };
 
     static SceneManager* Instance();
@@ -76,7 +91,10 @@ public:
     void initUpdate();
     void init();
     void handleRes();
+    // The scene switch; the old scene is cut at once (engine::Director::cutRunningScene).
     void enterScene(int type, bool force);
+    // The session's end: the running scene cut, the logic connection closed, the stores cleared.
+    void endSession();
     void clearData();
     void deInit();
     void update(float dt);

@@ -209,15 +209,8 @@ void SceneManager::logoutCallBack(bool force) {
     sm->m_bAntiAddictionPending = false;
     sm->m_bRoleInfoSwitch = false;
 
-    sm->clearData();
-    LogicNet::Instance()->Close();
-    engine::Director& director = engine::Director::getInstance();
-    engine::Scene* old = director.getRunningScene();
+    sm->endSession();
     sm->enterScene(Scene_Start, force);
-    // The old scene runs out this frame before the switch: the input queued for the frame (a tap
-    // on a match button, a buy) must not act for the session that has just gone.
-    if (old != nullptr && sm->m_pCurScene != nullptr && sm->m_pCurScene != old)
-        director.getEventDispatcher().pauseEventListenersForTarget(old, true);
     engine::log("SceneManager::Instance()->enterStartScene ForceEnterStartScene End !!!!\n");
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();

@@ -18,15 +18,15 @@ public:
     // CreativePlayerInfoMgr::modifyDynamicByModifyComment: the player's dynamic about the map
     // takes the new text and score.
     virtual void modifyDynamicByModifyComment(uint64_t mapId, const std::string& text, int score) {
+        SEAM_DEFAULT();
         (void)mapId;
         (void)text;
         (void)score;
-        SEAM_DEFAULT();
     }
     // CreativePlayerInfoMgr::deleteDynamicByDeleteComment: the player's dynamic about the map goes.
     virtual void deleteDynamicByDeleteComment(uint64_t mapId) {
-        (void)mapId;
         SEAM_DEFAULT();
+        (void)mapId;
     }
 };
 using CreatorDynamics = korvo_util::Neighbour<CreatorDynamicCalls>;

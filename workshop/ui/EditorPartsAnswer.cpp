@@ -21,6 +21,19 @@ public:
 
 EditorPartsAnswer g_editorParts;
 
+// The parts it makes answer what the scene and the shell ask of them, for as long as they live
+// (the ledger cannot tell when).
+[[maybe_unused]] const bool g_mapViewSeam = korvo_util::seams::answeredWhile(
+    typeid(WorkshopEditorMapView), "MapEditorLayer", nullptr,
+    {SEAM_ANSWERS(MapEditorLayer, ReloadMap), SEAM_ANSWERS(MapEditorLayer, deInit),
+     SEAM_ANSWERS(MapEditorLayer, setScrollDirection)});
+[[maybe_unused]] const bool g_mapPanelSeam = korvo_util::seams::answeredWhile(
+    typeid(WorkshopEditorPanel), "MapEditorUILayer", nullptr, {SEAM_ANSWERS(MapEditorUILayer, deInit)});
+[[maybe_unused]] const bool g_playPanelSeam = korvo_util::seams::answeredWhile(
+    typeid(WorkshopEditorPanel), "PlayEditorUILayer", nullptr, {SEAM_ANSWERS(PlayEditorUILayer, deInit)});
+[[maybe_unused]] const bool g_dataPanelSeam = korvo_util::seams::answeredWhile(
+    typeid(WorkshopEditorPanel), "DataEditorUILayer", nullptr, {SEAM_ANSWERS(DataEditorUILayer, deInit)});
+
 }  // namespace
 
 void installEditorPartsAnswer() { EditorParts::install(&g_editorParts); }

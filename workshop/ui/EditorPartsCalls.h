@@ -14,16 +14,19 @@ class WorkshopEditorUILayer;
 class WorkshopEditorMapView : public engine::Layer {
 public:
     // Draws the current level.
-    virtual void ReloadMap() {}
-    virtual void deInit() {}
+    virtual void ReloadMap() { SEAM_DEFAULT(); }
+    virtual void deInit() { SEAM_DEFAULT(); }
     // The stick's scroll direction in degrees; negative stops the scrolling.
-    virtual void setScrollDirection(int degrees) { (void)degrees; }
+    virtual void setScrollDirection(int degrees) {
+        SEAM_DEFAULT();
+        (void)degrees;
+    }
 };
 
 // What the shell asks of an editor panel.
 class WorkshopEditorPanel : public engine::Layer {
 public:
-    virtual void deInit() {}
+    virtual void deInit() { SEAM_DEFAULT(); }
     WorkshopEditorUILayer* m_pOwner = nullptr;
     // The map editor panel's virtual stick, read by the shell every frame.
     bool m_bStickIdle = true;

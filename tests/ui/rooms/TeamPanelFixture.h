@@ -13,6 +13,7 @@
 #include "config/activity/ActivityRecords.h"
 #include "config/fight/GameModeRecords.h"
 #include "config/hero/HeroRosterRecords.h"
+#include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/team/CTeamMgr.h"
 #include "data/vip/VIPDataMgr.h"
@@ -221,6 +222,15 @@ protected:
         CTeamMgr::Instance()->processSGroupMemberInfo(m);
     }
     static void step(long seconds) { tresk::testsupport::ScreenTestHarness::serverSeconds += seconds; }
+    // The VIP companion A as its table gives it, and both companions' placements.
+    void addVipCompanion() {
+        registerSetting(CreateTeamComponentView::kVipSetARow, "1|2|3|80");
+        registerSetting(CreateTeamComponentView::kVipSetBRow, "4|5|6|90");
+        auto* res = new config::resource::HeroResourceConfig();
+        res->Id = CreateTeamComponentView::kVipModelA;
+        res->BodyPath = "pet.c3b";
+        zeph::xconf::TableConfigs::registerConf(config::resource::HeroResourceConfig::runtime_typeid(), res);
+    }
 
     PanelLobby panelLobby;
     FakeModels models;

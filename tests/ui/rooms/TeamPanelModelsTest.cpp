@@ -145,12 +145,7 @@ TEST_F(TeamPanelModelsTest, MemberIdsFollowTheCarriedHeroRule) {
 }
 
 TEST_F(TeamPanelModelsTest, AFrozenMemberBringsNoVipCompanion) {
-    registerSetting(CreateTeamComponentView::kVipSetARow, "1|2|3|80");
-    registerSetting(CreateTeamComponentView::kVipSetBRow, "4|5|6|90");
-    auto* res = new config::resource::HeroResourceConfig();
-    res->Id = CreateTeamComponentView::kVipModelA;
-    res->BodyPath = "pet.c3b";
-    zeph::xconf::TableConfigs::registerConf(config::resource::HeroResourceConfig::runtime_typeid(), res);
+    addVipCompanion();
     VIPDataMgr::Instance()->m_specialModels[3] = CreateTeamComponentView::kVipModelA;
     models.skinOf = {{CreateTeamComponentView::kFallbackHero, 5001}};
     Panel* p = build();

@@ -436,15 +436,12 @@ void CBagView::onClickUseButton(engine::Ref*, TouchEventType type) {
     if (r == nullptr) return;
     const SEnhanceInfoWithConfig* e = enhanceOf(*r);
     if (e != nullptr && isNotSameExpCard(e, cardValueOf(*r))) {
-        auto self = keepForAnswer(this);
         const std::string text = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextExpCardConfirm), r->Name);
         // The box's Yes uses the item it named, whatever the selection is by then.
         PopBoxesManager::Instance()->showConfirmBox(
-            text.c_str(),
-            [self, x] {
-                if (self->getParent() != nullptr && self->stillHeld(x, "not used")) self->useItem(x, true);
-            },
-            nullptr);
+            {this, "itemid", std::to_string(x),
+             [this, x]() -> std::string { return stillHeld(x, "not used") ? "" : "the item left the bag"; }},
+            text.c_str(), [this, x] { useItem(x, true); }, nullptr);
         return;
     }
     useItem(x, false);

@@ -222,6 +222,11 @@ void CoinBar::subscribe() {
     e->ExpMushCount.RegisterCallback(this, on(&CoinBar::onUpdateExpMush));
     e->BekonGemCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonGemCount));
     e->BekonJadeCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonJadeCount));
+    // A month card bought (or run out) while the bar is up.
+    e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+        setMonthCardInfo();
+        return true;
+    });
     // These three sets are held by pointer.
     if (e->UserLevelDataUpdate)
         e->UserLevelDataUpdate->RegisterCallback(this, on(&CoinBar::onPVEStageDataChanged));
@@ -235,7 +240,7 @@ void CoinBar::unsubscribe() {
     for (LogicEventSet* set : std::initializer_list<LogicEventSet*>{
              &e->CurrencyUpdate, &e->MushroomCountUpdate, &e->RoleExpChange, &e->DailyDataSync,
              &e->RoleLevelInfoUpdate, &e->RewardPopupClosed, &e->ChickenKeyCount, &e->ExpMushGain,
-             &e->ExpMushCount, &e->BekonGemCount, &e->BekonJadeCount, e->UserLevelDataUpdate,
+             &e->ExpMushCount, &e->BekonGemCount, &e->BekonJadeCount, &e->RechargeOpen, e->UserLevelDataUpdate,
              e->CubeCountChange, e->SlotRewardCount})
         if (set != nullptr) set->UnRegisterCallback(this);
 }

@@ -23,6 +23,12 @@ CBuyPassView::CBuyPassView() {
             onBattlePassInfoChanged();
             return true;
         });
+    // The advanced pass's price comes with the recharge lists, which may arrive after the window.
+    if (LogicEventSystem* e = events())
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawPrice();
+            return true;
+        });
 }
 
 CBuyPassView::~CBuyPassView() {
@@ -40,6 +46,7 @@ void CBuyPassView::stopListening() {
     m_unlockHandler.release();
     if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
         e->BattlePassInfoChange->UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) e->RechargeOpen.UnRegisterCallback(this);
 }
 
 bool CBuyPassView::initLayer(bool flag) {
@@ -89,12 +96,17 @@ void CBuyPassView::initView() {
         const bool owned = passInfos[CBattlePassDataMgr::kAdvancedPass].unlocked;
         nodes::showAt(rootNode, "Root/Wnd/Special/Btn", !owned);
         nodes::showAt(rootNode, "Root/Wnd/Special/Tag", owned);
-        const auto* product = advancedProduct();
-        if (product != nullptr)
-            nodes::setTextAt(rootNode, "Root/Wnd/Special/Btn/Num",
-                             RechargeManager::PriceToString(static_cast<int>(product->moneytype()),
-                                                            static_cast<float>(product->price() / 100.0)));
     }
+    drawPrice();
+}
+
+// The advanced pass's price, from the recharge lists as they stand.
+void CBuyPassView::drawPrice() {
+    const auto* product = advancedProduct();
+    if (rootNode != nullptr && product != nullptr)
+        nodes::setTextAt(rootNode, "Root/Wnd/Special/Btn/Num",
+                         RechargeManager::PriceToString(static_cast<int>(product->moneytype()),
+                                                        static_cast<float>(product->price() / 100.0)));
 }
 
 void CBuyPassView::onClickNorButton() {

@@ -31,6 +31,7 @@ public:
 
     bool initLayer(bool returnToPass);
     void initView();
+    void drawPrice();
     void onClickNorButton();
     void onClickAdvanceButton();
     void onClickCloseButton();

@@ -312,16 +312,13 @@ void EquipComposeView::onClickComposeBtn(engine::Ref*) {
     }
     // The box's answer does nothing once the screen has gone, and composes only the pieces it
     // asked about: a selection changed meanwhile was never confirmed.
-    retain();
-    auto keep = std::shared_ptr<EquipComposeView>(this, [](EquipComposeView* v) { v->release(); });
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextUseUpLevelled).c_str(), [keep, asked = m_selection] {
-        if (keep->getParent() == nullptr) return;
-        if (keep->m_selection != asked) {
-            engine::log("EquipComposeView: the pieces changed while the box was open; nothing composed");
-            return;
-        }
-        keep->compose();
-    }, [] {});
+    const uint64_t first = m_selection.empty() ? 0 : m_selection.begin()->first;
+    PopBoxesManager::Instance()->showConfirmBox(
+        {this, "equipid", std::to_string(first),
+         [this, asked = m_selection]() -> std::string {
+             return m_selection == asked ? "" : "the pieces changed while the box was open";
+         }},
+        nodes::text(kTextUseUpLevelled).c_str(), [this] { compose(); }, [] {});
 }
 
 void EquipComposeView::compose() {

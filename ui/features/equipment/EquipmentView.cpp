@@ -870,14 +870,13 @@ void EquipmentView::onClickEnhanceBtn(engine::Ref*) {
         sendAwake(id, stardust, protect);
         return;
     }
-    // The box sends what the panel showed when it opened, and nothing once the screen has gone.
-    retain();
-    auto keep = std::shared_ptr<EquipmentView>(this, [](EquipmentView* v) { v->release(); });
+    // The box sends what the panel showed when it opened, and nothing once the screen or the
+    // piece has gone.
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "equipid", std::to_string(id),
+         [id]() -> std::string { return equips().getEquipInfoById(id) != nullptr ? "" : "the piece is no longer owned"; }},
         said(kTextConfirmUnprotected).c_str(),
-        [keep, id, stardust, protect] {
-            if (keep->getParent() != nullptr) keep->sendAwake(id, stardust, protect);
-        },
+        [this, id, stardust, protect] { sendAwake(id, stardust, protect); },
         [] {});
 }
 

@@ -100,6 +100,7 @@ GrowupHUD::~GrowupHUD() {
     if (LogicEventSystem* e = events()) {
         e->TaskInfoUpdate.UnRegisterCallback(this);
         e->RewardPopupClosed.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
     for (auto& [big, cells] : m_groupCells)
         for (engine::ui::Widget* w : cells) w->release();
@@ -109,6 +110,8 @@ bool GrowupHUD::init() {
     if (LogicEventSystem* e = events()) {
         e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) { return onUpdateTaskInfo(); });
         e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) { return onGetCoin(); });
+        // The daily page counts its resets with the month card's extra ones.
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) { return onUpdateTaskInfo(); });
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -39,6 +40,23 @@ std::string matchPath(int i) { return "Root/Wnd/Main/Match_" + std::to_string(i)
 using matchflow::find;
 using matchflow::text;
 using matchflow::TouchType;
+
+DifficultyHUD::DifficultyHUD() {
+    // The jewel tip draws the box's progress and the month card's perk: both may change while the
+    // window is up (a reconnect's syncs, a card bought).
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        for (LogicEventSet* set : {&e->JewelBoxDataSync, &e->RechargeOpen})
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                showJewelTip();
+                return true;
+            });
+    }
+}
+
+DifficultyHUD::~DifficultyHUD() {
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
+        for (LogicEventSet* set : {&e->JewelBoxDataSync, &e->RechargeOpen}) set->UnRegisterCallback(this);
+}
 
 void DifficultyHUD::show() {
     if (rootNode == nullptr) {

@@ -4,13 +4,14 @@
 // practice modes that open a team room, and the tip on the key-bound jewel box.
 
 #include "engine/Node.h"
+#include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 namespace engine {
 class Timeline;
 }
 
-class DifficultyHUD : public engine::Layer {
+class DifficultyHUD : public engine::Layer, public ILogicEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/MainScene_DifficultyWnd.csb";
     static constexpr int kSingleGameMap = 30223;
@@ -18,7 +19,8 @@ public:
     static constexpr int kDailyAiGames = 5;
 
     static DifficultyHUD* create() { return engine::createObject<DifficultyHUD>(); }
-    DifficultyHUD() = default;
+    DifficultyHUD();
+    ~DifficultyHUD() override;
 
     void show();
     void hide();

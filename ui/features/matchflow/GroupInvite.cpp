@@ -232,20 +232,15 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
         acceptInvite(info);
         return;
     }
-    // The box outlives this window: the answer looks the record up again by identity, and a
-    // window taken off the lobby meanwhile (a team room opened, say) accepts nothing.
-    engine::RefPtr<GroupInvite> self(this);
+    // The answer looks the record up again by identity, and a window taken off the lobby
+    // meanwhile (a team room opened, say) accepts nothing.
     PopBoxesManager::Instance()->showConfirmBox(
-        text(kTextOtherArea).c_str(), [self, info] {
-            if (self->getParent() == nullptr) {
-                engine::log("GroupInvite: closed before the match-area answer; the invitation is not accepted");
-                return;
-            }
-            const auto& list = self->invites;
-            if (std::any_of(list.begin(), list.end(), [info](const auto& r) { return r.get() == info; }))
-                self->acceptInvite(info);
-        },
-        {});
+        {this, "groupid", std::to_string(info->groupId),
+         [this, info]() -> std::string {
+             const bool held = std::any_of(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
+             return held ? "" : "the invitation is no longer listed";
+         }},
+        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, {});
 }
 
 void GroupInvite::acceptInvite(SInviteInfo* info) {

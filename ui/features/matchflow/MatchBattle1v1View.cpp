@@ -92,6 +92,8 @@ MatchBattle1v1View::~MatchBattle1v1View() {
         e->CustomHeadIconDownload.UnRegisterCallback(this);
         e->EnhancePanelClosed.UnRegisterCallback(this);
         e->GroupMemberInfo.UnRegisterCallback(this);
+        e->RoleLevelInfoUpdate.UnRegisterCallback(this);
+        e->CurrencyUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -125,10 +127,12 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
         e->CustomHeadIconDownload.RegisterCallback(this,
                                                    [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
         e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshUI_();
-            return true;
-        });
+        // The own card (name, head, rank) and the fee's currency held, as a sync brings them.
+        for (LogicEventSet* set : {&e->GroupMemberInfo, &e->RoleLevelInfoUpdate, &e->CurrencyUpdate})
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                refreshUI_();
+                return true;
+            });
     }
     ui::common::addBackKeyListener(this, [this] {
         if (canLeave) leave();

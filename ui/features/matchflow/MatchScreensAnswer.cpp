@@ -30,8 +30,8 @@ public:
     void closeMatchingView(engine::Node* view) override {
         if (auto* v = dynamic_cast<MatchingView*>(view))
             v->closeView();
-        else
-            MatchScreensCalls::closeMatchingView(view);
+        else if (view != nullptr)
+            view->removeFromParentAndCleanup(true);
     }
     bool initGroupInvite(engine::Node* list) override {
         auto* g = dynamic_cast<GroupInvite*>(list);

@@ -69,7 +69,6 @@ CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*
 
 CPetFightingIdle::~CPetFightingIdle() {
     leavePetFighting();
-    scenes().sendUpdateUserStatus(kStatusOut, -1);
     for (auto& r : m_registrations) data::LogicLink::off(r);
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
@@ -84,6 +83,12 @@ void CPetFightingIdle::cleanup() {
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
     dropBattleRequest();
+    // The player leaves the hub here, not in the destructor, which runs whenever the last
+    // reference goes (after a session's end as well).
+    if (!m_statusOutSent) {
+        m_statusOutSent = true;
+        scenes().sendUpdateUserStatus(kStatusOut, -1);
+    }
     engine::Layer::cleanup();
 }
 

@@ -73,10 +73,18 @@ CPetFightingPetChoose::~CPetFightingPetChoose() {
         e->PVEArrayedChange.UnRegisterCallback(this);
         e->UnlockSite.UnRegisterCallback(this);
     }
-    // Gone some other way than its close (with the hub, by a scene switch): the edits still
-    // reach the server, or the team it shows is one the server never heard of.
-    if (changed && teamKnown && !chooseModel().sendSeverData(teamIndex))
-        engine::log("CPetFightingPetChoose: the edits of team %d could not be sent", teamIndex);
+}
+
+// Gone some other way than its close (with the hub, by a scene switch): the edits still reach
+// the server, or the team it shows is one the server never heard of. Not from the destructor,
+// which runs whenever the last reference goes (after a session's end as well).
+void CPetFightingPetChoose::cleanup() {
+    if (changed && teamKnown) {
+        changed = false;
+        if (!chooseModel().sendSeverData(teamIndex))
+            engine::log("CPetFightingPetChoose: the edits of team %d could not be sent", teamIndex);
+    }
+    engine::Layer::cleanup();
 }
 
 Record* CPetFightingPetChoose::card(int id) {

@@ -34,6 +34,7 @@ public:
     static CPetFightingPetChoose* create();
     CPetFightingPetChoose();
     ~CPetFightingPetChoose() override;
+    void cleanup() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int team);

@@ -69,14 +69,30 @@ CPetFightingStayingPrize::CPetFightingStayingPrize() {
         this, &CPetFightingStayingPrize::processSShowPetFightStayPrize);
     m_listReply = data::LogicLink::on<pto::logic::SGetSpecialStayPrizeList>(
         this, &CPetFightingStayingPrize::processSGetSpecialStayPrizeList);
+    // The month card its add button offers may be bought while the window is up.
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawMonthCard();
+            return true;
+        });
 }
 
 CPetFightingStayingPrize::~CPetFightingStayingPrize() {
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) e->RechargeOpen.UnRegisterCallback(this);
     // Only this window's own registrations go: a newer window's handlers stay on the table.
     data::LogicLink::off(m_showReply);
     data::LogicLink::off(m_listReply);
-    if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
-        engine::log("%s: the collect request was not sent", kClassName);
+}
+
+// Not from the destructor: that runs whenever the last reference goes, after a session's end
+// as well, so whether the request left would hang on when the old connection closed.
+void CPetFightingStayingPrize::cleanup() {
+    if (!m_collected) {
+        m_collected = true;
+        if (!data::LogicLink::send(pto::logic::CGetPetFightStayPrize()))
+            engine::log("%s: the collect request was not sent", kClassName);
+    }
+    PetFightTableWindow::cleanup();
 }
 
 bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGained, int expGained, int idleSeconds) {
@@ -88,9 +104,8 @@ bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGain
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickOkButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_List", [this](engine::Ref* s, Phase t) { onClickOpenListButton(s, t); });
-    engine::Node* add = nodes::child(rootNode, "Root/Wnd/Pack/Btn_Add");
-    nodes::bindTouch(add, [this](engine::Ref* s, Phase t) { onClickAddButton(s, t); });
-    if (RechargeManager::s_Instance.getMonthCardLeftTime() > 0) nodes::show(add, false);
+    nodes::bindTouchAt(rootNode, "Root/Wnd/Pack/Btn_Add", [this](engine::Ref* s, Phase t) { onClickAddButton(s, t); });
+    drawMonthCard();
 
     nodes::setTextAt(rootNode, "Root/Wnd/Pack/Num", std::to_string(boxCount) + "/" + std::to_string(boxCap));
     nodes::setTextAt(rootNode, "Root/Wnd/Tips", nodes::text(kTextTips));
@@ -168,6 +183,11 @@ void CPetFightingStayingPrize::onClickOpenListButton(engine::Ref*, Phase type) {
         engine::log("%s: the special prize list request was not sent", kClassName);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
+}
+
+// The add button offers the month card to a player without one.
+void CPetFightingStayingPrize::drawMonthCard() {
+    nodes::showAt(rootNode, "Root/Wnd/Pack/Btn_Add", RechargeManager::s_Instance.getMonthCardLeftTime() <= 0);
 }
 
 void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {

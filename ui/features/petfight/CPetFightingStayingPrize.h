@@ -73,9 +73,12 @@ public:
     CPetFightingStayingPrize();
     ~CPetFightingStayingPrize() override;
     const char* getKind() const override { return kClassName; }
+    // Going away, whichever way (a close, the hub, the scene): collects what accrued, once.
+    void cleanup() override;
 
     bool initLayer(int boxCount, int boxCap, int coins, int expMush, int idleSeconds);
     void showTime(int seconds);
+    void drawMonthCard();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -101,6 +104,7 @@ private:
 
     data::LogicLink::Registration m_showReply;
     data::LogicLink::Registration m_listReply;
+    bool m_collected = false;
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.

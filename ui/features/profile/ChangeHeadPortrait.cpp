@@ -91,6 +91,7 @@ ChangeHeadPortrait::~ChangeHeadPortrait() {
         e->RoleCertifyUpdate.UnRegisterCallback(this);
         e->CustomHeadIconInfo.UnRegisterCallback(this);
         e->CustomHeadIconDownload.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
     unschedule(kRefreshKey);
     // The tables outlive us only until our node tree goes; they must not call back meanwhile.
@@ -113,6 +114,8 @@ void ChangeHeadPortrait::initData() {
     e->CustomHeadIconInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconUpdate(a); });
     e->CustomHeadIconDownload.RegisterCallback(
         this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+    // The avatar slots unlock at lower levels with the month card.
+    e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
 }
 
 void ChangeHeadPortrait::initLayer(int mode) {

@@ -76,6 +76,7 @@ RoleInfoHUD::~RoleInfoHUD() {
         e->CustomHeadIconDownload.UnRegisterCallback(this);
         e->BindPhoneResult.UnRegisterCallback(this);
         e->OpenAchievement.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
 }
 
@@ -93,10 +94,12 @@ bool RoleInfoHUD::init() {
             updateFrameIconGuide();
             return true;
         });
-        e->CustomHeadIconInfo.RegisterCallback(this, [this](const LogicEventArgs&) {
-            updatePhoto();
-            return true;
-        });
+        // The own photo slots open with the month card as well.
+        for (LogicEventSet* set : {&e->CustomHeadIconInfo, &e->RechargeOpen})
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                updatePhoto();
+                return true;
+            });
         e->CustomHeadIconDownload.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
         e->BindPhoneResult.RegisterCallback(this, [this](const LogicEventArgs&) {

@@ -83,6 +83,12 @@ void RoleInfoHUD::onClickBlock(engine::Ref*, TouchEventType type) {
         friends.OperateFriend(4, userId);
     } else {
         PopBoxesManager::Instance()->showConfirmBox(
+            {this, "userid", userId,
+             [userId]() -> std::string {
+                 if (RoleInfoManager::s_Instance.m_otherInfo.userId != userId) return "another player's profile is shown";
+                 CFriendDataMgr* store = CFriendDataMgr::Instance();
+                 return store != nullptr && store->IsMyFriend(CFriendDataMgr::kBlock, userId) ? "the player is blocked already" : "";
+             }},
             nodes::text(kTextBlockAsk).c_str(),
             [userId] {
                 if (CFriendDataMgr* store = CFriendDataMgr::Instance()) store->OperateFriend(3, userId);

@@ -322,16 +322,16 @@ void SpectatorHUD::askToWatch(const SMatchObListResponse_OBInfo& match) {
     const std::string text =
         TextFormatUtil::getSingleton()->formatText(nodes::text(kTextConfirmWatch), match.playerinfo().nickname());
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "matchid", std::to_string(matchId),
+         [matchId]() -> std::string {
+             const auto& list = liveMatches();
+             const bool held = std::any_of(list.begin(), list.end(), [&](const SMatchObListResponse_OBInfo& m) {
+                 return m.playerinfo().matchid() == matchId;
+             });
+             return held ? "" : "match " + std::to_string(matchId) + " left the live list";
+         }},
         text.c_str(),
         [matchId, userId] {
-            const auto& list = liveMatches();
-            const bool held = std::any_of(list.begin(), list.end(), [&](const SMatchObListResponse_OBInfo& m) {
-                return m.playerinfo().matchid() == matchId;
-            });
-            if (!held) {
-                engine::log("SpectatorHUD: match %llu left the list; not watched", static_cast<unsigned long long>(matchId));
-                return;
-            }
             pto::room::CMatchObserve watch;
             watch.set_matchid(matchId);
             watch.set_obuserid(userId);

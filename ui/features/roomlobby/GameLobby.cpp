@@ -970,17 +970,9 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
     const uint64_t matchId = r.matchid();
     const std::string captain = r.captainid();
-    const std::weak_ptr<int> alive = m_alive;
-    PopBoxesManager::Instance()->showConfirmBox(
-        matchflow::text(kTextWatchConfirm).c_str(),
-        [this, alive, matchId, captain] {
-            if (alive.expired() || !isRunning()) {
-                engine::log("GameLobby: the room list has closed; the watch is not asked for");
-                return;
-            }
-            watchRoom(matchId, captain);
-        },
-        nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId), nullptr},
+                                                matchflow::text(kTextWatchConfirm).c_str(),
+                                                [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
 }
 
 void GameLobby::openOfficialMapInfoHud(int groupId, const config::fight::GameOpenConfig* conf) {

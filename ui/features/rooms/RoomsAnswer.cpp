@@ -10,6 +10,28 @@
 
 namespace rooms {
 
+namespace {
+
+// The lobby's team panel answers what the lobby asks of it, for as long as it lives (the
+// ledger cannot tell when).
+[[maybe_unused]] const bool g_teamPanelSeam = korvo_util::seams::answeredWhile(
+    typeid(ui::neighbours::TeamPanel), "CreateTeamComponentView", nullptr, {
+    SEAM_ANSWERS(CreateTeamComponentView, initLayer),
+    SEAM_ANSWERS(CreateTeamComponentView, groupOpenCallback),
+    SEAM_ANSWERS(CreateTeamComponentView, resetInitView),
+    SEAM_ANSWERS(CreateTeamComponentView, resetTeamExistTime),
+    SEAM_ANSWERS(CreateTeamComponentView, setNewSelectHeroFlag),
+    SEAM_ANSWERS(CreateTeamComponentView, updateSelfModel),
+    SEAM_ANSWERS(CreateTeamComponentView, updateSelfGroupUpdate),
+    SEAM_ANSWERS(CreateTeamComponentView, showYulePoint),
+    SEAM_ANSWERS(CreateTeamComponentView, freshSelfInfo),
+    SEAM_ANSWERS(CreateTeamComponentView, playGame),
+    SEAM_ANSWERS(CreateTeamComponentView, initBox),
+    SEAM_ANSWERS(CreateTeamComponentView, updateBoxRestTime),
+});
+
+}  // namespace
+
 void installRooms() {
     CreateCustomTeam::registerRoomMaker();
     CreateCustomTeam2::registerRoomMaker();

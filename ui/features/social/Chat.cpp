@@ -147,6 +147,9 @@ bool Chat::init() {
         on(e->BagItemCountChange, &Chat::onBagItemCountChanged);
         on(e->QuickMessagesUpdate, &Chat::onQuickMessageUpdate);
         on(e->GroupMemberInfo, &Chat::onGroupMemberInfo);
+        on(e->QuitGroupRoom, &Chat::onGroupMemberInfo);
+        on(e->RechargeOpen, &Chat::onRechargeData);
+        on(e->RoleLevelInfoUpdate, &Chat::onOwnRole);
         m_registered = true;
     }
     startVoice();
@@ -170,7 +173,8 @@ void Chat::deinit() {
         if (LogicEventSystem* e = events()) {
             for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
                                        &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
-                                       &e->BagItemCountChange, &e->GroupMemberInfo})
+                                       &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
+                                       &e->RechargeOpen, &e->RoleLevelInfoUpdate})
                 set->UnRegisterCallback(this);
         }
         m_registered = false;
@@ -294,19 +298,13 @@ void Chat::initTab(ChatTabType tab, int publicSubTab) {
         model->setVisible(false);
         if (m_connectionList != nullptr) m_connectionList->setItemModel(model);
     }
-    const bool visible[4] = {true, RoleInfoManager::s_Instance.m_selfInfo.guildId > 0, !m_hideInvitations,
-                             groupMembers() > 1};
-    int k = 0;
     for (int i = 0; i < 4; ++i) {
-        engine::Node* button = nodes::child(m_root, "Root/Wnd/Public/Cell_" + std::to_string(i + 1));
-        if (button == nullptr) continue;
-        button->setVisible(visible[i]);
-        if (visible[i]) button->setPosition(engine::Vec2(kStackX, kStackTop - kStackStep * static_cast<float>(k++)));
-        if (engine::Node* back = button->getChildByName("Back")) {
-            back->setTag(i);
-            nodes::bindTouch(back, [this](engine::Ref* s, TouchEventType t) { onClickPublicTabButton(s, t); });
-        }
+        engine::Node* back = nodes::child(m_root, "Root/Wnd/Public/Cell_" + std::to_string(i + 1) + "/Back");
+        if (back == nullptr) continue;
+        back->setTag(i);
+        nodes::bindTouch(back, [this](engine::Ref* s, TouchEventType t) { onClickPublicTabButton(s, t); });
     }
+    drawPublicTabs();
     changeTab(tab);
     changePublicTab(publicSubTab);
     nodes::showAt(m_root, "Root/Wnd/TabBar/Btn_2/Point", store().NewMessageCount() != 0);
@@ -630,7 +628,33 @@ bool Chat::onGetMessage(const LogicEventArgs& args) {
     return true;
 }
 
+// The public channels' buttons, stacked: the guild's with a guild, the team's with a team.
+void Chat::drawPublicTabs() {
+    const bool visible[4] = {true, RoleInfoManager::s_Instance.m_selfInfo.guildId > 0, !m_hideInvitations,
+                             groupMembers() > 1};
+    int k = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* button = nodes::child(m_root, "Root/Wnd/Public/Cell_" + std::to_string(i + 1));
+        if (button == nullptr) continue;
+        button->setVisible(visible[i]);
+        if (visible[i]) button->setPosition(engine::Vec2(kStackX, kStackTop - kStackStep * static_cast<float>(k++)));
+    }
+}
+
+// The player's own lines wear the month card's frame.
+bool Chat::onRechargeData(const LogicEventArgs&) {
+    freshTableView(false);
+    return true;
+}
+
+// The own role: the guild's channel button, and the own lines' name, head and marks.
+bool Chat::onOwnRole(const LogicEventArgs&) {
+    drawPublicTabs();
+    freshTableView(false);
+    return true;
+}
+
 bool Chat::onGroupMemberInfo(const LogicEventArgs&) {
-    if (m_tab == CHAT_TAB_PUBLIC) nodes::showAt(m_root, "Root/Wnd/Public/Cell_4", groupMembers() > 1);
+    drawPublicTabs();
     return true;
 }

@@ -107,7 +107,10 @@ public:
     bool onGetMessage(const LogicEventArgs& args);
     bool onSendMessageSucceed(const LogicEventArgs& args);
     bool onQuickMessageUpdate(const LogicEventArgs& args);
+    void drawPublicTabs();
     bool onGroupMemberInfo(const LogicEventArgs& args);
+    bool onRechargeData(const LogicEventArgs& args);
+    bool onOwnRole(const LogicEventArgs& args);
     bool onBagItemCountChanged(const LogicEventArgs& args);
     bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);

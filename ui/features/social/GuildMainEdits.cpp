@@ -268,18 +268,12 @@ void GuildMainHUD::onClickApplicationCancel(engine::Ref* sender, TouchEventType 
 
 void GuildMainHUD::onClickApplicationRefuseAll(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    auto alive = aliveCheck();
     // The guild the box asked about: none at all once the player has left it meanwhile.
     const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "guildid", std::to_string(guildId), [guildId] { return guildGone(guildId); }},
         nodes::text(15048).c_str(),
-        [alive, guildId] {
-            if (!alive()) return;
-            if (ownGuild().guildid() != guildId) {
-                engine::log("GuildMainHUD: guild %llu is no longer the player's; its applicants stay",
-                            static_cast<unsigned long long>(guildId));
-                return;
-            }
+        [guildId] {
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_12);
             m.set_guildid(guildId);

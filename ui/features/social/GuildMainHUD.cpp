@@ -336,17 +336,11 @@ void GuildMainHUD::onClickCloseProgressTip(engine::Ref*, TouchEventType type) {
 
 void GuildMainHUD::onClickQuit(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    auto alive = aliveCheck();
     const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "guildid", std::to_string(guildId), [guildId] { return guildGone(guildId); }},
         nodes::text(15019).c_str(),
-        [alive, guildId] {
-            if (!alive()) return;
-            if (ownGuild().guildid() != guildId) {
-                engine::log("GuildMainHUD: guild %llu is no longer the player's; nothing to quit",
-                            static_cast<unsigned long long>(guildId));
-                return;
-            }
+        [guildId] {
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_4);
             m.set_guildid(guildId);

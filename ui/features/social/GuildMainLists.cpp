@@ -265,11 +265,10 @@ void GuildMainHUD::onClickExpel(engine::Ref*, TouchEventType type) {
     // The box acts on the member it names, whatever a refresh does to the list meanwhile.
     const std::string target = m_selectedMember->baseinfo().userid();
     const uint64_t guildId = ownGuild().guildid();
-    auto alive = aliveCheck();
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "targetid", target, [guildId, target] { return memberGone(guildId, target); }},
         textOf(15017, RoleInfoManager::getSimpleName(m_selectedMember->baseinfo().nickname())).c_str(),
-        [alive, target, guildId] {
-            if (!alive()) return;
+        [target, guildId] {
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_5);
             m.set_guildid(guildId);
@@ -374,11 +373,16 @@ void GuildMainHUD::onClickMemberAppointOK(engine::Ref*, TouchEventType type) {
     // The member and the post the box names, whatever changes while it is open.
     const std::string target = m_selectedMember->baseinfo().userid();
     const int post = m_selectedPost;
-    auto alive = aliveCheck();
+    const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "targetid", target,
+         [guildId, target, post]() -> std::string {
+             if (std::string gone = memberGone(guildId, target); !gone.empty()) return gone;
+             const auto* m = memberOf(ownGuild(), target);
+             return m->post() == post ? "the member holds that post already" : "";
+         }},
         text.c_str(),
-        [this, alive, target, post] {
-            if (!alive()) return;
+        [this, target, post] {
             playOnce(m_appointTimeline, "all_out");
             pto::guild::CGuildAppointRequire m;
             m.set_targetid(target);

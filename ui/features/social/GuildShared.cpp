@@ -11,6 +11,21 @@
 
 namespace guildui {
 
+std::string guildGone(uint64_t guildId) {
+    return ownGuild().guildid() == guildId ? "" : "guild " + std::to_string(guildId) + " is no longer the player's";
+}
+
+const pto::guild::PBGuildMemberInfo* memberOf(const pto::guild::PBGuildInfo& guild, const std::string& memberId) {
+    for (const auto& m : guild.memberlist())
+        if (m.baseinfo().userid() == memberId) return &m;
+    return nullptr;
+}
+
+std::string memberGone(uint64_t guildId, const std::string& memberId) {
+    if (std::string gone = guildGone(guildId); !gone.empty()) return gone;
+    return memberOf(ownGuild(), memberId) != nullptr ? "" : "member " + memberId + " has left the guild";
+}
+
 void drawFlag(engine::Node* node, const pto::guild::PBGuildBaseInfo& b) {
     storeview::setGuildFlag(clans(), node, b.flag(), b.totem(), b.ground(), b.flagcolor(), b.totemcolor());
 }

@@ -24,6 +24,14 @@ constexpr const char* kListWindow = "GuildCreateHUD";
 inline ClanDataManager& clans() { return ClanDataManager::s_Instance; }
 inline const pto::guild::PBGuildInfo& ownGuild() { return clans().guildInfo; }
 
+// What a box about the player's guild re-checks at its Yes: why it no longer holds (the player
+// is no longer in guild `guildId`; for a member, that member has left it too), empty while it
+// does.
+std::string guildGone(uint64_t guildId);
+std::string memberGone(uint64_t guildId, const std::string& memberId);
+// The member of that id in the guild, or null.
+const pto::guild::PBGuildMemberInfo* memberOf(const pto::guild::PBGuildInfo& guild, const std::string& memberId);
+
 // A guild's emblem from its five parts.
 void drawFlag(engine::Node* node, const pto::guild::PBGuildBaseInfo& base);
 // A tab's "Tag" text: black on the selected tab, white otherwise.

@@ -8,6 +8,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -16,8 +17,17 @@
 
 using engine::Node;
 
+RechargePackageView::~RechargePackageView() {
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) e->RechargeOpen.UnRegisterCallback(this);
+}
+
 bool RechargePackageView::init() {
     if (!engine::Layer::init()) return false;
+    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawPrice();
+            return true;
+        });
     m_pRoot = HelpFunc::CreateUINode(m_style.layout, true);
     if (m_pRoot == nullptr) {
         engine::log("%s: %s did not load\n", m_style.className, m_style.layout);
@@ -67,8 +77,13 @@ void RechargePackageView::initView(int itemId, int overflowId) {
 
     if (auto* buy = nodes::childAs<engine::ui::Widget>(m_pRoot, "Root/Wnd/Cost/Btn_Buy"))
         buy->addClickEventListener([this](engine::Ref* s) { onClickBuyButton(s); });
-    const pto::recharge::RechargeFiledItem* product = RechargeManager::s_Instance.getOverFlowRechagerItemById(overflowId);
-    if (product != nullptr)
+    drawPrice();
+}
+
+// The overflow product's price, from the recharge lists as they stand.
+void RechargePackageView::drawPrice() {
+    const pto::recharge::RechargeFiledItem* product = RechargeManager::s_Instance.getOverFlowRechagerItemById(m_nOverflowId);
+    if (m_pRoot != nullptr && product != nullptr)
         nodes::setTextAt(m_pRoot, "Root/Wnd/Cost/Num",
                          RechargeManager::PriceToString(product->moneytype(), static_cast<float>(product->price() / 100.0)));
 }

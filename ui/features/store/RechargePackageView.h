@@ -27,10 +27,12 @@ public:
     static constexpr int kRefusedTip = 3004;
 
     explicit RechargePackageView(const Style& style) : m_style(style) {}
+    ~RechargePackageView() override;
 
     // Builds the layout, wires the close controls, the opening animation and the back key.
     bool init() override;
     void initView(int itemId, int overflowId);
+    void drawPrice();
     void onClickBuyButton(engine::Ref* sender);
     void onClickCloseButton(engine::Ref* sender);
 

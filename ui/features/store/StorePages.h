@@ -46,7 +46,7 @@ struct StorePageMakers {
     template <class F>
     void forEachSlot(F&& f) const {
         static const char* const names[kKindCount] = {"recommend", "buy", "goldHouse", "restriction", "exchange"};
-        for (int k = 0; k < kKindCount; ++k) f(names[k], bool(makers[k]));
+        for (int k = 0; k < kKindCount; ++k) f(names[k], makers[k]);
     }
     static StorePageMakers& get() { return korvo_util::Slots<StorePageMakers>::get(); }
     static StorePage* make(Kind kind) {

@@ -6,6 +6,7 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -52,6 +53,10 @@ bool CreateTeam::init() {
         });
         e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSaveStarCardCountChanges(a); });
         e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (const auto* members = CTeamMgr::Instance()->getSGroupMemberInfo()) drawBuff(*members);
+            return true;
+        });
     }
     return true;
 }
@@ -62,6 +67,7 @@ void CreateTeam::deinit() {
         e->SaveStarCardSwitch.UnRegisterCallback(this);
         e->SaveStarCardCountChange.UnRegisterCallback(this);
         e->TeamErrorCode.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
 }
 
@@ -146,25 +152,28 @@ bool CreateTeam::onSaveStarCardCountChanges(const LogicEventArgs&) {
     return true;
 }
 
+// The team's coin bonus, with the month card's share when the player holds one.
+void CreateTeam::drawBuff(const pto::room::SGroupMemberInfo& m) {
+    if (rootNode == nullptr) return;
+    const int camp1 = mapInfo.GetInt("V_I_Value_Camp1Count");
+    matchflow::setVisible(rootNode, "Root/Wnd/Party/Buff", m.has_coinaddtion());
+    if (!m.has_coinaddtion()) return;
+    auto* fmt = TextFormatUtil::getSingleton();
+    matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Title", fmt->formatText(text(kTextBuffTitle), memberCount, camp1));
+    if (find(rootNode, "Root/Wnd/Party/Buff/Info") == nullptr) return;
+    const std::string bonus = std::to_string(m.coinaddtion()) + "%";
+    const std::string line = RechargeManager::s_Instance.getMonthCardLeftTime() < 1
+                                 ? fmt->formatText(text(kTextBuffLine), bonus)
+                                 : fmt->formatText(text(kTextBuffLineMonthCard), bonus,
+                                                   std::to_string(config::Role::RewardModule::demonMonthCardRate) + "%");
+    matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Info", line);
+}
+
 bool CreateTeam::onGroupMemberInfo(const LogicEventArgs& args) {
     CreateTeamBase::onGroupMemberInfo(args);
     const pto::room::SGroupMemberInfo* m = memberListOf(args);
     if (m == nullptr || rootNode == nullptr) return true;
-    const int camp1 = mapInfo.GetInt("V_I_Value_Camp1Count");
-    matchflow::setVisible(rootNode, "Root/Wnd/Party/Buff", m->has_coinaddtion());
-    if (m->has_coinaddtion()) {
-        auto* fmt = TextFormatUtil::getSingleton();
-        matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Title", fmt->formatText(text(kTextBuffTitle), memberCount, camp1));
-        if (find(rootNode, "Root/Wnd/Party/Buff/Info") != nullptr) {
-            const std::string bonus = std::to_string(m->coinaddtion()) + "%";
-            const std::string line =
-                RechargeManager::s_Instance.getMonthCardLeftTime() < 1
-                    ? fmt->formatText(text(kTextBuffLine), bonus)
-                    : fmt->formatText(text(kTextBuffLineMonthCard), bonus,
-                                      std::to_string(config::Role::RewardModule::demonMonthCardRate) + "%");
-            matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Info", line);
-        }
-    }
+    drawBuff(*m);
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     for (int i = 0; i < memberCount && i < m->members_size(); ++i) {
         const auto& member = m->members(i);

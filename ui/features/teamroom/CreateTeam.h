@@ -37,6 +37,7 @@ public:
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
     bool onGroupMemberInfo(const LogicEventArgs& args) override;
+    void drawBuff(const pto::room::SGroupMemberInfo& members);
 
     void onClickSaveStarButton(engine::Ref* sender, TouchType type);
     void onClickSaveStarButtonSwitch(engine::Ref* sender, TouchType type);

@@ -66,6 +66,11 @@ bool CreateTeamActivity::init() {
     if (auto* e = events()) {
         e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
         e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetBetItem(a); });
+        // The reward lines add the month card's share.
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            showBetReward();
+            return true;
+        });
         // The matching window's return: the room stays in the tree, the lobby's strip shows it again.
         e->MatchingCancel.RegisterCallback(this, [this](const LogicEventArgs&) {
             setVisible(false);
@@ -89,6 +94,7 @@ void CreateTeamActivity::deinit() {
     if (auto* e = events()) {
         e->TeamErrorCode.UnRegisterCallback(this);
         e->SetBetItem.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
         e->MatchingCancel.UnRegisterCallback(this);
         e->BagItemCountChange.UnRegisterCallback(this);
         e->TaskInfoUpdate.UnRegisterCallback(this);

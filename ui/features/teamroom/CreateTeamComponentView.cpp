@@ -83,6 +83,18 @@ CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
             this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
         e->EnhancePanelClosed.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
+        // Alone, the panel draws the own card (name, tier) from the role store.
+        e->RoleLevelInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            freshPartyForSelf();
+            return true;
+        });
+        // The own model carries the VIP level's companion: a level that brings another one, or
+        // a freeze, rebuilds it.
+        if (e->VIPInfoChange)
+            e->VIPInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
+                setHeroModel(false);
+                return true;
+            });
         if (e->HeroWindowClosed)
             e->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
                 // The server takes the hero chosen on the hero screen.
@@ -101,7 +113,7 @@ CreateTeamComponentView::~CreateTeamComponentView() {
         for (LogicEventSet* set :
              {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->LogicNetClosed,
               &e->JewelBoxDataSync, &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed,
-              e->HeroWindowClosed})
+              e->HeroWindowClosed, e->VIPInfoChange, &e->RoleLevelInfoUpdate})
             if (set != nullptr) set->UnRegisterCallback(this);
     }
     data::LogicLink::off(groupInfoHandler);

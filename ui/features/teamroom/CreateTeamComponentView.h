@@ -225,6 +225,7 @@ private:
     // Hero models.
     engine::Node* outlineNode = nullptr;
     std::array<engine::Node*, 3> slotModels{};
+    std::array<int, 3> slotCompanions{};  // the VIP companion each slot's model was built with
     std::array<Placement, 3> slotPlacement{};
     std::array<VipPlacement, 2> vipPetPos{};
     int32_t switchCooldown = 0;

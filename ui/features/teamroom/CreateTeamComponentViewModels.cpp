@@ -93,8 +93,12 @@ void CreateTeamComponentView::setHeroModel(int slot, int skinId, int vipLevel, b
                                            bool force) {
     if (slot < 0 || slot > 2 || outlineNode == nullptr) return;
     const auto s = static_cast<size_t>(slot);
+    // The VIP companion the model carries: none while the VIP is frozen.
+    const int companion = !vipFrozen && VIPDataMgr::Instance() != nullptr
+                              ? VIPDataMgr::Instance()->getVIPSpecialModelResId(vipLevel)
+                              : 0;
     engine::Node* existing = modelOf(slot);
-    if (existing != nullptr && existing->getTag() == skinId) {
+    if (existing != nullptr && existing->getTag() == skinId && slotCompanions[s] == companion) {
         engine::Node* pedestal = existing->getChildByName(slotName("HeroDiModel_", slot));
         const bool keep = pedestal != nullptr ? pedestal->getTag() == pedestalId && !force : pedestalId < 0;
         if (keep) return;
@@ -120,16 +124,13 @@ void CreateTeamComponentView::setHeroModel(int slot, int skinId, int vipLevel, b
     model->setScale(static_cast<float>(place.scalePercent) / 100.f);
     model->setTag(skinId);
 
-    if (!vipFrozen && VIPDataMgr::Instance() != nullptr) {
-        const int resId = VIPDataMgr::Instance()->getVIPSpecialModelResId(vipLevel);
-        if (const auto* res = TableConfigs::get<config::resource::HeroResourceConfig>(resId)) {
-            const VipPlacement& vp = vipPetPos[resId == kVipModelA ? 0 : 1];
-            calls.addPetModelInNode(model, res->BodyPath, "run_0", static_cast<float>(vp.x),
-                                    static_cast<float>(vp.y), static_cast<float>(vp.z),
-                                    static_cast<float>(vp.scalePercent) / 100.f);
-        }
+    if (const auto* res = TableConfigs::get<config::resource::HeroResourceConfig>(companion)) {
+        const VipPlacement& vp = vipPetPos[companion == kVipModelA ? 0 : 1];
+        calls.addPetModelInNode(model, res->BodyPath, "run_0", static_cast<float>(vp.x), static_cast<float>(vp.y),
+                                static_cast<float>(vp.z), static_cast<float>(vp.scalePercent) / 100.f);
     }
     slotModels[s] = model;
+    slotCompanions[s] = companion;
 
     if (pedestalId < 1) return;
     const auto* card = enhanceRow(pedestalId);

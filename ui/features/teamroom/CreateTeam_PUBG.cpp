@@ -69,6 +69,11 @@ bool CreateTeam_PUBG::init() {
         e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
         e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return onReachOnlineReminderTime(a); });
         e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSSetBetItem(a); });
+        // The reward lines add the month card's share.
+        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
+            showBetReward();
+            return true;
+        });
     }
     return true;
 }
@@ -78,6 +83,7 @@ void CreateTeam_PUBG::deinit() {
         e->StoreOpen.UnRegisterCallback(this);
         e->OnlineReminder.UnRegisterCallback(this);
         e->SetBetItem.UnRegisterCallback(this);
+        e->RechargeOpen.UnRegisterCallback(this);
     }
 }
 

@@ -16,6 +16,11 @@ namespace teamroom {
 namespace {
 
 struct Answer : ui::neighbours::TeamRoomCalls {
+    // The real panel once its layer installed the maker, else the do-nothing one.
+    ui::neighbours::TeamPanel* createTeamPanel() override {
+        const auto& maker = ui::neighbours::teamPanelMaker();
+        return maker ? maker() : new ui::neighbours::TeamPanel();
+    }
     bool checkAndSendCGroupUpdate(engine::Node* equipNode, int groupId) override {
         return CreateTeamBase::CheckAndSendCGroupUpdate(equipNode, static_cast<uint32_t>(groupId));
     }
