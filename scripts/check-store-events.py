@@ -207,6 +207,7 @@ class Store:
     def __init__(self, name):
         self.name = name
         self.members = set()
+        self.mutable = set()  # members a const method may change
         self.methods = {}  # name -> [Function]
         self.files = set()
         self.helpers = {}  # free functions of the store's files: name -> [Function]
@@ -284,6 +285,7 @@ class Model:
                 s.files.add(rel)
                 s.members |= cpp_scan.data_members(body)
                 s.declared.append(cpp_scan.top_level(body))
+                s.mutable |= cpp_scan.mutable_members(body)
                 for fn in cpp_scan.functions(body, rel, inside_class=name):
                     s.methods.setdefault(fn.name, []).append(fn)
             for f in funcs:
@@ -320,9 +322,10 @@ class Model:
     def handler_effects(self, h):
         store = self.stores[h[1]]
         bodies = self.closure(store, [h[4].body])
+        const = {id(f.body) for fs in store.methods.values() for f in fs if f.const}
         writes, fires = set(), set()
         for b in bodies:
-            writes |= written(b, store.members)
+            writes |= written(b, store.mutable if id(b) in const else store.members)
             fires |= mentioned_events(b, self.events, True)
         return writes, fires
 

@@ -281,6 +281,21 @@ class FixtureTree(unittest.TestCase):
                                          "ui/features/medal/MedalFlag.cpp": window}, "")
                 self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
 
+    def test_a_const_method_changes_only_mutable_members(self):
+        # A const method the handler calls hands a member on and sets a mutable cache: only the
+        # cache changes. A nested class defined out of line (`struct MedalStore::Part`) adds no
+        # member to the store, so a local of its field's name is no write.
+        store_h = STORE_H.replace("    bool seen = false;",
+                                  "    bool seen = false;\n    std::string m_name;\n    mutable std::string m_cache;")
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
+            "struct MedalStore::Part {\n    std::string label;\n};\n"
+            "void MedalStore::remember() const {\n    log(m_name);\n    m_cache = m_name;\n}\n"
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
+            "    std::string label = message.name();\n    remember();\n}")
+        _, rows = self.run_case({"data/medal/MedalStore.h": store_h, "data/medal/MedalStore.cpp": store}, "")
+        self.assertEqual(rows["MedalStore::processSMedalSeen"][1], ["m_cache"])
+
     def test_a_fire_through_a_header_beside_the_store(self):
         events_h = "#pragma once\ninline void fireMedals() { data::fireEvent(&LogicEventSystem::MedalChange); }\n"
         store = STORE_CPP.replace("    fireChange();\n}", "    fireMedals();\n}")
