@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "logic/logic.pb.h"
+#include "tests/support/LogicMessages.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/fight/FightLevelRecords.h"
@@ -589,6 +591,49 @@ TEST_F(ProfileWindow, TheOwnCountersComeFromTheEnhanceStoresRules) {
     EXPECT_EQ(textAt(page0(), "GameInfo/Item/Num"), "4");
     EXPECT_EQ(textAt(page0(), "GameInfo/Skin/Num"), "2");
     store->records.clear();
+    CEnhanceMgr::destroyInstance();
+}
+
+TEST_F(ProfileWindow, TheOpenOwnWindowFollowsTheCardSyncAndTheOwnCardPowers) {
+    // A reconnect's card sync and the own enhance info come while the own window is open: its
+    // counters and strongest pets are the ones they bring, not those it opened with.
+    enterConnected();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->Init();  // its handlers
+    for (int id : {1, 2, 3}) addRow<config::skill::EnhanceConfig>(id)->CardClass = 2;
+    auto cardSync = [](std::initializer_list<int> ids) {
+        pto::logic::SSyncEnhanceInfo m;
+        for (int id : ids) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(id));
+            e->set_level(1);
+            e->set_isowned(true);
+        }
+        tresk::testsupport::deliverEncoded(m);
+    };
+    cardSync({1, 2, 3});
+    ASSERT_NE(openOwn(), nullptr);
+    ASSERT_EQ(textAt(page0(), "GameInfo/Item/Num"), "3");
+    ASSERT_FALSE(shownAt(page0(), "Pet/Item_1"));
+
+    cardSync({2});
+    EXPECT_EQ(textAt(page0(), "GameInfo/Item/Num"), "1");
+
+    pto::common::EnhanceInfo own;
+    ASSERT_FALSE(RoleInfoManager::s_Instance.m_selfInfo.userId.empty());
+    own.set_guid(RoleInfoManager::s_Instance.m_selfInfo.userId);
+    auto* pets = own.add_ehancefightpower();
+    pets->set_type(105);
+    for (int uid : {2, 3}) {
+        auto* best = pets->mutable_maxpower()->add_power();
+        best->set_uid(uid);
+        best->set_fightpower(100);
+    }
+    tresk::testsupport::deliverEncoded(own);
+    EXPECT_TRUE(shownAt(page0(), "Pet/Item_1"));
+    EXPECT_TRUE(shownAt(page0(), "Pet/Item_2"));
+    EXPECT_FALSE(shownAt(page0(), "Pet/Item_3"));
+    CEnhanceMgr::Instance()->records.clear();
     CEnhanceMgr::destroyInstance();
 }
 
