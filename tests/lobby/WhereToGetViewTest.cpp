@@ -605,6 +605,28 @@ TEST_F(WhereToGetTest, TheCardCounterShowsThePiecesThatMatter) {
     }
 }
 
+TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
+    // Pieces gained while the view is open (a piece notice, a reconnect's card sync), then the
+    // card itself made: the counter shows the store at each event.
+    enter();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->petFightOpenCount = 0;
+    SEnhanceInfoWithConfig& card = wtgAddCard(5000170, false, 0, 0, 0);
+    WtgView* v = open(5000170, true, false);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "3/10");
+    card.ownPieces = 7;
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "7/10");
+    card.hasCard = true;
+    card.info.set_level(1);
+    card.info.mutable_attacheffect(1)->set_sitelevel(10);
+    card.info.set_validtime(std::numeric_limits<int64_t>::max() / 2);
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    EXPECT_FALSE(shownAt(v->layout(), "Root/Wnd/Main/Count")) << "a card at its top site counts no pieces";
+    v->removeFromParent();
+}
+
 TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {
     auto* config = new config::skill::EnhanceConfig();
     config->Id = 6000170;

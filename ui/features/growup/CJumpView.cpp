@@ -141,13 +141,14 @@ CJumpView::CJumpView() : m_handle(std::make_shared<CJumpView*>(this)) {
     if (LogicEventSystem* e = events()) {
         e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
         // What a way's state is worked out from: the tasks' prizes, the pet fight's progress and
-        // the PvE levels passed.
+        // the PvE levels passed; the card's piece counter is the card store's.
         auto redraw = [this](const LogicEventArgs&) {
             redrawWays();
             return true;
         };
         e->TaskInfoUpdate.RegisterCallback(this, redraw);
         e->PVEArrayedChange.RegisterCallback(this, redraw);
+        e->EnhanceInfoUpdate.RegisterCallback(this, redraw);
         if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->RegisterCallback(this, redraw);
     }
 }
@@ -158,6 +159,7 @@ CJumpView::~CJumpView() {
         e->OpenAchievement.UnRegisterCallback(this);
         e->TaskInfoUpdate.UnRegisterCallback(this);
         e->PVEArrayedChange.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
         if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->UnRegisterCallback(this);
     }
 }
