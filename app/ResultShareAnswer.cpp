@@ -14,6 +14,9 @@ public:
     void readyToShare(bool ready) override {
         if (BattleResult2* screen = BattleResult2::s_pInstance) screen->readyToShare(ready);
     }
+    void shareScreenshot(int channel) override {
+        if (BattleResult2* screen = BattleResult2::s_pInstance) screen->captureAndShare(true, channel);
+    }
 };
 
 ResultShareAnswer g_resultShare;

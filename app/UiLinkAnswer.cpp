@@ -29,15 +29,17 @@ public:
     void startSceneSecondConnected() override {
         if (StartScene* s = start()) s->secondConnectLogicCallBack();
     }
-    void showLinkingBox(const std::string& text, bool autoHide) override {
-        PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
-    }
-    void hideLinkingBox() override { PopBoxesManager::Instance()->hideLinkingBox(); }
+    // The connection's own wait (a reconnect): it ends only itself.
+    void showLinkingBox(const std::string& text, bool autoHide) override { m_wait.hold(text, autoHide); }
+    void hideLinkingBox() override { m_wait.release(); }
     void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) override {
         PopBoxesManager::Instance()->showNetErrorBox(
             text.c_str(), [onSure] { if (onSure) onSure(); }, [onCancel] { if (onCancel) onCancel(); });
     }
     void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
+
+private:
+    LinkingHold m_wait;
 };
 
 UiLinkAnswer g_uiLink;

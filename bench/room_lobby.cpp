@@ -76,8 +76,8 @@ void BM_CoverReloadOfThreeLists(benchmark::State& state) {
     GameLobby* lobby = GameLobby::create();
     scene->addChild(lobby);
     lobby->setSubTab(GameLobby::SUB_TAB_RANK);
-    lobby->processSSendCustomMapRankList(rankList(37, kRanks));
-    lobby->processSSendCustomMapRankList(rankList(36, kRecommended));
+    lobby->onRankAnswered(rankList(37, kRanks));
+    lobby->onRankAnswered(rankList(36, kRecommended));
     lobby->loadRoomList(false);
     const LogicEventArgs args;
     for (auto _ : state) lobby->onCustomCoverIconDownloadUpdate(args);

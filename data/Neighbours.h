@@ -268,7 +268,8 @@ public:
     virtual uint64_t currentMapId() { SEAM_DEFAULT(); return 0; }
     // Copies the current map's detail record; false when there is none.
     virtual bool GetCurMapData(pto::mapeditor::DetailMapInfo& out) { SEAM_DEFAULT(); return false; }
-    virtual void SendGetMapInfoCmd(uint64_t mapId, int roomId) { SEAM_DEFAULT(); }
+    // True when the request was queued (a refusal shows the network tip).
+    virtual bool SendGetMapInfoCmd(uint64_t mapId, int roomId) { SEAM_DEFAULT(); return false; }
     virtual void OnUploadComplete(bool success, int textId) { SEAM_DEFAULT(); }
     virtual int GetLevelByConfigId(int configId) { SEAM_DEFAULT(); return 0; }
     // Rows of the PvE level table; an index outside it has no level.

@@ -99,6 +99,15 @@ public:
     virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
 };
 
+// What a store's box asks about, for its Yes to re-check at the press: the request field and id
+// the Yes sends, and why the box no longer holds (its subject gone, its reason passed; empty
+// while it does). The scene the box opens on is its owner.
+struct BoxAbout {
+    std::string field;
+    std::string id;
+    std::function<std::string()> recheck;
+};
+
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
 class StoreViews {
 public:
@@ -123,12 +132,14 @@ public:
         return nullptr;
     }
     virtual bool isPlayerBackGift(StoreWindow* window) { SEAM_DEFAULT(); return false; }
-    // The waiting spinner over the current scene.
-    virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
-    virtual void hideLinkingBox() { SEAM_DEFAULT(); }
-    // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`), the other only closes it.
+    // A store's own wait on the waiting spinner over the current scene: the hold, which
+    // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
+    virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
+    virtual void hideLinkingBox(int hold) { SEAM_DEFAULT(); }
+    // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`) while `about` holds,
+    // the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                               std::function<void()> onYes) { SEAM_DEFAULT(); }
+                               std::function<void()> onYes, BoxAbout about = {}) { SEAM_DEFAULT(); }
     // A box with one button; `onPress` runs when it is pressed.
     virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) { SEAM_DEFAULT(); }
     // The account-binding window.
@@ -137,8 +148,6 @@ public:
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
     // The month-card window, already built.
     virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
-    // Hides the modal waiting box a request opened.
-    virtual void hideWaitingBox() { SEAM_DEFAULT(); }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
     // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place

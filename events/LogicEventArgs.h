@@ -79,6 +79,13 @@ public:
     std::string text;
 };
 
+// An editor's text and the editor that fired it (its number, from 1), so that only the window
+// that opened that editor takes the text.
+class EditedTextArgs : public StringArgs {
+public:
+    int32_t editor = 0;
+};
+
 class IntArrayArgs : public LogicEventArgs {
 public:
     IntArrayArgs() = default;

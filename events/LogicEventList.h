@@ -249,7 +249,7 @@
     X(PetEggContinue)              /* 237 LogicEventArgs */ \
     X(JumpGoNotice)                /* 238 LogicEventArgs */ \
     X(SearchListRefresh)           /* 239 LogicEventArgs */ \
-    X(CustomInviteMsgEdit)         /* 240 StringArgs */ \
+    X(CustomInviteMsgEdit)         /* 240 EditedTextArgs */ \
     X(ShowRestrictionView)         /* 241 Int2Args */ \
     X(ShowHeroExpView)             /* 242 Int2Args */ \
     X(ShowTomorrowGiftView)        /* 243 LogicEventArgs */ \

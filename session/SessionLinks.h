@@ -60,6 +60,7 @@ public:
     virtual std::string reconnectUserId() { SEAM_DEFAULT(); return {}; }
     virtual void initLoginOpData(pto::user::CLogin&) { SEAM_DEFAULT(); }
 
+    // The connection's own wait on the linking box: hiding it ends no other wait.
     virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
     virtual void hideLinkingBox() { SEAM_DEFAULT(); }
     virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) {

@@ -159,7 +159,7 @@ void StartScene::connectAddress() {
         shared().returnCode = CURLE_FAILED_INIT;
         m_eAddressState.store(kAddressFailed, std::memory_order_release);
     }
-    PopBoxesManager::Instance()->showLinkingBox(nodes::text(kTextAddressRequest).c_str(), false);
+    m_addressWait.hold(nodes::text(kTextAddressRequest), false);
 }
 
 size_t StartScene::RecHttpRequest(void* data, size_t size, size_t count, void* reply) {
@@ -284,20 +284,20 @@ void StartScene::handleAddressState() {
             ++m_iAddressRetry;
             requestAddressAgain();
         } else {
-            boxes->hideLinkingBox();
+            m_addressWait.release();
             auto restart = [this] {
                 m_iAddressRetry = 0;
                 requestAddressAgain();
             };
-            boxes->showConfirmBox(nodes::text(kTextAddressFailed).c_str(), restart, restart);
+            boxes->showConfirmBox({this}, nodes::text(kTextAddressFailed).c_str(), restart, restart);
         }
         return;
     }
 
-    boxes->hideLinkingBox();
+    m_addressWait.release();
     if (m_iNeedLoad == 1 || m_iNeedLoad == 2) {
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
-        boxes->showConfirmBox(nodes::text(kTextMustUpdate).c_str(), again, again);
+        boxes->showConfirmBox({this}, nodes::text(kTextMustUpdate).c_str(), again, again);
     } else if (m_bOpenServer && m_bIsGetServerIP) {
         engine::log("StartScene::connectLogicServer %s, %d\n", ReadIniConfig::INI_SERVER_IP.c_str(),
                     ReadIniConfig::INI_SERVER_PORT);
@@ -309,7 +309,7 @@ void StartScene::handleAddressState() {
     } else if (m_bOpenServer) {
         if (m_bIsConnectCandidate) {
             m_eAddressState.store(kAddressIdle, std::memory_order_release);
-            boxes->showConfirmBox(nodes::text(kTextNoIp).c_str(), again, again);
+            boxes->showConfirmBox({this}, nodes::text(kTextNoIp).c_str(), again, again);
         } else {
             m_bIsConnectCandidate = true;
             requestAddressAgain();
@@ -322,6 +322,6 @@ void StartScene::handleAddressState() {
             if (second.size() > static_cast<size_t>(kUrlLimit)) second.resize(static_cast<size_t>(kUrlLimit));
         }
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
-        boxes->showConfirmBox(m_strError.c_str(), again, again, second.c_str());
+        boxes->showConfirmBox({this}, m_strError.c_str(), again, again, second.c_str());
     }
 }

@@ -62,6 +62,7 @@ bool startSceneRuns() { return dynamic_cast<StartScene*>(engine::Director::getIn
     SEAM_ANSWERS(StartScene, sdkHadInit),
     SEAM_ANSWERS(StartScene, setLoginOnConnect),
     SEAM_ANSWERS(StartScene, pressPlay),
+    SEAM_ANSWERS(StartScene, endLoginWait),
 });
 
 }  // namespace
@@ -287,14 +288,13 @@ void StartScene::startWait(int state, float seconds) {
 }
 
 void StartScene::replaceLinkingBox(int text) {
-    boxes()->hideLinkingBox();
     const std::string shown = nodes::text(text);
-    boxes()->showLinkingBox(shown.c_str(), false);
+    m_loginWait.hold(shown, false);
     engine::log("%s\n", shown.c_str());
 }
 
 void StartScene::startPlatformLogin() {
-    boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
+    m_loginWait.hold(nodes::text(kTextLoginStart), false);
     if (SDKManager* sdk = platformLayer()) sdk->Login();
     startWait(kWaitPlatform, kPlatformWaitSeconds);
 }
@@ -314,7 +314,7 @@ void StartScene::updateLoginTimer(float dt) {
             if (m_fLoginTimer <= 0.f) {
                 const int text = m_iLoginWaitState == kWaitReply ? kTextNoReply : kTextLoginNotDone;
                 startWait(kWaitNone, 0.f);
-                boxes()->hideLinkingBox();
+                m_loginWait.release();
                 tip(text);
                 engine::log("%s\n", nodes::text(text).c_str());
             }
@@ -333,7 +333,7 @@ void StartScene::firstConnectLogicCallBack() {
         startWait(kWaitReply, kShortWaitSeconds);
         replaceLinkingBox(kTextLoginSent);
     } else if (agreementAccepted()) {
-        boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
+        m_loginWait.hold(nodes::text(kTextLoginStart), false);
         if (SDKManager* sdk = platformLayer()) sdk->init();
         startWait(kWaitPlatform, kPlatformWaitSeconds);
     }
@@ -350,7 +350,7 @@ void StartScene::secondConnectLogicCallBack() {
 void StartScene::sdkHadInit() {
     if (!agreementAccepted()) return;
     engine::log(" StartScene::sdkHadInit() agree\n");
-    boxes()->showLinkingBox(nodes::text(kTextLoginStart).c_str(), false);
+    m_loginWait.hold(nodes::text(kTextLoginStart), false);
     startWait(kWaitPlatform, kShortWaitSeconds);
     if (SDKManager* sdk = platformLayer()) sdk->Login();
 }
@@ -363,7 +363,7 @@ void StartScene::sdkHasCallBack() {
 void StartScene::sdkHasCallBackFail() {
     if (m_iLoginWaitState == kWaitPlatform || m_iLoginWaitState == kWaitPlatformSlow) {
         m_iLoginWaitState = kWaitNone;
-        boxes()->hideLinkingBox();
+        m_loginWait.release();
     }
 }
 
@@ -372,7 +372,7 @@ void StartScene::sdkHasCallBackFail() {
 bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
     const auto* result = dynamic_cast<const LoginCodeEventArgs*>(&args);
     if (result == nullptr) return false;
-    boxes()->hideLinkingBox();
+    m_loginWait.release();
     if (m_iLoginWaitState == kWaitReply) startWait(kWaitNone, 0.f);
     switch (result->code) {
         case 1:
@@ -500,7 +500,7 @@ void StartScene::touchEnterGame(engine::Ref*, TouchEventType type) {
     if (!isChinese() || agreementAccepted()) {
         startPlatformLogin();
     } else {
-        boxes()->showSingleButtonBox(nodes::text(kTextAgreementNeeded).c_str(), nullptr);
+        boxes()->showSingleButtonBox({this}, nodes::text(kTextAgreementNeeded).c_str(), nullptr);
     }
 }
 
@@ -560,5 +560,5 @@ void StartScene::exitButtonSimulate(engine::Ref*, TouchEventType type) {
     DeviceManager& device = DeviceManager::s_Instance;
     const bool overseas = std::string(device.GetPackageName()) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME;
     const int text = !overseas && device.GetIsOfficialPackage() ? 2002 : 2010;
-    boxes()->showConfirmBox(nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
+    boxes()->showConfirmBox({this}, nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
 }

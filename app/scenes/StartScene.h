@@ -11,6 +11,7 @@
 
 #include "engine/EventListener.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
 #include "util/Seams.h"
@@ -124,6 +125,7 @@ public:
     // Platform callbacks.
     void sdkHasCallBack() override;
     void sdkHasCallBackFail() override;
+    void endLoginWait() override { m_loginWait.release(); }
     void sdkHadInit() override;
     void setLoginOnConnect(bool on) override { m_bLoginOnConnect = on; }
     void pressPlay() override { touchEnterGame(nullptr, engine::ui::TouchEventType::Ended); }
@@ -186,6 +188,9 @@ public:
     bool m_bLoginOnConnect = false;
     float m_fLoginTimer = 0.f;
     int m_iLoginWaitState = kWaitNone;
+    // The login's and the address request's own waits on the linking box.
+    LinkingHold m_loginWait;
+    static inline LinkingHold m_addressWait;
     int m_iAddressRetry = 0;
     int m_iAreaRedirectCount = 0;
 

@@ -145,6 +145,10 @@ void BattleFieldController::dealAddHero(const SFrameUpdate__AddHero& op) {
         }
     }
     if (players().getPlayInfoByIndex(seat)) return;
+    if (players().getByIndex().size() >= static_cast<std::size_t>(BattleFieldController::kMaxPlayers)) {
+        engine::log("battle: seat %d asks to join %d players; refused", seat, BattleFieldController::kMaxPlayers);
+        return;
+    }
     if (op.teamindex() >= static_cast<uint32_t>(PlayerInfoManager::kCampCount)) {
         engine::log("battle: seat %d asks to join team %u, outside 0..101; refused", seat, op.teamindex());
         return;

@@ -36,6 +36,10 @@ public:
     static constexpr int kHostingEndSkill = 400050020;
     // The hero id that needs no skin.
     static constexpr int kSkinFreeHero = 3000000;
+    // No room seats more players, AI players included. A crafted frame can name any number of
+    // seats, and every player added costs a walk of all the others: past the bound a seat's
+    // hero is refused with a log line.
+    static constexpr int kMaxPlayers = 256;
 
     void handleFrameUpdate(const pto::battle::SFrameUpdate_Impl& update);
     // The answer to the battle server's sync message.

@@ -165,6 +165,15 @@ void BattleManager::fireMatchState() {
     if (auto* es = events()) es->MatchStateChange.FireEvent(a, true);
 }
 
+bool BattleManager::refuseDelayedCast() {
+    if (delayedCasts_ == kMaxDelayedCastsPerFrame) {
+        engine::log("BattleManager: more than %d delayed casts in frame %d; the rest refused", kMaxDelayedCastsPerFrame,
+                    delayedCastFrame_);
+        ++delayedCasts_;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void BattleManager::init() {

@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -121,6 +122,12 @@ public:
     static constexpr int kPositionIterations = 10;
     static constexpr int kBirthPlaceDrawLimit = 10000;
     static constexpr int kCampCount = 102;
+    // The delayed casts all entities start in a frame stay bounded together as well: summons
+    // multiply the entities, each with a bound of its own (Entity::kMaxDelayedCastsPerFrame),
+    // and rows that summon from delayed casts fan out over every one of them. Sixteen entities
+    // at their own bound; past it the frame's further delayed casts are refused before they
+    // are built, with one log line.
+    static constexpr int kMaxDelayedCastsPerFrame = 1024;
 
     static BattleManager* create(const InitData& data);
     static BattleManager* Instance() { return s_pBattleManager; }
@@ -140,6 +147,18 @@ public:
 
     // ---- Frame step and match states.
     void updateSingleFrame();
+    // Counts one delayed cast of any entity in `frame`; false once the frame's bound is spent.
+    bool takeDelayedCast(int frame) {
+        if (frame != delayedCastFrame_) {
+            delayedCastFrame_ = frame;
+            delayedCasts_ = 0;
+        }
+        if (delayedCasts_ < kMaxDelayedCastsPerFrame) [[likely]] {
+            ++delayedCasts_;
+            return true;
+        }
+        return refuseDelayedCast();
+    }
     void EnterMatchState(int state);
     void EnterNextMatchState();
     void SetReadyForBattleTime(int seconds) { readyFrames = seconds * 30; }
@@ -286,6 +305,8 @@ private:
     void onStopCountDown() { countDownRemaining = -1; }
     void onLogicItem(const EntityFunctionEventArgs& a);
     void fireMatchState();
+    // takeDelayedCast past the bound: logs the frame once, refuses.
+    bool refuseDelayedCast();
 
     static BattleManager* s_pBattleManager;
 
@@ -304,6 +325,9 @@ private:
     float frameDelta = 0.0f;
     float lastMakeUpAITime = 0.0f;
     int32_t frameCount = 0;
+    // The frame the delayed casts are counted for, and their count (takeDelayedCast).
+    int32_t delayedCastFrame_ = INT32_MIN;
+    int32_t delayedCasts_ = 0;
     int32_t matchStartFrame = 0;
     int32_t readyFrames = 0;
     int32_t roomType = -1;

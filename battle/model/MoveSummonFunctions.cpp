@@ -13,7 +13,6 @@
 using korvo_util::saturatingToInt;
 
 std::vector<CSkillEntity> CForceMoveFunction::s_vTmp;
-std::vector<CSkillEntity> CSummonFunction::s_pTempSkillEntityArray;
 int CSummonFunction::s_nDepth = 0;
 
 CForceMoveFunction::CForceMoveFunction(const config::skill::FunctionForceMove* row)
@@ -94,14 +93,11 @@ bool CSummonFunction::SpecialRun() { return runFrom(true); }
 
 bool CSummonFunction::runFrom(bool creatorAsReference) {
     if (!runGate()) return false;
-    s_pTempSkillEntityArray.clear();
-    if (creatorAsReference) {
-        if (m_pCreatorEntity) s_pTempSkillEntityArray.push_back(*m_pCreatorEntity);
-    } else if (m_pConfig) {
-        GetEntitys(m_pConfig->Place, &s_pTempSkillEntityArray);
-    }
-    if (s_pTempSkillEntityArray.empty()) return true;
-    if (Entity* ref = s_pTempSkillEntityArray.front().GetEntity(false)) {
+    // Only the place's first entity is the reference: found without copying the place's list
+    // (a skill's targets, which a summon bound on each target would copy once for each).
+    CSkillEntity place;
+    if (!FirstEntityOf(creatorAsReference ? 1 : m_pConfig ? m_pConfig->Place : 0, place)) return true;
+    if (Entity* ref = place.GetEntity(false)) {
         m_fRefX = ref->getXPos();
         m_fRefY = ref->getYPos();
         Run(&m_oEntity);

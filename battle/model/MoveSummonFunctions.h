@@ -41,7 +41,6 @@ public:
     float m_fRefY = 0.0f;
     const void* m_pLevelSaveData = nullptr;
     const void* m_pBringInfo = nullptr;
-    static std::vector<CSkillEntity> s_pTempSkillEntityArray;
 
 private:
     bool runFrom(bool creatorAsReference);

@@ -279,10 +279,11 @@ void CDelaySkillFunction::Run(CSkillEntity* se) {
     Entity* e = se ? se->GetEntity(false) : nullptr;
     if (!e || !m_pTargetEntitys || !m_pConfig) return;
     const int level = GetSkillLevel(m_pSkill);
-    const int frame = castFrameNow();
+    BattleManager* bm = BattleManager::Instance();
+    const int frame = bm ? bm->getFrameCount() : 0;
     const std::size_t n = m_pTargetEntitys->size();
     for (std::size_t i = 0; i < n && i < m_pTargetEntitys->size(); ++i) {
-        if (!e->takeDelayedCast(frame)) return;
+        if (!e->takeDelayedCast(frame) || (bm && !bm->takeDelayedCast(frame))) return;
         const CSkillEntity& t = (*m_pTargetEntitys)[i];
         s_pTempSkillEntityArray[0] = t;
         CastSkillOn(e, rowId(m_pConfig->Skill), &s_pTempSkillEntityArray, level);

@@ -174,10 +174,13 @@ GameSceneHooks::GameSceneHooks() {
     netErrorBox = [](int id, Button sure, Button cancel) {
         PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
     };
+    // The battle's own boxes (its end, a lost link) belong to the battle scene.
     confirmBox = [](int id, Button sure, Button cancel) {
-        PopBoxesManager::Instance()->showConfirmBox(text(id), sure, cancel);
+        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene()}, text(id), sure,
+                                                    cancel);
     };
-    linkingBox = [](int id) { PopBoxesManager::Instance()->showLinkingBox(text(id), false); };
+    // The exit's wait: it lasts until the scene goes, which ends every hold.
+    linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
     tip = [](int id) { session::TipLink::get().showTip(id, {}); };
     logicUp = [] { return LogicNet::Instance()->isConnected(); };
     reconnectLogic = [] { status()->connectLogicServer(); };
@@ -1575,8 +1578,9 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
                     es->RoomEnd.FireEvent(end, true);
                 }
             }
-        } else {
+        } else if (m_bRunning) {
             sendLeaveBattle();
+            m_bRunning = true;  // the leave cleared it: the match end runs, once
             if (LogicEventSystem* es = events()) {
                 LogicEventArgs end;
                 es->RoomEnd.FireEvent(end, true);
@@ -1590,7 +1594,12 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
     const PlayInfo* own = players.getPlayInfoByIndex(ownIndex());
     if (own == nullptr) return true;
     const bool ownCamp = own->common.camp == camp;
-    if ((ownCamp && rank != 2) || (!ownCamp && rank == 1)) {
+    const bool ownEnd = (ownCamp && rank != 2) || (!ownCamp && rank == 1);
+    // One result per battle: several leaves in one frame after the match is decided (or a
+    // replay's repeated team end) name the winner again.
+    if (ownEnd && !m_bRunning)
+        engine::log("GameScene: camp %d out at rank %d after the battle ended; no second result", camp, rank);
+    if (ownEnd && m_bRunning) {
         if (m_pUILayer != nullptr) m_pUILayer->setVisible(false);
         showLoading(100.0f);
         if (!role().m_watching && m_pGameLayer != nullptr) {
@@ -1680,8 +1689,10 @@ bool GameScene::onPlayerLeaveBattle(const LogicEventArgs& base) {
     std::vector<const PlayInfo*> camp;
     players.getPlayersInfoByCamp(p->common.camp, &camp);
     if (bm != nullptr && (bm->getRankingFlags() & 0x20000u) != 0 && camp.size() <= 1) {
+        // The match ends once: another lone leaver of the frame that ended it ends nothing.
+        if (!m_bRunning) return true;
         sendLeaveBattle();
-        m_bRunning = true;  // the match end below runs once
+        m_bRunning = true;  // the leave cleared it: the match end below runs, once
         LogicEventArgs end;
         onRoomEnd(end);
     } else {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/match/BattleManager.h"
@@ -378,9 +379,12 @@ int ControlAnswer::getRoomMapType() const { return linkreads::roomMapType(); }
 
 int ControlAnswer::getRoomType() const { return linkreads::roomType(); }
 
-void ControlAnswer::showWaiting(int textId) { linkreads::showWaiting(textId); }
+void ControlAnswer::showWaiting(int textId) {
+    hideWaiting();
+    waitHold = linkreads::holdWaiting(textId);
+}
 
-void ControlAnswer::hideWaiting() { linkreads::hideWaiting(); }
+void ControlAnswer::hideWaiting() { linkreads::releaseWaiting(std::exchange(waitHold, 0)); }
 
 int ControlAnswer::playSound(int soundId) { return SceneManager::Instance()->playSoundEffect(soundId); }
 

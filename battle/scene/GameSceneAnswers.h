@@ -179,6 +179,8 @@ struct ControlAnswer : ControlLinks {
     int playSound(int soundId) override;
     void stopSound(int instance) override;
     GameScene& scene;
+    // The scene's own wait on the linking box, which hideWaiting ends (and no other).
+    int waitHold = 0;
 };
 
 // What the watch overlays ask: the scene and its world layer, following a player, the newest

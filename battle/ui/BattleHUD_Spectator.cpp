@@ -80,7 +80,6 @@ BattleHUD_Spectator* BattleHUD_Spectator::create() { return engine::createObject
 BattleHUD_Spectator::~BattleHUD_Spectator() {
     *alive = false;
     if (LogicEventSystem* es = events(); es && socialSubscribed) {
-        es->ChatMessageSent.UnRegisterCallback(this);
         es->ChatMessageUpdate.UnRegisterCallback(this);
         es->ObservePlayerUpdate.UnRegisterCallback(this);
         es->ObservePraise.UnRegisterCallback(this);
@@ -159,8 +158,6 @@ void BattleHUD_Spectator::show() {
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_hide"), uiHidden);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_show"), !uiHidden);
         if (LogicEventSystem* es = events()) {
-            es->ChatMessageSent.RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return socialPart.onSendMessageSucceed(a); });
             es->ChatMessageUpdate.RegisterCallback(this,
                                                    [this](const LogicEventArgs& a) { return socialPart.onGetMessage(a); });
             es->ObservePlayerUpdate.RegisterCallback(

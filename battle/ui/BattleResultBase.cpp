@@ -25,6 +25,7 @@
 #include "session/ReplaySystem.h"
 #include "platform/DeviceManager.h"
 #include "platform/ShareMgr.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -49,8 +50,6 @@ void BattleResultBase::unregisterBase() {
     m_baseRegistered = false;
     if (LogicEventSystem* e = events()) {
         e->FriendOperationNotice.UnRegisterCallback(this);
-        e->ScreenshotFinish.UnRegisterCallback(this);
-        e->ShareFinish.UnRegisterCallback(this);
     }
     // Only our own registration: a screen made after this one keeps its handler.
     if (m_gameOverToken != 0) LogicNet::Instance()->m_invoker.unregisterHandler(kGameOverInfoId, m_gameOverToken);
@@ -62,8 +61,6 @@ bool BattleResultBase::initBaseLayer(const std::string& fileName) {
     scene().setNoticeLayerVisible(false);
     if (LogicEventSystem* e = events()) {
         e->FriendOperationNotice.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPraisePlayer(a); });
-        e->ScreenshotFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return screenshotCallback(a); });
-        e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareCallback(a); });
     }
     m_gameOverToken = LogicNet::Instance()->m_invoker.registerHandler(
         kGameOverInfoId, [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSSyncGameOverInfo(m, w); });
@@ -90,7 +87,7 @@ void BattleResultBase::onClickSaveReplay(engine::Ref* sender, TouchEventType typ
     if (!ended(type)) return;
     ReplaySystem* replays = ReplaySystem::getInstance();
     replays->EndRecordOrRelay(false);
-    PopBoxesManager::Instance()->showSingleButtonBox(text(replays->lastSaveSucceeded() ? 70001 : 70004).c_str(), {});
+    PopBoxesManager::Instance()->showSingleButtonBox({this}, text(replays->lastSaveSucceeded() ? 70001 : 70004).c_str(), {});
 }
 
 engine::ui::Widget* BattleResultBase::initShareBtn(engine::Node* node, const std::string& path) {
@@ -123,13 +120,34 @@ void BattleResultBase::onClickShareSpace(engine::Ref* sender, TouchEventType typ
 
 void BattleResultBase::onClickShareButton(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
-    m_shareClicked = true;
     if (ui::common::holdShareButtonOverseas(sender, kShareLinkLock, kShareRevealedTag)) {
-        ShareMgr::getInstance()->shareLink(text(50002).c_str(), SOCIAL_CHANNEL_NONE);
+        askShare([] {
+            ShareMgr::getInstance()->shareLink(text(50002).c_str(), SOCIAL_CHANNEL_NONE);
+            return true;
+        });
         return;
     }
+    captureAndShare(false, SOCIAL_CHANNEL_NONE);
+}
+
+void BattleResultBase::captureAndShare(bool frameSize, int channel) {
     readyToShare(true);
-    ShareMgr::getInstance()->screenshot(false, SOCIAL_CHANNEL_NONE);
+    // The capture is answered within the call: the share look is on while it draws.
+    ui::common::screenshotAsk().ask(
+        m_asker, {},
+        [frameSize, channel] {
+            ShareMgr::getInstance()->screenshot(frameSize, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
+            return true;
+        },
+        [this](const ScreenshotFinishArgs& shot) { screenshotCallback(shot); });
+}
+
+void BattleResultBase::askShare(const std::function<bool()>& share) {
+    ui::common::shareAsk().ask(m_asker, {}, share, [this](const ShareFinishArgs& done) { shareCallback(done); });
+}
+
+bool BattleResultBase::isShareClicked() const {
+    return ui::common::screenshotAsk().out(m_asker) || ui::common::shareAsk().out(m_asker);
 }
 
 void BattleResultBase::readyToShare(bool ready) {
@@ -146,21 +164,20 @@ void BattleResultBase::readyToShare(bool ready) {
     scene().setNoticeLayerVisible(!ready);
 }
 
-bool BattleResultBase::screenshotCallback(const LogicEventArgs& args) {
-    const auto& a = static_cast<const ScreenshotFinishArgs&>(args);
+void BattleResultBase::screenshotCallback(const ScreenshotFinishArgs& shot) {
     readyToShare(false);
-    if (a.success) {
-        const int channel = a.channel >= 0 && a.channel <= 2 ? a.channel : 0;
-        ShareMgr::getInstance()->share(a.path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-    }
-    return true;
+    if (!shot.success) return;
+    const int channel = shot.channel >= 0 && shot.channel <= 2 ? shot.channel : 0;
+    const std::string path = shot.path;
+    askShare([path, channel] {
+        ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
+        return true;
+    });
 }
 
-bool BattleResultBase::shareCallback(const LogicEventArgs& args) {
-    if (!static_cast<const ShareFinishArgs&>(args).success) return false;
-    // The reward is claimed once per share, by the screen whose button started it.
-    if (!m_shareClicked) return false;
-    m_shareClicked = false;
+// The reward is claimed once per share, by the screen whose button started it.
+void BattleResultBase::shareCallback(const ShareFinishArgs& done) {
+    if (!done.success) return;
     auto* claim = new pto::common::CShareReward();
     claim->set_sharecode(RoleInfoManager::s_Instance.m_selfInfo.userId);
     claim->set_sharetype(pto::common::SHARE_TYPE_101);
@@ -168,10 +185,9 @@ bool BattleResultBase::shareCallback(const LogicEventArgs& args) {
     // A claim the connection refused gets no reward: the badge that offers it stays.
     if (!LogicNet::Instance()->SendCmd(claim, false)) {
         MessageTip::CreateTips(text(kNotSentText));
-        return true;
+        return;
     }
     for (auto* b : m_shareButtons) show(b->getChildByName("Tips"), false);
-    return true;
 }
 
 void BattleResultBase::initImgQR(engine::Node* node, const std::string& path) {

@@ -5,6 +5,7 @@
 // the panels, shares the result (picture or link) and claims the share reward, and carries the
 // save-replay button, the report form, the skill tips popup and the praise toast.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/Asker.h"
 
 namespace engine::ui {
 class ImageView;
@@ -23,6 +25,8 @@ namespace pto {
 class Message;
 }
 class PlayInfo;
+class ScreenshotFinishArgs;
+class ShareFinishArgs;
 
 class BattleResultBase : public engine::Layer, public ILogicEventHandler {
 public:
@@ -48,8 +52,12 @@ public:
     // The screen's reaction to the game-over summary; the message is the dispatcher's.
     virtual void processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher* watcher) = 0;
     virtual void readyToShare(bool ready);
-    virtual bool screenshotCallback(const LogicEventArgs& args);
-    virtual bool shareCallback(const LogicEventArgs& args);
+    // The screen's own capture with the share look on, shared on the channel the capture names
+    // when it succeeds.
+    void captureAndShare(bool frameSize, int channel);
+    // The reactions of this screen's own capture and share.
+    void screenshotCallback(const ScreenshotFinishArgs& shot);
+    void shareCallback(const ShareFinishArgs& done);
     virtual bool onPraisePlayer(const LogicEventArgs& args);
     virtual void setSkillInfo(const std::string& icon, const std::string& text, engine::ui::Widget* widget);
     virtual void ShowSkillTips(bool show, const PlayInfo* info);
@@ -75,7 +83,8 @@ public:
     bool isQrReady() const { return m_qrReady; }
     engine::ui::ImageView* getScreenshotImage() const { return m_screenshotImage; }
     const std::string& getScreenshotFile() const { return m_screenshotFile; }
-    bool isShareClicked() const { return m_shareClicked; }
+    // A capture or a share this screen started is out.
+    bool isShareClicked() const;
 
     // The report title: text 333 with the nickname, cut at a character boundary.
     static std::string reportTitle(const std::string& nickName);
@@ -92,10 +101,11 @@ protected:
     engine::Node* m_reportPanel = nullptr;
     engine::Node* m_skillTipsPanel = nullptr;
     std::string m_screenshotFile;
-    bool m_shareClicked = false;
 
 private:
+    void askShare(const std::function<bool()>& share);
     void unregisterBase();
+    ui::common::Asker m_asker{"BattleResultBase"};
     zeph::net::PtoInvoker::Token m_gameOverToken = 0;
     bool m_baseRegistered = false;
 };

@@ -105,12 +105,16 @@ public:
     // Map and room type of the player's current map.
     virtual int getRoomMapType() const;
     virtual int getRoomType() const;
-    // The waiting box with a text id; hiding it.
+    // The waiting box with a text id; hiding it ends only this wait.
     virtual void showWaiting(int textId);
     virtual void hideWaiting();
     // A sound of an id; its instance, which stopSound ends.
     virtual int playSound(int soundId) { SEAM_DEFAULT(); return -1; }
     virtual void stopSound(int instance) { SEAM_DEFAULT(); }
+
+private:
+    // This wait's hold on the linking box.
+    int m_waitHold = 0;
 };
 using Controls = korvo_util::Neighbour<ControlLinks>;
 

@@ -1,5 +1,7 @@
 #include "battle/ui/ControlSupport.h"
 
+#include <utility>
+
 #include "battle/ui/ControlLinks.h"
 #include "battle/ui/LinkReads.h"
 #include "engine/base/Log.h"
@@ -55,12 +57,13 @@ int ControlLinks::getRoomType() const {
 
 void ControlLinks::showWaiting(int textId) {
     SEAM_DEFAULT();
-    linkreads::showWaiting(textId);
+    hideWaiting();
+    m_waitHold = linkreads::holdWaiting(textId);
 }
 
 void ControlLinks::hideWaiting() {
     SEAM_DEFAULT();
-    linkreads::hideWaiting();
+    linkreads::releaseWaiting(std::exchange(m_waitHold, 0));
 }
 
 bool sendBattleOperation(pto::Message* message, bool reliable, const char* what) {

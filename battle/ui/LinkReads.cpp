@@ -34,11 +34,13 @@ int roomType() { return RoleInfoManager::s_Instance.m_mapInfo.GetRoomType(); }
 
 int colorType() { return RoleInfoManager::s_Instance.m_mapInfo.GetInt("V_I_Enum_ColorType"); }
 
-void showWaiting(int textId) {
-    PopBoxesManager::Instance()->showLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
+int holdWaiting(int textId) {
+    return PopBoxesManager::Instance()->holdLinkingBox(TextConfigLoader::s_pInstance.getTextByID(textId), false);
 }
 
-void hideWaiting() { PopBoxesManager::Instance()->hideLinkingBox(); }
+void releaseWaiting(int hold) {
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
 bool watching() { return RoleInfoManager::s_Instance.m_watching; }
 

@@ -24,9 +24,9 @@ int localTeamIndex();
 int roomMapType();
 int roomType();
 int colorType();
-// The waiting box with a text id, and hiding it.
-void showWaiting(int textId);
-void hideWaiting();
+// A hold of the waiting box with a text id, and its release (which ends that hold only).
+int holdWaiting(int textId);
+void releaseWaiting(int hold);
 // The role store's watching flag and the persisted "ShowFlag" setting.
 bool watching();
 bool showFlagOn();

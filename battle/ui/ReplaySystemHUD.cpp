@@ -195,8 +195,10 @@ void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
     const std::string kept = keptPathOf(path);
     std::string question = TextFormatUtil::getSingleton()->formatText(text(kTextSaveConfirm), fileNameOf(path), fileNameOf(kept));
     std::shared_ptr<bool> open = alive;
+    // The Yes acts on the replay files on this device, also once the window has closed: the
+    // scene owns the box.
     PopBoxesManager::Instance()->showConfirmBox(
-        question.c_str(),
+        {getScene()}, question.c_str(),
         [this, open, path = path, kept] {
             const int now = placeOf(0, path, "not saved");
             if (now < 0) return;
@@ -216,8 +218,10 @@ void ReplaySystemHUD::onClickDel(engine::Ref* sender, TouchEventType type) {
     const std::string path = list[static_cast<size_t>(e)].path;
     std::string question = TextFormatUtil::getSingleton()->formatText(text(kTextDeleteConfirm), fileNameOf(path));
     std::shared_ptr<bool> open = alive;
+    // The Yes acts on the replay files on this device, also once the window has closed: the
+    // scene owns the box.
     PopBoxesManager::Instance()->showConfirmBox(
-        question.c_str(),
+        {getScene()}, question.c_str(),
         [this, open, path] {
             const int now = placeOf(1, path, "not deleted");
             if (now < 0) return;

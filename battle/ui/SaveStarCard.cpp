@@ -74,8 +74,10 @@ void SaveStarCard::update() {
 }
 
 void SaveStarCard::offerVideo() {
+    // The results screen owns the box: its Yes plays the advertisement whose reward the host's
+    // answer claims, its No claims the declined share at once.
     PopBoxesManager::Instance()->showConfirmBox(
-        text(6053).c_str(),
+        {&m_screen, "sharetype", std::to_string(pto::common::SHARE_TYPE_111), nullptr}, text(6053).c_str(),
         [] {
             scene().setMusicOn(false);
             if (SDKManager* sdk = SDKManager::current())

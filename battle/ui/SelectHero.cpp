@@ -364,8 +364,14 @@ bool SelectHero::onSelectHeroEvent(const LogicEventArgs& args) {
     info.choosePetId = a.selectValue3;
     auto it = std::find_if(m_teammates.begin(), m_teammates.end(),
                            [&](const SelectTeammateInfo& t) { return t.playerIndex == info.playerIndex; });
-    if (it != m_teammates.end()) *it = info;
-    else m_teammates.push_back(info);
+    if (it != m_teammates.end()) {
+        *it = info;
+    } else if (m_teammates.size() >= kMaxTeammates) {
+        engine::log("SelectHero: a choice of seat %d past %zu teammates; ignored", info.playerIndex, kMaxTeammates);
+        return true;
+    } else {
+        m_teammates.push_back(info);
+    }
     updateTeammate();
     return true;
 }

@@ -5,6 +5,7 @@
 // Every change of selection is announced; a confirmation asks for the hero to be added.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class SelectHero : public engine::Layer,
                    public engine::ui::TableViewDelegate {
 public:
     static constexpr int kMaxHeroes = 20;
+    // No camp seats more players; a crafted frame's further seats are refused, so the list the
+    // panel lays out again at every choice stays short.
+    static constexpr std::size_t kMaxTeammates = 12;
     static constexpr float kCountdownSeconds = 15.f;
     // Hero ids the confirmation sends without a chosen hero.
     static constexpr int kAutoRunHeroId = 3000000;

@@ -15,6 +15,7 @@
 #include "events/LogicEventArgs.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -217,7 +218,7 @@ void SpectatorSocial::onClickShare(engine::Ref*, TouchEventType type) {
         return;
     }
     // One share at a time: the pause starts when the store confirms it.
-    if (pendingShareId >= 0) return;
+    if (ui::common::chatLineAsk().out(m_shareAsker)) return;
     const SpectatorSystem* spectate = SpectatorSystem::getInstance();
     const auto* net = NetworkStatusManager::getSingleton();
     const int64_t matchId = net != nullptr ? static_cast<int64_t>(net->m_ullMatchId) : 0;
@@ -226,21 +227,30 @@ void SpectatorSocial::onClickShare(engine::Ref*, TouchEventType type) {
     std::string text = trimSpaces(field != nullptr ? field->getString() : std::string());
     if (text.empty()) text = sharePlaceholder();
     const int id = social().nextChatMessageId();
-    if (!social().sendChatMessage(kShareChannel, kChatType, "", text, extra)) {
+    if (!ui::common::chatLineAsk().ask(
+            m_shareAsker, id, [&] { return social().sendChatMessage(kShareChannel, kChatType, "", text, extra); },
+            [this](const IntArgs&) { onShared(); }, {.sayRefused = false}))
         toast(resultui::text(kTextNotSent));
-        return;
-    }
-    pendingShareId = id;
+}
+
+void SpectatorSocial::onShared() {
+    toast(resultui::text(kTextShared));
+    ViewScene::get().playSoundById(kShareSound);
+    shareCooldown = kSharePause;
+    resultui::show(sharePanel, false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Observer chat
 
+// The field keeps the text until the echo of the newest line sent; a line not sent asks
+// nothing, so no later message's confirmation clears it.
 void SpectatorSocial::sendChat(const std::string& text) {
-    if (social().sendChatMessage(kObserverChannel, kChatType, "", text, "")) return;
-    // Not sent: the text stays, and no later message's confirmation may clear it.
-    if (chatInput != nullptr) chatInput->setTag(0);
-    toast(resultui::text(kTextNotSent));
+    const int id = social().nextChatMessageId();
+    if (!ui::common::chatLineAsk().ask(
+            m_chatAsker, id, [&] { return social().sendChatMessage(kObserverChannel, kChatType, "", text, ""); },
+            [this](const IntArgs&) { clearTextField(); }, {.sayRefused = false}))
+        toast(resultui::text(kTextNotSent));
 }
 
 void SpectatorSocial::onClickChatEnter(engine::Ref*, TouchEventType type) {
@@ -250,7 +260,6 @@ void SpectatorSocial::onClickChatEnter(engine::Ref*, TouchEventType type) {
     if (t.empty() || (chatSentOnce && now - lastChatTime <= kChatGapMs)) return;
     lastChatTime = now;
     chatSentOnce = true;
-    chatInput->setTag(social().nextChatMessageId());
     if (chatTable != nullptr && chatTable->getContainerSize().height > chatTable->getViewSize().height &&
         chatTable->getContentOffset().y <= -0.0001f) {
         chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), true);
@@ -263,21 +272,6 @@ void SpectatorSocial::onClickChatEnter(engine::Ref*, TouchEventType type) {
 void SpectatorSocial::clearTextField() {
     if (chatInput == nullptr) return;
     chatInput->setString("");
-    chatInput->setTag(0);
-}
-
-bool SpectatorSocial::onSendMessageSucceed(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    if (a == nullptr) return true;
-    if (chatInput != nullptr && chatInput->getTag() == a->value) clearTextField();
-    if (pendingShareId >= 0 && a->value == pendingShareId) {
-        pendingShareId = -1;
-        toast(resultui::text(kTextShared));
-        ViewScene::get().playSoundById(kShareSound);
-        shareCooldown = kSharePause;
-        resultui::show(sharePanel, false);
-    }
-    return true;
 }
 
 bool SpectatorSocial::onGetMessage(const LogicEventArgs& args) {

@@ -10,6 +10,7 @@
 
 #include "engine/ui/TableView.h"
 #include "room/room.pb.h"
+#include "ui/common/Asker.h"
 
 class LogicEventArgs;
 namespace engine::ui {
@@ -59,7 +60,8 @@ public:
     void onClickOpenSpectator(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseSpectator(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollowSpectator(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onSendMessageSucceed(const LogicEventArgs& args);
+    // The share's line was echoed: the pause starts and the panel goes.
+    void onShared();
     bool onGetMessage(const LogicEventArgs& args);
     bool onUpdateOBPlayerInfos(const LogicEventArgs& args);
     bool onUpdateOBPraise(const LogicEventArgs& args);
@@ -113,5 +115,8 @@ private:
     bool observerFirstLoad = true;
     std::vector<pto::room::OBPlayerInfo> observers;
     // A share waiting for the chat store's confirmation (its message id), -1 when none.
-    int pendingShareId = -1;
+    // The observer chat's lines and the share's line, each its own: a chat line does not end
+    // the share's wait.
+    ui::common::Asker m_chatAsker{"SpectatorSocial"};
+    ui::common::Asker m_shareAsker{"SpectatorSocial"};
 };

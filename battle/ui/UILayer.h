@@ -289,8 +289,12 @@ public:
     void addChatLine(const std::string& line);
     // The voice-state battle operation: state 0 talking, -1 listening, -2 out; member id < 0: none.
     bool broadcastVoiceState(int state, int memberId);
-    // A seat's voice state on the player records.
+    // A seat's voice state on the player records. The ranking has an icon for each state from
+    // kLowestVoiceState to kHighestVoiceState; another, which only a crafted frame or a broken
+    // voice service gives, is logged and kept as out.
     void setVoiceState(int seat, int state);
+    static constexpr int kLowestVoiceState = -2;
+    static constexpr int kHighestVoiceState = 2;
     // The longest composed chat line, in bytes.
     static constexpr std::size_t kChatLineBytes = 511;
     // Cuts text to at most max bytes without splitting a UTF-8 sequence.

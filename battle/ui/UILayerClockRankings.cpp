@@ -456,7 +456,7 @@ void UILayer::setPlayerVisible(bool visible, int row) {
     show(rankVipNodes[i], visible);
     const PlayInfo* p = nullptr;
     if (visible && rankNameTexts[i]) p = PlayerInfoManager::Instance().getPlayInfoByIndex(rankNameTexts[i]->getTag());
-    const int slot = p ? p->voiceState + 2 : -1;
+    const int slot = p ? p->voiceState - kLowestVoiceState : -1;
     for (std::size_t v = 0; v < 5; ++v) show(rankVoiceIcons[v][i], p && static_cast<int>(v) == slot);
 }
 
@@ -495,7 +495,7 @@ void UILayer::updateNormalRanking() {
             tint(rankNameTexts[i], kGreen);
             tint(rankScoreTexts[i], kGreen);
             tint(rankPlaceTexts[i], kGreen);
-            const int slot = p->voiceState + 2;
+            const int slot = p->voiceState - kLowestVoiceState;
             for (std::size_t v = 0; v < 5; ++v) show(rankVoiceIcons[v][i], static_cast<int>(v) == slot);
         } else {
             const engine::Color4B c = cd ? GetCampColor(p->common.camp) : kWhite;

@@ -260,7 +260,9 @@ bool UILayer::onHeroKilled(const LogicEventArgs& args) {
             const std::string t = text(6057);
             pveOfferShown = serial;
             pveOfferKey = key;
-            boxes->showConfirmBox(t.c_str(), guarded([this, serial] { answerPveRevive(true, serial); }),
+            boxes->showConfirmBox({this, "mapid", std::to_string(static_cast<uint32_t>(mapInfo().mapId)),
+                                   [key]() -> std::string { return offerStands(key) ? "" : "the revive offer has ended"; }},
+                                  t.c_str(), guarded([this, serial] { answerPveRevive(true, serial); }),
                                   guarded([this, serial] { answerPveRevive(false, serial); }));
         },
         kReviveOfferDelay, "DelayReviveTipsWnd");

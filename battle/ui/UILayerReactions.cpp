@@ -159,7 +159,14 @@ bool UILayer::broadcastVoiceState(int state, int memberId) {
     return sendBattleOperation(m, true, "BattleChat voice state");
 }
 
-void UILayer::setVoiceState(int seat, int state) { PlayerInfoManager::Instance().setVoiceState(seat, state); }
+void UILayer::setVoiceState(int seat, int state) {
+    if (state < kLowestVoiceState || state > kHighestVoiceState) {
+        engine::log("UILayer: voice state %d of seat %d is none of %d..%d; shown as out", state, seat, kLowestVoiceState,
+                    kHighestVoiceState);
+        state = kLowestVoiceState;
+    }
+    PlayerInfoManager::Instance().setVoiceState(seat, state);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Logic event reactions

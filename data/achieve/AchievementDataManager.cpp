@@ -108,7 +108,6 @@ bool AchievementDataManager::sendAchievePrize(int awardId) {
 }
 
 void AchievementDataManager::processSSyncAchieveInfo(const pto::assign::SSyncAchieveInfo& m) {
-    data::StoreSlots::views().hideLinkingBox();
     if (loadState == 1) loadState = 2;
     if (m.has_achievescore()) score = m.achievescore();
     if (m.has_receiveawardid()) receivedAward = m.receiveawardid();

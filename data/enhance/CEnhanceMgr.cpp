@@ -797,7 +797,8 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         break;
     case 11:
         data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); });
+                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
+                                                {"type", "2", nullptr});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;

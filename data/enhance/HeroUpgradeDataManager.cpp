@@ -129,7 +129,12 @@ void HeroUpgradeDataManager::processSHeroUpgrade(const pto::logic::SHeroUpgrade&
     m_lastAnswer.lvAdd = lvAdd;
     m_lastAnswer.addMultiPercent = m.addmultipercent();
     ++m_lastAnswer.count;
-    fireUpdate(lvAdd, m.addmultipercent() ? 1 : 0);
+    // The answer names its hero, which a list sync's update does not.
+    HeroUpgradeAnswerArgs args;
+    args.value1 = lvAdd;
+    args.value2 = m.addmultipercent() ? 1 : 0;
+    args.heroId = m_lastAnswer.heroId;
+    data::fireEvent(&LogicEventSystem::HeroUpgradeUpdate, args);
 }
 
 bool HeroUpgradeDataManager::isMaxUpgradeLevel(const HeroUpgradeInfo* info) const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "events/LogicEventArgs.h"
 #include "data/LogicLink.h"
 #include "logic/logic.pb.h"
 
@@ -28,6 +29,13 @@ struct HeroUpgradeInfo {
     int64_t luckExpireTime = 0;
     int luckCount = 0;
     int luckLeftCount = 0;
+};
+
+// The update an upgrade's answer fires: the level change and the critical flag as every update
+// carries them, and the hero it answers for.
+class HeroUpgradeAnswerArgs : public Int2Args {
+public:
+    int heroId = 0;
 };
 
 class HeroUpgradeDataManager {

@@ -49,9 +49,15 @@ bool CFriendDataMgr::OperateFriend(int op, const std::string& userId) {
     }
     if (op != pto::friends::FRIEND_OP_UNFOLLOW) return sendOperation(op, userId);
     m_pendingUnfollow = userId;
-    // Each box unfollows the player it was opened for, whatever unfollow came after it.
-    data::StoreSlots::views().showChoiceBox(label(kTextUnfollowConfirm), "", "",
-                                            [userId] { sendOperation(pto::friends::FRIEND_OP_UNFOLLOW, userId); });
+    // Each box unfollows the player it was opened for, whatever unfollow came after it, and
+    // nothing once a list sent since no longer has the player followed.
+    const bool followed = IsMyFriend(kFollow, userId);
+    data::StoreSlots::views().showChoiceBox(
+        label(kTextUnfollowConfirm), "", "", [userId] { sendOperation(pto::friends::FRIEND_OP_UNFOLLOW, userId); },
+        {"userid", userId, [followed, userId]() -> std::string {
+             const bool now = Instance()->IsMyFriend(kFollow, userId);
+             return followed && !now ? "the player is no longer followed" : "";
+         }});
     return true;
 }
 

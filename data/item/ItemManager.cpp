@@ -316,12 +316,17 @@ void ItemManager::processSUseProtectStarCard(const pto::room::SUseProtectStarCar
 void ItemManager::refreshItem(int itemId, int count) {
     const BaseItemConfig* r = itemRow(itemId);
     if (r == nullptr) return;
+    // A sync also lists items whose count stayed (a reconnect lists them all); the count events
+    // say that a count changed, so they come only for one that did.
+    const bool changed = getItemNum(itemId) != count;
     if (bagType(*r) == 3) {
         auto& enhance = data::Neighbour<data::EnhanceNeighbour>::get();
         enhance.updateEnhancePieces(itemId, count);
         enhance.updateEnhanceInfoArray();
-        fireEnhanceInfoUpdate();
-        fireInt2(&LogicEventSystem::PiecesInfoUpdate, itemId, count);
+        if (changed) {
+            fireEnhanceInfoUpdate();
+            fireInt2(&LogicEventSystem::PiecesInfoUpdate, itemId, count);
+        }
     }
     auto it = m_items.find(itemId);
     if (it != m_items.end()) {
@@ -334,14 +339,14 @@ void ItemManager::refreshItem(int itemId, int count) {
     } else {
         m_items.emplace(itemId, std::make_unique<Item>(itemId, count));
     }
-    if (hasRedPoint(*r)) {
+    if (changed && hasRedPoint(*r)) {
         fireInt2(&LogicEventSystem::BagItemCountChange, itemId, count);
         if (itemId == 900010110) data::fireEvent(&LogicEventSystem::ChickenKeyCount);
     }
     if (bagType(*r) == 1) {
-        refreshConsumeItems(itemId);
-        if (itemType(*r) == 37) data::fireEvent(&LogicEventSystem::RenameCardCountChange);
-        if (itemType(*r) == 24) data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
+        refreshConsumeItems(itemId, changed);
+        if (changed && itemType(*r) == 37) data::fireEvent(&LogicEventSystem::RenameCardCountChange);
+        if (changed && itemType(*r) == 24) data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
     }
     if (itemId == m_anniversaryItemId) {
         auto owned = m_items.find(itemId);
@@ -354,7 +359,7 @@ void ItemManager::refreshItem(int itemId, int count) {
     }
 }
 
-void ItemManager::refreshConsumeItems(int itemId) {
+void ItemManager::refreshConsumeItems(int itemId, bool changed) {
     int count = 0;
     auto it = m_items.find(itemId);
     if (it == m_items.end()) {
@@ -363,6 +368,7 @@ void ItemManager::refreshConsumeItems(int itemId) {
         m_consumeItems[itemId] = it->second.get();
         count = it->second->itemNum;
     }
+    if (!changed) return;
     auto countArgs = [count]() {
         IntArgs a;
         a.value = count;

@@ -107,7 +107,7 @@ public:
 
 private:
     void refreshItem(int itemId, int count);
-    void refreshConsumeItems(int itemId);
+    void refreshConsumeItems(int itemId, bool changed);
     void initBagItems(bool showNew, int itemId, int count);
     void showItemNotice(const pto::backpack::SOptItemNotice& notice);
 

@@ -82,7 +82,6 @@ bool MarketDataManager::goodCanPushGoldHouse(const pto::shop::Goods& goods) {
 }
 
 void MarketDataManager::processSOpenStore(const pto::shop::SOpenStore& message) {
-    data::StoreSlots::views().hideLinkingBox();
     switch (message.shoptype()) {
     case pto::shop::ShopType_0:
         m_nextRefreshTime = message.nextrefreshtime();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
@@ -155,7 +156,10 @@ void RechargeManager::OpenRecharge(int page, bool force) {
         if (page != 1) data::StoreSlots::views().showTips(text(kTextNotSent));
         return;
     }
-    if (page == 2) data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
+    if (page == 2) {
+        endWait();
+        m_waitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
+    }
 }
 
 bool RechargeManager::SendRechargeCmd(int productId, int price, const std::string& memoText) {
@@ -218,8 +222,10 @@ void RechargeManager::stopDelayTimer() {
     if (data::SceneSlot* owner = timerScene()) owner->unschedule(kDelayRechargeKey);
 }
 
+void RechargeManager::endWait() { data::StoreSlots::views().hideLinkingBox(std::exchange(m_waitHold, 0)); }
+
 void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRechargeFields& message) {
-    data::StoreSlots::views().hideLinkingBox();
+    endWait();
     if (!message.openrecharge()) {
         m_listsReceived = false;
         if (!m_quietClosedReply) data::StoreSlots::views().showTips(text(kClosedText));
@@ -249,7 +255,7 @@ void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRecharg
 }
 
 void RechargeManager::processSRecharegeData(const pto::recharge::SRecharegeData& message) {
-    data::StoreSlots::views().hideLinkingBox();
+    endWait();
     m_rechargeData.payFields.assign(message.payfields().begin(), message.payfields().end());
     m_rechargeData.gainFirstPay = message.gainfirstpay();
     m_rechargeData.receiveFirstPay = message.receivefirstpay();
@@ -263,7 +269,7 @@ void RechargeManager::processSRecharegeData(const pto::recharge::SRecharegeData&
 }
 
 void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse& message) {
-    data::StoreSlots::views().hideLinkingBox();
+    endWait();
     if (message.has_ipaparam()) {
         const int32_t key = message.ipaparam();
         if (key < 0) {
@@ -297,7 +303,9 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         if (lobby == nullptr || !lobby->hasChild("Recharge")) return;
         if (data::StoreWindow* bind = data::StoreSlots::views().createBindChannelHUD())
             lobby->addToChild("Recharge", bind, "BindChannel");
-    });
+    }, {"", "", []() -> std::string {
+        return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
+    }});
 }
 
 void RechargeManager::OrderResponseToSDK() {

@@ -94,6 +94,9 @@ public:
     bool m_quietClosedReply = true;
 
 private:
+    // The open request's own wait on the spinner (page 2); its answers end it.
+    int m_waitHold = 0;
+    void endWait();
     static int rechargeRegion();
     static std::string currentUserId();
     // The retry timer runs while the logged-in account has a purchase queued.

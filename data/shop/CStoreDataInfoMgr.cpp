@@ -504,7 +504,12 @@ bool CStoreDataInfoMgr::getIsHaveRefreshCount() {
 
 bool CStoreDataInfoMgr::checkIsShowToStore() {
     if (!getIsHaveCoinPackage() && !getIsHaveRefreshCount()) return false;
-    data::StoreSlots::views().showChoiceBox(TextConfigLoader::s_pInstance.getTextByID(kToStoreText), "", "",
-                                            [] { data::StoreSlots::views().openNewStore(4, 0, -1, true); });
+    // The Yes only opens the store, while it still offers what the box named.
+    data::StoreSlots::views().showChoiceBox(
+        TextConfigLoader::s_pInstance.getTextByID(kToStoreText), "", "",
+        [] { data::StoreSlots::views().openNewStore(4, 0, -1, true); },
+        {"", "", []() -> std::string {
+             return getIsHaveCoinPackage() || getIsHaveRefreshCount() ? "" : "the store no longer offers coins";
+         }});
     return true;
 }

@@ -41,7 +41,6 @@ void SpectatorInfoManager::addOBPlayerInfo(const pto::room::OBPlayerInfo& info) 
 void SpectatorInfoManager::removeOBPlayerInfo(std::string userId) { m_obPlayers.erase(userId); }
 
 void SpectatorInfoManager::processSMatchObListResponse(const pto::room::SMatchObListResponse& message) {
-    data::StoreSlots::views().hideWaitingBox();
     m_obList.assign(message.obinfo().begin(), message.obinfo().end());
     m_hasList = true;
     data::fireEvent(&LogicEventSystem::ObListUpdate);

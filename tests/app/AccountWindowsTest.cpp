@@ -198,6 +198,9 @@ TEST_F(AccountWindows, TheCommitChecksNumberAndCodeAndLocksForTwoSeconds) {
     release(commit);
     EXPECT_EQ(lastTip(), "T40601");
     EXPECT_TRUE(hostCalls("bindPhoneNumber").empty());
+    // A binding this window did not commit (the start's query) leaves it open.
+    Singleton<LogicEventSystem>::ms_Singleton->BindPhoneResult.FireEvent(LogicEventArgs(), true);
+    EXPECT_NE(lobby()->getChildByName(BindPhoneChannelHUD::kClassName), nullptr);
 
     type(w->root(), "Root/Wnd/Page/VerificationCode/Message/shuru", "4321");
     release(commit);

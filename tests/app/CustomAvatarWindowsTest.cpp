@@ -204,7 +204,7 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     pressSure();
     marker();
     EXPECT_EQ(sentCount<pto::logic::CDeleteCustomHeadIcon>(), 0u);
-    EXPECT_TRUE(h->logs.contains("not removed"));
+    EXPECT_TRUE(h->logs.contains("no longer holds (the photo left the list)"));
     ownInfo(true, 2);
     calls.showPhoto(w, true, 1);
     release(w->root()->getChildByPath("Root/Btn_Remove"));

@@ -432,15 +432,14 @@ TEST_F(GuildWindows, RecruitCoolDownAndLine) {
     release(recruit);
     ASSERT_NE(w->getChildByName(CustomInviteMsgHUD::kChildName), nullptr);
 
-    // Another window's editor: nothing posted.
+    // Another window's editor: nothing posted; this window's own: its text posted.
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
-    StringArgs elsewhere;
+    EditedTextArgs elsewhere;
     elsewhere.text = "join us";
-    engine::RefPtr<engine::Node> editor(w->getChildByName(CustomInviteMsgHUD::kChildName));
-    editor->removeFromParentAndCleanup(false);
+    elsewhere.editor = CustomInviteMsgHUD::Open(w->getParent(), 1)->editorNumber();
     events->CustomInviteMsgEdit->FireEvent(elsewhere, true);
     EXPECT_TRUE(sentNow<pto::chat::CChatMessage>().empty());
-    w->addChild(editor.get(), 0, CustomInviteMsgHUD::kChildName);
+    elsewhere.editor = dynamic_cast<CustomInviteMsgHUD*>(w->getChildByName(CustomInviteMsgHUD::kChildName))->editorNumber();
     events->CustomInviteMsgEdit->FireEvent(elsewhere, true);
     const auto lines = sentNow<pto::chat::CChatMessage>();
     ASSERT_EQ(lines.size(), 1u);

@@ -399,6 +399,9 @@ TEST_F(HolyPetSites, UnlockToFullAgainstTheServer) {
     playOut();
 
     // From 9 to 10: sound 264, the third spine after "hit", the full view after its "end".
+    g_clockMs += 601;
+    press(up("Root/Btn_Up"));
+    ASSERT_EQ(sent().size(), 3u);
     sceneManager.sounds.clear();
     answer(pto::logic::OPTSITE_TYPE_2, {pet(10, 0, 0, 0)});
     EXPECT_EQ(sceneManager.sounds, std::vector<int>{264});

@@ -1212,9 +1212,9 @@ TEST_F(MushRoomGodLinks, ALateAnswerToAClosedWindowIsNotTheReopenedWindowsOwn) {
         MushRoomGodHUD* second = open();
         press(second, "Root/Panel_Tab/Btn_2");
         scenes.sounds.clear();
-        const int dropped = h.logs.count("no mix of this window out") + h.logs.count("dropped");
+        const int dropped = h.logs.count("no longer waits on; used up");
         c.answer();
-        EXPECT_GT(h.logs.count("no mix of this window out") + h.logs.count("dropped"), dropped);
+        EXPECT_GT(h.logs.count("no longer waits on; used up"), dropped);
         c.nothingDrawn(second);
         EXPECT_FALSE(second->mixing());
 

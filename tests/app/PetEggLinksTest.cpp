@@ -360,8 +360,20 @@ TEST_F(PetEggLinks, ARefusedDrawShowsTheTipAndArmsNoGuard) {
 // --- the animation and closing
 
 TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
+    serverSends(4021, data({plan(4, 10)}));
+    setBalance(kCurrency, 1000);
     PetEggView* view = openMachine();
     engine::Node* mask = view->getRoot()->getChildByName("Ani_Mask");
+    // A result no draw of this machine asked for plays nothing and shows no result.
+    {
+        pto::shop::SOpenEggResult r;
+        r.set_opentype(pto::shop::EGGSYS_OPEN_TYPE_4);
+        r.mutable_notice()->set_opttype(1);
+        serverSends(4023, r);
+        h.frames(3);
+        EXPECT_FALSE(mask->isVisible());
+        EXPECT_TRUE(fired->events.empty());
+    }
     struct Case {
         int type;
         const char* animation;
@@ -369,6 +381,8 @@ TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
     } cases[] = {{1, "zidan_hit", false}, {4, "chengdan_hit", false}, {3, "chengdan_hit", true}};
     for (const Case& c : cases) {
         fired->events.clear();
+        h.step(1.1f);  // past the guard of the draw before
+        tap(view->getRoot(), "Root/Wnd_2/Btn_Ten");
         pto::shop::SOpenEggResult r;
         r.set_opentype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(c.type));
         r.mutable_notice()->set_opttype(1);

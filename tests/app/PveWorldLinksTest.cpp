@@ -170,11 +170,41 @@ protected:
         scene->addChild(view, 0, "TalentView");
         return view;
     }
+    // The obtain button pressed while it can be afforded (a free first level-up, costed before
+    // the window opened), on a live connection.
+    void obtain(TalentView* view) {
+        ASSERT_TRUE(view->canAfford());
+        if (!h.connected()) {
+            ASSERT_TRUE(h.connect());
+        }
+        view->onClickObtainButton();
+    }
     MallView* openMall() {
         MallView* view = MallView::create();
         view->initLayer();
         scene->addChild(view, 0, "MallView");
         return view;
+    }
+    // The mall's paid draw of an open type (1..4), its cost owned, sent on a live connection.
+    void drawOn(MallView* mall, int type) {
+        pto::shop::SEquipBoxData data;
+        for (int t = 1; t <= 4; ++t) {
+            auto* p = data.add_equipboxplandata();
+            p->set_plantype(static_cast<pto::shop::EquipBoxOpenType>(t));
+            p->set_consumeitemid(kCube);
+            p->set_consumeitemnums(1);
+            p->set_lastfreeopentime(static_cast<int32_t>(now()));
+        }
+        store().processSEquipBoxData(data);
+        own(kCube, 100);
+        if (!h.connected()) {
+            ASSERT_TRUE(h.connect());
+        }
+        static const char* const kButtons[] = {"Root/Wnd/Box_1/Btn_One", "Root/Wnd/Box_1/Btn_Ten",
+                                               "Root/Wnd/Box_2/Btn_One", "Root/Wnd/Box_2/Btn_Ten"};
+        const size_t before = h.sentFrames(10022).size();
+        mall->onClickLotteryDraw(widget(mall->getRoot(), kButtons[type - 1]));
+        ASSERT_TRUE(h.waitForSent(10022, before + 1));
     }
 
     static engine::ui::Widget* widget(engine::Node* root, const std::string& path) {
@@ -341,17 +371,23 @@ TEST_F(PveWorldLinks, TheObtainAnimationFliesOnHitAndRevealsTheTalent) {
     talent(1, 1, 3);
     talent(4, 4, 3);
     talents({{1, 1}, {4, 1}});
+    cost(10, 1, {});
     TalentView* view = openTalents();
     engine::Node* root = view->getRoot();
 
+    // A talent nobody here asked for plays nothing, nor one without its record.
+    pto::equip::SGeniusLevelUp gained;
+    gained.set_geniusid(4);
+    gained.set_level(2);
+    serverSends(10012, gained);
+    EXPECT_FALSE(view->animating());
+    obtain(view);
     pto::equip::SGeniusLevelUp unknown;
     unknown.set_geniusid(404);
     serverSends(10012, unknown);
     EXPECT_FALSE(view->animating());
 
-    pto::equip::SGeniusLevelUp gained;
-    gained.set_geniusid(4);
-    gained.set_level(2);
+    obtain(view);
     serverSends(10012, gained);
     EXPECT_TRUE(view->animating());
     EXPECT_EQ(view->gainedPosition(), 4);
@@ -389,10 +425,12 @@ TEST_F(PveWorldLinks, TheObtainAnimationFliesOnHitAndRevealsTheTalent) {
 TEST_F(PveWorldLinks, ASkipAfterTheFlightJumpsToTheRevealFrame) {
     talent(4, 4, 3);
     talents({{4, 1}});
+    cost(10, 1, {});
     TalentView* view = openTalents();
     engine::Node* root = view->getRoot();
     pto::equip::SGeniusLevelUp gained;
     gained.set_geniusid(4);
+    obtain(view);
     serverSends(10012, gained);
     h.frames(20, 1.f / 60.f);
     ASSERT_TRUE(shown(root, "Root/effectParent"));
@@ -530,6 +568,7 @@ TEST_F(PveWorldLinks, AnOpeningShowsOneEquipmentPopupPerGoodPieceInTurn) {
     MallView* mall = openMall();
     auto* weak = row<config::item::BaseItemConfig>(kSword + 10000);
     weak->Classification = {MallView::kEquipmentType, 0, 0, 3, 0};
+    drawOn(mall, 3);
     pto::shop::SOpenEquipBoxResult result;
     result.set_opentype(pto::shop::EquipBoxOpenType_3);
     result.mutable_notice()->set_opttype(1);
@@ -580,7 +619,8 @@ TEST_F(PveWorldLinks, OneOpeningQueuesAtMostTheCapOfEquipmentPopups) {
     auto* many = result.mutable_notice()->add_itemlist();
     many->set_itemid(kSword);
     many->set_itemnums(100000);
-    mall->processSOpenEquipBoxResult(result);
+    drawOn(mall, 2);
+    serverSends(10023, result);
     mall->onBoxAnimationEvent("end2");
     ASSERT_NE(scene->getChildByName("showEquipGet"), nullptr);
     EXPECT_EQ(store().m_pendingEquipShows.size(), static_cast<size_t>(MallView::kMaxEquipPopups - 1));
@@ -598,19 +638,29 @@ TEST_F(PveWorldLinks, APopupGoneWithItsSceneOpensNoNext) {
     EXPECT_EQ(store().m_pendingEquipShows.size(), 1u);
 }
 
-TEST_F(PveWorldLinks, AMallReplacedByANewOneStillGetsTheNextResult) {
+// A result plays on the mall whose draw asked for it: not on a mall opened after the one that
+// drew, nor on one whose draw was of another box.
+TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
+    pto::shop::SOpenEquipBoxResult result;
+    result.set_opentype(pto::shop::EquipBoxOpenType_1);
+    result.mutable_notice()->set_opttype(1);
     MallView* second = nullptr;
     {
         engine::RefPtr<MallView> first(openMall());
+        drawOn(first.get(), 1);
         second = MallView::create();
         second->initLayer();
         scene->removeChildByName("MallView", true);
         scene->addChild(second, 0, "MallView");
-    }  // the old mall goes after the new one registered
+    }  // the old mall goes after the new one opened
     h.frames(1);
-    pto::shop::SOpenEquipBoxResult result;
-    result.set_opentype(pto::shop::EquipBoxOpenType_1);
-    result.mutable_notice()->set_opttype(1);
+    serverSends(10023, result);
+    EXPECT_FALSE(shown(second->getRoot(), "Root/Open_Box"));
+    drawOn(second, 3);
+    serverSends(10023, result);
+    EXPECT_FALSE(shown(second->getRoot(), "Root/Open_Box"));
+    h.frames(31);  // past the draw guard
+    drawOn(second, 1);
     serverSends(10023, result);
     EXPECT_TRUE(shown(second->getRoot(), "Root/Open_Box"));
 }

@@ -256,15 +256,25 @@ TEST_F(RenameCard, APriceKindThatChangedClosesWithATip) {
     EXPECT_EQ(sentCount<pto::shop::CBuyShop>(), 0u);
 }
 
-TEST_F(RenameCard, ACardCountChangeClosesHalfASecondLaterAndLeavesTheEditor) {
+// A card count change redraws the owned count; only the answer to the window's own purchase
+// closes it half a second later: a card that came otherwise (a reconnect's sync, a reward)
+// leaves it open on the buy page.
+TEST_F(RenameCard, ItsOwnPurchaseClosesHalfASecondLaterAndLeavesTheEditor) {
     enterWithRole();
     bag({{kBooty, 1000}});
     RenameCardView* w = openForNewName();
     press(w, "Root/Wnd/UseCard/ToBuy/Btn_Buy");
     bag({{kCard, 1}});
+    EXPECT_FALSE(w->onUsePage());
+    EXPECT_EQ(textAt(w->root(), "Root/Wnd/BuyCard/Tips"), "T11800 1");
+    h->frames(18);
+    EXPECT_EQ(window(), w) << "nobody asked";
+    press(w, "Root/Wnd/BuyCard/Btn_Buy");
+    ASSERT_EQ(sent<pto::shop::CBuyBaseItem>(1).size(), 1u);
+    bag({{kCard, 2}});
     EXPECT_EQ(window(), w);
     EXPECT_TRUE(w->onUsePage());
-    EXPECT_EQ(textAt(w->root(), "Root/Wnd/BuyCard/Tips"), "T11800 1");
+    EXPECT_EQ(textAt(w->root(), "Root/Wnd/BuyCard/Tips"), "T11800 2");
     h->frames(12);
     EXPECT_EQ(window(), w);
     h->frames(6);

@@ -67,7 +67,9 @@ const config::item::FallingGroupCombineConfig* groupRow(int id,
 // The result screen as the chooser reaches it.
 struct RecordingResult : ui::neighbours::ResultShareCalls {
     std::vector<bool> calls;
+    std::vector<int> shots;
     void readyToShare(bool ready) override { calls.push_back(ready); }
+    void shareScreenshot(int channel) override { shots.push_back(channel); }
 };
 
 class ShareWindowsTest : public profilelinks::ProfileLinks {
@@ -447,25 +449,28 @@ TEST_F(ShareChoosersTest, AnInvitationGoesOutWithFilterZeroAndClosesAtOnce) {
     EXPECT_TRUE(parentOpen());
 }
 
-TEST_F(ShareChoosersTest, TheScreenshotModeReadiesTheResultScreenAndGivesItBackOnClose) {
+TEST_F(ShareChoosersTest, TheScreenshotModeHasTheResultScreenCaptureAndGivesItBackOnClose) {
     MainScene* s = enterWithSdk();
     SocialChannelHUD* c = openChooser(s, SOCIAL_CHANNEL_HUD_SCREENSHOT);
     release(at(c->root(), "Root/Wnd/Main/Cell_2/Btn"));
     EXPECT_FALSE(chooserOpen());
-    EXPECT_EQ(result.calls, std::vector<bool>{true});
+    // Both buttons capture for channel 0, the result screen's own capture.
+    EXPECT_EQ(result.shots, std::vector<int>{0});
+    EXPECT_TRUE(result.calls.empty());
 
     c = openChooser(s, SOCIAL_CHANNEL_HUD_SCREENSHOT);
     release(at(c->root(), "Root/Wnd/Btn_Close"));
     EXPECT_FALSE(chooserOpen());
-    EXPECT_EQ(result.calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(result.calls, (std::vector<bool>{false}));
     c = openChooser(s, SOCIAL_CHANNEL_HUD_SCREENSHOT);
     h->key(engine::KeyCode::Back);
     EXPECT_FALSE(chooserOpen());
-    EXPECT_EQ(result.calls, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(result.calls, (std::vector<bool>{false, false}));
     // Closing another mode leaves the result screen alone.
     c = openChooser(s, SOCIAL_CHANNEL_HUD_SHARE);
     release(at(c->root(), "Root/Wnd/Btn_Close"));
-    EXPECT_EQ(result.calls.size(), 3u);
+    EXPECT_EQ(result.calls.size(), 2u);
+    EXPECT_EQ(result.shots.size(), 1u);
 }
 
 TEST_F(ShareChoosersTest, TheFriendGroupsInviteOnChannelOneWithTheirOwnFilters) {

@@ -212,7 +212,7 @@ TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
     EXPECT_FALSE(asks[0].has_ranktype());
 
     // The third tab sends nothing; rows built from here on carry no rank marks.
-    PopBoxesManager::Instance()->hideLinkingBox();
+    PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);  // the wait hides itself
     release(at(root, "Root/TabBar/Tab_3"));
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(hud()->currentTab(), 2);

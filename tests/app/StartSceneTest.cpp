@@ -145,7 +145,8 @@ protected:
         enterStart();
         ASSERT_TRUE(waitForConnect());
         clearTip();
-        boxes()->hideLinkingBox();
+        scene()->m_loginWait.release();
+        StartScene::m_addressWait.release();
         engine::HostBridge::getInstance().clearCalls();
     }
 };

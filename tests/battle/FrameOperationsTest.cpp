@@ -149,6 +149,32 @@ TEST_F(FrameOps, AddHeroSkinTeamAndRepeats) {
     EXPECT_EQ(added->ints.size(), 2u);
 }
 
+TEST_F(FrameOps, AFrameSeatsNoMorePlayersThanARoomHolds) {
+    BattleManager* bm = makeMatchWorld(false);
+    // Seats from every corner of the range, far more than the bound, in one frame.
+    apply([](SFrameUpdate* f) {
+        for (int i = 0; i < 2 * BattleFieldController::kMaxPlayers; ++i)
+            heroOp(f, static_cast<int>(static_cast<uint32_t>(i) * 8388593u), 1 + i % 100);
+    });
+    EXPECT_EQ(pm().getByIndex().size(), static_cast<std::size_t>(BattleFieldController::kMaxPlayers));
+    EXPECT_EQ(bm->getCharacterMap().size(), static_cast<std::size_t>(BattleFieldController::kMaxPlayers));
+    // A seat that leaves makes room for one more.
+    const int leaver = pm().getByIndex().begin()->first;
+    apply([leaver](SFrameUpdate* f) {
+        auto* leave = f->add_cmdleavebattle();
+        leave->set_number(1);
+        leave->set_playerindex(static_cast<uint32_t>(leaver));
+    });
+    bm->updateSingleFrame();
+    apply([](SFrameUpdate* f) {
+        heroOp(f, 7, 1);
+        heroOp(f, 8, 1);
+    });
+    EXPECT_NE(pm().getPlayInfoByIndex(7), nullptr);
+    EXPECT_EQ(pm().getPlayInfoByIndex(8), nullptr);
+    EXPECT_EQ(pm().getByIndex().size(), static_cast<std::size_t>(BattleFieldController::kMaxPlayers));
+}
+
 TEST_F(FrameOps, MovesSkillsAndTheirNoOps) {
     BattleManager* bm = makeMatchWorld(true);
     apply([](SFrameUpdate* f) { heroOp(f, 1, 1); });

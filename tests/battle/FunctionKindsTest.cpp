@@ -320,6 +320,44 @@ TEST_F(FunctionKindsTest, DelayedCastsThatFanOutAtOnceStopAtTheBoundOfTheFrame) 
     events_->EntityFunctionView.UnRegisterCallback(&count);
 }
 
+TEST_F(FunctionKindsTest, DelayedCastsOfAllEntitiesTogetherStopAtTheWorldsBoundOfTheFrame) {
+    // The fan above, cast by more entities than the world's bound leaves room for at their own
+    // bound (summons that cast it would multiply them without end).
+    fn::skill(1, CSkill::kSelfSelectId, {});
+    fn::event(1, 1, 5);
+    fn::delay(2, 1, 1, 0);
+    fn::delay(3, 1, 1, 0);
+    const_cast<cs::HeroSkillConfig*>(zeph::xconf::TableConfigs::get<cs::HeroSkillConfig>(fn::sid(1)))->Functions = {
+        fn::fid(1, fn::kEvent), fn::fid(2, fn::kDelay), fn::fid(3, fn::kDelay)};
+    world();
+    EventCount count;
+    events_->EntityFunctionView.RegisterCallback(&count, [&](const LogicEventArgs&) {
+        ++count.n;
+        return true;
+    });
+    constexpr int kFull = BattleManager::kMaxDelayedCastsPerFrame / Entity::kMaxDelayedCastsPerFrame;
+    std::vector<Entity*> casters;
+    for (int i = 0; i <= kFull; ++i) casters.push_back(addHero(bm, 1, {100.f + 60.f * static_cast<float>(i), 200}));
+    int first = -1;
+    for (int i = 0; i < kFull; ++i) {
+        count.n = 0;
+        ASSERT_TRUE(cast(casters[static_cast<std::size_t>(i)], 1));
+        if (first < 0) first = count.n;
+        EXPECT_EQ(count.n, first) << "caster " << i;
+    }
+    EXPECT_GT(first, 1);
+    // The world's bound is spent: the last caster's cast runs, its delayed casts do not.
+    count.n = 0;
+    ASSERT_TRUE(cast(casters.back(), 1));
+    EXPECT_EQ(count.n, 1);
+    // The next frame gives it back.
+    bm->updateSingleFrame();
+    count.n = 0;
+    ASSERT_TRUE(cast(casters.back(), 1));
+    EXPECT_EQ(count.n, first);
+    events_->EntityFunctionView.UnRegisterCallback(&count);
+}
+
 }  // namespace
 
 // A set-up skips the Init call only for kinds whose Init is the base one: a kind with its own

@@ -1487,6 +1487,31 @@ TEST_F(SkillTest, SummonForTheCasterTakesItsCampAndStateWithoutFollowing) {
     EXPECT_TRUE(target->isStateActive(kStateA));
 }
 
+TEST_F(SkillTest, ASummonStandsAtTheFirstEntityOfItsPlace) {
+    auto* s = fn::summon(1, kHeroEntity, -1);
+    fn::skill(1, 0, {fn::fid(1, fn::kSummon)});
+    world();
+    Entity* caster = addHero(bm, 1, {100, 100});
+    const auto targets = of({addHero(bm, 2, {300, 100}), addHero(bm, 2, {500, 100})});
+    caster->setSummoner(addHero(bm, 1, {700, 100})->getKey());
+    static_cast<Hero*>(caster)->setKillerKey(addHero(bm, 2, {900, 100})->getKey());
+    const struct {
+        int place;
+        float x;  // 0: nothing summoned
+    } cases[] = {{1, 100}, {2, 300}, {3, 700}, {4, 900}, {0, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        s->Place = c.place;
+        const std::size_t before = bm->getEntityMap().size();
+        ASSERT_TRUE(cast(caster, 1, &targets)) << c.place;
+        if (c.x == 0) {
+            EXPECT_EQ(bm->getEntityMap().size(), before) << c.place;
+            continue;
+        }
+        ASSERT_EQ(bm->getEntityMap().size(), before + 1) << c.place;
+        EXPECT_FLOAT_EQ(bm->getEntityMap().back().entity->getXPos(), c.x) << c.place;
+    }
+}
+
 TEST_F(SkillTest, SummonsThatSummonStopAtTheDepthCap) {
     // Every created entity summons another at once, from inside its own creation.
     fn::summon(1, kHeroEntity, -1);

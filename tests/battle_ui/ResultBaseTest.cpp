@@ -108,17 +108,19 @@ TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
     EXPECT_TRUE(qr->isVisible());
     EXPECT_FALSE(scene.notices);
     EXPECT_FALSE(s->getSubCloseButton()->isVisible());
-    for (bool ok : {true, false}) {
-        s->readyToShare(true);
-        ScreenshotFinishArgs a;
-        a.success = ok;
-        a.path = "x.png";
-        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.FireEvent(a, true);
-        EXPECT_TRUE(b->isVisible()) << ok;
-        EXPECT_FALSE(qr->isVisible()) << ok;
-        EXPECT_TRUE(scene.notices) << ok;
-        EXPECT_TRUE(s->getSubCloseButton()->isVisible()) << ok;
-    }
+    // Another window's capture is not this screen's: its share look stays.
+    ScreenshotFinishArgs a;
+    a.success = true;
+    a.path = "x.png";
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.FireEvent(a, true);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_TRUE(qr->isVisible());
+    // Its own capture, answered within the press, restores it.
+    s->onClickShareButton(b, kEnded);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(qr->isVisible());
+    EXPECT_TRUE(scene.notices);
+    EXPECT_TRUE(s->getSubCloseButton()->isVisible());
 }
 
 TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
@@ -150,8 +152,11 @@ TEST_F(ResultBase, TheRewardIsClaimedOncePerShareStartedHereAndNotForAnothers) {
     BattleResult2* second = open();
     second->showCloseBtn();
     second->onClickShareButton(shareButton(second), kEnded);
-    fireShareFinished(false);  // a failed share claims nothing and keeps the press
     EXPECT_TRUE(second->isShareClicked());
+    fireShareFinished(false);  // a failed share ends it and claims nothing
+    EXPECT_FALSE(second->isShareClicked());
+    EXPECT_TRUE(claims().empty());
+    second->onClickShareButton(shareButton(second), kEnded);
     fireShareFinished(true);
     auto sent = claims();
     ASSERT_EQ(sent.size(), 1u);

@@ -126,7 +126,6 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     hud->social().onClickChatEnter(nullptr, T::Ended);
     ASSERT_EQ(social.sends.size(), 1u);
     EXPECT_EQ(social.sends[0], (SocialDouble::Send{6, 8, "", "hi", ""}));
-    EXPECT_EQ(input->getTag(), 41);
     watch.clock += 1000;
     hud->social().onClickChatEnter(nullptr, T::Ended);
     EXPECT_EQ(social.sends.size(), 1u);
@@ -135,7 +134,6 @@ TEST_F(SpectatorSocialTest, ChatKeepsASecondApartOnAClockThatNeverJumpsBack) {
     EXPECT_EQ(input->getString(), "hi");
     confirm(41);
     EXPECT_EQ(input->getString(), "");
-    EXPECT_EQ(input->getTag(), 0);
     // The server clock jumping back has no say: the gap is measured on the monotonic clock.
     harness->serverSeconds -= 3600;
     watch.clock += 1;

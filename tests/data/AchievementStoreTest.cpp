@@ -170,7 +170,8 @@ TEST_F(AchievementStore, NewIdsAreKeptInArrivalOrderAndNewEntriesComeFirst) {
 TEST_F(AchievementStore, LoadStateAndPrizeAnswers) {
     deliver(sync({}));
     EXPECT_EQ(store().loadState, 0);
-    EXPECT_EQ(views.linkingBoxHides, 1);
+    // The wait is the asking window's: the store ends none.
+    EXPECT_EQ(views.linkingBoxHides, 0);
     store().loadState = 1;
     deliver(sync({}, 0, 10163));
     EXPECT_EQ(store().loadState, 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -134,6 +136,25 @@ TEST_F(ItemStore, EachSyncedItemFiresTheEventsOfItsKind) {
     refresh.set_isrefreshenhance(true);
     deliver(refresh);
     EXPECT_EQ(recorder.take(), Events{"EnhanceInfo"});
+}
+
+// A reconnect's sync lists every item: the ones whose count stayed fire no count event, so no
+// window takes them for a purchase of its own; one that changed still does.
+TEST_F(ItemStore, ASyncFiresTheCountEventsOnlyOfCountsThatChanged) {
+    sceneManager.sceneType = 2;
+    data::StoreSlots::setLobby(nullptr);
+    // The new marks' redraw (BagNew) is not a count's.
+    auto counts = [this] {
+        Events e = recorder.take();
+        e.erase(std::remove(e.begin(), e.end(), "BagNew"), e.end());
+        return e;
+    };
+    sync({{240110, 2}, {370110, 1}, {kEnhancePiece, 4}, {kRedItem, 1}, {10110, 50}});
+    recorder.take();
+    sync({{240110, 2}, {370110, 1}, {kEnhancePiece, 4}, {kRedItem, 1}, {10110, 50}});
+    EXPECT_EQ(counts(), Events{});
+    sync({{240110, 3}, {370110, 1}});
+    EXPECT_EQ(counts(), (Events{"Consume", "SaveStar"}));
 }
 
 TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {

@@ -197,7 +197,8 @@ TEST_F(RechargeStore, FieldListsSortedAndClosedStore) {
     EXPECT_FALSE(store.m_listsReceived);
     EXPECT_EQ(ids(store.m_rechargeItems), (std::vector<int>{20, 3, 7, 12}));
     EXPECT_TRUE(recorder.take().empty());
-    EXPECT_EQ(views.linkingBoxHides, 4);
+    // No wait was shown for these answers: none ends.
+    EXPECT_EQ(views.linkingBoxHides, 0);
 
     auto overflow = product(41, 1, 8);
     overflow.set_overflowgiftid(900);

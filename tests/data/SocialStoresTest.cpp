@@ -64,9 +64,7 @@ public:
         done = std::move(cb);
         return storetest::asWindow(engine::Node::create());
     }
-    void hideWaitingBox() override { ++waitingHidden; }
     std::function<void(bool, const std::string&)> done;
-    int waitingHidden = 0;
 };
 
 class SocialStores : public storetest::StoreTest {
@@ -591,7 +589,6 @@ TEST_F(SocialStores, PraiseAndListReplies) {
     EXPECT_EQ(spectators().m_obList[1].playerinfo().userid(), "p1");
     deliver(pto::room::SMatchObListResponse());
     EXPECT_TRUE(spectators().m_obList.empty());
-    EXPECT_EQ(keypads.waitingHidden, 2);
     EXPECT_EQ(recorder.take(), (Strings{"ObPraise", "ObPraise", "ObList", "ObList"}));
 
     praise.set_obpraisecount(5);

@@ -123,14 +123,17 @@ public:
         return make("PlayerBackGift");
     }
     bool isPlayerBackGift(data::StoreWindow* w) override { return asNode(w)->getTag() == kBackGiftTag; }
-    void showLinkingBox(const std::string& text, bool autoHide) override {
+    int showLinkingBox(const std::string& text, bool autoHide) override {
         made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
+        return ++linkingBoxHolds;
     }
-    void hideLinkingBox() override { ++linkingBoxHides; }
+    // Only a wait that was shown ends.
+    void hideLinkingBox(int hold) override { linkingBoxHides += hold != 0; }
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yes,
-                       std::function<void()> onYes) override {
+                       std::function<void()> onYes, data::BoxAbout about) override {
         boxes.push_back(text + "|" + text2 + "|" + yes);
         choiceYes = std::move(onYes);
+        choiceAbout = std::move(about);
     }
     data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
     data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
@@ -148,8 +151,10 @@ public:
         made.push_back("showExpAddAni(" + std::to_string(added) + ")");
     }
     bool refuseMushComb = false;
+    int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
+    data::BoxAbout choiceAbout;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;

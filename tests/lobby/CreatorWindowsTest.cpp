@@ -67,7 +67,7 @@ TEST_F(CreatorWindowsTest, TheLobbyOpensTheCreatorPageAndThePublishPopup) {
     second->onClickMap(tag);
     second->onClickMap(tag);
     EXPECT_EQ(workshop.calls, (std::vector<std::string>{"getMapInfo 1099511627776 0"})) << "one request while waiting";
-    EXPECT_TRUE(s->m_bWaitMapDetailInfo);
+    EXPECT_TRUE(s->waitingForMapDetail());
 
     StringArgs upload;
     upload.text = "4242";

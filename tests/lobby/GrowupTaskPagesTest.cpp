@@ -274,11 +274,11 @@ TEST_F(GrowupTaskPagesTest, TheTutorialsWaitEndsWithItsAnswerOrTheWindowThatShow
                 target->removeFromParent();
                 EXPECT_FALSE(linkingShown());
                 // The next window's own wait is not ended by the closed one's late answer.
-                other = PopBoxesManager::Instance()->showLinkingBox("other", false);
+                other = PopBoxesManager::Instance()->holdLinkingBox("other", false);
                 ASSERT_TRUE(answer());
                 h->frames(2);
                 EXPECT_TRUE(linkingShown());
-                PopBoxesManager::Instance()->hideLinkingBoxShown(other);
+                PopBoxesManager::Instance()->releaseLinkingBox(other);
                 break;
             case Then::ConnectionLost:
                 ASSERT_TRUE(h->loseConnection(true));

@@ -757,6 +757,9 @@ TEST_F(UpgradeFlow, ALevelChangeWithNoOutcomeEndsTheAutomaticRun) {
         pressLine(p);
         EXPECT_EQ(attempts().size(), 2u);
         EXPECT_EQ(p->getFace(), HeroUpgradeProgress::kFaceRunning);
+        // That attempt's answer, a success that ends the run, comes before the next case asks.
+        answer(kHeroB, 1, 0, 40);
+        h->frames(30);
     }
 }
 

@@ -121,8 +121,9 @@ struct FakeWorkshop : data::WorkshopNeighbour {
         return known;
     }
     bool InitGameData() override { return known; }
-    void SendGetMapInfoCmd(uint64_t id, int room) override {
+    bool SendGetMapInfoCmd(uint64_t id, int room) override {
         calls.push_back("getMapInfo " + std::to_string(id) + " " + std::to_string(room));
+        return true;
     }
     int levelCount() override { return levels; }
     void InitPVEData(int index) override { calls.push_back("pveData " + std::to_string(index)); }

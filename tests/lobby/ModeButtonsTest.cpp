@@ -223,7 +223,7 @@ TEST_F(ModeButtonsTest, OnlyTheLobbysOwnLiveListAnswerOpensTheList) {
     EXPECT_FALSE(linkingShown());
     arrives();
     EXPECT_EQ(windows.size(), 1u);
-    EXPECT_TRUE(h->logs.contains("a live list came that the lobby is not waiting for"));
+    EXPECT_TRUE(h->logs.contains("the live list: an answer came with none asked; nothing reacts"));
 }
 
 TEST_F(ModeButtonsTest, BossButtonWithoutASenderDoesNothing) {

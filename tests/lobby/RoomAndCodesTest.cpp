@@ -165,17 +165,18 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     EXPECT_FALSE(a.has_openmic());
 
     // A workshop map not known yet: one wait, a second call keeps the first room.
+    workshop.calls.clear();
     MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
     MainScene::AcceptMapInvite(2, 9, "U8", 0, 78, 2);
-    EXPECT_TRUE(s->m_bWaitMapInfo);
-    EXPECT_EQ(s->m_nPendingMapInfoId, 8);
-    EXPECT_EQ(s->m_strPendingMapInfoText, "U9");
+    EXPECT_TRUE(s->waitingForMapInfo());
+    EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 77 8"), 1);
+    EXPECT_EQ(std::count(workshop.calls.begin(), workshop.calls.end(), "getMapInfo 78 9"), 0);
     // Exactly 3.0 s still waits; the first frame above ends it.
     h->step(1.5f);
     h->step(1.5f);
-    EXPECT_TRUE(s->m_bWaitMapInfo);
+    EXPECT_TRUE(s->waitingForMapInfo());
     h->step(0.01f);
-    EXPECT_FALSE(s->m_bWaitMapInfo);
+    EXPECT_FALSE(s->waitingForMapInfo());
 
     // The data arriving within the wait opens the window on the next frame.
     MainScene::AcceptMapInvite(2, 8, "U9", 0, 77, 2);
@@ -184,8 +185,11 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     data.value1 = 0;
     data.value2 = 2;
     data.value = 77;
+    // The answer to the wait that ran out comes first and is used up by it; the next is this one's.
     Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
-    EXPECT_FALSE(s->m_bWaitMapInfo);
+    EXPECT_TRUE(s->waitingForMapInfo());
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    EXPECT_FALSE(s->waitingForMapInfo());
     h->step();
     engine::Node* hud = s->getChildByName("CustomMapInfo");
     ASSERT_NE(hud, nullptr);
@@ -265,7 +269,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
     EXPECT_EQ(kept->getReferenceCount(), before + 1);
     h->step(1.5f);
     h->step(1.6f);
-    EXPECT_FALSE(s->m_bWaitMapDetailInfo);
+    EXPECT_FALSE(s->waitingForMapDetail());
     EXPECT_EQ(kept->getReferenceCount(), before);
 
     // A parent still shown gets the page.
@@ -381,9 +385,11 @@ TEST_F(LobbyTest, TimeTipsCountDaysHoursMinutesSeconds) {
 TEST_F(LobbyTest, CodeFiveResetsThePanelOnlyForValuesAtOrBelowZero) {
     ReadIniConfig::USE_NEW_MAINSCENE = true;
     MainScene* s = enter(false);
-    s->m_bWaitMapInfo = s->m_bWaitMapDetailInfo = true;
+    s->readyToOpenCustomMapInfoHud(77, 8, "U9");
+    s->readyToOpenCustomMapDetailInfoHud(78, nullptr);
+    ASSERT_TRUE(s->waitingForMapInfo() && s->waitingForMapDetail());
     fireErrorCode(5, 1);
-    EXPECT_FALSE(s->m_bWaitMapInfo || s->m_bWaitMapDetailInfo);
+    EXPECT_FALSE(s->waitingForMapInfo() || s->waitingForMapDetail());
     EXPECT_EQ(std::count(rooms.calls.begin(), rooms.calls.end(), "panel resetInitView"), 0);
     fireErrorCode(5, 0);
     EXPECT_EQ(std::count(rooms.calls.begin(), rooms.calls.end(), "panel resetInitView"), 1);
@@ -402,12 +408,12 @@ TEST_F(LobbyTest, CodesZeroAndSixteenInTheLobby) {
 
     s->m_nSmallMatchType = 4;
     s->m_pSmallMatching->setVisible(true);
-    s->m_bWaitMapDetailInfo = true;
+    s->readyToOpenCustomMapDetailInfoHud(78, nullptr);
     fireErrorCode(16);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     EXPECT_EQ(s->m_nSmallMatchType, -1);
     EXPECT_FALSE(s->m_pSmallMatching->isVisible());
-    EXPECT_FALSE(s->m_bWaitMapDetailInfo);
+    EXPECT_FALSE(s->waitingForMapDetail());
 }
 
 TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
@@ -420,12 +426,12 @@ TEST_F(LobbyTest, CodesZeroAndSixteenWithARoomThatHandlesThem) {
     fireErrorCode(0, 30);
     EXPECT_EQ(s->getChildByName("SennaruMatchingView"), nullptr);
     s->m_nSmallMatchType = 4;
-    s->m_bWaitMapInfo = true;
+    s->readyToOpenCustomMapInfoHud(77, 8, "U9");
     s->getChildByName("CreateTeam")->setVisible(false);
     fireErrorCode(16);
     EXPECT_TRUE(s->getChildByName("CreateTeam")->isVisible());
     EXPECT_EQ(s->m_nSmallMatchType, -1);
-    EXPECT_FALSE(s->m_bWaitMapInfo);
+    EXPECT_FALSE(s->waitingForMapInfo());
 
     // A custom room does not: the lobby opens its one window.
     s->removeChildByName("CreateTeam", true);

@@ -342,6 +342,7 @@ TEST_F(IslandExp, ArrivalsAlternateOverTheAnchorsAndSkipPetsWithoutARecord) {
         ASSERT_NE(v, nullptr);
         pto::common::SPetWeaponAddPet added;
         for (int id : c.ids) added.add_newpetlist(static_cast<uint32_t>(id));
+        v->onClickBtnAssign(nullptr);  // the arrivals play for the island's own request
         receive(added);
         std::vector<int> effects;
         for (engine::Node* anchor : v->ownAnchors()) {
@@ -374,6 +375,10 @@ TEST_F(IslandExp, TheLevelUpSequenceIgnoresTheButtonAndOpensTheWindow) {
     WeaponView* v = openIsland(record({}, 1));
     ASSERT_NE(v, nullptr);
     receive(record({}, 2, 0));
+    EXPECT_FALSE(v->levelUpPlaying()) << "a level raised by nobody's request here plays nothing";
+    receive(record({}, 1, 0));
+    v->onClickBtnLevelUp(nullptr);
+    receive(record({}, 2, 0));
     EXPECT_TRUE(v->levelUpPlaying());
     EXPECT_TRUE(shown(v->getRoot(), "Root/NextLevel/Paticle"));
     v->onClickBtnLevelUp(nullptr);
@@ -389,8 +394,8 @@ TEST_F(IslandExp, TheLevelUpSequenceIgnoresTheButtonAndOpensTheWindow) {
     EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_1"), "93501 2 2");
     EXPECT_EQ(textOf(window->getRoot(), "Root/Tips_2"), "bonus 2");
     v->onClickBtnLevelUp(nullptr);
-    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>()));
-    EXPECT_EQ(sentCount<pto::common::CPetWeaponLevelUP>(), 1u);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponLevelUP>(), 2));
+    EXPECT_EQ(sentCount<pto::common::CPetWeaponLevelUP>(), 2u);
 
     // "hit" plays the layout's "animation0", whose end loops "animation2".
     ASSERT_NE(window->spine(), nullptr);

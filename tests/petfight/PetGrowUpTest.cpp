@@ -632,12 +632,12 @@ TEST_F(PetGrowUpTest, ALateAnswerToAClosedScreenIsNotTheReopenedScreensOwn) {
         first->removeFromParentAndCleanup(true);
 
         CPetFightingPetGrowUp* second = open(0, record(c.reopenOn), 0);
-        const int logged = h.logs.count("dropped");
+        const int logged = h.logs.count("no longer waits on; used up");
         if (c.step)
             answerStep(0, 1);
         else
             answerLevel(0, 6, 0);
-        EXPECT_GT(h.logs.count("dropped"), logged);
+        EXPECT_GT(h.logs.count("no longer waits on; used up"), logged);
         EXPECT_FALSE(shown(second, "Root/Panel_LevelTab/PetInfo/LevelUp"));
         EXPECT_FALSE(shown(second, "Root/Panel_LevelTab/PetClass/Particle_1"));
         EXPECT_EQ(second->getChildByName(CPetGrowUpStepSucc::kClassName), nullptr);

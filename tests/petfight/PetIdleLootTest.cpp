@@ -118,10 +118,10 @@ TEST_F(PetIdleLootTest, OpeningShowsTheSnapshotAsksForTheBoxItemsAndListsThem) {
         EXPECT_FALSE(node(row, "Num")->isVisible());
         EXPECT_EQ(itemOf(node(row, "Item")), (std::array<int, 3>{kLootB, kLootA, kLootC}[i]));
     }
-    // A later answer replaces the list; an empty one leaves no cells.
+    // A later answer nobody asked for changes nothing.
     showLoot({});
-    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 0);
-    EXPECT_TRUE(w->getItems().empty());
+    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 3);
+    EXPECT_EQ(w->getItems().size(), 3u);
 }
 
 TEST_F(PetIdleLootTest, TheAddButtonHidesWhileAMonthCardRunsAndOtherwiseOffersTheRechargePage) {
@@ -203,7 +203,9 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
     }
 }
 
-TEST_F(PetIdleLootTest, AnOlderWindowGoingAwayLeavesTheNewerWindowsHandlers) {
+// Each window's replies are its own: the older window, closed before its loot came, uses that
+// reply up; the newer one draws the next reply, its own, and its list opens on its own request.
+TEST_F(PetIdleLootTest, AClosedWindowsLateReplyIsUsedUpAndTheNewerWindowGetsItsOwn) {
     CPetFightingStayingPrize* older = openLoot();
     ASSERT_NE(older, nullptr);
     // The newer window registers before the older one goes.
@@ -215,8 +217,13 @@ TEST_F(PetIdleLootTest, AnOlderWindowGoingAwayLeavesTheNewerWindowsHandlers) {
     older->removeFromParentAndCleanup(true);
     h.step();
 
+    showLoot({{kLootA, 1}, {kLootB, 2}});
+    EXPECT_TRUE(newer->getItems().empty()) << "the closed window's reply";
     showLoot({{kLootC, 9}});
     EXPECT_EQ(newer->getItems().size(), 1u);
+    specialList({{"u0"}});
+    EXPECT_EQ(listOf(newer), nullptr) << "nobody asked";
+    press(node(newer->getRoot(), "Root/Wnd/Btn_List"));
     specialList({{"u1"}});
     EXPECT_NE(listOf(newer), nullptr);
 }
@@ -251,6 +258,7 @@ TEST_F(PetIdleLootTest, TheSpecialListShowsTheFirstFiftyPrizesAndClosesOnItsBack
     CPetFightingStayingPrize* w = openLoot();
     std::vector<Prize> prizes;
     for (int i = 0; i < 51; ++i) prizes.push_back({"u" + std::to_string(i)});
+    press(node(w->getRoot(), "Root/Wnd/Btn_List"));
     specialList(prizes);
     CPetFightingStayingListForAll* list = listOf(w);
     ASSERT_NE(list, nullptr);
@@ -267,6 +275,7 @@ TEST_F(PetIdleLootTest, TheSpecialListShowsTheFirstFiftyPrizesAndClosesOnItsBack
     press(node(list->getRoot(), "Root/Space"));
     h.step();
     EXPECT_EQ(listOf(w), nullptr);
+    press(node(w->getRoot(), "Root/Wnd/Btn_List"));
     specialList({});
     ASSERT_NE(listOf(w), nullptr);
     EXPECT_EQ(listOf(w)->numberOfCellsInTableView(listOf(w)->getTable()), 0);
@@ -304,6 +313,7 @@ TEST_F(PetIdleLootTest, ARowSaysHowLongAgoOnWhichStageAndWhichItem) {
     CPetFightingStayingPrize* w = openLoot();
     std::vector<Prize> prizes;
     for (const Case& c : cases) prizes.push_back({"u", c.ago, c.stage, c.item});
+    press(node(w->getRoot(), "Root/Wnd/Btn_List"));
     specialList(prizes);
     CPetFightingStayingListForAll* list = listOf(w);
     ASSERT_NE(list, nullptr);
@@ -320,6 +330,7 @@ TEST_F(PetIdleLootTest, ARowSaysHowLongAgoOnWhichStageAndWhichItem) {
 TEST_F(PetIdleLootTest, HeadsTakeTheAbsentFieldsAsEmptyAndAHostileAvatarNameReadsNoFile) {
     CPetFightingStayingPrize* w = openLoot();
     const char* hostile = "../../../../etc/passwd";
+    press(node(w->getRoot(), "Root/Wnd/Btn_List"));
     specialList({{"plain"}, {"vip", 60, kStage, kLootA, "", 3, 0}, {"frozen", 60, kStage, kLootA, nullptr, 3, 1},
                  {"evil", 60, kStage, kLootA, hostile}});
     CPetFightingStayingListForAll* list = listOf(w);

@@ -217,24 +217,35 @@ TEST_F(PetStayCheckTest, SweepRepliesOpenTheResultViewThenRefreshItWithWhatTheTa
     reply.mutable_prize(0)->mutable_prize(0)->set_itemnum(2);
     reply.mutable_notice()->set_opttype(0);
     serverSends(reply);
+    EXPECT_TRUE(windows.calls.empty()) << "nobody asked";
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
+    serverSends(reply);
     ASSERT_EQ(windows.calls, std::vector<std::string>{"init 1 9307 1001 6"});
     EXPECT_NE(p->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
     bag({{kTarget, 8}});
     reply.add_prize();
+    press(node(p->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
     EXPECT_EQ(windows.calls.back(), "refresh 2 9307 1001 2");
     EXPECT_EQ(windows.calls.size(), 2u);
 }
 
-TEST_F(PetStayCheckTest, AReplacedPopupLeavesTheNewerPopupItsReplies) {
+// Stage A swept, its popup replaced by stage B's before the reply: A's loot is used up by A's
+// closed popup and never shown as B's; B's own reply opens B's result.
+TEST_F(PetStayCheckTest, AReplacedPopupsLateSweepReplyIsNotShownAsTheNewerPopups) {
     bag({{kTicket, 9}});
     CPetFightingStayCheck* first = open();
     first->retain();  // outlives its removal, as a popup held elsewhere would
+    press(node(first->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     CPetFightingStayCheck* second = open({kTarget, 3}, true, true, kStage, 9);
     first->release();  // the replaced popup goes now
     h.step();
     pto::logic::SPetFightPveSweep reply;
     reply.mutable_notice()->set_opttype(0);
+    serverSends(reply);
+    EXPECT_TRUE(windows.calls.empty()) << "the replaced popup's reply";
+    EXPECT_EQ(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);
+    press(node(second->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply);
     ASSERT_EQ(windows.calls, std::vector<std::string>{"init 0 9307 1001 3"});
     EXPECT_NE(second->getChildByName(CPetFightingStayCheck::kResultName), nullptr);

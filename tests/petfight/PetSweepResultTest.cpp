@@ -127,6 +127,7 @@ TEST_F(PetSweepResultTest, CountsPastAnIntShowWholeAndTheTargetsGainAddsUpWide) 
 TEST_F(PetSweepResultTest, TheReplyOpensTheViewOnTheStayPopupWithARowPerPassOfAtMostFourItems) {
     CPetFightingStayCheck* popup = stayPopup(4);
     ASSERT_NE(popup, nullptr);
+    press(node(popup->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply({{{kLootA, 1}, {kLootB, 1}, {kLootC, 1}, {kLootD, 1}, {kLootE, 1}, {kLootF, 1}},
                        {{kLootB, 2}, {kTarget, 3}, {kLootC, 1}},
                        {{kTarget, 1}}}));
@@ -143,7 +144,8 @@ TEST_F(PetSweepResultTest, TheReplyOpensTheViewOnTheStayPopupWithARowPerPassOfAt
     // What the target still lacks: ten wanted, four owned.
     EXPECT_EQ(tagText(v), "3 passes, item 1001: 4 got, 6 left");
 
-    // The next reply refreshes the same view.
+    // The next sweep's reply refreshes the same view.
+    press(node(popup->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply({{{kLootC, 1}}}));
     EXPECT_EQ(viewOn(popup), v);
     ASSERT_EQ(rowCount(v), 1u);
@@ -268,6 +270,7 @@ TEST_F(PetSweepResultTest, TheEggWindowsContinueClosesTheViewWithIt) {
 TEST_F(PetSweepResultTest, TheSweepButtonsAskTheStayPopupForAnotherSweepOfOneOrFive) {
     CPetFightingStayCheck* popup = stayPopup(12, 9);
     ASSERT_NE(popup, nullptr);
+    press(node(popup->getRoot(), "Root/Wnd/Btn_Mop_Up"));
     serverSends(reply({{{kLootA, 1}}}));
     CPetFightingSweepResultView* v = viewOn(popup);
     ASSERT_NE(v, nullptr);
@@ -277,11 +280,11 @@ TEST_F(PetSweepResultTest, TheSweepButtonsAskTheStayPopupForAnotherSweepOfOneOrF
     press(node(v->getRoot(), "Root/Btn/Btn/Btn_3"));
     EXPECT_EQ(requests.count, 2);
     const auto sweeps = sent<pto::logic::CPetFightPveSweep>();
-    ASSERT_EQ(sweeps.size(), 2u);
-    EXPECT_EQ(sweeps[0].num(), 1u);
-    EXPECT_EQ(sweeps[1].num(), 5u);
-    EXPECT_EQ(sweeps[1].stage().stageid(), 3u);
-    EXPECT_EQ(sweeps[1].stage().substageid(), 7u);
+    ASSERT_EQ(sweeps.size(), 3u);  // the popup's own first sweep, then the view's two
+    EXPECT_EQ(sweeps[1].num(), 1u);
+    EXPECT_EQ(sweeps[2].num(), 5u);
+    EXPECT_EQ(sweeps[2].stage().stageid(), 3u);
+    EXPECT_EQ(sweeps[2].stage().substageid(), 7u);
 }
 
 TEST_F(PetSweepResultTest, AConversionCountsWhenItOrANestedOneGivesSomethingOtherThanAPiece) {

@@ -137,9 +137,11 @@ TEST_F(LoginHalfTest, LoginAnswersByTypeAndScene) {
         SCOPED_TRACE("type " + std::to_string(c.type) + " in scene " + std::to_string(c.scene));
         SceneManager::m_LoginData = LoginData();
         enter(c.scene, true);
-        PopBoxesManager::Instance()->showLinkingBox("wait", false);
+        // A wait of another request is not the login's: the platform's answer leaves it up.
+        const int other = PopBoxesManager::Instance()->holdLinkingBox("wait", false);
         login(c.type);
-        EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+        EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+        PopBoxesManager::Instance()->releaseLinkingBox(other);
         if (c.scene == Scene_Start) {
             EXPECT_EQ(start()->calls, c.calls);
         }

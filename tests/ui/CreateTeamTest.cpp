@@ -224,13 +224,15 @@ TEST_F(CreateTeamTest, MatchingWindowOnCodesZeroAndSixteen) {
     CreateTeam* w = open();
     errorCode(16);  // nothing open: nothing happens
     EXPECT_EQ(w->getChildByName(CreateTeam::kMatchingName), nullptr);
-    PopBoxesManager::Instance()->showLinkingBox("x", true);
+    // Another request's wait: the room's codes do not end it.
+    const int other = PopBoxesManager::Instance()->holdLinkingBox("x", true);
     errorCode(0);
     errorCode(0);
     int waits = 0;
     for (engine::Node* c : w->getChildren()) waits += dynamic_cast<MatchingView*>(c) != nullptr;
     EXPECT_EQ(waits, 1);
-    EXPECT_FALSE(linking());
+    EXPECT_TRUE(linking());
+    PopBoxesManager::Instance()->releaseLinkingBox(other);
     errorCode(16);
     EXPECT_EQ(w->getChildByName(CreateTeam::kMatchingName), nullptr);
     EXPECT_TRUE(roomOpen());
@@ -249,7 +251,7 @@ TEST_F(CreateTeamTest, LeaveStartAndBackKeyWhenConnected) {
     ASSERT_EQ(quits.size(), 1u);
     EXPECT_FALSE(quits[0].has_userid());
 
-    PopBoxesManager::Instance()->hideLinkingBox();  // the modal box takes every touch while shown
+    PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);  // the modal box takes every touch while shown
     CreateTeam* again = open();
     pressAt(again->getRootNode(), "Root/Wnd/Btn_Close");
     EXPECT_FALSE(roomOpen());

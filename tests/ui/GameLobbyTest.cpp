@@ -646,7 +646,7 @@ TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
     scene->removeChildByName("GameLobby", true);
     h->step();
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_TRUE(h->logs.contains("its search records stay"));
+    EXPECT_TRUE(h->logs.contains("GameLobby no longer holds (its window has gone)"));
 }
 
 TEST_F(GameLobbyTest, ReturnMarkerThreeOpensTheWorkshopHall) {
@@ -1224,17 +1224,17 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
         deliverRank(rankReply(37, 1, 0, 0));
         c.ask(l);
         if (c.reopen) {
+            // The new lobby's opening requests go out after the old page's, so their answers
+            // come after the late reply.
             scene->removeChildByName("GameLobby", true);
             h->step();
             l = open();
             ASSERT_NE(l, nullptr);
-            deliverRank(rankReply(36, 1, 0, 0));
-            deliverRank(rankReply(37, 1, 0, 0));
         }
         h->logs.clear();
         c.reply();
         c.unchanged(l);
-        EXPECT_TRUE(h->logs.contains("dropped"));
+        EXPECT_TRUE(h->logs.contains("no longer waits on; used up"));
         scene->removeChildByName("GameLobby", true);
         h->step();
     }

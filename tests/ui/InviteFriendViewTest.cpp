@@ -226,8 +226,20 @@ TEST_F(InviteFriendViewTest, RecruitPostCarriesTheRoomAsCompactJson) {
     ASSERT_FALSE(doc.HasParseError());
     EXPECT_EQ(std::string(doc["sender"].GetString()), name);
 
-    StringArgs edited;
+    // Another window's editor posts nothing here; the one this window opened does.
+    EditedTextArgs edited;
     edited.text = "come play";
+    {
+        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+        edited.editor = other->editorNumber();
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+        other->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(social.chats.empty());
+    v->onClickGlobalInviteButton(nullptr, matchflow::TouchType::Ended);
+    auto* editor = dynamic_cast<CustomInviteMsgHUD*>(v->getChildByName(CustomInviteMsgHUD::kChildName));
+    ASSERT_NE(editor, nullptr);
+    edited.editor = editor->editorNumber();
     Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
     ASSERT_EQ(social.chats.size(), 1u);
     EXPECT_EQ(social.chats[0], "2|9||come play|" + v->roomDescription());

@@ -32,7 +32,6 @@ protected:
         registerParsedText(10913, "No");
         scene = startCommonScene();
         boxes = PopBoxesManager::Instance();
-        boxes->m_fLinkingHideTime = -1.0f;
         boxes->m_bNetErrorBoxEnabled = true;
         boxes->init();
         previousSink = engine::setLogSink([this](const std::string& l) { logs.lines.push_back(l); });
@@ -104,36 +103,45 @@ TEST_F(PopBoxes, BuiltHiddenOnTheSceneAtTheirDepths) {
     EXPECT_EQ(scene->getChildrenCount(), 4u);
 }
 
-// A window's wait ends its own showing of the linking box, never one another request made since.
-TEST_F(PopBoxes, AWaitEndsOnlyItsOwnShowingOfTheLinkingBox) {
+// A wait ends its own hold on the linking box, never one another request holds: the box shows
+// while any hold is out, with the newest hold's text.
+TEST_F(PopBoxes, AWaitEndsOnlyItsOwnHoldOnTheLinkingBox) {
     LinkingBox* linking = boxes->m_pLinkingBox;
     {
-        LinkingWait closed;
-        closed.show("Waiting", true);
+        LinkingHold closed;
+        closed.hold("Waiting", true);
         EXPECT_TRUE(linking->isVisible());
-    }  // the window went before its answer
+    }  // its owner went before the answer
     EXPECT_FALSE(linking->isVisible());
 
-    LinkingWait first;
-    LinkingWait second;
-    first.show("Waiting", true);
-    second.show("Waiting", true);
-    first.end();
-    EXPECT_TRUE(linking->isVisible()) << "the second request still waits";
-    second.end();
+    LinkingHold first;
+    LinkingHold second;
+    first.hold("First", false);
+    second.hold("Second", false);
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Second");
+    second.release();
+    EXPECT_TRUE(linking->isVisible()) << "the first request still waits";
+    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "First");
+    EXPECT_TRUE(first.held());
+    EXPECT_FALSE(second.held());
+    second.release();  // released twice: nothing else goes
+    EXPECT_TRUE(first.held());
+    first.release();
     EXPECT_FALSE(linking->isVisible());
 
-    first.show("Waiting", true);
-    boxes->hideLinkingBox();            // its answer came
-    boxes->showLinkingBox("Other", false);  // another request of a window that keeps no wait
-    first.end();
+    first.hold("Waiting", false);
+    const int other = boxes->holdLinkingBox("Other", false);
+    first.hold("Again", false);  // a wait held again replaces only its own hold
+    EXPECT_TRUE(boxes->isLinkingHeld(other));
+    first.release();
     EXPECT_TRUE(linking->isVisible());
-    boxes->hideLinkingBox();
+    boxes->releaseLinkingBox(other);
+    EXPECT_FALSE(linking->isVisible());
 }
 
 TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    boxes->showLinkingBox("Connecting", true);
+    const int hold = boxes->holdLinkingBox("Connecting", true);
     EXPECT_TRUE(linking->isVisible());
     EXPECT_TRUE(boxes->isExistShowingBox());
     EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "Connecting");
@@ -147,10 +155,9 @@ TEST_F(PopBoxes, LinkingBoxHidesItselfAfterFiveSeconds) {
 
     for (int i = 0; i < 4; ++i) boxes->Update(1.0f);
     EXPECT_TRUE(linking->isVisible());
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 1.0f);
     boxes->Update(1.0f);  // reaches exactly 0
     EXPECT_FALSE(linking->isVisible());
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(hold));
     EXPECT_EQ(linking->getAnimation()->getCurrent(0), nullptr);
 }
 
@@ -165,22 +172,23 @@ TEST_F(PopBoxes, RepeatForeverTurnsOncePerSecond) {
     LinkingBox::repeatForever(nullptr);
 }
 
-TEST_F(PopBoxes, LinkingBoxCountdownFollowsTheLatestRequest) {
+// Each hold's own countdown: a wait that hides itself goes on its own time, one that does not
+// keeps the box up.
+TEST_F(PopBoxes, EachHoldOfTheLinkingBoxCountsDownOnItsOwn) {
     LinkingBox* linking = boxes->m_pLinkingBox;
-    boxes->showLinkingBox("first", true);
+    const int first = boxes->holdLinkingBox("first", true);
     boxes->Update(3.0f);
-    boxes->showLinkingBox("second", true);  // visible: text kept, countdown restarted
-    EXPECT_EQ(text(linking->getRoot(), "Root/Tips"), "first");
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 5.0f);
-    boxes->showLinkingBox("third", false);  // stops the countdown
-    boxes->Update(60.0f);
+    const int second = boxes->holdLinkingBox("second", true);
+    boxes->Update(2.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(first));
+    EXPECT_TRUE(boxes->isLinkingHeld(second));
     EXPECT_TRUE(linking->isVisible());
-    boxes->hideLinkingBox();
+    const int third = boxes->holdLinkingBox("third", false);
+    boxes->Update(60.0f);
+    EXPECT_FALSE(boxes->isLinkingHeld(second));
+    EXPECT_TRUE(linking->isVisible());
+    boxes->releaseLinkingBox(third);
     EXPECT_FALSE(linking->isVisible());
-
-    boxes->m_fLinkingHideTime = 2.0f;
-    boxes->hideLinkingBox();  // hidden already: the countdown is still cleared
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, -1.0f);
 }
 
 TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
@@ -352,10 +360,11 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
 
     // The net-error and linking boxes leave the back key alone.
     boxes->showNetErrorBox("Lost", onSure, onCancel);
-    boxes->showLinkingBox("Wait", false);
+    const int wait = boxes->holdLinkingBox("Wait", false);
     key(engine::KeyCode::Back);
     EXPECT_EQ(passedOn, 3);
     EXPECT_TRUE(boxes->m_pNetErrorBox->isVisible());
+    boxes->releaseLinkingBox(wait);
     director().getEventDispatcher().removeEventListener(other);
 }
 
@@ -378,20 +387,20 @@ TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
 
 TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     boxes->showConfirmBox("Open", onSure, onCancel);
-    boxes->m_fLinkingHideTime = 3.0f;
+    const int wait = boxes->holdLinkingBox("Open", false);
     boxes->m_bNetErrorBoxEnabled = false;
     boxes->deInit();
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     // Requests between scenes are ignored.
     boxes->showConfirmBox("nobody", onSure, onCancel);
-    boxes->showLinkingBox("nobody", true);
+    EXPECT_EQ(boxes->holdLinkingBox("nobody", true), 0);
     boxes->hideConfirmBox();
     boxes->Update(1.0f);
     EXPECT_FALSE(boxes->isExistShowingBox());
     EXPECT_EQ(sure + cancel, 0);
-    // The countdown and the switch carry over.
-    EXPECT_FLOAT_EQ(boxes->m_fLinkingHideTime, 3.0f);
+    // The scene's waits end with it; the switch carries over.
+    EXPECT_FALSE(boxes->isLinkingHeld(wait));
     EXPECT_FALSE(boxes->m_bNetErrorBoxEnabled);
 
     auto* next = uitest::TestCommonScene::create();
@@ -419,17 +428,22 @@ namespace {
 // A box that names its owner and subject re-checks both at the Yes: with the window gone from
 // the scene, or the re-check saying why the reason passed, the Yes only closes the box and says
 // so; otherwise it acts and the subject is read back as the last Yes. The shown box names its
-// owner and subject until it closes, whichever way.
+// owner and subject until it closes, whichever way. The single-button box's one button
+// re-checks the same way.
 TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
     struct Case {
         const char* what;
+        bool single;  // the single-button box, else the confirm box
         bool windowGoes;
         std::string why;  // what the re-check answers at the Yes
         bool acts;
     } cases[] = {
-        {"holds", false, "", true},
-        {"window gone", true, "", false},
-        {"reason passed", false, "the member left the guild", false},
+        {"holds", false, false, "", true},
+        {"window gone", false, true, "", false},
+        {"reason passed", false, false, "the member left the guild", false},
+        {"one button, holds", true, false, "", true},
+        {"one button, window gone", true, true, "", false},
+        {"one button, reason passed", true, false, "the zone list changed", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,8 +451,12 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         engine::Node* window = engine::Node::create();
         scene->addChild(window, 0, "GuildMainHUD");
         std::string why = "";
-        boxes->showConfirmBox({window, "targetid", "m7", [&why] { return why; }}, "Expel m7?", onSure, onCancel);
-        const BoxSubjectNames* shown = boxes->shownConfirmSubject();
+        BoxSubject subject{window, "targetid", "m7", [&why] { return why; }};
+        if (c.single)
+            boxes->showSingleButtonBox(std::move(subject), "Expel m7?", onSure);
+        else
+            boxes->showConfirmBox(std::move(subject), "Expel m7?", onSure, onCancel);
+        const BoxSubjectNames* shown = c.single ? boxes->shownSingleButtonSubject() : boxes->shownConfirmSubject();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->owner, "GuildMainHUD");
         EXPECT_EQ(shown->field, "targetid");
@@ -446,15 +464,17 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         if (c.windowGoes) window->removeFromParentAndCleanup(true);
         why = c.why;
         const int logged = logs.count("no longer holds");
-        tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
-        EXPECT_FALSE(confirmRoot()->isVisible());
+        engine::Node* root = c.single ? singleRoot() : confirmRoot();
+        tapNode(root->getChildByPath(c.single ? "Root/Wnd/Btn_Yes_1" : "Root/Wnd/Btn_Yes"));
+        EXPECT_FALSE(root->isVisible());
         EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
+        EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
         EXPECT_EQ(sure, c.acts ? 1 : 0);
         EXPECT_EQ(cancel, 0);
         EXPECT_EQ(logs.count("no longer holds"), logged + (c.acts ? 0 : 1));
-        if (c.acts) {
+        if (c.acts && !c.single) {
             EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
-        } else {
+        } else if (!c.acts) {
             EXPECT_TRUE(logs.contains(c.windowGoes ? "its window has gone" : c.why));
         }
         if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
@@ -464,6 +484,17 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
     EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
+    // A box that names only its window shows it, with no subject, and holds it alike.
+    engine::Node* window = engine::Node::create();
+    scene->addChild(window, 0, "SettingPanel");
+    boxes->showSingleButtonBox({window}, "Zone chosen", onSure);
+    ASSERT_NE(boxes->shownSingleButtonSubject(), nullptr);
+    EXPECT_EQ(boxes->shownSingleButtonSubject()->owner, "SettingPanel");
+    EXPECT_EQ(boxes->shownSingleButtonSubject()->field, "");
+    window->removeFromParentAndCleanup(true);
+    tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
+    EXPECT_EQ(sure, 0);
+    EXPECT_TRUE(logs.contains("the single-button box of SettingPanel no longer holds (its window has gone)"));
 }
 
 // A box already up keeps its own subject when another asks to open over it.

@@ -206,14 +206,26 @@ TEST_F(SignUpTest, WithoutATournamentOkDoesNothing) {
     EXPECT_EQ(tipText(), "");
 }
 
-TEST_F(SignUpTest, TheAnswerClosesTheFormWhoseHandlerIsStillRegistered) {
+// The answer closes only the form whose own sign-up it answers: the late answer of a form
+// closed since is used up by it, a form that sent nothing stays, and the newer form's own
+// answer closes it.
+TEST_F(SignUpTest, OnlyTheAnswerToItsOwnSignUpClosesTheForm) {
+    connect();
     record();
     engine::RefPtr<MatchSignUpHUD> first(open());
-    MatchSignUpHUD* second = open();
+    ok(first.get());
+    ASSERT_EQ(entries().size(), 1u);
     first->removeFromParentAndCleanup(true);
-    first = nullptr;  // its destruction must not take the second form's handler with it
+    first = nullptr;
+    MatchSignUpHUD* second = open();
     pto::logic2::SMatchUserInfo answer;
     answer.set_id(12);
+    data::LogicLink::dispatch(3081, &answer);
+    EXPECT_NE(second->getParent(), nullptr) << "the closed form's answer";
+    data::LogicLink::dispatch(3081, &answer);
+    EXPECT_NE(second->getParent(), nullptr) << "nothing asked";
+    ok(second);
+    ASSERT_EQ(entries().size(), 2u);
     data::LogicLink::dispatch(3081, &answer);
     EXPECT_EQ(second->getParent(), nullptr);
 }

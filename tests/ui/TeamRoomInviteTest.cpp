@@ -9,6 +9,7 @@
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/teamroom/CreateTeam.h"
 
 namespace {
@@ -98,9 +99,10 @@ TEST_F(TeamRoomTest, WithoutAnOnlineFriendThePanelFollowsTheKindThreeReplyToTabT
     EXPECT_TRUE(shown(panel, "TabBar/Tab_3/Tag"));
     EXPECT_TRUE(shown(panel, "Tips_3"));
 
-    social.onlineMutual = 1;  // an online friend: the automatic choice stays on tab 1
+    // A later kind-3 list the panel did not ask for redraws the rows and chooses no tab.
+    social.onlineMutual = 1;
     players(3);
-    EXPECT_EQ(w->getInviteTab(), 1);
+    EXPECT_EQ(w->getInviteTab(), 3);
 }
 
 TEST_F(TeamRoomTest, TheSelectedTabAgainDoesNothing) {
@@ -240,8 +242,21 @@ TEST_F(TeamRoomTest, ThePostedRecordByteForByteAndItsToast) {
     useMap(5001, 3);
     CreateTeam* w = open();
     EXPECT_EQ(w->worldInvitePayload(), R"({"type":1,"value":42,"sender":"Q\"x\\y","maptype":1,"inviteuserid":"me"})");
-    StringArgs edited;
+    EditedTextArgs edited;
     edited.text = "join us";
+    {
+        // Another window's editor; it takes the screen's touches, so it goes after its text.
+        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+        edited.editor = other->editorNumber();
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+        other->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(social.chats.empty());
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
+    pressAt(w->getRootNode(), "Root/Wnd/Btn_Invite");
+    auto* editor = dynamic_cast<CustomInviteMsgHUD*>(w->getChildByName(CustomInviteMsgHUD::kChildName));
+    ASSERT_NE(editor, nullptr);
+    edited.editor = editor->editorNumber();
     // Refused: the chat store's own tip says why; the room shows neither 3004 nor the toast.
     social.chatOk = false;
     clearTip();

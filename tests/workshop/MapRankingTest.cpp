@@ -87,7 +87,7 @@ TEST_F(RankingPage, TheRemovalConfirmKeepsItsMapAndGoesWithThePage) {
         harness_.logs.clear();
         box()->onClickSure(nullptr, kEnded);
         if (closeFirst) {
-            EXPECT_TRUE(harness_.logs.contains("the ranking's page has closed; u8 not removed"));
+            EXPECT_TRUE(harness_.logs.contains("about clearplayer u8 no longer holds (its window has gone)"));
             continue;
         }
         ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<me::CClearMapRank>()));

@@ -1,5 +1,8 @@
 #include "ui/common/PopBoxesManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "data/text/TextConfigLoader.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -82,6 +85,37 @@ engine::RefPtr<engine::EventListenerKeyboard> listenKeys(
 
 }  // namespace
 
+// ---- a shown box's subject ----
+
+void BoxHeldSubject::hold(BoxSubject subject) {
+    m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
+    m_recheck = std::move(subject.recheck);
+    std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
+    if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
+    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id)};
+}
+
+void BoxHeldSubject::forget() {
+    m_pOwner.reset();
+    m_recheck = nullptr;
+    m_names = {};
+}
+
+std::string BoxHeldSubject::whyNot() const {
+    if (!holds()) return "";
+    if (!m_pOwner || !m_pOwner->isRunning()) return "its window has gone";
+    return m_recheck ? m_recheck() : "";
+}
+
+bool BoxHeldSubject::passes(const char* box) {
+    const std::string why = whyNot();
+    if (why.empty()) return true;
+    const std::string about = m_names.field.empty() ? "" : " about " + m_names.field + " " + m_names.id;
+    engine::log("PopBoxesManager: the %s of %s%s no longer holds (%s); its answer does nothing", box,
+                m_names.owner.c_str(), about.c_str(), why.c_str());
+    return false;
+}
+
 // ---- linking box ----
 
 LinkingBox::~LinkingBox() { deInit(); }
@@ -108,8 +142,9 @@ void LinkingBox::deInit() {
 }
 
 void LinkingBox::show(const char* text) {
-    if (!m_pRoot || m_pRoot->isVisible()) return;
+    if (!m_pRoot) return;
     setText(m_pRoot.get(), "Root/Tips", text);
+    if (m_pRoot->isVisible()) return;
     m_pRoot->setVisible(true);
     if (m_pAnimation) m_pAnimation->setAnimation(0, "idle", true);
 }
@@ -196,19 +231,13 @@ void ConfirmBox::deInit() {
     removeRoot(m_pRoot);
     m_sureCallback = nullptr;
     m_cancelCallback = nullptr;
-    forgetSubject();
-}
-
-void ConfirmBox::forgetSubject() {
-    m_pOwner.reset();
-    m_recheck = nullptr;
-    m_subjectNames = {};
+    m_subject.forget();
 }
 
 void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
                       const char* sureCaption, const char* cancelCaption) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "confirm box")) return;
-    forgetSubject();
+    m_subject.forget();
     engine::Node* root = m_pRoot.get();
     root->setVisible(true);
     setText(root, "Root/Wnd/Tips", text);
@@ -228,44 +257,31 @@ void ConfirmBox::show(BoxSubject subject, const char* text, const BoxCallback& s
     // A box already up keeps its own subject.
     if (!m_pRoot || m_pRoot->isVisible()) return;
     show(text, sure, cancel, text2, sureCaption, cancelCaption);
-    if (!isVisible()) return;
-    m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
-    m_recheck = std::move(subject.recheck);
-    std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
-    if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
-    m_subjectNames = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id)};
-}
-
-std::string ConfirmBox::whyNot() const {
-    if (m_subjectNames.owner.empty()) return "";
-    if (!m_pOwner || !m_pOwner->isRunning()) return "its window has gone";
-    return m_recheck ? m_recheck() : "";
+    if (isVisible()) m_subject.hold(std::move(subject));
 }
 
 void ConfirmBox::hide() {
     if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
-    forgetSubject();
+    m_subject.forget();
 }
 
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    if (const std::string why = whyNot(); !why.empty()) {
-        engine::log("PopBoxesManager: the box of %s about %s %s no longer holds (%s); its Yes does nothing",
-                    m_subjectNames.owner.c_str(), m_subjectNames.field.c_str(), m_subjectNames.id.c_str(), why.c_str());
+    if (!m_subject.passes("box")) {
         hide();
         return;
     }
-    if (!m_subjectNames.owner.empty()) m_lastYes = m_subjectNames;
+    if (const BoxSubjectNames* names = m_subject.names()) m_lastYes = *names;
     // The window is let go before the answer runs: the answer may show the box again.
-    forgetSubject();
+    m_subject.forget();
     close(m_pRoot, m_sureCallback);
 }
 
 void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    forgetSubject();
+    m_subject.forget();
     close(m_pRoot, m_cancelCallback);
 }
 
@@ -274,7 +290,7 @@ void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClick
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get()) || cut(m_pRoot, "back key"))
         return;
-    forgetSubject();
+    m_subject.forget();
     close(m_pRoot, m_cancelCallback);
     event->stopPropagation();
 }
@@ -305,10 +321,12 @@ void SingleButtonBox::deInit() {
     m_pTimeline.reset();
     removeRoot(m_pRoot);
     m_sureCallback = nullptr;
+    m_subject.forget();
 }
 
 void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "single-button box")) return;
+    m_subject.forget();
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "Root/Wnd/Tips", text);
     m_sureCallback = nullptr;
@@ -316,14 +334,28 @@ void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
     if (m_pTimeline) m_pTimeline->play("Birth", false);
 }
 
+void SingleButtonBox::show(BoxSubject subject, const char* text, const BoxCallback& sure) {
+    // A box already up keeps its own subject.
+    if (!m_pRoot || m_pRoot->isVisible()) return;
+    show(text, sure);
+    if (isVisible()) m_subject.hold(std::move(subject));
+}
+
 void SingleButtonBox::hide() {
     if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
+    m_subject.forget();
 }
 
 bool SingleButtonBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void SingleButtonBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    if (!m_subject.passes("single-button box")) {
+        hide();
+        return;
+    }
+    m_subject.forget();
+    close(m_pRoot, m_sureCallback);
 }
 
 void SingleButtonBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
@@ -372,6 +404,8 @@ void PopBoxesManager::init() {
 }
 
 void PopBoxesManager::deInit() {
+    // The scene's waits end with it: a box of the next scene shows only for its own.
+    m_linkingHolds.clear();
     delete m_pLinkingBox;
     m_pLinkingBox = nullptr;
     delete m_pNetErrorBox;
@@ -383,39 +417,61 @@ void PopBoxesManager::deInit() {
 }
 
 void PopBoxesManager::Update(float dt) {
-    if (m_pLinkingBox == nullptr || m_fLinkingHideTime <= 0.f) return;
-    m_fLinkingHideTime -= dt;
-    if (m_fLinkingHideTime <= 0.f) {
-        m_fLinkingHideTime = -1.0f;
-        m_pLinkingBox->hide();
+    bool released = false;
+    for (auto it = m_linkingHolds.begin(); it != m_linkingHolds.end();) {
+        if (it->remaining < 0.f || (it->remaining -= dt) > 0.f) {
+            ++it;
+            continue;
+        }
+        it = m_linkingHolds.erase(it);
+        released = true;
     }
+    if (released) showLinkingHolds();
 }
 
-int PopBoxesManager::showLinkingBox(const char* text, bool autoHide) {
+int PopBoxesManager::holdLinkingBox(const char* text, bool autoHide) {
     if (m_pLinkingBox == nullptr) return 0;
-    m_pLinkingBox->show(text);
-    m_fLinkingHideTime = autoHide ? kLinkingAutoHideSeconds : -1.0f;
-    if (++m_iLinkingShown <= 0) m_iLinkingShown = 1;
-    return m_iLinkingShown;
+    if (++m_iLastLinkingHold <= 0) m_iLastLinkingHold = 1;
+    m_linkingHolds.push_back({m_iLastLinkingHold, text ? text : "", autoHide ? kLinkingAutoHideSeconds : -1.0f});
+    showLinkingHolds();
+    return m_iLastLinkingHold;
 }
 
-void PopBoxesManager::hideLinkingBox() {
+void PopBoxesManager::releaseLinkingBox(int hold) {
+    if (hold == 0) return;
+    const auto it = std::find_if(m_linkingHolds.begin(), m_linkingHolds.end(),
+                                 [hold](const LinkingHold& h) { return h.id == hold; });
+    if (it == m_linkingHolds.end()) return;
+    m_linkingHolds.erase(it);
+    showLinkingHolds();
+}
+
+bool PopBoxesManager::isLinkingHeld(int hold) const {
+    return hold != 0 && std::any_of(m_linkingHolds.begin(), m_linkingHolds.end(),
+                                    [hold](const LinkingHold& h) { return h.id == hold; });
+}
+
+void PopBoxesManager::showLinkingHolds() {
     if (m_pLinkingBox == nullptr) return;
-    m_pLinkingBox->hide();
-    m_fLinkingHideTime = -1.0f;
+    if (m_linkingHolds.empty())
+        m_pLinkingBox->hide();
+    else
+        m_pLinkingBox->show(m_linkingHolds.back().text.c_str());
 }
 
-void PopBoxesManager::hideLinkingBoxShown(int shown) {
-    if (shown == 0 || shown != m_iLinkingShown) return;
-    hideLinkingBox();
+void LinkingHold::hold(const std::string& text, bool autoHide) {
+    release();
+    m_hold = PopBoxesManager::Instance()->holdLinkingBox(text.c_str(), autoHide);
 }
 
-void LinkingWait::show(const char* text, bool autoHide) { m_shown = PopBoxesManager::Instance()->showLinkingBox(text, autoHide); }
+void LinkingHold::release() {
+    const int hold = std::exchange(m_hold, 0);
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
-void LinkingWait::end() {
-    const int shown = m_shown;
-    m_shown = 0;
-    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->hideLinkingBoxShown(shown);
+bool LinkingHold::held() const {
+    const PopBoxesManager* boxes = PopBoxesManager::existing();
+    return boxes != nullptr && boxes->isLinkingHeld(m_hold);
 }
 
 void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
@@ -443,6 +499,15 @@ const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
 void PopBoxesManager::showSingleButtonBox(const char* text, const BoxCallback& sure) {
     if (m_pSingleButtonBox == nullptr) return;
     m_pSingleButtonBox->show(text, sure);
+}
+
+void PopBoxesManager::showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure) {
+    if (m_pSingleButtonBox == nullptr) return;
+    m_pSingleButtonBox->show(std::move(subject), text, sure);
+}
+
+const BoxSubjectNames* PopBoxesManager::shownSingleButtonSubject() const {
+    return m_pSingleButtonBox != nullptr && m_pSingleButtonBox->isVisible() ? m_pSingleButtonBox->subject() : nullptr;
 }
 
 void PopBoxesManager::hideNetErrorBox() {

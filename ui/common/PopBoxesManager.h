@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/EventListener.h"
@@ -23,8 +24,15 @@ using BoxCallback = std::function<void()>;
 // What a confirm box asks about. Its Yes re-checks both at the press: the window that opened it
 // is still on the scene, and `recheck` (what it asked about and why it asked, against the store
 // at that moment) answers empty. When either fails the Yes does nothing but close the box and
-// say why in the log. The owner and the subject stay readable from the shown box.
+// say why in the log. The owner and the subject stay readable from the shown box. A box whose
+// Yes only opens a window or acts on local files may name just its owner ({window}), and a
+// re-check of why it asked.
 struct BoxSubject {
+    // Not an aggregate, so that a box naming just its owner reads `{this}`.
+    BoxSubject(engine::Node* owner = nullptr, std::string field = {}, std::string id = {},
+               std::function<std::string()> recheck = nullptr)
+        : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
+
     // The window that opened the box; held while the box holds the subject.
     engine::Node* owner = nullptr;
     // The request field that carries the subject, as the message names it ("guildid"), and
@@ -36,11 +44,30 @@ struct BoxSubject {
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
-// where it has none) and the subject's field and id.
+// where it has none) and the subject's field and id (both empty for a box that names only its
+// owner).
 struct BoxSubjectNames {
     std::string owner;
     std::string field;
     std::string id;
+};
+
+// The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.
+class BoxHeldSubject {
+public:
+    void hold(BoxSubject subject);
+    void forget();
+    bool holds() const { return !m_names.owner.empty(); }
+    // Empty when the box names nothing or its subject holds; else why it does not.
+    std::string whyNot() const;
+    // True when the Yes may act; else the box's answer is dropped and the log says why.
+    bool passes(const char* box);
+    const BoxSubjectNames* names() const { return holds() ? &m_names : nullptr; }
+
+private:
+    engine::RefPtr<engine::Node> m_pOwner;
+    std::function<std::string()> m_recheck;
+    BoxSubjectNames m_names;
 };
 
 class LinkingBox {
@@ -100,7 +127,7 @@ public:
     void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
               const char* text2, const char* sureCaption, const char* cancelCaption);
     // The shown box's owner and subject; null when it names none.
-    const BoxSubjectNames* subject() const { return m_subjectNames.owner.empty() ? nullptr : &m_subjectNames; }
+    const BoxSubjectNames* subject() const { return m_subject.names(); }
     // The subject of the last Yes that acted (it passed its re-check).
     const BoxSubjectNames& lastYes() const { return m_lastYes; }
     void hide();
@@ -116,18 +143,12 @@ public:
 private:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
-    // Empty when the subject holds; else why it does not.
-    std::string whyNot() const;
-    void forgetSubject();
-
     engine::RefPtr<engine::Node> m_pRoot;
     engine::RefPtr<engine::Timeline> m_pTimeline;
     BoxCallback m_sureCallback;
     BoxCallback m_cancelCallback;
     engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
-    engine::RefPtr<engine::Node> m_pOwner;
-    std::function<std::string()> m_recheck;
-    BoxSubjectNames m_subjectNames;
+    BoxHeldSubject m_subject;
     BoxSubjectNames m_lastYes;
 };
 
@@ -138,6 +159,10 @@ public:
     void init(const char* layout);
     void deInit();
     void show(const char* text, const BoxCallback& sure);
+    // The same for a box that names its owner (and what it asks about): its button re-checks
+    // them as the confirm box's Yes does.
+    void show(BoxSubject subject, const char* text, const BoxCallback& sure);
+    const BoxSubjectNames* subject() const { return m_subject.names(); }
     void hide();
     bool isVisible() const;
     void update(float) {}
@@ -155,6 +180,7 @@ private:
     engine::RefPtr<engine::Timeline> m_pTimeline;
     BoxCallback m_sureCallback;
     engine::RefPtr<engine::EventListenerKeyboard> m_pKeyListener;
+    BoxHeldSubject m_subject;
 };
 
 class PopBoxesManager {
@@ -173,34 +199,43 @@ public:
     // Once a frame: the linking box's automatic hiding.
     void Update(float dt);
 
-    // Returns the number of this showing, 0 when there is no box.
-    int showLinkingBox(const char* text, bool autoHide);
-    void hideLinkingBox();
-    // Hides the linking box only while it is still that showing: a wait that ends never hides a
-    // box that another request has shown since.
-    void hideLinkingBoxShown(int shown);
+    // The linking box shows while any wait holds it, with the text of the newest hold. Each
+    // wait lets go of its own hold only, so no answer ends another request's wait; a hold with
+    // autoHide lets go by itself after kLinkingAutoHideSeconds. Returns the hold, 0 when there
+    // is no box (between scenes).
+    int holdLinkingBox(const char* text, bool autoHide);
+    void releaseLinkingBox(int hold);
+    bool isLinkingHeld(int hold) const;
     void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
                         const char* cancelCaption = nullptr);
-    // A confirm box whose Yes acts on something: it names its owner and subject, and its Yes
-    // re-checks them (BoxSubject). Every box whose Yes sends is shown this way.
+    // A confirm box that names its owner and subject; its Yes re-checks them (BoxSubject).
+    // Every box whose Yes acts is shown this way: one whose Yes sends names its subject, one
+    // whose Yes only opens a window or acts on local files may name only its owner.
     void showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                         const BoxCallback& cancel = nullptr, const char* text2 = nullptr,
                         const char* sureCaption = nullptr, const char* cancelCaption = nullptr);
     // The shown confirm box's owner and subject (null when none is shown or it names none).
     const BoxSubjectNames* shownConfirmSubject() const;
     void showSingleButtonBox(const char* text, const BoxCallback& sure);
+    void showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure);
+    // The shown single-button box's owner and subject (null when none is shown or it names none).
+    const BoxSubjectNames* shownSingleButtonSubject() const;
     void hideNetErrorBox();
     void hideConfirmBox();
     void hideSingleButtonBox();
     bool isExistShowingBox() const;
 
     LinkingBox* m_pLinkingBox = nullptr;
-    // Seconds until the linking box hides itself; -1 for never.
-    float m_fLinkingHideTime = -1.0f;
-    // Counts the linking box's showings.
-    int m_iLinkingShown = 0;
+    struct LinkingHold {
+        int id;
+        std::string text;
+        // Seconds until the hold lets go by itself; negative for never.
+        float remaining;
+    };
+    // Oldest first; the box's text is the last one's.
+    std::vector<LinkingHold> m_linkingHolds;
     NetErrorBox* m_pNetErrorBox = nullptr;
     ConfirmBox* m_pConfirmBox = nullptr;
     SingleButtonBox* m_pSingleButtonBox = nullptr;
@@ -210,24 +245,27 @@ public:
 
 private:
     PopBoxesManager() = default;
+    void showLinkingHolds();
+    int m_iLastLinkingHold = 0;
     ~PopBoxesManager();
     static PopBoxesManager* m_pInstance;
 };
 
-// The linking box a window shows while its own request is out. Kept as a member, it ends with
-// the window, so the wait of a window closed before its answer neither swallows the next
-// window's taps nor hides a box another window has shown since.
-class LinkingWait {
+// A wait of its own on the linking box (the login, the relogin, a reconnect, a store's open
+// request), kept as a member by what waits: it lets go of its own hold only, and with its
+// owner. A window's request waits through its ask (ui/common/Ask.h) instead.
+class LinkingHold {
 public:
-    LinkingWait() = default;
-    LinkingWait(const LinkingWait&) = delete;
-    LinkingWait& operator=(const LinkingWait&) = delete;
-    ~LinkingWait() { end(); }
-    void show(const char* text, bool autoHide);
-    // The answer came (or the window went): the box goes if it is still this wait's.
-    void end();
-    bool waiting() const { return m_shown != 0; }
+    LinkingHold() = default;
+    LinkingHold(const LinkingHold&) = delete;
+    LinkingHold& operator=(const LinkingHold&) = delete;
+    ~LinkingHold() { release(); }
+    // Replaces this wait's hold by one with that text.
+    void hold(const std::string& text, bool autoHide);
+    void release();
+    // Still held: not released, and not let go by itself or with the scene.
+    bool held() const;
 
 private:
-    int m_shown = 0;
+    int m_hold = 0;
 };

@@ -246,18 +246,11 @@ void MainScene::registerCallbacks() {
     on(&events->CustomHeadIconDownload, call(&MainScene::onCustomHeadIconDownloadUpdate));
     on(&events->NewStoreRedPoint, call(&MainScene::onUpdateNewStoreRedPoint));
     on(&events->ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
-    on(&events->ObListUpdate, call(&MainScene::onUpdateObList));
     on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
-    on(&events->WorkshopDataUpdate, call(&MainScene::onCreativeWorkshopDataUpdate));
-    // The map's answer went with the connection: the next connection's map details, asked by
-    // another window, must not open the page or room window this wait was for. So did the
-    // store lists a jump's recharge product waited for: the next open of the store starts plain,
-    // and the live list the lobby asked for.
+    // The store lists a jump's recharge product waited for went with the connection: the next
+    // open of the store starts plain (the map waits and the live list end with their asks).
     on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
-        endMapWaits();
         m_nPendingRechargePage = -1;
-        m_liveAsked.drop();
-        m_liveWait.end();
         return true;
     });
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
@@ -408,7 +401,7 @@ void MainScene::arrive() {
         // The role check runs on its own: a refusal only logs, and the countdown falls back.
         if (!LogicNet::Instance()->SendCmd(check)) engine::log("MainScene: CCheckCreateRole not sent\n");
         m_fReloginCountdown = kReloginSeconds;
-        PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+        m_reloginWait.hold(lobby::text(kTextLinking), false);
         if (m_pRootNode != nullptr) m_pRootNode->setVisible(false);
         return;
     }

@@ -17,7 +17,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
@@ -161,7 +161,9 @@ public:
     // The parent is held until the info arrives or the wait ends; a parent that has left the
     // stage meanwhile (its page was closed) drops the opening.
     void readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
+    // A map's details asked for an invitation's room window or a detail page, and not answered yet.
+    bool waitingForMapInfo() const;
+    bool waitingForMapDetail() const;
     bool onMapIsOld(const LogicEventArgs& args);
 
     // --- match start and error codes
@@ -308,7 +310,6 @@ public:
     bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
     bool onUpdateNewStoreRedPoint(const LogicEventArgs& args);
     bool onClickCreateForExpCard(const LogicEventArgs& args);
-    bool onUpdateObList(const LogicEventArgs& args);
     bool onPetWeaponData(const LogicEventArgs& args);
     bool onWeaponIslandTip(const LogicEventArgs& args);
     bool onOpenPetLottery(const LogicEventArgs& args);
@@ -508,8 +509,6 @@ public:
     float m_fSmallMatchSeconds = 0.f;
     engine::Node* m_pSmallMatching = nullptr;
     engine::ui::Text* m_pSmallMatchingTime = nullptr;
-    bool m_bWaitMapInfo = false;
-    bool m_bWaitMapDetailInfo = false;
     int32_t m_nPendingMapInfoId = -1;
     std::string m_strPendingMapInfoText;
     bool m_bOpenMapInfoReady = false;
@@ -521,8 +520,12 @@ public:
     // The live list the lobby asked for (its button, the return from watching) and its waiting
     // box: only that answer opens the list; another one, unasked or for a list window closed
     // since, is dropped.
-    ui::common::AskedFor m_liveAsked{"MainScene", "the live list"};
-    LinkingWait m_liveWait;
+    // The lobby's requests, and their waits, end with it.
+    ui::common::Asker m_asker{"MainScene"};
+    // The relogin's own wait (the role check to the lobby's data), and the match and room
+    // requests' wait.
+    LinkingHold m_reloginWait;
+    LinkingHold m_matchWait;
     engine::Node* m_pLuckBagWebNode = nullptr;
     // The activity-mode button's picture as last loaded.
     const char* m_pActiveGameImage = nullptr;
@@ -556,12 +559,12 @@ private:
     void arrive();
     void chooseEnhanceForAutoRun();
     void showMatchingView(int expectedSeconds);
-    void endMapWaits() {
-        m_bWaitMapInfo = m_bWaitMapDetailInfo = false;
-        m_pPendingMapDetailParent.reset();
-    }
+    void endMapWaits();
+    void endMapInfoWait();
+    void endMapDetailWait();
     // Asks for the live list the lobby opens on its answer; false when it was not sent.
     bool askLiveList(int waitText);
+    void openLiveList();
     void offerRejoin(int mapId);
     engine::Node* widget(const std::string& path) const;
     void fillHeadCell();

@@ -91,16 +91,14 @@ void MainScene::update(float dt) {
         }
     }
 
-    if (m_bWaitMapInfo) {
+    // The map waits give up after a while; what comes for them later is used up unseen.
+    if (waitingForMapInfo()) {
         m_fWaitMapInfoTime += dt;
-        if (m_fWaitMapInfoTime > MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD) m_bWaitMapInfo = false;
+        if (m_fWaitMapInfoTime > MAX_WAIT_TIME_FOR_OPEN_MAP_INFO_HUD) endMapInfoWait();
     }
-    if (m_bWaitMapDetailInfo) {
+    if (waitingForMapDetail()) {
         m_fWaitMapDetailTime += dt;
-        if (m_fWaitMapDetailTime > MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD) {
-            m_bWaitMapDetailInfo = false;
-            m_pPendingMapDetailParent.reset();
-        }
+        if (m_fWaitMapDetailTime > MAX_WAIT_TIME_FOR_OPEN_MAP_DETAIL_INFO_HUD) endMapDetailWait();
     }
     if (m_bOpenMapInfoReady) {
         m_bOpenMapInfoReady = false;

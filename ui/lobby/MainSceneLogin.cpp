@@ -65,7 +65,7 @@ void returnToStart() {
 void MainScene::processSNeedCreateRole(pto::Message* msg, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::user::SCheckCreateRole>(msg);
     if (m == nullptr) return;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_reloginWait.release();
     if (!m->isneed()) {
         sendCEnterPvp();
         return;
@@ -93,14 +93,14 @@ bool MainScene::sendCEnterPvp() {
         engine::log("MainScene: CEnterPvp not sent\n");
         return false;
     }
-    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextLinking).c_str(), false);
+    if (MainScene* lobby = lobby::currentLobby()) lobby->m_reloginWait.hold(lobby::text(kTextLinking), false);
     return true;
 }
 
 void MainScene::processSInit(pto::Message* msg, zeph::net::PtoWatcher*) {
     const auto* m = pto::message_cast<pto::common::SInit>(msg);
     if (m == nullptr) return;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_reloginWait.release();
     m_fReloginCountdown = kReloginOff;
     if (m_pRootNode != nullptr) m_pRootNode->setVisible(true);
 
@@ -187,7 +187,7 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 11: lobby::showTip(3008); break;
         case 12: lobby::showTip(3014); break;
         case 14:
-            PopBoxesManager::Instance()->showConfirmBox(lobby::text(3015).c_str(), returnToStart, returnToStart);
+            PopBoxesManager::Instance()->showConfirmBox({this}, lobby::text(3015).c_str(), returnToStart, returnToStart);
             lobby::showTip(3015);
             break;
         case 15: break;
@@ -291,7 +291,7 @@ void MainScene::exitButtonSimulate(engine::Ref*, engine::ui::TouchEventType type
     const char* package = DeviceManager::s_Instance.GetPackageName();
     if (package != nullptr && std::string(package) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME) {
         PopBoxesManager::Instance()->showConfirmBox(
-            lobby::text(2010).c_str(), [] { engine::HostBridge::getInstance().endProcess(0); }, nullptr);
+            {this}, lobby::text(2010).c_str(), [] { engine::HostBridge::getInstance().endProcess(0); }, nullptr);
         return;
     }
     if (SDKManager* sdk = SDKManager::current()) sdk->Exit();

@@ -35,8 +35,6 @@ using lobby::currentLobby;
 
 constexpr int kTextWorkshopLocked = 191102;
 
-void showWaiting() { PopBoxesManager::Instance()->showLinkingBox(lobby::text(MainScene::kTextWaiting).c_str(), true); }
-
 // The player's own member record for room requests.
 void fillOwnMember(pto::room::MemberInfo& m, bool captain) {
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
@@ -87,7 +85,7 @@ void MainScene::MatchUp() {
             auto* m = new pto::room::CMatchUp();
             m->set_version(getMatchVersion());
             if (LogicNet::Instance()->SendCmd(m))
-                showWaiting();
+                m_matchWait.hold(lobby::text(kTextWaiting), true);
             else
                 lobby::refusedSend("CMatchUp");
             break;
@@ -125,7 +123,7 @@ bool MainScene::sendCMatchUp(int mapId, int awardMagnification) {
         lobby::refusedSend("CMatchUp");
         return false;
     }
-    showWaiting();
+    if (MainScene* lobby = currentLobby()) lobby->m_matchWait.hold(lobby::text(kTextWaiting), true);
     return true;
 }
 
@@ -172,7 +170,7 @@ bool MainScene::CreateGroupTeam_Common(const pto::room::MapInfo& mapInfo, const 
         lobby::refusedSend("CGroupUp");
         return false;
     }
-    showWaiting();
+    if (MainScene* lobby = currentLobby()) lobby->m_matchWait.hold(lobby::text(kTextWaiting), true);
     return true;
 }
 

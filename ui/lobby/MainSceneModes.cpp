@@ -7,7 +7,6 @@
 #include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -21,6 +20,7 @@
 #include "session/LogicNet.h"
 #include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -175,35 +175,18 @@ void MainScene::touchLive(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 bool MainScene::askLiveList(int waitText) {
-    auto* ask = new pto::room::CMatchObListRequire();
-    ask->set_listtype(pto::room::EOBLISTTYPE_1);
-    if (!LogicNet::Instance()->SendCmd(ask)) {
-        // Nothing will answer: no waiting box.
-        lobby::refusedSend("CMatchObListRequire");
-        return false;
-    }
-    m_liveAsked.ask();
-    m_liveWait.show(lobby::text(waitText).c_str(), true);
-    return true;
+    pto::room::CMatchObListRequire ask;
+    ask.set_listtype(pto::room::EOBLISTTYPE_1);
+    if (ui::common::liveListAsk().ask(m_asker, {}, ask, [this](const LogicEventArgs&) { openLiveList(); },
+                                      {.wait = lobby::text(waitText), .waitHidesItself = true, .sayRefused = false}))
+        return true;
+    lobby::refusedSend("CMatchObListRequire");
+    return false;
 }
 
-bool MainScene::onUpdateObList(const LogicEventArgs&) {
-    // A logout's clear answers no request and opens none; an open list redraws on the event itself.
-    if (!SpectatorInfoManager::s_Instance.hasList()) return true;
-    engine::Node* open = getChildByName("SpectatorHUD");
-    // An open list draws what it asked for itself; the lobby opens one only on its own answer.
-    bool asked = false;
-    if (m_liveAsked.out()) {
-        asked = m_liveAsked.takeNewest();
-        if (!m_liveAsked.out()) m_liveWait.end();
-    }
-    if (open != nullptr) return true;
-    if (!asked) {
-        engine::log("MainScene: a live list came that the lobby is not waiting for; no list opens");
-        return true;
-    }
+void MainScene::openLiveList() {
+    if (getChildByName("SpectatorHUD") != nullptr) return;
     lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
-    return true;
 }
 
 // --- the tournament button

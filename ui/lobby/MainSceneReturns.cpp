@@ -57,11 +57,18 @@ bool MainScene::onPanelClosed(const LogicEventArgs& args) {
 void MainScene::onKeyBannerClosed() {
     auto& role = RoleInfoManager::s_Instance;
     JewelBoxData& box = role.m_selfInfo.jewelBoxes[0];
-    const int needed = role.getJewelBoxKeys(box.openBoxTimes);
     const int64_t held = static_cast<int64_t>(box.boxKeyNums) - role.spentJewelBoxKeys(box.openBoxTimes);
-    if (box.openBoxTimes < box.openBoxLimit && held >= needed) {
-        PopBoxesManager::Instance()->showConfirmBox(lobby::text(kTextOpenBox).c_str(), [this] { showJewelBox(); },
-                                                    nullptr);
+    auto openable = [] {
+        auto& now = RoleInfoManager::s_Instance;
+        const JewelBoxData& b = now.m_selfInfo.jewelBoxes[0];
+        const int64_t held = static_cast<int64_t>(b.boxKeyNums) - now.spentJewelBoxKeys(b.openBoxTimes);
+        return b.openBoxTimes < b.openBoxLimit && held >= now.getJewelBoxKeys(b.openBoxTimes);
+    };
+    if (openable()) {
+        // The Yes only opens the chest's window, while the keys still open it.
+        PopBoxesManager::Instance()->showConfirmBox(
+            {this, "", "", [openable]() -> std::string { return openable() ? "" : "the keys no longer open the chest"; }},
+            lobby::text(kTextOpenBox).c_str(), [this] { showJewelBox(); }, nullptr);
     }
     if (m_bKeyAnimPending && box.unlockState > 0) {
         for (engine::Node* slot : m_pChestKeySpines) play(slot, "jiesuosuo");

@@ -22,6 +22,7 @@
 #include "session/LogicNet.h"
 #include "platform/DeviceManager.h"
 #include "shop/shop.pb.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
@@ -223,11 +224,11 @@ void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType
         return;
     }
     // Nothing waits for an answer that was never asked for: the load state stays.
-    if (!LogicNet::Instance()->SendCmd(new pto::assign::CGetAchieveInfo())) {
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(), {},
+                                              {.wait = lobby::text(kTextAchievementWait), .sayRefused = false})) {
         lobby::refusedSend("CGetAchieveInfo");
         return;
     }
-    PopBoxesManager::Instance()->showLinkingBox(lobby::text(kTextAchievementWait).c_str(), false);
     stores().setAchievementLoadState(kAchievementRequested);
 }
 

@@ -14,6 +14,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "session/LogicNet.h"
 #include "room/room.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -89,7 +90,7 @@ engine::Node* shallowestNamed(engine::Node* root, const std::string& name) {
 }  // namespace
 
 bool MainScene::onGroupOpen(const LogicEventArgs& args) {
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_matchWait.release();
     CTeamMgr::ClearTeamMessages();
     removeChildByName("GroupInvite", true);
     removeChildByName("ChatPanel", true);
@@ -224,40 +225,69 @@ void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::
     parent->addChild(hud, 200, "CustomMapInfo");
 }
 
+namespace {
+
+// A map's details, asked for a room invitation's window or a detail page; the workshop's update
+// naming that map answers it (an update naming none answers no map request).
+using MapAsk = ui::common::AskKind<UpdateCreativeWorkshopDataEventArgs>;
+std::optional<ui::common::Answers> mapAnswered(const UpdateCreativeWorkshopDataEventArgs& a) {
+    if (a.value == 0) return std::nullopt;
+    return ui::common::Answers::of(static_cast<int64_t>(a.value));
+}
+MapAsk& mapInfoAsk() {
+    static MapAsk kind("a map's details for its room", &LogicEventSystem::WorkshopDataUpdate, mapAnswered);
+    return kind;
+}
+MapAsk& mapDetailAsk() {
+    static MapAsk kind("a map's details for its page", &LogicEventSystem::WorkshopDataUpdate, mapAnswered);
+    return kind;
+}
+
+// The answer's map becomes the workshop's current one: it is the map this wait asked about.
+bool takeAnsweredMap(const UpdateCreativeWorkshopDataEventArgs& a) {
+    return a.value1 != 0 ? workshop().InitCurMapInfoByMapId(a.value, a.value2)
+                         : workshop().InitCurMapInfoForTest(a.value, a.value2);
+}
+
+}  // namespace
+
+bool MainScene::waitingForMapInfo() const { return mapInfoAsk().out(m_asker); }
+bool MainScene::waitingForMapDetail() const { return mapDetailAsk().out(m_asker); }
+
+void MainScene::endMapInfoWait() { mapInfoAsk().drop(m_asker); }
+void MainScene::endMapDetailWait() { mapDetailAsk().drop(m_asker); }
+void MainScene::endMapWaits() {
+    endMapInfoWait();
+    endMapDetailWait();
+}
+
 void MainScene::readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::string inviterId) {
-    if (m_bWaitMapInfo) return;
-    workshop().SendGetMapInfoCmd(mapId, roomId);
+    if (waitingForMapInfo()) return;
     m_fWaitMapInfoTime = 0.f;
-    m_nPendingMapInfoId = roomId;
-    m_bWaitMapInfo = true;
-    m_strPendingMapInfoText = std::move(inviterId);
+    mapInfoAsk().ask(
+        m_asker, static_cast<int64_t>(mapId), [mapId, roomId] { return workshop().SendGetMapInfoCmd(mapId, roomId); },
+        [this, roomId, inviterId = std::move(inviterId)](const UpdateCreativeWorkshopDataEventArgs& a) {
+            if (!takeAnsweredMap(a)) return;
+            // Opened on the next frame, out of the store's event.
+            m_nPendingMapInfoId = roomId;
+            m_strPendingMapInfoText = inviterId;
+            m_bOpenMapInfoReady = true;
+        },
+        {.sayRefused = false});
 }
 
 void MainScene::readyToOpenCustomMapDetailInfoHud(uint64_t mapId, engine::Node* parent) {
-    if (m_bWaitMapDetailInfo) return;
-    workshop().SendGetMapInfoCmd(mapId, 0);
+    if (waitingForMapDetail()) return;
     m_fWaitMapDetailTime = 0.f;
-    m_bWaitMapDetailInfo = true;
-    m_pPendingMapDetailParent = parent;
-}
-
-bool MainScene::onCreativeWorkshopDataUpdate(const LogicEventArgs& args) {
-    if (!m_bWaitMapInfo && !m_bWaitMapDetailInfo) return false;
-    const auto* event = dynamic_cast<const UpdateCreativeWorkshopDataEventArgs*>(&args);
-    bool loaded = false;
-    if (event != nullptr) {
-        loaded = event->value1 != 0 ? workshop().InitCurMapInfoByMapId(event->value, event->value2)
-                                    : workshop().InitCurMapInfoForTest(event->value, event->value2);
-    }
-    if (m_bWaitMapInfo) {
-        m_bOpenMapInfoReady = loaded;
-        m_bWaitMapInfo = false;
-    }
-    if (m_bWaitMapDetailInfo) {
-        m_bOpenMapDetailReady = loaded;
-        m_bWaitMapDetailInfo = false;
-    }
-    return false;
+    // The wait holds its parent, and lets it go when it ends.
+    mapDetailAsk().ask(
+        m_asker, static_cast<int64_t>(mapId), [mapId] { return workshop().SendGetMapInfoCmd(mapId, 0); },
+        [this, held = engine::RefPtr<engine::Node>(parent)](const UpdateCreativeWorkshopDataEventArgs& a) {
+            if (!takeAnsweredMap(a)) return;
+            m_pPendingMapDetailParent = held;
+            m_bOpenMapDetailReady = true;
+        },
+        {.sayRefused = false});
 }
 
 bool MainScene::onMapIsOld(const LogicEventArgs& args) {

@@ -260,7 +260,7 @@ void MainScene::showMatchingView(int expectedSeconds) {
 bool MainScene::processSErrorCode(const LogicEventArgs& args) {
     const auto* event = dynamic_cast<const PointEventArgs*>(&args);
     const auto* m = event != nullptr ? static_cast<const pto::room::SErrorCode*>(event->pointer) : nullptr;
-    PopBoxesManager::Instance()->hideLinkingBox();
+    m_matchWait.release();
     if (m == nullptr) return true;
     const int code = static_cast<int>(m->errorcode());
     const bool has = m->has_value();
@@ -320,7 +320,7 @@ bool MainScene::processSErrorCode(const LogicEventArgs& args) {
             break;
         case 23:
             PopBoxesManager::Instance()->showConfirmBox(
-                lobby::text(kTextQuit).c_str(), [] { DeviceManager::s_Instance.QuitGame(); },
+                {this}, lobby::text(kTextQuit).c_str(), [] { DeviceManager::s_Instance.QuitGame(); },
                 [] { DeviceManager::s_Instance.QuitGame(); });
             break;
         case 30: {
@@ -388,8 +388,10 @@ void MainScene::offerRejoin(int mapId) {
         if (workshop().saveEditorLevel(bytes)) map.SetCustomMapData(bytes);
     }
     const std::string t = format(kTextRejoin, map.GetMapName());
+    // The request names no battle: the box names the reconnect it asks for; the server answers
+    // a battle that ended meanwhile with its own refusal.
     PopBoxesManager::Instance()->showConfirmBox(
-        t.c_str(),
+        {this, "reconnect", "true", nullptr}, t.c_str(),
         [] {
             auto* m = new pto::room::CMatchUp();
             m->set_reconnect(true);

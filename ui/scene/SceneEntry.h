@@ -31,6 +31,8 @@ public:
     virtual void sdkHasCallBack() { SEAM_DEFAULT(); }
     virtual void sdkHasCallBackFail() { SEAM_DEFAULT(); }
     virtual void sdkHadInit() { SEAM_DEFAULT(); }
+    // The platform's login answered: the scene's login wait ends.
+    virtual void endLoginWait() { SEAM_DEFAULT(); }
     // Send the login request as soon as the logic connection comes up.
     virtual void setLoginOnConnect(bool on) { SEAM_DEFAULT(); }
     // The play button pressed by the program (an account switch's second logout answer).

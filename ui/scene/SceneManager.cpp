@@ -454,10 +454,11 @@ bool SceneManager::OnReachAntiAddictionTime(const LogicEventArgs&) {
     }
     m_bAntiAddictionPending = false;
     const std::string text = AntiAddictionMgr::s_Instance.GetOnlineReminderText();
+    // The lobby owns the box: its button only opens the verification window there.
     if (AntiAddictionMgr::s_Instance.IsCertified()) {
-        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [] {});
+        PopBoxesManager::Instance()->showSingleButtonBox({m_pCurScene}, text.c_str(), [] {});
     } else {
-        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), [] {
+        PopBoxesManager::Instance()->showSingleButtonBox({m_pCurScene}, text.c_str(), [] {
             AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene());
         });
     }

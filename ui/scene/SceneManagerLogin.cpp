@@ -10,6 +10,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -69,9 +70,9 @@ void sendLoginRequest(const char* guestId, const char* mobileInfo, const char* a
 void SceneManager::loginCallBack(int type, const char* guestId, const char* mobileInfo, const char* account,
                                  const char* accountId, const char* loginType, const char* token, const char* sign,
                                  const char* timestamp, int chanType) {
-    PopBoxesManager::Instance()->hideLinkingBox();
     SceneManager* sm = Instance();
     StartSceneEntry* start = startScene();
+    if (start != nullptr) start->endLoginWait();
     switch (type) {
         case 0: {
             if (start == nullptr) return;
@@ -116,7 +117,8 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
         case 11:
         case 12:
         case 13:
-            PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextBindRefused).c_str(), nullptr, nullptr);
+            PopBoxesManager::Instance()->showConfirmBox({sm->getCurrentScene()}, nodes::text(kTextBindRefused).c_str(),
+                                                        nullptr, nullptr);
             return;
         default:
             return;

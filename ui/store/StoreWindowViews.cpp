@@ -3,6 +3,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/BattlePassSlots.h"
@@ -26,6 +27,9 @@ namespace {
 
 const char* orDefault(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// A store opens its boxes for the scene the player is on.
+engine::Node* runningScene() { return engine::Director::getInstance().getRunningScene(); }
+
 }  // namespace
 
 void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
@@ -33,27 +37,27 @@ void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTip
 void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
 
 void StoreWindowViews::showConfirmBox(const std::string& text) {
-    PopBoxesManager::Instance()->showConfirmBox(text.c_str(), nullptr, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({runningScene()}, text.c_str(), nullptr, nullptr);
 }
 
 void StoreWindowViews::showChoiceBox(const std::string& text, const std::string& text2,
-                                     const std::string& yesLabel, std::function<void()> onYes) {
-    PopBoxesManager::Instance()->showConfirmBox(text.c_str(), onYes, nullptr, orDefault(text2),
-                                                orDefault(yesLabel));
+                                     const std::string& yesLabel, std::function<void()> onYes, data::BoxAbout about) {
+    PopBoxesManager::Instance()->showConfirmBox(
+        {runningScene(), std::move(about.field), std::move(about.id), std::move(about.recheck)}, text.c_str(), onYes,
+        nullptr, orDefault(text2), orDefault(yesLabel));
 }
 
 void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress) {
-    PopBoxesManager::Instance()->showSingleButtonBox(text.c_str(), onPress);
+    PopBoxesManager::Instance()->showSingleButtonBox({runningScene()}, text.c_str(), onPress);
 }
 
-void StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
-    PopBoxesManager::Instance()->showLinkingBox(text.c_str(), autoHide);
+int StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {
+    return PopBoxesManager::Instance()->holdLinkingBox(text.c_str(), autoHide);
 }
 
-void StoreWindowViews::hideLinkingBox() { PopBoxesManager::Instance()->hideLinkingBox(); }
-
-// The waiting box a request opened is the linking box.
-void StoreWindowViews::hideWaitingBox() { hideLinkingBox(); }
+void StoreWindowViews::hideLinkingBox(int hold) {
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
 
 data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
 

@@ -19,15 +19,15 @@ class StoreWindowViews : public data::StoreViews {
 public:
     // The toast on the running common scene (nothing on another scene).
     void showTips(const std::string& text) override;
-    // The boxes of the running scene's box manager; a box already shown keeps its text.
+    // The boxes of the running scene's box manager, owned by that scene; a box already shown
+    // keeps its text.
     void showConfirmBox(const std::string& text) override;
     // An empty second text or yes label leaves the box's own.
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                       std::function<void()> onYes) override;
+                       std::function<void()> onYes, data::BoxAbout about) override;
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override;
-    void showLinkingBox(const std::string& text, bool autoHide) override;
-    void hideLinkingBox() override;
-    void hideWaitingBox() override;
+    int showLinkingBox(const std::string& text, bool autoHide) override;
+    void hideLinkingBox(int hold) override;
     data::StoreWindow* createUserGetMonthCard() override;
     void addGoldenHornNotice(const std::string& text) override;
     // The card-obtained popups from the window makers, built by the enhance calls' initLayer;

@@ -24,7 +24,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 #include "vip/vip.pb.h"
@@ -309,9 +309,8 @@ void VIPView::onClickBuyGiftButton(engine::Ref* sender, TouchType type) {
         if (!data::LogicLink::send(buy)) storeview::showNotSentTip();
         return;
     }
-    PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kNotEnoughBootyText).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
-        nullptr);
+    offerbox::recharge(this, nodes::text(kNotEnoughBootyText),
+                       [price] { return ItemManager::s_pItemManager.getBootyNum() < price; });
 }
 
 void VIPView::pageViewEvent(engine::Ref*, engine::ui::PageView::EventType type) {

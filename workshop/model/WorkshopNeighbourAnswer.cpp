@@ -64,9 +64,10 @@ public:
         const auto* entry = mgr().GetDetailSrvMapInfo(index);
         return entry != nullptr && WorkshopMgr::WorkshopMapInfoToDetailMapInfo(&out, *entry, entry->versionlist_size() - 1);
     }
-    void SendGetMapInfoCmd(uint64_t mapId, int groupId) override {
-        if (!mgr().SendGetMapInfoCmd(mapId, groupId))
-            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    bool SendGetMapInfoCmd(uint64_t mapId, int groupId) override {
+        if (mgr().SendGetMapInfoCmd(mapId, groupId)) return true;
+        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        return false;
     }
     void OnUploadComplete(bool success, int textId) override { mgr().OnUploadComplete(success, textId); }
     void AddCustomMapInfo(const pto::mapeditor::DetailMapInfo& map) override { mgr().AddCustomMapInfo(map); }

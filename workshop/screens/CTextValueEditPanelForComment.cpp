@@ -210,12 +210,10 @@ void CTextValueEditPanelForComment::onClickOkButton(engine::Ref*, engine::ui::To
         if (auto* bus = panelEvents()) bus->EditComment.FireEvent(args, true);
     };
     if (!oldContent.empty()) {
-        const workshop::kit::Liveness::Watch watch = liveness_.watch();
+        // A panel closed while the box was open has nothing left to confirm.
         PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kRewriteConfirmText).c_str(),
-            [this, watch, text, fireEdit] {
-                // A panel closed while the box was open has nothing left to confirm.
-                if (!workshop::kit::Liveness::alive(watch) || getParent() == nullptr) return;
+            {this, "mapid", std::to_string(mapId), nullptr}, nodes::text(kRewriteConfirmText).c_str(),
+            [this, text, fireEdit] {
                 fireEdit(mapId, score, text);
                 markCommented();
                 if (!text.empty())

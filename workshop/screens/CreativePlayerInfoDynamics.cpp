@@ -113,9 +113,14 @@ void CreativePlayerInfoView::initDynamics() {
 
 void CreativePlayerInfoView::deleteDynamic(engine::Ref* sender) {
     const int id = nodes::tagOf(sender);
-    const workshop::kit::Liveness::Watch watch = liveness_.watch();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kDeleteConfirmText).c_str(), [watch, id] {
-        if (!workshop::kit::Liveness::alive(watch)) return;
+    PopBoxesManager::Instance()->showConfirmBox(
+        {this, "id", std::to_string(id),
+         [id]() -> std::string {
+             for (const me::PublishInfo& d : workshop::creator::store().m_vecOwnDynamics)
+                 if (d.id() == id) return "";
+             return "the dynamic left the page";
+         }},
+        nodes::text(kDeleteConfirmText).c_str(), [id] {
         me::CPublishMsg m;
         m.set_publishtype(me::PublishType_4);
         m.set_id(id);

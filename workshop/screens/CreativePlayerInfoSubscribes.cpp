@@ -87,10 +87,9 @@ void CreativePlayerInfoView::onClickSubscribeBtn(engine::Ref* sender) {
         sendSubscription(id, true);
         return;
     }
-    const workshop::kit::Liveness::Watch watch = liveness_.watch();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kUnsubscribeConfirmText).c_str(), [watch, id] {
-        if (workshop::kit::Liveness::alive(watch)) sendSubscription(id, false);
-    }, [] {});
+    PopBoxesManager::Instance()->showConfirmBox({this, "authorid", id, workshop::detail::stillSubscribed(id)},
+                                                nodes::text(kUnsubscribeConfirmText).c_str(),
+                                                [id] { sendSubscription(id, false); }, [] {});
 }
 
 void CreativePlayerInfoView::onVisitOtherCreativeInfo(engine::Ref* sender) {

@@ -145,11 +145,9 @@ void CustomCoverClipHUD::hide() { removeFromParentAndCleanup(true); }
 void CustomCoverClipHUD::onClickCancel(engine::Ref*) { hide(); }
 
 void CustomCoverClipHUD::onClickOK(engine::Ref*) {
-    // The box outlives the window: its closure checks that the window is still there.
-    workshop::kit::Liveness::Watch watch = liveness_.watch();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kConfirmText).c_str(), [this, watch] {
-        if (workshop::kit::Liveness::alive(watch)) confirmClip();
-    }, nullptr);
+    // The Yes hands the clipped picture on from this window: the box names just the window.
+    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kConfirmText).c_str(), [this] { confirmClip(); },
+                                                nullptr);
 }
 
 void CustomCoverClipHUD::confirmClip() {

@@ -76,5 +76,4 @@ private:
     workshop::coverclip::ZoomLimits limits_;
     engine::Size picture_;
     int zoomDir_ = kZoomNone;
-    workshop::kit::Liveness liveness_;
 };

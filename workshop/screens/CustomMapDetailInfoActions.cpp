@@ -80,18 +80,11 @@ void CustomMapDetailInfoHUD::onClickUploadImageBtn(engine::Ref*, TouchEventType 
 
 void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    const workshop::kit::Liveness::Watch watch = m_liveness.watch();
     // The map shown when asked; another page may make another map current before the Yes.
     const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kRevertConfirmText).c_str(), [this, watch, mapId] {
-        if (!workshop::kit::Liveness::alive(watch)) return;
-        const WorkshopMgr::MapInfo* now = dp::mgr().m_pCurMapInfo;
-        if (now == nullptr || now->mapid() != mapId) {
-            engine::log("CustomMapDetailInfoHUD: map %llu is no longer the current map; not reverted",
-                        static_cast<unsigned long long>(mapId));
-            return;
-        }
+    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
+                                                nodes::text(kRevertConfirmText).c_str(), [this] {
         // True: the newest release is fetched first; its window is not the page's own.
         if (dp::mgr().RevertCurMap()) {
             m_downloadUrl = dp::mgr().GetCurNewestReleaseMapUrl();
@@ -188,10 +181,9 @@ void CustomMapDetailInfoHUD::onClickSubscribeBtn(engine::Ref* sender) {
         sendSubscribe(id, true);
         return;
     }
-    const workshop::kit::Liveness::Watch watch = m_liveness.watch();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kUnsubscribeConfirmText).c_str(), [watch, id] {
-        if (workshop::kit::Liveness::alive(watch)) sendSubscribe(id, false);
-    }, [] {});
+    PopBoxesManager::Instance()->showConfirmBox({this, "authorid", id, dp::stillSubscribed(id)},
+                                                nodes::text(kUnsubscribeConfirmText).c_str(),
+                                                [id] { sendSubscribe(id, false); }, [] {});
 }
 
 void CustomMapDetailInfoHUD::OnClickHeadIcon(engine::Ref* sender) {

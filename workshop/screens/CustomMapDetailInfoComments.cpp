@@ -345,21 +345,13 @@ void CustomMapDetailInfoHUD::onClickReEditCommentButton(engine::Ref* sender, Tou
 
 void CustomMapDetailInfoHUD::onClickDeleteCommentButton(engine::Ref* sender, TouchEventType type) {
     if (!commentTouchEnded(type) || sender == nullptr) return;
-    const workshop::kit::Liveness::Watch watch = m_liveness.watch();
     // The comment is on the map shown when asked: another page may make another map current
     // before the Yes, and that map's comment was never asked about.
     const WorkshopMgr::MapInfo* shown = dp::mgr().m_pCurMapInfo;
     const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kDeleteConfirmText).c_str(), [this, watch, mapId] {
-        if (!workshop::kit::Liveness::alive(watch)) return;
-        const WorkshopMgr::MapInfo* now = dp::mgr().m_pCurMapInfo;
-        if (now == nullptr || now->mapid() != mapId) {
-            engine::log("CustomMapDetailInfoHUD: map %llu is no longer the current map; its comment stays",
-                        static_cast<unsigned long long>(mapId));
-            return;
-        }
-        _CDeleteComment();
-    }, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this, "mapid", std::to_string(mapId), dp::stillCurrent(mapId)},
+                                                nodes::text(kDeleteConfirmText).c_str(), [this] { _CDeleteComment(); },
+                                                nullptr);
 }
 
 void CustomMapDetailInfoHUD::onClickHeadIconToRoleInfo(engine::Ref* sender) {

@@ -126,23 +126,23 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
         if (auto* del = nodes::childAs<engine::ui::Widget>(row, "Btn_Del")) {
             del->setStringTag(entry.userid());
             del->setVisible(manage);
-            del->addClickEventListener([watch = m_liveness.watch()](engine::Ref* s) {
-                // The map is the one shown when asked: the box may outlive the page, and another
-                // page may have made another map current by the time it is confirmed.
+            del->addClickEventListener([this](engine::Ref* s) {
+                // The player and the map shown when asked, whichever map another page has made
+                // current by the confirm; while that map is still current, a refresh that took
+                // the player off its ranking leaves nothing to remove.
                 const std::string id = dp::stringTagOf(s);
                 const WorkshopMgr::MapInfo* shown = currentEntry();
                 const uint64_t mapId = shown != nullptr ? shown->mapid() : 0;
                 PopBoxesManager::Instance()->showConfirmBox(
-                    nodes::text(kRemoveConfirmText).c_str(),
-                    [watch, mapId, id] {
-                        if (!workshop::kit::Liveness::alive(watch)) {
-                            engine::log("CustomMapDetailInfoHUD: the ranking's page has closed; %s not removed",
-                                        id.c_str());
-                            return;
-                        }
-                        sendRemoval(mapId, id);
-                    },
-                    [] {});
+                    {this, "clearplayer", id,
+                     [mapId, id]() -> std::string {
+                         const WorkshopMgr::MapInfo* now = currentEntry();
+                         if (now == nullptr || now->mapid() != mapId) return "";
+                         for (const me::MapRankUserInfo& e : now->rankuserinfos())
+                             if (e.userid() == id) return "";
+                         return "the player left the ranking";
+                     }},
+                    nodes::text(kRemoveConfirmText).c_str(), [mapId, id] { sendRemoval(mapId, id); }, [] {});
             });
         }
     }

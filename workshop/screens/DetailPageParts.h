@@ -3,12 +3,15 @@
 // What the map detail page's source files share: the manager, the own role, tips the stores'
 // way (so a test's views see them too) and the selected version's local file.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "util/TextFormatUtil.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace workshop::detail {
@@ -29,6 +32,24 @@ inline bool rankingOpen() { return mgr().m_pCurMapInfo != nullptr && mgr().GetCu
 inline std::string stringTagOf(engine::Ref* sender) {
     auto* n = dynamic_cast<engine::Node*>(sender);
     return n != nullptr ? n->getStringTag() : std::string();
+}
+// A box's re-check that the map it asked about is still the current one (another page may make
+// another map current before its Yes).
+inline std::function<std::string()> stillCurrent(uint64_t mapId) {
+    return [mapId]() -> std::string {
+        const WorkshopMgr::MapInfo* now = mgr().m_pCurMapInfo;
+        if (now != nullptr && now->mapid() == mapId) return "";
+        return "map " + std::to_string(mapId) + " is no longer the current map";
+    };
+}
+// A box's re-check that the author it asks to unsubscribe from has not been unsubscribed since
+// (a list sent meanwhile).
+inline std::function<std::string()> stillSubscribed(const std::string& authorId) {
+    const bool was = CreativePlayerInfoMgr::Instance().isSubscribedPlayer(authorId);
+    return [was, authorId]() -> std::string {
+        const bool now = CreativePlayerInfoMgr::Instance().isSubscribedPlayer(authorId);
+        return was && !now ? "the author is no longer subscribed" : "";
+    };
 }
 // The selected version's file is in the workshop folder (an empty name is no file).
 inline bool curFileOk() {

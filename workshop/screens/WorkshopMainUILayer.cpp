@@ -209,11 +209,12 @@ void WorkshopMainUILayer::onClickCreateMapBtn(engine::Ref*) {
 }
 
 void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
-    const workshop::kit::Liveness::Watch watch = live_.watch();
+    // The reset asks for the player's own map list again (type 1); nothing of the list it
+    // replaces needs to hold.
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "type", std::to_string(me::CustomMapInfoRequestReason_1), nullptr},
         nodes::text(kResetConfirmText).c_str(),
-        [this, watch] {
-            if (!workshop::kit::Liveness::alive(watch)) return;
+        [this] {
             WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
             if (!mgr().SendCustomMapInfoCmd(1, "")) {
                 WorkshopProgressBar::CloseProgressBar(this);

@@ -110,5 +110,4 @@ private:
     engine::Node* rootNode_ = nullptr;
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
-    workshop::kit::Liveness live_;
 };

@@ -550,9 +550,10 @@ bool MapEditorUILayer::onNoBornPoint(const LogicEventArgs&) {
 
 void MapEditorUILayer::onClickClear(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    // The confirmation reaches the manager's editor as it is then, not this layer.
+    // The confirmation reaches the manager's editor as it is then, a local edit: the box names
+    // just this layer.
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kClearAskText).c_str(),
+        {this}, nodes::text(kClearAskText).c_str(),
         [] {
             MapEditorMgr* editor = WorkshopMgr::Instance().m_pMapEditorMgr;
             if (editor == nullptr) return;

@@ -186,9 +186,10 @@ void WorkshopEditorUILayer::onClickTab(engine::Ref* sender, TouchEventType type)
 
 void WorkshopEditorUILayer::onClickExit(engine::Ref*, TouchEventType type) {
     if (!editor_touch::ended(type)) return;
-    // The confirmation outlives nothing of the shell: it reaches only the managers.
+    // The confirmation reaches only the managers and the local map file: the box names just the
+    // shell.
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kExitAskText).c_str(),
+        {this}, nodes::text(kExitAskText).c_str(),
         [] {
             // Leaving would drop edits that are nowhere on disk: the editor stays open.
             if (!WorkshopMgr::Instance().SaveMapData(true)) {

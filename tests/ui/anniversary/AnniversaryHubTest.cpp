@@ -810,25 +810,38 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
     EXPECT_TRUE(hub->isScheduled(AnniversaryPanel::kShareDelayKey));
     h.step();
     EXPECT_FALSE(hub->isScheduled(AnniversaryPanel::kShareDelayKey));
-    // The screenshot's own event restored the look and shared the picture on channel 0.
+    // The screenshot's own answer restored the look and shared the picture on channel 0.
     EXPECT_TRUE(hub->root()->getChildByPath("Root/TabBar")->isVisible());
     EXPECT_FALSE(shownAt(hub->reportRoot(), "Root/Screenshot"));
+    EXPECT_EQ(sharedChannels(), std::vector<int>{0});
 
-    struct Case {
-        int channel, shared;
-    };
-    for (const Case c : {Case{2, 2}, Case{5, 0}}) {
-        engine::HostBridge::getInstance().clearCalls();
-        screenshotDone(true, c.channel);
-        EXPECT_EQ(sharedChannels(), std::vector<int>{c.shared}) << c.channel;
-    }
+    // A screenshot another window took is not the report's: nothing is shared.
     engine::HostBridge::getInstance().clearCalls();
-    screenshotDone(false, 1);
+    screenshotDone(true, 2);
     EXPECT_TRUE(sharedChannels().empty());
+    // The channel the report's screenshot names, and a failed one, as its answer handles them.
+    struct Case {
+        bool ok;
+        int channel;
+        std::vector<int> shared;
+    };
+    for (const Case& c : {Case{true, 2, {2}}, Case{true, 5, {0}}, Case{false, 1, {}}}) {
+        engine::HostBridge::getInstance().clearCalls();
+        ScreenshotFinishArgs shot;
+        shot.success = c.ok;
+        shot.path = "/tmp/shot.jpg";
+        shot.channel = c.channel;
+        hub->screenshotCallback(shot);
+        EXPECT_EQ(sharedChannels(), c.shared) << c.channel;
+    }
 
-    shareDone(false);
+    shareDone(false);  // the report's own share failed
     EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Btn_Share_A"));
+    shareDone(true);  // a share nobody in the report waits for
+    EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
+    hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
+    h.step();
     shareDone(true);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));
     EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_5/Hero_B"));
@@ -881,10 +894,9 @@ TEST_F(ShareRoadTest, AScriptedVisitOfTheHubAndItsWebPage) {
 
     select(hub, AnniversaryPanel::kReportTab);
     for (int f = 0; f < 60 && visiblePage(hub) != AnniversaryPanel::kReportTab; ++f) h.step();
+    engine::HostBridge::getInstance().clearCalls();
     hub->onClickReportShareButton(nullptr, TouchEventType::Ended);
     h.step();
-    engine::HostBridge::getInstance().clearCalls();
-    screenshotDone(true, 0);
     EXPECT_EQ(sharedChannels(), std::vector<int>{0});
     shareDone(true);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("UDIsShareReport10001"));

@@ -691,12 +691,19 @@ TEST_F(BagUseDialog, ACallbackReplacesTheRequest) {
     EXPECT_TRUE(sounds.played.empty());
 }
 
+// Only the answer to its own sale (its item's count change after the press) closes it after the
+// toast: another item's change does not, nor its own item's change before it sold anything.
 TEST_F(BagUseDialog, OnlyItsOwnItemsChangeClosesItAfterTheToast) {
+    ASSERT_TRUE(h.connect());
     ItemManager::s_pItemManager.init();
     row(6000110, 1, 40);
     row(6001110, 1, 40);
-    sync({{6000110, 4}, {6001110, 1}});
+    sync({{6000110, 5}, {6001110, 1}});
     CBagUseView* d = openDialog(false, 6000110, 4);
+    sync({{6000110, 4}});
+    h.step(0.05f);
+    EXPECT_EQ(tipText(), "") << "nothing sold yet";
+    tap(d->getRoot(), "Root/Wnd/Btn_Yes");
     sync({{6001110, 2}});
     h.step(0.05f);
     EXPECT_EQ(tipText(), "");
@@ -756,8 +763,9 @@ TEST_F(BagViewTest, SellingMarksTheActionEvenWhenCancelled) {
     tap(d->getRoot(), "Root/Wnd/Btn_No");
     EXPECT_EQ(child("BagUseView"), nullptr);
     EXPECT_EQ(bag->getLastAction(), CBagView::Action_Sold);
+    // A sale cancelled asked for nothing: a later change of the bag shows no toast.
     sync({{5001110, 1}});
-    EXPECT_EQ(tipText(), "T40322");
+    EXPECT_EQ(tipText(), "");
 }
 
 TEST_F(BagViewTest, TheCloseButtonAndTheBackKeyClose) {

@@ -451,24 +451,31 @@ TEST_F(EnhancePieces, ShortOfCoinsThePressAsksForARecharge) {
     EXPECT_TRUE(sent<pto::backpack::CComposeItem>().empty());
 }
 
+// The pieces and card events redraw the dialog; only the answer to its own purchase closes it,
+// once nothing is left to buy. A piece count or a card level that changed otherwise (another
+// window's purchase, a reconnect's sync) leaves it open.
 TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
+    ASSERT_TRUE(h.connect());
     struct Case {
         const char* what;
+        bool bought;
         bool piecesEvent;
         int id, level, ownedAfter;
         bool closes;
     };
     for (const Case c :
-         {Case{"pieces of another item", true, 999110, 0, 10, false},
-          Case{"more pieces, still short", true, kPiece, 0, 7, false},
-          Case{"pieces complete", true, kPiece, 0, 10, true},
-          Case{"another card's level", false, 1, 1, 4, false}, Case{"level 0", false, 4242, 0, 4, false},
-          Case{"level 1", false, 4242, 1, 4, true}}) {
+         {Case{"pieces of another item", true, true, 999110, 0, 10, false},
+          Case{"more pieces, still short", true, true, kPiece, 0, 7, false},
+          Case{"its own purchase completes the pieces", true, true, kPiece, 0, 10, true},
+          Case{"pieces completed, nobody here asked", false, true, kPiece, 0, 10, false},
+          Case{"another card's level", false, false, 1, 1, 4, false}, Case{"level 0", false, false, 4242, 0, 4, false},
+          Case{"level 1, nobody here asked", false, false, 4242, 1, 4, false}}) {
         SCOPED_TRACE(c.what);
         card.ownPieces = 4;
         closed = 0;
         BuyConform* d = openEnhance();
         d->setBuyCount(3);
+        if (c.bought) tap(d->getRoot(), "Wnd/Btn_Buy");
         card.ownPieces = c.ownedAfter;
         if (c.piecesEvent)
             pieces(c.id, c.ownedAfter);
@@ -486,6 +493,9 @@ TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
         if (onScene(d)) d->removeFromParentAndCleanup(true);
         h.frames(1);
         EXPECT_EQ(closed, 1);
+        // A purchase left unanswered would take the next case's answer: the connection ends it.
+        h.disconnect();
+        ASSERT_TRUE(h.connect());
     }
 }
 
@@ -614,6 +624,10 @@ TEST_F(EnhancePieces, AFullCardSyncWhileOpenIsReadAgainOrClosesTheDialog) {
         d->setBuyCount(5);
         syncFrame();
         if (!kept) {
+            // The sync is drawn, not answered: the dialog stays until its next press finds the
+            // card gone.
+            ASSERT_TRUE(onScene(d));
+            tap(d->getRoot(), "Wnd/Btn_Buy");
             EXPECT_FALSE(onScene(d));
             EXPECT_TRUE(h.logs.contains("enhance card 4242 is gone from the card store"));
             h.step();

@@ -195,7 +195,7 @@ TEST_F(BattlePassTest, TheBoxConfirmAnsweredAfterThePassClosedOpensNothing) {
     h->step();
     h->logs.clear();
     confirm->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
-    EXPECT_TRUE(h->logs.contains("the pass window has closed; no purchase window"));
+    EXPECT_TRUE(h->logs.contains("no longer holds (its window has gone)"));
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
 }
 
@@ -350,16 +350,36 @@ TEST_F(BattlePassTest, TimeTextsCountDown) {
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Quest/Tips_Time_Week").rfind("190504:", 0), 0u);
 }
 
+// The level-up popup answers the pass's own task claims: a level raised by a sync nobody here
+// asked for redraws the level only; the claim that raises it shows the popup, and a second
+// claim's popup replaces the first.
 TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
-    serverSends(passMessage(3, {{1, true, levelsOf(10)}}));
+    auto withClaimable = [this](int level) {
+        Msg m = passMessage(level, {{1, true, levelsOf(10)}});
+        *m.add_weektask() = task(12, 5, 5, 0, 1);
+        return m;
+    };
+    serverSends(withClaimable(3));
     CBattlePassView* v = openPass();
     ASSERT_NE(v, nullptr);
-    serverSends(passMessage(4, {{1, true, levelsOf(10)}}));
+    serverSends(withClaimable(4));
+    EXPECT_EQ(v->getChildByName(CBattlePassView::kLevelUpName), nullptr) << "nobody asked";
+    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Title/Icon/Num"), "4");
+    pressAt(v->root(), "Root/Wnd/Page/Level/Title/GetExp");
+    auto* list = nodes::childAs<engine::ui::ListView>(v->root(), "Root/Wnd/Page/Quest/List");
+    ASSERT_NE(list, nullptr);
+    auto claim = [&] {
+        ASSERT_EQ(list->getItems().size(), 1u);
+        pressAt(list->getItem(0), "Btn_Get");
+    };
+    claim();
+    serverSends(withClaimable(5));
     auto* first = dynamic_cast<CLevelUpView*>(v->getChildByName(CBattlePassView::kLevelUpName));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(textAt(first->root(), "Root/Wnd/Level/Num"), "4");
-    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Title/Icon/Num"), "4");
-    serverSends(passMessage(6, {{1, true, levelsOf(10)}}));
+    EXPECT_EQ(textAt(first->root(), "Root/Wnd/Level/Num"), "5");
+    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Title/Icon/Num"), "5");
+    claim();
+    serverSends(withClaimable(6));
     auto* second = dynamic_cast<CLevelUpView*>(v->getChildByName(CBattlePassView::kLevelUpName));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(textAt(second->root(), "Root/Wnd/Level/Num"), "6");

@@ -263,11 +263,22 @@ TEST_F(EquipCompose, APieceGoneBeforeTheSendCancelsAndARefusalShowsTheTip) {
     EXPECT_EQ(view->getSelection().size(), 3u);
 }
 
+// The result opens for the screen's own compose: one nobody here asked for opens nothing.
 TEST_F(EquipCompose, TheComposeEventOpensTheResultOnTheScreen) {
-    own({piece(301, kHelm), piece(302, kHelm), piece(303, kHelm)});
+    own({piece(301, kHelm), piece(302, kHelm), piece(303, kHelm), piece(304, kHelm)});
     openView();
+    auto popupOf = [this] {
+        return dynamic_cast<EquipComposeSuccessView*>(view->getChildByName(EquipComposeSuccessView::kClassName));
+    };
+    change(3, piece(305, kCrown, 1), 4);
+    EXPECT_EQ(popupOf(), nullptr) << "nobody asked";
+    recorder.events.clear();
+    for (uint64_t uid : {301, 302, 303}) choose(uid);
+    pressCompose();
+    h.frames(40);
+    ASSERT_TRUE(h.waitForSent(10005));
     change(3, piece(301, kCrown, 1), 4);
-    auto* popup = dynamic_cast<EquipComposeSuccessView*>(view->getChildByName(EquipComposeSuccessView::kClassName));
+    auto* popup = popupOf();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"FL-Orange_1|"}));
     EXPECT_TRUE(view->getSelection().empty());

@@ -271,6 +271,28 @@ TEST_F(EquipMaking, APiecePressedButGoneByTheEndCancelsTheMake) {
     EXPECT_FALSE(shown(view->getRoot(), "Root/Formula/FileNode_2"));
 }
 
+// The result opens for the screen's own make only: a made piece nobody here asked for opens
+// nothing, and a screen closed before its answer uses it up, so the reopened screen shows no
+// popup for it until its own make's answer comes.
+TEST_F(EquipMaking, OnlyTheAnswerToItsOwnMakeOpensTheResult) {
+    auto popup = [this] { return view->getChildByName(EquipMakingSuccessView::kClassName); };
+    openView();
+    change(1, piece(150, equiptest::kCrown, 1, 0), 6);
+    EXPECT_EQ(popup(), nullptr) << "nobody asked";
+    press(makeButton());
+    runEffect();
+    ASSERT_EQ(sent().size(), 1u);
+    view->removeFromParentAndCleanup(true);
+    openView();
+    change(1, piece(151, equiptest::kCrown, 1, 0), 6);
+    EXPECT_EQ(popup(), nullptr) << "the closed screen's answer";
+    press(makeButton());
+    runEffect();
+    ASSERT_TRUE(h.waitForSent(10017, 2));
+    change(1, piece(152, equiptest::kCrown, 1, 0), 6);
+    ASSERT_NE(popup(), nullptr);
+}
+
 TEST_F(EquipMaking, ARefusedMakeShowsTheNetworkTip) {
     openView();
     press(makeButton());
@@ -282,6 +304,9 @@ TEST_F(EquipMaking, ARefusedMakeShowsTheNetworkTip) {
 
 TEST_F(EquipMaking, TheMadeEventOpensTheResultAndTheBackKeyClosesOnlyIt) {
     openView();
+    press(makeButton());
+    runEffect();
+    ASSERT_EQ(sent().size(), 1u);
     change(1, piece(150, equiptest::kCrown, 1, 0), 6);
     auto* popup = dynamic_cast<EquipMakingSuccessView*>(view->getChildByName(EquipMakingSuccessView::kClassName));
     ASSERT_NE(popup, nullptr);

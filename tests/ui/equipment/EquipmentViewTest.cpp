@@ -633,11 +633,12 @@ TEST_F(EquipmentScreen, LevelUpCostTextsAndTheEventWhileClosed) {
     fire(&LogicEventSystem::CubeCountChange);
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "short 2/5");
 
-    // A levelled piece reported while the panel is closed: refreshed and animated, not opened.
+    // A levelled piece reported while the panel is closed: refreshed, not opened, and not
+    // animated, since the window asked for no level-up.
     change(3, piece(1, kSword, 2), 3);
     EXPECT_FALSE(levelPanel()->isVisible());
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "ok 9/5");
-    EXPECT_EQ(levelPanel()->getNumberOfRunningActions(), 1u);  // the panel's "animation0"
+    EXPECT_EQ(levelPanel()->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(view->getSelectedId(), 1u);
 }
 
@@ -892,29 +893,61 @@ TEST_F(EquipmentScreen, SwitchWithoutAnItemOpensThePurchaseAndKeepsThePlayersCho
     EXPECT_TRUE(shown(enhancePanel(), "Details/Protect/Btn_Switch/Off"));
 }
 
-TEST_F(EquipmentScreen, ResultsAnimateResetTheCountAndSelectTheirPiece) {
+// Only the answer to its own enhance plays a result and uses the stardust up, for the piece it
+// asked about while that piece is still shown; the selection stays where the player put it, so
+// the buttons that send the selected piece never send the answered one instead.
+TEST_F(EquipmentScreen, OnlyItsOwnEnhanceAnswerPlaysAResultOnThePieceItAskedFor) {
     own({piece(1, kCrown, 1, 1), piece(2, kCrown, 1, 1)});
     setItem(kStardust, 5);
+    setItem(kBooty, 100);
     openView();
-    touchListed(1);
-    view->onClickShowEnhanceBtn(nullptr);
-    view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
-    struct Case {
-        uint64_t id;
-        uint32_t awake;
-        const char* shownNode;
+    auto askFor = [&](uint64_t id) {
+        touchListed(id);
+        view->onClickShowEnhanceBtn(nullptr);
+        view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+        pressEnhance();
     };
-    // 2 up from 1: success; 1 from 1 to 0: failure (and it becomes the selected piece again).
-    for (const Case& c : {Case{2, 2, "Details/Equipment_Enhance_Success"}, Case{1, 0, "Details/Equipment_Enhance_Failure"}}) {
+    auto hideResults = [&] {
         nodes::showAt(enhancePanel(), "Details/Equipment_Enhance_Success", false);
         nodes::showAt(enhancePanel(), "Details/Equipment_Enhance_Failure", false);
-        change(3, piece(c.id, kCrown, 1, c.awake), 5);
-        EXPECT_EQ(view->getSelectedId(), c.id);
-        EXPECT_EQ(view->getStardustCount(), 0);
-        EXPECT_TRUE(shown(enhancePanel(), c.shownNode)) << c.id;
-        EXPECT_EQ(enhancePanel()->getName(), std::to_string(c.id));
+    };
+    struct Case {
+        const char* what;
+        uint64_t asked;      // 0: nothing asked
+        uint64_t selected;   // the piece shown when the answer comes
+        uint64_t answered;
+        uint32_t awake;
+        const char* result;  // null: none plays
+    };
+    const Case cases[] = {
+        {"its own, up: a success", 1, 1, 1, 2, "Details/Equipment_Enhance_Success"},
+        {"its own, down: a failure", 2, 2, 2, 0, "Details/Equipment_Enhance_Failure"},
+        {"asked, then another piece selected", 2, 1, 2, 1, nullptr},
+        {"nobody asked", 0, 1, 1, 3, nullptr},
+    };
+    size_t sends = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asked != 0) {
+            askFor(c.asked);
+            ASSERT_EQ(sent<pto::equip::CEquipAwakeLevelUp>(10011, ++sends).back().equipid(), c.asked);
+        }
+        touchListed(c.selected);
+        view->onClickShowEnhanceBtn(nullptr);
+        view->OnClickChangeStardustNum(enhanceAt("Details/Rate/Btn_Add"));
+        const int stardust = view->getStardustCount();
+        hideResults();
+        change(3, piece(c.answered, kCrown, 1, c.awake), 5);
+        EXPECT_EQ(view->getSelectedId(), c.selected);
+        EXPECT_EQ(enhancePanel()->getName(), std::to_string(c.selected));
+        for (const char* r : {"Details/Equipment_Enhance_Success", "Details/Equipment_Enhance_Failure"})
+            EXPECT_EQ(shown(enhancePanel(), r), c.result != nullptr && std::string(r) == c.result) << r;
+        EXPECT_EQ(view->getStardustCount(), c.result != nullptr ? 0 : stardust);
         h.step(1.1f);
-        EXPECT_FALSE(shown(enhancePanel(), c.shownNode)) << "hidden when Play ends";
+        if (c.result != nullptr) {
+            EXPECT_FALSE(shown(enhancePanel(), c.result)) << "hidden when Play ends";
+        }
+        view->onClickSpaceBtn(nullptr);
     }
 }
 
@@ -930,7 +963,7 @@ TEST_F(EquipmentScreen, TheConfirmBoxSendsWhatItOpenedWith) {
     pressEnhance();
     ASSERT_EQ(confirmText(), "T120044");
     change(3, piece(2, kCrown, 1, 3), 5);  // a result for another piece in between
-    EXPECT_EQ(view->getSelectedId(), 2u);
+    EXPECT_EQ(view->getSelectedId(), 1u);
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     const auto sentAwake = sent<pto::equip::CEquipAwakeLevelUp>(10011);
     ASSERT_EQ(sentAwake.size(), 1u);

@@ -178,19 +178,21 @@ TEST_F(RedPacketTest, RulesAndTheMatchingReturnHidesTheRoom) {
 
 // Both rooms answer the codes the same way.
 template <class Room>
-void checkMatchingCodes(Room* w, const std::function<void()>& linkingBox) {
+void checkMatchingCodes(Room* w) {
     auto waits = [w] {
         int n = 0;
         for (engine::Node* c : w->getChildren()) n += dynamic_cast<MatchingView*>(c) != nullptr;
         return n;
     };
-    linkingBox();
+    // Another request's wait: the room's codes do not end it.
+    const int other = PopBoxesManager::Instance()->holdLinkingBox("x", true);
     fireErrorCode(16);
     EXPECT_EQ(waits(), 0);
     fireErrorCode(0, 40);
     fireErrorCode(0, 40);  // the second replaces the first
     EXPECT_EQ(waits(), 1);
-    EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+    EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+    PopBoxesManager::Instance()->releaseLinkingBox(other);
     auto* wait = dynamic_cast<MatchingView*>(w->getChildByName("SennaruMatchingView"));
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->getExpectedSeconds(), 40);
@@ -204,7 +206,7 @@ void checkMatchingCodes(Room* w, const std::function<void()>& linkingBox) {
 
 TEST_F(RedPacketTest, MatchingWindowOnCodesZeroAndSixteen) {
     auto* w = open<CreateTeamRedPacket>(kRedPacketMap);
-    checkMatchingCodes(w, [] { PopBoxesManager::Instance()->showLinkingBox("x", true); });
+    checkMatchingCodes(w);
 }
 
 TEST_F(RedPacketTest, MemberListsHideTheCellsInfo) {
@@ -354,7 +356,7 @@ TEST_F(ThreeHeroTest, OnlyTheFirstSuccessRewardIsListed) {
 
 TEST_F(ThreeHeroTest, MatchingWindowOnCodesZeroAndSixteen) {
     auto* w = open<CreateTeamThreeHero>(kThreeHeroMap);
-    checkMatchingCodes(w, [] { PopBoxesManager::Instance()->showLinkingBox("x", true); });
+    checkMatchingCodes(w);
     IntArgs seconds;
     Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(seconds, true);
     EXPECT_FALSE(w->isVisible());

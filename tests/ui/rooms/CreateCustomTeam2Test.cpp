@@ -13,6 +13,7 @@
 #include "room/room.pb.h"
 #include "engine/base/UserDefault.h"
 #include "tests/ui/VoiceFixture.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 #include "tests/ui/rooms/RoomsFixture.h"
 #include "engine/ui/ScrollView.h"
@@ -546,8 +547,23 @@ TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
     Room2* r = open();
     EXPECT_EQ(r->worldInvitePayload(),
               R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
-    StringArgs edited;
+    EditedTextArgs edited;
     edited.text = "come";
+    {
+        // Another window's editor; it takes the screen's touches, so it goes after its text.
+        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+        edited.editor = other->editorNumber();
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+        other->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(social.chats.empty());
+    RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
+    members(crowd(4));
+    social.coolTime = 0;
+    pressAt(r->getRootNode(), "Root/Wnd/Btn_Invite");
+    auto* editor = dynamic_cast<CustomInviteMsgHUD*>(r->getChildByName(CustomInviteMsgHUD::kChildName));
+    ASSERT_NE(editor, nullptr);
+    edited.editor = editor->editorNumber();
     // Refused: the chat store's own tip says why; the room shows neither 3004 nor the toast.
     social.chatOk = false;
     clearTip();

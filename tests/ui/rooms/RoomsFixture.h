@@ -64,7 +64,10 @@ struct FakeWorkshop : data::WorkshopNeighbour {
         out = maps[static_cast<size_t>(current)];
         return true;
     }
-    void SendGetMapInfoCmd(uint64_t id, int) override { calls.push_back("getInfo " + std::to_string(id)); }
+    bool SendGetMapInfoCmd(uint64_t id, int) override {
+        calls.push_back("getInfo " + std::to_string(id));
+        return true;
+    }
     std::string GetCurMapName() override { return current >= 0 ? maps[static_cast<size_t>(current)].mapname() : ""; }
     std::string GetCurMapDesc() override { return current >= 0 ? maps[static_cast<size_t>(current)].mapdesc() : ""; }
     std::string GetCurMapDetailDesc() override { return current >= 0 ? "detail" : ""; }

@@ -102,7 +102,7 @@ TEST_F(TeamPanelTest, StartAloneOpensAGroupOnTheModesMapThenMatches) {
     auto* box = PopBoxesManager::Instance()->m_pLinkingBox;
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    PopBoxesManager::Instance()->hideLinkingBox();
+    PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);
 
     // SGroupInfo answers a later press as well.
     step(CreateTeamComponentView::kGroupAliveMs / 1000 + 1);
@@ -131,7 +131,7 @@ TEST_F(TeamPanelTest, AGroupStaysUsableForJustUnderFifteenMinutes) {
         EXPECT_EQ(sent<pto::room::CGroupMatchUp>(idOf<pto::room::CGroupMatchUp>()).size(),
                   before + (c.direct ? 1 : 0));
         EXPECT_EQ(panelLobby.calls.empty(), c.direct);
-        PopBoxesManager::Instance()->hideLinkingBox();
+        PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);
     }
 }
 

@@ -221,10 +221,24 @@ TEST_F(StarCardWindow, PriceKindChangedSinceOpeningRefusesAndCloses) {
     EXPECT_EQ(sentCountOf<pto::shop::CBuyShop>(), 0);
 }
 
-TEST_F(StarCardWindow, NewCountSwitchesToUseAndClosesHalfASecondLater) {
+// The count redraws whatever changed it; only the answer to the window's own purchase switches it
+// to the use panel and closes it: a count change nobody here asked for (a card won elsewhere, a
+// reconnect's sync) leaves it open.
+TEST_F(StarCardWindow, ItsOwnPurchaseSwitchesToUseAndClosesHalfASecondLater) {
     cardRow(20);
+    booty(100);
+    ASSERT_TRUE(h->connect());
     CSaveStarCardNewView* view = open(false, true, false);
     ASSERT_NE(view, nullptr);
+    own(kCard, 1);
+    data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
+    EXPECT_FALSE(view->useMode());
+    EXPECT_EQ(textAt(view->root(), "Root/Wnd/BuyCard/Tips"), "11523:1,2,3");
+    run(0.6f);
+    EXPECT_TRUE(onScene(view)) << "nobody asked";
+    pressAt(view->root(), "Root/Wnd/BuyCard/Btn_Buy");
+    flushWith(pto::logic::CMapOpenInfo());
+    ASSERT_EQ(sentCountOf<pto::shop::CBuyBaseItem>(), 1);
     own(kCard, 2);
     data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
     EXPECT_TRUE(view->useMode());

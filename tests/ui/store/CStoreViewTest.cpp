@@ -254,7 +254,7 @@ TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
     // Data the store keeps without telling the window (the machine not open): built on the next show.
     slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
     EXPECT_EQ(lottery(), nullptr);
-    PopBoxesManager::Instance()->hideLinkingBox();  // as its reply or its time-out hides it
+    PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);  // its time-out hides it
     tapTab(STORE_TAB_RECOMMEND);
     tapTab(STORE_TAB_LOTTERY);
     ASSERT_NE(lottery(), nullptr);

@@ -125,8 +125,6 @@ void AnniversaryPanel::subscribe() {
     if (e == nullptr || m_subscribed) return;
     m_subscribed = true;
     e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateTaskInfo(a); });
-    e->ScreenshotFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return screenshotCallback(a); });
-    e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareCallback(a); });
     auto on = [this](LogicEventSet* set, bool (AnniversaryPanel::*fn)(const LogicEventArgs&)) {
         if (set != nullptr) set->RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
     };
@@ -142,8 +140,6 @@ void AnniversaryPanel::unsubscribe() {
     if (e == nullptr || !m_subscribed) return;
     m_subscribed = false;
     e->TaskInfoUpdate.UnRegisterCallback(this);
-    e->ScreenshotFinish.UnRegisterCallback(this);
-    e->ShareFinish.UnRegisterCallback(this);
     for (LogicEventSet* set : {e->LimitDrawInfoChange, e->CellPrizeDrawInfo, e->TimeLimitedRankUpdate,
                                e->BlessingDonate, e->ActivityJigsaw})
         if (set != nullptr) set->UnRegisterCallback(this);

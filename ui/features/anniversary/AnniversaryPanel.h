@@ -17,7 +17,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace pto::activity {
 class SSyncAnniversarySystemOpen;
@@ -133,8 +135,9 @@ public:
     void onClickReportTabsButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickReportShareButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void shareUISetting(bool sharing);
-    bool screenshotCallback(const LogicEventArgs& args);
-    bool shareCallback(const LogicEventArgs& args);
+    // The answers to the report's own screenshot and share.
+    void screenshotCallback(const ScreenshotFinishArgs& shot);
+    void shareCallback(const ShareFinishArgs& done);
 
     // What the tests look at.
     engine::Node* root() const { return m_root; }
@@ -191,6 +194,8 @@ private:
     bool m_subscribed = false;
     // The screenshot look is on, the lobby's notice hidden with it, until the screenshot's event.
     bool m_sharingLook = false;
+    // The report's screenshot and share end with the panel.
+    ui::common::Asker m_asker{"AnniversaryPanel"};
 
     // blessing
     engine::Node* m_prayRoot = nullptr;

@@ -25,6 +25,7 @@
 #include "events/LogicEventArgs.h"
 #include "platform/ShareMgr.h"
 #include "session/HttpFileDownload.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/NoticeLayer.h"
@@ -358,7 +359,14 @@ void AnniversaryPanel::onClickReportShareButton(engine::Ref*, TouchEventType typ
     schedule(
         [this](float) {
             unschedule(kShareDelayKey);
-            ShareMgr::getInstance()->screenshot(true, SOCIAL_CHANNEL_NONE);
+            // The report's own screenshot, then its own share: another window's are not its.
+            ui::common::screenshotAsk().ask(
+                m_asker, {},
+                [] {
+                    ShareMgr::getInstance()->screenshot(true, SOCIAL_CHANNEL_NONE);
+                    return true;
+                },
+                [this](const ScreenshotFinishArgs& shot) { screenshotCallback(shot); });
         },
         0.f, kShareDelayKey);
 }
@@ -381,19 +389,22 @@ void AnniversaryPanel::shareUISetting(bool sharing) {
     nodes::show(report_lobbyNoticeLayer(), !sharing);
 }
 
-bool AnniversaryPanel::screenshotCallback(const LogicEventArgs& args) {
-    const auto* shot = dynamic_cast<const ScreenshotFinishArgs*>(&args);
+void AnniversaryPanel::screenshotCallback(const ScreenshotFinishArgs& shot) {
     shareUISetting(false);
-    if (shot == nullptr || !shot->success) return false;
-    const int channel = shot->channel < 3 ? shot->channel : 0;
-    ShareMgr::getInstance()->share(shot->path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-    return false;
+    if (!shot.success) return;
+    const int channel = shot.channel < 3 ? shot.channel : 0;
+    const std::string path = shot.path;
+    ui::common::shareAsk().ask(
+        m_asker, {},
+        [path, channel] {
+            ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
+            return true;
+        },
+        [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
-bool AnniversaryPanel::shareCallback(const LogicEventArgs& args) {
-    const auto* done = dynamic_cast<const ShareFinishArgs*>(&args);
-    if (done == nullptr || !done->success) return false;
+void AnniversaryPanel::shareCallback(const ShareFinishArgs& done) {
+    if (!done.success) return;
     report_settings().setBoolForKey(reportKey("UDIsShareReport"), true);
     refreshPageReport();
-    return false;
 }

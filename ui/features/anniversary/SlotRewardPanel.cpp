@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -49,16 +50,12 @@ SlotRewardPanel* SlotRewardPanel::create() { return engine::createObject<SlotRew
 
 bool SlotRewardPanel::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = srp_events(); e != nullptr && e->DrawCellPrize != nullptr)
-        e->DrawCellPrize->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSlotRewardResult(a); });
     return true;
 }
 
 SlotRewardPanel::~SlotRewardPanel() {
     unscheduleUpdate();
     unschedule("updateTime");
-    if (LogicEventSystem* e = srp_events(); e != nullptr && e->DrawCellPrize != nullptr)
-        e->DrawCellPrize->UnRegisterCallback(this);
     stopSound();
 }
 
@@ -218,8 +215,13 @@ void SlotRewardPanel::doSlotReward(int times) {
         scene->addChild(dialog, 200, BuyConform::kName);
         return;
     }
-    // Only a draw that went out holds the board; a refused one changes nothing.
-    if (!srp_activities().sendCDrawCellPrize()) {
+    // Only a draw that went out holds the board; a refused one changes nothing. Its result names
+    // nothing: the oldest draw out takes it, and a panel closed before it uses it up.
+    static ui::common::AskKind<LogicEventArgs> drawAsk(
+        "the cell draw", &LogicEventSystem::DrawCellPrize,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    if (!drawAsk.ask(m_asker, {}, [] { return srp_activities().sendCDrawCellPrize(); },
+                     [this](const LogicEventArgs& a) { onSlotRewardResult(a); }, {.sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }

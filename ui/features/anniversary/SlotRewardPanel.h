@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/store/GetItemData.h"
 #include "ui/features/store/LotteryPanel.h"
 
@@ -114,6 +115,7 @@ private:
     int m_costCount = 0;
     bool m_busy = false;
     bool m_waiting = false;
+    ui::common::Asker m_asker{"SlotRewardPanel"};
     std::vector<int> m_results;
     std::vector<std::unique_ptr<GetItemData>> m_gains;
     engine::Node* m_coinBar = nullptr;

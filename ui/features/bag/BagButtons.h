@@ -4,6 +4,8 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -22,5 +24,13 @@ inline void setUsable(engine::Node* n, bool usable, bool withLabels = true) {
 }
 
 inline void showRefusedSend() { MessageTip::CreateTips(nodes::text(kTextRefusedSend)); }
+
+// The use or the sale of an item, answered by that item's count change.
+inline ui::common::AskKind<Int2Args>& itemUseAsk() {
+    static ui::common::AskKind<Int2Args> kind(
+        "an item's use or sale", &LogicEventSystem::BagItemCountChange,
+        [](const Int2Args& a) { return std::optional(ui::common::Answers::of(a.value1)); });
+    return kind;
+}
 
 }  // namespace bag

@@ -11,6 +11,7 @@
 #include "data/item/ItemManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -39,7 +40,6 @@ int useTitleOf(int subType, bool useMode) {
 CBagUseView* CBagUseView::create() { return engine::createObject<CBagUseView>(); }
 
 CBagUseView::~CBagUseView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->BagItemCountChange.UnRegisterCallback(this);
     m_bar.reset();
 }
 
@@ -58,9 +58,6 @@ bool CBagUseView::initLayer(bool useMode, const Item* item, Callback callback) {
         return false;
     }
     addChild(m_root, 0, "baguseview");
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->BagItemCountChange.RegisterCallback(this,
-                                               [this](const LogicEventArgs& a) { return onExperienceCardChanged(a); });
     auto close = [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); };
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", close);
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_No", close);
@@ -118,10 +115,12 @@ void CBagUseView::onClickOkButton(engine::Ref*, TouchEventType type) {
     pto::backpack::ItemInfo info;
     info.set_itemid(static_cast<uint32_t>(m_itemId));
     info.set_itemnum(static_cast<uint32_t>(m_count));
+    ui::common::AskKind<Int2Args>& useAsk = bag::itemUseAsk();
+    auto done = [this](const Int2Args&) { onItemAnswered(); };
     if (m_useMode) {
         pto::backpack::CUseItem m;
         *m.mutable_info() = info;
-        if (!data::LogicLink::send(m)) {
+        if (!useAsk.ask(m_asker, m_itemId, m, done, {.sayRefused = false})) {
             bag::showRefusedSend();
             return;
         }
@@ -130,16 +129,14 @@ void CBagUseView::onClickOkButton(engine::Ref*, TouchEventType type) {
     }
     pto::backpack::CSell m;
     *m.mutable_info() = info;
-    if (!data::LogicLink::send(m)) bag::showRefusedSend();
+    if (!useAsk.ask(m_asker, m_itemId, m, done, {.sayRefused = false})) bag::showRefusedSend();
 }
 
-bool CBagUseView::onExperienceCardChanged(const LogicEventArgs& args) {
-    // Only a change of this dialog's own item is the answer to its request.
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr || a->value1 != m_itemId || isScheduled(kCloseKey)) return true;
+// The answer to its own use or sale: the tip, and the dialog closes a moment later.
+void CBagUseView::onItemAnswered() {
+    if (isScheduled(kCloseKey)) return;
     MessageTip::CreateTips(nodes::text(m_useMode ? kTextUsed : kTextSold));
     scheduleOnce([this](float dt) { closeView(dt); }, kCloseDelay, kCloseKey);
-    return true;
 }
 
 void CBagUseView::closeView(float) { removeFromParentAndCleanup(true); }

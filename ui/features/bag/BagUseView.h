@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 class Item;
@@ -31,7 +32,6 @@ public:
     void itemBarChangedCallback(int* value);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onExperienceCardChanged(const LogicEventArgs& args);
     void closeView(float);
 
     engine::Node* getRoot() const { return m_root; }
@@ -40,11 +40,13 @@ public:
     bool isUseMode() const { return m_useMode; }
 
 private:
+    void onItemAnswered();
     engine::Node* m_root = nullptr;
     engine::Node* m_countContainer = nullptr;
     int m_count = 1;
     int m_itemId = 0;
     bool m_useMode = true;
     ItemAddSubtractBar<CBagUseView>::Holder m_bar;
+    ui::common::Asker m_asker{"CBagUseView"};
     Callback m_callback;
 };

@@ -87,12 +87,6 @@ int exchangeTabOf(int itemId) {
 
 int64_t bagClockMs() { return CTimeMgr::Instance()->GetCurTime(); }
 
-// Keeps the layer alive for a box's answer; the answer does nothing once the layer has left.
-std::shared_ptr<CBagView> keepForAnswer(CBagView* view) {
-    view->retain();
-    return std::shared_ptr<CBagView>(view, [](CBagView* v) { v->release(); });
-}
-
 }  // namespace
 
 int getItemPageIndexs(const BaseItemConfig* record) {
@@ -455,13 +449,9 @@ void CBagView::useItem(int x, bool confirmed) {
     if (type == 3) {
         const SEnhanceInfoWithConfig* e = enhanceOf(*r);
         if (e == nullptr) return;
-        auto self = keepForAnswer(this);
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
-            [self, x] {
-                if (self->getParent() != nullptr) self->gotoEnhance(x);
-            },
-            nullptr);
+        // The Yes only opens the card's page, for the item it named.
+        PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
+                                                    [this, x] { gotoEnhance(x); }, nullptr);
         return;
     }
     if (sub == 26) {
@@ -524,7 +514,9 @@ void CBagView::useByCount(int x, bool countBefore) {
     pto::backpack::CUseItem m;
     m.mutable_info()->set_itemid(static_cast<uint32_t>(x));
     m.mutable_info()->set_itemnum(1);
-    if (!data::LogicLink::send(m)) {
+    // The toast answers the use's own answer, not a later change of the bag.
+    if (!bag::itemUseAsk().ask(m_asker, x, m, [](const Int2Args&) { MessageTip::CreateTips(nodes::text(kTextUsed)); },
+                               {.sayRefused = false})) {
         bag::showRefusedSend();
         return;
     }
@@ -575,9 +567,7 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
 bool CBagView::onBagItemCountChanged(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
-    // The toast answers the first change after the action, not every later one.
-    if (m_lastAction == Action_Sold) MessageTip::CreateTips(nodes::text(kTextSold));
-    if (m_lastAction == Action_Used) MessageTip::CreateTips(nodes::text(kTextUsed));
+    // The toasts are the answers' own (the use's here, the sale's in its dialog).
     m_lastAction = Action_None;
     synItems2();
     if (a->value2 <= 0) {

@@ -11,7 +11,6 @@
 #include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -20,11 +19,12 @@
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -436,9 +436,7 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
     // Nothing is missing: there is no piece to buy.
     if (m_maxCount <= 0) return;
     if (!isMoneyEnough()) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
-            nullptr);
+        offerbox::recharge(this, nodes::text(kTextRecharge), [this] { return !isMoneyEnough(); });
         return;
     }
     const BaseItemConfig* piece = card->pieceItem;
@@ -446,17 +444,30 @@ void BuyConform::onClickPurchaseButton(engine::Ref*, TouchEventType type) {
         engine::log("BuyConform: the piece item of enhance card has no compose target; nothing bought");
         return;
     }
-    if (!ItemManager::s_pItemManager.ComposeItem(piece->ComposeTarget->Id, 1, piece->Id, m_buyCount))
+    // The pieces' count change answers the purchase: the window closes once nothing is left to buy.
+    static ui::common::AskKind<Int2Args> piecesAsk(
+        "a card's pieces purchase", &LogicEventSystem::PiecesInfoUpdate,
+        [](const Int2Args& a) { return std::optional(ui::common::Answers::of(a.value1)); });
+    const int targetId = piece->ComposeTarget->Id;
+    const int pieceId = piece->Id;
+    const int count = m_buyCount;
+    if (!piecesAsk.ask(
+            m_asker, pieceId, [targetId, pieceId, count] { return ItemManager::s_pItemManager.ComposeItem(targetId, 1, pieceId, count); },
+            [this](const Int2Args&) { onPiecesBought(); }, {.sayRefused = false}))
         bag::showRefusedSend();
+}
+
+void BuyConform::onPiecesBought() {
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
+    if (card != nullptr) readEnhanceLimits(*card);
+    if (card == nullptr || m_maxCount == 0) closeLater();
 }
 
 void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || m_itemConfig == nullptr) return;
     if (!isMoneyEnough()) {
         if (m_mode != BuyItem_1) {
-            PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(kTextRecharge).c_str(),
-                [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+            offerbox::recharge(this, nodes::text(kTextRecharge), [this] { return !isMoneyEnough(); });
         } else if (!CStoreDataInfoMgr::checkIsShowToStore()) {
             MessageTip::CreateTips(nodes::text(kTextNoStoreOffer));
         }
@@ -495,18 +506,17 @@ bool BuyConform::onUpdateMoney(const LogicEventArgs&) {
 bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("pieces update");
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
     if (card == nullptr || card->pieceItem == nullptr || a->value1 != card->pieceItem->Id) return true;
     initData();
     freshCountView();
-    if (m_maxCount == 0) closeLater();
     return true;
 }
 
 bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&args);
     if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecordOrClose("card update");
+    const SEnhanceInfoWithConfig* card = enhanceRecord();
     if (card == nullptr) return true;
     if (a->configId == -1) {
         // A full refresh (a card sync, any piece change) may have new values for the card: the
@@ -519,6 +529,5 @@ bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
     if (a->configId != m_enhanceId) return true;
     initData();
     freshCountView();
-    if (a->value1 >= 1) closeLater();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 struct SEnhanceInfoWithConfig;
 namespace config::item {
@@ -84,6 +85,8 @@ private:
     void finishOpening(const char* animation);
     void subscribe(bool enhanceEvents);
     void closeLater();
+    // The answer to its own pieces purchase: closed once nothing is left to buy.
+    void onPiecesBought();
     // The balance of the currency when the dialog checks it: -1 for a currency it does not.
     int checkedBalance() const;
     int64_t totalPrice() const { return int64_t{m_buyCount} * m_unitPrice; }
@@ -108,6 +111,7 @@ private:
     int m_holdCounter = 0;
     // The card's enhance id in enhance mode, else 0.
     int m_enhanceId = 0;
+    ui::common::Asker m_asker{"BuyConform"};
     const config::item::BaseItemConfig* m_itemConfig = nullptr;
     int m_configType = -1;
     bool m_backKeyBound = false;

@@ -668,8 +668,9 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
                 Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(0, 0, kChickenKeyItem, true);
             break;
         case COINBAR_EXP_MUSH:
+            // The Yes only opens the egg machine: the box names just its bar.
             PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(coinbar::kTextExpMushConfirm).c_str(),
+                {this}, nodes::text(coinbar::kTextExpMushConfirm).c_str(),
                 [] {
                     Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(coinbar::kJumpPetEgg, "",
                                                                                   nullptr);

@@ -17,6 +17,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -90,13 +91,6 @@ CBattlePassView::CBattlePassView() {
                 playBoxAnim();
                 return true;
             });
-        if (e->BattlePassLevelChange != nullptr)
-            e->BattlePassLevelChange->RegisterCallback(this, [this](const LogicEventArgs&) {
-                CLevelUpView* popup = CLevelUpView::create();
-                popup->initLayer();
-                replacePassChild(this, popup, kLevelUpName);
-                return true;
-            });
     }
     schedule([this](float dt) { updateTime(dt); }, 1.0f, kTimerKey);
 }
@@ -104,7 +98,6 @@ CBattlePassView::CBattlePassView() {
 CBattlePassView::~CBattlePassView() {
     if (LogicEventSystem* e = events()) {
         if (e->BattlePassInfoChange != nullptr) e->BattlePassInfoChange->UnRegisterCallback(this);
-        if (e->BattlePassLevelChange != nullptr) e->BattlePassLevelChange->UnRegisterCallback(this);
     }
     unschedule(kTimerKey);
     if (timeline != nullptr) timeline->release();
@@ -408,12 +401,33 @@ void CBattlePassView::setListCell(engine::Node* cell, const pto::activity::TaskI
     }
     if (get != nullptr) {
         get->setTag(2);
-        onPassEnded(get, [copy](engine::Ref*) {
-            pto::activity::CBattlePassTaskReward claim;
-            claim.set_taskid(copy.uid());
-            activities::sendOrTip(claim, kClassName, "CBattlePassTaskReward");
-        });
+        const uint32_t task = copy.uid();
+        onPassEnded(get, [this, task](engine::Ref*) { claimTask(task); });
     }
+}
+
+void CBattlePassView::claimTask(uint32_t taskId) {
+    pto::activity::CBattlePassTaskReward claim;
+    claim.set_taskid(taskId);
+    // The pass's next sync answers the claim: a level it raised shows the level-up popup.
+    static ui::common::AskKind<LogicEventArgs> claimAsk(
+        "a pass task's reward", &LogicEventSystem::BattlePassInfoChange,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    const int32_t before = passStore().level;
+    if (claimAsk.ask(m_asker, static_cast<int64_t>(taskId), claim,
+                     [this, before](const LogicEventArgs&) {
+                         if (before >= 1 && passStore().level > before) showLevelUp();
+                     },
+                     {.sayRefused = false}))
+        return;
+    engine::log("%s: CBattlePassTaskReward not sent, the logic connection refused it\n", kClassName);
+    activities::toastId(activities::kTipNotSent);
+}
+
+void CBattlePassView::showLevelUp() {
+    CLevelUpView* popup = CLevelUpView::create();
+    popup->initLayer();
+    replacePassChild(this, popup, kLevelUpName);
 }
 
 void CBattlePassView::onClickBox() {
@@ -428,17 +442,11 @@ void CBattlePassView::onClickBox() {
         openOrTip();
         return;
     }
-    const std::weak_ptr<int> alive = m_alive;
+    // The Yes only opens the purchase window, while the second pass is still not owned; the No
+    // opens the box as the button would.
     PopBoxesManager::Instance()->showConfirmBox(
-        activities::textOf(kPassTextBoxConfirm, b).c_str(),
-        [this, alive] {
-            if (alive.expired() || !isRunning()) {
-                engine::log("CBattlePassView: the pass window has closed; no purchase window");
-                return;
-            }
-            openBuyBattlePassView();
-        },
-        openOrTip);
+        {this, "", "", [this]() -> std::string { return passTwoOwned() ? "the second pass is owned now" : ""; }},
+        activities::textOf(kPassTextBoxConfirm, b).c_str(), [this] { openBuyBattlePassView(); }, openOrTip);
 }
 
 void CBattlePassView::playBoxAnim() {

@@ -12,6 +12,7 @@
 #include "activity/activity.pb.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/common/TableViewBaseView.h"
 
 namespace engine {
@@ -76,11 +77,10 @@ public:
     engine::Timeline* getTimeline() const { return timeline; }
 
 private:
-    // Expires with the window: the confirm box it asks outlives it, its answer checks this.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-
     void bindButtons();
     void closeSelf();
+    void claimTask(uint32_t taskId);
+    void showLevelUp();
     bool passTwoOwned() const;
 
     engine::ui::ListView* taskList = nullptr;
@@ -99,4 +99,5 @@ private:
     float cell2X = 0.f;
     float cell1X = 0.f;
     engine::Node* expRedPoint = nullptr;
+    ui::common::Asker m_asker{"CBattlePassView"};
 };

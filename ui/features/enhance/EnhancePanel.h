@@ -130,6 +130,7 @@ public:
     void showScoreUI(const SEnhanceInfoWithConfig* card, bool attributeTab);
     // The trial countdown, every second while the shown card's trial runs.
     void updateRefreshTime(float);
+    void drawTrialTime(const SEnhanceInfoWithConfig& card);
     // The countdown's text for s whole seconds left (s >= 1).
     static std::string trialCountdownText(int64_t seconds, bool starCard);
 

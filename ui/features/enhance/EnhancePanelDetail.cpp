@@ -125,11 +125,12 @@ void EnhancePanel::setCurEnhance(Record* card) {
     nodes::show(inf("Count/Game"), false);
     nodes::show(inf("Count/WinRate"), false);
 
-    // The countdown runs only while the shown card's trial does; its first run may end it.
+    // The countdown runs only while the shown card's trial does; a drawing only shows the time
+    // left, and the countdown's next second ends a trial that ran out.
     if (trialRuns(card, CTimeMgr::Instance()->GetCurTime())) {
         nodes::show(inf("FreeTime"), true);
         schedule([this](float dt) { updateRefreshTime(dt); }, 1.0f, kCountdownKey);
-        updateRefreshTime(0);
+        drawTrialTime(*card);
     } else {
         unschedule(kCountdownKey);
         nodes::show(inf("FreeTime"), false);
@@ -357,6 +358,11 @@ void EnhancePanel::updateRefreshTime(float) {
         unschedule(kCountdownKey);
         return;
     }
+    drawTrialTime(*card);
+}
+
+void EnhancePanel::drawTrialTime(const Record& card) {
+    const int64_t s = (card.info.validtime() - CTimeMgr::Instance()->GetCurTime()) / 1000;
     if (m_info != nullptr)
-        nodes::setText(m_info->getChildByName("FreeTime"), trialCountdownText(s, card->isEnoughStarCard()));
+        nodes::setText(m_info->getChildByName("FreeTime"), trialCountdownText(std::max<int64_t>(s, 0), card.isEnoughStarCard()));
 }

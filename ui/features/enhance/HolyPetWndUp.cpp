@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "ui/features/enhance/EnhanceAsks.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -65,7 +66,7 @@ HolyPetWndUp* HolyPetWndUp::create() {
 
 HolyPetWndUp::~HolyPetWndUp() {
     if (LogicEventSystem* e = events())
-        for (LogicEventSet* set : {&e->HolyPetSync, &e->CurrencyUpdate, &e->PetUpGuideStep}) set->UnRegisterCallback(this);
+        for (LogicEventSet* set : {&e->CurrencyUpdate, &e->PetUpGuideStep}) set->UnRegisterCallback(this);
 }
 
 bool HolyPetWndUp::init() {
@@ -75,7 +76,6 @@ bool HolyPetWndUp::init() {
         set.RegisterCallback(this, std::move(cb));
         RegisterEvent(&set);
     };
-    on(e->HolyPetSync, [this](const LogicEventArgs& a) { return onFreshHolyPet(a); });
     on(e->CurrencyUpdate, [this](const LogicEventArgs& a) { return onCoinChange(a); });
     on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
     return true;
@@ -304,7 +304,9 @@ void HolyPetWndUp::onClickUpButton(engine::Ref*, TouchType type) {
     m.set_enhanceid(static_cast<uint32_t>(m_petId));
     m.set_opttype(m_level == 0 ? pto::logic::OPTSITE_TYPE_1 : pto::logic::OPTSITE_TYPE_2);
     m.set_optsite(m_site);
-    if (!data::LogicLink::send(m)) {
+    if (!enhancewindows::siteOperationAsk().ask(m_asker, m_petId, m,
+                                                [this](const PointEventArgs& a) { onFreshHolyPet(a); },
+                                                {.keepEarlier = true, .sayRefused = false})) {
         // A refused press does not hold the button back.
         m_pressed = wasPressed;
         m_lastPress = previous;

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "logic/logic.pb.h"
 
 #include "config/skill/EnhanceRecords.h"
@@ -90,6 +91,7 @@ private:
     engine::Node* m_root = nullptr;
     const Index* m_index = nullptr;
     int m_petId = -1;
+    ui::common::Asker m_asker{"HolyPetWndUp"};
     int m_site = -1;
     int m_level = -1;
     bool m_affordable = true;

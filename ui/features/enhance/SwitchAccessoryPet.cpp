@@ -13,6 +13,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/features/enhance/EnhanceAsks.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -95,7 +96,7 @@ SwitchAccessoryPet* SwitchAccessoryPet::create() { return engine::createObject<S
 
 SwitchAccessoryPet::~SwitchAccessoryPet() {
     if (LogicEventSystem* e = events())
-        for (LogicEventSet* set : {&e->EnhanceInfoUpdate, &e->HolyPetSync, &e->PetUpGuideStep})
+        for (LogicEventSet* set : {&e->EnhanceInfoUpdate, &e->PetUpGuideStep})
             set->UnRegisterCallback(this);
 }
 
@@ -107,7 +108,6 @@ bool SwitchAccessoryPet::init() {
         RegisterEvent(&set);
     };
     on(e->EnhanceInfoUpdate, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-    on(e->HolyPetSync, [this](const LogicEventArgs& a) { return onFreshHolyPet(a); });
     on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
     return true;
 }
@@ -318,7 +318,10 @@ void SwitchAccessoryPet::onClickYesButton(engine::Ref*, TouchType type) {
     m.set_opttype(op);
     m.set_optsite(m_site);
     m.set_attachenhanceid(static_cast<uint32_t>(m_selectedId));
-    if (!data::LogicLink::send(m)) MessageTip::CreateTips(nodes::text(3004));
+    if (!enhancewindows::siteOperationAsk().ask(m_asker, m_petId, m,
+                                                [this](const PointEventArgs& a) { onFreshHolyPet(a); },
+                                                {.sayRefused = false}))
+        MessageTip::CreateTips(nodes::text(3004));
 }
 
 bool SwitchAccessoryPet::onFreshHolyPet(const LogicEventArgs& args) {

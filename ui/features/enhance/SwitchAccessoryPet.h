@@ -13,6 +13,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 struct SEnhanceInfoWithConfig;
 
@@ -78,6 +79,7 @@ private:
     int m_tab = 0;
     int m_shownId = -1;
     int m_petId = -1;
+    ui::common::Asker m_asker{"SwitchAccessoryPet"};
     int m_site = -1;
     int m_selectedId = -1;
     std::map<int, std::vector<int>> m_relations;

@@ -15,6 +15,7 @@
 #include "engine/media/Particles.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -64,7 +65,6 @@ EquipComposeView* EquipComposeView::create() { return engine::createObject<Equip
 
 EquipComposeView::~EquipComposeView() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipComposeSuccess->UnRegisterCallback(this);
         e->EquipBackChange->UnRegisterCallback(this);
     }
 }
@@ -117,7 +117,6 @@ bool EquipComposeView::init() {
         });
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipComposeSuccess->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipComposeSuccess(a); });
         e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
     }
     return true;
@@ -359,7 +358,12 @@ void EquipComposeView::sendCompose(uint64_t mainId, const std::vector<uint64_t>&
     pto::equip::CEquipCompose request;
     request.set_mainequipid(mainId);
     for (uint64_t uid : assists) request.add_assitequipids(uid);
-    if (!data::LogicLink::send(request)) {
+    // The composed piece's answer names the new piece: the oldest compose out takes it.
+    static ui::common::AskKind<StringArgs> composeAsk(
+        "the compose", &LogicEventSystem::EquipComposeSuccess,
+        [](const StringArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    if (!composeAsk.ask(m_asker, static_cast<int64_t>(mainId), request,
+                        [this](const StringArgs& a) { onEquipComposeSuccess(a); }, {.sayRefused = false})) {
         engine::log("EquipComposeView: CEquipCompose not sent, the logic connection refused it");
         bag::showRefusedSend();
     }

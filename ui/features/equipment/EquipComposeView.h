@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class EquipComposeView : public engine::Layer,
                          public ILogicEventHandler,
@@ -76,4 +77,5 @@ private:
     std::vector<uint64_t> m_list;
     // From the confirmed press until the request has left (or was cancelled).
     bool m_composing = false;
+    ui::common::Asker m_asker{"EquipComposeView"};
 };

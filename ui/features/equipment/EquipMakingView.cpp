@@ -18,6 +18,7 @@
 #include "engine/media/Particles.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -110,7 +111,6 @@ EquipMakingView* EquipMakingView::create() { return engine::createObject<EquipMa
 
 EquipMakingView::~EquipMakingView() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipMaking->UnRegisterCallback(this);
         e->EquipMaterialChange->UnRegisterCallback(this);
         e->EquipBackChange->UnRegisterCallback(this);
     }
@@ -146,7 +146,6 @@ bool EquipMakingView::init() {
     hideEffect();
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipMaking->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipMaking(a); });
         e->EquipMaterialChange->RegisterCallback(this,
                                                 [this](const LogicEventArgs& a) { return onEquipExpMaterialChanged(a); });
         e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
@@ -457,7 +456,12 @@ void EquipMakingView::sendProduce(uint64_t recipeId, const std::map<uint64_t, in
         used->set_equipid(id);
         if (slot == kMainSlot) used->set_ismain(true);
     }
-    if (!data::LogicLink::send(request)) {
+    // The made piece's answer names the new piece, not what was asked: the oldest make takes it.
+    static ui::common::AskKind<StringArgs> makeAsk(
+        "the make", &LogicEventSystem::EquipMaking,
+        [](const StringArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    if (!makeAsk.ask(m_asker, static_cast<int64_t>(recipeId), request,
+                     [this](const StringArgs& made) { showMade(made); }, {.sayRefused = false})) {
         engine::log("EquipMakingView: CEquipProduce not sent, the logic connection refused it");
         bag::showRefusedSend();
     }
@@ -496,7 +500,7 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
     if (base == nullptr) return;
     const std::string quality = nodes::text(kQualityTextBase + base->Classification[4]);
     const std::string text = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextNoPiece), quality, base->Name);
-    PopBoxesManager::Instance()->showConfirmBox(text.c_str(), [] {}, [] {});
+    PopBoxesManager::Instance()->showConfirmBox({this}, text.c_str(), [] {}, [] {});
 }
 
 void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {
@@ -507,19 +511,17 @@ void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {
     addChild(view, 0, CJumpView::kClassName);
 }
 
-bool EquipMakingView::onEquipMaking(const LogicEventArgs& args) {
-    const auto* made = dynamic_cast<const StringArgs*>(&args);
-    if (made == nullptr) return false;
-    const auto id = equipscreens::equipIdOf(made->text);
+// The answer to its own make: the made piece's popup.
+void EquipMakingView::showMade(const StringArgs& made) {
+    const auto id = equipscreens::equipIdOf(made.text);
     if (!id) {
-        engine::log("EquipMakingView: made piece \"%s\" is no id", made->text.c_str());
-        return false;
+        engine::log("EquipMakingView: made piece \"%s\" is no id", made.text.c_str());
+        return;
     }
     EquipMakingSuccessView* popup = EquipMakingSuccessView::create();
-    if (popup == nullptr) return false;
+    if (popup == nullptr) return;
     addChild(popup, 0, EquipMakingSuccessView::kClassName);
     popup->setEquipmentInfo(*id);
-    return true;
 }
 
 bool EquipMakingView::onEquipExpMaterialChanged(const LogicEventArgs&) {

@@ -12,7 +12,9 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class EquiDataMgr;
 
@@ -74,7 +76,6 @@ public:
     void onClickToGetMaterial(engine::Ref* sender);
     void onClickEquipNode(engine::Ref* sender);
     void onTouchCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onEquipMaking(const LogicEventArgs& args);
     bool onEquipExpMaterialChanged(const LogicEventArgs& args);
     bool onEquipChanged(const LogicEventArgs& args);
 
@@ -96,6 +97,7 @@ private:
     void sendProduce(uint64_t recipeId, const std::map<uint64_t, int>& placed);
     void hideEffect();
     void closeSelf() { removeFromParent(); }
+    void showMade(const StringArgs& made);
 
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
@@ -104,4 +106,5 @@ private:
     uint64_t m_productId = 0;
     std::vector<uint64_t> m_recipes;
     std::map<uint64_t, int> m_usedPieces;
+    ui::common::Asker m_asker{"EquipMakingView"};
 };

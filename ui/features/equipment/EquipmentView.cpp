@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -95,6 +96,22 @@ std::optional<uint64_t> idOfSender(engine::Ref* sender) {
 std::optional<uint64_t> idOfEvent(const LogicEventArgs& args) {
     const auto* s = dynamic_cast<const StringArgs*>(&args);
     return s != nullptr ? equipscreens::equipIdOf(s->text) : std::nullopt;
+}
+
+// A piece's level-up and its enhance (awake), each answered by the store's event naming the
+// piece.
+std::optional<ui::common::Answers> pieceAnswered(const StringArgs& a) {
+    const auto id = equipscreens::equipIdOf(a.text);
+    if (!id) return std::nullopt;
+    return ui::common::Answers::of(static_cast<int64_t>(*id));
+}
+ui::common::AskKind<StringArgs>& levelUpAsk() {
+    static ui::common::AskKind<StringArgs> kind("a piece's level-up", &LogicEventSystem::EquipLevelUp, pieceAnswered);
+    return kind;
+}
+ui::common::AskKind<StringArgs>& enhanceAsk() {
+    static ui::common::AskKind<StringArgs> kind("a piece's enhance", &LogicEventSystem::EquipEnhance, pieceAnswered);
+    return kind;
 }
 
 // The two cost items of raising a piece from its level; none for broken data (no link, no
@@ -651,7 +668,9 @@ void EquipmentView::onClickLevelUpBtn(engine::Ref*) {
     if (owned(cost->second->Item->Id) >= cost->second->Count && firstHave >= cost->first->Count) {
         pto::equip::CEquipLevelUp request;
         request.set_equipid(m_selectedId);
-        if (!data::LogicLink::send(request)) {
+        const uint64_t id = m_selectedId;
+        if (!levelUpAsk().ask(m_asker, static_cast<int64_t>(id), request,
+                              [this, id](const StringArgs&) { playLevelUp(id); }, {.sayRefused = false})) {
             engine::log("EquipmentView: CEquipLevelUp not sent, the logic connection refused it");
             bag::showRefusedSend();
         }
@@ -665,16 +684,21 @@ void EquipmentView::onClickLevelUpBtn(engine::Ref*) {
 }
 
 bool EquipmentView::onEquipLevelUp(const LogicEventArgs& args) {
+    // The panel shows the selected piece: only its own level is drawn again.
     const auto id = idOfEvent(args);
-    const pto::equip::EquipmentInfo* piece = id ? equips().getEquipInfoById(*id) : nullptr;
-    if (piece == nullptr || m_levelUpPanel == nullptr) return false;
+    const pto::equip::EquipmentInfo* piece = selected();
+    if (!id || *id != m_selectedId || piece == nullptr || m_levelUpPanel == nullptr) return false;
     storeview::showEquipDetailInfo(equips(), m_levelUpPanel, piece);
+    setLevelUpConcerned();
+    return false;
+}
+
+void EquipmentView::playLevelUp(uint64_t id) {
+    if (id != m_selectedId || m_levelUpPanel == nullptr) return;
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLevelUpLayout)) {
         m_levelUpPanel->runAction(timeline);
         timeline->play("animation0", false);
     }
-    setLevelUpConcerned();
-    return false;
 }
 
 // --- enhance panel
@@ -885,7 +909,8 @@ void EquipmentView::sendAwake(uint64_t id, int stardust, bool protect) {
     request.set_equipid(id);
     request.set_stardustnum(static_cast<uint32_t>(std::max(0, stardust)));
     request.set_useprotect(protect);
-    if (!data::LogicLink::send(request)) {
+    if (!enhanceAsk().ask(m_asker, static_cast<int64_t>(id), request,
+                          [this, id](const StringArgs&) { playEnhanceResult(id); }, {.sayRefused = false})) {
         engine::log("EquipmentView: CEquipAwakeLevelUp not sent, the logic connection refused it");
         bag::showRefusedSend();
     }
@@ -904,12 +929,21 @@ void EquipmentView::playResult(const char* path, const char* layout) {
 }
 
 bool EquipmentView::onEquipEnhance(const LogicEventArgs& args) {
+    // The panel shows the selected piece: only its own enhance is drawn again, and the selection
+    // stays where the player put it.
     const auto id = idOfEvent(args);
-    if (!id) return false;
-    m_selectedId = *id;
     const pto::equip::EquipmentInfo* piece = selected();
-    if (piece == nullptr || m_enhancePanel == nullptr) return false;
+    if (!id || *id != m_selectedId || piece == nullptr || m_enhancePanel == nullptr) return false;
     storeview::showEquipDetailInfo(equips(), m_enhancePanel, piece);
+    setEnhacenConcerned();
+    return false;
+}
+
+// The answer to its own enhance: the result plays for the piece it was asked for, while the
+// panel still shows it, and the stardust put in is used up.
+void EquipmentView::playEnhanceResult(uint64_t id) {
+    const pto::equip::EquipmentInfo* piece = selected();
+    if (id != m_selectedId || piece == nullptr || m_enhancePanel == nullptr) return;
     const pto::equip::EquipmentInfo* before = equips().getEuipInfoBefore();
     if (before != nullptr && before->equipid() == piece->equipid()) {
         if (before->awakelevel() < piece->awakelevel())
@@ -919,7 +953,6 @@ bool EquipmentView::onEquipEnhance(const LogicEventArgs& args) {
     }
     m_stardustCount = 0;
     setEnhacenConcerned();
-    return false;
 }
 
 void EquipmentView::refreshDoubelReward() {

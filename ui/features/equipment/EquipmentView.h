@@ -13,6 +13,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::equip {
 struct EquipAwakeLevelUpConfig;
@@ -118,6 +119,8 @@ public:
     static const config::equip::EquipAwakeLevelUpConfig* nextAwakeRow(const pto::equip::EquipmentInfo& piece);
 
 private:
+    void playLevelUp(uint64_t id);
+    void playEnhanceResult(uint64_t id);
     // How a refresh of the enhance panel treats the protect switch.
     enum class ProtectRefresh { Reset, KeepChoice };
 
@@ -147,6 +150,7 @@ private:
     engine::Node* m_levelUpPanel = nullptr;
     engine::Node* m_enhancePanel = nullptr;
     uint64_t m_selectedId = 0;
+    ui::common::Asker m_asker{"EquipmentView"};
     int m_stardustCount = 0;
     // The player's wish for protection: a consumable refresh turns the switch on only with it.
     bool m_protectWanted = false;

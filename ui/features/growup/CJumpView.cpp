@@ -709,9 +709,10 @@ bool CJumpView::runPetFightWay(const ItemJumpGroupConfig&, int map, int difficul
         jvLobby().openPetIdle(map, 1, difficulty, false, -1, -1, false);
         return true;
     }
+    // The Yes only opens a window: the box names just this view.
     std::weak_ptr<CJumpView*> handle = m_handle;
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextAheadConfirm).c_str(),
+        {this}, nodes::text(kTextAheadConfirm).c_str(),
         [handle, map, difficulty]() {
             // The view went, or was taken off, before the choice: nothing opens.
             if (CJumpView* view = jvAlive(handle)) view->confirmAheadWay(map, difficulty);
@@ -752,7 +753,7 @@ void CJumpView::runPveMapWay(int mapId) {
     }
     std::weak_ptr<CJumpView*> handle = m_handle;
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextPveLockedConfirm).c_str(),
+        {this}, nodes::text(kTextPveLockedConfirm).c_str(),
         [handle, j, mapId]() {
             CJumpView* view = jvAlive(handle);
             if (view == nullptr) return;

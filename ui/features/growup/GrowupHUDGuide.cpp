@@ -202,8 +202,9 @@ void GrowupHUD::onClickStrategyGoButton(engine::Ref* sender, TouchEventType type
     engine::RefPtr<Node> keep(this);  // a jump may take the window off the lobby
     auto confirmThen = [this, &strategy](int code) {
         std::weak_ptr<GrowupHUD*> handle = m_handle;
+        // The Yes only jumps to a window: the box names just this one.
         PopBoxesManager::Instance()->showConfirmBox(
-            text(grAsInt(strategy.actionParam)).c_str(),
+            {this}, text(grAsInt(strategy.actionParam)).c_str(),
             [handle, code] {
                 auto alive = handle.lock();
                 GrowupHUD* hud = alive ? *alive : nullptr;

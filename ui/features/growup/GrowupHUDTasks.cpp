@@ -15,7 +15,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/Ask.h"
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/growup/GrowupPages.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -31,32 +31,27 @@ namespace {
 
 int grShownProgress(const AssignTaskData& t) { return std::min(t.progress, t.target); }
 
-// The pet upgrade tutorial's waiting box, a child of the window that shows the guide: it ends
-// with the tutorial's answer, a lost connection or that window, so a window closed before the
-// answer leaves no box over the next one.
-class GrGuideWait : public engine::Node, public ILogicEventHandler {
+// The pet upgrade tutorial's step, answered by the guide's next sync.
+ui::common::AskKind<UserGuideEventArgs>& grGuideAsk() {
+    static ui::common::AskKind<UserGuideEventArgs> kind(
+        "the pet upgrade tutorial's step", &LogicEventSystem::UserGuideUpdate,
+        [](const UserGuideEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+// The tutorial step's asker, a child of the window that shows the guide: its wait ends with
+// the answer, a lost connection or that window, so a window closed before the answer leaves no
+// box over the next one.
+class GrGuideWait : public engine::Node {
 public:
-    explicit GrGuideWait(const std::string& text) {
-        m_wait.show(text.c_str(), true);
-        if (LogicEventSystem* e = events()) {
-            e->UserGuideUpdate.RegisterCallback(this, [this](const LogicEventArgs&) { return answered(); });
-            e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) { return answered(); });
-        }
-    }
-    ~GrGuideWait() override {
-        if (LogicEventSystem* e = events()) {
-            e->UserGuideUpdate.UnRegisterCallback(this);
-            e->LogicNetClosed.UnRegisterCallback(this);
-        }
-    }
     const char* getKind() const override { return "GrowupGuideWait"; }
+    bool ask(const std::string& wait) {
+        return grGuideAsk().ask(m_asker, {}, [] { return CUserGuideMgr::sendStep(1, 3); }, {},
+                                {.wait = wait, .waitHidesItself = true, .sayRefused = false});
+    }
 
 private:
-    bool answered() {
-        m_wait.end();
-        return true;
-    }
-    LinkingWait m_wait;
+    ui::common::Asker m_asker{"GrowupGuideWait"};
 };
 
 // The window a jump put on `parent`: a child that was not there before it; null for none.
@@ -213,15 +208,22 @@ void GrowupHUD::onClickTaskGotoUIButton(engine::Ref* sender, TouchEventType type
 
 bool GrowupHUD::showGuide(Node* owner) {
     // The pet upgrade tutorial is guide type 3.
-    if (!CUserGuideMgr::sendStep(1, 3)) {
-        MessageTip::CreateTips(text(kTextNotSent));
-        return false;
-    }
     if (owner == nullptr) {
         // Nothing would take a tap under the box nor end it with its window.
+        if (!CUserGuideMgr::sendStep(1, 3)) {
+            MessageTip::CreateTips(text(kTextNotSent));
+            return false;
+        }
         engine::log("GrowupHUD: the jump opened no window for the pet upgrade tutorial; no waiting box");
         return true;
     }
-    if (auto* wait = engine::createObject<GrGuideWait>(text(kTextWaiting))) owner->addChild(wait, 0, "GrowupGuideWait");
+    auto* wait = engine::createObject<GrGuideWait>();
+    if (wait == nullptr) return false;
+    owner->addChild(wait, 0, "GrowupGuideWait");
+    if (!wait->ask(text(kTextWaiting))) {
+        wait->removeFromParentAndCleanup(true);
+        MessageTip::CreateTips(text(kTextNotSent));
+        return false;
+    }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "events/LogicEventSystem.h"
 #include "engine/base/Log.h"
 #include "engine/media/DrawNode.h"
 #include "engine/media/Sprite.h"
@@ -16,7 +17,7 @@
 #include "logic/logic.pb.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -109,35 +110,56 @@ bool sendHeroUpgrade(int heroId, bool canBuyMaterial) {
     return false;
 }
 
+ui::common::AskKind<Int2Args>& upgradeAsk() {
+    static ui::common::AskKind<Int2Args> kind(
+        "a hero's upgrade", &LogicEventSystem::HeroUpgradeUpdate, [](const Int2Args& a) -> std::optional<ui::common::Answers> {
+            const auto* answer = dynamic_cast<const HeroUpgradeAnswerArgs*>(&a);
+            if (answer == nullptr) return std::nullopt;
+            return ui::common::Answers::of(answer->heroId);
+        });
+    return kind;
+}
+
 void openHeroStore(int firstTab, int secondTab, int item) {
     ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(firstTab, secondTab, item,
                                                                                           true);
 }
 
-void boxNotUsable(const config::hero::HeroSelectConfig* row) {
+namespace {
+
+// The hero's next step still cannot be paid (with booty for a go-on run).
+offerbox::StillShort stepShort(int heroId, bool goOn) {
+    return [heroId, goOn] {
+        const UpgradeCost cost = upgradeCostOf(HeroUpgradeDataManager::s_Instance.findHero(heroId), false);
+        return !cost.complete() || !canAfford(cost, goOn);
+    };
+}
+
+}  // namespace
+
+void boxNotUsable(engine::Node* owner, const config::hero::HeroSelectConfig* row) {
     const int item = cardItemOf(row);
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextNotUsable).c_str(),
-                                                [item] { openHeroStore(1, 0, item); }, nullptr);
+    offerbox::opening(owner, nodes::text(kTextNotUsable), [item] { openHeroStore(1, 0, item); },
+                      [row] { return !heroUsable(row); });
 }
 
-void boxShortSingle(int itemId) {
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextShortSingle).c_str(),
-                                                [itemId] { openHeroStore(1, 6, itemId); }, nullptr);
+void boxShortSingle(engine::Node* owner, int heroId, int itemId) {
+    offerbox::opening(owner, nodes::text(kTextShortSingle), [itemId] { openHeroStore(1, 6, itemId); },
+                      stepShort(heroId, false));
 }
 
-void boxShortGoOn() {
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextShortGoOn).c_str(),
-                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+void boxShortGoOn(engine::Node* owner, int heroId) {
+    offerbox::recharge(owner, nodes::text(kTextShortGoOn), stepShort(heroId, true));
 }
 
-bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn) {
+bool pressAllowed(engine::Node* owner, const HeroUpgradeInfo* hero, bool goOn) {
     const UpgradeCost cost = upgradeCostOf(hero, false);
     if (cost.level == nullptr) {
         MessageTip::CreateTips(kConfigError);
         return false;
     }
     if (!heroUsable(cost.row)) {
-        boxNotUsable(cost.row);
+        boxNotUsable(owner, cost.row);
         return false;
     }
     if (!cost.complete()) {
@@ -146,9 +168,9 @@ bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn) {
     }
     if (canAfford(cost, goOn)) return true;
     if (goOn)
-        boxShortGoOn();
+        boxShortGoOn(owner, hero->heroId);
     else
-        boxShortSingle(cost.item->Id);
+        boxShortSingle(owner, hero->heroId, cost.item->Id);
     return false;
 }
 

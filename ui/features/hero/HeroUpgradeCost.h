@@ -3,6 +3,9 @@
 // What the hero window's upgrade page and the awaken line share: the cost of a hero's next
 // upgrade step, the two affordability rules, the usable-hero test and the request sender.
 
+#include "events/LogicEventArgs.h"
+#include "ui/common/Ask.h"
+
 namespace config::hero {
 struct HeroSelectConfig;
 }
@@ -13,6 +16,9 @@ namespace config::skill {
 struct EnhanceLevelConfig;
 }
 struct HeroUpgradeInfo;
+namespace engine {
+class Node;
+}
 namespace engine::ui {
 class ListView;
 class Widget;
@@ -57,17 +63,21 @@ const config::skill::EnhanceLevelConfig* upgradeLevelAt(const config::hero::Hero
 void fillAwakenList(engine::ui::ListView* list, engine::ui::Widget* model, int cells);
 // Sends CHeroUpgrade; a refused send logs and shows tip 3004.
 bool sendHeroUpgrade(int heroId, bool canBuyMaterial);
+// A hero's upgrade attempt, which the upgrade page and the awaken line ask; its answer names the
+// hero, a list sync's update none.
+ui::common::AskKind<Int2Args>& upgradeAsk();
 // The store on its tabs with an item to show (-1 none).
 void openHeroStore(int firstTab, int secondTab, int item);
-// The boxes of a refused press: 10222 to the card in the store, 10221 to the material in the
-// store, 217 to the recharge page.
-void boxNotUsable(const config::hero::HeroSelectConfig* row);
-void boxShortSingle(int itemId);
-void boxShortGoOn();
+// The boxes of a refused press, owned by the window pressed: 10222 to the card in the store,
+// 10221 to the material in the store, 217 to the recharge page. Each Yes acts only while the
+// card is still unplayable or the hero's step still unpaid.
+void boxNotUsable(engine::Node* owner, const config::hero::HeroSelectConfig* row);
+void boxShortSingle(engine::Node* owner, int heroId, int itemId);
+void boxShortGoOn(engine::Node* owner, int heroId);
 // The checks of a press before its request, in order: the next step ("config error"), the
 // card (box 10222), the material and its item ("config error"), the count (box 10221, or 217
 // for a go-on attempt, which counts booty). True when the attempt may be sent.
-bool pressAllowed(const HeroUpgradeInfo* hero, bool goOn);
+bool pressAllowed(engine::Node* owner, const HeroUpgradeInfo* hero, bool goOn);
 // The toast of a text id.
 void toast(int textId);
 

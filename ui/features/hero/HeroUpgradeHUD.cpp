@@ -363,7 +363,6 @@ void HeroUpgradeHUD::build() {
             root->addChild(bar, 999, "CoinBar");
         }
     }
-    seenAnswerCount = HeroUpgradeDataManager::s_Instance.lastAnswer().count;
     initUserGuide();
     refreshDoubelReward();
 
@@ -380,7 +379,6 @@ void HeroUpgradeHUD::build() {
         // A closed connection answers nothing: the page takes presses again, and a go-on run
         // ends, or the awaken line's next answer for this hero would send its next attempt.
         on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
-            upgradeAsked.drop();
             if (goOnRunning) endGoOnRun(shownHero());
             return true;
         });
@@ -604,7 +602,7 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     onUpdateSkillPoint(LogicEventArgs());
     // A request still out keeps its flag through redraws; its answer, a closed connection or a
     // rebuild releases it.
-    if (rebuild) upgradeAsked.drop();
+    if (rebuild) herowindow::upgradeAsk().drop(m_asker);
     if (!keepHideNode) nodes::show(hideNode, false);
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
     updateCollection();

@@ -25,7 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Timeline;
@@ -134,6 +134,7 @@ public:
     void userGuideSelectWawali();
     // The hero list changed: a redraw; a new answer for the shown hero also plays its result.
     bool onUpgradeListUpdate(const LogicEventArgs& args);
+    void onUpgradeAnswered(int heroId);
 
     // The card may be played: a running trial, limited-time free, or owned with a level.
     static bool isUsable(const SEnhanceInfoWithConfig* record);
@@ -163,7 +164,7 @@ public:
     bool isGoOnRunning() const { return goOnRunning; }
     bool isGoOnStopRequested() const { return goOnStopRequested; }
     int getGoOnTargetLevel() const { return goOnTargetLevel; }
-    bool isUpgradeAwaiting() const { return upgradeAsked.out(); }
+    bool isUpgradeAwaiting() const;
     int getLastUpgradeResult() const { return lastUpgradeResult; }
     engine::Node* getGuideNode() const { return guideNode; }
     // The model on the shown hero's page, or null.
@@ -260,7 +261,8 @@ private:
     engine::Node* luckyNode = nullptr;
     engine::Node* hideNode = nullptr;
     // The attempts this page sent, by hero, while they are out: only their answers play a result.
-    ui::common::AskedFor upgradeAsked{kClassName, "the upgrade"};
+    // Its upgrade attempts end with the page.
+    ui::common::Asker m_asker{kClassName};
     int lastUpgradeResult = -1;
     bool goOnSelected = false;
     bool goOnStopRequested = false;
@@ -269,7 +271,6 @@ private:
     // "Root/Page/Enhance/FreeTime", found once at the build: the trial label runs every frame.
     engine::Node* freeTimeLabel = nullptr;
     // Answers of the hero upgrade store seen so far: a new one has a higher count.
-    uint64_t seenAnswerCount = 0;
     // The tutorial overlay whose two choose slots hold this window's callbacks.
     engine::RefPtr<engine::Node> guideOverlay;
     static HeroUpgradeHUD* s_guideSlotsOwner;

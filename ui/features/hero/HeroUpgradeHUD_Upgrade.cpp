@@ -91,17 +91,19 @@ void HeroUpgradeHUD::goOnBookkeeping() {
     }
     const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(hero, false);
     if (!cost.complete() || herowindow::canAfford(cost, true)) return;
-    herowindow::boxShortGoOn();
+    herowindow::boxShortGoOn(this, hero->heroId);
     goOnStopRequested = false;
     goOnRunning = false;
     setGoOnFace("Tag_go");
 }
 
 bool HeroUpgradeHUD::sendAttempt(int heroId, bool canBuy) {
-    if (!herowindow::sendHeroUpgrade(heroId, canBuy)) return false;
-    upgradeAsked.ask(heroId);
-    return true;
+    return herowindow::upgradeAsk().ask(
+        m_asker, heroId, [heroId, canBuy] { return herowindow::sendHeroUpgrade(heroId, canBuy); },
+        [this, heroId](const Int2Args&) { onUpgradeAnswered(heroId); }, {.sayRefused = false});
 }
+
+bool HeroUpgradeHUD::isUpgradeAwaiting() const { return herowindow::upgradeAsk().out(m_asker); }
 
 void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
@@ -111,14 +113,14 @@ void HeroUpgradeHUD::onClickUpgrade(engine::Ref*, TouchEventType type) {
         setGoOnFace("Tag_go");
         return;
     }
-    if (upgradeAsked.out()) {
+    if (isUpgradeAwaiting()) {
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
     if (engine::Node* model = currentModel()) playStyle(model, kStyleTouched);
     const HeroUpgradeInfo* hero = shownHero();
-    if (!herowindow::pressAllowed(hero, goOnSelected)) return;
+    if (!herowindow::pressAllowed(this, hero, goOnSelected)) return;
     if (!sendAttempt(hero->heroId, goOnSelected)) return;
     if (goOnSelected) {
         goOnRunning = true;
@@ -133,7 +135,7 @@ void HeroUpgradeHUD::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::CheckBo
         goOnStopRequested = true;
         setGoOnFace("Tag");
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
         if (const HeroUpgradeInfo* hero = shownHero()) {
             goOnSelected = true;
             goOnStopRequested = false;
@@ -168,7 +170,7 @@ void HeroUpgradeHUD::nextGoOnAttempt() {
         }
         return;
     }
-    herowindow::boxShortGoOn();
+    herowindow::boxShortGoOn(this, hero->heroId);
     goOnStopRequested = false;
     goOnRunning = false;
     setGoOnFace("Tag_go");
@@ -246,20 +248,18 @@ void HeroUpgradeHUD::onAstrolabeEnd() {
 }
 
 bool HeroUpgradeHUD::onUpgradeListUpdate(const LogicEventArgs&) {
-    const auto& answer = HeroUpgradeDataManager::s_Instance.lastAnswer();
-    const bool fresh = answer.count != seenAnswerCount;
-    seenAnswerCount = answer.count;
-    const HeroUpgradeInfo* hero = shownHero();
-    // Only the answer to this page's own attempt releases the busy flag and plays: a list sync
-    // is no answer, and the late answer to a page closed or reopened since is not this page's.
-    const bool asked = fresh && upgradeAsked.take(answer.heroId);
-    const bool mine = asked && hero != nullptr && answer.heroId == hero->heroId;
     updateHUD(false, goOnRunning);
-    if (!mine) return true;
-    lastUpgradeResult = answer.lvAdd;
+    return true;
+}
+
+// Only the answer to this page's own attempt plays, and only while its hero is shown: the late
+// answer to a page closed or reopened since is not this page's.
+void HeroUpgradeHUD::onUpgradeAnswered(int heroId) {
+    const HeroUpgradeInfo* hero = shownHero();
+    if (hero == nullptr || hero->heroId != heroId) return;
+    lastUpgradeResult = HeroUpgradeDataManager::s_Instance.lastAnswer().lvAdd;
     // The hit effect's timeline carries the frame events that drive the result display.
     playOnce(hitEffectNode, "Play");
-    return true;
 }
 
 void HeroUpgradeHUD::stopGoonUpgrade() {

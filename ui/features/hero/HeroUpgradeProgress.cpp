@@ -176,7 +176,6 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
     addChild(rootNode, 0, "HeroUpgradeProgress");
     heroInfo = info;
     shownSafeValue = info != nullptr ? info->safeValue : 0;
-    seenAnswerCount = HeroUpgradeDataManager::s_Instance.lastAnswer().count;
     auto at = [this](const std::string& p) { return nodes::child(rootNode, p); };
 
     levelText = dynamic_cast<engine::ui::Text*>(at("Root/Level/Text_1"));
@@ -280,11 +279,6 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
         });
         on(lineSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpdateHeroUpgrade(a); });
         on(lineSet(e->UserGuideUpdate), [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
-        // A closed connection answers nothing: the button takes presses again.
-        on(lineSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
-            attemptAsked.drop();
-            return true;
-        });
     }
     updateAllHeroLuckInfo();
     showGuide();
@@ -485,10 +479,13 @@ void HeroUpgradeProgress::updateHeroLuckInfo(float) {
 // ------------------------------------------------------------------ presses
 
 bool HeroUpgradeProgress::sendAttempt(bool canBuy) {
-    if (!herowindow::sendHeroUpgrade(heroInfo->heroId, canBuy)) return false;
-    attemptAsked.ask(heroInfo->heroId);
-    return true;
+    const int heroId = heroInfo->heroId;
+    return herowindow::upgradeAsk().ask(
+        m_asker, heroId, [heroId, canBuy] { return herowindow::sendHeroUpgrade(heroId, canBuy); },
+        [this, heroId](const Int2Args&) { onAttemptAnswered(heroId); }, {.sayRefused = false});
 }
+
+bool HeroUpgradeProgress::isRequestPending() const { return herowindow::upgradeAsk().out(m_asker); }
 
 void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
@@ -499,11 +496,11 @@ void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType typ
         setFace(kFaceArmed);
         return;
     }
-    if (animationPlaying || attemptAsked.out()) {
+    if (animationPlaying || isRequestPending()) {
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
-    if (!herowindow::pressAllowed(heroInfo, goOnSelected)) return;
+    if (!herowindow::pressAllowed(this, heroInfo, goOnSelected)) return;
     if (!sendAttempt(goOnSelected)) return;
     if (goOnSelected) setFace(kFaceRunning);
     lineSound(herowindow::kSoundSent);
@@ -515,7 +512,7 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
         goOnStopRequested = true;
         setFace(kFacePlain);
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
         if (heroInfo != nullptr) {
             goOnSelected = true;
             goOnStopRequested = false;
@@ -533,12 +530,12 @@ void HeroUpgradeProgress::checkAndContinueUpgrade() {
     const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(heroInfo, false);
     if (!cost.complete()) return;
     if (!herowindow::canAfford(cost, true)) {
-        herowindow::boxShortGoOn();
+        herowindow::boxShortGoOn(this, heroInfo->heroId);
         goOnStopRequested = false;
         setFace(kFaceArmed);
         return;
     }
-    if (attemptAsked.out()) return;
+    if (isRequestPending()) return;
     if (!sendAttempt(true)) {
         // Nothing would ever answer a refused attempt: the run ends here.
         engine::log("HeroUpgradeProgress: auto-continue ends, its next attempt was not sent");
@@ -553,16 +550,15 @@ void HeroUpgradeProgress::stopGoonUpgrade() {
 }
 
 bool HeroUpgradeProgress::onUpdateHeroUpgrade(const LogicEventArgs&) {
+    // New values; a result plays only through the line's own attempt.
     updateAllHeroLuckInfo();
+    if (!animationPlaying) refresh();
+    return true;
+}
+
+void HeroUpgradeProgress::onAttemptAnswered(int heroId) {
+    if (heroInfo == nullptr || heroInfo->heroId != heroId) return;
     const auto& answer = HeroUpgradeDataManager::s_Instance.lastAnswer();
-    const bool fresh = answer.count != seenAnswerCount;
-    seenAnswerCount = answer.count;
-    if (!fresh || heroInfo == nullptr || !attemptAsked.take(answer.heroId)) {
-        // A list sync, another hero's answer or one this line did not ask for: no result of
-        // ours, only new values.
-        if (!animationPlaying) refresh();
-        return true;
-    }
     const int r = answer.lvAdd;
     if (r == -1 || r == 0) {
         animationPlaying = true;
@@ -591,7 +587,6 @@ bool HeroUpgradeProgress::onUpdateHeroUpgrade(const LogicEventArgs&) {
         }
     }
     if (guideNode != nullptr) nodes::showAt(guideNode, "Root/End", true);
-    return true;
 }
 
 void HeroUpgradeProgress::onClickSkill(engine::Ref* sender, TouchEventType type) {

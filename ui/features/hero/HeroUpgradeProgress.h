@@ -20,7 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 
 struct HeroUpgradeInfo;
 
@@ -53,6 +53,7 @@ public:
     void checkAndContinueUpgrade();
     void stopGoonUpgrade();
     bool onUpdateHeroUpgrade(const LogicEventArgs& args);
+    void onAttemptAnswered(int heroId);
     void onClickSkill(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSpace(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCoinTip(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -86,7 +87,7 @@ public:
     const HeroUpgradeInfo* getHeroInfo() const { return heroInfo; }
     const HeroUpgradeInfo* getLuckInfo() const { return luckInfo; }
     bool isAnimationPlaying() const { return animationPlaying; }
-    bool isRequestPending() const { return attemptAsked.out(); }
+    bool isRequestPending() const;
     bool isGoOnSelected() const { return goOnSelected; }
     bool isGoOnStopRequested() const { return goOnStopRequested; }
     int getLastUpgradeResult() const { return lastUpgradeResult; }
@@ -152,6 +153,6 @@ private:
     }
     // The attempt this line sent, while it is out, and the store's answer count last seen: only
     // its own answer plays a chain, not the late one of a line closed and opened again since.
-    ui::common::AskedFor attemptAsked{"HeroUpgradeProgress", "the attempt"};
-    uint64_t seenAnswerCount = 0;
+    // Its attempts end with the line.
+    ui::common::Asker m_asker{"HeroUpgradeProgress"};
 };

@@ -131,8 +131,9 @@ void CustomInviteMsgHUD::onClickOk(engine::Ref*, TouchType type) {
     ForbiddenWord::m_Instance.Transfer(message);
     engine::RefPtr<CustomInviteMsgHUD> keep(this);
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton; events != nullptr && events->CustomInviteMsgEdit) {
-        StringArgs args;
+        EditedTextArgs args;
         args.text = message;
+        args.editor = m_editor;
         events->CustomInviteMsgEdit->FireEvent(args, true);
     }
     removeFromParentAndCleanup(true);

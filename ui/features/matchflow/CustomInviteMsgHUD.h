@@ -24,7 +24,9 @@ public:
     // The largest message length: server setting 370240, else 120.
     static int configuredLimit();
     // Replaces the parent's editor by a new one; null for a null parent.
+    // The editor on `parent`; its text's event names editorNumber(), which only its opener takes.
     static CustomInviteMsgHUD* Open(engine::Node* parent, int type);
+    int editorNumber() const { return m_editor; }
 
     CustomInviteMsgHUD() = default;
     ~CustomInviteMsgHUD() override;
@@ -57,4 +59,6 @@ private:
     engine::ui::Text* limitLabel = nullptr;
     engine::ui::Button* okButton = nullptr;
     int charLimit = kDefaultLimit;
+    static inline int s_lastEditor = 0;
+    int m_editor = ++s_lastEditor;
 };

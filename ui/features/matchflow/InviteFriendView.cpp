@@ -15,6 +15,7 @@
 #include "events/LogicEventSystem.h"
 #include "guild/guild.pb.h"
 #include "room/room.pb.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
@@ -158,8 +159,18 @@ void InviteFriendView::loadOnlineFans(int type, bool refresh) {
         inviteType = 1;
         const bool onlineFriend = list != nullptr && !list->empty() && social().onlineMutualFriendCount() != 0;
         if (!onlineFriend) {
-            // Answers of get type 3 are filed under type 1, so this list stays null.
-            list = social().latestPlayers(3, refresh);
+            // Answers of get type 3 are filed under type 1, so this list stays null. The
+            // automatic choice is made again when the list it asked for comes.
+            if (refresh) {
+                ui::common::metPlayersAsk().ask(
+                    m_asker, 3,
+                    [] {
+                        social().latestPlayers(3, true);
+                        return true;
+                    },
+                    [this](const FriendInfoUpdateEventArgs&) { loadOnlineFans(0, false); });
+            }
+            list = social().latestPlayers(3, false);
             inviteType = 2;
             if ((list != nullptr && list->empty()) || (list == nullptr && !refresh)) {
                 list = social().latestPlayers(2, true);
@@ -338,7 +349,8 @@ void InviteFriendView::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
         return;
     }
     if (social().worldInviteCoolTime() != 0) return;
-    CustomInviteMsgHUD::Open(this, kTeamInviteMsgType);
+    if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(this, kTeamInviteMsgType))
+        m_inviteEditor = editor->editorNumber();
 }
 
 std::string InviteFriendView::roomDescription() const {
@@ -364,8 +376,9 @@ std::string InviteFriendView::roomDescription() const {
 }
 
 bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* message = dynamic_cast<const StringArgs*>(&args);
-    if (message == nullptr) return true;
+    // Only the text of the editor this window opened.
+    const auto* message = dynamic_cast<const EditedTextArgs*>(&args);
+    if (message == nullptr || message->editor == 0 || message->editor != m_inviteEditor) return true;
     // A refusal shows the chat store's own tip (blank line, level, no connection), never a second one.
     if (!social().sendChatMessage(kWorldChannel, kInviteChatType, "", message->text, roomDescription())) {
         engine::log("InviteFriendView: world invitation not sent");
@@ -377,14 +390,22 @@ bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args)
 
 bool InviteFriendView::onFriendInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
+    if (a != nullptr && (a->kind & 1) != 0) redrawFans();
     return true;
 }
 
-bool InviteFriendView::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
+bool InviteFriendView::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
+    redrawFans();
     return true;
+}
+
+// The shown tab's rows as the friend store holds them.
+void InviteFriendView::redrawFans() {
+    const Rows* list = rowsOfTab(inviteType);
+    for (int i = 1; i <= kTabCount; ++i)
+        matchflow::setVisible(friendPage, "Tips_" + std::to_string(i),
+                              i == inviteType && (list == nullptr || list->empty()));
+    freshTableView(false);
 }
 
 bool InviteFriendView::onQuitGroupRoom(const LogicEventArgs&) {

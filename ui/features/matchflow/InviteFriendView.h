@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/SocialCalls.h"
 
@@ -89,6 +90,7 @@ public:
     const std::map<std::string, int64_t>& getInvitedAt() const { return invitedAt; }
 
 private:
+    void redrawFans();
     // The current tab's list without any request.
     const Rows* currentRows() const;
 
@@ -107,4 +109,7 @@ private:
     int32_t campOneCount = 0;
     int32_t worldLevelLimit = 0;
     std::map<std::string, int64_t> invitedAt;
+    // The invitation editor this window opened (its number), whose text it posts.
+    int m_inviteEditor = 0;
+    ui::common::Asker m_asker{"InviteFriendView"};
 };

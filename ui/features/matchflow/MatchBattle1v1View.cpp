@@ -1,3 +1,4 @@
+#include "ui/common/AskKinds.h"
 #include "ui/features/matchflow/MatchBattle1v1View.h"
 
 #include <climits>
@@ -7,13 +8,13 @@
 #include "config/item/ItemRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/neighbours/EnhanceCalls.h"
@@ -255,10 +256,14 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         pto::room::CSetBetItem bet;
         bet.set_betitemid(kBetItemId);
         bet.set_betitemnum(kBetItemNum);
-        if (!matchflow::sendOrTip(bet) || !matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
+        if (!matchflow::sendOrTip(bet)) return;
+        if (!ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(),
+                                            [this](const PointEventArgs&) { endRequest(); },
+                                            {.wait = text(kTextLinking), .waitHidesItself = true,
+                                             .ended = [this] { endRequest(); }}))
+            return;
         canLeave = false;
         requesting_ = true;
-        m_searchWait.show(text(kTextLinking).c_str(), true);
         // The box hides itself after this long; a search that never answered must not hold
         // the room for good.
         scheduleOnce([this](float) { endRequest(); }, PopBoxesManager::kLinkingAutoHideSeconds, kLinkingKey);
@@ -269,8 +274,8 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         return;
     }
     if (feeMoneyType == 1 && !bootyEnough) {
-        PopBoxesManager::Instance()->showConfirmBox(text(kTextBootyShort).c_str(),
-                                                    [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, {});
+        const int fee = modeConfig != nullptr && modeConfig->BetCost ? modeConfig->BetCost->Count : 0;
+        offerbox::recharge(this, text(kTextBootyShort), [fee] { return ItemManager::s_pItemManager.getBootyNum() < fee; });
     } else if (feeMoneyType == 4 && !chickenEnough) {
         matchflow::tipText(kTextChickenShort);
     } else if (feeMoneyType == 2 && !coinEnough) {
@@ -282,7 +287,6 @@ void MatchBattle1v1View::endRequest() {
     if (!requesting_) return;
     requesting_ = false;
     unschedule(kLinkingKey);
-    m_searchWait.end();
     canLeave = true;
 }
 
@@ -313,15 +317,10 @@ bool MatchBattle1v1View::processSErrorCode(const LogicEventArgs& args) {
             wait->initLayer(false, kWaitExpected);
             addChild(wait, 0, kWaitName);
         }
-        requesting_ = true;
-        endRequest();
     } else if (code == kSearchEnded) {
         if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
-        endRequest();
-    } else {
-        // The server refused the search: the room is idle again (the lobby reports the error).
-        endRequest();
     }
+    // The search's own answer (its start or its refusal) ends the request through its ask.
     return true;
 }
 

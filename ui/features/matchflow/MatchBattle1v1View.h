@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace config::activity {
@@ -83,6 +84,6 @@ private:
     uint32_t groupId = 0;
     const config::activity::ActivityGameOpenConfig* modeConfig = nullptr;
     int32_t feeMoneyType = 0;
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_searchWait;
+    // Its requests, and their waits, end with the window.
+    ui::common::Asker m_asker{"MatchBattle1v1View"};
 };

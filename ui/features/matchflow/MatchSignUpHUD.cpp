@@ -7,6 +7,7 @@
 #include "engine/ui/TextField.h"
 #include "logic2/logic2.pb.h"
 #include "session/HttpFileDownload.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/neighbours/MatchServiceCalls.h"
@@ -41,17 +42,23 @@ int statusOf(const pto::logic::SMatchConfigInfo_MatchConfigInfo& r, int row) {
     }
 }
 
+// The sign-up; its answer names the tournament it signed up for.
+using SignUpAsk = ui::common::AskKind<pto::logic2::SMatchUserInfo>;
+SignUpAsk& signUpAsk() {
+    static SignUpAsk kind("the tournament sign-up", SignUpAsk::FromMessage{}, [](const pto::logic2::SMatchUserInfo& m) {
+        return std::optional(ui::common::Answers::of(m.id()));
+    });
+    return kind;
+}
+
 }  // namespace
 
 using matchflow::find;
 using matchflow::TouchType;
 
-MatchSignUpHUD::MatchSignUpHUD() {
-    // Its own registration: a form closed after a newer one opened removes only its handler.
-    handler_ = data::LogicLink::on<pto::logic2::SMatchUserInfo>(this, &MatchSignUpHUD::processSMatchUserInfo);
-}
+MatchSignUpHUD::MatchSignUpHUD() = default;
 
-MatchSignUpHUD::~MatchSignUpHUD() { data::LogicLink::off(handler_); }
+MatchSignUpHUD::~MatchSignUpHUD() = default;
 
 bool MatchSignUpHUD::init() {
     if (!engine::Layer::init()) return false;
@@ -143,7 +150,11 @@ void MatchSignUpHUD::onSureClick(engine::Ref*, TouchType type) {
     m.set_idnumber(entry(5));
     m.set_phone(entry(6));
     m.set_qq(entry(7));
-    matchflow::sendOrTip(m);
+    // The form closes on the answer to its own sign-up only.
+    if (!signUpAsk().ask(m_asker, matchId, m,
+                         [this](const pto::logic2::SMatchUserInfo& answer) { processSMatchUserInfo(answer); },
+                         {.sayRefused = false}))
+        matchflow::tipText(matchflow::kTextNotSent);
 }
 
 void MatchSignUpHUD::onInfoClick(engine::Ref*, TouchType type) {

@@ -10,6 +10,7 @@
 #include "data/LogicLink.h"
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "logic/logic.pb.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
@@ -53,5 +54,5 @@ private:
     std::vector<int> fieldStatus;
     int32_t matchId = -1;
     pto::logic::SMatchConfigInfo_MatchConfigInfo matchConfig;
-    data::LogicLink::Registration handler_;
+    ui::common::Asker m_asker{"MatchSignUpHUD"};
 };

@@ -1,3 +1,4 @@
+#include "ui/features/mushroomgod/MushRoomGodAsks.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 
 #include <algorithm>
@@ -67,7 +68,6 @@ MushRoomGodHUD::~MushRoomGodHUD() {
         e->LogicNetClosed.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
     }
-    for (auto& r : m_registrations) data::LogicLink::off(r);
 }
 
 bool MushRoomGodHUD::init() {
@@ -78,9 +78,7 @@ bool MushRoomGodHUD::init() {
         if (e->MixMushRoomGodSlotSelect != nullptr)
             e->MixMushRoomGodSlotSelect->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectMixMushRoomGodSlot(a); });
         e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            // What was asked went with the connection; a late answer finds nothing asked.
-            m_previewAsked.drop();
-            m_useAsked.drop();
+            // What was asked went with the connection (its asks end with it).
             if (m_mixing || m_awaitingReply || m_resultPending) resetStalledMix("the logic connection closed");
             return true;
         });
@@ -92,10 +90,6 @@ bool MushRoomGodHUD::init() {
             return true;
         });
     }
-    using Self = MushRoomGodHUD;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSMushroomGodComponentMixPreview));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSMushroomGodComponentMixResult));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSMushroomGodComponentMixMakesure));
     return true;
 }
 
@@ -491,11 +485,10 @@ void MushRoomGodHUD::onClickChangeSlot(engine::Ref*, TouchEventType type) {
 
 void MushRoomGodHUD::onClickPullOutSlot(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
-    if (!sendUse(m_selectSlot, -1)) {
+    if (!askUse(m_selectSlot, -1)) {
         mushroomgod::refusedSend("the unload");
         return;
     }
-    m_useAsked.ask(m_selectSlot);
     _SwitchSubLayer(m_slotsPanel, m_backpackPanel);
     m_waitReplace = false;
     m_selectSlot = -1;
@@ -509,11 +502,10 @@ void MushRoomGodHUD::onClickConfirmChangeSlot(engine::Ref* sender, TouchEventTyp
         onClickBackSlotInfo(sender, type);
         return;
     }
-    if (!sendUse(m_selectSlot, c->uid)) {
+    if (!askUse(m_selectSlot, c->uid)) {
         mushroomgod::refusedSend("the replacement");
         return;
     }
-    m_useAsked.ask(m_selectSlot);
     m_waitReplace = true;
 }
 
@@ -525,15 +517,21 @@ void MushRoomGodHUD::onClickBackSlotInfo(engine::Ref*, TouchEventType type) {
     updateUI();
 }
 
-bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int4Args*>(&args);
-    if (a == nullptr) return true;
-    // A slot change this window did not ask for is the store's news only: redrawn, but neither
-    // the player's place in the window nor a score popup of its own.
-    if (!m_useAsked.take(a->value1)) {
-        updateUI();
-        return true;
-    }
+bool MushRoomGodHUD::askUse(int slot, int uid) {
+    return mushroomgod::slotAsk().ask(
+        m_asker, slot, [this, slot, uid] { return sendUse(slot, uid); },
+        [this](const Int4Args& a) { onOwnSlotChanged(a); }, {.sayRefused = false});
+}
+
+// A slot change this window did not ask for is the store's news only: redrawn, but neither the
+// player's place in the window nor a score popup of its own.
+bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs&) {
+    updateUI();
+    return true;
+}
+
+void MushRoomGodHUD::onOwnSlotChanged(const Int4Args& change) {
+    const Int4Args* a = &change;
     _SwitchSubLayer(m_slotsPanel, m_overviewPanel);
     m_selectedUid = -1;
     m_selectSlot = -1;
@@ -543,7 +541,7 @@ bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs& args) {
         data::StoreSlots::sceneManager().playSoundEffect(kSoundReplaced);
     }
     engine::Node* popup = nodes::child(m_slotsPanel, "Count_Show");
-    if (popup == nullptr) return true;
+    if (popup == nullptr) return;
     // Both scores are unsigned on the wire: the difference is taken wide.
     const int64_t d = static_cast<int64_t>(a->value4) - static_cast<int64_t>(a->value3);
     const std::string shown = (a->value4 > a->value3 ? "+" : "") + std::to_string(d);
@@ -552,5 +550,4 @@ bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs& args) {
         popup->runAction(t);
         t->play("animation0", false);
     }
-    return true;
 }

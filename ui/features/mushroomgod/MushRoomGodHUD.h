@@ -20,9 +20,10 @@
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "logic/logic.pb.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Timeline;
@@ -88,6 +89,9 @@ public:
     void onClickBackSlotInfo(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickTableViewCellIcon(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onChangeMushRoomGodSlot(const LogicEventArgs& args);
+    void onOwnSlotChanged(const Int4Args& change);
+    bool askUse(int slot, int uid);
+    bool askMix();
 
     // --- the synthesis tab
     void onClickSelectMix(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -131,7 +135,7 @@ public:
     bool autoMix() const { return m_autoMix; }
     bool stopAutoMix() const { return m_stopAutoMix; }
     bool resultPending() const { return m_resultPending; }
-    bool previewOut() const { return m_previewAsked.out(); }
+    bool previewOut() const;
     const std::vector<int>& candidates() const { return m_candidates; }
     MushRoomGodHUD_List* picker() const { return m_mushRoomGodList; }
     engine::ui::TableView* getTableView() const { return tableView; }
@@ -201,9 +205,7 @@ private:
     bool m_awaitingReply = false;
     // The requests this window has out: a preview, a mix or a slot change that comes with none
     // of its own asked (the window was reopened, re-picked its parts, or gave up) is not drawn.
-    ui::common::AskedFor m_previewAsked{kClassName, "the mix preview"};
-    ui::common::AskedFor m_mixAsked{kClassName, "the mix"};
-    ui::common::AskedFor m_useAsked{kClassName, "the slot change"};
+    // Its preview, mix, keep or discard and slot requests end with the window.
+    ui::common::Asker m_asker{kClassName};
 
-    std::vector<data::LogicLink::Registration> m_registrations;
 };

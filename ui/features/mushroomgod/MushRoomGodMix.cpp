@@ -20,6 +20,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/mushroomgod/MushRoomGodAsks.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD_List.h"
 #include "ui/features/mushroomgod/MushRoomGodRecords.h"
@@ -130,8 +131,10 @@ bool MushRoomGodHUD::onSelectMixMushRoomGodSlot(const LogicEventArgs& args) {
         }
     }
     if (!_isSelectAllMIXSlot()) return true;
-    if (sendCMushroomGodComponentMix(false)) {
-        m_previewAsked.ask();
+    if (mushroomgod::previewAsk().ask(
+            m_asker, {}, [this] { return sendCMushroomGodComponentMix(false); },
+            [this](const pto::logic::SMushroomGodComponentMixPreview& m) { processSMushroomGodComponentMixPreview(m); },
+            {.sayRefused = false})) {
         if (m_mixing) armReplyTimer();
         return true;
     }
@@ -151,8 +154,7 @@ bool MushRoomGodHUD::sendCMushroomGodComponentMix(bool status) {
 // --- the preview
 
 void MushRoomGodHUD::processSMushroomGodComponentMixPreview(const pto::logic::SMushroomGodComponentMixPreview& m) {
-    // A preview of parts picked since, or for a window that asked none, shows nothing.
-    if (!m_previewAsked.takeNewest()) return;
+    // Its own preview's reply only (a preview of parts picked since is its earlier ask's).
     if (m_mixing) disarmReplyTimer();
     nodes::show(m_panelResult, true);
     _updateMixPreViewGrade(&m);
@@ -177,8 +179,7 @@ void MushRoomGodHUD::processSMushroomGodComponentMixPreview(const pto::logic::SM
     runAction(engine::CallFunc::create([this] {
         // The stop button or a closed connection may have ended the mix meanwhile.
         if (!(m_mixing && m_autoMix)) return;
-        if (sendCMushroomGodComponentMix(true)) {
-            m_mixAsked.ask();
+        if (askMix()) {
             armReplyTimer();
             return;
         }
@@ -280,12 +281,11 @@ void MushRoomGodHUD::pickPair(const std::vector<int>& pair) {
 
 void MushRoomGodHUD::startManualMix() {
     m_autoMix = false;
-    if (!sendCMushroomGodComponentMix(true)) {
+    if (!askMix()) {
         mushroomgod::refusedSend("the mix");
         return;
     }
     m_mixing = true;
-    m_mixAsked.ask();
     setMixButtonEnable(false);
     armReplyTimer();
 }
@@ -329,8 +329,15 @@ void MushRoomGodHUD::onClickTipsBack(engine::Ref*, TouchEventType type) {
         store().repeatSkillTip = !box->isSelected();
 }
 
+bool MushRoomGodHUD::askMix() {
+    return mushroomgod::mixAsk().ask(
+        m_asker, {}, [this] { return sendCMushroomGodComponentMix(true); },
+        [this](const pto::logic::SMushroomGodComponentMixResult& m) { processSMushroomGodComponentMixResult(m); },
+        {.sayRefused = false});
+}
+
 void MushRoomGodHUD::processSMushroomGodComponentMixResult(const pto::logic::SMushroomGodComponentMixResult& m) {
-    if (!m_mixing || !m_mixAsked.takeNewest()) {
+    if (!m_mixing) {
         engine::log("MushRoomGodHUD: a mix result arrived with no mix of this window out; ignored");
         return;
     }
@@ -388,7 +395,10 @@ void MushRoomGodHUD::onMixEffectEnd() {
 
 void MushRoomGodHUD::settleResult(bool keep) {
     if (!m_resultPending) return;
-    if (!sendCMushroomGodComponentMixMakesure(keep)) {
+    if (!mushroomgod::makesureAsk().ask(
+            m_asker, {}, [this, keep] { return sendCMushroomGodComponentMixMakesure(keep); },
+            [this](const pto::logic::SMushroomGodComponentMixMakesure& m) { processSMushroomGodComponentMixMakesure(m); },
+            {.sayRefused = false})) {
         mushroomgod::refusedSend("the keep or discard");
         if (m_autoMix) endAutoMix();
         return;
@@ -488,8 +498,8 @@ void MushRoomGodHUD::settleNothing() {
     m_mixing = false;
     m_resultPending = false;
     m_awaitingMakesure = false;
-    m_previewAsked.drop();
-    m_mixAsked.drop();
+    mushroomgod::previewAsk().drop(m_asker);
+    mushroomgod::mixAsk().drop(m_asker);
     disarmReplyTimer();
 }
 
@@ -529,3 +539,5 @@ void MushRoomGodHUD::onClickRulerButton(engine::Ref*, TouchEventType type) {
     engine::Node* view = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRulesId);
     if (view != nullptr) addChild(view, 0, kRulesName);
 }
+
+bool MushRoomGodHUD::previewOut() const { return mushroomgod::previewAsk().out(m_asker); }

@@ -25,6 +25,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -177,14 +178,11 @@ bool PetEggView::init() {
     return true;
 }
 
-void PetEggView::onEnter() {
-    engine::Layer::onEnter();
-    if (LogicEventSystem* e = eggEvents())
-        e->OpenEggAnimation.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayOpenEggAni(a); });
-}
+void PetEggView::onEnter() { engine::Layer::onEnter(); }
 
 void PetEggView::onExit() {
-    if (LogicEventSystem* e = eggEvents()) e->OpenEggAnimation.UnRegisterCallback(this);
+    // Off the scene its openings' animations play for no one.
+    m_asker.end();
     engine::Layer::onExit();
 }
 
@@ -242,8 +240,18 @@ void PetEggView::initEggSysPlan(float) {
     }
 }
 
+// An egg opened: the egg store's animation event answers it (naming nothing, the oldest open out
+// takes it), and its animation plays on the machine of the window that opened it.
+bool PetEggView::askOpen(int openType) {
+    static ui::common::AskKind<LogicEventArgs> openAsk(
+        "an egg's opening", &LogicEventSystem::OpenEggAnimation,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return openAsk.ask(m_asker, openType, [openType] { return sendOpenEgg(openType); },
+                       [this](const LogicEventArgs& a) { onPlayOpenEggAni(a); }, {.sayRefused = false});
+}
+
 bool PetEggView::sendDraw(int openType) {
-    if (!sendOpenEgg(openType)) return false;
+    if (!askOpen(openType)) return false;
     m_canLottery = false;
     scheduleOnce([this](float) { m_canLottery = true; }, kDrawGuard, kGuardKey);
     return true;
@@ -353,7 +361,7 @@ void PetEggView::onGuideClick() {
     // Removed after this handler returns: it belongs to a child of the guide.
     scheduleOnce([this](float) { removeChildByName(kGuideName, true); }, 0.f, "removeGuide");
     if (!engine::UserDefault::getInstance().getBoolForKey(kShownSetting, false)) _showFisrtPanel();
-    sendOpenEgg(petegg::kMachineTwoSingle);
+    askOpen(petegg::kMachineTwoSingle);
 }
 
 void PetEggView::showFirstTimePanel() {

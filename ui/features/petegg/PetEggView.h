@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::shop {
 struct EggSysBoxRewardConfig;
@@ -100,6 +101,7 @@ private:
     void onGuideClick();
     void finishAnimation();
     bool sendDraw(int openType);
+    bool askOpen(int openType);
     const config::shop::EggSysBoxRewardConfig* chestRow(engine::Ref* sender) const;
 
     engine::Node* rootNode = nullptr;
@@ -117,4 +119,5 @@ private:
     int m_progress = 0;
     int m_reached = -1;
     float m_barPercent = 0.f;
+    ui::common::Asker m_asker{"PetEggView"};
 };

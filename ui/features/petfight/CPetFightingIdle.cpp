@@ -57,7 +57,7 @@ float weaponRate(int type) {
 
 CPetFightingIdle* CPetFightingIdle::create() { return engine::createObject<CPetFightingIdle>(); }
 
-CPetFightingIdle::CPetFightingIdle() : m_self(std::make_shared<CPetFightingIdle*>(this)) {
+CPetFightingIdle::CPetFightingIdle() {
     lootCap = CPetFightingModel::getPrizeMaxCount();
     scenes().sendUpdateUserStatus(kStatusIn, -1);
     subscribe();
@@ -587,14 +587,16 @@ void CPetFightingIdle::onClickAdButton(engine::Ref*, Phase type) {
         MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(kTextAdCooling), seconds));
         return;
     }
-    // The box may outlive the hub: its confirm finds the hub through a weak handle; the cancel
-    // does nothing.
-    std::weak_ptr<CPetFightingIdle*> weak = m_self;
+    // The Yes plays an advertisement, whose reward the host's answer claims: the box re-checks
+    // that the hub's advertisement is still ready. The cancel does nothing.
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "sharetype", std::to_string(kAdShareType),
+         [this]() -> std::string {
+             const int64_t at = CTimeMgr::Instance()->GetCurTime();
+             return adCooldownStamp != 0 && adCooldownStamp <= at ? "" : "the advertisement is not ready any more";
+         }},
         nodes::text(kTextAdConfirm).c_str(),
-        [weak] {
-            const auto self = weak.lock();
-            if (!self || *self == nullptr) return;
+        [] {
             scenes().setIsMusicOn(false);
             if (SDKManager* sdk = scenes().sdk())
                 sdk->playAds(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));

@@ -315,6 +315,4 @@ private:
     bool m_petFightingFlagSet = false;
     bool m_statusOutSent = false;
     int m_armatureRegistrations = 0;
-    // Shared with the ad box's callbacks: they find the hub through it, or nothing once it is gone.
-    std::shared_ptr<CPetFightingIdle*> m_self;
 };

@@ -415,13 +415,18 @@ void CPetFightingIdle::onClickBattleButton(engine::Ref*, Phase type) {
         if (!sendDataToSever()) idleTipRefused();
         return;
     }
-    // The box may outlive the hub: its confirm finds the hub through a weak handle.
-    std::weak_ptr<CPetFightingIdle*> weak = m_self;
+    // The reset names no record: the box re-checks why it asked, that the losses still bar
+    // the stage (a refresh or a reset meanwhile lifts them).
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "", "",
+         []() -> std::string {
+             CPetFightingModel& now = model();
+             const bool barred = CTimeMgr::Instance()->GetCurTime() < now.RefreshStamp &&
+                                 now.loseNum >= now.getPetFightingResetTableInfo().loseLimit;
+             return barred ? "" : "the lost battles no longer bar the stage";
+         }},
         TextFormatUtil::getSingleton()->formatText(nodes::text(kTextResetConfirm), reset.resetPriceB).c_str(),
-        [weak] {
-            const auto self = weak.lock();
-            if (!self || *self == nullptr) return;
+        [] {
             if (!LogicNet::Instance()->SendCmd(new pto::logic::CResetPetFightPveLoseNum())) {
                 engine::log("CPetFightingIdle: the lost-battle reset was not sent");
                 idleTipRefused();

@@ -73,14 +73,9 @@ CPetFightingNewArrayed* CPetFightingNewArrayed::create() {
     return engine::createObject<CPetFightingNewArrayed>();
 }
 
-CPetFightingNewArrayed::CPetFightingNewArrayed() : m_self(std::make_shared<CPetFightingNewArrayed*>(this)) {
-    subscribe();
-}
+CPetFightingNewArrayed::CPetFightingNewArrayed() { subscribe(); }
 
-CPetFightingNewArrayed::~CPetFightingNewArrayed() {
-    *m_self = nullptr;
-    unsubscribe();
-}
+CPetFightingNewArrayed::~CPetFightingNewArrayed() { unsubscribe(); }
 
 void CPetFightingNewArrayed::subscribe() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
@@ -511,23 +506,17 @@ void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
 
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    std::weak_ptr<CPetFightingNewArrayed*> weak = m_self;
     // The team the box asked about, whichever the window shows by the Yes.
     const int team = shownTeam;
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextAutoConfirm).c_str(),
-        [weak, team] {
-            const auto self = weak.lock();
-            if (self && *self != nullptr) (*self)->confirmAutoArrange(team);
-        },
-        [] {});
+        {this, "idx", std::to_string(model().team(team)->idx),
+         [this, team]() -> std::string {
+             return hasTeam(team) ? "" : "team " + std::to_string(team) + " left the team list";
+         }},
+        nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, [] {});
 }
 
 void CPetFightingNewArrayed::confirmAutoArrange(int team) {
-    if (!hasTeam(team)) {
-        engine::log("CPetFightingNewArrayed: team %d left the team list while its box was open; not arranged", team);
-        return;
-    }
     CPetFightingModel& m = model();
     m.setPetAutoArrayed(team);
     if (!m.sendSeverData(team)) {

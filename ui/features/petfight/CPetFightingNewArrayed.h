@@ -132,6 +132,4 @@ private:
     bool mayPlay = false;
 
     LogicEventSystem* m_events = nullptr;
-    // Shared with the confirmation box's callbacks: a screen gone before the answer is skipped.
-    std::shared_ptr<CPetFightingNewArrayed*> m_self;
 };

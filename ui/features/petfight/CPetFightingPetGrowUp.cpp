@@ -105,7 +105,6 @@ void CPetFightingPetGrowUp::subscribe() {
     bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
     bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
     bind(e.PVEArrayedChange, &CPetFightingPetGrowUp::onTeamsUpdated);
-    bind(e.LogicNetClosed, &CPetFightingPetGrowUp::onLogicNetClosed);
     if (e.JumpGoNotice != nullptr) {
         bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
         m_subscribedClose = true;
@@ -118,7 +117,7 @@ void CPetFightingPetGrowUp::unsubscribe() {
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set :
          {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
-          &e->EnhanceInfoUpdate, &e->PVEArrayedChange, &e->LogicNetClosed})
+          &e->EnhanceInfoUpdate, &e->PVEArrayedChange})
         set->UnRegisterCallback(this);
     if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
     m_subscribedClose = false;
@@ -450,6 +449,14 @@ void CPetFightingPetGrowUp::onEnter() {
     if (rootNode == nullptr) return;
     if (table != nullptr) table->reloadData();
     if (selectedPet() != nullptr) freshPetInfo(false);
+}
+
+// Out of the tree it waits on nothing: what its requests still bring is the store's change
+// only, and back in the tree its button is free.
+void CPetFightingPetGrowUp::onExit() {
+    m_asker.end();
+    ready = true;
+    engine::Layer::onExit();
 }
 
 bool CPetFightingPetGrowUp::onPetUpgradeExchangeEvent(const LogicEventArgs&) {

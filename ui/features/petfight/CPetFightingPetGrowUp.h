@@ -15,7 +15,12 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
+
+class PetGrowthArgs;
+namespace ui::common {
+struct AskOptions;
+}
 
 namespace config::pet {
 struct PetLevelupConfig;
@@ -84,6 +89,7 @@ public:
 
     // Back in a running tree: what the card syncs changed while it was out is drawn now.
     void onEnter() override;
+    void onExit() override;
 
     // --- the grid
     void update(float dt) override;
@@ -104,7 +110,9 @@ public:
     void onClickItemButton2(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onPetLevelChanged(const LogicEventArgs& args);
     bool onPetStepChanged(const LogicEventArgs& args);
-    bool onLogicNetClosed(const LogicEventArgs& args);
+    void onLevelAnswered(const PetGrowthArgs& answer);
+    void onStepAnswered(int petId);
+    ui::common::AskOptions askOptions();
     void playLevelUpAni();
     PageState pageOf(const SEnhanceInfoWithConfig* pet) const;
 
@@ -142,8 +150,8 @@ public:
     int getLeftTab() const { return leftTab; }
     bool isReady() const { return ready; }
     bool isTapPending() const { return tapPending; }
-    bool isLevelUpOut() const { return m_levelAsked.out(); }
-    bool isStepUpOut() const { return m_stepAsked.out(); }
+    bool isLevelUpOut() const;
+    bool isStepUpOut() const;
     float getRepeatInterval() const { return repeatInterval; }
     float getBarPercent() const { return barCurrent; }
     float getBarTarget() const { return barTarget; }
@@ -205,10 +213,9 @@ private:
     int firstCostCount = 0;
     int secondCostCount = 0;
     bool tapPending = false;
-    // The pet (card id) each request out asked about: an answer for another pet, or one that
-    // comes to a screen that asked nothing, is drawn as the store's change only.
-    ui::common::AskedFor m_levelAsked{kClassName, "the level-up"};
-    ui::common::AskedFor m_stepAsked{kClassName, "the step-up"};
+    // The level-ups and step-ups asked, about a pet (card id): an answer for another pet, or one
+    // that comes to a screen that asked nothing, is drawn as the store's change only.
+    ui::common::Asker m_asker{kClassName};
 
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedClose = false;

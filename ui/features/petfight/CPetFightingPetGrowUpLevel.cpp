@@ -2,6 +2,7 @@
 // level-up and step-up requests by tap and by hold, the where-to-get buttons and the answers.
 
 #include <algorithm>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -15,7 +16,10 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityCommon.h"
@@ -304,6 +308,32 @@ void CPetFightingPetGrowUp::upLevelOrStep(float elapsed) {
     }
 }
 
+namespace {
+
+// A pet's level-up and step-up answers name the pet (card id).
+std::optional<ui::common::Answers> answerPet(const PetGrowthArgs& a) { return ui::common::Answers::of(a.petId); }
+
+ui::common::AskKind<PetGrowthArgs>& levelAsk() {
+    static ui::common::AskKind<PetGrowthArgs> kind("a pet's level-up", &LogicEventSystem::PetLevelChange, answerPet);
+    return kind;
+}
+
+ui::common::AskKind<PetGrowthArgs>& stepAsk() {
+    static ui::common::AskKind<PetGrowthArgs> kind("a pet's step-up", &LogicEventSystem::PetStepChange, answerPet);
+    return kind;
+}
+
+}  // namespace
+
+bool CPetFightingPetGrowUp::isLevelUpOut() const { return levelAsk().out(m_asker); }
+bool CPetFightingPetGrowUp::isStepUpOut() const { return stepAsk().out(m_asker); }
+
+// A refusal is told by the send itself; a closed connection frees the button again, and a late
+// answer finds nothing asked.
+ui::common::AskOptions CPetFightingPetGrowUp::askOptions() {
+    return {.ended = [this] { ready = true; }, .sayRefused = false};
+}
+
 void CPetFightingPetGrowUp::sendLevelUp(SEnhanceInfoWithConfig* pet, const PageState& s) {
     if (s.level == nullptr) {
         engine::log("CPetFightingPetGrowUp: pet %u has no level row for level %d; nothing is sent", pet->info.uid(),
@@ -327,14 +357,13 @@ void CPetFightingPetGrowUp::sendLevelUp(SEnhanceInfoWithConfig* pet, const PageS
     auto* cost = m.add_material();
     cost->set_itemid(static_cast<uint32_t>(kLevelMaterial));
     cost->set_itemnum(static_cast<uint32_t>(count));
-    if (!activities::sendOrTip(m, kClassName, "the level-up")) {
+    // One request at a time: a new one replaces whatever an earlier one left.
+    if (!levelAsk().ask(m_asker, pet->config->Id, [&m] { return activities::sendOrTip(m, kClassName, "the level-up"); },
+                        [this](const PetGrowthArgs& a) { onLevelAnswered(a); }, askOptions())) {
         refused();
         return;
     }
     ready = false;
-    // One request at a time: whatever an earlier one left is no longer waited for.
-    m_levelAsked.drop();
-    m_levelAsked.ask(pet->config->Id);
 }
 
 void CPetFightingPetGrowUp::sendStepUp(SEnhanceInfoWithConfig* pet, const PageState& s) {
@@ -350,13 +379,12 @@ void CPetFightingPetGrowUp::sendStepUp(SEnhanceInfoWithConfig* pet, const PageSt
         if (pet->config == nullptr) return;
         pto::logic::CPetStepup m;
         m.set_enhanceuid(static_cast<uint32_t>(pet->config->Id));
-        if (!activities::sendOrTip(m, kClassName, "the step-up")) {
+        if (!stepAsk().ask(m_asker, pet->config->Id, [&m] { return activities::sendOrTip(m, kClassName, "the step-up"); },
+                           [this](const PetGrowthArgs& a) { onStepAnswered(a.petId); }, askOptions())) {
             refused();
             return;
         }
         ready = false;
-        m_stepAsked.drop();
-        m_stepAsked.ask(pet->config->Id);
         return;
     }
     if (coinsShort && CStoreDataInfoMgr::checkIsShowToStore()) return;
@@ -394,63 +422,48 @@ void CPetFightingPetGrowUp::openJumpView(engine::Ref* sender, int required) {
 
 // --- answers
 
-namespace {
-
-int answeredPet(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const PetGrowthArgs*>(&args);
-    return a != nullptr ? a->petId : 0;
-}
-
-}  // namespace
-
 // The store has changed either way, so the screen redraws; the highlight, the hold's end and
-// the ready flag belong to this screen's own request only.
-bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs& args) {
+// the ready flag belong to this screen's own request only (its ask's reaction).
+bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs&) {
     freshTableCells();
     freshPetInfo(true);
-    const int petId = answeredPet(args);
-    if (!m_levelAsked.take(petId)) return true;
+    return true;
+}
+
+bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs&) {
+    freshTableCells();
+    freshPetInfo(true);
+    return true;
+}
+
+void CPetFightingPetGrowUp::onLevelAnswered(const PetGrowthArgs& answer) {
+    const int petId = answer.petId;
     ready = true;
     const Record* pet = selectedPet();
-    if (pet == nullptr) return true;
+    if (pet == nullptr) return;
     if (pet->config == nullptr || pet->config->Id != petId) {
         engine::log("CPetFightingPetGrowUp: the level-up of pet %d came while another pet is shown; no highlight", petId);
         stopHold();
-        return true;
+        return;
     }
-    if (static_cast<const IntArgs&>(args).value > 0) playLevelUpAni();
+    if (answer.value > 0) playLevelUpAni();
     const PageState s = pageOf(pet);
     // The hold ends at the step's level limit, and its release asks for no step-up.
     if (s.step != nullptr && !(s.step->MinLevel <= pet->growthLv && pet->growthLv < s.step->MaxLevel)) stopHold();
-    return true;
 }
 
-// The answer to a level-up or step-up went with the connection: the button is free again, and
-// a late answer finds nothing asked.
-bool CPetFightingPetGrowUp::onLogicNetClosed(const LogicEventArgs&) {
-    ready = true;
-    m_levelAsked.drop();
-    m_stepAsked.drop();
-    return true;
-}
-
-bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs& args) {
-    freshTableCells();
-    freshPetInfo(true);
-    const int petId = answeredPet(args);
-    if (!m_stepAsked.take(petId)) return true;
+void CPetFightingPetGrowUp::onStepAnswered(int petId) {
     ready = true;
     // The popup names the pet that stepped up, which the grid may no longer have selected.
     CEnhanceMgr* store = CEnhanceMgr::existing();
     const Record* pet = store != nullptr ? store->FindEnhanceInfoByID(petId) : nullptr;
     if (pet == nullptr) {
         engine::log("CPetFightingPetGrowUp: pet %d stepped up but is no longer held; no popup", petId);
-        return true;
+        return;
     }
     removeChildByName(CPetGrowUpStepSucc::kClassName, true);
     CPetGrowUpStepSucc* popup = CPetGrowUpStepSucc::create();
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);
-    return true;
 }
 
 void CPetFightingPetGrowUp::playLevelUpAni() {

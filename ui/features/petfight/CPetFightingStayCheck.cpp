@@ -12,11 +12,12 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/features/petfight/PetFightStagePower.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -33,6 +34,15 @@ using Phase = engine::ui::TouchEventType;
 using ui::neighbours::Neighbour;
 
 int ownedTickets() { return ItemManager::s_pItemManager.getItemNum(CPetFightingStayCheck::kTicketItem); }
+
+// A stage's sweep; its reply names no stage, so the oldest sweep out takes it, and a popup closed
+// before its reply uses the reply up.
+using SweepAsk = ui::common::AskKind<pto::logic::SPetFightPveSweep>;
+SweepAsk& sweepAsk() {
+    static SweepAsk kind("a stage's sweep", SweepAsk::FromMessage{},
+                         [](const pto::logic::SPetFightPveSweep&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
 
 void openTicketStore() {
     Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
@@ -60,13 +70,9 @@ CPetFightingStayCheck::CPetFightingStayCheck() {
             });
         }
     }
-    m_sweepReply = data::LogicLink::on<pto::logic::SPetFightPveSweep>(
-        this, &CPetFightingStayCheck::processSPetFightPveSweep);
 }
 
 CPetFightingStayCheck::~CPetFightingStayCheck() {
-    // Only this popup's own registration goes: a newer popup's handler stays on the table.
-    data::LogicLink::off(m_sweepReply);
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
     e->SweepCountChange.UnRegisterCallback(this);
@@ -211,10 +217,9 @@ void CPetFightingStayCheck::onClickAddSweepButton(engine::Ref*, Phase type) {
     if (type == Phase::Ended) openTicketStore();
 }
 
-void CPetFightingStayCheck::showNoTicketsBox() {
-    // The box outlives this popup; its offer needs nothing of it.
-    PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextNoTickets).c_str(), [] { openTicketStore(); }, [] {});
+void CPetFightingStayCheck::showNoTicketsBox(int needed) {
+    offerbox::opening(this, nodes::text(kTextNoTickets), [] { openTicketStore(); },
+                      [needed] { return ownedTickets() < needed; });
 }
 
 void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing) {
@@ -233,7 +238,9 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
         m.set_targetitemid(static_cast<uint32_t>(sweepTarget.targetItemId));
         m.set_targetitemnum(static_cast<uint32_t>(targetMissing));
     }
-    if (!data::LogicLink::send(m)) {
+    if (!sweepAsk().ask(m_asker, stageConfigId, m,
+                        [this](const pto::logic::SPetFightPveSweep& reply) { processSPetFightPveSweep(reply); },
+                        {.sayRefused = false})) {
         engine::log("%s: the sweep of stage %d was not sent", kClassName, r.Id);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
@@ -242,7 +249,7 @@ void CPetFightingStayCheck::sendSweep(const config::petfight::PveStageConfig& r,
 void CPetFightingStayCheck::onClickSweepButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (ownedTickets() < 1) {
-        showNoTicketsBox();
+        showNoTicketsBox(1);
         return;
     }
     if (const config::petfight::PveStageConfig* r = stage()) sendSweep(*r, 1, 0);
@@ -252,7 +259,7 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int tickets = ownedTickets();
     if (tickets < 1) {
-        showNoTicketsBox();
+        showNoTicketsBox(1);
         return;
     }
     const config::petfight::PveStageConfig* r = stage();
@@ -269,7 +276,7 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
     if (tickets >= 5)
         sendSweep(*r, 5, 0);
     else
-        showNoTicketsBox();
+        showNoTicketsBox(5);
 }
 
 bool CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 class LogicEventSystem;
@@ -75,7 +76,8 @@ public:
 private:
     const config::petfight::PveStageConfig* stage() const;
     void showTicketCount();
-    void showNoTicketsBox();
+    // The way to the ticket store while the sweep still lacks `needed` tickets.
+    void showNoTicketsBox(int needed);
     void sendSweep(const config::petfight::PveStageConfig& r, int num, int targetMissing);
 
     // --- members in the documented order
@@ -85,5 +87,5 @@ private:
     SweepPara sweepTarget{-1, -1};
 
     LogicEventSystem* m_events = nullptr;
-    data::LogicLink::Registration m_sweepReply;
+    ui::common::Asker m_asker{kClassName};
 };

@@ -18,10 +18,11 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
@@ -46,6 +47,21 @@ engine::ui::TableView* tableInPlaceOfList(engine::Node* list, engine::ui::TableV
     return table;
 }
 
+// The loot window's two requests; their replies name nothing, so the oldest of each kind out
+// takes its reply, and a window closed before the reply uses it up.
+template <class M>
+ui::common::AskKind<M>& replyAsk(const char* what) {
+    static ui::common::AskKind<M> kind(what, typename ui::common::AskKind<M>::FromMessage{},
+                                       [](const M&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+ui::common::AskKind<pto::logic::SShowPetFightStayPrize>& lootAsk() {
+    return replyAsk<pto::logic::SShowPetFightStayPrize>("the stay loot");
+}
+ui::common::AskKind<pto::logic::SGetSpecialStayPrizeList>& specialListAsk() {
+    return replyAsk<pto::logic::SGetSpecialStayPrizeList>("the special prize list");
+}
+
 }  // namespace
 
 void PetFightTableWindow::freshTableView(bool reload) {
@@ -65,10 +81,6 @@ CPetFightingStayingPrize* CPetFightingStayingPrize::create() {
 }
 
 CPetFightingStayingPrize::CPetFightingStayingPrize() {
-    m_showReply = data::LogicLink::on<pto::logic::SShowPetFightStayPrize>(
-        this, &CPetFightingStayingPrize::processSShowPetFightStayPrize);
-    m_listReply = data::LogicLink::on<pto::logic::SGetSpecialStayPrizeList>(
-        this, &CPetFightingStayingPrize::processSGetSpecialStayPrizeList);
     // The month card its add button offers may be bought while the window is up.
     if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
         e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
@@ -79,9 +91,6 @@ CPetFightingStayingPrize::CPetFightingStayingPrize() {
 
 CPetFightingStayingPrize::~CPetFightingStayingPrize() {
     if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) e->RechargeOpen.UnRegisterCallback(this);
-    // Only this window's own registrations go: a newer window's handlers stay on the table.
-    data::LogicLink::off(m_showReply);
-    data::LogicLink::off(m_listReply);
 }
 
 // Not from the destructor: that runs whenever the last reference goes, after a session's end
@@ -126,7 +135,9 @@ bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGain
     showTime(idleSeconds);
 
     // Automatic: the table stays empty when it is refused.
-    if (!data::LogicLink::send(pto::logic::CShowPetFightStayPrize()))
+    if (!lootAsk().ask(m_asker, {}, pto::logic::CShowPetFightStayPrize(),
+                       [this](const pto::logic::SShowPetFightStayPrize& m) { processSShowPetFightStayPrize(m); },
+                       {.sayRefused = false}))
         engine::log("%s: the loot request was not sent", kClassName);
 
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
@@ -179,7 +190,10 @@ void CPetFightingStayingPrize::onClickOkButton(engine::Ref*, Phase type) {
 
 void CPetFightingStayingPrize::onClickOpenListButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    if (!data::LogicLink::send(pto::logic::CGetSpecialStayPrizeList())) {
+    if (!specialListAsk().ask(
+            m_asker, {}, pto::logic::CGetSpecialStayPrizeList(),
+            [this](const pto::logic::SGetSpecialStayPrizeList& m) { processSGetSpecialStayPrizeList(m); },
+            {.sayRefused = false})) {
         engine::log("%s: the special prize list request was not sent", kClassName);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
@@ -192,10 +206,8 @@ void CPetFightingStayingPrize::drawMonthCard() {
 
 void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    // The box outlives this window; its offer needs nothing of it.
-    PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextMonthCard).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(kRechargePage, false); },
-        [] {});
+    offerbox::recharge(this, nodes::text(kTextMonthCard),
+                       [] { return RechargeManager::s_Instance.getMonthCardLeftTime() <= 0; }, kRechargePage);
 }
 
 void CPetFightingStayingPrize::processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message) {

@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace pto::logic {
 class SShowPetFightStayPrize;
@@ -102,9 +103,9 @@ private:
     int32_t coins = 0;
     int32_t expMush = 0;
 
-    data::LogicLink::Registration m_showReply;
-    data::LogicLink::Registration m_listReply;
     bool m_collected = false;
+
+    ui::common::Asker m_asker{kClassName};
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.

@@ -85,9 +85,9 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
         return;
     }
     if (!itemEnough) {
-        // The box outlives this window; its offer needs nothing of it.
+        // The box outlives this window, which goes at once: the window that opened it owns it.
         PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextItemShort).c_str(),
+            {getParent()}, nodes::text(kTextItemShort).c_str(),
             [] {
                 ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
                     1, 6, kUnlockItem, true);

@@ -1,5 +1,6 @@
 #include "ui/features/profile/AntiAddictionHUD.h"
 
+#include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "platform/AntiAddictionMgr.h"
@@ -58,9 +59,11 @@ void AntiAddictionHUD::update(float dt) {
 }
 
 bool AntiAddictionHUD::OnReachAntiAddictionTime(const LogicEventArgs&) {
-    PopBoxesManager::Instance()->showSingleButtonBox(AntiAddictionMgr::s_Instance.GetOnlineReminderText().c_str(), [] {
-        ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
-    });
+    // The play time is over for the scene, not for this window: the box's owner is the scene,
+    // so a window closed under it never leaves the player playing on.
+    PopBoxesManager::Instance()->showSingleButtonBox(
+        {engine::Director::getInstance().getRunningScene()}, AntiAddictionMgr::s_Instance.GetOnlineReminderText().c_str(),
+        [] { ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout(); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/features/profile/BindChannelHUD.h"
 
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "config/TableConfigs.h"
@@ -16,6 +17,7 @@
 #include "events/LogicEventSystem.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -107,17 +109,9 @@ void BindChannelHUD::onClickBind(engine::Ref* sender, TouchEventType type) {
 
 BindPhoneChannelHUD* BindPhoneChannelHUD::create() { return engine::createObject<BindPhoneChannelHUD>(); }
 
-BindPhoneChannelHUD::~BindPhoneChannelHUD() {
-    unschedule(kTimerKey);
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->BindPhoneResult.UnRegisterCallback(this);
-}
+BindPhoneChannelHUD::~BindPhoneChannelHUD() { unschedule(kTimerKey); }
 
-bool BindPhoneChannelHUD::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->BindPhoneResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return onBindPhoneFinish(a); });
-    return true;
-}
+bool BindPhoneChannelHUD::init() { return engine::Layer::init(); }
 
 void BindPhoneChannelHUD::show() {
     if (m_root != nullptr) return;
@@ -195,7 +189,19 @@ void BindPhoneChannelHUD::onClickBindPhoneCommit(engine::Ref*, TouchEventType ty
         MessageTip::CreateTips(nodes::text(kTextCodeEmpty));
         return;
     }
-    if (SDKManager* s = bindSdk()) s->bindPhoneNumber(phone, code, 0);
+    // The host tells of a binding done, naming nothing; the window closes on its own.
+    static ui::common::AskKind<LogicEventArgs> bindAsk(
+        "the phone's binding", &LogicEventSystem::BindPhoneResult,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); },
+        ui::common::AskKindBase::Reach::kLatest, ui::common::AskKindBase::Channel::kOther);
+    bindAsk.ask(
+        m_asker, {},
+        [&phone, &code] {
+            SDKManager* s = bindSdk();
+            if (s != nullptr) s->bindPhoneNumber(phone, code, 0);
+            return s != nullptr;
+        },
+        [this](const LogicEventArgs&) { onBindPhoneFinish(); }, {.sayRefused = false});
     if (m_commitButton == nullptr) return;
     m_commitButton->setEnabled(false);
     engine::ui::Button* button = m_commitButton;
@@ -221,7 +227,4 @@ void BindPhoneChannelHUD::updateRewards() {
     }
 }
 
-bool BindPhoneChannelHUD::onBindPhoneFinish(const LogicEventArgs&) {
-    hide();
-    return true;
-}
+void BindPhoneChannelHUD::onBindPhoneFinish() { hide(); }

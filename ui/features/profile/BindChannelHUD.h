@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace engine::ui {
 class Button;
@@ -57,7 +58,8 @@ public:
     void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type);
     void updateTimer(float dt);
     void updateRewards();
-    bool onBindPhoneFinish(const LogicEventArgs& args);
+    // The binding this window committed is done: it closes.
+    void onBindPhoneFinish();
 
     static bool isPhoneNumber(const std::string& text);
 
@@ -72,4 +74,5 @@ private:
     std::string m_sendLabel;
     engine::ui::Button* m_commitButton = nullptr;
     int m_countdown = 0;
+    ui::common::Asker m_asker{"BindPhoneChannelHUD"};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -16,11 +17,12 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/profile/CreateRole.h"
 #include "util/TextFormatUtil.h"
@@ -34,6 +36,15 @@ constexpr const char* kCardBuyPage = "Root/Wnd/BuyCard";
 constexpr const char* kCardCostLabel = "Root/Wnd/BuyCard/Btn_Buy/Num";
 constexpr engine::Color4B kCardRed(255, 0, 0, 255);
 constexpr engine::Color4B kCardWhite(255, 255, 255, 255);
+
+// The card purchase, answered by the card count's change (the store fires it only when the count
+// changed).
+ui::common::AskKind<LogicEventArgs>& cardBuyAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the rename card purchase", &LogicEventSystem::RenameCardCountChange,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
 
 int cardOwnedCards() { return ItemManager::s_pItemManager.getItemNum(RenameCardView::kRenameCardItem); }
 
@@ -247,12 +258,16 @@ void RenameCardView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) 
     }
     const int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
     if (cardOwnedMoney(prices) < cardCostOf(prices, count)) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextShort).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(kRechargePage, false); },
-            nullptr);
+        offerbox::recharge(this, nodes::text(kTextShort),
+                           [count] {
+                               int k = 0;
+                               const std::vector<Price> now = currentPrices(k);
+                               return cardOwnedMoney(now) < cardCostOf(now, count);
+                           },
+                           kRechargePage);
         return;
     }
-    bool sent = true;
+    std::function<bool()> send;
     switch (kind) {
         case CStoreDataInfoMgr::kRecommended:
         case CStoreDataInfoMgr::kDiscount: {
@@ -266,21 +281,22 @@ void RenameCardView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) 
             m.set_usediscount(kind == CStoreDataInfoMgr::kDiscount);
             m.set_moneytype(static_cast<uint32_t>(prices.front().moneyType));
             m.set_count(static_cast<uint32_t>(count));
-            sent = data::LogicLink::send(m);
+            send = [m] { return data::LogicLink::send(m); };
             break;
         }
         case CStoreDataInfoMgr::kSold: {
             pto::shop::CBuyBaseItem m;
             m.set_itemid(kRenameCardItem);
             m.set_count(static_cast<uint32_t>(count));
-            sent = data::LogicLink::send(m);
+            send = [m] { return data::LogicLink::send(m); };
             break;
         }
         default:
             engine::log("RenameCardView: the card is not sold; nothing bought");
             return;
     }
-    if (!sent) bag::showRefusedSend();
+    if (!cardBuyAsk().ask(m_asker, {}, send, [this](const LogicEventArgs&) { onCardsBought(); }, {.sayRefused = false}))
+        bag::showRefusedSend();
 }
 
 void RenameCardView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
@@ -294,7 +310,11 @@ bool RenameCardView::onUpdateMoney(const LogicEventArgs&) {
 
 bool RenameCardView::onRenameCardCountChanges(const LogicEventArgs&) {
     setOwnedTexts();
+    return true;
+}
+
+// Its own purchase arrived: the use page, then closed half a second later.
+void RenameCardView::onCardsBought() {
     if (!m_buyOnly) m_usePage = true;
     scheduleOnce([this](float dt) { delayRefreshUI(dt); }, kCloseDelay, kRefreshKey);
-    return true;
 }

@@ -2,7 +2,7 @@
 
 // The window between a new player name and the change itself: with a rename card in the bag it
 // offers to use one (the profile editor below then sends the change), without one it offers to
-// buy cards with a count bar. A change of the card count closes it half a second later.
+// buy cards with a count bar. Its own purchase's answer closes it half a second later.
 
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 struct Price;
@@ -67,6 +68,7 @@ private:
     void close();
     void resetBar();
     void setOwnedTexts();
+    void onCardsBought();
 
     engine::Node* m_root = nullptr;
     bool m_usePage = true;
@@ -77,4 +79,5 @@ private:
     std::string m_newName;
     engine::Node* m_barHost = nullptr;
     CountBar::Holder m_bar;
+    ui::common::Asker m_asker{kClassName};
 };

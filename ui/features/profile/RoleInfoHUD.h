@@ -16,6 +16,7 @@
 #include "common/common.pb.h"
 #include "assign/assign.pb.h"
 #include "data/role/RoleInfo.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -197,6 +198,7 @@ private:
     std::string m_playerIdText;
     bool m_idCopied = false;
     bool m_following = false;
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_achievementWait;
+    // Its requests, and their waits, end with the window.
+    // Its requests, and their waits, end with the window.
+    ui::common::Asker m_asker{"RoleInfoHUD"};
 };

@@ -18,6 +18,7 @@
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
@@ -165,7 +166,8 @@ void RoleInfoHUD::onClickSwitchAccount(engine::Ref*, TouchEventType type) {
         logOut();
         return;
     }
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextSwitchAsk).c_str(), [] { logOut(); }, nullptr);
+    // The Yes ends the session on this device: the box names just its window.
+    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextSwitchAsk).c_str(), [] { logOut(); }, nullptr);
 }
 
 void RoleInfoHUD::onClickPhone(engine::Ref*, TouchEventType type) {
@@ -189,7 +191,7 @@ void RoleInfoHUD::onClickUnscribe(engine::Ref*, TouchEventType type) {
 bool RoleInfoHUD::onTurnOfficialSuccess(const LogicEventArgs&) {
     nodes::show(child(m_pages[0], "Btn_Register"), false);
     if (auto* bind = dynamic_cast<BindChannelHUD*>(getChildByName(kBindName))) bind->hide();
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextTurnedOfficial).c_str(), nullptr, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextTurnedOfficial).c_str(), nullptr, nullptr);
     return true;
 }
 
@@ -204,11 +206,9 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
         return;
     }
     // A refused send leaves the store as it was: the button asks again on the next press.
-    if (!data::LogicLink::send(pto::assign::CGetAchieveInfo())) {
-        actionTip(kTextActionNotSent);
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(), {},
+                                              {.wait = nodes::text(kTextAchievementWait), .waitHidesItself = true}))
         return;
-    }
-    m_achievementWait.show(nodes::text(kTextAchievementWait).c_str(), true);
     achievements.loadState = kAchievementAsked;
 }
 

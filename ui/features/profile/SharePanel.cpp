@@ -22,6 +22,7 @@
 #include "platform/SDKManager.h"
 #include "platform/ShareMgr.h"
 #include "session/LogicNet.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -56,9 +57,7 @@ const config::Role::ShareRewardConfig* videoRewardRow() {
 
 SharePanel* SharePanel::create() { return engine::createObject<SharePanel>(); }
 
-SharePanel::~SharePanel() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->ShareFinish.UnRegisterCallback(this);
-}
+SharePanel::~SharePanel() = default;
 
 std::string SharePanel::readShareLink(const std::string& reply) {
     rapidjson::Document doc;
@@ -165,8 +164,13 @@ void SharePanel::onClickShareNow(engine::Ref* sender, TouchEventType type) {
         button->runAction(engine::Sequence::create({engine::DelayTime::create(kShareButtonPause),
                                                     engine::CallFunc::create([button] { button->setEnabled(true); })}));
     }
-    m_shareStarted = true;
-    ShareMgr::getInstance()->shareVFSPicture(kSharePicture, SOCIAL_CHANNEL_TYPE(0));
+    ui::common::shareAsk().ask(
+        m_asker, {},
+        [] {
+            ShareMgr::getInstance()->shareVFSPicture(kSharePicture, SOCIAL_CHANNEL_TYPE(0));
+            return true;
+        },
+        [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
 void SharePanel::onClickPlayAds(engine::Ref*, TouchEventType type) {
@@ -201,19 +205,9 @@ void SharePanel::showAdButton(int code) {
     tips->setVisible(code != 0);
 }
 
-bool SharePanel::shareCallback(const LogicEventArgs& args) {
-    const auto* done = dynamic_cast<const ShareFinishArgs*>(&args);
-    if (done == nullptr) return false;
-    // A failure ends this window's share: a later one started elsewhere is not ours to claim.
-    if (!done->success) {
-        m_shareStarted = false;
-        return false;
-    }
-    // Only a share this window started is claimed, and once.
-    if (!m_shareStarted || m_rewarded) return false;
-    m_shareStarted = false;
+void SharePanel::shareCallback(const ShareFinishArgs& done) {
+    if (!done.success || m_rewarded) return;
     m_rewarded = claimShareReward();
-    return m_rewarded;
 }
 
 bool SharePanel::claimShareReward() {
@@ -225,15 +219,12 @@ bool SharePanel::claimShareReward() {
     return false;
 }
 
-void SharePanel::onEnter() {
-    engine::Layer::onEnter();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareCallback(a); });
-}
+void SharePanel::onEnter() { engine::Layer::onEnter(); }
 
+// Out of the scene it claims nothing: a share that ends later is no one's.
 void SharePanel::onExit() {
     engine::Layer::onExit();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->ShareFinish.UnRegisterCallback(this);
+    m_asker.end();
 }
 
 void SharePanel::update(float) {

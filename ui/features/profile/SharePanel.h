@@ -11,6 +11,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
+
+class ShareFinishArgs;
 
 class SharePanel : public engine::Layer, public ILogicEventHandler {
 public:
@@ -49,7 +52,8 @@ public:
     void onClickCopyLink(engine::Ref* sender, engine::ui::TouchEventType type);
     // The SDK's answer whether a video can be played: 0 shows the video button, else its tips.
     void showAdButton(int code);
-    bool shareCallback(const LogicEventArgs& args);
+    // This window's own share ended: a success claims the reward, once.
+    void shareCallback(const ShareFinishArgs& done);
 
     void onEnter() override;
     void onExit() override;
@@ -67,8 +71,8 @@ private:
 
     engine::Node* m_root = nullptr;
     bool m_rewarded = false;
-    // Set by this window's share button; a share started elsewhere is not claimed here.
-    bool m_shareStarted = false;
+    // The share this window's button started; a share started elsewhere is not claimed here.
+    ui::common::Asker m_asker{"SharePanel"};
     std::string m_shareLink;
     int m_totalReward = 0;
     int m_dailyReward = 0;

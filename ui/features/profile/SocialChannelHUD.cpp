@@ -8,6 +8,7 @@
 #include "events/LogicEventSystem.h"
 #include "platform/SDKManager.h"
 #include "platform/ShareMgr.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -33,16 +34,9 @@ ui::neighbours::ResultShareCalls& resultScreen() {
 
 SocialChannelHUD* SocialChannelHUD::create() { return engine::createObject<SocialChannelHUD>(); }
 
-SocialChannelHUD::~SocialChannelHUD() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->ShareFinish.UnRegisterCallback(this);
-}
+SocialChannelHUD::~SocialChannelHUD() = default;
 
-bool SocialChannelHUD::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->ShareFinish.RegisterCallback(this, [this](const LogicEventArgs& a) { return shareLinkCallback(a); });
-    return true;
-}
+bool SocialChannelHUD::init() { return engine::Layer::init(); }
 
 void SocialChannelHUD::show(SOCIAL_CHANNEL_HUD_TYPE mode) {
     m_mode = mode;
@@ -96,23 +90,23 @@ void SocialChannelHUD::onChannel(int channel) {
         case SOCIAL_CHANNEL_HUD_SCREENSHOT:
             // Both buttons take the screenshot for channel 0.
             hide();
-            resultScreen().readyToShare(true);
-            ShareMgr::getInstance()->screenshot(true, SOCIAL_CHANNEL_TYPE(kScreenshotChannel));
+            resultScreen().shareScreenshot(kScreenshotChannel);
             break;
         case SOCIAL_CHANNEL_HUD_SHARE:
-            m_shareStarted = true;
-            ShareMgr::getInstance()->shareVFSPicture(kPicture, SOCIAL_CHANNEL_TYPE(channel));
+            ui::common::shareAsk().ask(
+                m_asker, {},
+                [channel] {
+                    ShareMgr::getInstance()->shareVFSPicture(kPicture, SOCIAL_CHANNEL_TYPE(channel));
+                    return true;
+                },
+                [this](const ShareFinishArgs& done) { shareLinkCallback(done); });
             break;
     }
 }
 
-bool SocialChannelHUD::shareLinkCallback(const LogicEventArgs& args) {
-    const auto* done = dynamic_cast<const ShareFinishArgs*>(&args);
-    if (done == nullptr || !done->success) return false;
-    if (!m_shareStarted || m_rewarded) return false;
-    m_shareStarted = false;
+void SocialChannelHUD::shareLinkCallback(const ShareFinishArgs& done) {
+    if (!done.success || m_rewarded) return;
     m_rewarded = SharePanel::claimShareReward();
-    return m_rewarded;
 }
 
 void SocialChannelHUD::update(float) {

@@ -8,6 +8,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
+
+class ShareFinishArgs;
 
 enum SOCIAL_CHANNEL_HUD_TYPE : int {
     SOCIAL_CHANNEL_HUD_INVITE = 0,
@@ -32,7 +35,8 @@ public:
     void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSocial1(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSocial2(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool shareLinkCallback(const LogicEventArgs& args);
+    // This window's own share ended: a success claims the reward, once.
+    void shareLinkCallback(const ShareFinishArgs& done);
     void update(float dt) override;
 
     engine::Node* root() const { return m_root; }
@@ -46,8 +50,8 @@ private:
     engine::Node* m_root = nullptr;
     SOCIAL_CHANNEL_HUD_TYPE m_mode = SOCIAL_CHANNEL_HUD_INVITE;
     bool m_rewarded = false;
-    // Set when this window started a share; only such a share is claimed, once.
-    bool m_shareStarted = false;
+    // The share this window started; only such a share is claimed, once.
+    ui::common::Asker m_asker{"SocialChannelHUD"};
 };
 
 class SelectFBFriendTypeHUD : public engine::Layer {

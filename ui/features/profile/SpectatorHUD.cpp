@@ -17,6 +17,7 @@
 #include "engine/media/Sprite.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -164,12 +165,16 @@ void SpectatorHUD::show() {
 void SpectatorHUD::updateMatchOBList() {
     if (!SpectatorInfoManager::s_Instance.hasList()) {
         // The logout's clear: no match is left to draw, and no list asked for comes now.
-        m_listAsked.drop();
-    } else if (m_listAsked.out() && !m_listAsked.takeNewest()) {
-        // The list of a tab left since names no tab: only the newest asked list is drawn.
+        ui::common::liveListAsk().drop(m_asker);
+    } else if (ui::common::liveListAsk().out(m_asker)) {
+        // The tab's own list comes through its ask; another (one asked before the tab changed)
+        // is not drawn over the tab.
         return;
     }
-    m_listWait.end();
+    drawList();
+}
+
+void SpectatorHUD::drawList() {
     m_rows = (liveMatchCount() + 1) / 2;
     if (m_table != nullptr) m_table->reloadData();
 }
@@ -209,14 +214,12 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
     if (tag == 0 || tag == 1) {
         pto::room::CMatchObListRequire ask;
         ask.set_listtype(tag == 0 ? pto::room::EOBLISTTYPE_1 : pto::room::EOBLISTTYPE_0);
-        if (!data::LogicLink::send(ask)) {
-            // Nothing will answer: no waiting box, the rows stay as they are, and the old tab
-            // stays current so that the chosen one can be tapped again.
-            refusedLiveSend("CMatchObListRequire");
+        if (!ui::common::liveListAsk().ask(m_asker, tag, ask, [this](const LogicEventArgs&) { drawList(); },
+                                           {.wait = nodes::text(kTextWaiting), .waitHidesItself = true})) {
+            // Nothing will answer: the rows stay as they are, and the old tab stays current so
+            // that the chosen one can be tapped again.
             m_tab = previous;
         } else {
-            m_listWait.show(nodes::text(kTextWaiting).c_str(), true);
-            m_listAsked.ask(tag);
             // No rows until the tab's list arrives: the table is laid out for what it now counts.
             m_rows = 0;
             if (m_table != nullptr) m_table->reloadData();

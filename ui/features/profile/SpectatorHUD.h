@@ -11,7 +11,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -67,6 +67,7 @@ public:
     long rowCount() const { return m_rows; }
 
 private:
+    void drawList();
     void fillMatch(engine::Node* panel, const pto::room::SMatchObListResponse_OBInfo& match);
     void askToWatch(const pto::room::SMatchObListResponse_OBInfo& match);
     void playOut();
@@ -79,7 +80,6 @@ private:
     engine::Node* m_empty = nullptr;
     int m_tab = 0;
     long m_rows = 0;
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_listWait;
-    ui::common::AskedFor m_listAsked{kClassName, "the live list"};
+    // Its requests, and their waits, end with the window.
+    ui::common::Asker m_asker{kClassName};
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
+#include "data/LogicLink.h"
 #include "data/ServerSettings.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
@@ -18,6 +20,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -59,12 +62,9 @@ MallView* MallView::create() { return engine::createObject<MallView>(); }
 
 MallView::MallView() {
     m_qualityThreshold = data::serverSettingInt(kQualitySetting, kDefaultQuality);
-    m_resultHandler = data::LogicLink::on(this, &MallView::processSOpenEquipBoxResult);
 }
 
-// Only this window's own registration goes: a mall that replaced it keeps its handler.
 MallView::~MallView() {
-    data::LogicLink::off(m_resultHandler);
     if (LogicEventSystem* e = events()) {
         e->DoubleRewardChange.UnRegisterCallback(this);
         if (e->EquipBoxData) e->EquipBoxData->UnRegisterCallback(this);
@@ -211,7 +211,16 @@ void MallView::onClickLotteryDraw(engine::Ref* sender) {
     if (!m_canDraw) return;
     pto::shop::COpenEquipBox m;
     m.set_opentype(static_cast<pto::shop::EquipBoxOpenType>(t));
-    if (!data::LogicLink::send(m)) {
+    // The opening's result names its open type; it plays on the mall that asked for it.
+    static ui::common::AskKind<pto::shop::SOpenEquipBoxResult> openAsk(
+        "an equipment box's opening", ui::common::AskKind<pto::shop::SOpenEquipBoxResult>::FromMessage{},
+        [](const pto::shop::SOpenEquipBoxResult& r) {
+            return std::optional(ui::common::Answers::of(static_cast<int64_t>(r.opentype())));
+        });
+    if (!openAsk.ask(
+            m_asker, t, [&m] { return data::LogicLink::send(m); },
+            [this](const pto::shop::SOpenEquipBoxResult& r) { processSOpenEquipBoxResult(r); },
+            {.keepEarlier = true, .sayRefused = false})) {
         // Nothing went out: no guard, so the player can try again at once.
         MessageTip::CreateTips(nodes::text(kTextRefusedSend));
         return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backpack/backpack.pb.h"
-#include "data/LogicLink.h"
+#include "ui/common/Asker.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
@@ -92,5 +92,5 @@ private:
     int m_qualityThreshold = kDefaultQuality;
     pto::backpack::SOptItemNotice m_lastNotice;
     std::vector<int> m_shownDrops;
-    data::LogicLink::Registration m_resultHandler;
+    ui::common::Asker m_asker{"MallView"};
 };

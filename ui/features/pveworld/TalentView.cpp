@@ -1,5 +1,7 @@
 #include "ui/features/pveworld/TalentView.h"
 
+#include <optional>
+
 #include "config/TableConfigs.h"
 #include "config/genius/GeniusRecords.h"
 #include "config/item/ItemRecords.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -48,11 +51,9 @@ TalentView::TalentView() : m_levelCap(CPveStageDataMgr::Instance()->m_talentLeve
                 this, [this](const LogicEventArgs& a) { return onCubeChanged(a); });
         m_subscribed = e;
     }
-    m_levelUpHandler = data::LogicLink::on(this, &TalentView::processSGeniusLevelUp);
 }
 
 TalentView::~TalentView() {
-    data::LogicLink::off(m_levelUpHandler);
     if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton) {
         if (m_subscribed->GeniusInfoUpdate) m_subscribed->GeniusInfoUpdate->UnRegisterCallback(this);
         if (m_subscribed->CubeCountChange) m_subscribed->CubeCountChange->UnRegisterCallback(this);
@@ -302,7 +303,14 @@ void TalentView::checkCanObtain() { affordFromCost(false); }
 
 void TalentView::onClickObtainButton() {
     if (m_canAfford) {
-        if (!data::LogicLink::send(pto::equip::CGeniusLevelUp()))
+        // The talent gained, whichever it is, plays on the window that asked for it.
+        static ui::common::AskKind<pto::equip::SGeniusLevelUp> obtainAsk(
+            "a talent's obtaining", ui::common::AskKind<pto::equip::SGeniusLevelUp>::FromMessage{},
+            [](const pto::equip::SGeniusLevelUp&) { return std::optional(ui::common::Answers::nothing()); });
+        if (!obtainAsk.ask(
+                m_asker, {}, [] { return data::LogicLink::send(pto::equip::CGeniusLevelUp()); },
+                [this](const pto::equip::SGeniusLevelUp& m) { processSGeniusLevelUp(m); },
+                {.keepEarlier = true, .sayRefused = false}))
             MessageTip::CreateTips(nodes::text(kTextRefusedSend));
         return;
     }

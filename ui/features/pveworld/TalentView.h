@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::genius {
 struct GeniusConfig;
@@ -120,6 +121,6 @@ private:
     int m_gainedId = 0;
     bool m_animating = false;
 
-    data::LogicLink::Registration m_levelUpHandler;
+    ui::common::Asker m_asker{"TalentView"};
     LogicEventSystem* m_subscribed = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "room/room.pb.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/BackKeyListener.h"
@@ -124,8 +126,6 @@ bool GameLobby::init() {
     initUI();
     scheduleUpdate();
     if (calls().lobbyReturnTarget() == kReturnToWorkshop) onClickWorkshopButton(nullptr, TouchEventType::Ended);
-    rankHandler = data::LogicLink::on<pto::rank::SSendCustomMapRankList>(this, &GameLobby::processSSendCustomMapRankList);
-    searchHandler = data::LogicLink::on<pto::mapeditor::SSearchMap>(this, &GameLobby::processSSearchMap);
     if (LogicEventSystem* e = events()) {
         e->RoomListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomListUpdate(a); });
         e->RoomInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomUpdate(a); });
@@ -148,7 +148,6 @@ bool GameLobby::init() {
         e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
             feedRequestedPage = feedRequestedFrom = 0;
             feedRequestRefused = false;
-            dropAsked();
             return true;
         });
     }
@@ -182,8 +181,6 @@ void GameLobby::unsubscribe() {
         if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
         e->LogicNetClosed.UnRegisterCallback(this);
     }
-    data::LogicLink::off(rankHandler);
-    data::LogicLink::off(searchHandler);
 }
 
 void GameLobby::initUI() {
@@ -418,20 +415,59 @@ void GameLobby::refreshPageBar(PageType type, int maxPage, int curPage) {
 
 bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideInBattleOn->isVisible(); }
 
+namespace {
+
+// Earlier asks of the kind still count: several pages may be out at once. The room store and
+// the sends tell of a refusal themselves.
+const ui::common::AskOptions kKeepAsking{.keepEarlier = true, .sayRefused = false};
+
+constexpr int64_t kAskRooms = 1;
+constexpr int64_t kAskRoomSearch = 2;
+
+// The room list's answer is the store's list event, a search's named by its text; the logout's
+// clear is no answer.
+ui::common::AskKind<LogicEventArgs>& roomsAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the room list", &LogicEventSystem::RoomListUpdate,
+        [](const LogicEventArgs&) -> std::optional<ui::common::Answers> {
+            if (RoomMgr::Instance()->cleared()) return std::nullopt;
+            const bool search = !RoomMgr::Instance()->roomList().searchmsg().empty();
+            return ui::common::Answers::of(search ? kAskRoomSearch : kAskRooms);
+        });
+    return kind;
+}
+
+ui::common::AskKind<pto::rank::SSendCustomMapRankList>& rankAsk() {
+    static ui::common::AskKind<pto::rank::SSendCustomMapRankList> kind(
+        "a custom map rank list", ui::common::AskKind<pto::rank::SSendCustomMapRankList>::FromMessage{},
+        [](const pto::rank::SSendCustomMapRankList& m) {
+            return std::optional(ui::common::Answers::of(static_cast<int64_t>(m.ranktype())));
+        });
+    return kind;
+}
+
+}  // namespace
+
 void GameLobby::requestRooms(int page) {
-    // Asked first: a filter that matches nothing is answered within the call.
-    roomsAsked.ask(kAskRooms);
-    if (!RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false, mapStyleFilter,
-                                              teamCombineFilter, officialTypeFilter))
-        roomsAsked.drop();
+    // Recorded before the send: a filter that matches nothing is answered within the call.
+    roomsAsk().ask(
+        m_asker, kAskRooms,
+        [this, page] {
+            return RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false,
+                                                        mapStyleFilter, teamCombineFilter, officialTypeFilter);
+        },
+        [this](const LogicEventArgs&) { onRoomsAnswered(); }, kKeepAsking);
     reloadRoomTables();
 }
 
 bool GameLobby::requestRoomSearch(const std::string& text, int page) {
-    roomsAsked.ask(kAskRoomSearch);
-    const bool sent = RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
-                                                      officialTypeFilter);
-    if (!sent) roomsAsked.drop();
+    const bool sent = roomsAsk().ask(
+        m_asker, kAskRoomSearch,
+        [this, &text, page] {
+            return RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
+                                                   officialTypeFilter);
+        },
+        [this](const LogicEventArgs&) { onRoomsAnswered(); }, kKeepAsking);
     reloadRoomTables();
     return sent;
 }
@@ -442,13 +478,6 @@ void GameLobby::reloadRoomTables() {
     if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
 }
 
-void GameLobby::dropAsked() {
-    roomsAsked.drop();
-    recommendAsked.drop();
-    rankAsked.drop();
-    mapSearchAsked.drop();
-}
-
 void GameLobby::sendGetRooms(int page) { requestRooms(page); }
 
 void GameLobby::sendRank(int type, int page) {
@@ -457,11 +486,11 @@ void GameLobby::sendRank(int type, int page) {
     m.set_mapstype(mapStyleFilter);
     m.set_teamcombine(teamCombineFilter);
     m.set_pageindex(static_cast<uint32_t>(page));
-    if (!matchflow::sendOrTip(m)) {
+    // One request out per list: a new one replaces what an earlier one of the list left.
+    if (!rankAsk().ask(
+            type == kRecommendRank ? m_recommendAsker : m_rankAsker, type, [&m] { return matchflow::sendOrTip(m); },
+            [this](const pto::rank::SSendCustomMapRankList& a) { onRankAnswered(a); }, {.sayRefused = false}))
         hideLoadingUI();
-        return;
-    }
-    (type == kRecommendRank ? recommendAsked : rankAsked).ask(type);
 }
 
 void GameLobby::turnPage(PageType type, int page) {
@@ -619,7 +648,7 @@ void GameLobby::SendGetCustomMapRankCmd(int type, int page) {
         return;
     }
     // A zero mask matches nothing: answer locally with an empty list, the newest answer.
-    rankAsked.drop();
+    rankAsk().drop(m_rankAsker);
     rankList.Clear();
     rankList.set_ranktype(static_cast<pto::rank::RankType>(type));
     rankList.set_pageindex(0);
@@ -689,17 +718,7 @@ void GameLobby::setScoreToText(engine::Node* node, double score) {
     }
 }
 
-void GameLobby::processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message) {
-    // Only the answer to the newest request of its list is drawn, by the rank type it names; the
-    // loading stays for the newest.
-    ui::common::AskedFor& asked = message.ranktype() == kRecommendRank ? recommendAsked : rankAsked;
-    const bool newest = asked.out() && asked.newest() == message.ranktype();
-    if (!asked.take(message.ranktype())) return;
-    if (!newest) {
-        engine::log("GameLobby: a rank list of type %d came for a tab left since; dropped",
-                    static_cast<int>(message.ranktype()));
-        return;
-    }
+void GameLobby::onRankAnswered(const pto::rank::SSendCustomMapRankList& message) {
     if (message.ranktype() == kRecommendRank) {
         recommendList = message;
         refreshRecommendedMap();
@@ -737,24 +756,24 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
         hideLoadingUI();
         return true;
     }
+    // Both room tables read the store, which holds this list now; the filters, tab and pages
+    // follow only this window's own request (its ask's reaction).
+    reloadRoomTables();
+    return true;
+}
+
+void GameLobby::onRoomsAnswered() {
     const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
     const bool search = !list.searchmsg().empty();
-    if (!roomsAsked.take(search ? kAskRoomSearch : kAskRooms)) {
-        // Not an answer of this window's: its filters, tab and pages stay, but both room tables
-        // read the store, which holds this list now.
-        reloadRoomTables();
-        return true;
-    }
     mapStyleFilter = list.mapstyle();
     teamCombineFilter = list.teamcombine();
     officialTypeFilter = list.official();
     if (search) {
         if (curSubTab != SUB_TAB_SEARCH_ROOM) {
             // The search page was left: its list waits in the store for the return.
-            reloadRoomTables();
             hideLoadingUI();
             UpdateStyleFilterBtnStatus();
-            return true;
+            return;
         }
         searchRoomText = list.searchmsg();
         if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
@@ -770,7 +789,6 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
     }
     hideLoadingUI();
     UpdateStyleFilterBtnStatus();
-    return true;
 }
 
 bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
@@ -970,7 +988,12 @@ void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch)
     if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
     const uint64_t matchId = r.matchid();
     const std::string captain = r.captainid();
-    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId), nullptr},
+    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId),
+                                                 [matchId]() -> std::string {
+                                                     for (const auto& room : RoomMgr::Instance()->roomList().roomlist())
+                                                         if (room.matchid() == matchId) return "";
+                                                     return "the match left the room list";
+                                                 }},
                                                 matchflow::text(kTextWatchConfirm).c_str(),
                                                 [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
 }

@@ -18,7 +18,7 @@
 #include "events/LogicEventSet.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 
 namespace config::fight {
 struct GameOpenConfig;
@@ -137,7 +137,7 @@ public:
     void setEmptySearchMapList();
     void refreshSearchList();
     int getSearchMapCount() const;
-    void processSSearchMap(const pto::mapeditor::SSearchMap& message);
+    void onMapSearchAnswered(const pto::mapeditor::SSearchMap& message);
     void onSearchTextFieldEvent(engine::Ref* sender, int type);
     void onClickSearchRecord(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickDelRecord(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -165,7 +165,8 @@ public:
     bool onUpdateSubscribeDynamic(const LogicEventArgs& args);
     bool onUpdatePlayerSubscreibe(const LogicEventArgs& args);
     void onClickSubscribeBtn(engine::Ref* sender);
-    void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& message);
+    void onRankAnswered(const pto::rank::SSendCustomMapRankList& message);
+    void onRoomsAnswered();
 
     // Cell painters.
     static void SetMapMedal(engine::Node* node, int mapMark);
@@ -242,9 +243,6 @@ public:
     engine::Node* goldenHornBar() const { return goldenHornNode; }
 
 private:
-    // Expires with the window: the confirm boxes it asks outlive it, their answers check this.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-
     void initUI();
     // Drops the window's events and server handlers (on exit, and when destroyed without one).
     void unsubscribe();
@@ -264,8 +262,6 @@ private:
     void requestRooms(int page);
     // Searches the rooms of a text; false when nothing will answer.
     bool requestRoomSearch(const std::string& text, int page);
-    // The window stops waiting for its lists (a lost connection).
-    void dropAsked();
     void reloadRoomTables();
     // Sends a rank request; on a refused send shows the not-sent tip and hides the loading node.
     void sendRank(int type, int page);
@@ -330,17 +326,13 @@ private:
     int teamCombineFilter = kTeamCombineAll;
     int officialTypeFilter = kOfficialAll;
     std::vector<bool> subTabSelected;
-    data::LogicLink::Registration rankHandler;
-    data::LogicLink::Registration searchHandler;
-    // What this window asked for, while it is out: a page draws only the answer to its own
-    // request, not the late one of a lobby closed since nor one for a tab or text left since.
-    // The room list and the room search share one answer, told apart by its search text.
-    static constexpr int64_t kAskRooms = 1;
-    static constexpr int64_t kAskRoomSearch = 2;
-    ui::common::AskedFor roomsAsked{"GameLobby", "the room list"};
-    ui::common::AskedFor recommendAsked{"GameLobby", "the recommended maps"};
-    ui::common::AskedFor rankAsked{"GameLobby", "the map rank list"};
-    ui::common::AskedFor mapSearchAsked{"GameLobby", "the map search"};
+    // A page draws only the answer to its own request, not the late one of a lobby closed since
+    // nor one for a tab or text left since. The room list and the room search share one answer,
+    // told apart by its search text; the recommended maps and the rank tabs share one, each
+    // list with its own asker, so that a rank tab's request replaces only the rank tab's.
+    ui::common::Asker m_asker{"GameLobby"};
+    ui::common::Asker m_recommendAsker{"GameLobby"};
+    ui::common::Asker m_rankAsker{"GameLobby"};
 
     // Search page.
     engine::ui::Widget* searchBtn = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -175,6 +177,22 @@ void GameLobby::onClickSearchTab(engine::Ref* sender) {
     }
 }
 
+namespace {
+
+// A map search's answer names its page and its text: the pages of one text may be out together.
+ui::common::AskKind<pto::mapeditor::SSearchMap>& mapSearchAsk() {
+    static ui::common::AskKind<pto::mapeditor::SSearchMap> kind(
+        "a map search", ui::common::AskKind<pto::mapeditor::SSearchMap>::FromMessage{},
+        [](const pto::mapeditor::SSearchMap& m) {
+            return std::optional(ui::common::Answers::of({m.pageindex(), withoutLineBreaks(m.searchmsg())}));
+        });
+    return kind;
+}
+
+const ui::common::AskOptions kKeepSearching{.keepEarlier = true, .sayRefused = false};
+
+}  // namespace
+
 void GameLobby::onClickSearchButton(engine::Ref*, TouchEventType type) {
     if (!released(type) || searchTextField == nullptr) return;
     const std::string text = withoutLineBreaks(searchTextField->getString());
@@ -186,7 +204,7 @@ void GameLobby::onClickSearchButton(engine::Ref*, TouchEventType type) {
         searchMapText = text;
         searchMapResult.clear_mapinfos();
         // A new text: the pages of the last one that are still out are not this search's.
-        mapSearchAsked.drop();
+        mapSearchAsk().drop(m_asker);
         if (!sendSearchMap(1)) {
             // Not sent: the not-sent tip is up; no loading and no lock for a search that never left.
             addSearchRecord(text);
@@ -227,16 +245,18 @@ bool GameLobby::sendSearchMap(int page) {
         m.set_mapstyle(mapStyleFilter);
         m.set_teamcombine(teamCombineFilter);
         m.set_pageindex(static_cast<uint32_t>(std::max(page, 0)));
-        if (!matchflow::sendOrTip(m)) {
+        // The pages of one text may be out together; each answer names its page and text.
+        if (!mapSearchAsk().ask(
+                m_asker, {m.pageindex(), searchMapText}, [&m] { return matchflow::sendOrTip(m); },
+                [this](const pto::mapeditor::SSearchMap& a) { onMapSearchAnswered(a); }, kKeepSearching)) {
             hideLoadingUI();
             return false;
         }
-        mapSearchAsked.ask(m.pageindex());
         pages[PAGE_SEARCH].curPage = page;
         return true;
     }
     // A cleared mask matches nothing: answer locally.
-    mapSearchAsked.drop();
+    mapSearchAsk().drop(m_asker);
     setEmptySearchMapList();
     return true;
 }
@@ -271,13 +291,8 @@ int GameLobby::getSearchMapCount() const {
     return static_cast<int>(std::clamp<long>(shown, 0, kMapSearchPerPage));
 }
 
-void GameLobby::processSSearchMap(const pto::mapeditor::SSearchMap& message) {
-    // A page this window asked for, of the text it searches now.
-    if (!mapSearchAsked.take(message.pageindex())) return;
-    if (withoutLineBreaks(message.searchmsg()) != searchMapText) {
-        engine::log("GameLobby: a map search for another text came; dropped");
-        return;
-    }
+// A page this window asked for, of the text it searches now.
+void GameLobby::onMapSearchAnswered(const pto::mapeditor::SSearchMap& message) {
     searchMapText = withoutLineBreaks(message.searchmsg());
     if (searchTextField != nullptr) searchTextField->setString(searchMapText);
     mapStyleFilter = message.mapstyle();
@@ -315,14 +330,10 @@ void GameLobby::onClickSearchRecord(engine::Ref* sender, TouchEventType type) {
 
 void GameLobby::onClickDelRecord(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
-    const std::weak_ptr<int> alive = m_alive;
+    // The Yes only clears the search records on this device: the box names just the window.
     PopBoxesManager::Instance()->showConfirmBox(
-        matchflow::text(kTextDeleteRecords).c_str(),
-        [this, alive] {
-            if (alive.expired() || !isRunning()) {
-                engine::log("GameLobby: the room list has closed; its search records stay");
-                return;
-            }
+        {this}, matchflow::text(kTextDeleteRecords).c_str(),
+        [this] {
             for (engine::Node* cell : searchRecordCell) show(cell, false);
             searchRecordWritePos = 0;
             saveSearchRecord();

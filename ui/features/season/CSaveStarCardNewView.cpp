@@ -1,6 +1,7 @@
 #include "ui/features/season/CSaveStarCardNewView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -15,10 +16,11 @@
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/features/store/NewItemHUD.h"
@@ -30,6 +32,23 @@ namespace starcard {
 ItemManager& items() { return ItemManager::s_pItemManager; }
 int ownedCards() { return items().getItemNum(CSaveStarCardNewView::kCardItem); }
 std::string ownedText() { return activities::textOf(CSaveStarCardNewView::kTextOwned, ownedCards()); }
+
+// The card purchase, answered by the card count's change (the store fires it only when the count
+// changed).
+ui::common::AskKind<LogicEventArgs>& buyAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the star card purchase", &LogicEventSystem::SaveStarCardCountChange,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+// A refused purchase says so as the window's other refusals do.
+template <class M>
+void askToBuy(ui::common::Asker& asker, const M& buy, const char* what, std::function<void()> bought) {
+    if (buyAsk().ask(asker, {}, buy, [bought](const LogicEventArgs&) { bought(); }, {.sayRefused = false})) return;
+    engine::log("CSaveStarCardNewView: %s not sent, the logic connection refused it\n", what);
+    activities::toastId(activities::kTipNotSent);
+}
 
 void playBirth(engine::Node* root, const char* layout) {
     if (root == nullptr) return;
@@ -227,8 +246,7 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
     const int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
     const int64_t cost = static_cast<int64_t>(count) * price;
     if (items().getBootyNum() < cost) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(kTextRecharge).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        offerbox::recharge(this, nodes::text(kTextRecharge), [cost] { return items().getBootyNum() < cost; });
         return;
     }
     if (kind == 1 || kind == 2) {
@@ -237,12 +255,12 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
         buy.set_usediscount(kind == 2);
         buy.set_moneytype(static_cast<uint32_t>(moneyType));
         buy.set_count(static_cast<uint32_t>(count));
-        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyShop");
+        starcard::askToBuy(m_asker, buy, "CBuyShop", [this] { onCardsBought(); });
     } else if (kind == 3) {
         pto::shop::CBuyBaseItem buy;
         buy.set_itemid(static_cast<uint32_t>(kCardItem));
         buy.set_count(static_cast<uint32_t>(count));
-        activities::sendOrTip(buy, "CSaveStarCardNewView", "CBuyBaseItem");
+        starcard::askToBuy(m_asker, buy, "CBuyBaseItem", [this] { onCardsBought(); });
     }
 }
 
@@ -254,10 +272,13 @@ void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type)
     if (type == TouchEventType::Ended) close();
 }
 
-// A purchase arrived: the use panel, then closed half a second later.
 void CSaveStarCardNewView::onSaveStarCardCountChanges() {
     nodes::setTextAt(m_root, "Root/Wnd/UseCard/ToUse/Tips", ownedText());
     nodes::setTextAt(m_root, "Root/Wnd/BuyCard/Tips", ownedText());
+}
+
+// Its own purchase arrived: the use panel, then closed half a second later.
+void CSaveStarCardNewView::onCardsBought() {
     if (!m_buyOnly) m_useMode = true;
     scheduleOnce([this](float) { delayRefreshUI(); }, kCloseDelay, "delayRefreshUI");
 }

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 class CSaveStarCardNewView : public engine::Layer, public ILogicEventHandler {
@@ -41,7 +42,9 @@ public:
     void onClickBuyCardBuyButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickAddDiamondsButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
+    // The owned count redrawn; its own purchase's answer closes the window half a second later.
     void onSaveStarCardCountChanges();
+    void onCardsBought();
     void processGetProtectStarCard(int itemId, int count);
 
     // The unit price of a card now and its kind (0 none, 1 normal, 2 discount, 3 the item's own).
@@ -64,6 +67,7 @@ private:
     bool m_canUse = false;
     bool m_buyOnly = false;
     int m_priceKind = 0;
+    ui::common::Asker m_asker{kName};
 };
 
 class CSaveStarCardNewRule : public engine::Layer, public ILogicEventHandler {

@@ -508,8 +508,8 @@ void SettingPanel::onClickLanguageSelect(engine::Ref* sender, TouchType type) {
     const int value = languages[static_cast<size_t>(index)]->LanguageIndex;
     if (value == engine::getCurrentLanguage()) return;
     pendingLanguage = value;
-    engine::RefPtr<SettingPanel> keep(this);
-    PopBoxesManager::Instance()->showConfirmBox(text(2004).c_str(), [keep] { keep->confirmLanguage(); }, [] {});
+    // The Yes writes the settings and starts over: the box names just the panel.
+    PopBoxesManager::Instance()->showConfirmBox({this}, text(2004).c_str(), [this] { confirmLanguage(); }, [] {});
 }
 
 void SettingPanel::confirmLanguage() {
@@ -660,8 +660,7 @@ void SettingPanel::processSChooseMatchArea(const pto::user::SChooseMatchArea& me
     const unsigned chosen = message.choosematcharea();
     refreshZoneRows(chosen);
     if (chosen == static_cast<unsigned>(bestZoneId)) {
-        engine::RefPtr<SettingPanel> keep(this);
-        PopBoxesManager::Instance()->showSingleButtonBox(text(180005).c_str(), [keep] { keep->closeZoneWindow(); });
+        PopBoxesManager::Instance()->showSingleButtonBox({this}, text(180005).c_str(), [this] { closeZoneWindow(); });
     } else {
         closeZoneWindow();
     }

@@ -137,7 +137,6 @@ bool Chat::init() {
         };
         auto ignore = [this](LogicEventSet& set) { set.RegisterCallback(this, [](const LogicEventArgs&) { return true; }); };
         on(e->ChatMessageUpdate, &Chat::onGetMessage);
-        on(e->ChatMessageSent, &Chat::onSendMessageSucceed);
         on(e->ChatSpare1, &Chat::onApplyMessageKey);
         on(e->VoiceUploadFile, &Chat::onUploadFile);
         on(e->VoicePlayRecordedFile, &Chat::onDownloadFile);
@@ -171,7 +170,7 @@ Chat::~Chat() {
 void Chat::deinit() {
     if (m_registered) {
         if (LogicEventSystem* e = events()) {
-            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatMessageSent, &e->ChatSpare1, &e->VoiceUploadFile,
+            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatSpare1, &e->VoiceUploadFile,
                                        &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
                                        &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
                                        &e->RechargeOpen, &e->RoleLevelInfoUpdate})
@@ -568,7 +567,8 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
     if (index < 0 || static_cast<size_t>(index) >= list->size()) return;
     const SGlobalMsgCell* line = (*list)[static_cast<size_t>(index)].get();
     if (line == nullptr || !line->jsonInfo) return;
-    // The boxes act on what the line said at the touch, whatever the list does meanwhile.
+    // The boxes act on what the line said at the touch, whatever the list does meanwhile: a line
+    // rolled off the channel is no invitation withdrawn.
     const SGlobalMsgCell::JsonInfo payload = *line->jsonInfo;
     switch (payload.type) {
         case 2: {
@@ -581,11 +581,13 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
             if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea)
                 acceptInvite(payload);
             else
-                PopBoxesManager::Instance()->showConfirmBox(textOf(kTextTeamConfirm).c_str(),
+                PopBoxesManager::Instance()->showConfirmBox({this, "groupid", std::to_string(payload.value)},
+                                                            textOf(kTextTeamConfirm).c_str(),
                                                             [payload] { acceptInvite(payload); }, nullptr);
             break;
         case 3:
-            PopBoxesManager::Instance()->showConfirmBox(textOf(kTextWatchConfirm).c_str(),
+            PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(payload.value)},
+                                                        textOf(kTextWatchConfirm).c_str(),
                                                         [payload] { watchMatch(payload); }, nullptr);
             break;
         default: break;

@@ -16,7 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/AskedFor.h"
+#include "ui/common/Asker.h"
 
 class LogicEventArgs;
 struct SChatInfo;
@@ -105,7 +105,6 @@ public:
 
     // --- events
     bool onGetMessage(const LogicEventArgs& args);
-    bool onSendMessageSucceed(const LogicEventArgs& args);
     bool onQuickMessageUpdate(const LogicEventArgs& args);
     void drawPublicTabs();
     bool onGroupMemberInfo(const LogicEventArgs& args);
@@ -173,7 +172,7 @@ public:
     engine::ui::TableView* table() const { return m_table; }
     engine::ui::TextField* inputField() const { return m_inputField; }
     // A line of this window waits for its echo.
-    bool lineOut() const { return m_linesAsked.out(); }
+    bool lineOut() const;
     engine::ui::ListView* conversationList() const { return m_connectionList; }
     ChatTabType tab() const { return m_tab; }
     int publicSubTab() const { return m_publicTab; }
@@ -230,7 +229,7 @@ private:
     // The lines this window handed to the store, by sequence number, until their echo: only the
     // echo of its newest clears the field, not the line of another chat window nor of a send the
     // connection refused.
-    ui::common::AskedFor m_linesAsked{"Chat", "a line sent"};
+    ui::common::Asker m_asker{"Chat"};
     bool m_voiceAllowed = true;
     engine::Node* m_voiceIcon = nullptr;
     engine::Node* m_followedVoice = nullptr;

@@ -17,7 +17,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -104,13 +104,13 @@ void Chat::showHornView() {
 void Chat::openHorn(int kind) {
     const int item = kind == ChatHorn::kGolden ? ChatHorn::kGoldenItem : ChatHorn::kSilverItem;
     if (owned(item) < 1) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            textOf(kTextNoHorn).c_str(),
+        offerbox::opening(
+            this, textOf(kTextNoHorn),
             [item] {
                 ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(kStoreTab, kStoreSubTab,
                                                                                                  item, true);
             },
-            nullptr);
+            [item] { return owned(item) < 1; });
         return;
     }
     ChatHorn* horn = ChatHorn::create();

@@ -4,6 +4,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
+#include "ui/common/AskKinds.h"
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/Neighbour.h"
@@ -39,27 +40,21 @@ void Chat::onClickSendButton(engine::Ref*, TouchEventType type) {
 }
 
 // The store queues the line or shows why not; the field keeps the text until the echo of the
-// sequence number the queued line took.
+// newest line queued (an older line's echo is not the text now in the field).
 void Chat::sendNow(int tab, int subTab, const std::string& text, const std::string& partner) {
     const int32_t seq = store().msgSeq;
-    bool queued = false;
-    if (tab == CHAT_TAB_PUBLIC) {
-        queued = store().SendChatMessage(static_cast<pto::chat::ChannelType>(getChatTypeByPublicType(subTab)), 8, "",
-                                         text, "");
-    } else if (tab == CHAT_TAB_PRIVATE && !partner.empty()) {
-        queued = store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, text, partner);
-    }
-    if (queued) m_linesAsked.ask(seq);
+    auto send = [tab, subTab, &text, &partner] {
+        if (tab == CHAT_TAB_PUBLIC)
+            return store().SendChatMessage(static_cast<pto::chat::ChannelType>(getChatTypeByPublicType(subTab)), 8, "",
+                                           text, "");
+        if (tab == CHAT_TAB_PRIVATE && !partner.empty())
+            return store().SendChatMessage(pto::chat::CHANNEL_TYPE_PRIVATE, text, partner);
+        return false;
+    };
+    ui::common::chatLineAsk().ask(m_asker, seq, send, [this](const IntArgs&) { clearTextField(); }, {.sayRefused = false});
 }
 
-bool Chat::onSendMessageSucceed(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    // Another window's line: nothing of this one is out.
-    if (a == nullptr || !m_linesAsked.out()) return true;
-    const bool newest = m_linesAsked.newest() == a->value;
-    if (m_linesAsked.take(a->value) && newest) clearTextField();
-    return true;
-}
+bool Chat::lineOut() const { return ui::common::chatLineAsk().out(m_asker); }
 
 void Chat::updateSendButtonState() {
     const bool world = m_tab == CHAT_TAB_PUBLIC && m_publicTab == 0;

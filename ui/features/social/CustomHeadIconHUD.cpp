@@ -125,15 +125,13 @@ void CustomHeadIconHUD::onClickRemove() {
     const size_t i = static_cast<size_t>(m_index);
     const int32_t slot = copy.indexes[i];
     const std::string name = copy.icons[i].name2();
-    std::weak_ptr<bool> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "index", std::to_string(slot),
+         [slot, name]() -> std::string {
+             return holdsPhoto(photoAvatars().selfInfo(), slot, name) ? "" : "the photo left the list";
+         }},
         nodes::text(kTextRemove).c_str(),
-        [this, alive, slot, name] {
-            if (alive.expired() || getParent() == nullptr) return;
-            if (!holdsPhoto(photoAvatars().selfInfo(), slot, name)) {
-                engine::log("CustomHeadIconHUD: photo %d left the list while its box was open; not removed", slot);
-                return;
-            }
+        [this, slot] {
             photoAvatars().sendCDeleteCustomHeadIcon(slot);
             hide();
         },
@@ -144,11 +142,10 @@ void CustomHeadIconHUD::onClickChange() {
     if (!m_own) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const int index = m_index;
-    std::weak_ptr<bool> alive = m_alive;
+    // The Yes only opens the photo picker: the box names just its window.
     PopBoxesManager::Instance()->showConfirmBox(
-        nodes::text(kTextChange).c_str(),
-        [this, alive, index] {
-            if (alive.expired() || getParent() == nullptr) return;
+        {this}, nodes::text(kTextChange).c_str(),
+        [this, index] {
             photoAvatars().m_uploadIndex = index;
             photoAvatars().openPhoto();
             hide();
@@ -178,16 +175,15 @@ void CustomHeadIconHUD::onClickReport() {
     const int32_t slot = copy.indexes[i];
     const std::string name = copy.icons[i].name2();
     const std::string guid = copy.guid;
-    std::weak_ptr<bool> alive = m_alive;
     PopBoxesManager::Instance()->showConfirmBox(
+        {this, "index", std::to_string(slot),
+         [slot, name, guid]() -> std::string {
+             const CustomHeadIconInfo& now = photoAvatars().otherInfo();
+             if (now.guid != guid) return "another player's photos are shown";
+             return holdsPhoto(now, slot, name) ? "" : "the photo left the list";
+         }},
         nodes::text(kTextReport).c_str(),
-        [this, alive, slot, name, guid] {
-            if (alive.expired() || getParent() == nullptr) return;
-            const CustomHeadIconInfo& now = photoAvatars().otherInfo();
-            if (now.guid != guid || !holdsPhoto(now, slot, name)) {
-                engine::log("CustomHeadIconHUD: the reported photo %d left the list while its box was open; not reported", slot);
-                return;
-            }
+        [this, slot, name, guid] {
             if (!photoAvatars().sendCWhistleBlowingCustomHeadIcon(guid, slot, name)) return;
             hide();
             photoTip(kTextReported);

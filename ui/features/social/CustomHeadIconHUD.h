@@ -54,6 +54,4 @@ private:
     engine::Sprite* m_picture = nullptr;
     bool m_own = true;
     int m_index = -1;
-    // Gone with the window, so a confirmation answered later does nothing.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -249,7 +249,8 @@ void GuildCreateHUD::onDeclarationTextChanged(engine::Ref*, int) {
 
 void GuildCreateHUD::onClickCreate(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    if (bootyOwned() < config::guild::GuildModule::CreateByCost) return askRecharge();
+    const int cost = config::guild::GuildModule::CreateByCost;
+    if (bootyOwned() < cost) return askRecharge(this, cost);
     const std::string name = nodes::getText(nodes::child(m_createPage, "EnterName/TextField"));
     if (name.empty()) return toastId(15035);
     if (!guildrules::fits(name, guildrules::kNameLimit)) return toastId(5051);

@@ -103,7 +103,8 @@ void GuildMainHUD::onClickCustomOK(engine::Ref*, TouchEventType type) {
         playOnce(m_customTimeline, "all_out");
         return;
     }
-    if (config::guild::GuildModule::RenameByCost > bootyOwned()) return askRecharge();
+    const int cost = config::guild::GuildModule::RenameByCost;
+    if (cost > bootyOwned()) return askRecharge(this, cost);
     pto::guild::CGuildRenameRequire m;
     auto* b = m.mutable_baseinfo();
     if (!name.empty()) b->set_name(name);
@@ -201,7 +202,7 @@ void GuildMainHUD::onClickExpandOK(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const auto* next = nextExpansion();
     if (next == nullptr) return;
-    if (next->Cost > bootyOwned()) return askRecharge();
+    if (next->Cost > bootyOwned()) return askRecharge(this, next->Cost);
     if (!sendOrTip(pto::guild::CGuildDilatationRequire(), kMainWindow)) return;
     playOnce(m_expandTimeline, "all_out");
 }

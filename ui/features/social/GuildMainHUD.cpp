@@ -354,17 +354,17 @@ void GuildMainHUD::onClickRecruit(engine::Ref*, TouchEventType type) {
     if (!has(5)) return toastId(kTextNoRight);
     const int64_t r = CChatDataMgr::Instance()->GetWorldGuildRecruitCoolTime();
     if (r == 0) {
-        CustomInviteMsgHUD::Open(this, kRecruitMsgType);
+        if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(this, kRecruitMsgType))
+            m_recruitEditor = editor->editorNumber();
         return;
     }
     toast(textOf(15002, r / 1000));
 }
 
 bool GuildMainHUD::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* message = dynamic_cast<const StringArgs*>(&args);
-    if (message == nullptr) return false;
-    // Only the editor this window opened: the event reaches every window that listens.
-    if (getChildByName(CustomInviteMsgHUD::kChildName) == nullptr) return false;
+    // Only the text of the editor this window opened: the event reaches every window that listens.
+    const auto* message = dynamic_cast<const EditedTextArgs*>(&args);
+    if (message == nullptr || message->editor == 0 || message->editor != m_recruitEditor) return false;
     const std::string payload = guildrules::recruitPayload(ownGuild().guildid(), nodes::text(15003));
     if (!CChatDataMgr::Instance()->SendChatMessage(static_cast<pto::chat::ChannelType>(2), 8, "", message->text,
                                                    payload))

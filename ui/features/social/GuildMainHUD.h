@@ -178,6 +178,8 @@ private:
     int m_currentPage = 0;
     std::string m_recruitLabelText;
     bool m_logRequested = false;
+    // The recruit editor this window opened (its number), whose text it posts.
+    int m_recruitEditor = 0;
     engine::Node* m_operateRoot = nullptr;
     engine::Timeline* m_operateTimeline = nullptr;
     int m_selectedMemberIndex = -1;

@@ -2,8 +2,7 @@
 
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "engine/ui/Text.h"
 #include "ui/store/GuildFlag.h"
 #include "ui/store/ItemCells.h"
@@ -76,15 +75,13 @@ void showTotemPicture(engine::Node* image, int totem) {
 
 int bootyOwned() { return ItemManager::s_pItemManager.getBootyNum(); }
 
-void openRecharge() { RechargeManager::s_Instance.OpenRecharge(2, false); }
-
 void showPrice(engine::Node* node, int price) {
     if (node == nullptr) return;
     storeview::setMoneyView(ItemManager::s_pItemManager, node, config::shop::MoneyType_1, price, true);
 }
 
-void askRecharge() {
-    PopBoxesManager::Instance()->showConfirmBox(nodes::text(217).c_str(), [] { openRecharge(); }, nullptr);
+void askRecharge(engine::Node* owner, int cost) {
+    offerbox::recharge(owner, nodes::text(217), [cost] { return bootyOwned() < cost; });
 }
 
 }  // namespace guildui

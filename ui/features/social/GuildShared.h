@@ -71,12 +71,12 @@ std::array<int, 5> flagCounts();
 // Loads the totem's picture into an image when row 20303 has a non-empty choice at `totem`.
 void showTotemPicture(engine::Node* image, int totem);
 
-// The booty amount and the recharge page the price boxes open.
+// The booty amount the price boxes compare with.
 int bootyOwned();
-void openRecharge();
 // A price in booty on a price node.
 void showPrice(engine::Node* node, int price);
-// The "not enough booty" box whose yes opens the recharge page.
-void askRecharge();
+// The "not enough booty" box of a window whose yes opens the recharge page while the booty
+// is still short of `cost`.
+void askRecharge(engine::Node* owner, int cost);
 
 }  // namespace guildui

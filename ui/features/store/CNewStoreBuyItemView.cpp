@@ -15,7 +15,6 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
@@ -30,7 +29,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/StoreSlotFill.h"
@@ -342,19 +341,17 @@ void CNewStoreBuyItemView::itemBarChangedCallback(int* value) {
     showMarks(false);
 }
 
-bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) const {
+bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) {
     if (moneyType < 1 || moneyType > 4) return false;
     if (storefill::balanceOf(moneyType) >= cost) return true;
+    const auto stillShort = [moneyType, cost] { return storefill::balanceOf(moneyType) < cost; };
     switch (moneyType) {
         case 1:
-            PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(kBiTextBootyShort).c_str(), [] { RechargeManager::s_Instance.OpenRecharge(kBiRechargePage, false); },
-                nullptr);
+            offerbox::recharge(this, nodes::text(kBiTextBootyShort), stillShort, kBiRechargePage);
             break;
         case 2:
             if (!CStoreDataInfoMgr::checkIsShowToStore())
-                PopBoxesManager::Instance()->showConfirmBox(nodes::text(kBiTextCoinShort).c_str(),
-                                                            [] { coinbar::openMushroomDialog(1); }, nullptr);
+                offerbox::opening(this, nodes::text(kBiTextCoinShort), [] { coinbar::openMushroomDialog(1); }, stillShort);
             break;
         case 3: MessageTip::CreateTips(nodes::text(kBiTextDragonShort)); break;
         default: MessageTip::CreateTips(nodes::text(kBiTextChickenShort)); break;

@@ -67,7 +67,7 @@ private:
     void buildSkin(const config::item::BaseItemConfig& item);
     void fillTitle();
     void showMarks(bool withOwned);
-    bool passesCurrencyCheck(int moneyType, int64_t cost) const;
+    bool passesCurrencyCheck(int moneyType, int64_t cost);
     void close(bool tracked);
 
     engine::Node* m_root = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/store/LotteryPanel.h"
 #include "ui/features/store/MarketHUD.h"
@@ -53,26 +54,24 @@ int sv_valueOf(const LogicEventArgs& args) {
 bool sv_validPage(int page) { return page >= 0 && page < CStoreView::kPageCount; }
 bool sv_validSubTab(int subTab) { return subTab >= 0 && subTab <= 6; }
 
-// A request of a page's data; a refused send shows the refusal instead of a waiting box, and
-// the page stays uncreated, so entering it again asks again.
-template <class M>
-bool sv_requestPage(const M& message, int waitText, LinkingWait& wait) {
-    if (!data::LogicLink::send(message)) {
-        MessageTip::CreateTips(nodes::text(CStoreView::kRefusedTip));
-        return false;
-    }
-    wait.show(nodes::text(waitText).c_str(), true);
-    return true;
+// The shop lists a page asks for, answered by the market store's open event of that shop.
+ui::common::AskKind<ShopOpenArgs>& sv_shopAsk() {
+    static ui::common::AskKind<ShopOpenArgs> kind(
+        "a shop's goods", &LogicEventSystem::StoreOpen,
+        [](const ShopOpenArgs& a) -> std::optional<ui::common::Answers> {
+            if (a.cleared) return std::nullopt;
+            return ui::common::Answers::of(a.value);
+        });
+    return kind;
 }
 
-bool sv_requestShop(pto::shop::ShopType type, bool withWaitBox, LinkingWait& wait) {
-    pto::shop::COpenStore open;
-    open.set_shoptype(type);
-    if (withWaitBox) return sv_requestPage(open, CStoreView::kShopWaitText, wait);
-    if (data::LogicLink::send(open)) return true;
-    MessageTip::CreateTips(nodes::text(CStoreView::kRefusedTip));
-    return false;
+// The slot machine's data, handed over by the lobby when it arrives.
+ui::common::AskKind<LogicEventArgs>& sv_slotAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind("the slot machine's data");
+    return kind;
 }
+
+ui::common::AskOptions sv_waitFor(int text) { return {.wait = nodes::text(text), .waitHidesItself = true}; }
 
 // Runs the file's timeline on the node in place of the one the window ran there before.
 engine::Timeline* sv_runTimeline(engine::Node* node, const char* file) {
@@ -309,7 +308,8 @@ void CStoreView::dealGamblingPageNode(int page) {
         addContent(page, panel);
         return;
     }
-    sv_requestPage(pto::recharge::CSlotMachineData(), kSlotWaitText, m_pageWait);
+    // A refused send leaves the page uncreated, so entering it again asks again.
+    sv_slotAsk().ask(m_asker, {}, pto::recharge::CSlotMachineData(), {}, sv_waitFor(kSlotWaitText));
 }
 
 void CStoreView::dealGiftPageNode(int page) {
@@ -325,18 +325,18 @@ void CStoreView::dealShardHousePageNode(int page) {
         ShopOpenArgs cached;
         cached.value = 0;
         onShopOpen(cached);
-    } else if (!sv_requestShop(pto::shop::ShopType_0, true, m_pageWait)) {
+    } else if (!requestShop(pto::shop::ShopType_0, true)) {
         // No reply will come to build the page: nothing waits for one.
         m.m_storePageWaiting = false;
     }
-    sv_requestShop(pto::shop::ShopType_1, false, m_pageWait);
+    requestShop(pto::shop::ShopType_1, false);
 }
 
 void CStoreView::dealGoldHousePageNode(int page) {
     if (m_created[page]) return;
     sv_market().m_storePageWaiting = true;
     if (sv_market().m_goldHouseGoods.empty()) {
-        if (!sv_requestShop(pto::shop::ShopType_2, true, m_pageWait)) sv_market().m_storePageWaiting = false;
+        if (!requestShop(pto::shop::ShopType_2, true)) sv_market().m_storePageWaiting = false;
         return;
     }
     StorePage* content = StorePageMakers::make(StorePageMakers::kGoldHouse);
@@ -357,8 +357,16 @@ void CStoreView::dealExchangePageNode(int page) {
     addContent(page, content);
 }
 
+bool CStoreView::requestShop(int shopType, bool withWaitBox) {
+    pto::shop::COpenStore open;
+    open.set_shoptype(static_cast<pto::shop::ShopType>(shopType));
+    // The chicken shop's list comes with the private shop's box; both are asked.
+    return sv_shopAsk().ask(m_asker, shopType, open, {},
+                            withWaitBox ? sv_waitFor(kShopWaitText) : ui::common::AskOptions{.keepEarlier = true});
+}
+
 void CStoreView::processSSlotMachineData() {
-    PopBoxesManager::Instance()->hideLinkingBox();
+    sv_slotAsk().answer(ui::common::Answers::nothing(), LogicEventArgs());
     const int page = pageOfKind(kSlotMachineKind);
     if (!sv_validPage(page) || m_created[page]) return;
     const pto::recharge::SSlotMachineData* data = sv_slotData();
@@ -377,7 +385,6 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
         return true;
     }
     if (type == 2) {
-        PopBoxesManager::Instance()->hideLinkingBox();
         const int page = pageOfKind(kGoldHouseKind);
         if (!sv_validPage(page)) return true;
         // A built page redraws on the market store's gold house event itself.
@@ -403,7 +410,6 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
             }
         }
     } else {
-        PopBoxesManager::Instance()->hideLinkingBox();
         if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(kPrivateShop))) {
             hud->setCanClickRefresh(true);
             hud->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);

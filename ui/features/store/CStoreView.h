@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/Asker.h"
 
 // Page indices: the tab widgets, the page nodes and the first argument of the public entry.
 enum StoreTabFirstPublic : int {
@@ -124,6 +124,8 @@ private:
     void onFrameEvent(const std::string& event);
     void subscribe();
     void unsubscribe();
+    // A shop's list asked, with the waiting box or not; false when the send was refused.
+    bool requestShop(int shopType, bool withWaitBox);
 
     engine::Node* m_root = nullptr;
     int m_curPage = 0;
@@ -136,6 +138,6 @@ private:
     bool m_privateCreated = false;
     bool m_chickenCreated = false;
     bool m_selectionApplied[kPageCount] = {};
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_pageWait;
+    // Its page requests, and their waits, end with the window.
+    ui::common::Asker m_asker{kName};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "common/common.pb.h"
@@ -17,6 +18,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -45,6 +47,19 @@ std::vector<const T*> rowsInIdOrder() {
 
 }  // namespace
 
+namespace {
+
+// The opening's result names nothing: the oldest opening out takes it.
+ui::common::AskKind<LogicEventArgs>& openAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind("a jewel box's opening", &LogicEventSystem::OpenJewelBoxResult,
+                                                    [](const LogicEventArgs&) {
+                                                        return std::optional(ui::common::Answers::nothing());
+                                                    });
+    return kind;
+}
+
+}  // namespace
+
 bool Sort_ItemQuality(const BaseItemConfig* a, const BaseItemConfig* b) {
     if (a->Classification[1] != b->Classification[1]) return a->Classification[1] > b->Classification[1];
     return a->Classification[3] > b->Classification[3];
@@ -57,21 +72,8 @@ JewelBox::~JewelBox() { deinit(); }
 bool JewelBox::init() {
     if (!engine::Layer::init()) return false;
     if (LogicEventSystem* e = logicEvents()) {
-        e->OpenJewelBoxResult.RegisterCallback(this, [this](const LogicEventArgs&) {
-            m_opening = false;
-            UpdateOpenButtonState();
-            return true;
-        });
         e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
             scheduleOnce([this](float dt) { delayRemove(dt); }, 0.01f, "delayRemove");
-            return true;
-        });
-        // A closed connection brings no result: the button takes a press again.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (m_opening) {
-                m_opening = false;
-                UpdateOpenButtonState();
-            }
             return true;
         });
     }
@@ -80,9 +82,7 @@ bool JewelBox::init() {
 
 void JewelBox::deinit() {
     if (LogicEventSystem* e = logicEvents()) {
-        e->OpenJewelBoxResult.UnRegisterCallback(this);
         e->RewardPopupClosed.UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
     }
 }
 
@@ -134,25 +134,29 @@ void JewelBox::UpdateOpenButtonState() {
         m_chest->addAnimation(0, openable ? "idle_jump" : "idle", true, 0.f);
     auto* button = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Btn_Open");
     if (button == nullptr) return;
-    const bool enabled = openable && !m_opening;
+    const bool enabled = openable && !isOpening();
     button->setEnabled(enabled);
     HelpFunc::SetButtonBright(button, enabled);
 }
 
 void JewelBox::onClickOpenJewelBoxButton(engine::Ref*, engine::ui::TouchEventType type) {
-    if (type != engine::ui::TouchEventType::Ended || m_opening) return;
+    if (type != engine::ui::TouchEventType::Ended || isOpening()) return;
     pto::common::COpenJewelBox open;
     open.set_jewelboxtype(1);
     open.set_version(2);
-    if (!data::LogicLink::send(open)) {
+    // One opening per result: a second tap before it would open a second chest. A closed
+    // connection brings no result: the button takes a press again.
+    if (!openAsk().ask(
+            m_asker, {}, open, [this](const LogicEventArgs&) { UpdateOpenButtonState(); },
+            {.ended = [this] { UpdateOpenButtonState(); }, .sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }
     if (m_chest != nullptr) m_chest->setAnimation(0, "open", false);
-    // One opening per result: a second tap before it would open a second chest.
-    m_opening = true;
     UpdateOpenButtonState();
 }
+
+bool JewelBox::isOpening() const { return openAsk().out(m_asker); }
 
 void JewelBox::onClickRuleButton(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended) return;

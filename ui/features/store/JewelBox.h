@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace config::item {
 struct BaseItemConfig;
@@ -41,10 +42,11 @@ public:
 
     engine::Node* getRoot() const { return m_root; }
     engine::SkeletonAnimation* chest() const { return m_chest; }
+    // An opening was sent and its result has not come.
+    bool isOpening() const;
 
 private:
     engine::Node* m_root = nullptr;
     engine::SkeletonAnimation* m_chest = nullptr;
-    // An open was sent and its result has not come.
-    bool m_opening = false;
+    ui::common::Asker m_asker{"JewelBox"};
 };

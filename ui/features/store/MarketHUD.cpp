@@ -15,7 +15,6 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
@@ -31,7 +30,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
+#include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/StoreSlotFill.h"
@@ -488,9 +487,8 @@ void MarketHUD::onClickRefresh(engine::Ref*, TouchEventType type) {
     if (used < 0 || used >= static_cast<int>(costs.size())) return;
     const auto& cost = costs[static_cast<size_t>(used)];
     if (cost.moneytype() == 1 && cost.moneynums() > mh::items().getBootyNum()) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(mh::kTextBootyShort).c_str(),
-            [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        const int64_t needed = cost.moneynums();
+        offerbox::recharge(this, nodes::text(mh::kTextBootyShort), [needed] { return needed > mh::items().getBootyNum(); });
         return;
     }
     pto::shop::COpenStore open;
@@ -900,14 +898,12 @@ void MarketHUD::onClickButtonBuyItem(engine::Ref*, TouchEventType type) {
         mh::isPrivate(shopType) ? getItemPrice(goods.sellnums(), buyCount, goods.buyprice()) : 0;
     if (goods.moneytype() == 2 && mh::items().getCoinNum() < price) {
         if (!CStoreDataInfoMgr::checkIsShowToStore())
-            PopBoxesManager::Instance()->showConfirmBox(
-                nodes::text(mh::kTextCoinShort).c_str(), [] { coinbar::openMushroomDialog(1); }, nullptr);
+            offerbox::opening(this, nodes::text(mh::kTextCoinShort), [] { coinbar::openMushroomDialog(1); },
+                              [price] { return mh::items().getCoinNum() < price; });
         return;
     }
     if (goods.moneytype() == 1 && mh::items().getBootyNum() < price) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            nodes::text(mh::kTextBootyShort).c_str(),
-            [] { RechargeManager::s_Instance.OpenRecharge(2, false); }, nullptr);
+        offerbox::recharge(this, nodes::text(mh::kTextBootyShort), [price] { return mh::items().getBootyNum() < price; });
         return;
     }
     pto::shop::CBuyGoods buy;

@@ -95,7 +95,6 @@ bool matchingWindowOnCode(engine::Node* room, const LogicEventArgs& args) {
         wait->initLayer(true, static_cast<int>(value < 0 ? 0 : value > INT_MAX ? INT_MAX : value));
         room->addChild(wait, 0, kMatchingName);
     }
-    PopBoxesManager::Instance()->hideLinkingBox();
     return true;
 }
 

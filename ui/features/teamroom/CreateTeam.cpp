@@ -205,7 +205,6 @@ bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {
             wait->initLayer(false, kMatchingExpected);
             addChild(wait, 0, kMatchingName);
         }
-        PopBoxesManager::Instance()->hideLinkingBox();
         return true;
     }
     if (code == kMatchCancelled) {

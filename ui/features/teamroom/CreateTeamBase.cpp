@@ -1,3 +1,4 @@
+#include "ui/common/AskKinds.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -84,16 +85,8 @@ void CreateTeamBase::onClickInviteFriendButton(engine::Ref* s, TouchType t) { co
 bool CreateTeamBase::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
     return comms.onCustomInviteMsgEditComplete(args);
 }
-bool CreateTeamBase::onFriendInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
-    return true;
-}
-bool CreateTeamBase::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
-    return true;
-}
+bool CreateTeamBase::onFriendInfoUpdate(const LogicEventArgs& args) { return comms.onFriendInfoUpdate(args); }
+bool CreateTeamBase::onLatestPlayerInfoUpdate(const LogicEventArgs& args) { return comms.onLatestPlayerInfoUpdate(args); }
 
 void CreateTeamBase::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
     commsHooks.TeamRoomCommsHost::onInviteRowProfile(sender, type);
@@ -234,9 +227,8 @@ void CreateTeamBase::onClickCancelReadyButton(engine::Ref*, TouchType type) {
 
 void CreateTeamBase::onClickStartGameButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    // The waiting box only for a request that went out: nothing would ever close it otherwise.
-    if (!matchflow::sendOrTip(pto::room::CGroupMatchUp())) return;
-    m_matchWait.show(matchflow::text(kTextLinking).c_str(), true);
+    ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(), {},
+                                   {.wait = matchflow::text(kTextLinking), .waitHidesItself = true});
 }
 
 void CreateTeamBase::onClickSwitchEquipButton(engine::Ref*, TouchType type) {

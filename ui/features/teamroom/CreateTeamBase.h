@@ -18,6 +18,7 @@
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/neighbours/EnhanceCalls.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -227,6 +228,6 @@ protected:
 
 private:
     bool deinitDone_ = false;
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_matchWait;
+    // Its requests, and their waits, end with the room.
+    ui::common::Asker m_asker{"CreateTeam"};
 };

@@ -1,3 +1,4 @@
+#include "ui/common/AskKinds.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
 
 #include "config/TableConfigs.h"
@@ -388,12 +389,8 @@ void CreateTeamComponentView::groupOpenCallback() {
 void CreateTeamComponentView::runPending() {
     switch (pendingAction) {
         case 3: {
-            // The waiting box only for a request that went out: nothing else would close it early.
-            if (matchflow::sendOrTip(pto::room::CGroupMatchUp())) {
-                m_matchWait.show(matchflow::text(kTextLinking).c_str(), true);
-            } else {
-                PopBoxesManager::Instance()->hideLinkingBox();
-            }
+            ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(), {},
+                                           {.wait = matchflow::text(kTextLinking), .waitHidesItself = true});
             pendingAction = 0;
             break;
         }

@@ -17,6 +17,7 @@
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -237,6 +238,6 @@ private:
 
     data::LogicLink::Registration groupInfoHandler;
     data::LogicLink::Registration switchMapHandler;
-    // The linking box of this window's own request, ended with the window.
-    LinkingWait m_matchWait;
+    // Its requests, and their waits, end with the room.
+    ui::common::Asker m_asker{"CreateTeamComponentView"};
 };

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
+#include "ui/common/AskKinds.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/guild.pb.h"
@@ -385,9 +386,19 @@ void TeamRoomComms::loadOnlineFans(int tab, bool refresh) {
         const bool friendOnline = list != nullptr && !list->empty() && social().onlineMutualFriendCount() > 0;
         if (!friendOnline) {
             // The store files answers to a kind-3 request as kind 1: at build time this list is
-            // absent and the reply's event comes back here without refresh, moving on to tab 3.
+            // absent, and the automatic choice is made again when the list it asked for comes,
+            // moving on to tab 3.
+            if (refresh) {
+                ui::common::metPlayersAsk().ask(
+                    m_asker, 3,
+                    [] {
+                        social().latestPlayers(3, true);
+                        return true;
+                    },
+                    [this](const FriendInfoUpdateEventArgs&) { loadOnlineFans(0, false); });
+            }
             inviteTab = 2;
-            list = social().latestPlayers(3, refresh);
+            list = social().latestPlayers(3, false);
             if ((list != nullptr && list->empty()) || (list == nullptr && !refresh)) {
                 inviteTab = 3;
                 list = social().latestPlayers(2, true);
@@ -519,12 +530,14 @@ void TeamRoomComms::onClickGlobalInviteButton(engine::Ref*, TouchType type) {
         return;
     }
     if (social().worldInviteCoolTime() != 0) return;
-    CustomInviteMsgHUD::Open(host_.commsWindow(), kInviteMsgType);
+    if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(host_.commsWindow(), kInviteMsgType))
+        inviteEditor_ = editor->editorNumber();
 }
 
 bool TeamRoomComms::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    const auto* edited = dynamic_cast<const StringArgs*>(&args);
-    if (edited == nullptr) return true;
+    // Only the text of the editor this room opened.
+    const auto* edited = dynamic_cast<const EditedTextArgs*>(&args);
+    if (edited == nullptr || edited->editor == 0 || edited->editor != inviteEditor_) return true;
     const std::string payload = host_.worldInvitePayload();
     if (payload.empty()) {
         engine::log("TeamRoomComms: no map to invite to\n");
@@ -541,12 +554,19 @@ bool TeamRoomComms::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
 
 bool TeamRoomComms::onFriendInfoUpdate(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & 1) != 0) loadOnlineFans(-1, false);
+    if (a != nullptr && (a->kind & 1) != 0) redrawFans();
     return true;
 }
 
-bool TeamRoomComms::onLatestPlayerInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    loadOnlineFans(a != nullptr && a->kind == 3 ? 0 : -1, false);
+bool TeamRoomComms::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
+    redrawFans();
     return true;
+}
+
+// The shown tab's rows as the friend store holds them.
+void TeamRoomComms::redrawFans() {
+    const Rows* list = currentRows();
+    for (int i = 1; i <= kTabCount; ++i)
+        matchflow::setVisible(invitePanel, tabPath("Tips_", i), i == inviteTab && (list == nullptr || list->empty()));
+    freshTableView(false);
 }

@@ -14,6 +14,7 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/SocialCalls.h"
 
@@ -122,6 +123,7 @@ public:
     bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
     bool onFriendInfoUpdate(const LogicEventArgs& args);
     bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
+    void redrawFans();
     // Finds "Btn_Invite" and its label under the root.
     void bindGlobalInvite(engine::Node* root, const std::string& path);
 
@@ -153,4 +155,7 @@ private:
     void drawTabs(int selected);
 
     TeamRoomCommsHost& host_;
+    // The invitation editor this room opened (its number), whose text it posts.
+    int inviteEditor_ = 0;
+    ui::common::Asker m_asker{"TeamRoomComms"};
 };

@@ -26,6 +26,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "shop/shop.pb.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -40,9 +41,7 @@
 
 namespace {
 
-// The catalogue holds some sets by value and some by pointer.
 LogicEventSet& eventSet(LogicEventSet& s) { return s; }
-LogicEventSet& eventSet(LogicEventSet* s) { return *s; }
 
 int argValue(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
@@ -177,8 +176,6 @@ void WeaponView::onEnter() {
     bind(e->PetWeaponShowPets, &WeaponView::initPetsIn);
     bind(e->PetWeaponPetList, &WeaponView::initPetList);
     bind(e->FriendInfoUpdate, &WeaponView::onFriendInfoUpdate);
-    bind(e->NewPetAssigned, &WeaponView::showNewPetAssigned);
-    bind(e->PetWeaponLevelUp, &WeaponView::showLevelUpAni);
 }
 
 void WeaponView::onExit() {
@@ -186,8 +183,7 @@ void WeaponView::onExit() {
     if (LogicEventSystem* e = events()) {
         for (LogicEventSet* set :
              {&eventSet(e->PetWeaponFriendRanking), &eventSet(e->RankingListUpdate), &eventSet(e->PetWeaponExperience),
-              &eventSet(e->PetWeaponShowPets), &eventSet(e->PetWeaponPetList), &eventSet(e->FriendInfoUpdate),
-              &eventSet(e->NewPetAssigned), &eventSet(e->PetWeaponLevelUp)})
+              &eventSet(e->PetWeaponShowPets), &eventSet(e->PetWeaponPetList), &eventSet(e->FriendInfoUpdate)})
             set->UnRegisterCallback(this);
     }
 }
@@ -204,11 +200,28 @@ bool sendOrTip(const M& m) {
     return false;
 }
 
+// The island's requests whose answers play on it: the pets assigned and the level raised. Their
+// answers name nothing; the oldest of each kind out takes its answer.
+ui::common::AskKind<LogicEventArgs>& islandAsk(LogicEventSet* LogicEventSystem::*set, const char* what) {
+    auto read = [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); };
+    if (set == &LogicEventSystem::NewPetAssigned) {
+        static ui::common::AskKind<LogicEventArgs> assigned(what, &LogicEventSystem::NewPetAssigned, read);
+        return assigned;
+    }
+    static ui::common::AskKind<LogicEventArgs> levelled(what, &LogicEventSystem::PetWeaponLevelUp, read);
+    return levelled;
+}
+
 }  // namespace
 
 void WeaponView::onClickBtnClose(engine::Ref*) { exitIsland(); }
 
-void WeaponView::onClickBtnAssign(engine::Ref*) { sendOrTip(pto::common::CPetWeaponAddPet()); }
+void WeaponView::onClickBtnAssign(engine::Ref*) {
+    if (!islandAsk(&LogicEventSystem::NewPetAssigned, "the pets assigned")
+             .ask(m_asker, {}, pto::common::CPetWeaponAddPet(), [this](const LogicEventArgs& a) { showNewPetAssigned(a); },
+                  {.sayRefused = false}))
+        MessageTip::CreateTips(nodes::text(WeaponView::kTextRefusedSend));
+}
 
 void WeaponView::onClickBtnPet(engine::Ref*) { sendOrTip(pto::shop::CGetEggSystemData()); }
 
@@ -222,7 +235,10 @@ void WeaponView::onClickBtnGet(engine::Ref* sender) {
 
 void WeaponView::onClickBtnLevelUp(engine::Ref*) {
     if (isLevelUpPlaying) return;
-    sendOrTip(pto::common::CPetWeaponLevelUP());
+    if (!islandAsk(&LogicEventSystem::PetWeaponLevelUp, "the island's level-up")
+             .ask(m_asker, {}, pto::common::CPetWeaponLevelUP(), [this](const LogicEventArgs& a) { showLevelUpAni(a); },
+                  {.sayRefused = false}))
+        MessageTip::CreateTips(nodes::text(WeaponView::kTextRefusedSend));
 }
 
 void WeaponView::onClickLevelInfoBtn(engine::Ref*) {

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Touch;
@@ -136,6 +137,7 @@ private:
     bool isEnergyScheduled = false;
     bool isOwnIsland = false;
     bool isLevelUpPlaying = false;
+    ui::common::Asker m_asker{"WeaponView"};
     bool isMainSceneOpen = false;
     engine::Node* guideRoot = nullptr;
 };

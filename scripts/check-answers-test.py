@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""The answer check on small trees: a reaction through its ask passes, the same reaction taken
+out of its ask fails, and a named redraw that does more, a notice that answers a request, a line
+naming nothing and a window's own wait fail. Exits 1 when a case does not come out as it should.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "check-answers.py")
+
+EVENTS = """#define TRESK_LOGIC_EVENT_SETS_BY_VALUE(X) \\
+    X(LogicNetClosed) \\
+    X(PieceEnhanced) \\
+    X(PieceCountChange)
+"""
+
+PROTO = """message CEnhance { required uint64 Id = 1; }
+message SEnhance { required uint64 Id = 1; }
+message SInvite { required string From = 1; }
+"""
+
+STORE = """void PieceStore::processSEnhance(const pto::equip::SEnhance& m) {
+    apply(m);
+    data::fireEvent(&LogicEventSystem::PieceEnhanced, args);
+}
+void PieceStore::processSCount(const pto::equip::SCount& m) {
+    data::fireEvent(&LogicEventSystem::PieceCountChange, args);
+}
+"""
+
+# The window reacts to its own enhance answer through its ask and redraws its counts.
+WINDOW_ASKED = """ui::common::AskKind<Int2Args>& enhanceAsk() {
+    static ui::common::AskKind<Int2Args> kind("the enhance", &LogicEventSystem::PieceEnhanced, readPiece);
+    return kind;
+}
+
+void PieceView::init() {
+    events()->PieceCountChange.RegisterCallback(this, [this](const LogicEventArgs&) { return onCount(); });
+}
+
+bool PieceView::onCount() {
+    drawCounts();
+    return true;
+}
+
+void PieceView::drawCounts() {
+    nodes::setText(m_count, std::to_string(store().count()));
+}
+
+void PieceView::onEnhance() {
+    pto::equip::CEnhance request;
+    enhanceAsk().ask(m_asker, m_selected, request, [this](const Int2Args&) { playResult(); });
+}
+
+void PieceView::playResult() {
+    removeFromParentAndCleanup(true);
+}
+"""
+
+# The same reaction taken out of its ask: any enhance answer closes the window.
+WINDOW_RAW = WINDOW_ASKED.replace(
+    """void PieceView::init() {
+""", """void PieceView::init() {
+    events()->PieceEnhanced.RegisterCallback(this, [this](const LogicEventArgs&) {
+        playResult();
+        return true;
+    });
+""").replace("""    enhanceAsk().ask(m_asker, m_selected, request, [this](const Int2Args&) { playResult(); });
+""", """    data::LogicLink::send(request);
+""")
+
+# A count handler that closes the window half a second later.
+WINDOW_CLOSING_COUNT = WINDOW_ASKED.replace("""void PieceView::drawCounts() {
+    nodes::setText(m_count, std::to_string(store().count()));
+}""", """void PieceView::drawCounts() {
+    nodes::setText(m_count, std::to_string(store().count()));
+    scheduleOnce([this](float) { close(); }, 0.5f, "close");
+}""")
+
+# An invitation the window shows from its own message handler.
+WINDOW_INVITES = WINDOW_ASKED + """
+void InviteList::init() {
+    m_reg = data::LogicLink::on<pto::room::SInvite>([this](const pto::room::SInvite& m) { addCell(m); });
+    m_enhance = data::LogicLink::on<pto::equip::SEnhance>([this](const pto::equip::SEnhance& m) { addCell(m); });
+}
+"""
+
+WINDOW_OWN_WAIT = WINDOW_ASKED + """
+struct Refresher {
+    LinkingHold m_wait;
+};
+
+void Refresher::onRefresh() {
+    m_wait.hold("Waiting", false);
+}
+"""
+
+# A count handler that hands on to a part of the window, which clears the input.
+WINDOW_PART = WINDOW_ASKED.replace("""    nodes::setText(m_count, std::to_string(store().count()));
+}""", """    m_part.onCount();
+}
+
+void CountPart::onCount() {
+    m_input->setString("");
+}""")
+PART_HEADER = """class PieceView : public engine::Layer {
+    bool onCount();
+    CountPart m_part;
+};
+"""
+
+COUNT_LINE = "ui/features/piece/PieceView.cpp PieceCountChange redraw: the counts\n"
+
+
+def tree(window, listed, header):
+    root = tempfile.mkdtemp(prefix="check-answers-")
+    files = {
+        "ui/features/piece/PieceView.h": header,
+        "events/LogicEventList.h": EVENTS,
+        "protocol/equip/equip.proto": PROTO,
+        "data/piece/PieceStore.cpp": STORE,
+        "ui/features/piece/PieceView.cpp": window,
+        "scripts/answer-reactions.txt": listed,
+    }
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return root
+
+
+def run(window, listed, header=""):
+    root = tree(window, listed, header)
+    out = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+    return out.returncode, out.stdout
+
+
+CASES = [
+    ("a reaction through its ask and a named redraw pass", WINDOW_ASKED, COUNT_LINE, 0, None),
+    ("the reaction taken out of its ask fails", WINDOW_RAW, COUNT_LINE, 1,
+     "the reaction to PieceEnhanced goes through no ask"),
+    ("naming it a redraw does not hide that it closes", WINDOW_RAW,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: the piece\n", 1,
+     "the redraw reaction to PieceEnhanced closes"),
+    ("a redraw that closes on a timer fails", WINDOW_CLOSING_COUNT, COUNT_LINE, 1,
+     "the redraw reaction to PieceCountChange waits on a timer"),
+    ("an unnamed count reaction fails", WINDOW_ASKED, "", 1, "the reaction to PieceCountChange goes through no ask"),
+    ("a notice that answers a request fails", WINDOW_INVITES,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp message:SInvite,message:SEnhance notice: the invitations\n", 1,
+     "SEnhance answers CEnhance: not a notice"),
+    ("a notice of a message that is an answer too passes when it says so", WINDOW_INVITES,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp message:SInvite notice: the invitations\n"
+     "ui/features/piece/PieceView.cpp message:SEnhance notice: (answer too) the piece's state\n", 0, None),
+    ("a line naming nothing fails", WINDOW_ASKED,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced redraw: gone\n", 1, "names no reaction"),
+    ("a redraw handing on to a part that clears the input fails", WINDOW_PART, COUNT_LINE, 1,
+     "the redraw reaction to PieceCountChange clears input", PART_HEADER),
+    ("a window's own wait fails unless named", WINDOW_OWN_WAIT, COUNT_LINE, 1, "a wait of its own"),
+    ("a named own wait passes", WINDOW_OWN_WAIT,
+     COUNT_LINE + "ui/features/piece/PieceView.cpp wait own: the refresh\n", 0, None),
+]
+
+
+def main():
+    failed = 0
+    for name, window, listed, rc, text, *header in CASES:
+        got, out = run(window, listed, *header)
+        ok = got == rc and (text is None or text in out)
+        if not ok:
+            failed += 1
+            print("FAILED: %s (exit %d, wanted %d%s)\n%s" % (name, got, rc, ", '%s'" % text if text else "", out))
+        else:
+            print("ok: %s" % name)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

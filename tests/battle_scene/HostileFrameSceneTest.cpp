@@ -1,0 +1,240 @@
+// The relay hands one player's operations to every client as they came, and what they carry
+// reaches the battle's views and HUD through the logic events: played here through the real
+// battle scene, operations with values no sender makes (voice states past the ranking's icons,
+// hero choices of more seats than a camp holds, a battle's end named again) give a sound
+// picture and a log line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/ui/SelectHero.h"
+#include "battle/ui/UILayer.h"
+#include "config/fight/GameModeRecords.h"
+#include "engine/ui/ScrollView.h"
+#include "tests/battle_scene/SceneFixture.h"
+#include "tests/config/ConfigTestUtil.h"
+#include "ui/scene/SceneManager.h"
+
+namespace scenetest {
+namespace {
+
+using namespace pto::battle;
+
+constexpr int kOwnSeat = 1;
+constexpr int kOwnCamp = 1;
+
+class HostileFrameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(env.loaded);
+        hooks.install();
+        for (int type : {Scene_Start, Scene_Main, Scene_CreativeWorkshop})
+            SceneManager::setMaker(type, [] { return engine::Scene::create(); });
+        NetworkStatusManager::getSingleton()->setBattleServer("", 0, 0, kOwnSeat, kOwnCamp);
+        GameScene::resetBattleStage();
+    }
+    void TearDown() override {
+        engine::Director::getInstance().reset();
+        SceneManager::destroyInstance();
+        hooks.uninstall();
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kSampleMap);
+    }
+
+    // The battle of the map running, the own hero joined; a network battle gets its entry
+    // from the server.
+    GameScene* start(bool single, int mapId = kSampleMap) {
+        RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(mapId);
+        GameScene* scene = GameScene::create();
+        scene->setSingleMode(single);
+        engine::Director::getInstance().runWithScene(scene);
+        engine::Director::getInstance().mainLoop(0.0f);
+        runScene([scene] { return !scene->isPreloading(); }, kFrame, 20);
+        if (!single) {
+            auto* e = new pto::room::SEnterBattle();
+            e->set_seed(9);
+            e->set_battlestage(1);
+            e->set_framepersecond(30);
+            e->set_gamelimittime(60);
+            pto::StockMessage<pto::room::SEnterBattle> entry(e);
+            scene->processSEnterBattle(&entry, nullptr);
+        }
+        runScene([scene] { return scene->isBattleStarted(); }, kFrame, 3);
+        EXPECT_TRUE(scene->isBattleStarted());
+        join(kOwnSeat, kOwnCamp);
+        return scene;
+    }
+    // A seat's hero joins the camp, as the server relays it.
+    void join(int seat, int camp) {
+        auto* unit = new SFrameUpdate_Impl();
+        auto* add = unit->add_frames()->add_cmdaddhero();
+        add->set_number(1);
+        add->set_playerindex(static_cast<uint32_t>(seat));
+        add->set_heroid(kSampleHero);
+        add->set_teamindex(static_cast<uint32_t>(camp));
+        add->mutable_playerinfo()->set_nickname("p" + std::to_string(seat));
+        add->mutable_playerinfo()->set_accountid("a" + std::to_string(seat));
+        relay(unit);
+        runScene([seat] { return PlayerInfoManager::Instance().getPlayInfoByIndex(seat) != nullptr; }, kFrame, 30);
+        EXPECT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(seat), nullptr) << seat;
+    }
+    // One frame unit in, and the render frames that apply it.
+    void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit}); }
+    void play(SFrameUpdate_Impl* unit) {
+        relay(unit);
+        runScene([] { return false; }, kFrame, 3);
+    }
+
+    static constexpr float kFrame = 1.0f / 30.0f;
+    SceneEnvironment env;
+    Recorder hooks;
+    configtest::LogCapture log;
+};
+
+// The ranking row of a seat and the voice icon it shows (-1 for none, -2 without the row).
+int shownVoiceIcon(const UILayer& hud, int seat) {
+    for (std::size_t row = 0; row < hud.rankNameTexts.size(); ++row) {
+        if (!hud.rankNameTexts[row] || hud.rankNameTexts[row]->getTag() != seat) continue;
+        int shown = -1;
+        for (std::size_t v = 0; v < hud.rankVoiceIcons.size(); ++v) {
+            engine::Node* icon = hud.rankVoiceIcons[v][row];
+            if (icon && icon->isVisible()) shown = shown == -1 ? static_cast<int>(v) : 99;
+        }
+        return shown;
+    }
+    return -2;
+}
+
+TEST_F(HostileFrameSceneTest, AVoiceStateNoneOfTheRankingsIconsShowsTheMateAsOut) {
+    GameScene* scene = start(false);
+    join(2, kOwnCamp);
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    const struct {
+        const char* state;  // the voice operation's text
+        int icon;           // the mate's icon: the state's, the out one (0) past them
+        bool logged;
+    } cases[] = {
+        {"0", 2, false},          {"-1", 1, false},         {"-2", 0, false},
+        {"2", 4, false},          {"3", 0, true},           {"-3", 0, true},
+        {"2147483647", 0, true},  {"-2147483648", 0, true}, {"99999999999", 0, true},
+        {"-99999999999", 0, true}, {"1", 3, false},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        auto* unit = new SFrameUpdate_Impl();
+        auto* chat = unit->add_frames()->add_cmdbattlechat();
+        chat->set_number(7);
+        chat->set_playerindex(2);
+        chat->set_camp(kOwnCamp);
+        chat->set_chattype(static_cast<ChatType>(3));
+        chat->set_chatmsg(c.state);
+        play(unit);
+        EXPECT_EQ(shownVoiceIcon(*hud, 2), c.icon) << c.state;
+        EXPECT_EQ(log.contains("shown as out"), c.logged) << c.state;
+    }
+}
+
+TEST_F(HostileFrameSceneTest, HeroChoicesOfMoreSeatsThanACampHoldsAreRefused) {
+    GameScene* scene = start(false);
+    auto* panel = dynamic_cast<SelectHero*>(scene->getUILayer()->selectHero);
+    ASSERT_NE(panel, nullptr);
+    panel->show(true);
+    auto choose = [](SFrameUpdate* f, uint32_t seat, const std::string& name) {
+        auto* pick = f->add_cmdselecthero();
+        pick->set_number(seat);
+        pick->set_playerindex(seat);
+        pick->set_teamindex(kOwnCamp);
+        pick->set_heroselectid(0xffffffffu);
+        pick->set_herolv(0x80000000u);
+        pick->set_nickname(name);
+    };
+    // Seats from every corner of the range, far more than a camp seats, in one frame.
+    auto* unit = new SFrameUpdate_Impl();
+    SFrameUpdate* f = unit->add_frames();
+    for (uint32_t i = 0; i < 200; ++i) choose(f, i * 21474837u, "s" + std::to_string(i));
+    play(unit);
+    ASSERT_EQ(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    EXPECT_TRUE(log.contains("past 12 teammates"));
+    auto* list = panel->m_rootNode->getChildByPathAs<engine::ui::ListView>("Root/Team/List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItems().size(), SelectHero::kMaxTeammates);
+    // A seat the panel holds still changes its choice; another stays out.
+    const auto held = static_cast<uint32_t>(panel->m_teammates[3].playerIndex);
+    unit = new SFrameUpdate_Impl();
+    f = unit->add_frames();
+    choose(f, held, "again");
+    choose(f, 5, "late");
+    play(unit);
+    ASSERT_EQ(panel->m_teammates.size(), SelectHero::kMaxTeammates);
+    EXPECT_EQ(panel->m_teammates[3].nickname, "again");
+    for (const SelectTeammateInfo& t : panel->m_teammates) EXPECT_NE(t.nickname, "late");
+}
+
+// A map row like the sample's, of another type and ranking; its id.
+int addMap(int id, int mapType, const std::string& params) {
+    const auto* sample = zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(kSampleMap);
+    if (sample == nullptr) return kSampleMap;
+    auto* row = new config::fight::GameOpenConfig();
+    row->Id = id;
+    row->MapType = mapType;
+    row->RoomType = sample->RoomType;
+    row->MapParams = params;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), row);
+    return id;
+}
+
+TEST_F(HostileFrameSceneTest, ABattlesEndNamedAgainInItsFrameOpensOneResult) {
+    struct Case {
+        const char* name;
+        bool single;
+        int map;
+        std::vector<int> seats;  // others' seats, each alone in its camp
+        void (*ops)(SFrameUpdate*);
+    };
+    // A local game's frames (and their replays) honour GM texts: a team's end, twice.
+    auto teamEndTwice = [](SFrameUpdate* f) {
+        for (uint32_t n : {1u, 2u}) {
+            auto* gm = f->add_gmcommand();
+            gm->set_number(n);
+            gm->set_playerindex(kOwnSeat);
+            gm->set_commandstring("-teamend 1");
+        }
+    };
+    // On a map ranked by kills a lone leaver ends the match; two leave in one frame.
+    auto twoLoneLeavers = [](SFrameUpdate* f) {
+        for (uint32_t seat : {2u, 3u}) {
+            auto* leave = f->add_cmdleavebattle();
+            leave->set_number(seat);
+            leave->set_playerindex(seat);
+        }
+    };
+    const std::string params = R"({"A_I_SceneList":[10090],"V_I_Value_ReviveCount":-1)";
+    const int freeForAll = addMap(1771, 2, params + "}");
+    const int killMap = addMap(1772, 2, params + R"(,"V_I_Enum_RankingType":2})");
+    const Case cases[] = {
+        {"team end twice, battle royale", true, kSampleMap, {}, teamEndTwice},
+        // Off the battle royale a team's end leaves the battle, then ends it.
+        {"team end twice, free for all", true, freeForAll, {}, teamEndTwice},
+        {"two lone leavers", false, killMap, {2, 3}, twoLoneLeavers},
+    };
+    for (const Case& c : cases) {
+        hooks.results = 0;
+        hooks.sent.clear();
+        log.lines.clear();
+        GameScene::resetBattleStage();
+        GameScene* scene = start(c.single, c.map);
+        for (int seat : c.seats) join(seat, seat);
+        auto* unit = new SFrameUpdate_Impl();
+        c.ops(unit->add_frames());
+        play(unit);
+        EXPECT_FALSE(scene->isRunning()) << c.name;
+        EXPECT_EQ(hooks.results, 1) << c.name;
+        EXPECT_EQ(hooks.count("pto.room.CAIBattleLogs"), 1) << c.name;  // one set of end reports
+        engine::Director::getInstance().reset();
+    }
+}
+
+}  // namespace
+}  // namespace scenetest

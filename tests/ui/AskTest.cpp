@@ -1,0 +1,245 @@
+// The ask: which window an answer reaches, its waiting box, a refused send, a closed
+// connection, and a kind that takes its message from the logic connection.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/TableConfigs.h"
+#include "data/StoreEvents.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/Ask.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace {
+
+using ui::common::Answers;
+using ui::common::Asker;
+using ui::common::AskKind;
+using ui::common::AskKindBase;
+
+// A store's event: value1 names the record (0 names nothing), value2 < 0 is no answer at all
+// (a push, a clear).
+std::optional<Answers> readPiece(const Int2Args& a) {
+    if (a.value2 < 0) return std::nullopt;
+    return a.value1 == 0 ? Answers::nothing() : Answers::of(a.value1);
+}
+
+AskKind<Int2Args>& pieceAsk() {
+    static AskKind<Int2Args> kind("the piece", &LogicEventSystem::PiecesInfoUpdate, readPiece);
+    return kind;
+}
+
+AskKind<Int2Args>& sharedAsk() {
+    static AskKind<Int2Args> kind("the shared list", &LogicEventSystem::CurrencyUpdate, readPiece,
+                                  AskKindBase::Reach::kEvery);
+    return kind;
+}
+
+AskKind<pto::logic::SPetFightPveSweep>& sweepAsk() {
+    static AskKind<pto::logic::SPetFightPveSweep> kind(
+        "the sweep", AskKind<pto::logic::SPetFightPveSweep>::FromMessage{},
+        [](const pto::logic::SPetFightPveSweep&) { return std::optional(Answers::nothing()); });
+    return kind;
+}
+
+bool sent() { return true; }
+
+class AskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        tresk::testsupport::addUiText(AskKindBase::kRefusedText, "Not sent");
+        scene = uitest::TestCommonScene::create();
+        h->runScene(scene);
+        PopBoxesManager::Instance()->init();
+    }
+    void TearDown() override {
+        PopBoxesManager::Instance()->deInit();
+        PopBoxesManager::destroy();
+        h.reset();
+        zeph::xconf::TableConfigs::releaseAllForTesting();
+    }
+
+    static void fire(LogicEventSet LogicEventSystem::*set, int64_t about, int64_t kind = 0) {
+        Int2Args a;
+        a.value1 = about;
+        a.value2 = kind;
+        data::fireEvent(set, a);
+    }
+    static bool boxShown() {
+        LinkingBox* box = PopBoxesManager::Instance()->m_pLinkingBox;
+        return box != nullptr && box->isVisible();
+    }
+    static std::string tipText() {
+        MessageTip* tip = MessageTip::getInstance();
+        if (tip == nullptr || tip->getRoot() == nullptr) return "";
+        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
+        return label != nullptr ? label->getString() : "";
+    }
+
+    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
+    uitest::TestCommonScene* scene = nullptr;
+};
+
+// Which asker an answer reaches: each case asks in order, then the answers come.
+TEST_F(AskTest, AnAnswerReachesOnlyTheAskItBelongsTo) {
+    struct Ask {
+        int window;
+        int64_t about;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Ask> asks;
+        int closes;  // a window closed before the answers (-1 none)
+        std::vector<int64_t> answers;
+        std::vector<std::string> reacted;  // "window:about" in order
+    };
+    const std::vector<Case> cases = {
+        {"a named answer goes to the ask about it", {{0, 5}, {1, 6}}, -1, {6, 5}, {"1:6", "0:5"}},
+        {"an answer about nothing asked reaches no one", {{0, 5}}, -1, {7, 5}, {"0:5"}},
+        {"an answer naming nothing goes to the oldest ask", {{0, 5}, {1, 6}}, -1, {0, 0}, {"0:5", "1:6"}},
+        {"a closed window's answer is used up, not handed on", {{0, 5}, {1, 5}}, 0, {5, 5}, {"1:5"}},
+        {"so is one naming nothing", {{0, 5}, {1, 6}}, 0, {0, 0}, {"1:6"}},
+        {"a window's new ask replaces its earlier one", {{0, 5}, {0, 5}}, -1, {5, 5}, {"0:5"}},
+        {"no answer at all takes no ask", {{0, 5}}, -1, {-1, 5}, {"0:5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<Asker>> windows;
+        windows.push_back(std::make_unique<Asker>("first"));
+        windows.push_back(std::make_unique<Asker>("second"));
+        std::vector<std::string> reacted;
+        for (const Ask& a : c.asks)
+            pieceAsk().ask(*windows[a.window], a.about, sent, [&reacted, a](const Int2Args&) {
+                reacted.push_back(std::to_string(a.window) + ":" + std::to_string(a.about));
+            });
+        if (c.closes >= 0) windows[c.closes].reset();
+        for (int64_t answer : c.answers) {
+            if (answer < 0)
+                fire(&LogicEventSystem::PiecesInfoUpdate, 5, -1);
+            else
+                fire(&LogicEventSystem::PiecesInfoUpdate, answer);
+        }
+        EXPECT_EQ(reacted, c.reacted);
+        windows.clear();
+        // What is left of the case is used up before the next.
+        for (int i = 0; i < 4; ++i) fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+        EXPECT_EQ(pieceAsk().size(), 0u);
+    }
+}
+
+// A request several windows share reaches every live asker of it, and the closed one's ask is
+// gone with the answer.
+TEST_F(AskTest, ASharedRequestReachesEveryLiveAsker) {
+    Asker first("first");
+    auto second = std::make_unique<Asker>("second");
+    Asker third("third");
+    int drawn = 0;
+    auto draw = [&drawn](const Int2Args&) { ++drawn; };
+    sharedAsk().ask(first, 9, sent, draw);
+    sharedAsk().join(*second, 9, draw);
+    sharedAsk().join(third, 9, draw);
+    second.reset();
+    fire(&LogicEventSystem::CurrencyUpdate, 9);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(sharedAsk().size(), 0u);
+    EXPECT_FALSE(sharedAsk().pending(9));
+}
+
+// Each wait is its ask's: an answer hides only its own box, another kind's answer none, and a
+// closed window takes its box with it.
+TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
+    Asker window("window");
+    pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting"});
+    EXPECT_TRUE(boxShown());
+    fire(&LogicEventSystem::CurrencyUpdate, 5);  // another store's answer
+    fire(&LogicEventSystem::PiecesInfoUpdate, 6);  // an answer about another piece
+    EXPECT_TRUE(boxShown());
+    EXPECT_TRUE(pieceAsk().out(window, 5));
+
+    auto other = std::make_unique<Asker>("other");
+    pieceAsk().ask(*other, 7, sent, {}, {.wait = "Other"});
+    fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+    EXPECT_TRUE(boxShown()) << "the other window still waits";
+    EXPECT_FALSE(pieceAsk().out(window));
+    other.reset();
+    EXPECT_FALSE(boxShown());
+    fire(&LogicEventSystem::PiecesInfoUpdate, 7);  // used up by the closed window's ask
+    EXPECT_EQ(pieceAsk().size(), 0u);
+    EXPECT_TRUE(h->logs.contains("other: an answer to the piece came for a request it no longer waits on"));
+}
+
+// A refused send asks nothing and says so; the window can press again.
+TEST_F(AskTest, ARefusedSendAsksNothingAndSaysSo) {
+    Asker window("window");
+    bool reacted = false;
+    EXPECT_FALSE(pieceAsk().ask(window, 5, [] { return false; }, [&](const Int2Args&) { reacted = true; },
+                                {.wait = "Waiting"}));
+    EXPECT_FALSE(boxShown());
+    EXPECT_FALSE(pieceAsk().out(window));
+    EXPECT_EQ(tipText(), "Not sent");
+    fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+    EXPECT_FALSE(reacted);
+    EXPECT_TRUE(pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; }));
+    fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+    EXPECT_TRUE(reacted);
+}
+
+// No wait outlives its connection: the asks end, their boxes go, the window hears it and may
+// ask again, and a lost connection (not the player's own close) says so once.
+TEST_F(AskTest, AClosedConnectionEndsItsAsks) {
+    for (bool serverHangsUp : {true, false}) {
+        SCOPED_TRACE(serverHangsUp ? "the server hung up" : "the client closed");
+        ASSERT_TRUE(h->connect());
+        MessageTip::deinit();
+        Asker window("window");
+        Asker other("other");
+        int ended = 0;
+        pieceAsk().ask(window, 5, sent, {}, {.wait = "Waiting", .ended = [&ended] { ++ended; }});
+        pieceAsk().ask(other, 6, sent, {});
+        ASSERT_TRUE(h->loseConnection(serverHangsUp));
+        EXPECT_FALSE(boxShown());
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(pieceAsk().out(window));
+        EXPECT_EQ(pieceAsk().size(), 0u);
+        EXPECT_EQ(tipText(), serverHangsUp ? "Not sent" : "");
+        // The answer of the next connection is the new ask's own.
+        bool reacted = false;
+        pieceAsk().ask(window, 5, sent, [&](const Int2Args&) { reacted = true; });
+        fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+        EXPECT_TRUE(reacted);
+    }
+}
+
+// A kind of a message no store handles takes it from the logic connection itself, and only
+// while it is asked.
+TEST_F(AskTest, AMessageKindTakesItsMessageFromTheConnection) {
+    ASSERT_TRUE(h->connect());
+    Asker window("window");
+    int reacted = 0;
+    sweepAsk().ask(window, 0, sent, [&](const pto::logic::SPetFightPveSweep& m) { reacted += m.prize_size(); });
+    pto::logic::SPetFightPveSweep reply;
+    auto* prize = reply.add_prize()->add_prize();
+    prize->set_itemid(1);
+    prize->set_itemnum(2);
+    reply.mutable_notice()->set_opttype(0);
+    ASSERT_TRUE(reply.IsInitialized());
+    const int id = data::LogicLink::idOf<pto::logic::SPetFightPveSweep>();
+    ASSERT_TRUE(h->deliver(id, reply));
+    h->handleAll();
+    EXPECT_EQ(reacted, 1);
+    ASSERT_TRUE(h->deliver(id, reply));  // nobody asked
+    h->handleAll();
+    EXPECT_EQ(reacted, 1);
+}
+
+}  // namespace

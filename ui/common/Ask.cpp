@@ -1,0 +1,195 @@
+#include "ui/common/Ask.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "session/LogicNet.h"
+#include "ui/common/MessageTip.h"
+#include "data/text/MissingTexts.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace ui::common {
+
+// Every kind, and the watch on the logic connection's close of the running bus.
+struct AskBook {
+    static AskBook& get() {
+        static AskBook book;
+        return book;
+    }
+
+    // Joins the running bus's close event. A bus that is not the one joined before is a new
+    // session (a test, a restarted app): what was asked in the old one is forgotten unseen.
+    void watch() {
+        LogicEventSystem* system = events();
+        if (system == nullptr || system->LogicNetClosed.IsRegisted(&closeWatch)) return;
+        if (joined) {
+            for (AskKindBase* kind : kinds) kind->forget();
+        }
+        joined = true;
+        system->LogicNetClosed.RegisterCallback(&closeWatch, [this](const LogicEventArgs&) {
+            onClosed();
+            return true;
+        });
+    }
+
+    void onClosed() {
+        bool waited = false;
+        // A kind's ended callbacks may ask again: the list is walked by index.
+        for (std::size_t i = 0; i < kinds.size(); ++i) waited = kinds[i]->closed() || waited;
+        if (waited && LogicNet::lastError() != "client_close_the_network")
+            MessageTip::CreateTips(texts::tipText(AskKindBase::kRefusedText));
+    }
+
+    std::vector<AskKindBase*> kinds;
+    ILogicEventHandler closeWatch;
+    bool joined = false;
+    uint64_t lastSerial = 0;
+};
+
+namespace {
+
+int holdBox(const AskOptions& options) {
+    if (options.wait.empty()) return 0;
+    return PopBoxesManager::Instance()->holdLinkingBox(options.wait.c_str(), options.waitHidesItself);
+}
+
+void releaseBox(int hold) {
+    if (hold == 0) return;
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+}
+
+}  // namespace
+
+Asker::~Asker() {
+    for (AskKindBase* kind : AskBook::get().kinds) kind->endAsker(m_life);
+}
+
+void Asker::end() {
+    for (AskKindBase* kind : AskBook::get().kinds) kind->endAsker(m_life);
+    m_life = std::make_shared<char>(0);
+}
+
+AskKindBase::AskKindBase(const char* what, Reach reach, Channel channel)
+    : m_what(what), m_reach(reach), m_channel(channel) {
+    AskBook::get().kinds.push_back(this);
+}
+
+AskKindBase::~AskKindBase() {
+    auto& kinds = AskBook::get().kinds;
+    kinds.erase(std::remove(kinds.begin(), kinds.end(), this), kinds.end());
+}
+
+bool AskKindBase::out(const Asker& asker) const {
+    return std::any_of(m_asks.begin(), m_asks.end(),
+                       [&](const Entry& e) { return e.waiting() && e.of(asker.m_life); });
+}
+
+bool AskKindBase::out(const Asker& asker, const AskAbout& about) const {
+    return std::any_of(m_asks.begin(), m_asks.end(),
+                       [&](const Entry& e) { return e.waiting() && e.of(asker.m_life) && e.about == about; });
+}
+
+std::optional<AskAbout> AskKindBase::newest(const Asker& asker) const {
+    for (auto it = m_asks.rbegin(); it != m_asks.rend(); ++it)
+        if (it->waiting() && it->of(asker.m_life)) return it->about;
+    return std::nullopt;
+}
+
+bool AskKindBase::pending(const AskAbout& about) const {
+    return std::any_of(m_asks.begin(), m_asks.end(), [&](const Entry& e) { return e.about == about; });
+}
+
+void AskKindBase::stopWaiting(Entry& entry) {
+    releaseBox(std::exchange(entry.hold, 0));
+    entry.react = nullptr;
+    entry.ended = nullptr;
+}
+
+void AskKindBase::drop(Asker& asker) {
+    for (Entry& e : m_asks)
+        if (e.of(asker.m_life)) stopWaiting(e);
+}
+
+void AskKindBase::endAsker(const std::shared_ptr<char>& life) {
+    for (Entry& e : m_asks)
+        if (e.of(life)) stopWaiting(e);
+}
+
+bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool()>& send, Reaction react,
+                         AskOptions options) {
+    AskBook& book = AskBook::get();
+    book.watch();
+    join();
+    if (m_reach == Reach::kLatest) {
+        for (Entry& e : m_asks) stopWaiting(e);
+        m_asks.clear();
+    } else if (!options.keepEarlier) {
+        drop(asker);
+    }
+    const uint64_t serial = ++book.lastSerial;
+    Entry entry;
+    entry.serial = serial;
+    entry.asker = asker.m_life;
+    entry.who = asker.who();
+    entry.about = std::move(about);
+    entry.react = std::move(react);
+    entry.ended = std::move(options.ended);
+    // Recorded before the send: a request may be answered within it.
+    m_asks.push_back(std::move(entry));
+    auto mine = [serial](const Entry& e) { return e.serial == serial; };
+    if (!send()) {
+        m_asks.erase(std::remove_if(m_asks.begin(), m_asks.end(), mine), m_asks.end());
+        engine::log("%s: the request for %s was refused; nothing is asked", asker.who(), m_what);
+        if (options.sayRefused) MessageTip::CreateTips(texts::tipText(kRefusedText));
+        return false;
+    }
+    const auto it = std::find_if(m_asks.begin(), m_asks.end(), mine);
+    if (it != m_asks.end() && it->waiting()) it->hold = holdBox(options);
+    return true;
+}
+
+bool AskKindBase::route(const Answers& which, const void* answer) {
+    if (m_asks.empty()) {
+        engine::log("%s: an answer came with none asked; nothing reacts", m_what);
+        return false;
+    }
+    std::vector<Entry> taken;
+    for (auto it = m_asks.begin(); it != m_asks.end();) {
+        if (which.named && !which.names(it->about)) {
+            ++it;
+            continue;
+        }
+        taken.push_back(std::move(*it));
+        it = m_asks.erase(it);
+        if (m_reach != Reach::kEvery) break;
+    }
+    bool reacted = false;
+    for (Entry& e : taken) {
+        releaseBox(std::exchange(e.hold, 0));
+        if (!e.waiting()) {
+            engine::log("%s: an answer to %s came for a request it no longer waits on; used up", e.who, m_what);
+            continue;
+        }
+        e.react(answer);
+        reacted = true;
+    }
+    return reacted;
+}
+
+bool AskKindBase::closed() {
+    if (m_channel != Channel::kLogic || m_asks.empty()) return false;
+    std::deque<Entry> ended;
+    ended.swap(m_asks);
+    bool waited = false;
+    for (Entry& e : ended) {
+        releaseBox(std::exchange(e.hold, 0));
+        if (!e.waiting()) continue;
+        waited = true;
+        engine::log("%s: the connection closed before the answer to %s; it may ask again", e.who, m_what);
+        if (e.ended) e.ended();
+    }
+    return waited;
+}
+
+}  // namespace ui::common

@@ -1,0 +1,248 @@
+#pragma once
+
+// The one way an answer reaches the window that asked for it.
+//
+// A store handles an answer: it keeps what it holds and fires its events, which every window
+// that draws it redraws from. What a window does because the answer is the one to its own
+// request (a page switch, a popup, a close, a cleared input, the end of its wait, a follow-up
+// request) is its ask's reaction, and runs only through the ask:
+//
+//   ui::common::Asker m_asker{"EquipmentView"};              // a member: its asks end with it
+//   enhanceAsk().ask(m_asker, pieceId, request,               // sends, records, shows the wait
+//                    [this](const EquipEnhanceArgs& a) { playResult(a); }, {.wait = text});
+//
+// The asks of one kind of request are kept oldest first, since the logic connection answers in
+// order. An answer that names what it is about goes to the oldest ask about that (to every one
+// of them, for a kind whose request several windows share); one that names nothing goes to the
+// oldest ask of the kind. The ask of a window that closed or stopped waiting stays until its
+// answer comes and uses it up, reacting for no one, so no newer window takes an answer meant
+// for an older request. A closed logic connection ends its asks: their boxes go, their windows
+// may ask again, and a tip says the request went unanswered. A refused send records nothing and
+// says so. Main thread only.
+
+#include <google/protobuf/message_lite.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Asker.h"
+
+namespace ui::common {
+
+// What a request asked about: a record (a map, a piece, a stage, a page) and, for a search, its
+// text.
+struct AskAbout {
+    int64_t id = 0;
+    std::string text;
+
+    AskAbout() = default;
+    AskAbout(int64_t recordId) : id(recordId) {}  // NOLINT: an id is the common subject
+    AskAbout(int64_t recordId, std::string searchText) : id(recordId), text(std::move(searchText)) {}
+    bool operator==(const AskAbout&) const = default;
+};
+
+// What an answer says it answers: what it is about (one record, or any of the records it
+// changed), or nothing (an OK, a result code).
+struct Answers {
+    bool named = false;
+    std::vector<AskAbout> about;
+
+    static Answers nothing() { return {}; }
+    static Answers of(AskAbout one) { return {true, {std::move(one)}}; }
+    static Answers ofAny(std::vector<AskAbout> any) { return {true, std::move(any)}; }
+    bool names(const AskAbout& a) const { return std::find(about.begin(), about.end(), a) != about.end(); }
+};
+
+struct AskOptions {
+    // The linking box's text while the answer is out; empty: no box.
+    std::string wait{};
+    bool waitHidesItself = false;
+    // Runs when the logic connection closes before the answer (the box is gone already).
+    std::function<void()> ended{};
+    // The window's earlier asks of this kind still count; otherwise a new ask replaces them and
+    // what comes for them is used up unseen.
+    bool keepEarlier = false;
+    // A refused send shows tip kRefusedText.
+    bool sayRefused = true;
+};
+
+// The part of a kind that does not depend on what its answers are.
+class AskKindBase {
+public:
+    static constexpr int kRefusedText = 3004;
+    // How many askers an answer reaches: the oldest ask about what it names, every one (a
+    // request several windows share, such as one map's comments), or the latest (one request
+    // out at a time, as the host's screenshot and share: a new ask ends every earlier one).
+    enum class Reach { kOldest, kEvery, kLatest };
+    // Asks of the logic connection end when it closes; others (web requests) end with their
+    // reply.
+    enum class Channel { kLogic, kOther };
+
+    AskKindBase(const char* what, Reach reach, Channel channel);
+    virtual ~AskKindBase();
+    AskKindBase(const AskKindBase&) = delete;
+    AskKindBase& operator=(const AskKindBase&) = delete;
+
+    const char* what() const { return m_what; }
+    // The asker's asks of this kind that still wait (about that).
+    bool out(const Asker& asker) const;
+    bool out(const Asker& asker, const AskAbout& about) const;
+    // What the asker's newest ask of this kind that still waits is about.
+    std::optional<AskAbout> newest(const Asker& asker) const;
+    // Whether a request about that is out, whoever asked it and whether or not it still waits.
+    bool pending(const AskAbout& about) const;
+    // Every ask recorded, waiting or kept only to use up its answer.
+    std::size_t size() const { return m_asks.size(); }
+    // The asker stops waiting on this kind; its asks stay to use up their answers.
+    void drop(Asker& asker);
+
+protected:
+    using Reaction = std::function<void(const void*)>;
+    // Records the ask, sends, and on a refusal takes it back; the box shows once it is out.
+    bool record(Asker& asker, AskAbout about, const std::function<bool()>& send, Reaction react,
+                AskOptions options);
+    // Hands the answer to the asks it belongs to; true when a waiting one reacted.
+    bool route(const Answers& which, const void* answer);
+    // The kind's sources (its event set or message) joined again when the bus or the handler
+    // table changed; called at each ask.
+    virtual void join() {}
+
+private:
+    friend class Asker;
+    friend struct AskBook;
+    struct Entry {
+        uint64_t serial = 0;
+        std::weak_ptr<char> asker;
+        const char* who = "";
+        AskAbout about;
+        int hold = 0;
+        Reaction react;
+        std::function<void()> ended;
+        bool waiting() const { return react && !asker.expired(); }
+        bool of(const std::shared_ptr<char>& life) const {
+            return !asker.owner_before(life) && !life.owner_before(asker);
+        }
+    };
+    static void stopWaiting(Entry& entry);
+    void endAsker(const std::shared_ptr<char>& life);
+    // The logic connection closed: every ask ends; true when one still waited.
+    bool closed();
+    void forget() { m_asks.clear(); }
+
+    const char* m_what;
+    Reach m_reach;
+    Channel m_channel;
+    std::deque<Entry> m_asks;
+};
+
+// One kind of request and its answers of type A: an event record of the store that handles
+// the answer, a message the kind takes from the logic connection itself, or a reply handed to
+// answer() (a web request's).
+template <class A>
+class AskKind : public AskKindBase {
+public:
+    using React = std::function<void(const A&)>;
+    // What an answer answers; none: it is no answer of this kind (a push, a logout's clear).
+    using Reader = std::function<std::optional<Answers>(const A&)>;
+
+    // Answered by answer() only.
+    explicit AskKind(const char* what, Reach reach = Reach::kOldest, Channel channel = Channel::kLogic)
+        : AskKindBase(what, reach, channel) {}
+    // Answered by a store's event.
+    AskKind(const char* what, LogicEventSet LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+            Channel channel = Channel::kLogic)
+        requires std::is_base_of_v<LogicEventArgs, A>
+        : AskKindBase(what, reach, channel), m_read(std::move(read)) {
+        m_find = [set](LogicEventSystem& s) { return &(s.*set); };
+    }
+    AskKind(const char* what, LogicEventSet* LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+            Channel channel = Channel::kLogic)
+        requires std::is_base_of_v<LogicEventArgs, A>
+        : AskKindBase(what, reach, channel), m_read(std::move(read)) {
+        m_find = [set](LogicEventSystem& s) { return s.*set; };
+    }
+    // Answered by the message A of the logic connection, which the kind takes itself (no store
+    // handles it).
+    struct FromMessage {};
+    AskKind(const char* what, FromMessage, Reader read, Reach reach = Reach::kOldest)
+        requires std::is_base_of_v<google::protobuf::MessageLite, A>
+        : AskKindBase(what, reach, Channel::kLogic), m_read(std::move(read)), m_message(true) {}
+    ~AskKind() override { leave(); }
+
+    // Sends the request (`send` answers whether it was queued) and asks; false, with nothing
+    // asked, when the send was refused.
+    bool ask(Asker& asker, AskAbout about, const std::function<bool()>& send, React react, AskOptions options = {}) {
+        return record(asker, std::move(about), send, wrap(std::move(react)), std::move(options));
+    }
+    template <class M>
+        requires std::is_base_of_v<google::protobuf::MessageLite, M>
+    bool ask(Asker& asker, AskAbout about, const M& request, React react, AskOptions options = {}) {
+        return ask(asker, std::move(about), [&request] { return data::LogicLink::send(request); }, std::move(react),
+                   std::move(options));
+    }
+    // Asks on a request that is already out (a shared one in flight).
+    void join(Asker& asker, AskAbout about, React react, AskOptions options = {}) {
+        record(asker, std::move(about), [] { return true; }, wrap(std::move(react)), std::move(options));
+    }
+    // An answer handed over directly (a web reply); true when a waiting ask reacted.
+    bool answer(const Answers& which, const A& reply) { return route(which, &reply); }
+
+private:
+    // An empty reaction: the ask only waits (its box) for the answer.
+    static Reaction wrap(React react) {
+        return [react = std::move(react)](const void* a) {
+            if (react) react(*static_cast<const A*>(a));
+        };
+    }
+    void join() override {
+        if (m_find) joinEvent();
+        if (m_message) joinMessage();
+    }
+    void joinEvent() {
+        LogicEventSystem* system = events();
+        LogicEventSet* set = system != nullptr ? m_find(*system) : nullptr;
+        if (set == nullptr) return;
+        // Joined afresh when nothing is asked, so the asking window, made before its ask, has
+        // redrawn from the store's event before its reaction runs.
+        if (size() == 0 || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+        if (set->IsRegisted(m_listener.get())) return;
+        set->RegisterCallback(m_listener.get(), [this](const LogicEventArgs& args) {
+            const auto* typed = dynamic_cast<const A*>(&args);
+            if (typed == nullptr) return true;
+            if (const std::optional<Answers> which = m_read(*typed)) route(*which, typed);
+            return true;
+        });
+    }
+    void joinMessage() {
+        if constexpr (std::is_base_of_v<google::protobuf::MessageLite, A>) {
+            if (m_registration.id != 0 &&
+                data::LogicLink::invoker().current(m_registration.id).token == m_registration.token)
+                return;
+            m_registration = data::LogicLink::on<A>(std::function<void(const A&)>([this](const A& message) {
+                if (const std::optional<Answers> which = m_read(message)) route(*which, &message);
+            }));
+        }
+    }
+    void leave() {
+        if (m_message) data::LogicLink::off(m_registration);
+    }
+
+    Reader m_read;
+    std::function<LogicEventSet*(LogicEventSystem&)> m_find;
+    std::unique_ptr<ILogicEventHandler> m_listener;
+    bool m_message = false;
+    data::LogicLink::Registration m_registration;
+};
+
+}  // namespace ui::common

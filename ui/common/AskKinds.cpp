@@ -1,0 +1,61 @@
+#include "ui/common/AskKinds.h"
+
+#include "data/spectator/SpectatorInfoManager.h"
+#include "room/room.pb.h"
+
+namespace ui::common {
+
+AskKind<LogicEventArgs>& liveListAsk() {
+    static AskKind<LogicEventArgs> kind("the live list", &LogicEventSystem::ObListUpdate,
+                                        [](const LogicEventArgs&) -> std::optional<Answers> {
+                                            if (!SpectatorInfoManager::s_Instance.hasList()) return std::nullopt;
+                                            return Answers::nothing();
+                                        });
+    return kind;
+}
+
+AskKind<IntArgs>& achievementListAsk() {
+    static AskKind<IntArgs> kind("the achievement list", &LogicEventSystem::OpenAchievement,
+                                 [](const IntArgs&) { return std::optional(Answers::nothing()); });
+    return kind;
+}
+
+AskKind<IntArgs>& chatLineAsk() {
+    static AskKind<IntArgs> kind("a chat line sent", &LogicEventSystem::ChatMessageSent,
+                                 [](const IntArgs& a) { return std::optional(Answers::of(a.value)); });
+    return kind;
+}
+
+AskKind<FriendInfoUpdateEventArgs>& metPlayersAsk() {
+    static AskKind<FriendInfoUpdateEventArgs> kind(
+        "the players met lately", &LogicEventSystem::OnlinePlayerListUpdate,
+        [](const FriendInfoUpdateEventArgs& a) { return std::optional(Answers::of(a.kind)); });
+    return kind;
+}
+
+AskKind<PointEventArgs>& roomMatchAsk() {
+    static AskKind<PointEventArgs> kind("the match search", &LogicEventSystem::TeamErrorCode,
+                                        [](const PointEventArgs& a) -> std::optional<Answers> {
+                                            const auto* m = static_cast<const pto::room::SErrorCode*>(a.pointer);
+                                            if (m == nullptr || m->errorcode() == 16) return std::nullopt;
+                                            return Answers::nothing();
+                                        });
+    return kind;
+}
+
+AskKind<ScreenshotFinishArgs>& screenshotAsk() {
+    static AskKind<ScreenshotFinishArgs> kind(
+        "the screenshot", &LogicEventSystem::ScreenshotFinish,
+        [](const ScreenshotFinishArgs&) { return std::optional(Answers::nothing()); }, AskKindBase::Reach::kLatest,
+        AskKindBase::Channel::kOther);
+    return kind;
+}
+
+AskKind<ShareFinishArgs>& shareAsk() {
+    static AskKind<ShareFinishArgs> kind("the share", &LogicEventSystem::ShareFinish,
+                                         [](const ShareFinishArgs&) { return std::optional(Answers::nothing()); },
+                                         AskKindBase::Reach::kLatest, AskKindBase::Channel::kOther);
+    return kind;
+}
+
+}  // namespace ui::common

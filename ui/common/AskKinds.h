@@ -1,0 +1,36 @@
+#pragma once
+
+// The kinds of request that windows of several folders ask (ui/common/Ask.h). A kind only one
+// window asks is kept beside that window.
+
+#include "events/LogicEventArgs.h"
+#include "ui/common/Ask.h"
+
+namespace ui::common {
+
+// The live list (the matches to watch): the lobby's live button and the list's tabs ask it; the
+// spectator store's list event answers the oldest ask, a logout's clear none.
+AskKind<LogicEventArgs>& liveListAsk();
+
+// The achievement list: the lobby's and the profile's achievement buttons ask it; the store's
+// open event of its sync answers the oldest ask.
+AskKind<IntArgs>& achievementListAsk();
+
+// A room's match search (the team room's start, the one-on-one search): the room store's
+// result code answers the oldest ask; a cancelled match (16) answers none.
+AskKind<PointEventArgs>& roomMatchAsk();
+
+// A chat line sent: the chat store's echo of this client's line names the sequence number it
+// took.
+AskKind<IntArgs>& chatLineAsk();
+
+// The players met lately (the invite lists' automatic choice asks it when no friend is online):
+// the friend store's online-list event of that list (kind 3) answers the oldest ask.
+AskKind<FriendInfoUpdateEventArgs>& metPlayersAsk();
+
+// The host's screenshot and its share, one of each out at a time: the latest ask takes the
+// answer.
+AskKind<ScreenshotFinishArgs>& screenshotAsk();
+AskKind<ShareFinishArgs>& shareAsk();
+
+}  // namespace ui::common

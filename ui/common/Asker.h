@@ -1,0 +1,30 @@
+#pragma once
+
+// The window's side of its asks (ui/common/Ask.h), light enough for any window's header.
+
+#include <memory>
+
+namespace ui::common {
+
+class AskKindBase;
+
+// A window's side of its asks, kept as a member: while it lives its asks react; when it goes
+// (or calls end()) their reactions and waiting boxes go with it.
+class Asker {
+public:
+    explicit Asker(const char* who) : m_who(who) {}
+    ~Asker();
+    Asker(const Asker&) = delete;
+    Asker& operator=(const Asker&) = delete;
+
+    // The window stops waiting on everything it asked (it resets); what it asks next counts.
+    void end();
+    const char* who() const { return m_who; }
+
+private:
+    friend class AskKindBase;
+    const char* m_who;
+    std::shared_ptr<char> m_life = std::make_shared<char>(0);
+};
+
+}  // namespace ui::common

@@ -1,0 +1,33 @@
+#include "ui/common/OfferBoxes.h"
+
+#include "data/recharge/RechargeManager.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace offerbox {
+
+namespace {
+
+std::function<std::string()> covered(StillShort stillShort) {
+    if (!stillShort) return nullptr;
+    return [stillShort = std::move(stillShort)]() -> std::string {
+        return stillShort() ? "" : "the shortage it offered to cover has passed";
+    };
+}
+
+}  // namespace
+
+void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page) {
+    PopBoxesManager::Instance()->showConfirmBox(
+        {owner, "type", std::to_string(page), covered(std::move(stillShort))}, text.c_str(),
+        [page] { RechargeManager::s_Instance.OpenRecharge(page, false); }, nullptr);
+}
+
+void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort) {
+    PopBoxesManager::Instance()->showConfirmBox({owner, "", "", covered(std::move(stillShort))}, text.c_str(),
+                                                [open = std::move(open)] {
+                                                    if (open) open();
+                                                },
+                                                nullptr);
+}
+
+}  // namespace offerbox

@@ -1,0 +1,25 @@
+#pragma once
+
+// The boxes that offer the way to what the player lacks (diamonds, an item, a ticket). Each
+// names the window that opened it, and its Yes acts only while the shortage it offered to
+// cover still holds: diamonds that arrived while it was open leave the Yes doing nothing.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace offerbox {
+
+// True while the player still lacks what the box offered to cover.
+using StillShort = std::function<bool()>;
+
+// "Not enough diamonds: recharge?": the Yes opens recharge page `page` (which asks the server
+// for its lists).
+void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page = 2);
+// A box whose Yes opens a window that covers the shortage (the store, a buying dialog).
+void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort);
+
+}  // namespace offerbox
