@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "assign/assign.pb.h"
+#include "common/common.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/ui/Controls.h"
 #include "tests/lobby/FeatureDoubles.h"
@@ -524,6 +526,13 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     IntArgs a;
     Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(a);
     EXPECT_TRUE(isOpen());
+    // A redraw on a store's event, the store still empty, asks nothing again: counted once the
+    // server has a request sent after it.
+    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(a);
+    const size_t roles = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
+    ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
+    EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
 }
 
 TEST_F(WhereToGetTest, TheBackKeyClosesOnlyAShownView) {

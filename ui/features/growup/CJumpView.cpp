@@ -192,6 +192,7 @@ bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
         nodes::showAt(m_layout, "Root/Wnd/Main/Count", false);
     }
     synItems();
+    askAchievements();
     nodes::bindTouchAt(m_layout, "Root/Wnd/PetPVE/Btn_Close",
                        [this](engine::Ref* s, Phase t) { onClickPVECloseButton(s, t); });
     m_mainTemplate = nodes::child(m_layout, "Root/Wnd/Main/Cell");
@@ -258,13 +259,21 @@ void CJumpView::addJumpItemToV2JumpTypeCells(const ItemJumpGroupConfig* way, boo
     else m_groups.push_back(std::move(g));
 }
 
+// Asked once, from the first gathering only: a redraw never sends.
+void CJumpView::askAchievements() {
+    if (!m_askAchievements) return;
+    m_askAchievements = false;
+    auto* m = new pto::assign::CGetAchieveInfo();
+    m->set_openui(false);
+    if (!LogicNet::Instance()->SendCmd(m)) engine::log("CJumpView: CGetAchieveInfo was not sent\n");
+}
+
 void CJumpView::checkData() {
     const int item = m_itemId;
     std::set<int> shops;
     for (int kind = kJvShopRecommend; kind <= kJvShopGoldRoom; ++kind)
         if (jvShopSells(kind, item)) shops.insert(kind);
     bool petEgg = CDetectionDataInManager::itemInDataForPetEgg(item);
-    bool achievementAsked = false;
     for (Group& g : m_groups) {
         for (JumpCellData& cell : std::get<2>(g)) {
             const ItemJumpGroupConfig* way = wayRecord(cell.wayId);
@@ -283,12 +292,7 @@ void CJumpView::checkData() {
                 case kJvAchievements:
                     if (m_firstSync && AchievementDataManager::s_Instance.loadState < kJvAchievementLoaded) {
                         // The view is not refreshed by the answer; the way stays open meanwhile.
-                        if (!achievementAsked) {
-                            achievementAsked = true;
-                            auto* m = new pto::assign::CGetAchieveInfo();
-                            m->set_openui(false);
-                            if (!LogicNet::Instance()->SendCmd(m)) engine::log("CJumpView: CGetAchieveInfo was not sent\n");
-                        }
+                        m_askAchievements = true;
                         cell.available = true;
                     } else {
                         cell.available = CDetectionDataInManager::itemInDataForAchievement(item);

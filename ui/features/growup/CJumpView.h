@@ -69,6 +69,7 @@ public:
     void synItems();
     void addJumpItemToV2JumpTypeCells(const config::item::ItemJumpGroupConfig* way, bool jumpable, bool atFront);
     void checkData();
+    void askAchievements();
     JumpItemUIType checkStateForSecond(JumpCellData& cell);
     JumpItemUIType checkStateForFirst(Group& group);
     bool checkJumpTypeCellOpen(const JumpCellData& cell) const { return cell.available && cell.jumpable; }
@@ -140,6 +141,7 @@ private:
     int m_selectedStage = 0;
     bool m_mainShown = true;
     bool m_firstSync = true;
+    bool m_askAchievements = false;
     bool m_closed = false;
     // (map, difficulty) -> positions in the store's pet fighting tasks, built on first use.
     std::map<std::pair<int, int>, std::vector<int>> m_taskCache;

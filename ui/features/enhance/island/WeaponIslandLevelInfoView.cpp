@@ -76,6 +76,7 @@ bool WeaponIslandLevelInfoView::init() {
 
 void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
     isOwn = own;
+    initLevelInfTableView();
     drawLevels();
     updateLevelTableViewOffset();
 }
@@ -94,7 +95,7 @@ void WeaponIslandLevelInfoView::drawLevels() {
     }
     nodes::setTextAt(mineLevelNode, "Level_Back/Tag", std::to_string(islandLevel));
     nodes::setTextAt(mineLevelNode, "Title", RoleInfoManager::getSimpleName(owner));
-    initLevelInfTableView();
+    if (levelTable != nullptr) levelTable->reloadData();
     initAddtionReaction();
 }
 
@@ -113,7 +114,6 @@ void WeaponIslandLevelInfoView::initLevelInfTableView() {
         levelTable->setPosition(list->getPosition());
         levelInfoNode->addChild(levelTable);
     }
-    levelTable->reloadData();
 }
 
 long WeaponIslandLevelInfoView::numberOfCellsInTableView(engine::ui::TableView*) { return levelRows(); }
