@@ -78,9 +78,6 @@ public:
         window->show();
         return window->root() != nullptr;
     }
-    void updateGuildMain(engine::Node* hud) override {
-        if (auto* window = dynamic_cast<GuildMainHUD*>(hud)) window->updateHUD(true);
-    }
     // The friends window opens on its following tab, the mail box with no mail selected.
     bool initFriend(engine::Node* panel) override {
         auto* window = dynamic_cast<Friend*>(panel);
@@ -292,9 +289,7 @@ public:
     }
     void refreshPanel(const char* className, engine::Node* panel) override {
         if (className == nullptr) return;
-        if (std::strcmp(className, AchievementHUD::kClassName) == 0) {
-            if (auto* hud = dynamic_cast<AchievementHUD*>(panel)) hud->updateAchievement();
-        } else if (std::strcmp(className, MarketHUD::kClassName) == 0) {
+        if (std::strcmp(className, MarketHUD::kClassName) == 0) {
             // New private-shop goods arrived: a manual refresh may go again.
             if (auto* market = dynamic_cast<MarketHUD*>(panel)) {
                 market->setCanClickRefresh(true);

@@ -29,9 +29,6 @@ public:
         live->show();
         return live->root() != nullptr;
     }
-    void updateMatchOBList(engine::Node* hud) override {
-        if (auto* live = dynamic_cast<SpectatorHUD*>(hud)) live->updateMatchOBList();
-    }
     bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) override {
         auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
         if (page == nullptr || page->rootNode == nullptr) return false;

@@ -7,7 +7,6 @@
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/features/enhance/island/WeaponView.h"
 #include "ui/neighbours/PetCalls.h"
-#include "ui/features/petegg/PetEggView.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
@@ -65,9 +64,6 @@ public:
     }
     void openEnhancePanel(int page, int a, int b, int cardId) override {
         EnhancePanelNameSpace::openEnhancePanelPublic(static_cast<EnhancePageType>(page), a, b, cardId);
-    }
-    void updatePetEggData(engine::Node* machine) override {
-        if (auto* view = dynamic_cast<PetEggView*>(machine)) view->updatePetEggData();
     }
     void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) override {
         if (auto* view = dynamic_cast<ResultOfPetEggView*>(result)) view->updateLayer(notice, flag);

@@ -48,6 +48,9 @@ MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swa
             r"push_front|set_\w+|mutable_\w+|add_\w+|clear_\w+|CopyFrom|MergeFrom|Swap|Clear|release|fill|"
             r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
 REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
+USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
+# A window's registration for an event: events->Set.RegisterCallback( or on([&]events->Set, ...).
+REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&?\s*\w+\s*->\s*(\w+)\s*,")
 REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
 
 
@@ -204,9 +207,26 @@ class Store:
     def __init__(self, name):
         self.name = name
         self.members = set()
+        self.mutable = set()  # members a const method may change
         self.methods = {}  # name -> [Function]
         self.files = set()
         self.helpers = {}  # free functions of the store's files: name -> [Function]
+        self.declared = []  # the class bodies, nested blocks blanked
+
+    def gives_nothing(self, name):
+        """The method returns nothing and fills no parameter: its caller gets none of what it reads.
+        A parameter that may carry data out (a non-const reference or pointer, a callable) says no."""
+        found = False
+        for flat in self.declared:
+            for m in re.finditer(r"(?:^|[;:}\s])(?:virtual\s+|static\s+|inline\s+)*([\w:<>]+)\s+%s\s*\(([^()]*)\)"
+                                 % re.escape(name), flat):
+                if m.group(1) != "void":
+                    return False
+                for param in filter(None, (p.strip() for p in m.group(2).split(","))):
+                    if re.search(r"[&*]", param) and not param.startswith("const ") or re.search(r"function|<", param):
+                        return False
+                found = True
+        return found
 
 
 class Model:
@@ -240,9 +260,12 @@ class Model:
         self.handlers = []  # (key, store, message, Function)
         owners = {}
         for f in funcs:
+            # A registering function may name its class through a local alias (using Self = Store).
+            alias = dict(USING_ALIAS.findall(f.body))
             for m in REGISTER_METHOD.finditer(f.body):
-                owners.setdefault(m.group(2), set()).add(f.path)
-                self.handlers.append([f"{m.group(2)}::{m.group(3)}", m.group(2), m.group(1), m.group(3), None])
+                cls = alias.get(m.group(2), m.group(2)).split("::")[-1]
+                owners.setdefault(cls, set()).add(f.path)
+                self.handlers.append([f"{cls}::{m.group(3)}", cls, m.group(1), m.group(3), None])
             for m in REGISTER_LAMBDA.finditer(f.body):
                 if f.cls is None:
                     continue
@@ -261,6 +284,8 @@ class Model:
             for rel, body in classes.get(name, []):
                 s.files.add(rel)
                 s.members |= cpp_scan.data_members(body)
+                s.declared.append(cpp_scan.top_level(body))
+                s.mutable |= cpp_scan.mutable_members(body)
                 for fn in cpp_scan.functions(body, rel, inside_class=name):
                     s.methods.setdefault(fn.name, []).append(fn)
             for f in funcs:
@@ -297,9 +322,10 @@ class Model:
     def handler_effects(self, h):
         store = self.stores[h[1]]
         bodies = self.closure(store, [h[4].body])
+        const = {id(f.body) for fs in store.methods.values() for f in fs if f.const}
         writes, fires = set(), set()
         for b in bodies:
-            writes |= written(b, store.members)
+            writes |= written(b, store.mutable if id(b) in const else store.members)
             fires |= mentioned_events(b, self.events, True)
         return writes, fires
 
@@ -307,6 +333,8 @@ class Model:
         """Members a store's method reads (its body and the methods it calls) or the member itself."""
         if name in store.members:
             return {name}
+        if store.gives_nothing(name):
+            return set()
         key = (store.name, name)
         if key in self._accessor_memo:
             return self._accessor_memo[key]
@@ -321,7 +349,9 @@ class Model:
         self.units = {}    # window class -> [bodies]
         self.methods_of = {}  # window class -> name -> [bodies]
         self.aliases = {}  # filler or answer name -> [(required names, body, path)]
+        self.parts = {}  # window class -> {data member: its type}
         self.bases = {}  # class -> the classes it derives from
+        self.own_names = {}  # window class -> the functions it defines: its methods, its files' helpers
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -342,6 +372,7 @@ class Model:
                     for fn in inline:
                         self.aliases.setdefault(fn.name, []).append((need, fn.body, rel))
                 elif not answer_dir:
+                    self.parts.setdefault(name, {}).update(cpp_scan.member_types(body))
                     self.units.setdefault(name, []).extend(fn.body for fn in inline)
                     for fn in inline:
                         self.methods_of.setdefault(name, {}).setdefault(fn.name, []).append(fn.body)
@@ -362,7 +393,9 @@ class Model:
                 for fn in free:  # a file of free fillers: what it reads, its callers read
                     self.aliases.setdefault(fn.name, []).append((set(), fn.body, rel))
             elif len(owners) == 1:
-                self.units[next(iter(owners))].extend(fn.body for fn in free)
+                only = next(iter(owners))
+                self.units[only].extend(fn.body for fn in free)
+                self.own_names.setdefault(only, set()).update(fn.name for fn in free)
             else:
                 # A file of several windows: each takes the helpers it calls, directly or through another.
                 for o in owners:
@@ -377,8 +410,11 @@ class Model:
                                 taken.add(id(fn.body))
                                 names |= free_calls(fn.body)
                                 self.units[o].append(fn.body)
+                                self.own_names.setdefault(o, set()).add(fn.name)
                                 grew = True
         self.units = {k: v for k, v in self.units.items() if v}
+        for unit, methods in self.methods_of.items():
+            self.own_names.setdefault(unit, set()).update(methods)
         # A filler or answer whose name many classes define too (create, initLayer, ...) cannot be
         # told from them by name: it ties no window to a store.
         defined, inline = {}, inlines
@@ -405,9 +441,10 @@ class Model:
                                     free_calls(text) - GENERIC)
         return self._info_memo[key]
 
-    def reads_of(self, bodies, store, depth=0, rel=None):
+    def reads_of(self, bodies, store, depth=0, rel=None, own=frozenset()):
         """Members of `store` some bodies read, directly or through fillers and answers: in each
-        body, the store's members and methods it uses where it names the store."""
+        body, the store's members and methods it uses where it names the store. `own` are the
+        names the window defines itself: its plain calls of them are its own, not a filler's."""
         reads = set()
         for body in bodies:
             names, accessed, called, called_free = self._info([body])
@@ -424,6 +461,8 @@ class Model:
             if depth >= 2:
                 continue
             for name in called & self.aliases.keys():
+                if name in own and not re.search(r"(?:\.|->|::)\s*%s\s*\(" % re.escape(name), body):
+                    continue
                 for need, alias, alias_rel in self.aliases[name]:
                     # An answer is told from others by its interface, which the caller names; a
                     # filler by its name, unless many classes define it too.
@@ -467,6 +506,36 @@ class Model:
                 out |= self.hears(base, seen)
         return out
 
+    def heard_by_parts(self):
+        """part class -> the events its holders register on and hand to it: a window drawn in parts
+        (a class it holds as a member) registers for them, and its callback, or a method of its
+        own that the callback calls, calls the part."""
+        out = {}
+        for holder, members in self.parts.items():
+            parts = {m: t for m, t in members.items() if t in self.units and t != holder}
+            if not parts or holder not in self.units:
+                continue
+            methods = self.methods_of.get(holder, {})
+            for body in self.units[holder]:
+                for m in REGISTRATION.finditer(body):
+                    event = m.group(1) or m.group(2)
+                    opening = m.end() - 1 if m.group(1) else body.index("(", m.start())
+                    end = cpp_scan.match_close(body, opening, "(", ")")
+                    if event not in self.events or end < 0:
+                        continue
+                    reached, todo, seen = [], [body[opening + 1:end]], set()
+                    while todo and len(seen) < 8:  # the callback, then the holder's methods it calls
+                        text = todo.pop()
+                        reached.append(text)
+                        calls = re.findall(r"(?<![.\w>])(\w+)\s*\(|&\s*\w+::(\w+)", text)
+                        for call in {a or b for a, b in calls} - seen:
+                            seen.add(call)
+                            todo.extend(methods.get(call, []))
+                    for text in reached:
+                        for member in set(re.findall(r"\b(\w+)\s*(?:\.|->)\s*\w+\s*\(", text)) & parts.keys():
+                            out.setdefault(parts[member], set()).add(event)
+        return out
+
 
 def load_list(path):
     """handler -> {window or None: reason}; a line is `Store::handler [-> Window]: reason`."""
@@ -491,6 +560,8 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
     used = set()
     problems, rows = [], []
     hears = {u: model.hears(u) for u in model.units}
+    for part, heard in model.heard_by_parts().items():
+        hears[part] |= heard
     drawn = {}  # store -> window -> members it reads
     polled = {u: model.polled(u) for u in model.units}
     for key, store_name, message, method, fn in sorted(model.handlers, key=lambda h: h[0]):
@@ -500,7 +571,8 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
         if writes:
             if store_name not in drawn:
                 # What a window reads in its frame update it draws anew every frame.
-                drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store)
+                drawn[store_name] = {u: model.reads_of([x for x in b if id(x) not in polled[u]], store,
+                                                       own=model.own_names.get(u, frozenset()))
                                      for u, b in model.units.items()}
             for unit, reads in drawn[store_name].items():
                 r = meet(reads, writes)

@@ -97,17 +97,21 @@ def _body_after(code, close_paren):
 
 
 def _definition(code, open_paren):
-    """(offset of the body's brace, offset past its end) of a definition whose parameter list
-    opens at open_paren, or (-1, -1) when it is a declaration or a call."""
+    """(offset of the body's brace, offset past its end, whether it is const) of a definition whose
+    parameter list opens at open_paren, or (-1, -1, False) when it is a declaration or a call."""
     close = match_close(code, open_paren, "(", ")")
     brace = _body_after(code, close) if close >= 0 else -1
     end = match_close(code, brace, "{", "}") if brace >= 0 else -1
-    return (brace, end) if end >= 0 else (-1, -1)
+    if end < 0:
+        return -1, -1, False
+    return brace, end, bool(re.match(r"\s*const\b", code[close:brace]))
 
 
 class Function:
-    def __init__(self, cls, name, path, body):
+    def __init__(self, cls, name, path, body, const=False):
         self.cls, self.name, self.path, self.body = cls, name, path, body
+        # A const member function: it changes no member but a mutable one.
+        self.const = const
 
     def key(self):
         return f"{self.cls}::{self.name}" if self.cls else self.name
@@ -126,10 +130,10 @@ def functions(code, path, inside_class=None):
     for m in QUALIFIED.finditer(code):
         if inside(m.start()) or m.group(3) in NOT_FUNCTIONS:
             continue
-        brace, end = _definition(code, m.end() - 1)
+        brace, end, const = _definition(code, m.end() - 1)
         if end < 0:
             continue
-        found.append(Function(m.group(2), m.group(3), path, code[brace:end]))
+        found.append(Function(m.group(2), m.group(3), path, code[brace:end], const))
         taken.append((m.start(), end))
     for m in FREE.finditer(code):
         name = m.group(1)
@@ -139,15 +143,16 @@ def functions(code, path, inside_class=None):
         line_start = code.rfind("\n", 0, m.start(1)) + 1
         if code.count("(", line_start, m.start(1)) > code.count(")", line_start, m.start(1)):
             continue
-        brace, end = _definition(code, m.end() - 1)
+        brace, end, const = _definition(code, m.end() - 1)
         if end < 0:
             continue
-        found.append(Function(inside_class, name, path, code[brace:end]))
+        found.append(Function(inside_class, name, path, code[brace:end], const and inside_class is not None))
         taken.append((m.start(1), end))
     return found
 
 
-CLASS = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)?(\w+)\s*(?:final\s*)?(?::\s*([^{;]*))?\{")
+# A nested class defined out of line (`struct Outer::Inner {`) is Inner, not Outer deriving from it.
+CLASS = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)?(?:\w+::)*(\w+)\s*(?:final\s*)?(?::(?!:)\s*([^{;]*))?\{")
 
 
 def classes(code):
@@ -176,6 +181,11 @@ def top_level(body):
     return "".join(out)
 
 
+def mutable_members(body):
+    """The data members a class body declares `mutable`: a const method may change them."""
+    return {n for n in data_members(body) if re.search(r"\bmutable\b[^;]*\b%s\b" % re.escape(n), top_level(body))}
+
+
 def data_members(body):
     """The names of the data members a class body declares (static constants left out)."""
     names = set()
@@ -194,6 +204,19 @@ def data_members(body):
         if m and len(IDENT.findall(head)) >= 2:
             names.add(m.group(1))
     return names
+
+
+def member_types(body):
+    """data member -> the class it is of (the last name of its type), for members of a plain class
+    type, a pointer or a reference to one, declared at the top of a class body."""
+    out = {}
+    for stmt in top_level(body).split(";"):
+        s = re.sub(r"\b(?:public|private|protected)\s*:", " ", stmt).strip()
+        s = re.sub(r"^(?:mutable|const)\s+", "", s)
+        m = re.match(r"(?:\w+::)*(\w+)\s*[*&]?\s*(\w+)\s*(?:=.*)?$", s, re.S)
+        if m and m.group(1) not in ("return", "using", "typedef", "friend", "static"):
+            out[m.group(2)] = m.group(1)
+    return out
 
 
 def read(path):

@@ -23,6 +23,7 @@ public:
     void processSMedals(const pto::SMedals& message);
     void processSMedalSeen(const pto::SMedalSeen& message);
     int medalCount() const { return static_cast<int>(m_medals.size()); }
+    void askAgain(int page) { if (m_medals.empty()) send(page); }
     bool seen = false;
 private:
     void fireChange();
@@ -63,6 +64,26 @@ void fillBestBadge(engine::Node* node) { nodes::showAt(node, "Seen", MedalStore:
 """
 BADGE_CPP = """void MedalBadge::refresh() { storeview::fillMedalBadge(m_node); }
 """
+HOLDER_H = """class MedalPanel {
+public:
+    void draw();
+};
+class MedalWindow {
+    void show();
+    void redraw();
+    MedalPanel panel;
+};
+"""
+HOLDER_CPP = """void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        redraw();
+        return true;
+    });
+    panel.draw();
+}
+void MedalWindow::redraw() { panel.draw(); }
+void MedalPanel::draw() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+"""
 SEEN_LIST = "MedalStore::processSMedalSeen: no window draws it: the seen flag, read when the next list arrives\n"
 
 
@@ -99,6 +120,8 @@ class FixtureTree(unittest.TestCase):
     def test_cases(self):
         no_fire = STORE_CPP.replace("data::fireEvent(&LogicEventSystem::MedalChange);", "")
         deaf = WINDOW_CPP.replace("e->MedalChange.RegisterCallback", "e->OtherChange.RegisterCallback")
+        aliased = no_fire.replace("void MedalStore::init() {", "void MedalStore::init() {\n    using Self = MedalStore;").replace(
+            "&MedalStore::processSMedals)", "&Self::processSMedals)")
         cases = [
             # (what, changed files, list, the faults expected, each a pattern)
             ("a fired event heard by the window passes", {}, SEEN_LIST, []),
@@ -110,12 +133,60 @@ class FixtureTree(unittest.TestCase):
              [r"processSMedals writes m_medals, which MedalWindow draws, and fires MedalChange, which MedalWindow does not hear"]),
             ("the deaf window listed with its reason", {"ui/features/medal/MedalWindow.cpp": deaf},
              SEEN_LIST + "MedalStore::processSMedals -> MedalWindow: modal, drawn at open\n", []),
+            ("a handler registered through a local alias of its class",
+             {"data/medal/MedalStore.cpp": aliased}, SEEN_LIST,
+             [r"MedalStore::processSMedals writes m_medals and fires no event; drawn by MedalWindow"]),
+            ("a part of a window hears what its holder registers for and hands to it",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H, "ui/features/medal/MedalWindow.cpp": HOLDER_CPP},
+             SEEN_LIST, []),
+            ("a part drawn by the holder's method an on(...) registration names",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H,
+              "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace(
+                  """if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        redraw();
+        return true;
+    });""", "if (LogicEventSystem* e = events()) on(e->MedalChange, &MedalWindow::redraw);")},
+             SEEN_LIST, []),
+            ("a part whose holder hears another event",
+             {"ui/features/medal/MedalWindow.h": HOLDER_H,
+              "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace("e->MedalChange.", "e->OtherChange.")},
+             SEEN_LIST, [r"processSMedals writes m_medals, which MedalPanel draws, and fires MedalChange, which MedalPanel does not hear"]),
+            ("a window that only writes a member draws none of it",
+             {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP + "void MedalWindow::markSeen() { MedalStore::s_instance.seen = true; }\n"},
+             SEEN_LIST, []),
+            ("a window that reads it as well draws it",
+             {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP + "void MedalWindow::markSeen() { m_seen = MedalStore::s_instance.seen; }\n"},
+             SEEN_LIST, [r"processSMedalSeen is listed as `no window draws it`, but MedalWindow reads seen"]),
+            ("a store method that returns nothing gives its caller nothing to draw",
+             {"data/medal/MedalStore.cpp": no_fire,
+              "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() { MedalStore::s_instance.askAgain(1); }\n"},
+             SEEN_LIST, [r"MedalStore::processSMedals writes m_medals and fires no event: fire one"]),
+            ("a helper of a file shared by two classes belongs to the one that calls it",
+             {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP.replace(
+                 "MedalStore::s_instance.medalCount()", "shown()").replace(
+                 "void MedalWindow::show()", "int shown() { return MedalStore::s_instance.medalCount(); }\nvoid MedalWindow::show()")
+              + "void MedalOpener::open() { addChild(MedalWindow::create()); }\n"},
+             SEEN_LIST, []),
+            ("a window hears what its base class registers for",
+             {"ui/features/medal/MedalWindow.h": "class MedalBase : public engine::Layer {\n    void init();\n    virtual void redraw() {}\n};\n"
+                                                 "class MedalWindow : public MedalBase {\n    void redraw() override;\n};\n",
+              "ui/features/medal/MedalWindow.cpp": "void MedalBase::init() {\n    if (LogicEventSystem* e = events()) "
+                                                   "e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) { redraw(); return true; });\n}\n"
+                                                   "void MedalWindow::redraw() { nodes::setTextAt(m_root, \"Count\", "
+                                                   "std::to_string(MedalStore::s_instance.medalCount())); }\n"},
+             SEEN_LIST, []),
             ("a handler that fires nothing, unlisted", {}, "", [r"processSMedalSeen writes seen and fires no event"]),
             ("a filler's caller draws what the filler reads",
              {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
               "ui/features/medal/MedalBadge.cpp": BADGE_CPP,
               "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() {}\n"},
              SEEN_LIST, [r"processSMedals .* drawn by MedalBadge"]),
+            ("a window's own function of a filler's name is its own",
+             {"data/medal/MedalStore.cpp": no_fire, "ui/store/MedalCells.cpp": FILLER_CPP,
+              "ui/features/medal/MedalBadge.cpp": "void fillMedalBadge(engine::Node* node) { nodes::show(node, true); }\n"
+                                                  + BADGE_CPP.replace("storeview::fillMedalBadge", "fillMedalBadge"),
+              "ui/features/medal/MedalWindow.cpp": "void MedalWindow::show() {}\n"},
+             SEEN_LIST, [r"MedalStore::processSMedals writes m_medals and fires no event: fire one"]),
             ("`no window draws it` is checked against the windows found",
              {"data/medal/MedalStore.cpp": no_fire},
              SEEN_LIST + "MedalStore::processSMedals: no window draws it: wrong\n",
@@ -209,6 +280,21 @@ class FixtureTree(unittest.TestCase):
                 _, rows = self.run_case({"data/medal/MedalStore.h": store_h,
                                          "ui/features/medal/MedalFlag.cpp": window}, "")
                 self.assertEqual(rows["MedalStore::processSMedalSeen"][3].get("MedalFlag", []), expected)
+
+    def test_a_const_method_changes_only_mutable_members(self):
+        # A const method the handler calls hands a member on and sets a mutable cache: only the
+        # cache changes. A nested class defined out of line (`struct MedalStore::Part`) adds no
+        # member to the store, so a local of its field's name is no write.
+        store_h = STORE_H.replace("    bool seen = false;",
+                                  "    bool seen = false;\n    std::string m_name;\n    mutable std::string m_cache;")
+        store = STORE_CPP.replace(
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) { seen = message.seen(); }",
+            "struct MedalStore::Part {\n    std::string label;\n};\n"
+            "void MedalStore::remember() const {\n    log(m_name);\n    m_cache = m_name;\n}\n"
+            "void MedalStore::processSMedalSeen(const pto::SMedalSeen& message) {\n"
+            "    std::string label = message.name();\n    remember();\n}")
+        _, rows = self.run_case({"data/medal/MedalStore.h": store_h, "data/medal/MedalStore.cpp": store}, "")
+        self.assertEqual(rows["MedalStore::processSMedalSeen"][1], ["m_cache"])
 
     def test_a_fire_through_a_header_beside_the_store(self):
         events_h = "#pragma once\ninline void fireMedals() { data::fireEvent(&LogicEventSystem::MedalChange); }\n"

@@ -16,6 +16,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
+#include "events/LogicEventSystem.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -65,7 +66,9 @@ ModelNode* danceModel(const config::resource::HeroResourceConfig& res, float sca
 
 }  // namespace
 
-BattleResultMVP::~BattleResultMVP() = default;
+BattleResultMVP::~BattleResultMVP() {
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->FriendInfoUpdate.UnRegisterCallback(this);
+}
 
 void BattleResultMVP::show(std::function<void()> onClose) {
     if (m_page == nullptr) {
@@ -87,6 +90,13 @@ void BattleResultMVP::show(std::function<void()> onClose) {
         vis(m_petWindow, false);
         bindTouch(child(m_petWindow, "Space"),
                   [this](engine::Ref* s, TouchEventType t) { onClickClosePetWindow(s, t); });
+        // A follow answered, or the friend list sent anew, while the page is up.
+        if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+            e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                drawFollowMarks();
+                return true;
+            });
+        }
     }
     m_onClose = std::move(onClose);
     m_closing = false;
@@ -94,13 +104,23 @@ void BattleResultMVP::show(std::function<void()> onClose) {
     if (m_timeline != nullptr) m_timeline->play("in", false);
 }
 
-void BattleResultMVP::updateHUD() {
-    const std::vector<PlayInfo*>& all = PlayerInfoManager::Instance().getAllInfos();
+std::vector<const PlayInfo*> BattleResultMVP::shownPlayers() {
     std::vector<const PlayInfo*> shown;
-    for (const PlayInfo* p : all) {
+    for (const PlayInfo* p : PlayerInfoManager::Instance().getAllInfos()) {
         if (p == nullptr) continue;
         if (shown.empty() || p->common.camp == shown.front()->common.camp) shown.push_back(p);
     }
+    return shown;
+}
+
+void BattleResultMVP::drawFollowMarks() {
+    const std::vector<const PlayInfo*> shown = shownPlayers();
+    for (int n = 1; n <= kSlots && n <= static_cast<int>(shown.size()); ++n)
+        if (engine::Node* slot = child(m_page, slotPath(n))) drawFollow(slot, *shown[static_cast<size_t>(n - 1)]);
+}
+
+void BattleResultMVP::updateHUD() {
+    const std::vector<const PlayInfo*> shown = shownPlayers();
     for (int n = 1; n <= kSlots; ++n) {
         engine::Node* slot = child(m_page, slotPath(n));
         if (slot == nullptr) continue;
@@ -131,7 +151,10 @@ void BattleResultMVP::fillSlot(engine::Node* slot, const PlayInfo& p) {
     }
 
     fillPetCard(slot, p);
+    drawFollow(slot, p);
+}
 
+void BattleResultMVP::drawFollow(engine::Node* slot, const PlayInfo& p) {
     engine::Node* follow = slot->getChildByName("Btn_Follow");
     vis(slot->getChildByName("Self"), false);
     vis(child(follow, "Press/1"), true);

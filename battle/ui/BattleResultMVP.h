@@ -7,15 +7,18 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 
 namespace engine {
 class Timeline;
 }
 class PlayInfo;
 
-class BattleResultMVP : public engine::Layer {
+class BattleResultMVP : public engine::Layer, public ILogicEventHandler {
 public:
     using TouchEventType = engine::ui::TouchEventType;
     static constexpr int kSlots = 3;
@@ -48,6 +51,11 @@ private:
     // Plays "out" and runs the close callback, the first time only.
     void close();
     void fillSlot(engine::Node* slot, const PlayInfo& player);
+    // The players shown, one a slot from the first.
+    static std::vector<const PlayInfo*> shownPlayers();
+    // Each shown player's follow button, as the friend store has them now.
+    void drawFollowMarks();
+    void drawFollow(engine::Node* slot, const PlayInfo& player);
     void fillPetCard(engine::Node* slot, const PlayInfo& player);
 
     engine::Node* m_page = nullptr;

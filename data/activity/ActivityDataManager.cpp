@@ -234,7 +234,11 @@ void ActivityDataManager::processSAnniversaryJigsanInfo(const pto::activity::SAn
     m_anniversaryJigsawRed = claimable || (found > 8 && !m_anniversaryJigsaw->istakeaward());
     showJigsawPoint();
     data::fireEvent(&LogicEventSystem::AnniversaryJigsaw);
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateAnniversaryPoint();
+    // The lobby's jigsaw point shows this jigsaw's state beside the activity jigsaw's.
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
+        lobby->updateJigsawPoint();
+        lobby->updateAnniversaryPoint();
+    }
 }
 
 void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActivityJigsawInfo& message) {

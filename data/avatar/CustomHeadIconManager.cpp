@@ -469,9 +469,13 @@ void CustomHeadIconManager::processSDeleteCustomHeadIconInWeb(const pto::logic::
 }
 
 void CustomHeadIconManager::processSUpdateCustomHeadIconUrl(const pto::logic::SUpdateCustomHeadIconUrl& m) {
+    const bool wasOpen = m_isOpen;
     setAddresses(m.assetupload(), m.assetdownload(), m.assetdelete(), m.isopen());
-    // The switch decides whether the open avatar windows offer the photo slots.
-    fireInfo(0);
+    // The switch decides what the photo slots of the own and the viewed player show.
+    if (m_isOpen != wasOpen) {
+        fireInfo(0);
+        fireInfo(1);
+    }
 }
 
 // --- transfers ---

@@ -63,6 +63,7 @@ void MarketDataManager::clear() {
         args.cleared = true;
         data::fireEvent(&LogicEventSystem::StoreOpen, args);
     }
+    data::fireEvent(&LogicEventSystem::StoreOpenNotice);
     data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
 }
 

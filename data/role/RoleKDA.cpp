@@ -8,6 +8,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
+#include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
@@ -29,6 +30,11 @@ pto::logic::KDA zeroRecord() {
     k.set_assist(0);
     k.set_ranktimes(0);
     return k;
+}
+
+// The answer comes after the profile that asked has opened: its record and mastery pages draw it.
+void redrawProfile(bool own) {
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(own);
 }
 
 }  // namespace
@@ -64,6 +70,7 @@ void RoleInfoManager::processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDA
             auto& list = m_otherSeasonKDA[static_cast<int>(e.uid())];
             list.insert(list.end(), e.maplevelkda().begin(), e.maplevelkda().end());
         }
+        redrawProfile(false);
         return;
     }
     m_selfSeasonKDA.clear();
@@ -75,6 +82,7 @@ void RoleInfoManager::processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDA
         auto& list = m_selfSeasonKDA[static_cast<int>(e.uid())];
         list.insert(list.end(), e.maplevelkda().begin(), e.maplevelkda().end());
     }
+    redrawProfile(true);
 }
 
 std::map<int, HeroInfoKDA> RoleInfoManager::getPlayerKDAByHero(bool own) {

@@ -266,7 +266,10 @@ void RoleInfoManager::processEnhanceInfo(const pto::common::EnhanceInfo& m) {
         engine::log("RoleInfoManager: enhance info before the own role; ignored");
         return;
     }
-    if (m.guid() == m_selfInfo.userId) m_selfInfo.enhanceInfo = m;
+    if (m.guid() != m_selfInfo.userId) return;
+    m_selfInfo.enhanceInfo = m;
+    // The own profile draws the strongest pets from it.
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
 }
 
 void RoleInfoManager::copyRole(RoleInfo& to, const RoleInfo& from) {

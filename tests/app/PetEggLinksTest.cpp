@@ -179,7 +179,6 @@ protected:
         if (view != nullptr) scene->addChild(view, 200, "PetEggView");
         return view;
     }
-    void refresh(PetEggView* view) { Neighbour<ui::neighbours::PetCalls>::get().updatePetEggData(view); }
     ResultOfPetEggView* openResult(const pto::backpack::SOptItemNotice* notice, bool sweep) {
         auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
         EXPECT_NE(view, nullptr);
@@ -815,6 +814,26 @@ TEST_F(PetEggResults, CellsStopAtTheLastOne) {
     view = openResult(&notice, true);
     EXPECT_EQ(shownCells(view), 10);
     EXPECT_TRUE(h.logs.contains("no cell left"));
+}
+
+// An automatic sync of the egg plans while the machine and a result are up: both draw the new
+// price of the ten draw, and nothing opens.
+TEST_F(PetEggResults, TheOpenMachineAndResultRedrawTheirCostsOnASync) {
+    ASSERT_TRUE(h.connect());
+    serverSends(4021, data({plan(2, 100)}));
+    PetEggView* machine = openMachine();
+    ASSERT_NE(machine, nullptr);
+    drawn(2, {{kSword, 1}});
+    ResultOfPetEggView* result = openResult(nullptr, false);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(textAt(machine->getRoot(), "Root/Wnd_1/Cost/Num"), "100");
+    ASSERT_EQ(textAt(result->getRoot(), "Root/Cost/Cost_2/Num"), "100");
+    pto::shop::SEggSystemData sync = data({plan(2, 70)});
+    sync.set_autosyncdata(true);
+    serverSends(4021, sync);
+    EXPECT_EQ(textAt(machine->getRoot(), "Root/Wnd_1/Cost/Num"), "70");
+    EXPECT_EQ(textAt(result->getRoot(), "Root/Cost/Cost_2/Num"), "70");
+    EXPECT_EQ(scene->getChildByName("ResultOfPetEggView"), result);
 }
 
 TEST_F(PetEggResults, DrawAgainAndSweepButtons) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "logic/logic.pb.h"
+#include "tests/support/LogicMessages.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/fight/FightLevelRecords.h"
@@ -592,6 +594,49 @@ TEST_F(ProfileWindow, TheOwnCountersComeFromTheEnhanceStoresRules) {
     CEnhanceMgr::destroyInstance();
 }
 
+TEST_F(ProfileWindow, TheOpenOwnWindowFollowsTheCardSyncAndTheOwnCardPowers) {
+    // A reconnect's card sync and the own enhance info come while the own window is open: its
+    // counters and strongest pets are the ones they bring, not those it opened with.
+    enterConnected();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->Init();  // its handlers
+    for (int id : {1, 2, 3}) addRow<config::skill::EnhanceConfig>(id)->CardClass = 2;
+    auto cardSync = [](std::initializer_list<int> ids) {
+        pto::logic::SSyncEnhanceInfo m;
+        for (int id : ids) {
+            auto* e = m.add_enhanceinfos();
+            e->set_uid(static_cast<uint32_t>(id));
+            e->set_level(1);
+            e->set_isowned(true);
+        }
+        tresk::testsupport::deliverEncoded(m);
+    };
+    cardSync({1, 2, 3});
+    ASSERT_NE(openOwn(), nullptr);
+    ASSERT_EQ(textAt(page0(), "GameInfo/Item/Num"), "3");
+    ASSERT_FALSE(shownAt(page0(), "Pet/Item_1"));
+
+    cardSync({2});
+    EXPECT_EQ(textAt(page0(), "GameInfo/Item/Num"), "1");
+
+    pto::common::EnhanceInfo own;
+    ASSERT_FALSE(RoleInfoManager::s_Instance.m_selfInfo.userId.empty());
+    own.set_guid(RoleInfoManager::s_Instance.m_selfInfo.userId);
+    auto* pets = own.add_ehancefightpower();
+    pets->set_type(105);
+    for (int uid : {2, 3}) {
+        auto* best = pets->mutable_maxpower()->add_power();
+        best->set_uid(uid);
+        best->set_fightpower(100);
+    }
+    tresk::testsupport::deliverEncoded(own);
+    EXPECT_TRUE(shownAt(page0(), "Pet/Item_1"));
+    EXPECT_TRUE(shownAt(page0(), "Pet/Item_2"));
+    EXPECT_FALSE(shownAt(page0(), "Pet/Item_3"));
+    CEnhanceMgr::Instance()->records.clear();
+    CEnhanceMgr::destroyInstance();
+}
+
 TEST_F(ProfileWindow, AchievementsComeFromTheRoleMessageUntilTheStoreHasItsData) {
     enterConnected();
     using config::achieve::AchievementConfig;
@@ -756,6 +801,44 @@ TEST_F(ProfileWindow, PhotoSlotsFollowStatusFeatureAndUnlockLevels) {
     EXPECT_FALSE(shownAt(cell(0), "ShowPhoto"));
     ASSERT_NE(openOther(roleFrame("V2", "Viewed")), nullptr);
     EXPECT_TRUE(shownAt(cell(0), "ShowPhoto"));
+}
+
+// The feature's switch sent on its own (without the avatar info) while the window is up, as a
+// reconnect's sync sends it: the slots follow it, as they follow the switch an info brings.
+TEST_F(ProfileWindow, AReconnectsSwitchAloneRedrawsThePhotoSlots) {
+    CustomHeadIconManager& avatars = CustomHeadIconManager::s_Instance;
+    ASSERT_TRUE(avatars.init());
+    enterConnected();
+    pto::logic::SCustomHeadIconInfo info;
+    info.set_isopen(true);
+    info.set_guid("U1");
+    info.set_useindex(0);
+    info.set_assetupload("");
+    info.set_assetdownload("");
+    info.set_assetdelete("");
+    auto* icon = info.add_headicons();
+    icon->set_name1("");
+    icon->set_name2("");
+    icon->set_status(static_cast<pto::logic::SCustomHeadIconInfo_AUDIT_STATUS>(1));
+    serverSends(info);
+    ASSERT_NE(openOwn(), nullptr);
+    engine::Node* slot = at(page0(), "Photo/Cell_1");
+    ASSERT_TRUE(shownAt(slot, "Unlocked"));
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        ASSERT_TRUE(h->loseConnection(true));
+        ASSERT_TRUE(h->connect());
+        pto::logic::SUpdateCustomHeadIconUrl m;
+        m.set_assetupload("");
+        m.set_assetdownload("");
+        m.set_assetdelete("");
+        m.set_isopen(open);
+        serverSends(m);
+        EXPECT_EQ(shownAt(slot, "Unlocked"), open);
+        EXPECT_FALSE(shownAt(slot, "Locked"));
+    }
+    avatars.unregisterHandlers();
+    avatars.clearData();
 }
 
 TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
@@ -945,6 +1028,40 @@ TEST_F(ProfileWindow, TheMasteryGridPlacesFiveHeroesARow) {
     EXPECT_TRUE(scroll->getInnerContainer()->getChildren().empty());
     w->changePage(1);
     EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "");
+}
+
+TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
+    // The statistics are asked with the viewed player's card and answered after the window has
+    // opened on it: the record page shown then draws the answer's most played hero.
+    enterConnected();
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    for (int id : {1, 2}) {
+        auto* conf = addRow<config::skill::EnhanceConfig>(id);
+        conf->CardClass = 2;
+        conf->ListState = 1;
+        conf->Name = "H" + std::to_string(id);
+        auto* e = m.mutable_enhanceinfo()->add_enhance();
+        e->set_uid(id);
+        e->set_lvl(1);
+        e->set_fightpower(0);
+    }
+    RoleInfoHUD* w = openOther(m);
+    ASSERT_NE(w, nullptr);
+    w->changePage(1);
+    ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
+    pto::logic::SGetSeasonKDAResult kda;
+    kda.set_seasonid(0);
+    kda.set_guid("V1");
+    auto* hero = kda.add_kdas();
+    hero->set_uid(2);
+    auto* k = hero->add_maplevelkda();
+    for (auto set : {&pto::logic::KDA::set_maxscore, &pto::logic::KDA::set_kill, &pto::logic::KDA::set_death,
+                     &pto::logic::KDA::set_assist, &pto::logic::KDA::set_ranktimes, &pto::logic::KDA::set_proficiency})
+        (k->*set)(0);
+    k->set_choosetimes(5);
+    k->set_maplevel(2);
+    serverSends(kda);
+    EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
 }
 
 TEST_F(ProfileWindow, SeasonHistoryGivesARowPerThreeSeasons) {

@@ -487,7 +487,8 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     h.frames(31);
     EXPECT_EQ(textAt(root, "Root/Wnd/Box_1/Tips_1"), "23:59:50");
 
-    // Both free: the refresh stops; new box data with a countdown start it again.
+    // Both free: the refresh stops; new box data with a countdown start it again, the open mall
+    // redrawing on the store's event.
     ScreenTestHarness::serverSeconds += kDay;
     h.frames(31);
     EXPECT_TRUE(shown(root, "Root/Wnd/Box_1/Tips_2"));
@@ -495,7 +496,6 @@ TEST_F(PveWorldLinks, MallBoxesCountDownAndTheRefreshStopsWhenBothAreFree) {
     pto::shop::SEquipBoxData again;
     *again.add_equipboxplandata() = boxPlan(3, kCube, 20, static_cast<int>(now()));
     store().processSEquipBoxData(again);
-    mall->updateSysPlan(1.f);
     EXPECT_TRUE(mall->isScheduled("updateSysPlan"));
     EXPECT_FALSE(shown(root, "Root/Wnd/Box_2/Lucky"));
 }

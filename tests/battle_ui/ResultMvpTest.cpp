@@ -7,6 +7,7 @@
 #include "engine/media/Armature.h"
 #include "engine/media/Particles.h"
 #include "engine/media/SpriteFrame.h"
+#include "events/LogicEventSystem.h"
 
 using namespace resulttest;
 
@@ -142,6 +143,26 @@ TEST_F(ResultMvp, FollowLooksAndSends) {
     m->onClickFollow(follow(1), kEnded);
     EXPECT_EQ(cards.calls.size(), before);
     EXPECT_FALSE(pressedLook(follow(1)));
+}
+
+// A follow answered, or the friend list sent anew while the page is up: each follow button shows
+// the friend store again, the player's own slot still none.
+TEST_F(ResultMvp, TheFollowLooksRedrawOnTheFriendStoresEvent) {
+    player(1, 1);
+    player(2, 1);
+    BattleResultMVP* m = openMvp();
+    auto pressedLook = [&](int n) {
+        engine::Node* b = slot(m, n)->getChildByName("Btn_Follow");
+        return !shown(b, "Normal") && shown(b, "Press");
+    };
+    ASSERT_FALSE(pressedLook(2));
+    for (bool followed : {true, false}) {
+        SCOPED_TRACE(followed);
+        cards.friends["u2"] = followed;
+        Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs());
+        EXPECT_EQ(pressedLook(2), followed);
+        EXPECT_FALSE(pressedLook(1));
+    }
 }
 
 TEST_F(ResultMvp, PetCardsShowTheHeldRecordOrThePlaceholder) {

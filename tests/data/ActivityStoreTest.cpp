@@ -254,7 +254,10 @@ TEST_F(ActivityStore, AnniversaryJigsawPointFromThePieceTasks) {
         EXPECT_EQ(store().jigsawRedPoint, c.red);
         EXPECT_EQ(store().getAnniversaryRedPoint(1), c.red ? 1 : 0);
     }
-    EXPECT_EQ(lobby.calls.back(), "updateAnniversaryPoint");
+    // The lobby redraws its jigsaw point as well as the anniversary button.
+    ASSERT_GE(lobby.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lobby.calls.end() - 2, lobby.calls.end()),
+              (std::vector<std::string>{"updateJigsawPoint", "updateAnniversaryPoint"}));
 }
 
 TEST_F(ActivityStore, TaskUpdateWithoutAnniversaryRecordKeepsTheActivityJigsawPoint) {

@@ -55,6 +55,7 @@ protected:
             return std::to_string(v.value) + (v.cleared ? ",cleared" : "");
         });
         recorder.watch(events.NewStoreRedPoint, "MarketPoint");
+        recorder.watch(events.StoreOpenNotice, "GoldHouse");
         recorder.watch(events.RechargeOpen, "Recharge", value);
         recorder.watch(events.OpenAchievement, "Achievements", value);
         recorder.watch(events.ActivityJigsaw, "Jigsaw");
@@ -123,7 +124,7 @@ TEST_F(StoreClearEvents, EachClearOfAStoreWindowsDrawFiresItsFullRefresh) {
         // The events below may open their window: the clear's says so, or names what opens none.
         {"SevenDaysInfoManager::clear", {"SignIn(0,cleared)"}},
         {"MarketDataManager::clear",
-         {"Market(0,cleared)", "Market(1,cleared)", "Market(2,cleared)", "MarketPoint"}},
+         {"Market(0,cleared)", "Market(1,cleared)", "Market(2,cleared)", "GoldHouse", "MarketPoint"}},
         {"RechargeManager::clear", {"Recharge(1)"}},
         {"AchievementDataManager::clear", {"Achievements(0)"}},
         {"ClanDataManager::clear", {"Guild(-2)", "Members(4)"}},

@@ -17,7 +17,6 @@ struct RecordingModes : ui::neighbours::LobbyModeCalls {
         calls.push_back("show");
         return true;
     }
-    void updateMatchOBList(engine::Node*) override { calls.push_back("update"); }
     bool initCreativePlayerInfo(engine::Node*, bool flag, int id) override {
         calls.push_back("creative " + std::to_string(flag) + " " + std::to_string(id));
         return !failInit;
@@ -224,14 +223,14 @@ TEST_F(ModeButtonsTest, LiveListGatesAndRefusal) {
     EXPECT_FALSE(sent[0].has_ranktype());
     EXPECT_TRUE(linkingShown());
 
-    // The answer opens the list once, then refreshes it in place; the logout's clear opens none.
+    // The answer opens the list once (an open list redraws itself); the logout's clear opens none.
     auto& store = SpectatorInfoManager::s_Instance;
     store.clear();
     EXPECT_TRUE(windows.empty());
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     store.processSMatchObListResponse(pto::room::SMatchObListResponse());
     EXPECT_EQ(windows, std::vector<std::string>{"SpectatorHUD"});
-    EXPECT_EQ(modes.calls, (std::vector<std::string>{"show", "update"}));
+    EXPECT_EQ(modes.calls, std::vector<std::string>{"show"});
     store.clear();
 }
 

@@ -51,7 +51,6 @@ struct RecordingPets : ui::neighbours::PetCalls {
     }
     void showWeaponIslandByOwner(engine::Node*, bool own) override { calls.push_back("island " + std::to_string(own)); }
     void setIsMainSceneOpen(engine::Node*, bool) override { calls.push_back("from lobby"); }
-    void updatePetEggData(engine::Node*) override { calls.push_back("egg update"); }
     void updateEggResult(engine::Node*, const pto::backpack::SOptItemNotice*, bool) override {
         calls.push_back("egg result");
     }
@@ -278,7 +277,7 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheResultReplacesItself) {
     events->PetEggResult.FireEvent(LogicEventArgs());
     events->PetEggResult.FireEvent(LogicEventArgs());
     EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 1);
-    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg update", "egg result", "egg result"}));
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg result", "egg result"}));
 
     h->disconnect();
     h->logs.clear();

@@ -172,13 +172,12 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     EXPECT_TRUE(linkingShown());
     EXPECT_EQ(stores.achievementState, 1);
     EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
-    // Loaded: the event opens the window, a second one refreshes it.
+    // Loaded: the event opens the window, a second one no other (the open one redraws itself).
     stores.achievementState = 2;
     s->touchAchievemtnt(nullptr, kEnded);
     EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
     s->touchAchievemtnt(nullptr, kEnded);
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
-    EXPECT_TRUE(features.has("refresh AchievementHUD"));
     // The event with 0 opens nothing.
     s->removeChildByName("AchievementHUD", true);
     fireInt(events().OpenAchievement, 0);
@@ -302,7 +301,6 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     made.clear();
 
     ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
-    EXPECT_TRUE(features.has("refresh AchievementHUD"));
     EXPECT_TRUE(features.has("refresh RechargeHUD"));
     EXPECT_TRUE(made.empty()) << "a clear opened " << (made.empty() ? "" : made.front());
     for (const char* name : {"Market", "SevenDays", "LimitRecharge", "GuildMainHUD", "GuildCreateHUD", "WeaponView",

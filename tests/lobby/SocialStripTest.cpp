@@ -37,7 +37,6 @@ struct Features : ui::neighbours::LobbyFeatureCalls {
     void showNewFansType(engine::Node*, int kind) override { calls.push_back("show " + std::to_string(kind)); }
     void hideNewFansType(engine::Node*, int kind) override { calls.push_back("hide " + std::to_string(kind)); }
     void updateGuildCreate(engine::Node*) override { calls.push_back("update create"); }
-    void updateGuildMain(engine::Node*) override { calls.push_back("update main"); }
     void updateInvite(engine::Node*) override { calls.push_back("update invite"); }
     engine::Node* gameLobbyHornBar(engine::Node*) override { return lobbyBar; }
 };
@@ -224,7 +223,7 @@ TEST_F(SocialTest, GuildRequestsAndWindowsByCode) {
     code(2);
     code(3);
     code(7);
-    EXPECT_EQ(features.calls, (std::vector<std::string>{"update create", "update main", "update main"}));
+    EXPECT_EQ(features.calls, std::vector<std::string>{"update create"});
     code(-1);
     EXPECT_EQ(s->getChildByName("GuildMainHUD"), nullptr);
 

@@ -494,6 +494,29 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
     }
 }
 
+// The island's record sent anew while its level window is up (a level gained): the window shows
+// the new level, its bonuses once each and the reached rows of the table.
+TEST_F(IslandExp, TheOpenLevelWindowRedrawsOnTheIslandsRecord) {
+    for (int l = 1; l <= 4; ++l) levelRowOf(l)->Description = "b" + std::to_string(l);
+    WeaponView* v = openIsland(record({}, 1));
+    ASSERT_NE(v, nullptr);
+    v->onClickLevelInfoBtn(nullptr);
+    auto* info = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildByName(WeaponView::kLevelInfoName));
+    ASSERT_NE(info, nullptr);
+    engine::Node* mine = info->getRoot()->getChildByPath("Root/MineLevel");
+    receive(record({}, 3));
+    EXPECT_EQ(info->level(), 3);
+    EXPECT_EQ(textOf(mine, "Level_Back/Tag"), "3");
+    auto* list = dynamic_cast<engine::ui::ListView*>(mine->getChildByName("List"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItems().size(), 3u) << "each bonus once, none twice";
+    for (long i = 0; i < 4; ++i) {
+        engine::ui::TableViewCell* cell = info->table()->cellAtIndex(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(shown(cell->getChildByName("LevelInfoCell"), "Icon_1"), i < 3) << i;
+    }
+}
+
 TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
     WeaponView* v = openIsland(record({}, 2));
     ASSERT_NE(v, nullptr);

@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "assign/assign.pb.h"
+#include "common/common.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "data/achieve/AchievementDataManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/ui/Controls.h"
 #include "tests/lobby/FeatureDoubles.h"
@@ -320,6 +322,29 @@ TEST_F(WhereToGetTest, AStageAheadOfTheProgressAsksFirst) {
     EXPECT_FALSE(isOpen());
 }
 
+// The pet fight's progress moved, or the tasks sent anew, while the view is up: its ways are
+// worked out again and drawn, the stage list still on its group.
+TEST_F(WhereToGetTest, TheWaysAreWorkedOutAgainOnTheStoresEvents) {
+    way(131, 13, "3", "2");
+    item(kWtgItem, 2, {{131, true}});
+    for (LogicEventSet LogicEventSystem::*set : {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::TaskInfoUpdate}) {
+        progress.reached[2] = {2, 9};
+        WtgView* v = open(kWtgItem);
+        v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
+        ASSERT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Ahead});
+        progress.reached[2] = {4, 0};
+        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs());
+        EXPECT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Go});
+        EXPECT_FALSE(v->mainListShown());
+        ASSERT_NE(row(v, 0, false), nullptr);
+        EXPECT_EQ(textAt(row(v, 0, false), "Cell_1/Tips"), "way 131 Normal 3");
+        go(v, 0, false);
+        EXPECT_FALSE(confirmShown()) << "a stage no longer ahead asks nothing";
+        EXPECT_FALSE(isOpen());
+        hub.opened.clear();
+    }
+}
+
 TEST_F(WhereToGetTest, AConfirmationOutlivingItsViewOpensNothing) {
     progress.reached[2] = {2, 9};
     way(131, 13, "3", "2");
@@ -501,6 +526,13 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     IntArgs a;
     Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(a);
     EXPECT_TRUE(isOpen());
+    // A redraw on a store's event, the store still empty, asks nothing again: counted once the
+    // server has a request sent after it.
+    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(a);
+    const size_t roles = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
+    ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
+    EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
 }
 
 TEST_F(WhereToGetTest, TheBackKeyClosesOnlyAShownView) {
@@ -580,6 +612,28 @@ TEST_F(WhereToGetTest, TheCardCounterShowsThePiecesThatMatter) {
         }
         v->removeFromParent();
     }
+}
+
+TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
+    // Pieces gained while the view is open (a piece notice, a reconnect's card sync), then the
+    // card itself made: the counter shows the store at each event.
+    enter();
+    CEnhanceMgr::destroyInstance();
+    CEnhanceMgr::Instance()->petFightOpenCount = 0;
+    SEnhanceInfoWithConfig& card = wtgAddCard(5000170, false, 0, 0, 0);
+    WtgView* v = open(5000170, true, false);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "3/10");
+    card.ownPieces = 7;
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "7/10");
+    card.hasCard = true;
+    card.info.set_level(1);
+    card.info.mutable_attacheffect(1)->set_sitelevel(10);
+    card.info.set_validtime(std::numeric_limits<int64_t>::max() / 2);
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    EXPECT_FALSE(shownAt(v->layout(), "Root/Wnd/Main/Count")) << "a card at its top site counts no pieces";
+    v->removeFromParent();
 }
 
 TEST_F(WhereToGetTest, ACardWithoutPieceItemStillCloses) {

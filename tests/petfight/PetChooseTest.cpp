@@ -195,6 +195,23 @@ TEST_F(PetChooseTest, InsertAndTakeOffFollowThePoolPetTheTeamAndTheOpenPositions
     }
 }
 
+// A place unlocked while the screen is up: the team's count of places and the insert button follow
+// it, and the team as edited so far stays.
+TEST_F(PetChooseTest, AnUnlockedPlaceOpensInsertAndKeepsTheEdits) {
+    own(4);
+    team({0, 1}, 3);
+    Choose* s = openChoose();
+    tapPool(s, 3);
+    press(node(s->getRoot(), "Root/Pool/Btn_Insert"));
+    ASSERT_EQ(s->getTeamPets().size(), 3u);
+    tapPool(s, 2);
+    ASSERT_FALSE(nodes::shown(node(s->getRoot(), "Root/Pool/Btn_Insert")));
+    unlocked(4);
+    EXPECT_TRUE(nodes::shown(node(s->getRoot(), "Root/Pool/Btn_Insert")));
+    EXPECT_EQ(textOf(node(s->getRoot(), "Root/Team/Title/Num")), "3/4");
+    EXPECT_EQ(s->getTeamPets().size(), 3u);
+}
+
 TEST_F(PetChooseTest, AnEmptyPoolHidesInsertAndDisablesTakeOff) {
     own(0);
     team({}, 8);

@@ -1075,7 +1075,7 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
              ASSERT_NE(cell, nullptr);
              EXPECT_TRUE(cell->getChildByPath("Cell/Point")->isVisible());
          }},
-        {"task screen closed refreshes the reward point",
+        {"the task store's sync and the task screen's close refresh the reward point",
          [&] {
              auto* r = row<config::task::PetFightTaskConfig>(77);
              r->Title = "reach 3-5";
@@ -1093,7 +1093,7 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
              t->set_finish(false);
              t->set_taskenum(pto::assign::TaskEnum(5));
              serverSends(info);
-             EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "") << "not before the event";
+             EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "reach 3-5") << "on the sync's event";
              fire(&E::PetFightingTaskClosed);
          },
          [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "reach 3-5"); }},

@@ -496,6 +496,46 @@ TEST_F(PetLifeTest, TheStoryPointIsSetByActionsClearedByTheStoryAndKeptAcrossARe
     EXPECT_FALSE(storyPoint(0));
 }
 
+// Progress made and the prize taken while the task popup and the story are up: each redraws what
+// it draws of the task store on its event, as it drew it at opening.
+TEST_F(PetLifeTest, TheOpenTaskPopupAndStoryRedrawOnTheTaskStoresEvent) {
+    cards({{.grade = 5}});
+    chain(0, std::vector<TaskSpec>(5));
+    tasks({{taskId(0, 1), 3, false}});
+    CPetFightingPetGrowUp* s = openLife();
+    ASSERT_NE(s, nullptr);
+    press(node(s, slot("Panel_LifeA", 1) + "/Btn"));
+    auto* popup = dynamic_cast<CPetGrowUpTask*>(s->getChildByName(CPetGrowUpTask::kClassName));
+    ASSERT_NE(popup, nullptr);
+    press(node(s, "Root/Panel_LifeTab/Btn_Huiyilu"));
+    auto* story = dynamic_cast<CPetGrowUpStory*>(s->getChildByName(CPetGrowUpStory::kClassName));
+    ASSERT_NE(story, nullptr);
+    auto chapterOpen = [story] {
+        engine::ui::TableViewCell* cell = story->getTable()->cellAtIndex(0);
+        engine::Node* open = cell != nullptr ? node(cell, "Cell/Story_Open") : nullptr;
+        return open != nullptr && open->isVisible();
+    };
+    ASSERT_FALSE(chapterOpen());
+    const struct {
+        int progress;
+        bool taken;
+        const char* progressText;
+        int percent;
+        const char* button;
+    } steps[] = {{7, false, "7/10", 70, "Go"}, {10, true, "10/10", 100, "Taken"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.progressText);
+        tasks({{taskId(0, 1), step.progress, step.taken}}, false);
+        engine::Node* wnd = node(popup->getRoot(), "Root/Wnd");
+        EXPECT_EQ(textOf(node(wnd, "Info/Panel_Progress/Tips")), step.progressText);
+        auto* bar = dynamic_cast<engine::ui::Slider*>(node(wnd, "Info/Panel_Progress/ProcessBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercent(), step.percent);
+        EXPECT_EQ(textOf(node(wnd, "Btn/Tag")), step.button);
+        EXPECT_EQ(chapterOpen(), step.taken);
+    }
+}
+
 // --- the exchange
 
 class PetExchangeTest : public PetLifeTest {

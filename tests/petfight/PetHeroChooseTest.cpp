@@ -185,6 +185,23 @@ TEST_F(HeroChooseTest, OpensOnTheFirstHeroWithItsSkillAndMarksTheTeamsOwnHero) {
     EXPECT_TRUE(rooms.calls.size() == 1 && rooms.calls[0] == "CoinBar 8 2 1");
 }
 
+// A team sync while the screen is up names another hero: the screen marks that one as in use.
+TEST_F(HeroChooseTest, ATeamSyncMovesTheMarkOfTheHeroInUse) {
+    ownHeroes();
+    CPetFightingHeroChoose* s = openChoice();
+    ASSERT_EQ(s->getInUseHeroId(), kHeroA);
+    pto::logic::SPetFightArrayInfo m;
+    auto* a = m.add_infos();
+    a->set_idx(0);
+    a->add_heroids(kHeroB);
+    a->add_petids(pet(0));
+    m.add_unlockpositions(0);
+    m.set_useteamidx(0);
+    serverSends(m);
+    EXPECT_EQ(s->getInUseHeroId(), kHeroB);
+    for (int id : {kHeroA, kHeroB}) EXPECT_EQ(nodes::shown(card(s, id)->getChildByName("Use")), id == kHeroB) << id;
+}
+
 TEST_F(HeroChooseTest, TheHeroInUseIsTheTeamsOwnNotTheDrawnCards) {
     ownHeroes();
     CPetFightingHeroChoose* s = CPetFightingHeroChoose::create();

@@ -215,17 +215,23 @@ TEST_F(MushGodStagesTest, AStageThatClosedMeanwhileRebuildsTheListWithItsTip) {
     stages({7, 8}, {});
     CPetFightingActiveStage* w = openStages();
     ASSERT_EQ(w->getStages().size(), 2u);
-    stages({8}, {});
+    // Closed in the model before any sync of it reached the list: the tap finds it out.
+    model().MushroomGodStage = {8};
     press(node(stageCell(w, 0), "Btn"));
     EXPECT_EQ(pageOf(w), nullptr);
     EXPECT_EQ(tip(), "T92038");
     EXPECT_EQ(w->getStages(), std::vector<int>{8});
     EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 1);
 
+    // A sync rebuilds the list by itself.
+    stages({7, 8}, {});
+    EXPECT_EQ(w->getStages(), (std::vector<int>{7, 8}));
+    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 2);
+
     // An empty set, and the page's own closing event, rebuild the same way.
-    stages({}, {});
+    model().MushroomGodStage.clear();
     fire(&LogicEventSystem::PetFightingResultClosed);
-    EXPECT_EQ(w->getStages(), std::vector<int>{8});  // a result only redraws the rows
+    EXPECT_EQ(w->getStages(), (std::vector<int>{7, 8}));  // a result only redraws the rows
     (*Singleton<LogicEventSystem>::ms_Singleton->SelectPlayerClosed).FireEvent(LogicEventArgs(), true);
     EXPECT_TRUE(w->getStages().empty());
     EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 0);
@@ -240,6 +246,22 @@ TEST_F(MushGodStagesTest, AResultRedrawsTheRowsCounters) {
     stages({7}, {{7, 2, 0}});
     fire(&LogicEventSystem::PetFightingResultClosed);
     EXPECT_EQ(textOf(node(stageCell(w, 0), "Count_1/Count")), "1/3");
+}
+
+// A sync of the pet fight while the list and a stage's page are up: both draw the fights left
+// that it brings, with no result closed.
+TEST_F(MushGodStagesTest, TheListAndThePageRedrawTheirCountersOnASync) {
+    limits("7:3");
+    stageRow(1, 7, "seven");
+    subStages(7, 4);
+    stages({7}, {{7, 1, 1}});
+    CPetFightingActiveStage* w = openStages();
+    Page* p = openPage(7);
+    ASSERT_EQ(textOf(node(stageCell(w, 0), "Count_1/Count")), "2/3");
+    ASSERT_EQ(textOf(node(p->getRoot(), "Root/Head/Count/Count")), "2/3");
+    stages({7}, {{7, 3, 1}});
+    EXPECT_EQ(textOf(node(stageCell(w, 0), "Count_1/Count")), "0/3");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Head/Count/Count")), "0/3");
 }
 
 // --- the sub-stage page

@@ -239,6 +239,26 @@ TEST_F(PetStageMapTest, CellsShowProgressLocksAndTheCurrentMap) {
     EXPECT_EQ(rooms.calls.back(), "CoinBar 8 2 1");
 }
 
+// A sync of the pet fight while the chooser is up: its cells and its tabs' locks show the new
+// progress, on the difficulty it shows.
+TEST_F(PetStageMapTest, TheOpenChooserRedrawsItsProgressOnThePetFightsSync) {
+    maps(3);
+    state({}, {{1, 10, 1, 0}, {1, 10, 2, 0}});
+    CPetFightingMap* m = openMap(2);
+    ASSERT_NE(m, nullptr);
+    auto cell = [m](int i) { return node(m->getRoot(), "Root/Map/List/Cell_" + std::to_string(i + 1)); };
+    ASSERT_EQ(percentOf(cell(0), 2), 40);
+    ASSERT_TRUE(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_2/Locked")));
+    state({}, {{2, 25, 1, 0}, {2, 10, 2, 0}});
+    EXPECT_EQ(percentOf(cell(0), 2), 100);
+    EXPECT_EQ(percentOf(cell(1), 2), 40);
+    EXPECT_FALSE(nodes::shown(cell(1)->getChildByName("Locked")));
+    EXPECT_TRUE(nodes::shown(cell(2)->getChildByName("Locked")));
+    // Normal's map 2 finished makes map 3 current: both harder tabs open.
+    EXPECT_FALSE(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_2/Locked")));
+    EXPECT_FALSE(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_3/Locked")));
+}
+
 TEST_F(PetStageMapTest, WithoutMapsTheChooserHasTabsAndNoActiveCells) {
     CPetFightingMap* m = openMap(1);
     EXPECT_EQ(m->getMapCount(), 0);

@@ -17,6 +17,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
+#include "tests/ui/AchievementRows.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/tasks/AchievementHUD.h"
@@ -39,25 +40,8 @@ void text(int id, const std::string& t) {
     r->Text = t;
     TableConfigs::registerConf(config::common::TipsModule::runtime_typeid(), r);
 }
-const AchievementConfig* achievement(int id, int kind, int weight, const AchievementConfig* link = nullptr) {
-    auto* r = new AchievementConfig;
-    r->Id = id;
-    r->Kind = kind;
-    r->Weight = weight;
-    r->Listed = true;
-    r->TargetValue = 10;
-    r->Name = "A" + std::to_string(id);
-    r->ProgressSource = link;
-    TableConfigs::registerConf(AchievementConfig::runtime_typeid(), r);
-    return r;
-}
-void award(int level, int threshold) {
-    auto* r = new AchievementAwardConfig;
-    r->Id = level * 10000 + 163;
-    r->Level = level;
-    r->MaxScore = threshold;
-    TableConfigs::registerConf(AchievementAwardConfig::runtime_typeid(), r);
-}
+using achievementrows::achievement;
+using achievementrows::award;
 pto::assign::AchieveInfo record(int id, int value = 1) {
     pto::assign::AchieveInfo a;
     a.set_achieveid(id);

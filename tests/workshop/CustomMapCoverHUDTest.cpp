@@ -191,6 +191,31 @@ TEST_F(CoverWindow, TheSwitchSendsTheInverseAndKeepsShowingTheStateInForce) {
     EXPECT_TRUE(shown(w, "Root/Cell_2"));
 }
 
+TEST_F(CoverWindow, ASyncOfTheCurrentMapRedrawsTheOpenWindow) {
+    // The cover comes approved while the window is open: its cell, marks and switch follow the
+    // record the sync brings, not the one the window opened on.
+    coverMap(kBigIdForWindow, "c/a.png", 0, false);
+    CustomMapCoverHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(shown(w, "Root/Cell_1/ShowPhoto/State/Cell_1"));
+    ASSERT_FALSE(enabled(w, "Root/Btn_Setting"));
+    me::SSyncMapInfo sync;
+    me::DetailMapInfo* d = sync.mutable_mapinfo();
+    d->set_mapid(kBigIdForWindow);
+    d->set_version(1);
+    d->set_versionflag(me::VersionFlag_1);
+    d->set_iconurl("c/a.png");
+    d->set_iconauditstatus(1);
+    d->set_useiconurl(true);
+    deliver(sync);
+    ASSERT_EQ(mgr().m_pCurMapInfo->iconauditstatus(), 1u);
+    EXPECT_FALSE(shown(w, "Root/Cell_1/ShowPhoto/State/Cell_1"));
+    EXPECT_FALSE(shown(w, "Root/Cell_1/ShowPhoto/State/Cell_2"));
+    EXPECT_TRUE(enabled(w, "Root/Btn_Setting"));
+    EXPECT_TRUE(shown(w, "Root/Btn_Setting/On"));
+    EXPECT_TRUE(w->useCustomCover());
+}
+
 TEST_F(CoverWindow, ClosingAndTheBackKey) {
     coverMap(kBigIdForWindow, "", 0, false);
     CustomMapCoverHUD* closed = open();

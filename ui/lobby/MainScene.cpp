@@ -242,7 +242,6 @@ void MainScene::registerCallbacks() {
     on(&events->CustomHeadIconDownload, call(&MainScene::onCustomHeadIconDownloadUpdate));
     on(&events->NewStoreRedPoint, call(&MainScene::onUpdateNewStoreRedPoint));
     on(&events->ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
-    on(&events->ObListUpdate, call(&MainScene::onUpdateObList));
     on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
     // The store lists a jump's recharge product waited for went with the connection: the next
     // open of the store starts plain (the map waits and the live list end with their asks).

@@ -7,7 +7,6 @@
 #include "data/LobbyNeighbours.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -188,13 +187,6 @@ bool MainScene::askLiveList(int waitText) {
 void MainScene::openLiveList() {
     if (getChildByName("SpectatorHUD") != nullptr) return;
     lobby::openWindow(this, "SpectatorHUD", "SpectatorHUD", 200, [](engine::Node* w) { return modes().showSpectator(w); });
-}
-
-bool MainScene::onUpdateObList(const LogicEventArgs&) {
-    // An open list redraws (a logout's clear empties it); the lobby opens one only through its
-    // own ask.
-    if (engine::Node* open = getChildByName("SpectatorHUD")) modes().updateMatchOBList(open);
-    return true;
 }
 
 // --- the tournament button

@@ -291,10 +291,8 @@ bool MainScene::onShopOpen(const LogicEventArgs& args) {
 }
 
 bool MainScene::onOpenAchievement(const LogicEventArgs& args) {
-    if (engine::Node* hud = getChildByName("AchievementHUD")) {
-        features().refreshPanel("AchievementHUD", hud);
-        return true;
-    }
+    // An open window redraws on the store's events itself.
+    if (getChildByName("AchievementHUD") != nullptr) return true;
     if (intOf<IntArgs>(args) > 0) lobby::addWindow(this, "AchievementHUD", "AchievementHUD", 100, panelInit("AchievementHUD"));
     return true;
 }

@@ -263,16 +263,12 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
                 openGuildWindow(kOwnGuild);
             }
             break;
-        case 3:
-            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
-            break;
         case -1:
             removeChildByName("GuildCreateHUD", true);
             removeChildByName("GuildMainHUD", true);
             break;
         case -2:  // the store was cleared at a logout
             if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
-            if (engine::Node* hud = getChildByName("GuildMainHUD")) features().updateGuildMain(hud);
             break;
         default:
             break;

@@ -31,11 +31,11 @@ public:
     virtual bool initChat(engine::Node* chat, int tab, bool team) { SEAM_DEFAULT(); return true; }
     virtual bool initFriend(engine::Node* panel) { SEAM_DEFAULT(); return true; }
     virtual bool initEmail(engine::Node* panel) { SEAM_DEFAULT(); return true; }
-    // The guild windows: shown when made, refreshed when open.
+    // The guild windows: shown when made; the create window refreshed when open (the main one
+    // redraws on the guild store's event itself).
     virtual bool showGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); }
     virtual bool showGuildMain(engine::Node* hud) { SEAM_DEFAULT(); return true; }
-    virtual void updateGuildMain(engine::Node* hud) { SEAM_DEFAULT(); }
     virtual bool showInvite(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateInvite(engine::Node* hud) { SEAM_DEFAULT(); }
     // NewFans::initLayer, showType, hideType.
@@ -60,7 +60,7 @@ public:
         return true;
     }
     // A refresh of an open one (SevenDaysHUD::updateHUD, RechargeHUD::updateRecharge,
-    // MarketHUD's setCanClickRefresh(true) and updateShop, AchievementHUD::updateAchievement).
+    // MarketHUD's setCanClickRefresh(true) and updateShop).
     virtual void refreshPanel(const char* className, engine::Node* panel) { SEAM_DEFAULT(); }
     // The store window (NewStore::openNewStorePublic).
     virtual void openNewStore(int tab, int subTab, int item, bool flag) { SEAM_DEFAULT(); }

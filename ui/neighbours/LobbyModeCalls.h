@@ -22,8 +22,6 @@ public:
     virtual bool initLayer(engine::Node* window) { SEAM_DEFAULT(); return true; }
     // SpectatorHUD::show(); false when it could not be shown.
     virtual bool showSpectator(engine::Node* hud) { SEAM_DEFAULT(); return true; }
-    // SpectatorHUD::updateMatchOBList() on an open list.
-    virtual void updateMatchOBList(engine::Node* hud) { SEAM_DEFAULT(); }
     // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
     virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) {
         SEAM_DEFAULT();

@@ -81,7 +81,6 @@ public:
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }
     // The island screen animates the experience its island gained.
     virtual void showExpAddAni(engine::Node* island, int gain) { SEAM_DEFAULT(); }
-    virtual void updatePetEggData(engine::Node* machine) { SEAM_DEFAULT(); }
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
     }

@@ -51,6 +51,7 @@ CustomMapCoverHUD::~CustomMapCoverHUD() {
         if (bus->CoverIconUpdate != nullptr) bus->CoverIconUpdate->UnRegisterCallback(this);
         if (bus->CoverIconDownload != nullptr) bus->CoverIconDownload->UnRegisterCallback(this);
         if (bus->MapIconAudit != nullptr) bus->MapIconAudit->UnRegisterCallback(this);
+        bus->WorkshopDataUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -77,6 +78,11 @@ bool CustomMapCoverHUD::show() {
                     this, [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
             if (bus->MapIconAudit != nullptr)
                 bus->MapIconAudit->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomCoverAuditUpdate(a); });
+            // A sync of the map's record (its cover and audit state among it) comes as a data update.
+            bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateHUD();
+                return true;
+            });
         }
         ui::common::addBackKeyListener(this, [this] { hide(); });
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/fight/PveRecords.h"
+#include "events/LogicEventSystem.h"
 #include "data/LogicLink.h"
 #include "recharge/recharge.pb.h"
 #include "room2/room2.pb.h"
@@ -102,6 +103,30 @@ TEST_F(Stamina, ThePriceShownIsTheSumOfTheChosenPurchases) {
     EXPECT_EQ(v->getCount(), 1);
     tap(r, "Wnd/SelectNum/Btn_Max");
     EXPECT_EQ(v->getCount(), 2);
+}
+
+// The purchases made sent anew while the dialog is up (another device bought, or a new day): the
+// prices follow them and the count chosen stays within what can still be bought.
+TEST_F(Stamina, ThePurchasesMadeSentAnewRedrawThePricesAndKeepTheCount) {
+    purchases({10, 20, 40}, {50, 60, 70});
+    setBalance(kCrystal, 1000);
+    BuyPhysicalView* v = open();
+    engine::Node* r = v->getRoot();
+    tap(r, "Wnd/SelectNum/Btn_U");
+    ASSERT_EQ(v->getCount(), 2);
+    ASSERT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "30");
+    stage.made = 1;
+    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(LogicEventArgs());
+    EXPECT_EQ(v->getMaxCount(), 2);
+    EXPECT_EQ(v->getCount(), 2);
+    EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "60");
+    EXPECT_EQ(textAt(r, "Wnd/Card/Item/Num"), "130");
+    stage.made = 2;
+    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(LogicEventArgs());
+    EXPECT_EQ(v->getMaxCount(), 1);
+    EXPECT_EQ(v->getCount(), 1);
+    EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "40");
+    EXPECT_FALSE(usable(r, "Wnd/SelectNum/Btn_U"));
 }
 
 TEST_F(Stamina, AllPurchasesMadeLeaveNothingToPress) {

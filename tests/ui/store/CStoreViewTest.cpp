@@ -183,7 +183,8 @@ TEST_F(CStoreViewTest, ExpiredPrivateGoodsAreAskedForBehindTheWaitingBox) {
     EXPECT_TRUE(market().m_storePageWaiting);
 }
 
-TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyAndRefreshedByTheNext) {
+// The next list builds no second page: a built page redraws on the market store's event itself.
+TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyOnce) {
     open(STORE_TAB_GOLD_HOUSE, 1, 7);
     EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE), nullptr);
     ASSERT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
@@ -193,7 +194,7 @@ TEST_F(CStoreViewTest, TheGoldHouseIsBuiltByItsReplyAndRefreshedByTheNext) {
     ASSERT_NE(page(STORE_TAB_GOLD_HOUSE), nullptr);
     EXPECT_TRUE(view()->isPageCreated(STORE_TAB_GOLD_HOUSE));
     goldHouse({goods(5, "10", 5, 0)});
-    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), (std::vector<std::string>{"initLayer 1 7", "freshTableView 0"}));
+    EXPECT_EQ(page(STORE_TAB_GOLD_HOUSE)->calls(), std::vector<std::string>{"initLayer 1 7"});
 }
 
 // A shop's page is built by the answer to a store's own request: the late answer to a store

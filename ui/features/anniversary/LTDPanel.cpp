@@ -183,9 +183,6 @@ bool LTDPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
     refreshPoolPanel();
     refreshPrizePanel();
     refreshShowPanel();
-    // The winners popup lists the store's rows too (none after a logout).
-    if (auto* winners = dynamic_cast<LTDWinnerWnd*>(getChildByName(kWinnerWndName)); winners && winners->table())
-        winners->table()->reloadData();
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (info != nullptr && info->status() == kDrawnStatus && !settings.getBoolForKey(kWinnerWndFlag, false)) {
         if (LTDWinnerWnd* wnd = LTDWinnerWnd::create()) {
@@ -335,9 +332,20 @@ long LTDPanel::numberOfCellsInTableView_WinnerTableView(TableView*) {
 
 LTDWinnerWnd* LTDWinnerWnd::create() { return engine::createObject<LTDWinnerWnd>(); }
 
+LTDWinnerWnd::~LTDWinnerWnd() {
+    if (LogicEventSet* e = ltd_infoEvent()) e->UnRegisterCallback(this);
+}
+
 bool LTDWinnerWnd::init() {
     if (!engine::Layer::init()) return false;
     InitUI();
+    // The store's winners sent anew, or none after a logout.
+    if (LogicEventSet* e = ltd_infoEvent()) {
+        e->RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (m_table != nullptr) m_table->reloadData();
+            return true;
+        });
+    }
     return true;
 }
 

@@ -101,13 +101,15 @@ private:
 // The winners of a held draw, each with the prize group won.
 class LTDWinnerWnd : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate {
+                     public engine::ui::TableViewDelegate,
+                     public ILogicEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/BonusPool_Winners.csb";
     static constexpr const char* kRootName = "BonusPool_Winners";
     static constexpr int kTextGroup1 = 81014;  // 81015, 81016 for groups 2 and 3
 
     static LTDWinnerWnd* create();
+    ~LTDWinnerWnd() override;
     bool init() override;
     void InitUI();
     virtual void onClickCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);

@@ -107,6 +107,7 @@ CBagView::~CBagView() {
         e->BagItemCountChange.UnRegisterCallback(this);
         e->BagRedPointUpdate.UnRegisterCallback(this);
         e->ExpCardUse.UnRegisterCallback(this);
+        if (e->ExchangeShopUpdate) e->ExchangeShopUpdate->UnRegisterCallback(this);
     }
 }
 
@@ -131,6 +132,13 @@ bool CBagView::initLayer() {
         e->BagItemCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onBagItemCountChanged(a); });
         e->BagRedPointUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateBagPoint(a); });
         e->ExpCardUse.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClickByUserForExpCard(a); });
+        // Whether the selected piece can be exchanged, drawn on its use button.
+        if (e->ExchangeShopUpdate) {
+            e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
+                setItemInfoUI();
+                return true;
+            });
+        }
     }
     nodes::bindTouchAt(m_root, "Root/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(m_root, "Root/Info/Btn_Use", [this](engine::Ref* s, TouchEventType t) { onClickUseButton(s, t); });

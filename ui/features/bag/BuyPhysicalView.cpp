@@ -12,6 +12,7 @@
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "room2/room2.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -100,6 +101,15 @@ bool BuyPhysicalView::initLayer(int itemId, const std::string& title, const std:
     setItem();
     setButton();
     refreshAddView();
+    // The purchases made today sent anew: the prices and how many can be bought, the count kept.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton; e != nullptr && e->UserLevelDataUpdate) {
+        e->UserLevelDataUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
+            m_maxCount = affordableCount();
+            m_count = clamp(m_count);
+            refreshAddView();
+            return true;
+        });
+    }
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(t);
         t->play("Birth", false);

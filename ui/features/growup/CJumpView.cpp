@@ -138,13 +138,30 @@ CJumpView* CJumpView::create() { return engine::createObject<CJumpView>(); }
 
 CJumpView::CJumpView() : m_handle(std::make_shared<CJumpView*>(this)) {
     staticIsImproveView = false;
-    if (LogicEventSystem* e = events())
+    if (LogicEventSystem* e = events()) {
         e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
+        // What a way's state is worked out from: the tasks' prizes, the pet fight's progress and
+        // the PvE levels passed; the card's piece counter is the card store's.
+        auto redraw = [this](const LogicEventArgs&) {
+            redrawWays();
+            return true;
+        };
+        e->TaskInfoUpdate.RegisterCallback(this, redraw);
+        e->PVEArrayedChange.RegisterCallback(this, redraw);
+        e->EnhanceInfoUpdate.RegisterCallback(this, redraw);
+        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->RegisterCallback(this, redraw);
+    }
 }
 
 CJumpView::~CJumpView() {
     *m_handle = nullptr;
-    if (LogicEventSystem* e = events()) e->OpenAchievement.UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) {
+        e->OpenAchievement.UnRegisterCallback(this);
+        e->TaskInfoUpdate.UnRegisterCallback(this);
+        e->PVEArrayedChange.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
+        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->UnRegisterCallback(this);
+    }
 }
 
 bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
@@ -175,6 +192,7 @@ bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
         nodes::showAt(m_layout, "Root/Wnd/Main/Count", false);
     }
     synItems();
+    askAchievements();
     nodes::bindTouchAt(m_layout, "Root/Wnd/PetPVE/Btn_Close",
                        [this](engine::Ref* s, Phase t) { onClickPVECloseButton(s, t); });
     m_mainTemplate = nodes::child(m_layout, "Root/Wnd/Main/Cell");
@@ -241,13 +259,21 @@ void CJumpView::addJumpItemToV2JumpTypeCells(const ItemJumpGroupConfig* way, boo
     else m_groups.push_back(std::move(g));
 }
 
+// Asked once, from the first gathering only: a redraw never sends.
+void CJumpView::askAchievements() {
+    if (!m_askAchievements) return;
+    m_askAchievements = false;
+    auto* m = new pto::assign::CGetAchieveInfo();
+    m->set_openui(false);
+    if (!LogicNet::Instance()->SendCmd(m)) engine::log("CJumpView: CGetAchieveInfo was not sent\n");
+}
+
 void CJumpView::checkData() {
     const int item = m_itemId;
     std::set<int> shops;
     for (int kind = kJvShopRecommend; kind <= kJvShopGoldRoom; ++kind)
         if (jvShopSells(kind, item)) shops.insert(kind);
     bool petEgg = CDetectionDataInManager::itemInDataForPetEgg(item);
-    bool achievementAsked = false;
     for (Group& g : m_groups) {
         for (JumpCellData& cell : std::get<2>(g)) {
             const ItemJumpGroupConfig* way = wayRecord(cell.wayId);
@@ -266,12 +292,7 @@ void CJumpView::checkData() {
                 case kJvAchievements:
                     if (m_firstSync && AchievementDataManager::s_Instance.loadState < kJvAchievementLoaded) {
                         // The view is not refreshed by the answer; the way stays open meanwhile.
-                        if (!achievementAsked) {
-                            achievementAsked = true;
-                            auto* m = new pto::assign::CGetAchieveInfo();
-                            m->set_openui(false);
-                            if (!LogicNet::Instance()->SendCmd(m)) engine::log("CJumpView: CGetAchieveInfo was not sent\n");
-                        }
+                        m_askAchievements = true;
                         cell.available = true;
                     } else {
                         cell.available = CDetectionDataInManager::itemInDataForAchievement(item);
@@ -428,6 +449,26 @@ void CJumpView::refreshInfo() {
 void CJumpView::refreshUI() {
     refreshInfo();
     if (m_mainTable != nullptr) m_mainTable->reloadData();
+}
+
+void CJumpView::redrawWays() {
+    if (m_layout == nullptr) return;
+    const bool grouped = m_selectedGroup >= 0 && static_cast<size_t>(m_selectedGroup) < m_groups.size();
+    const ItemJumpType kind = grouped ? std::get<0>(m_groups[static_cast<size_t>(m_selectedGroup)]) : ItemJumpType{};
+    m_taskCache.clear();
+    staticIsImproveView = false;
+    synItems();
+    // The groups may come in another order: the stage list follows its group.
+    if (grouped) {
+        m_selectedGroup = -1;
+        for (size_t i = 0; i < m_groups.size(); ++i) {
+            if (std::get<0>(m_groups[i]) != kind) continue;
+            m_selectedGroup = static_cast<int>(i);
+            break;
+        }
+    }
+    refreshUI();
+    if (m_stageTable != nullptr) m_stageTable->reloadData();
 }
 
 void CJumpView::switchOpenTabview(int which) {

@@ -69,6 +69,7 @@ public:
     void synItems();
     void addJumpItemToV2JumpTypeCells(const config::item::ItemJumpGroupConfig* way, bool jumpable, bool atFront);
     void checkData();
+    void askAchievements();
     JumpItemUIType checkStateForSecond(JumpCellData& cell);
     JumpItemUIType checkStateForFirst(Group& group);
     bool checkJumpTypeCellOpen(const JumpCellData& cell) const { return cell.available && cell.jumpable; }
@@ -78,6 +79,8 @@ public:
 
     void refreshInfo();
     void refreshUI();
+    // The ways worked out again from the stores and drawn, the stage list kept on its group.
+    void redrawWays();
     void switchOpenTabview(int which);
     void setCell(engine::Node* node, const JumpCellData& cell, JumpItemUIType state, int index);
     void setCell(engine::Node* node, const Group& group, int index);
@@ -138,6 +141,7 @@ private:
     int m_selectedStage = 0;
     bool m_mainShown = true;
     bool m_firstSync = true;
+    bool m_askAchievements = false;
     bool m_closed = false;
     // (map, difficulty) -> positions in the store's pet fighting tasks, built on first use.
     std::map<std::pair<int, int>, std::vector<int>> m_taskCache;

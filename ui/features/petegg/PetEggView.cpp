@@ -97,6 +97,7 @@ PetEggView::~PetEggView() {
         e->OpenEggAnimation.UnRegisterCallback(this);
         e->EggLuckyStar.UnRegisterCallback(this);
         e->DoubleRewardChange.UnRegisterCallback(this);
+        e->OpenPetLottery.UnRegisterCallback(this);
     }
 }
 
@@ -166,6 +167,11 @@ bool PetEggView::init() {
         e->EggLuckyStar.RegisterCallback(this, [this](const LogicEventArgs& a) { return showLuckyStar(a); });
         e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
             refreshDoubelReward();
+            return true;
+        });
+        // The egg store's plans and chests sent anew (the lobby only opens the machine).
+        e->OpenPetLottery.RegisterCallback(this, [this](const LogicEventArgs&) {
+            updatePetEggData();
             return true;
         });
     }

@@ -66,6 +66,13 @@ bool ResultOfPetEggView::init() {
         t->play("Birth", false);
     }
     initLotteryBtns();
+    // The egg plans sent anew (a free draw used or due, another price): the costs redraw.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->OpenPetLottery.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawLotteryCosts();
+            return true;
+        });
+    }
     return true;
 }
 
@@ -95,7 +102,11 @@ void ResultOfPetEggView::initLotteryBtns() {
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_1", [this](engine::Ref* s, Phase t) { onClickContinueButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_2", [this](engine::Ref* s, Phase t) { onClickSweepButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_3", [this](engine::Ref* s, Phase t) { onClickSweepButton5(s, t); });
+    drawLotteryCosts();
+}
 
+void ResultOfPetEggView::drawLotteryCosts() {
+    if (rootNode == nullptr) return;
     const int w = PetEggSystemDataManager::Instance()->lastOpenType;
     const int64_t now = petegg::nowSeconds();
     auto cost = [](int type) { return std::to_string(petegg::drawCost(type)); };

@@ -12,12 +12,13 @@
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 
 namespace engine::ui {
 class LoadingBar;
 }
 
-class ResultOfPetEggView : public engine::Layer {
+class ResultOfPetEggView : public engine::Layer, public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "ResultOfPetEggView";
     static constexpr const char* kLayout = "Gui/WeaponIsland_GetPet.csb";
@@ -50,6 +51,8 @@ public:
     void showButton();
     void initItems();
     void initLotteryBtns();
+    // The draws again below an egg result: which show, their costs and free chances now.
+    void drawLotteryCosts();
     void addItem(int srcId, int srcCount, int desId, int desCount);
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);
     static bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);

@@ -44,12 +44,20 @@ CPetFightingActiveStage::CPetFightingActiveStage() {
     if (m_events->SelectPlayerClosed != nullptr)
         m_events->SelectPlayerClosed->RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onPetFightingSelectPlayerClosed(a); });
+    // The pet fight's sync: the stages open today and the challenges left.
+    m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        if (rootNode == nullptr) return true;
+        synItems();
+        freshTableView(true);
+        return true;
+    });
 }
 
 CPetFightingActiveStage::~CPetFightingActiveStage() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
     e->PetFightingResultClosed.UnRegisterCallback(this);
+    e->PVEArrayedChange.UnRegisterCallback(this);
     if (e->SelectPlayerClosed != nullptr) e->SelectPlayerClosed->UnRegisterCallback(this);
 }
 

@@ -42,6 +42,8 @@ CPetFightingHeroChoose::CPetFightingHeroChoose() {
         // and dropped its hero list by the time this runs.
         m_events->EnhanceInfoUpdate.RegisterCallback(this,
                                                      [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
+        // A team answer or sync replaces the teams, whose hero this screen marks.
+        m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
     }
 }
 
@@ -50,6 +52,7 @@ CPetFightingHeroChoose::~CPetFightingHeroChoose() {
     if (e != nullptr && e == m_events) {
         e->HeroUpgradeUpdate.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
+        e->PVEArrayedChange.UnRegisterCallback(this);
     }
 }
 

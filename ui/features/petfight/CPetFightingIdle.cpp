@@ -94,6 +94,16 @@ void CPetFightingIdle::dropBattleRequest() {
     if (CPetFightingModel* m = CPetFightingModel::existing()) m->battleRequested = false;
 }
 
+void CPetFightingIdle::takeWeaponRates() {
+    goldRate = weaponRate(kWeaponGoldType);
+    expRate = weaponRate(kWeaponExpType);
+}
+
+bool CPetFightingIdle::onIslandChanged(const LogicEventArgs&) {
+    takeWeaponRates();
+    return true;
+}
+
 void CPetFightingIdle::leavePetFighting() {
     if (!m_petFightingFlagSet) return;
     m_petFightingFlagSet = false;
@@ -116,6 +126,10 @@ void CPetFightingIdle::subscribe() {
     bind(e.PetFightingGuideTeam, &CPetFightingIdle::onPVEGuideStepForCreate);
     bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
     bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskUpdate);
+    // The level rewards' button shows the tasks' states, which a battle's progress moves.
+    bind(e.TaskInfoUpdate, &CPetFightingIdle::onPVETaskUpdate);
+    // The island's level sets the rates the staying gold and experience are counted up with.
+    bind(e.WeaponIslandTip, &CPetFightingIdle::onIslandChanged);
     bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
     bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
     bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
@@ -137,7 +151,7 @@ void CPetFightingIdle::unsubscribe() {
     for (LogicEventSet* set :
          {&e->PetFightHurdlesUpdate, &e->PVEArrayedChange, &e->PVEConfirmStay, &e->PetFightingMapCellClick,
           &e->PVEBuffIndex, &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
-          &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
+          &e->PetFightingTaskClosed, &e->TaskInfoUpdate, &e->WeaponIslandTip, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
           &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange, &e->EnhanceInfoUpdate, &e->LogicNetClosed})
         set->UnRegisterCallback(this);
     if (m_subscribedAd && e->PetFightingAdResult != nullptr) e->PetFightingAdResult->UnRegisterCallback(this);
@@ -344,8 +358,7 @@ void CPetFightingIdle::synItems() {
     stayStamp = m.PveStayStamp;
     searchStage = m.SearchStage;
     searchStartStamp = m.StartSearchStamp;
-    goldRate = weaponRate(kWeaponGoldType);
-    expRate = weaponRate(kWeaponExpType);
+    takeWeaponRates();
     initActiveStageData();
 }
 

@@ -183,6 +183,8 @@ public:
     bool onPVEGuideStepForCreate(const LogicEventArgs& args);
     bool onPetFightingResultClosed(const LogicEventArgs& args);
     bool onPVETaskUpdate(const LogicEventArgs& args);
+    bool onIslandChanged(const LogicEventArgs& args);
+    void takeWeaponRates();
     bool onPVEOpenMapEvent(const LogicEventArgs& args);
     bool onCloseGetItemsViewEvent(const LogicEventArgs& args);
     bool onCreateUnlockSiteViewEvent(const LogicEventArgs& args);

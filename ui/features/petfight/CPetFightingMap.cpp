@@ -98,6 +98,15 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
         loopTimeline(nodes::child(c, "Ani/Ani_2"), kGlowTimeline);
     }
     setTab(difficulty - 1);
+    // The pet fight's sync moves the progress the maps and the tabs' locks show.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            progress = CPetFightingModel::Instance()->getHurdlesProgress(difficulty);
+            showTabBar();
+            refreshUI();
+            return true;
+        });
+    }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }

@@ -54,6 +54,15 @@ CPetFightingPetChoose::CPetFightingPetChoose() {
         // A team answer replaces the model's teams, which the moves edit by position.
         m_events->PVEArrayedChange.RegisterCallback(this,
                                                     [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
+        // A place unlocked: the count of places the team may fill, with the team's edits kept.
+        m_events->UnlockSite.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (rootNode == nullptr) return true;
+            unlockedCount = chooseModel().getPetUnlockSiteCount();
+            nodes::setTextAt(rootNode, "Root/Team/Title/Num",
+                             std::to_string(teamCount()) + "/" + std::to_string(unlockedCount));
+            showButtonUp();
+            return true;
+        });
     }
 }
 
@@ -62,6 +71,7 @@ CPetFightingPetChoose::~CPetFightingPetChoose() {
     if (e != nullptr && e == m_events) {
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
         e->PVEArrayedChange.UnRegisterCallback(this);
+        e->UnlockSite.UnRegisterCallback(this);
     }
 }
 

@@ -104,6 +104,7 @@ void CPetFightingPetGrowUp::subscribe() {
     bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
     bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
     bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
+    bind(e.PVEArrayedChange, &CPetFightingPetGrowUp::onTeamsUpdated);
     if (e.JumpGoNotice != nullptr) {
         bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
         m_subscribedClose = true;
@@ -116,7 +117,7 @@ void CPetFightingPetGrowUp::unsubscribe() {
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set :
          {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
-          &e->EnhanceInfoUpdate})
+          &e->EnhanceInfoUpdate, &e->PVEArrayedChange})
         set->UnRegisterCallback(this);
     if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
     m_subscribedClose = false;
@@ -132,12 +133,8 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
         return false;
     }
     addChild(rootNode, 0, kClassName);
-    if (const OneArrayInfo* t = model().team(team)) {
-        for (const Record* p : t->pets)
-            if (p != nullptr) teamPets.push_back(p->storeId());
-    } else {
-        engine::log("CPetFightingPetGrowUp: team %d is not in the team list; no team is marked", team);
-    }
+    shownTeam = team;
+    takeTeamPets();
     repeatInterval = static_cast<float>(data::serverSettingInt(kIntervalSetting, 1000) / 1000.0);
 
     bindButtons();
@@ -407,6 +404,22 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
 bool CPetFightingPetGrowUp::onSwitchPetGrowupView(const LogicEventArgs&) {
     setRightTab(0);
     return true;
+}
+
+void CPetFightingPetGrowUp::takeTeamPets() {
+    teamPets.clear();
+    if (const OneArrayInfo* t = model().team(shownTeam)) {
+        for (const Record* p : t->pets)
+            if (p != nullptr) teamPets.push_back(p->storeId());
+    } else {
+        engine::log("CPetFightingPetGrowUp: team %d is not in the team list; no team is marked", shownTeam);
+    }
+}
+
+bool CPetFightingPetGrowUp::onTeamsUpdated(const LogicEventArgs& args) {
+    if (rootNode == nullptr) return true;
+    takeTeamPets();
+    return onCardsUpdated(args);
 }
 
 bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {

@@ -134,6 +134,9 @@ public:
     bool onSwitchPetGrowupView(const LogicEventArgs& args);
     bool onPetUpgradeExchangeEvent(const LogicEventArgs& args);
     bool onCardsUpdated(const LogicEventArgs& args);
+    // A team answer or sync: the team's pets marked again, then the grid and the pet redrawn.
+    bool onTeamsUpdated(const LogicEventArgs& args);
+    void takeTeamPets();
     bool onClickClosePetGrowUpView(const LogicEventArgs& args);
 
     // --- read by tests and the life page
@@ -191,6 +194,7 @@ private:
     int dimensionPresent[4] = {0, 0, 0, 0};
     // The card ids of the team the screen was opened for.
     std::vector<int> teamPets;
+    int shownTeam = 0;
     float holdThreshold = kHoldThreshold;
     float holdTime = 0.f;
     float repeatInterval = 1.f;

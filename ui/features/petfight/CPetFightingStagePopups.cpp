@@ -8,6 +8,7 @@
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -45,6 +46,14 @@ bool CPetFightingUnlock::initLayer(int stageIndex, int configId, bool hide) {
     hideLoot = hide;
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     initUI();
+    // The enemy's power is told with the island's weapon bonus taken off: redrawn once the island
+    // store holds the whole of a new record.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->WeaponIslandTip.RegisterCallback(this, [this](const LogicEventArgs&) {
+            initUI();
+            return true;
+        });
+    }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }

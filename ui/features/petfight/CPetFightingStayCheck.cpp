@@ -62,6 +62,13 @@ CPetFightingStayCheck::CPetFightingStayCheck() {
             this, [this](const LogicEventArgs& a) { return onSweepCountChanged(a); });
         m_events->SweepRequest.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
+        // The activity's loot and the island's bonuses the stage shows.
+        for (LogicEventSet* set : {&m_events->PVEArrayedChange, &m_events->WeaponIslandTip}) {
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                if (rootNode != nullptr) initUI();
+                return true;
+            });
+        }
     }
 }
 
@@ -70,6 +77,8 @@ CPetFightingStayCheck::~CPetFightingStayCheck() {
     if (e == nullptr || e != m_events) return;
     e->SweepCountChange.UnRegisterCallback(this);
     e->SweepRequest.UnRegisterCallback(this);
+    e->PVEArrayedChange.UnRegisterCallback(this);
+    e->WeaponIslandTip.UnRegisterCallback(this);
 }
 
 const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {

@@ -8,6 +8,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -92,6 +93,13 @@ bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
                     panel->setVisible(false);
             });
         }
+    }
+    // A chapter unlocks with its task's prize taken.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (table != nullptr) table->reloadData();
+            return true;
+        });
     }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;

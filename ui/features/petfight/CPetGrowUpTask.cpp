@@ -40,6 +40,13 @@ bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetGrowUpTask::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn", this, &CPetGrowUpTask::onClickOkButton);
     initUI();
+    // Progress made, or the prize taken, while the popup is up.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawTask();
+            return true;
+        });
+    }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -53,14 +60,6 @@ void CPetGrowUpTask::initUI() {
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     nodes::setTextAt(wnd, "Title", row->Title);
     nodes::setTextAt(wnd, "Info/Panel_Tips/Tips", row->Description);
-    const int value = petgrowth::shownProgress(task, *row);
-    nodes::setTextAt(wnd, "Info/Panel_Progress/Tips",
-                     TextFormatUtil::getSingleton()->formatText(nodes::text(petgrowth::kTextProgress), value,
-                                                                task.target));
-    // In 64 bits and held to the bar: the server's progress may lie far past the goal.
-    const int64_t share = static_cast<int64_t>(value) * 100 / (task.target >= 2 ? task.target : 1);
-    nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
-                      static_cast<int>(std::clamp<int64_t>(share, 0, 100)));
 
     const int kind = CPetFightingModel::getPetGrowupTaskType(taskId);
     engine::Node* info = nodes::child(wnd, "Info/Panel_Info");
@@ -95,9 +94,26 @@ void CPetGrowUpTask::initUI() {
             }
         }
     } else {
-        nodes::loadFrame(nodes::child(info, "Icon"), task.status == 3 ? row->FinishIcon : row->Icon);
         nodes::setTextAt(info, "Tag", row->RewardTag);
     }
+    drawTask();
+}
+
+void CPetGrowUpTask::drawTask() {
+    const AssignTaskData task = petgrowth::taskRecord(taskId);
+    const TaskRow* row = petgrowth::taskRow(taskId);
+    if (task.id == 0 || row == nullptr || rootNode == nullptr) return;
+    engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
+    const int value = petgrowth::shownProgress(task, *row);
+    nodes::setTextAt(wnd, "Info/Panel_Progress/Tips",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(petgrowth::kTextProgress), value,
+                                                                task.target));
+    // In 64 bits and held to the bar: the server's progress may lie far past the goal.
+    const int64_t share = static_cast<int64_t>(value) * 100 / (task.target >= 2 ? task.target : 1);
+    nodes::setPercent(nodes::child(wnd, "Info/Panel_Progress/ProcessBar"),
+                      static_cast<int>(std::clamp<int64_t>(share, 0, 100)));
+    if (CPetFightingModel::getPetGrowupTaskType(taskId) == 0)
+        nodes::loadFrame(nodes::child(wnd, "Info/Panel_Info/Icon"), task.status == 3 ? row->FinishIcon : row->Icon);
     nodes::setTextAt(wnd, "Btn/Tag", petgrowth::actionLabel(task, *row));
 }
 

@@ -24,6 +24,8 @@ public:
 
     bool initLayer(int taskId, const SEnhanceInfoWithConfig* pet);
     void initUI();
+    // The task's state from the task store: its progress, its bar, its icon and the button's word.
+    void drawTask();
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void jumpToUI(const config::task::PetGrowthTaskConfig* row);

@@ -81,9 +81,20 @@ PetFightingSelectPlayer::PetFightingSelectPlayer() {
     m_pvpInfo = data::LogicLink::on<pto::logic::SMushroomGodPvpInfo>(
         this, &PetFightingSelectPlayer::_processSMushroomGodPvpInfo);
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
+    if (m_events != nullptr) {
         m_events->PetFightingResultClosed.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onPetFightingResultClosed(a); });
+        // The pet fight's sync: the stage's fights done today, which the rewards shown follow.
+        m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (rootNode == nullptr) return true;
+            if (!pvp) {
+                readFightCounts();
+                initActiveStageData();
+            }
+            refreshUI();
+            return true;
+        });
+    }
 }
 
 PetFightingSelectPlayer::~PetFightingSelectPlayer() {
@@ -91,7 +102,10 @@ PetFightingSelectPlayer::~PetFightingSelectPlayer() {
     // Only this page's registration goes: a newer page's handler stays on the table.
     data::LogicLink::off(m_pvpInfo);
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->PetFightingResultClosed.UnRegisterCallback(this);
+    if (e != nullptr && e == m_events) {
+        e->PetFightingResultClosed.UnRegisterCallback(this);
+        e->PVEArrayedChange.UnRegisterCallback(this);
+    }
 }
 
 int PetFightingSelectPlayer::progress() const { return pageModel().getMushGodStageData(stageId).progress; }

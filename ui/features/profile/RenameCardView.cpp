@@ -70,6 +70,7 @@ RenameCardView* RenameCardView::create() { return engine::createObject<RenameCar
 RenameCardView::~RenameCardView() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         e->CurrencyUpdate.UnRegisterCallback(this);
+        e->StoreDataChange.UnRegisterCallback(this);
         e->RenameCardCountChange.UnRegisterCallback(this);
     }
 }
@@ -133,6 +134,11 @@ void RenameCardView::initLayer(bool usePage, bool hasCard, const std::string& ol
 
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
+        // A shop sync may change the card's price; the count chosen stays.
+        e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawPrice();
+            return true;
+        });
         e->RenameCardCountChange.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onRenameCardCountChanges(a); });
     }
@@ -178,6 +184,11 @@ void RenameCardView::refreshUI() {
     nodes::showAt(m_root, kCardBuyPage, true);
     nodes::setTextAt(m_root, "Root/Wnd/BuyCard/Tips", cardOwnedText());
     resetBar();
+}
+
+void RenameCardView::drawPrice() {
+    int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
+    itemBarChangedCallback(&count);
 }
 
 void RenameCardView::showDiamond() {

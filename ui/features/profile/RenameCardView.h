@@ -39,6 +39,8 @@ public:
     void refreshUI();
     void showDiamond();
     void itemBarChangedCallback(int* count);
+    // The price line for the count the bar holds, from the store's prices now.
+    void drawPrice();
     void delayRefreshUI(float dt);
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);

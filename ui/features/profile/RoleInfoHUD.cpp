@@ -77,6 +77,7 @@ RoleInfoHUD::~RoleInfoHUD() {
         e->BindPhoneResult.UnRegisterCallback(this);
         e->OpenAchievement.UnRegisterCallback(this);
         e->RechargeOpen.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -107,6 +108,11 @@ bool RoleInfoHUD::init() {
             return true;
         });
         e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
+        // The own profile counts the card store's cards and its power; another's comes with its role.
+        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            if (m_ownProfile) updateHUD(true);
+            return true;
+        });
     }
     return true;
 }

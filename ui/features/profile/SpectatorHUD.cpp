@@ -15,6 +15,7 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/media/Sprite.h"
+#include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
@@ -80,6 +81,10 @@ void refusedLiveSend(const char* what) {
 
 SpectatorHUD* SpectatorHUD::create() { return engine::createObject<SpectatorHUD>(); }
 
+SpectatorHUD::~SpectatorHUD() {
+    if (LogicEventSystem* e = events()) e->ObListUpdate.UnRegisterCallback(this);
+}
+
 int64_t SpectatorHUD::elapsedSeconds(int64_t nowMs, uint64_t startMs) {
     // A start past the signed range is in the future of any clock.
     if (startMs > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return 0;
@@ -144,6 +149,12 @@ void SpectatorHUD::show() {
         nodes::disableTouch(m_cellTemplate);
         nodes::disableTouch(child(m_cellTemplate, "Player_1"));
         ui::common::addBackKeyListener(this, [this] { playOut(); });
+        if (LogicEventSystem* e = events()) {
+            e->ObListUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateMatchOBList();
+                return true;
+            });
+        }
     }
     m_root->setVisible(true);
     if (m_timeline != nullptr) m_timeline->play("all_in", false);
@@ -152,14 +163,10 @@ void SpectatorHUD::show() {
 }
 
 void SpectatorHUD::updateMatchOBList() {
-    if (!SpectatorInfoManager::s_Instance.hasList()) {
-        // The logout's clear: no match is left to draw, and no list asked for comes now.
-        ui::common::liveListAsk().drop(m_asker);
-    } else if (ui::common::liveListAsk().out(m_asker)) {
-        // The tab's own list comes through its ask; another (one asked before the tab changed)
-        // is not drawn over the tab.
-        return;
-    }
+    // The tab's own list comes through its ask; another (one asked before the tab changed) is
+    // not drawn over the tab. A logout's clear is drawn: the connection's close before it has
+    // ended the ask.
+    if (SpectatorInfoManager::s_Instance.hasList() && ui::common::liveListAsk().out(m_asker)) return;
     drawList();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
 
@@ -22,7 +23,8 @@ class SMatchObListResponse_OBInfo;
 
 class SpectatorHUD : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate {
+                     public engine::ui::TableViewDelegate,
+                     public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "SpectatorHUD";
     static constexpr const char* kLayout = "Gui/LiveWnd.csb";
@@ -37,8 +39,10 @@ public:
     static constexpr int64_t kMaxGameSeconds = 390;
 
     static SpectatorHUD* create();
+    ~SpectatorHUD() override;
 
     void show();
+    // Draws the store's list; run at opening and on every change of the list.
     void updateMatchOBList();
     void hide();
     void checkTabBtn();

@@ -65,7 +65,10 @@ MallView::MallView() {
 }
 
 MallView::~MallView() {
-    if (LogicEventSystem* e = events()) e->DoubleRewardChange.UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) {
+        e->DoubleRewardChange.UnRegisterCallback(this);
+        if (e->EquipBoxData) e->EquipBoxData->UnRegisterCallback(this);
+    }
 }
 
 bool MallView::initLayer() {
@@ -145,6 +148,13 @@ bool MallView::initLayer() {
             refreshDoubelReward();
             return true;
         });
+        // The box plans sent anew: their costs, free times and the lucky tip.
+        if (e->EquipBoxData) {
+            e->EquipBoxData->RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateSysPlan(0);
+                return true;
+            });
+        }
     }
     updateSysPlan(0);
     return true;

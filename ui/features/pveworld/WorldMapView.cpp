@@ -103,8 +103,6 @@ WorldMapView::WorldMapView() {
         engine::log("WorldMapView: setting %d is missing; multi-stamina is x1 for all", kMultiStaminaSetting);
     }
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (e->EquipBoxData)
-            e->EquipBoxData->RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetEquipBoxData(a); });
         if (e->UserLevelDataUpdate)
             e->UserLevelDataUpdate->RegisterCallback(
                 this, [this](const LogicEventArgs& a) { return onPVEStageDataChanged(a); });
@@ -115,7 +113,6 @@ WorldMapView::WorldMapView() {
 
 WorldMapView::~WorldMapView() {
     if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton) {
-        if (m_subscribed->EquipBoxData) m_subscribed->EquipBoxData->UnRegisterCallback(this);
         if (m_subscribed->UserLevelDataUpdate) m_subscribed->UserLevelDataUpdate->UnRegisterCallback(this);
         m_subscribed->TaskInfoUpdate.UnRegisterCallback(this);
     }
@@ -504,14 +501,6 @@ void WorldMapView::openMall() {
 void WorldMapView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 
 // --- events and red points
-
-// An open mall draws the plans again; the one its own request opens is made through its ask.
-bool WorldMapView::onGetEquipBoxData(const LogicEventArgs& args) {
-    const auto* value = dynamic_cast<const IntArgs*>(&args);
-    if (value != nullptr && value->value == 1) return true;
-    if (auto* mall = dynamic_cast<MallView*>(getChildByName(MallView::kClassName))) mall->updateSysPlan(1.0f);
-    return true;
-}
 
 bool WorldMapView::onPVEStageDataChanged(const LogicEventArgs&) {
     setBtnInfo();

@@ -73,7 +73,6 @@ public:
     void onClickBoxSpaceButton();
     void onCheckMultiStamina(bool selected);
 
-    bool onGetEquipBoxData(const LogicEventArgs& args);
     // Its own request for the mall answered: the mall, in place of one already open.
     void openMall();
     bool onPVEStageDataChanged(const LogicEventArgs& args);

@@ -67,6 +67,7 @@ CSaveStarCardNewView* CSaveStarCardNewView::create() { return engine::createObje
 CSaveStarCardNewView::~CSaveStarCardNewView() {
     if (LogicEventSystem* e = events()) {
         e->CurrencyUpdate.UnRegisterCallback(this);
+        e->StoreDataChange.UnRegisterCallback(this);
         e->SaveStarCardCountChange.UnRegisterCallback(this);
         e->ProtectStarCardGain.UnRegisterCallback(this);
     }
@@ -122,6 +123,11 @@ bool CSaveStarCardNewView::initLayer(bool useMode, bool canUse, bool buyOnly) {
             showDiamond();
             return true;
         });
+        // A shop sync may change the card's price; the count chosen stays.
+        e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawPrice();
+            return true;
+        });
         e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs&) {
             onSaveStarCardCountChanges();
             return true;
@@ -171,6 +177,11 @@ void CSaveStarCardNewView::resetBar() {
         count = bar->clamp(std::max(bar->getMinimum(), 1));
         bar->initData(m_countNode, bar->getMinimum(), bar->getMaximum(), 1, count, 10, false);
     }
+    itemBarChangedCallback(&count);
+}
+
+void CSaveStarCardNewView::drawPrice() {
+    int count = m_bar.get() != nullptr ? m_bar->getValue() : 1;
     itemBarChangedCallback(&count);
 }
 

@@ -30,6 +30,8 @@ public:
     void refreshUI();
     void showDiamond();
     void itemBarChangedCallback(int* count);
+    // The price line for the count the bar holds, from the store's prices now.
+    void drawPrice();
     void delayRefreshUI();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);

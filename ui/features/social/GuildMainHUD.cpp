@@ -31,6 +31,8 @@ GuildMainHUD::~GuildMainHUD() {
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
         e->LogicNetClosed.UnRegisterCallback(this);
+        e->OpenClan.UnRegisterCallback(this);
+        e->FriendInfoUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -47,6 +49,13 @@ bool GuildMainHUD::init() {
             m_logRequested = false;
             return true;
         });
+        // The guild store's changes, and the follow state a member's menu offers.
+        for (LogicEventSet* set : {&e->OpenClan, &e->FriendInfoUpdate}) {
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                updateHUD(true);
+                return true;
+            });
+        }
     }
     return true;
 }
@@ -221,8 +230,9 @@ void GuildMainHUD::updateHUD(bool keepOffsets) {
         m_logTable->reloadData();
         if (oldLogCount != 0 && keepOffsets) restoreOffset(m_logTable, offset, rowTemplate(kLogTable), m_logCount);
     }
-    // 4. Applicants.
+    // 4. Applicants, and the menu of a member.
     if (nodes::shown(m_applicationRoot)) updateApplicationHUD(true);
+    if (nodes::shown(m_operateRoot)) initMemberOperateHUD();
     // 5. Join-approval switch.
     const bool needApply = clans().applyInfo.isneedapply() != 0;
     nodes::showAt(m_root, "Root/Switch", has(3));

@@ -38,7 +38,10 @@ bool gh_locked(const pto::shop::Goods& g) {
 CNewStoreGoldHouseView* CNewStoreGoldHouseView::create() { return engine::createObject<CNewStoreGoldHouseView>(); }
 
 CNewStoreGoldHouseView::~CNewStoreGoldHouseView() {
-    if (LogicEventSystem* e = gh_events()) e->PiecesInfoUpdate.UnRegisterCallback(this);
+    if (LogicEventSystem* e = gh_events()) {
+        e->PiecesInfoUpdate.UnRegisterCallback(this);
+        e->StoreOpenNotice.UnRegisterCallback(this);
+    }
 }
 
 void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
@@ -59,8 +62,14 @@ void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
 
     m_table = storefill::addGoodsTable(nodes::child(m_root, "Page_2"), this, this);
     if (m_table != nullptr) m_laidRows = numberOfCellsInTableView(m_table);
-    if (LogicEventSystem* e = gh_events())
+    if (LogicEventSystem* e = gh_events()) {
         e->PiecesInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
+        // The gold house's goods sent anew, or emptied by a logout.
+        e->StoreOpenNotice.RegisterCallback(this, [this](const LogicEventArgs&) {
+            freshTableView(false);
+            return true;
+        });
+    }
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
 }
 

@@ -391,12 +391,7 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
         redrawClearedShop(type);
         return true;
     }
-    if (type == 2) {
-        const int page = pageOfKind(kGoldHouseKind);
-        if (!sv_validPage(page)) return true;
-        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) content->freshTableView(false);
-        return true;
-    }
+    // A built gold house page redraws on the market store's event itself.
     if (type != 0) return true;
     const int page = pageOfKind(kFragmentKind);
     engine::Node* node = pageNode(page);
@@ -450,14 +445,10 @@ void CStoreView::buildShop(int type) {
     }
 }
 
-// A logout emptied the market: the pages built so far draw the empty lists, none is built.
+// A logout emptied the market: the pages built so far draw the empty lists, none is built (the
+// gold house page redraws on its own event).
 void CStoreView::redrawClearedShop(int type) {
-    if (type == 2) {
-        const int page = pageOfKind(kGoldHouseKind);
-        if (!sv_validPage(page)) return;
-        if (auto* content = dynamic_cast<StorePage*>(pageContent(page))) content->freshTableView(false);
-        return;
-    }
+    if (type == 2) return;
     engine::Node* node = pageNode(pageOfKind(kFragmentKind));
     if (node == nullptr) return;
     if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(type == 1 ? kChickenShop : kPrivateShop)))

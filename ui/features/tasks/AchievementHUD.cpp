@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -129,6 +130,13 @@ using namespace achievehud;
 
 AchievementHUD* AchievementHUD::create() { return engine::createObject<AchievementHUD>(); }
 
+AchievementHUD::~AchievementHUD() {
+    if (LogicEventSystem* e = events()) {
+        e->OpenAchievement.UnRegisterCallback(this);
+        e->NewAchievementChange.UnRegisterCallback(this);
+    }
+}
+
 void AchievementHUD::show() {
     if (m_layout == nullptr) {
         m_layout = build(this, kLayout, "Achievement");
@@ -167,6 +175,14 @@ void AchievementHUD::show() {
             root->addChild(bar, kCoinBarZOrder, "CoinBar");
         }
         ui::common::addBackKeyListener(this, [this] { close(); });
+        if (LogicEventSystem* e = events()) {
+            for (LogicEventSet* set : {&e->OpenAchievement, &e->NewAchievementChange}) {
+                set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                    updateAchievement();
+                    return true;
+                });
+            }
+        }
     }
     updateAchievement();
 }
@@ -210,6 +226,7 @@ void AchievementHUD::updateAchievement() {
     }
     nodes::show(child(m_layout, "Root/Achievement/Btn_Get"), received / 10000 + 1 < level);
     updateList();
+    if (m_detail != nullptr && m_detail->isVisible()) updateDetail(m_detailKind);
 }
 
 void AchievementHUD::updateList() {
@@ -317,6 +334,7 @@ void AchievementHUD::showDetailWindow(int kind) {
         ui::common::addBackKeyListener(m_detail, [this] { hideDetailWindow(); });
     }
     m_detail->setVisible(true);
+    m_detailKind = kind;
     updateDetail(kind);
 }
 

@@ -8,10 +8,12 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 
 class AchievementHUD : public engine::Layer,
                        public engine::ui::TableViewDataSource,
-                       public engine::ui::TableViewDelegate {
+                       public engine::ui::TableViewDelegate,
+                       public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "AchievementHUD";
     static constexpr const char* kLayout = "Gui/Achievement.csb";
@@ -22,8 +24,11 @@ public:
     static constexpr int kCoinBarZOrder = 999;
 
     static AchievementHUD* create();
+    ~AchievementHUD() override;
 
     void show();
+    // Draws all the window shows of the store (the level, the award, the list and an open
+    // detail); run at opening and on every change of the store.
     void updateAchievement();
     void updateList();
     void hide();
@@ -55,4 +60,5 @@ private:
     engine::Node* m_cellTemplate = nullptr;
     engine::ui::TableView* m_table = nullptr;
     long m_rows = 0;
+    int m_detailKind = 0;
 };

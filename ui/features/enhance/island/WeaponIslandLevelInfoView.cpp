@@ -7,6 +7,7 @@
 #include "data/island/PetWeaponDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/common/HelpFunc.h"
@@ -60,11 +61,28 @@ bool WeaponIslandLevelInfoView::init() {
         close->addClickEventListener([this](engine::Ref*) {
             scheduleOnce([this](float) { removeFromParent(); }, 0.f, "close");
         });
+    // The shown player's record sent anew (PetWeaponData), or the own island's once the store
+    // holds the whole of it (WeaponIslandTip comes last), while the window is up.
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
+        for (LogicEventSet* set : {&e->PetWeaponData, &e->WeaponIslandTip}) {
+            set->RegisterCallback(this, [this](const LogicEventArgs&) {
+                if (levelTable != nullptr) drawLevels();
+                return true;
+            });
+        }
+    }
     return true;
 }
 
 void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
     isOwn = own;
+    initLevelInfTableView();
+    drawLevels();
+    updateLevelTableViewOffset();
+}
+
+void WeaponIslandLevelInfoView::drawLevels() {
+    const bool own = isOwn;
     PetWeaponDataManager& data = *PetWeaponDataManager::Instance();
     std::string owner;
     if (own) {
@@ -77,9 +95,8 @@ void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
     }
     nodes::setTextAt(mineLevelNode, "Level_Back/Tag", std::to_string(islandLevel));
     nodes::setTextAt(mineLevelNode, "Title", RoleInfoManager::getSimpleName(owner));
-    initLevelInfTableView();
+    if (levelTable != nullptr) levelTable->reloadData();
     initAddtionReaction();
-    updateLevelTableViewOffset();
 }
 
 void WeaponIslandLevelInfoView::initLevelInfTableView() {
@@ -97,7 +114,6 @@ void WeaponIslandLevelInfoView::initLevelInfTableView() {
         levelTable->setPosition(list->getPosition());
         levelInfoNode->addChild(levelTable);
     }
-    levelTable->reloadData();
 }
 
 long WeaponIslandLevelInfoView::numberOfCellsInTableView(engine::ui::TableView*) { return levelRows(); }
@@ -158,6 +174,7 @@ void WeaponIslandLevelInfoView::initAddtionReaction() {
     auto* list = nodes::childAs<engine::ui::ListView>(mineLevelNode, "List");
     auto* cell = nodes::childAs<engine::ui::Widget>(mineLevelNode, "Cell");
     if (list != nullptr && cell != nullptr) {
+        list->removeAllItems();
         cell->setVisible(true);
         for (const PetWeaponLevelConfig* conf : kept) {
             engine::ui::Widget* copy = cell->clone();

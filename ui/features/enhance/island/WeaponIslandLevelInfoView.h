@@ -8,6 +8,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
+#include "events/LogicEventSet.h"
 
 namespace config::pet {
 struct PetWeaponLevelConfig;
@@ -15,7 +16,8 @@ struct PetWeaponLevelConfig;
 
 class WeaponIslandLevelInfoView : public engine::Layer,
                                   public engine::ui::TableViewDelegate,
-                                  public engine::ui::TableViewDataSource {
+                                  public engine::ui::TableViewDataSource,
+                                  public ILogicEventHandler {
 public:
     static constexpr const char* kLayout = "Gui/WeaponIsland_LevelInfo.csb";
     static constexpr int kTextLevel = 93507;
@@ -27,6 +29,8 @@ public:
     bool init() override;
 
     void setLevelInfo(bool own);
+    // The level, owner, bonuses and level table of the island shown, from the island store now.
+    void drawLevels();
     void initLevelInfTableView();
     void initAddtionReaction();
     void updateLevelTableViewOffset();
