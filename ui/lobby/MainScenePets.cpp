@@ -236,8 +236,7 @@ void MainScene::openEggMachine() {
 }
 
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) {
-    // An open machine draws the data; only an ask for it opens one.
-    if (engine::Node* machine = getChildByName("PetEggView")) pets().updatePetEggData(machine);
+    // An open machine redraws on the event itself; only an ask for it opens one.
     show(widget("Root/BtnBar_2/Btn_PetEgg/Point"), pets().eggFreeChance());
     return true;
 }

@@ -255,9 +255,9 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
             if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
             break;
         case kOwnGuild:
-            if (engine::Node* hud = getChildByName("GuildMainHUD")) {
+            // An open guild window redraws on the store's event itself.
+            if (getChildByName("GuildMainHUD") != nullptr) {
                 removeChildByName("GuildCreateHUD", true);
-                features().updateGuildMain(hud);
             } else if (getChildByName("GuildCreateHUD") != nullptr) {
                 // Joined or founded from the create window: the guild's own window follows it.
                 openGuildWindow(kOwnGuild);
