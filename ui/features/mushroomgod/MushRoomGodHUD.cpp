@@ -519,7 +519,7 @@ void MushRoomGodHUD::onClickBackSlotInfo(engine::Ref*, TouchEventType type) {
 
 bool MushRoomGodHUD::askUse(int slot, int uid) {
     return mushroomgod::slotAsk().ask(
-        m_asker, slot, [this, slot, uid] { return sendUse(slot, uid); },
+        m_asker, slot, [slot, uid] { return sendUse(slot, uid); },
         [this](const Int4Args& a) { onOwnSlotChanged(a); }, {.sayRefused = false});
 }
 
