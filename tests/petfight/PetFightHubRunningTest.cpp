@@ -787,7 +787,7 @@ TEST_F(PetFightRunningTest, OnlyTheHubsOwnBattleResultPlaysBack) {
 TEST_F(PetFightRunningTest, ABalanceOpensThePlaybackWithItsStageOrTheDefault) {
     state({{1, 0, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     CPetFightingIdle* hub = open();
-    auto balance = [this, hub](bool withStage, bool withType) {
+    auto balance = [hub](bool withStage, bool withType) {
         pto::logic::SPetFightPveBalance m;
         *m.mutable_result() = result();
         if (withStage) {

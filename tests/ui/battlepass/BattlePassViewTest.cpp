@@ -362,7 +362,7 @@ TEST_F(BattlePassTest, TimeTextsCountDown) {
 // asked for redraws the level only; the claim that raises it shows the popup, and a second
 // claim's popup replaces the first.
 TEST_F(BattlePassTest, ALevelUpShowsItsPopupAndASecondReplacesIt) {
-    auto withClaimable = [this](int level) {
+    auto withClaimable = [](int level) {
         Msg m = passMessage(level, {{1, true, levelsOf(10)}});
         *m.add_weektask() = task(12, 5, 5, 0, 1);
         return m;
