@@ -315,5 +315,5 @@
     X(SlotRewardCount)             /* 303 LogicEventArgs */ \
     X(WeeklyActivityUpdate)        /* 304 LogicEventArgs */ \
     X(WeeklyActivityTaskUpdate)    /* 305 LogicEventArgs */ \
-    X(Spare306)                    /* 306 never fired */
+    X(ActivityListChange)          /* 306 LogicEventArgs */
 // clang-format on

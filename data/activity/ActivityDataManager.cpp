@@ -86,6 +86,7 @@ void ActivityDataManager::clear() {
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
     data::fireEvent(&LogicEventSystem::BlessingDonate);
     data::fireEvent(&LogicEventSystem::CellPrizeDrawInfo);
+    data::fireEvent(&LogicEventSystem::ActivityListChange);
     if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
         lobby->updateJigsawPoint();
         lobby->updateAnniversaryPoint();
@@ -102,9 +103,12 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
         case 3:
             modifyActivityPictureCacheData(m);
             setOnlineActivityStartTime(&m);
+            data::fireEvent(&LogicEventSystem::ActivityListChange);
             break;
         case 1: {
             setActivityPictureCacheData(m);
+            // Before any panel opens on it: an open one draws the new list, a new one draws it once.
+            data::fireEvent(&LogicEventSystem::ActivityListChange);
             auto& downloads = data::Neighbour<data::DownloadNeighbour>::get();
             for (const auto& act : m.act()) {
                 downloads.addDownload(act.actconfig().icon());

@@ -74,7 +74,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[0], &system->EntityCreate);
     EXPECT_EQ(sets[236], &system->BindPhoneResult);
     EXPECT_EQ(sets[237], system->PetEggContinue);
-    EXPECT_EQ(sets[306], system->Spare306);
+    EXPECT_EQ(sets[306], system->ActivityListChange);
 
     system.reset();
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, nullptr);

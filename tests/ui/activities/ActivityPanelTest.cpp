@@ -1,6 +1,7 @@
 // The activity panel as the lobby opens it, on activity lists the server sends.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -375,8 +376,9 @@ TEST_F(ActivityPanelTest, WebLinks) {
     EXPECT_EQ(ActivityPanel::signedLink("https://a/b", "", 0, ""), "https://a/b?id=&ts=0&md5=cfcd208495d565ef66e7dff9f98764da");
 }
 
-// A new activity list under the open window: the link, the ended check and the tab cells act
-// on the activity the window shows, wherever the list put it, and on nothing once it is gone.
+// A new activity list under the open window: the window shows its activity wherever the list
+// put it, or the tab's first once it is gone; the link, the ended check and the tab cells act on
+// what it shows now.
 TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
     struct Act {
         uint32_t uid;
@@ -395,13 +397,13 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
     struct Case {
         const char* what;
         std::vector<Act> after;
-        std::string link;  // empty: the link opens nothing
+        std::string link;  // the shown activity's link
         bool claims;       // false: the ended toast instead
-        int tabTapped;     // where the second tab cell's activity is now, -1 gone
+        int tabTapped;     // where the second activity's tab cell is now, -1 gone
     };
     const Case cases[] = {
         {"re-sorted, an ended one first", {{3, -100}, {1, 90000}, {2, 90000}}, "GameCenter https://ev.example/1", true, 2},
-        {"dropped", {{2, 90000}, {3, -100}}, "", false, 0},
+        {"dropped, an ended one first", {{3, -100}, {2, 90000}}, "GameCenter https://ev.example/3", false, 1},
         {"the second dropped", {{1, 90000}}, "GameCenter https://ev.example/1", true, -1},
     };
     std::vector<uint32_t> claimed;
@@ -413,22 +415,24 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
         ActivityPanel* panel = openPanel(-1);
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->activityList()->getItems().size(), 2u);
-        engine::Node* secondTab = panel->activityList()->getItem(1);
-        engine::Node* task = panel->currentList()->getItem(0);
         deliver(listOf(sub, c.after));
 
         calls.log.clear();
         pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
-        EXPECT_EQ(calls.log, c.link.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.link});
+        EXPECT_EQ(calls.log, std::vector<std::string>{c.link});
         MessageTip::deinit();
-        pressAt(task, "Btn_Get");
+        ASSERT_NE(panel->currentList()->getItem(0), nullptr);
+        pressAt(panel->currentList()->getItem(0), "Btn_Get");
         if (c.claims) claimed.push_back(sub);
         EXPECT_EQ(tipText(), c.claims ? "" : "40054:#1,#2,#3");
 
-        const int before = panel->selectedActivity();
-        press(secondTab);
-        EXPECT_EQ(panel->selectedActivity(), c.tabTapped == -1 ? before : c.tabTapped);
-        if (c.tabTapped != -1) {
+        engine::Node* secondTab = nullptr;
+        for (engine::Node* cell : panel->activityList()->getItems())
+            if (textAt(cell, "Normal/Tag") == "A2") secondTab = cell;
+        EXPECT_EQ(secondTab != nullptr, c.tabTapped != -1);
+        if (secondTab != nullptr) {
+            press(secondTab);
+            EXPECT_EQ(panel->selectedActivity(), c.tabTapped);
             calls.log.clear();
             pressAt(panel->root(), "Root/Wnd/Main/Btn_Web");
             EXPECT_EQ(calls.log, std::vector<std::string>{"GameCenter https://ev.example/2"});
@@ -440,6 +444,72 @@ TEST_F(ActivityPanelTest, ANewActivityListUnderTheOpenWindowKeepsItsActivity) {
     std::vector<uint32_t> got;
     for (const auto& m : sent<pto::activity::CDynamicActivityOptionRequire>()) got.push_back(m.subuid());
     EXPECT_EQ(got, claimed);
+}
+
+// The open panel follows every change of the store's list, drawn whole as at opening: its
+// sub-tabs are the tab's activities as the store holds them, with their marks, the selected one
+// kept where it is still listed (else the tab's first), and the page of the one selected.
+TEST_F(ActivityPanelTest, TheOpenPanelRedrawsWholeOnEveryChangeOfTheList) {
+    // Activity 4 is on the second tab; the odd ones have a claimable task.
+    auto listOf = [&](const std::vector<uint32_t>& acts) {
+        SDynamicActivityListNotice list;
+        for (uint32_t uid : acts) {
+            addSub(list, {uid * 10, 0, uid % 2 == 1 ? 3u : 1u, 3});
+            addAct(list, uid, uid == 4 ? 1 : 2, {uid * 10});
+            list.mutable_act(list.act_size() - 1)->mutable_actconfig()->set_content("https://ev.example/");
+        }
+        return list;
+    };
+    // Each sub-tab as "title*red points~forecast", the selected one in brackets, then the page.
+    auto drawn = [&](ActivityPanel* panel) {
+        std::string out;
+        for (engine::Node* cell : panel->activityList()->getItems()) {
+            const bool pressed = shownAt(cell, "Press");
+            out += pressed ? "[" + textAt(cell, "Press/Tag") + "]" : textAt(cell, "Normal/Tag");
+            if (shownAt(cell, "Point")) out += "*" + textAt(cell, "Point/Num");
+            if (shownAt(cell, "Tag/Forecast")) out += "~";
+            out += " ";
+        }
+        out += "|";
+        if (shownAt(panel->root(), "Root/Wnd/Main/Scroll/Task")) {
+            out += " " + textAt(at(panel->root(), "Root/Wnd/Main/Scroll/Base"), "Title/Tag") + ":";
+            for (int tag : cellTags(panel->currentList())) out += std::to_string(tag);
+        }
+        if (shownAt(panel->root(), "Root/Wnd/Main/Btn_Web")) out += " web";
+        return out;
+    };
+    deliver(listOf({1, 2, 4}));
+    ActivityPanel* panel = openPanel(1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(drawn(panel), "A1*1 [A2] | A2:20 web");
+
+    auto times = [&](const std::vector<std::pair<uint32_t, int64_t>>& begins) {
+        SDynamicActivityListNotice m;
+        for (const auto& [uid, begin] : begins) addAct(m, uid, 2, {}, 1, begin);
+        m.set_optype(static_cast<pto::activity::DynamicActivityOpType>(3));
+        serverSends(m);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string drawn;
+    };
+    const Step steps[] = {
+        {"one removed, one added", [&] { deliver(listOf({2, 3, 4})); }, "[A2] A3*1 | A2:20 web"},
+        {"the selected removed", [&] { deliver(listOf({3, 5, 4})); }, "[A3]*1 A5*1 | A3:30 web"},
+        {"a begin moved ahead", [&] { times({{3, -100}, {5, 100}}); }, "[A3]*1 A5*1~ | A3:30 web"},
+        {"the tab emptied", [&] { deliver(listOf({4})); }, "|"},
+        {"a list again", [&] { deliver(listOf({6, 1})); }, "[A6] A1*1 | A6:60 web"},
+        {"the logout's clear", [] { ActivityDataManager::Instance()->clear(); }, "|"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(drawn(panel), s.drawn);
+    }
+    int windows = 0;
+    for (engine::Node* child : scene->getChildren()) windows += child->getName() == "ActivityPanel" ? 1 : 0;
+    EXPECT_EQ(windows, 1);
 }
 
 TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {

@@ -194,35 +194,15 @@ bool ActivityPanel::initLayer(int page) {
     takeModel(m_exchangeList, "Cell_2", m_exchangeCell);
     m_webButton = child(m_root, "Root/Wnd/Main/Btn_Web");
 
-    // Each build lists claimable sub-activities first, then open ones, then claimed ones.
-    if (SDynamicActivityListNotice* cache = getPictureCacheData()) {
-        const auto subs = subIndex(*cache);
-        for (auto& act : *cache->mutable_act()) {
-            auto* uids = act.mutable_actconfig()->mutable_subuid();
-            std::vector<uint32_t> groups[3];
-            for (uint32_t uid : *uids) {
-                auto it = subs.find(uid);
-                if (it == subs.end()) continue;
-                const SDynamicSubActivity& s = *it->second;
-                groups[!finished(s) ? 1 : s.istakeaward() ? 2 : 0].push_back(uid);
-            }
-            uids->Clear();
-            for (const auto& g : groups)
-                for (uint32_t uid : g) uids->Add(uid);
-        }
-    }
-
-    m_selectedTab = 0;
-    m_selectedSubTab = 0;
+    sortSubActivities();
+    m_selectedTab = page == kSecondTabPage ? 1 : 0;
+    m_selectedSubTab = page >= 0 ? page : 0;
     m_hasSelectedActivity = false;
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
     schedule([this](float dt) { updateArrow(dt); }, "updateArrow");
 
-    selectTab(0);
-    if (page == kSecondTabPage) {
-        selectTab(1);
-    } else if (page >= 0 && m_tabList != nullptr && page < static_cast<int>(m_tabList->getItems().size())) {
-        selectSubTab(page);
+    draw();
+    if (page >= 0 && m_hasSelectedActivity && m_selectedSubTab == page) {
         const float cellHeight = heightOf(m_tabCell);
         if (heightOf(m_tabList) < (page + 1) * cellHeight) {
             scheduleOnce(
@@ -234,32 +214,82 @@ bool ActivityPanel::initLayer(int page) {
                 0.f, "setLtvSubTabsPos");
         }
     }
+    if (LogicEventSystem* e = events(); e != nullptr && e->ActivityListChange != nullptr)
+        e->ActivityListChange->RegisterCallback(this, [this](const LogicEventArgs&) {
+            onActivityListChange();
+            return true;
+        });
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
+}
+
+ActivityPanel::~ActivityPanel() {
+    if (LogicEventSystem* e = events(); e != nullptr && e->ActivityListChange != nullptr)
+        e->ActivityListChange->UnRegisterCallback(this);
+}
+
+// Each build lists claimable sub-activities first, then open ones, then claimed ones.
+void ActivityPanel::sortSubActivities() {
+    SDynamicActivityListNotice* cache = getPictureCacheData();
+    if (cache == nullptr) return;
+    const auto subs = subIndex(*cache);
+    for (auto& act : *cache->mutable_act()) {
+        auto* uids = act.mutable_actconfig()->mutable_subuid();
+        std::vector<uint32_t> groups[3];
+        for (uint32_t uid : *uids) {
+            auto it = subs.find(uid);
+            if (it == subs.end()) continue;
+            const SDynamicSubActivity& s = *it->second;
+            groups[!finished(s) ? 1 : s.istakeaward() ? 2 : 0].push_back(uid);
+        }
+        uids->Clear();
+        for (const auto& g : groups)
+            for (uint32_t uid : g) uids->Add(uid);
+    }
+}
+
+// The list was replaced or its times changed: built again as at opening, on the same tab.
+void ActivityPanel::onActivityListChange() {
+    sortSubActivities();
+    draw();
+}
+
+void ActivityPanel::draw() {
+    // The selected activity where the tab lists it now; the tab's first when it is gone or the
+    // position is past the tab's end.
+    int onTab = 0;
+    int found = -1;
+    if (const SDynamicActivityListNotice* cache = getPictureCacheData()) {
+        for (const SDynamicActivity& act : cache->act()) {
+            if (static_cast<int>(act.actconfig().activityshowtype()) != shownType()) continue;
+            if (m_hasSelectedActivity && act.uid() == m_selectedActivityUid) found = onTab;
+            ++onTab;
+        }
+    }
+    if (found >= 0)
+        m_selectedSubTab = found;
+    else if (m_hasSelectedActivity || m_selectedSubTab < 0 || m_selectedSubTab >= onTab)
+        m_selectedSubTab = 0;
+    for (int t = 0; t < 2; ++t) {
+        nodes::show(child(m_tabs[t], "Normal"), t != m_selectedTab);
+        nodes::show(child(m_tabs[t], "Press"), t == m_selectedTab);
+    }
+    refreshSubTabs();
+    refresh();
 }
 
 void ActivityPanel::selectTab(int tab) {
     m_selectedTab = tab;
     m_selectedSubTab = 0;
-    for (int t = 0; t < 2; ++t) {
-        nodes::show(child(m_tabs[t], "Normal"), t != tab);
-        nodes::show(child(m_tabs[t], "Press"), t == tab);
-    }
-    refreshSubTabs();
-    refresh();
+    m_hasSelectedActivity = false;
+    draw();
 }
 
 void ActivityPanel::selectSubTab(int position) {
     engine::log("onClickSubTabsButton:%d\n", position);
     m_selectedSubTab = position;
-    if (m_tabList != nullptr) {
-        for (Widget* cell : m_tabList->getItems()) {
-            nodes::show(child(cell, "Normal"), cell->getTag() != position);
-            nodes::show(child(cell, "Press"), cell->getTag() == position);
-        }
-    }
-    refreshSubTabs();
-    refresh();
+    m_hasSelectedActivity = false;
+    draw();
 }
 
 void ActivityPanel::onClickTabsButton(engine::Ref* sender, TouchEventType type) {
@@ -441,13 +471,13 @@ std::string ActivityPanel::descriptionText(const SDynamicActivityConfig& config,
 void ActivityPanel::refresh() {
     nodes::show(m_task, false);
     SDynamicActivityListNotice* cache = getPictureCacheData();
-    if (cache == nullptr) return;
-    if (m_selectedSubTab == -1) {
-        nodes::show(m_webButton, false);
-        return;
-    }
-    const int selected = selectedActivity();
+    const int selected = cache != nullptr ? selectedActivity() : -1;
     if (selected < 0) {
+        // No page, and no link of a page that went with the list.
+        if (m_webButton != nullptr) {
+            m_webButton->setVisible(false);
+            m_webButton->setTag(0);
+        }
         setHeight(m_scroll, 0);
         return;
     }
@@ -537,7 +567,7 @@ void ActivityPanel::refresh() {
             setY(top, taskHeight);
         }
     }
-    scheduleOnce([this](float) { layoutContent(); }, 0.f, "refreshSlvContent");
+    layoutContent();
 }
 
 void ActivityPanel::resetActivityListView(int kind) {

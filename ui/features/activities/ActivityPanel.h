@@ -11,6 +11,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 
 namespace engine::ui {
 class ListView;
@@ -23,7 +24,7 @@ class SDynamicActivityConfig;
 class SDynamicSubActivity;
 }  // namespace pto::activity
 
-class ActivityPanel : public engine::Layer {
+class ActivityPanel : public engine::Layer, public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "ActivityPanel";
     static constexpr const char* kLayout = "Gui/Activity_0.csb";
@@ -38,6 +39,7 @@ public:
     static constexpr int tabToType[2] = {2, 1};
 
     static ActivityPanel* create();
+    ~ActivityPanel() override;
 
     // The activity store's cache and seven-day flag, which outlive the window.
     static pto::activity::SDynamicActivityListNotice* getPictureCacheData();
@@ -59,6 +61,9 @@ public:
     void onClickWebButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
+    // The tabs, the sub-tabs and the selected activity's page, from the store's list as it is
+    // now: at opening, on a tap and on every change of the list.
+    void draw();
     void refreshSubTabs();
     void refreshSubTabsFlag(engine::Node* cell, const pto::activity::SDynamicActivityConfig& config, int cacheIndex);
     void refresh();
@@ -86,6 +91,8 @@ public:
 private:
     void selectTab(int tab);
     void selectSubTab(int position);
+    void sortSubActivities();
+    void onActivityListChange();
     void fillSubActivityCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub, int position);
     void fillTaskCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
     void fillExchangeCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
