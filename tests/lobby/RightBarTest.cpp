@@ -43,6 +43,12 @@ protected:
         set.FireEvent(a);
     }
     LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    // The recharge lists are here: the store answers each ask for a page at once.
+    static void rechargeListsHere() {
+        RechargeManager::s_Instance.m_listsReceived = true;
+        RechargeManager::s_Instance.m_rechargeItems.resize(1);
+        RechargeManager::s_Instance.m_rechargeData.received = true;
+    }
 };
 
 TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsStayOne) {
@@ -222,10 +228,7 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
 TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWindow) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    // The lists are here: the store answers each ask at once.
-    RechargeManager::s_Instance.m_listsReceived = true;
-    RechargeManager::s_Instance.m_rechargeItems.resize(1);
-    RechargeManager::s_Instance.m_rechargeData.received = true;
+    rechargeListsHere();
     RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
     s->m_nPendingRechargePage = 4;
     s->touchPay(nullptr, kEnded);
@@ -299,9 +302,7 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     fireInt(events().OpenAchievement, 1);
-    RechargeManager::s_Instance.m_listsReceived = true;
-    RechargeManager::s_Instance.m_rechargeItems.resize(1);
-    RechargeManager::s_Instance.m_rechargeData.received = true;
+    rechargeListsHere();
     s->touchPay(nullptr, kEnded);
     s->touchSevenDays(nullptr, kEnded);
     ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
