@@ -97,6 +97,9 @@ public:
     virtual void showNewFansTip() { SEAM_DEFAULT(); }
     // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
     virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
+    // Asks the recharge store for a page's lists and opens that page's window (2 the recharge
+    // window, 3 the limited gift) on their answer to this ask; false when nothing asked.
+    virtual bool openRecharge(int page) { SEAM_DEFAULT(); return false; }
 };
 
 // What a store's box asks about, for its Yes to re-check at the press: the request field and id

@@ -799,7 +799,7 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         break;
     case 11:
         data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] { RechargeManager::s_Instance.OpenRecharge(2, false); },
+                                                [] { RechargeManager::OpenRechargeWindow(2); },
                                                 {"type", "2", nullptr});
         break;
     case 12: tip(text(224)); break;

@@ -132,7 +132,7 @@ int RechargeManager::rechargeRegion() {
 
 std::string RechargeManager::currentUserId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 
-void RechargeManager::OpenRecharge(int page, bool force) {
+bool RechargeManager::OpenRecharge(int page, bool force) {
     bool sent = false;
     bool refused = false;
     if (!m_listsReceived || force || m_rechargeItems.empty()) {
@@ -148,18 +148,25 @@ void RechargeManager::OpenRecharge(int page, bool force) {
         refused |= !data::LogicLink::send(m);
     } else if (!sent) {
         fireRechargeOpen(page);
-        return;
+        return true;
     }
     if (refused) {
         // No answer will come: no waiting box. Page 1 is the lobby's own refresh, not a player's.
         engine::log("RechargeManager: the store's lists were not asked for (page %d)", page);
         if (page != 1) data::StoreSlots::views().showTips(text(kTextNotSent));
-        return;
+        return false;
     }
     if (page == 2) {
         endWait();
         m_waitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
     }
+    return true;
+}
+
+void RechargeManager::OpenRechargeWindow(int page) {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    // Outside the lobby no page opens: the lists are only refreshed.
+    if (lobby == nullptr || !lobby->openRecharge(page)) s_Instance.OpenRecharge(page, false);
 }
 
 bool RechargeManager::SendRechargeCmd(int productId, int price, const std::string& memoText) {

@@ -61,7 +61,13 @@ public:
     int64_t getMonthCardLeftTime() const;
     static std::string PriceToString(int moneyType, float price);
 
-    void OpenRecharge(int page, bool force);
+    // Asks for the lists a page needs, or fires the page's event at once when they are here;
+    // false when a request was not queued (the tip is shown for any page but 1).
+    bool OpenRecharge(int page, bool force);
+    // A press that opens a recharge page (2 the recharge window, 3 the limited gift): the lobby
+    // asks for its lists and opens it on their answer; outside the lobby the lists are
+    // only asked for.
+    static void OpenRechargeWindow(int page);
     // False when the order request was not queued on the connection.
     bool SendRechargeCmd(int productId, int price, const std::string& text);
     bool SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);

@@ -1,7 +1,8 @@
 // The lobby with the application's own answers opens the real recharge page and package
-// popups through their makers: the page on the recharge-open event, refreshed while open; each
-// limited package shown 1.5 s after its own arrival, however many come.
+// popups through their makers: the page on the answer to the lobby's own ask for it, refreshed
+// while open; each limited package shown 1.5 s after its own arrival, however many come.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ protected:
         LobbyTest::TearDown();
     }
     LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    // The lists already here: the store answers an ask at once.
+    static void listsHere() {
+        RechargeManager::s_Instance.m_listsReceived = true;
+        RechargeManager::s_Instance.m_rechargeData.received = true;
+    }
     void rechargeOpen(int page) {
         IntArgs a;
         a.value = page;
@@ -67,11 +73,12 @@ protected:
     }
 };
 
-TEST_F(RechargeWindowsLobbyTest, TheRechargeOpenEventOpensTheRealPageAndRefreshesIt) {
+TEST_F(RechargeWindowsLobbyTest, TheLobbysAskOpensTheRealPageAndItsListsRefreshIt) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     s->m_nPendingRechargePage = 1;
-    rechargeOpen(2);
+    listsHere();
+    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
     auto* page = dynamic_cast<RechargeHUD*>(s->getChildByName("Recharge"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), 200);
@@ -91,6 +98,58 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeOpenEventOpensTheRealPageAndRefreshe
     EXPECT_EQ(s->getChildByName("Recharge"), page);
     EXPECT_EQ(rows(page), 2u);
 }
+
+// A recharge page opens on the lists' answer to an ask for that page, the lobby's or a window's
+// press the lobby asks for; the lists coming for no one, for another page or for a lobby that
+// was left only redraw.
+enum class Asker { kNone, kPay, kSale, kWindowPress };
+struct PageCase {
+    const char* name;
+    Asker asker;
+    int answered;
+    bool leftFirst;
+    const char* opens;
+    friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+};
+class RechargePageAsk : public RechargeWindowsLobbyTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
+    const PageCase& c = GetParam();
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    switch (c.asker) {
+    case Asker::kNone: break;
+    case Asker::kPay: s->touchPay(nullptr, engine::ui::TouchEventType::Ended); break;
+    case Asker::kSale: s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); break;
+    case Asker::kWindowPress: RechargeManager::OpenRechargeWindow(2); break;
+    }
+    if (c.asker != Asker::kNone) {
+        ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
+    }
+    if (c.leftFirst) {
+        SceneManager::Instance()->enterCityScene(false);
+        h->step();
+        s = enter();
+        ASSERT_NE(s, nullptr);
+    }
+    pto::recharge::SGetRechargeFields lists;
+    lists.set_type(c.answered);
+    RechargeManager::s_Instance.processSGetRechargeFields(lists);
+    for (const std::string name : {"Recharge", "LimitRecharge"})
+        EXPECT_EQ(s->getChildByName(name) != nullptr, c.opens != nullptr && name == c.opens) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lobby, RechargePageAsk,
+    ::testing::Values(PageCase{"RechargeListsNobodyAskedFor", Asker::kNone, 2, false, nullptr},
+                      PageCase{"LimitedGiftListsNobodyAskedFor", Asker::kNone, 3, false, nullptr},
+                      PageCase{"ThePayButtonsOwn", Asker::kPay, 2, false, "Recharge"},
+                      PageCase{"TheLimitSalesOwn", Asker::kSale, 3, false, "LimitRecharge"},
+                      PageCase{"AWindowsPressAskedByTheLobby", Asker::kWindowPress, 2, false, "Recharge"},
+                      PageCase{"AnotherPagesLists", Asker::kSale, 2, false, nullptr},
+                      PageCase{"AnsweredAfterTheLobbyWasLeft", Asker::kPay, 2, true, nullptr}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterItsOwnArrival) {
     MainScene* s = enter();
@@ -140,7 +199,8 @@ TEST_F(RechargeWindowsLobbyTest, AGuestsYesToTheBindPromptOpensTheBindWindowInTh
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     s->m_nPendingRechargePage = 1;
-    rechargeOpen(2);
+    listsHere();
+    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
     engine::Node* page = s->getChildByName("Recharge");
     ASSERT_NE(page, nullptr);
     SceneManager::Instance()->setIsVisitor(true);

@@ -43,6 +43,12 @@ protected:
         set.FireEvent(a);
     }
     LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
+    // The recharge lists are here: the store answers each ask for a page at once.
+    static void rechargeListsHere() {
+        RechargeManager::s_Instance.m_listsReceived = true;
+        RechargeManager::s_Instance.m_rechargeItems.resize(1);
+        RechargeManager::s_Instance.m_rechargeData.received = true;
+    }
 };
 
 TEST_F(RightBarTest, StoreButtonsOpenTheirTabsAndThePreorderAndSettingWindowsStayOne) {
@@ -218,12 +224,13 @@ TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
     EXPECT_FALSE(features.has("ActivityPanel 1"));
 }
 
-TEST_F(RightBarTest, RechargeOpenShowsThePagesAndKeepsThePendingPageOfAnOpenWindow) {
+TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWindow) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
+    rechargeListsHere();
     RechargeManager::s_Instance.m_rechargeData.gainFirstPay = false;
     s->m_nPendingRechargePage = 4;
-    fireInt(events().RechargeOpen, 2);
+    s->touchPay(nullptr, kEnded);
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);
     EXPECT_TRUE(features.has("RechargeHUD 4"));
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
@@ -235,8 +242,11 @@ TEST_F(RightBarTest, RechargeOpenShowsThePagesAndKeepsThePendingPageOfAnOpenWind
     EXPECT_TRUE(features.has("refresh RechargeHUD"));
     EXPECT_EQ(s->m_nPendingRechargePage, 6);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_FR")->isVisible());
+    // The limited gift's lists for no ask open nothing; each ask finds the one open.
     fireInt(events().RechargeOpen, 3);
-    fireInt(events().RechargeOpen, 3);
+    EXPECT_EQ(named(s, "LimitRecharge"), 0);
+    s->touchLimitSale(nullptr, kEnded);
+    s->touchLimitSale(nullptr, kEnded);
     EXPECT_EQ(named(s, "LimitRecharge"), 1);
     EXPECT_NE(dynamic_cast<TimelimitGift*>(s->getChildByName("LimitRecharge")), nullptr);
     fireInt(events().RechargeOpen, 7);
@@ -291,7 +301,8 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     fireInt(events().OpenAchievement, 1);
-    fireInt(events().RechargeOpen, 2);
+    rechargeListsHere();
+    s->touchPay(nullptr, kEnded);
     s->touchSevenDays(nullptr, kEnded);
     ASSERT_NE(s->getChildByName("AchievementHUD"), nullptr);
     ASSERT_NE(s->getChildByName("Recharge"), nullptr);

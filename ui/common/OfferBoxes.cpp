@@ -19,7 +19,7 @@ std::function<std::string()> covered(StillShort stillShort) {
 void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page) {
     PopBoxesManager::Instance()->showConfirmBox(
         {owner, "type", std::to_string(page), covered(std::move(stillShort))}, text.c_str(),
-        [page] { RechargeManager::s_Instance.OpenRecharge(page, false); }, nullptr);
+        [page] { RechargeManager::OpenRechargeWindow(page); }, nullptr);
 }
 
 void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort) {

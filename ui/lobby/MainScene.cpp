@@ -113,7 +113,8 @@ struct MainSceneSeams {
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
             SEAM_ANSWERS(MainScene, showTomorrowBox),
             SEAM_ANSWERS(MainScene, showNewFansTip),
-            SEAM_ANSWERS(MainScene, closeWorkshopHall)
+            SEAM_ANSWERS(MainScene, closeWorkshopHall),
+            SEAM_ANSWERS(MainScene, openRecharge)
         });
     static inline const bool sceneSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {

@@ -232,6 +232,7 @@ public:
     bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
     bool settingPanelMatchAreas() override;
     void closeWorkshopHall() override;
+    bool openRecharge(int page) override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     // The stores' timers: repeating, keyed, stopped with the lobby.
@@ -318,6 +319,7 @@ public:
     void drawSevenDaysPoint();
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);
+    void openRechargePage(int page);
     bool onOpenAchievement(const LogicEventArgs& args);
     bool onEnhanceInfoUpdate(const LogicEventArgs& args);
     bool onUpdateBagPoint(const LogicEventArgs& args);

@@ -58,6 +58,18 @@ constexpr int kPageTimedRanking = 5;
 
 using lobby::panelInit;
 
+// The recharge store's lists for a page the lobby opens (2 the recharge window, 3 the limited
+// gift): the store's open event of that page answers the oldest ask of it; page 1, the store's
+// own refresh, answers none.
+ui::common::AskKind<IntArgs>& rechargePageAsk() {
+    static ui::common::AskKind<IntArgs> kind("the recharge page", &LogicEventSystem::RechargeOpen,
+                                             [](const IntArgs& a) -> std::optional<ui::common::Answers> {
+                                                 if (a.value != 2 && a.value != 3) return std::nullopt;
+                                                 return ui::common::Answers::of(a.value);
+                                             });
+    return kind;
+}
+
 template <class T>
 int intOf(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const T*>(&args);
@@ -116,12 +128,12 @@ void MainScene::updateBattlePassPoint() {
 
 void MainScene::touchLimitSale(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    RechargeManager::s_Instance.OpenRecharge(3, false);
+    openRecharge(3);
 }
 
 void MainScene::touchPay(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    RechargeManager::s_Instance.OpenRecharge(2, false);
+    openRecharge(2);
 }
 
 void MainScene::touchNewStore(engine::Ref*, engine::ui::TouchEventType type) {
@@ -260,14 +272,26 @@ void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
     lobby::openWindow(parent, "ActivityPanel", "ActivityPanel", 500, panelInit("ActivityPanel", page));
 }
 
-bool MainScene::onRechargeOpen(const LogicEventArgs& args) {
-    const int page = intOf<IntArgs>(args);
+bool MainScene::onRechargeOpen(const LogicEventArgs&) {
+    // Every page's lists redraw what is open; only the lobby's own ask for a page opens it.
     show(widget("Root/BtnBar_2/Btn_FR"), RechargeManager::s_Instance.m_rechargeData.gainFirstPay);
-    engine::Node* recharge = getChildByName("Recharge");
-    if (recharge != nullptr) features().refreshPanel("RechargeHUD", recharge);
-    auto* limit = dynamic_cast<TimelimitGift*>(getChildByName("LimitRecharge"));
-    if (limit != nullptr) limit->updateRecharge();
-    if (page == 2 && recharge == nullptr) {
+    if (engine::Node* recharge = getChildByName("Recharge")) features().refreshPanel("RechargeHUD", recharge);
+    if (auto* limit = dynamic_cast<TimelimitGift*>(getChildByName("LimitRecharge"))) limit->updateRecharge();
+    updateLotteryPoint();
+    return true;
+}
+
+bool MainScene::openRecharge(int page) {
+    // The store tips a refused request itself.
+    if (!rechargePageAsk().ask(m_asker, page, [page] { return RechargeManager::s_Instance.OpenRecharge(page, false); },
+                               [this, page](const IntArgs&) { openRechargePage(page); },
+                               {.keepEarlier = true, .sayRefused = false}))
+        engine::log("MainScene: the recharge page %d was not asked for\n", page);
+    return true;
+}
+
+void MainScene::openRechargePage(int page) {
+    if (page == 2 && getChildByName("Recharge") == nullptr) {
         const int shown = m_nPendingRechargePage;
         if (lobby::addWindow(this, "RechargeHUD", "Recharge", 200, panelInit("RechargeHUD", shown)) != nullptr)
             m_nPendingRechargePage = -1;
@@ -278,8 +302,6 @@ bool MainScene::onRechargeOpen(const LogicEventArgs& args) {
             gift->initLayer();
         }
     }
-    updateLotteryPoint();
-    return true;
 }
 
 bool MainScene::onShopOpen(const LogicEventArgs& args) {

@@ -661,7 +661,7 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
             break;
         case COINBAR_BOOTY:
         case COINBAR_MONTH_CARD:
-            RechargeManager::s_Instance.OpenRecharge(coinbar::kRechargePage, false);
+            RechargeManager::OpenRechargeWindow(coinbar::kRechargePage);
             break;
         case COINBAR_CHICKEN_KEY:
             if (coinbar::lobby() != nullptr)

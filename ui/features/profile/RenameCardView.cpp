@@ -300,7 +300,7 @@ void RenameCardView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) 
 }
 
 void RenameCardView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) RechargeManager::s_Instance.OpenRecharge(kRechargePage, false);
+    if (type == TouchEventType::Ended) RechargeManager::OpenRechargeWindow(kRechargePage);
 }
 
 bool RenameCardView::onUpdateMoney(const LogicEventArgs&) {

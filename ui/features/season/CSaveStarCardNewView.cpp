@@ -265,7 +265,7 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
 }
 
 void CSaveStarCardNewView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) RechargeManager::s_Instance.OpenRecharge(2, false);
+    if (type == TouchEventType::Ended) RechargeManager::OpenRechargeWindow(2);
 }
 
 void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type) {

@@ -74,5 +74,5 @@ void FirstPayHUD::onClickButtonBack(engine::Ref*, engine::ui::TouchEventType typ
 void FirstPayHUD::onClickButtonOK(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended) return;
     hide();
-    RechargeManager::s_Instance.OpenRecharge(2, false);
+    RechargeManager::OpenRechargeWindow(2);
 }
