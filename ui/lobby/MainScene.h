@@ -319,6 +319,8 @@ public:
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);
     bool onOpenAchievement(const LogicEventArgs& args);
+    // The achievement window, unless one is open (the button, its ask and the profile's).
+    void openAchievement();
     bool onEnhanceInfoUpdate(const LogicEventArgs& args);
     bool onUpdateBagPoint(const LogicEventArgs& args);
     bool onOpenClan(const LogicEventArgs& args);
