@@ -331,7 +331,6 @@ public:
     bool onPetWeaponData(const LogicEventArgs& args);
     bool onWeaponIslandTip(const LogicEventArgs& args);
     bool onOpenPetLottery(const LogicEventArgs& args);
-    bool onShowPetEggResult(const LogicEventArgs& args);
     bool onShowRestrictionView(const LogicEventArgs& args);
     bool onShowHeroExpView(const LogicEventArgs& args);
     bool onShowTomorrowGiftView(const LogicEventArgs& args);
