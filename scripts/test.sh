@@ -45,8 +45,8 @@ begin_step; python3 scripts/check-seams.py; end_step seams
 # Every store handler that writes what a window draws fires an event that window hears, or is listed.
 begin_step; python3 scripts/check-store-events.py; end_step store-events
 # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
-# While the windows are moved onto their asks the check reports and only its own test decides.
-begin_step; { python3 scripts/check-answers.py | tail -1 || true; } && python3 scripts/check-answers-test.py; end_step answers
+# Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
+begin_step; python3 scripts/check-answers.py && python3 scripts/check-answers-test.py; end_step answers
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

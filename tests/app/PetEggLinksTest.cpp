@@ -359,7 +359,7 @@ TEST_F(PetEggLinks, ARefusedDrawShowsTheTipAndArmsNoGuard) {
 
 // --- the animation and closing
 
-TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
+TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndShowsTheResultOnce) {
     serverSends(4021, data({plan(4, 10)}));
     setBalance(kCurrency, 1000);
     PetEggView* view = openMachine();
@@ -372,7 +372,7 @@ TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
         serverSends(4023, r);
         h.frames(3);
         EXPECT_FALSE(mask->isVisible());
-        EXPECT_TRUE(fired->events.empty());
+        EXPECT_EQ(scene->getChildByName("ResultOfPetEggView"), nullptr);
     }
     struct Case {
         int type;
@@ -407,7 +407,12 @@ TEST_F(PetEggLinks, TheAnimationPlaysByOpenTypeAndFiresTheResultOnce) {
         }
         h.frames(3);
         EXPECT_FALSE(mask->isVisible());
-        EXPECT_EQ(fired->events, std::vector<std::string>{"result"}) << c.type;
+        const auto& kids = scene->getChildren();
+        EXPECT_EQ(std::count_if(kids.begin(), kids.end(),
+                                [](engine::Node* n) { return n->getName() == "ResultOfPetEggView"; }),
+                  1)
+            << c.type;
+        scene->removeChildByName("ResultOfPetEggView", true);
         EXPECT_EQ(mask->getChildByName("ani"), nullptr);
     }
     EXPECT_EQ(std::count(scenes.sounds.begin(), scenes.sounds.end(), PetEggView::kSoundOpen), 3);

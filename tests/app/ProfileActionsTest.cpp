@@ -366,16 +366,20 @@ TEST_F(ProfileActions, PhoneWindowOpensAndTurningOfficialClosesTheBinding) {
 
 // --- achievements
 
-TEST_F(ProfileActions, AchievementsAskFirstThenOpenThroughTheEvent) {
+// The profile's achievement button opens the lobby's window on its own answer only: a sync
+// nobody asked for opens none, nor does the answer to a profile closed meanwhile; a loaded list
+// opens at once.
+TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
     enterWithSdk();
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
-    std::vector<int> opened;
-    Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
-        if (auto* i = dynamic_cast<const IntArgs*>(&a)) opened.push_back(i->value);
-        return true;
-    });
     AchievementDataManager& store = AchievementDataManager::s_Instance;
+    const auto shown = [this] { return lobby()->getChildByName("AchievementHUD") != nullptr; };
+    const auto sync = [&store](bool openUi) {
+        pto::assign::SSyncAchieveInfo m;
+        m.set_openui(openUi);
+        store.processSSyncAchieveInfo(m);
+    };
 
     // Refused: the tip, no waiting box, the state as it was.
     h->disconnect();
@@ -384,23 +388,45 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenThroughTheEvent) {
     EXPECT_FALSE(PopBoxesManager::Instance()->m_pLinkingBox != nullptr &&
                  PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
     EXPECT_EQ(store.loadState, 0);
-    EXPECT_TRUE(opened.empty());
-
     ASSERT_TRUE(h->connect());
+
+    sync(true);
+    EXPECT_FALSE(shown()) << "a sync nobody asked for";
+
+    struct Case {
+        const char* name;
+        bool closeFirst;
+        bool opens;
+    } cases[] = {{"the profile's own answer", false, true}, {"the answer to a closed profile", true, false}};
+    for (const Case& c : cases) {
+        store.loadState = 0;
+        RoleInfoHUD* asker = window();
+        ASSERT_NE(asker, nullptr) << c.name;
+        marker();
+        const size_t before = sentCount<pto::assign::CGetAchieveInfo>();
+        asker->onClickAchievement(nullptr);
+        sent<pto::assign::CGetAchieveInfo>(before + 1);
+        ASSERT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);
+        EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
+        EXPECT_EQ(store.loadState, 1);
+        if (c.closeFirst) {
+            asker->removeFromParent();
+            h->step();
+        }
+        sync(false);
+        EXPECT_EQ(shown(), c.opens) << c.name;
+        lobby()->removeChildByName("AchievementHUD", true);
+    }
+
+    // Loaded: the lobby's window at once, nothing sent.
+    RoleInfoHUD* again = open(true);
+    ASSERT_NE(again, nullptr);
     marker();
     const size_t before = sentCount<pto::assign::CGetAchieveInfo>();
-    w->onClickAchievement(nullptr);
-    sent<pto::assign::CGetAchieveInfo>(before + 1);
-    ASSERT_NE(PopBoxesManager::Instance()->m_pLinkingBox, nullptr);
-    EXPECT_TRUE(PopBoxesManager::Instance()->m_pLinkingBox->isVisible());
-    EXPECT_EQ(store.loadState, 1);
-    EXPECT_TRUE(opened.empty());
-
-    store.loadState = 2;
-    w->onClickAchievement(nullptr);
-    EXPECT_EQ(opened, std::vector<int>{1});
+    again->onClickAchievement(nullptr);
+    EXPECT_TRUE(shown());
     marker();
-    EXPECT_EQ(sentCount<pto::assign::CGetAchieveInfo>(), before + 1);
+    EXPECT_EQ(sentCount<pto::assign::CGetAchieveInfo>(), before);
 }
 
 TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOne) {

@@ -3,6 +3,8 @@
 // machine animation and opens the result window, the pages turn and close, and a reached chest
 // is claimed. The egg store handles the server's frames on the loopback connection.
 
+#include <algorithm>
+
 #include "app/Answers.h"
 #include "config/common/CommonRecords.h"
 #include "config/shop/ShopRecords.h"
@@ -159,6 +161,56 @@ TEST_F(PetEggVisitTest, OpenDrawTurnThePagesAndClaimAChest) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].eggboxid(), 300);
     EXPECT_TRUE(tips().empty());
+}
+
+// A result opens for the machine's own draw only: a result no draw asked for opens none, one
+// without the machine's animation (a draw again from the result) included; the machine's own
+// draw shows its result; the answer to a machine closed meanwhile opens none.
+TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
+    pto::shop::SEggSystemData data;
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
+    for (int type : {1, 2}) {
+        auto* p = data.add_eggsysplan();
+        p->set_plantype(static_cast<pto::shop::EGGSYS_OPEN_TYPE>(type));
+        p->set_consumeitemid(kCurrency);
+        p->set_consumeitemnums(10);
+    }
+    serverSends(4021, data);
+    ItemManager::s_pItemManager.m_items[kCurrency] = std::make_unique<Item>(kCurrency, 1000);
+    struct Case {
+        const char* name;
+        bool draw;
+        bool closeFirst;
+        bool shows;
+    } cases[] = {
+        {"a result nobody drew", false, false, false},
+        {"the machine's own draw", true, false, true},
+        {"the draw of a machine closed meanwhile", true, true, false},
+    };
+    size_t draws = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* machine = dynamic_cast<PetEggView*>(s->getChildByName("PetEggView"));
+        ASSERT_NE(machine, nullptr);
+        // As the result's draw-again button does: the next result comes without the animation.
+        PetEggSystemDataManager::Instance()->setShowPetEggAni(false);
+        if (c.draw) {
+            h->step(1.0f);
+            press(machine->getRoot()->getChildByPath("Root/Wnd_1/Btn_Ten"));
+            ASSERT_TRUE(h->waitForSent(4022, ++draws));
+        }
+        if (c.closeFirst) {
+            machine->removeFromParent();
+            h->step();
+        }
+        serverSends(4023, result(2, false));
+        const auto& kids = s->getChildren();
+        EXPECT_EQ(std::count_if(kids.begin(), kids.end(),
+                                [](engine::Node* n) { return n->getName() == "ResultOfPetEggView"; }),
+                  c.shows ? 1 : 0);
+        s->removeChildByName("ResultOfPetEggView", true);
+    }
 }
 
 // The platform's logout notice is read in a frame's step and clears the egg store while the

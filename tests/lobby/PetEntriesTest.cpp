@@ -255,7 +255,7 @@ TEST_F(PetEntriesTest, TheIslandPointRules) {
     }
 }
 
-TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheResultReplacesItself) {
+TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheLobbyOpensNoResult) {
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
@@ -274,10 +274,10 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheResultReplacesItself) {
     events->OpenPetLottery.FireEvent(a);
     EXPECT_EQ(childrenNamed(s, "PetEggView"), 1);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_PetEgg/Point")->isVisible());
+    // The machine that drew shows its result; the store's result event alone opens none.
     events->PetEggResult.FireEvent(LogicEventArgs());
-    events->PetEggResult.FireEvent(LogicEventArgs());
-    EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 1);
-    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg result", "egg result"}));
+    EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 0);
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg update"}));
 
     h->disconnect();
     h->logs.clear();

@@ -178,16 +178,54 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     EXPECT_TRUE(linkingShown());
     EXPECT_EQ(stores.achievementState, 1);
     EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
-    // Loaded: the event opens the window, a second one no other (the open one redraws itself).
+    // Its answer opens the window.
+    fireInt(events().OpenAchievement, 0);
+    EXPECT_EQ(named(s, "AchievementHUD"), 1);
+    // Loaded: the button opens it at once, and keeps one; a later event refreshes it.
+    s->removeChildByName("AchievementHUD", true);
     stores.achievementState = 2;
     s->touchAchievemtnt(nullptr, kEnded);
     EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
     s->touchAchievemtnt(nullptr, kEnded);
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
-    // The event with 0 opens nothing.
-    s->removeChildByName("AchievementHUD", true);
     fireInt(events().OpenAchievement, 0);
-    EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
+    EXPECT_TRUE(features.has("refresh AchievementHUD"));
+}
+
+// Only the button's own ask opens the achievement window: a sync or a prize nobody asked for
+// opens none, whatever its open flag, and one that answers a request of a lobby left before
+// opens none in the lobby entered again.
+TEST_F(RightBarTest, OnlyTheAchievementButtonsOwnAnswerOpensTheWindow) {
+    struct Case {
+        const char* name;
+        bool asked;
+        bool reentered;
+        int flag;
+        bool opens;
+    } cases[] = {
+        {"a sync nobody asked for, flagged to open", false, false, 1, false},
+        {"the button's own answer, unflagged", true, false, 0, true},
+        {"the answer to the lobby left before", true, true, 1, false},
+    };
+    ASSERT_TRUE(h->connect());
+    for (const Case& c : cases) {
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr) << c.name;
+        stores.achievementState = 0;
+        if (c.asked) {
+            s->touchAchievemtnt(nullptr, kEnded);
+            ASSERT_EQ(stores.achievementState, 1) << c.name;
+        }
+        if (c.reentered) {
+            SceneManager::Instance()->enterCityScene(false);
+            h->step();
+            s = enter();
+            ASSERT_NE(s, nullptr) << c.name;
+        }
+        fireInt(events().OpenAchievement, c.flag);
+        EXPECT_EQ(named(s, "AchievementHUD"), c.opens ? 1 : 0) << c.name;
+        s->removeChildByName("AchievementHUD", true);
+    }
 }
 
 TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {
@@ -300,7 +338,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
 TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    fireInt(events().OpenAchievement, 1);
+    s->openAchievement();
     rechargeListsHere();
     s->touchPay(nullptr, kEnded);
     s->touchSevenDays(nullptr, kEnded);

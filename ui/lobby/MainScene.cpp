@@ -253,7 +253,6 @@ void MainScene::registerCallbacks() {
     on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
     on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
     on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
-    on(&events->PetEggResult, call(&MainScene::onShowPetEggResult));
     on(&events->EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
     on(events->ShowRestrictionView, call(&MainScene::onShowRestrictionView));
     on(events->ShowHeroExpView, call(&MainScene::onShowHeroExpView));

@@ -321,6 +321,8 @@ public:
     bool onRechargeOpen(const LogicEventArgs& args);
     void openRechargePage(int page);
     bool onOpenAchievement(const LogicEventArgs& args);
+    // The achievement window, unless one is open (the button, its ask and the profile's).
+    void openAchievement();
     bool onEnhanceInfoUpdate(const LogicEventArgs& args);
     bool onUpdateBagPoint(const LogicEventArgs& args);
     bool onOpenClan(const LogicEventArgs& args);
@@ -330,7 +332,6 @@ public:
     bool onPetWeaponData(const LogicEventArgs& args);
     bool onWeaponIslandTip(const LogicEventArgs& args);
     bool onOpenPetLottery(const LogicEventArgs& args);
-    bool onShowPetEggResult(const LogicEventArgs& args);
     bool onShowRestrictionView(const LogicEventArgs& args);
     bool onShowHeroExpView(const LogicEventArgs& args);
     bool onShowTomorrowGiftView(const LogicEventArgs& args);

@@ -9,7 +9,6 @@
 #include "data/Neighbours.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
-#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
@@ -238,13 +237,5 @@ void MainScene::openEggMachine() {
 bool MainScene::onOpenPetLottery(const LogicEventArgs&) {
     // An open machine redraws on the event itself; only an ask for it opens one.
     show(widget("Root/BtnBar_2/Btn_PetEgg/Point"), pets().eggFreeChance());
-    return true;
-}
-
-bool MainScene::onShowPetEggResult(const LogicEventArgs&) {
-    const pto::backpack::SOptItemNotice* notice = pets().lastEggNotice();
-    if (engine::Node* result = lobby::openWindow(this, "ResultOfPetEggView", "ResultOfPetEggView", kPetEggZ, nullptr))
-        pets().updateEggResult(result, notice, false);
-    CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
     return true;
 }

@@ -230,13 +230,12 @@ void MainScene::touchHeroLuckBuff(engine::Ref*, engine::ui::TouchEventType type)
 void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (!barButtonReleased(sender, type)) return;
     if (stores().achievementLoadState() >= kAchievementLoaded) {
-        IntArgs a;
-        a.value = 1;
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->OpenAchievement.FireEvent(a);
+        openAchievement();
         return;
     }
     // Nothing waits for an answer that was never asked for: the load state stays.
-    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(), {},
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(),
+                                              [this](const IntArgs&) { openAchievement(); },
                                               {.wait = lobby::text(kTextAchievementWait), .sayRefused = false})) {
         lobby::refusedSend("CGetAchieveInfo");
         return;
@@ -312,11 +311,15 @@ bool MainScene::onShopOpen(const LogicEventArgs& args) {
     return true;
 }
 
-bool MainScene::onOpenAchievement(const LogicEventArgs& args) {
-    // An open window redraws on the store's events itself.
-    if (getChildByName("AchievementHUD") != nullptr) return true;
-    if (intOf<IntArgs>(args) > 0) lobby::addWindow(this, "AchievementHUD", "AchievementHUD", 100, panelInit("AchievementHUD"));
+bool MainScene::onOpenAchievement(const LogicEventArgs&) {
+    // Only the button's own ask opens the window; every sync or prize redraws an open one.
+    if (engine::Node* hud = getChildByName("AchievementHUD")) features().refreshPanel("AchievementHUD", hud);
     return true;
+}
+
+void MainScene::openAchievement() {
+    if (getChildByName("AchievementHUD") == nullptr)
+        lobby::addWindow(this, "AchievementHUD", "AchievementHUD", 100, panelInit("AchievementHUD"));
 }
 
 bool MainScene::onSevenDaysOpen(const LogicEventArgs& args) {

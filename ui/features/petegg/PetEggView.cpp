@@ -16,6 +16,7 @@
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -32,6 +33,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/petegg/PetEggCost.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -44,6 +46,7 @@ namespace {
 using config::shop::EggSysBoxRewardConfig;
 using zeph::xconf::TableConfigs;
 
+constexpr int kResultZ = 200;
 constexpr const char* kGuardKey = "CanLottery";
 constexpr const char* kRefreshKey = "initEggSysPlan";
 
@@ -241,13 +244,33 @@ void PetEggView::initEggSysPlan(float) {
 }
 
 // An egg opened: the egg store's animation event answers it (naming nothing, the oldest open out
-// takes it), and its animation plays on the machine of the window that opened it.
+// takes it), and its animation plays on the machine of the window that opened it. A draw again
+// from the result comes without the animation: the store's result event answers that one.
 bool PetEggView::askOpen(int openType) {
     static ui::common::AskKind<LogicEventArgs> openAsk(
         "an egg's opening", &LogicEventSystem::OpenEggAnimation,
         [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
-    return openAsk.ask(m_asker, openType, [openType] { return sendOpenEgg(openType); },
-                       [this](const LogicEventArgs& a) { onPlayOpenEggAni(a); }, {.sayRefused = false});
+    static ui::common::AskKind<LogicEventArgs> resultAsk(
+        "an egg's opening without its animation", &LogicEventSystem::PetEggResult,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    const auto send = [openType] { return sendOpenEgg(openType); };
+    if (!eggs().getShowPetEggAni())
+        return resultAsk.ask(m_asker, openType, send, [this](const LogicEventArgs&) { showResult(); },
+                             {.sayRefused = false});
+    return openAsk.ask(m_asker, openType, send, [this](const LogicEventArgs& a) { onPlayOpenEggAni(a); },
+                       {.sayRefused = false});
+}
+
+void PetEggView::showResult() {
+    // The result sits beside the machine, over it, so the machine can draw again under it.
+    engine::Node* holder = getParent();
+    if (holder == nullptr) return;
+    holder->removeChildByName(ResultOfPetEggView::kClassName, true);
+    ResultOfPetEggView* result = ResultOfPetEggView::create();
+    if (result == nullptr) return;
+    holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
+    result->updateLayer(eggs().openNotice.get(), false);
+    CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }
 
 bool PetEggView::sendDraw(int openType) {
@@ -283,7 +306,7 @@ void PetEggView::onClickLotteryDraw(engine::Ref* sender) {
 bool PetEggView::onPlayOpenEggAni(const LogicEventArgs&) {
     if (m_aniMask == nullptr) {
         // Without the mask there is nothing to play; the result still shows.
-        data::fireEvent(&LogicEventSystem::PetEggResult);
+        showResult();
         return true;
     }
     m_aniMask->removeChildByName("ani", true);
@@ -319,7 +342,7 @@ void PetEggView::finishAnimation() {
     // A skip and the animation's own end fire the result once between them.
     if (m_resultFired) return;
     m_resultFired = true;
-    data::fireEvent(&LogicEventSystem::PetEggResult);
+    showResult();
 }
 
 void PetEggView::onClickBtnClose(engine::Ref*) {

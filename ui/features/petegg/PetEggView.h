@@ -100,6 +100,8 @@ private:
     void bindClick(const std::string& path, int tag, void (PetEggView::*handler)(engine::Ref*));
     void onGuideClick();
     void finishAnimation();
+    // The result of this machine's own opening, over the machine.
+    void showResult();
     bool sendDraw(int openType);
     bool askOpen(int openType);
     const config::shop::EggSysBoxRewardConfig* chestRow(engine::Ref* sender) const;

@@ -27,6 +27,7 @@
 #include "ui/features/profile/CreateRole.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/ChatWindowCalls.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -199,14 +200,15 @@ bool RoleInfoHUD::onTurnOfficialSuccess(const LogicEventArgs&) {
 
 void RoleInfoHUD::onClickAchievement(engine::Ref*) {
     AchievementDataManager& achievements = AchievementDataManager::s_Instance;
+    // The lobby holds the achievement window; its button opens a loaded list at once.
+    const auto open = [] { Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("touchAchievemtnt", 0); };
     if (achievements.loadState > kAchievementAsked) {
-        IntArgs args;
-        args.value = 1;
-        if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->OpenAchievement.FireEvent(args);
+        open();
         return;
     }
     // A refused send leaves the store as it was: the button asks again on the next press.
-    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(), {},
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(),
+                                              [open](const IntArgs&) { open(); },
                                               {.wait = nodes::text(kTextAchievementWait), .waitHidesItself = true}))
         return;
     achievements.loadState = kAchievementAsked;
