@@ -172,9 +172,10 @@ bool PetEggView::init() {
             refreshDoubelReward();
             return true;
         });
-        // The egg store's plans and chests sent anew (the lobby only opens the machine).
+        // The egg store's plans and chests sent anew (the lobby only opens the machine). A machine
+        // already closed, left until its frame ends, draws nothing.
         e->OpenPetLottery.RegisterCallback(this, [this](const LogicEventArgs&) {
-            updatePetEggData();
+            if (isRunning()) updatePetEggData();
             return true;
         });
     }
