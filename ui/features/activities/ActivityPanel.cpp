@@ -201,7 +201,7 @@ bool ActivityPanel::initLayer(int page) {
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
     schedule([this](float dt) { updateArrow(dt); }, "updateArrow");
 
-    draw();
+    drawWhole();
     if (page >= 0 && m_hasSelectedActivity && m_selectedSubTab == page) {
         const float cellHeight = heightOf(m_tabCell);
         if (heightOf(m_tabList) < (page + 1) * cellHeight) {
@@ -251,10 +251,10 @@ void ActivityPanel::sortSubActivities() {
 // The list was replaced or its times changed: built again as at opening, on the same tab.
 void ActivityPanel::onActivityListChange() {
     sortSubActivities();
-    draw();
+    drawWhole();
 }
 
-void ActivityPanel::draw() {
+void ActivityPanel::drawWhole() {
     // The selected activity where the tab lists it now; the tab's first when it is gone or the
     // position is past the tab's end.
     int onTab = 0;
@@ -282,14 +282,14 @@ void ActivityPanel::selectTab(int tab) {
     m_selectedTab = tab;
     m_selectedSubTab = 0;
     m_hasSelectedActivity = false;
-    draw();
+    drawWhole();
 }
 
 void ActivityPanel::selectSubTab(int position) {
     engine::log("onClickSubTabsButton:%d\n", position);
     m_selectedSubTab = position;
     m_hasSelectedActivity = false;
-    draw();
+    drawWhole();
 }
 
 void ActivityPanel::onClickTabsButton(engine::Ref* sender, TouchEventType type) {

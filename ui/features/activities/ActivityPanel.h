@@ -63,7 +63,7 @@ public:
 
     // The tabs, the sub-tabs and the selected activity's page, from the store's list as it is
     // now: at opening, on a tap and on every change of the list.
-    void draw();
+    void drawWhole();
     void refreshSubTabs();
     void refreshSubTabsFlag(engine::Node* cell, const pto::activity::SDynamicActivityConfig& config, int cacheIndex);
     void refresh();
