@@ -375,7 +375,7 @@ TEST_F(ProfileActions, AchievementsAskFirstThenOpenInTheLobbyOnTheirOwnAnswer) {
     ASSERT_NE(w, nullptr);
     AchievementDataManager& store = AchievementDataManager::s_Instance;
     const auto shown = [this] { return lobby()->getChildByName("AchievementHUD") != nullptr; };
-    const auto sync = [&store](bool openUi) {
+    const auto sync = [](bool openUi) {
         pto::assign::SSyncAchieveInfo m;
         m.set_openui(openUi);
         store.processSSyncAchieveInfo(m);

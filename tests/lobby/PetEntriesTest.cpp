@@ -277,7 +277,8 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheLobbyOpensNoResult) {
     // The machine that drew shows its result; the store's result event alone opens none.
     events->PetEggResult.FireEvent(LogicEventArgs());
     EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 0);
-    EXPECT_EQ(pets.calls, (std::vector<std::string>{"egg update"}));
+    // The open machine redraws on the store's event itself: the lobby asks nothing of it.
+    EXPECT_TRUE(pets.calls.empty());
 
     h->disconnect();
     h->logs.clear();
