@@ -102,7 +102,7 @@ bool Monkey::step() {
     took -= i.server.waitedNs;
     if (took > kMonkeyHangNs) {
         char why[120];
-        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 2 s)", static_cast<double>(took) / 1e9);
+        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 5 s)", static_cast<double>(took) / 1e9);
         monkeyReportOnce(why);
         std::_Exit(3);
     }

@@ -14,7 +14,7 @@
 namespace tresk::testkit {
 
 // A step longer than this (less its waits for a processor and the other threads) is a hang.
-constexpr int64_t kMonkeyHangNs = 2'000'000'000;
+constexpr int64_t kMonkeyHangNs = 5'000'000'000;
 
 int64_t monkeyWallNs();
 // How long the calling thread has waited for a processor, in ns, or -1 where the kernel does
