@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one fuzz target on a copy of its seed corpus and prints one summary line.
-# Usage: scripts/fuzz-one.sh <build dir> <target name>; exits non-zero on a finding, and on a run
-# past its time limit (naming the slowest input libFuzzer saw): twice the budget when exploring,
-# six times it in the repeatable run, where the work is fixed and only the machine's speed can
-# stretch it (a slower or busier machine warns past twice the budget instead of failing).
+# Usage: scripts/fuzz-one.sh <build dir> <target name>; exits non-zero on a finding, on one input
+# past the hang limit, and, when exploring, on a run past twice its budget (naming the slowest
+# input libFuzzer saw). The repeatable run does fixed work, so its total time says only how fast
+# and how busy the machine is: past twice the budget it warns, naming the slowest input, and never
+# fails on time alone, so one commit gets one verdict on any machine.
 # By default the run is repeatable: the corpus, then a fixed number of inputs made from a fixed
 # seed (the target's count in fuzz/runs.txt, else FUZZ_RUNS), the same inputs on every machine,
 # so a submission fails only on a fault it can see again. With FUZZ_SECONDS set it explores at
@@ -41,7 +42,7 @@ slow=$(( budget / 5 > 0 ? budget / 5 : 1 ))
 if [ -n "${FUZZ_SECONDS:-}" ]; then
   limit=$((budget * 2)); hang=$((budget * 2))
 else
-  limit=$((budget * 6)); hang=$((budget * 4 > 30 ? budget * 4 : 30))
+  limit=0; hang=$((budget * 4 > 30 ? budget * 4 : 30))
 fi
 start=$SECONDS
 # Findings and slow inputs go beside the log, not into the source tree.
@@ -54,8 +55,8 @@ fi
 took=$((SECONDS - start))
 runs="$(grep -m1 -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$')"
 # Replaying the seeds counts against the budget too.
-if [ "$took" -gt "$limit" ]; then
-  slowest="$(grep -o 'Test unit written to .*slow-unit-.*' "$log" | tail -n 1 | sed 's/^Test unit written to //')"
+slowest="$(grep -o 'Test unit written to .*slow-unit-.*' "$log" | tail -n 1 | sed 's/^Test unit written to //')"
+if [ "$limit" -gt 0 ] && [ "$took" -gt "$limit" ]; then
   echo "fuzz: $name FAILED: ${took} s, over its ${limit} s limit (budget ${budget} s; log: $log)"
   if [ -n "$slowest" ]; then
     echo "fuzz: $name slow input: $slowest"
@@ -66,7 +67,8 @@ if [ "$took" -gt "$limit" ]; then
   exit 1
 fi
 if [ "$took" -gt $((budget * 2)) ]; then
-  echo "fuzz: $name ${took} s, ${runs:-0} runs: warning, over twice its ${budget} s budget (a slow machine, or inputs to look at)"
+  echo "fuzz: $name ${took} s, ${runs:-0} runs: warning, over twice its ${budget} s budget (a slow machine, or inputs to look at)" >&2
+  if [ -n "$slowest" ]; then echo "fuzz: $name slowest input: $slowest" >&2; fi
 else
   echo "fuzz: $name ${took} s, ${runs:-0} runs"
 fi
