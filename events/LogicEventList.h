@@ -223,7 +223,7 @@
     X(PetWeaponPetList)            /* 213 IntArgs */ \
     X(PetWeaponShowPets)           /* 214 IntArgs */ \
     X(PetWeaponExperience)         /* 215 IntArgs */ \
-    X(PetEggSpare)                 /* 216 never fired */ \
+    X(ItemCountsChange)            /* 216 LogicEventArgs */ \
     X(OpenEggAnimation)            /* 217 IntArgs */ \
     X(PetEggResult)                /* 218 LogicEventArgs or IntArgs */ \
     X(PetWeaponFriendRanking)      /* 219 LogicEventArgs */ \

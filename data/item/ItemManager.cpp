@@ -77,6 +77,7 @@ void ItemManager::clear() {
     m_protectStarCard = false;
     // No item (id 0) at count 0: an open bag reads its lists again, now empty.
     fireInt2(&LogicEventSystem::BagItemCountChange, 0, 0);
+    data::fireEvent(&LogicEventSystem::ItemCountsChange);
 }
 
 int ItemManager::getItemNum(int itemId) const {
@@ -275,6 +276,7 @@ void ItemManager::showBackGiftLayer() {
 
 void ItemManager::processSSynItem(const pto::backpack::SSynItem& message) {
     const bool showNew = message.has_shownewitem() ? message.shownewitem() : true;
+    bool anyChanged = false;
     for (const auto& info : message.info()) {
         if (info.itemid() > static_cast<uint32_t>(INT_MAX)) {
             engine::log("ItemManager: item %u with count %u is out of range; ignored", info.itemid(), info.itemnum());
@@ -286,9 +288,12 @@ void ItemManager::processSSynItem(const pto::backpack::SSynItem& message) {
         const int count = data::toInt32(info.itemnum());
         if (info.itemnum() > static_cast<uint32_t>(INT_MAX))
             engine::log("ItemManager: item %d count %u held at %d", id, info.itemnum(), count);
-        refreshItem(id, count);
-        initBagItems(showNew, id, count);
+        const bool changed = refreshItem(id, count);
+        anyChanged = anyChanged || changed;
+        initBagItems(showNew, id, count, changed);
     }
+    // Once for the whole message, so a window that draws counts of any item reads them all applied.
+    if (anyChanged) data::fireEvent(&LogicEventSystem::ItemCountsChange);
     if (message.has_isrefreshenhance() && message.isrefreshenhance()) fireEnhanceInfoUpdate();
 }
 
@@ -313,9 +318,9 @@ void ItemManager::processSUseProtectStarCard(const pto::room::SUseProtectStarCar
     data::fireEvent(&LogicEventSystem::ProtectStarCardUsed, args);
 }
 
-void ItemManager::refreshItem(int itemId, int count) {
+bool ItemManager::refreshItem(int itemId, int count) {
     const BaseItemConfig* r = itemRow(itemId);
-    if (r == nullptr) return;
+    if (r == nullptr) return false;
     // A sync also lists items whose count stayed (a reconnect lists them all); the count events
     // say that a count changed, so they come only for one that did.
     const bool changed = getItemNum(itemId) != count;
@@ -352,11 +357,12 @@ void ItemManager::refreshItem(int itemId, int count) {
         auto owned = m_items.find(itemId);
         m_anniversaryItemOwned = owned != m_items.end() && owned->second->itemNum > 0;
     }
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) {
+    if (data::LobbySlot* lobby = data::StoreSlots::lobby(); lobby != nullptr && changed) {
         if (itemId == m_lotteryItemId) lobby->updateLotteryPoint();
         if (itemId == m_anniversaryItemId) lobby->updateAnniversaryPoint();
         lobby->refreshAnniversaryTabsRedPoint();
     }
+    return changed;
 }
 
 void ItemManager::refreshConsumeItems(int itemId, bool changed) {
@@ -397,15 +403,17 @@ void ItemManager::refreshConsumeItems(int itemId, bool changed) {
     data::fireEvent(&LogicEventSystem::EquipMaterialChange);
 }
 
-void ItemManager::initBagItems(bool showNew, int itemId, int count) {
+void ItemManager::initBagItems(bool showNew, int itemId, int count, bool changed) {
+    // The new marks follow the counts and the seen list: with neither changed they stay as drawn.
     if (showNew) {
-        if (!checkItemIn(itemId)) data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+        if (changed && !checkItemIn(itemId)) data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
     } else {
         const BaseItemConfig* r = itemRow(itemId);
         if (r == nullptr) return;
         if (hasRedPoint(*r)) {
-            if (!checkItemIn(itemId)) m_seenItems.push_back(itemId);
-            data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
+            const bool seenNow = !checkItemIn(itemId);
+            if (seenNow) m_seenItems.push_back(itemId);
+            if (seenNow || changed) data::fireEvent(&LogicEventSystem::BagRedPointUpdate);
         }
     }
     if (count == 0) {

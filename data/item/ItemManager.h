@@ -106,9 +106,10 @@ public:
     std::map<config::item::ItemJumpType, int> m_jumpGroups;
 
 private:
-    void refreshItem(int itemId, int count);
+    // True when the count changed.
+    bool refreshItem(int itemId, int count);
     void refreshConsumeItems(int itemId, bool changed);
-    void initBagItems(bool showNew, int itemId, int count);
+    void initBagItems(bool showNew, int itemId, int count, bool changed);
     void showItemNotice(const pto::backpack::SOptItemNotice& notice);
 
     std::vector<data::LogicLink::Registration> m_handlers;

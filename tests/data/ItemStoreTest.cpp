@@ -56,6 +56,7 @@ protected:
         recorder.watch(events.SkillPointUpdate, "SkillPoint", skill);
         recorder.watch(events.BagItemCountChange, "RedPoint", int2);
         recorder.watch(events.BagRedPointUpdate, "BagNew");
+        recorder.watch(events.ItemCountsChange, "Counts");
         recorder.watch(events.SaveStarCardCountChange, "SaveStar");
         recorder.watch(events.ProtectStarCardGain, "NotShown", int2);
         recorder.watch(events.ChickenKeyCount, "Item900010110");
@@ -94,25 +95,25 @@ TEST_F(ItemStore, EachSyncedItemFiresTheEventsOfItsKind) {
         Events events;
     };
     const Case cases[] = {
-        {20110, 5, {"Money(1,5)", "Consume", "BagNew"}},
-        {10110, 6, {"Money(2,6)", "Consume", "BagNew"}},
-        {40110, 7, {"RedPoint(40110,7)", "Money(3,7)", "Consume", "BagNew"}},
-        {50110, 8, {"Money(4,8)", "Consume", "BagNew"}},
-        {30110, 9, {"SkillPoint(9)", "Consume", "BagNew"}},
-        {1910110, 1, {"Gem", "Consume", "BagNew"}},
-        {1920110, 1, {"Jade", "Consume", "BagNew"}},
-        {330110, 1, {"Item330110", "Consume", "BagNew"}},
-        {600720110, 1, {"Item600720110", "Consume", "BagNew"}},
-        {910440110, 4, {"Item910440110(4)", "Consume", "BagNew"}},
-        {910560110, 1, {"Item910560110", "Consume", "BagNew"}},
-        {kLottery, 3, {"Mushroom(3)", "Consume", "BagNew"}},
-        {kEnhancePiece, 2, {"EnhanceInfo", "Pieces(700110,2)", "RedPoint(700110,2)", "BagNew"}},
-        {kRedItem, 1, {"RedPoint(800110,1)", "BagNew"}},
-        {900010110, 1, {"RedPoint(900010110,1)", "Item900010110", "BagNew"}},
-        {240110, 1, {"Consume", "SaveStar", "BagNew"}},
-        {370110, 1, {"Consume", "Rename", "BagNew"}},
-        {kAnniversary, 1, {"BagNew"}},
-        {999110, 5, {"BagNew"}},  // no row: nothing stored, the new mark is still looked at
+        {20110, 5, {"Money(1,5)", "Consume", "BagNew", "Counts"}},
+        {10110, 6, {"Money(2,6)", "Consume", "BagNew", "Counts"}},
+        {40110, 7, {"RedPoint(40110,7)", "Money(3,7)", "Consume", "BagNew", "Counts"}},
+        {50110, 8, {"Money(4,8)", "Consume", "BagNew", "Counts"}},
+        {30110, 9, {"SkillPoint(9)", "Consume", "BagNew", "Counts"}},
+        {1910110, 1, {"Gem", "Consume", "BagNew", "Counts"}},
+        {1920110, 1, {"Jade", "Consume", "BagNew", "Counts"}},
+        {330110, 1, {"Item330110", "Consume", "BagNew", "Counts"}},
+        {600720110, 1, {"Item600720110", "Consume", "BagNew", "Counts"}},
+        {910440110, 4, {"Item910440110(4)", "Consume", "BagNew", "Counts"}},
+        {910560110, 1, {"Item910560110", "Consume", "BagNew", "Counts"}},
+        {kLottery, 3, {"Mushroom(3)", "Consume", "BagNew", "Counts"}},
+        {kEnhancePiece, 2, {"EnhanceInfo", "Pieces(700110,2)", "RedPoint(700110,2)", "BagNew", "Counts"}},
+        {kRedItem, 1, {"RedPoint(800110,1)", "BagNew", "Counts"}},
+        {900010110, 1, {"RedPoint(900010110,1)", "Item900010110", "BagNew", "Counts"}},
+        {240110, 1, {"Consume", "SaveStar", "BagNew", "Counts"}},
+        {370110, 1, {"Consume", "Rename", "BagNew", "Counts"}},
+        {kAnniversary, 1, {"BagNew", "Counts"}},
+        {999110, 5, {}},  // no row: nothing stored, nothing changed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -138,23 +139,25 @@ TEST_F(ItemStore, EachSyncedItemFiresTheEventsOfItsKind) {
     EXPECT_EQ(recorder.take(), Events{"EnhanceInfo"});
 }
 
-// A reconnect's sync lists every item: the ones whose count stayed fire no count event, so no
-// window takes them for a purchase of its own; one that changed still does.
-TEST_F(ItemStore, ASyncFiresTheCountEventsOnlyOfCountsThatChanged) {
-    sceneManager.sceneType = 2;
-    data::StoreSlots::setLobby(nullptr);
-    // The new marks' redraw (BagNew) is not a count's.
-    auto counts = [this] {
-        Events e = recorder.take();
-        e.erase(std::remove(e.begin(), e.end(), "BagNew"), e.end());
-        return e;
-    };
-    sync({{240110, 2}, {370110, 1}, {kEnhancePiece, 4}, {kRedItem, 1}, {10110, 50}});
-    recorder.take();
-    sync({{240110, 2}, {370110, 1}, {kEnhancePiece, 4}, {kRedItem, 1}, {10110, 50}});
-    EXPECT_EQ(counts(), Events{});
+// A reconnect's sync lists every item: the ones whose count stayed fire nothing and call nothing
+// of the lobby, so no window redraws or takes them for a purchase of its own; one that changed
+// still fires its own events, and the message one change of the counts after all of them.
+TEST_F(ItemStore, ASyncFiresOnlyForCountsThatChanged) {
+    const std::vector<std::pair<uint32_t, uint32_t>> all = {
+        {240110, 2}, {370110, 1}, {kEnhancePiece, 4}, {kRedItem, 1}, {10110, 50}, {kLottery, 2}, {kAnniversary, 1}};
+    sync(all);
+    sync(all, 0);  // the new marks seen: that much changed
+    EXPECT_EQ(recorder.take().back(), "BagNew");
+    lobby.calls.clear();
+    for (int showNew : {-1, 0, 1}) {
+        SCOPED_TRACE(showNew);
+        sync(all, showNew);
+        EXPECT_EQ(recorder.take(), Events{});
+        EXPECT_EQ(lobby.calls, std::vector<std::string>{});
+    }
     sync({{240110, 3}, {370110, 1}});
-    EXPECT_EQ(counts(), (Events{"Consume", "SaveStar"}));
+    EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "Counts"}));
+    EXPECT_EQ(lobby.calls, std::vector<std::string>{"refreshAnniversaryTabsRedPoint"});
 }
 
 TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
@@ -179,7 +182,7 @@ TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
     EXPECT_EQ(store.m_consumeItems.count(240110), 0u);
     EXPECT_FALSE(store.m_anniversaryItemOwned);
     EXPECT_EQ(seenCounts, std::vector<int>{0});  // only the booty's zero entry; never freed memory
-    EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "BagNew"}));
+    EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "BagNew", "Counts"}));
 }
 
 TEST_F(ItemStore, LotteryAndAnniversaryItemsRefreshTheLobby) {
@@ -399,7 +402,7 @@ TEST_F(ItemStore, CountsPastAnIntHoldAtItsTop) {
         sync({{10110, c.count}});
         EXPECT_EQ(store.getCoinNum(), c.want);
         EXPECT_GE(store.getCoinNum(), 5);  // "has enough?" for a price of 5
-        EXPECT_EQ(recorder.take(), (Events{"Money(2," + std::to_string(c.want) + ")", "Consume", "BagNew"}));
+        EXPECT_EQ(recorder.take(), (Events{"Money(2," + std::to_string(c.want) + ")", "Consume", "BagNew", "Counts"}));
     }
 }
 

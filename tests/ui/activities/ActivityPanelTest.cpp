@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "backpack/backpack.pb.h"
+#include "config/item/ItemRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
@@ -12,6 +14,7 @@
 #include "engine/media/Texture.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/activities/ActivityFixture.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
 #include "ui/features/activities/ActivityPanel.h"
 
@@ -269,6 +272,43 @@ TEST_F(ActivityPanelTest, ExchangeCellsJumpOrOpenTheExchangePanel) {
         if (auto* e = dynamic_cast<ActivityExchangePanel*>(c)) exchange = e;
     ASSERT_NE(exchange, nullptr);
     EXPECT_EQ(exchange->maxCount(), 2);
+}
+
+// The exchange rows draw the items held: an item sync that changes none leaves them as drawn, one
+// that changes a cost's count fills the row again, the page where it was.
+TEST_F(ActivityPanelTest, TheExchangeRowsFollowTheItemsHeld) {
+    auto* row = new config::item::BaseItemConfig;
+    row->Id = 2001;
+    zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), row);
+    ItemManager::s_pItemManager.init();
+    SDynamicActivityListNotice list;
+    SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
+    auto* cost = sub->mutable_actconfig()->add_exchangeitem();
+    cost->set_itemid(2001);
+    cost->set_itemnum(3);
+    addAct(list, 1, 2, {20});
+    deliver(list);
+    ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 2);
+    ActivityPanel* panel = openPanel(-1);
+    ASSERT_NE(panel, nullptr);
+    engine::Node* cell = panel->currentList()->getItem(0);
+    ASSERT_EQ(textAt(cell, "Token_1/Num"), "9508:2,3,3");
+    auto sync = [this](uint32_t count) {
+        pto::backpack::SSynItem m;
+        auto* held = m.add_info();
+        held->set_itemid(2001);
+        held->set_itemnum(count);
+        serverSends(m);
+    };
+    nodes::setTextAt(cell, "Token_1/Num", "drawn");  // only a redraw writes over it
+    sync(2);
+    EXPECT_EQ(textAt(cell, "Token_1/Num"), "drawn");
+    sync(7);
+    ASSERT_EQ(panel->currentList()->getItem(0), cell);
+    EXPECT_EQ(textAt(cell, "Token_1/Num"), "9509:7,3,3");
+    EXPECT_TRUE(shownAt(cell, "Btn_Get"));
+    EXPECT_FALSE(shownAt(cell, "Btn_Goto"));
+    ItemManager::s_pItemManager.unregisterHandlers();
 }
 
 TEST_F(ActivityPanelTest, AnExchangeCostPastAnIntIsNotMet) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "backpack/backpack.pb.h"
+#include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "tests/ui/store/StorePagesFixture.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/store/StoreSlotFill.h"
 
 namespace storepagestest {
@@ -223,6 +226,34 @@ TEST_F(StoreExchangePageTest, AGoodsChangeTouchesOnlyItsSlotOnTheCurrentTab) {
     change(other);
     EXPECT_EQ(textAt(coins->getItem(0), "Num"), "9");
     EXPECT_EQ(p->slot(0, 2), s);
+}
+
+// A reconnect's item sync lists every item held: with no count changed the open page is left as
+// it was drawn; a count that changed is drawn again where it shows, the grid kept.
+TEST_F(StoreExchangePageTest, AnItemSyncRedrawsTheHeldCountsOnlyWhenOneChanged) {
+    ItemManager::s_pItemManager.init();
+    record({Tab{{exGoods(1), exGoods(2)}}});
+    NewStoreExchange* p = exchangePage();
+    ASSERT_NE(p, nullptr);
+    engine::Node* s = p->slot(0, 2);
+    auto* coins = p->getRoot()->getChildByPathAs<engine::ui::ListView>("Page/CoinBar/List");
+    ASSERT_NE(coins, nullptr);
+    ASSERT_EQ(textAt(coins->getItem(0), "Num"), "7");
+    auto sync = [](uint32_t count) {
+        pto::backpack::SSynItem m;
+        auto* held = m.add_info();
+        held->set_itemid(kCoinItem);
+        held->set_itemnum(count);
+        tresk::testsupport::deliverEncoded(m);
+    };
+    // A mark of what was drawn: only a redraw writes over it.
+    nodes::setTextAt(coins->getItem(0), "Num", "drawn");
+    sync(7);
+    EXPECT_EQ(textAt(coins->getItem(0), "Num"), "drawn");
+    sync(2);
+    EXPECT_EQ(textAt(coins->getItem(0), "Num"), "2");
+    EXPECT_EQ(p->slot(0, 2), s);
+    ItemManager::s_pItemManager.unregisterHandlers();
 }
 
 TEST_F(StoreExchangePageTest, AReplacedRecordOrAnUnknownIndexRebuildsTheTabInsteadOfMarkingAnotherSlot) {

@@ -219,6 +219,11 @@ bool ActivityPanel::initLayer(int page) {
             onActivityListChange();
             return true;
         });
+    if (LogicEventSystem* e = events())
+        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            redrawRows();
+            return true;
+        });
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
@@ -226,6 +231,7 @@ bool ActivityPanel::initLayer(int page) {
 ActivityPanel::~ActivityPanel() {
     if (LogicEventSystem* e = events(); e != nullptr && e->ActivityListChange != nullptr)
         e->ActivityListChange->UnRegisterCallback(this);
+    if (LogicEventSystem* e = events()) e->ItemCountsChange.UnRegisterCallback(this);
 }
 
 // Each build lists claimable sub-activities first, then open ones, then claimed ones.
@@ -732,6 +738,19 @@ void ActivityPanel::refreshSubActivityCell(const SDynamicSubActivity& sub) {
         fillSubActivityCell(items[k], sub, static_cast<int>(k));
     }
     refreshSelectedRedPoint();
+}
+
+// The held counts show in the rows only (an exchange's costs and whether it can be made): the
+// rows are filled again where they are, so the page keeps its scroll.
+void ActivityPanel::redrawRows() {
+    const SDynamicActivityListNotice* cache = getPictureCacheData();
+    if (cache == nullptr || m_currentList == nullptr || selectedActivity() < 0) return;
+    const auto subs = subIndex(*cache);
+    const auto& items = m_currentList->getItems();
+    for (size_t k = 0; k < items.size(); ++k) {
+        auto it = subs.find(static_cast<uint32_t>(items[k]->getTag()));
+        if (it != subs.end()) fillSubActivityCell(items[k], *it->second, static_cast<int>(k));
+    }
 }
 
 void ActivityPanel::updateArrow(float) {

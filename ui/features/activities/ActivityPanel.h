@@ -93,6 +93,7 @@ private:
     void selectSubTab(int position);
     void sortSubActivities();
     void onActivityListChange();
+    void redrawRows();
     void fillSubActivityCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub, int position);
     void fillTaskCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
     void fillExchangeCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);

@@ -40,6 +40,7 @@ int useTitleOf(int subType, bool useMode) {
 CBagUseView* CBagUseView::create() { return engine::createObject<CBagUseView>(); }
 
 CBagUseView::~CBagUseView() {
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->ItemCountsChange.UnRegisterCallback(this);
     m_bar.reset();
 }
 
@@ -64,12 +65,17 @@ bool CBagUseView::initLayer(bool useMode, const Item* item, Callback callback) {
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, TouchEventType t) { onClickOkButton(s, t); });
     m_countContainer = nodes::child(m_root, "Root/Wnd/SelectNum");
     m_bar.hold(ItemAddSubtractBar<CBagUseView>::create());
-    m_bar->initData(m_countContainer, 1, std::max(1, item->itemNum), 1, m_count, 10, false);
     m_bar->setCallback(this, &CBagUseView::itemBarChangedCallback);
     m_useMode = useMode;
     m_itemId = item->itemId;
     m_callback = std::move(callback);
+    drawBar(item->itemNum);
     refreshUI(useMode, m_itemId);
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawBar(ItemManager::s_pItemManager.getItemNum(m_itemId));
+            return true;
+        });
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -91,6 +97,15 @@ void CBagUseView::refreshUI(bool useMode, int itemId) {
                                 r->Prices[1], false);
     else
         nodes::setText(tips, r->Description);
+}
+
+// The bar reaches up to the count held; a count chosen above a count that fell comes down to it.
+void CBagUseView::drawBar(int held) {
+    if (m_bar.get() == nullptr) return;
+    const int top = std::max(1, held);
+    m_count = std::min(m_count, top);
+    m_bar->initData(m_countContainer, 1, top, 1, m_count, 10, false);
+    itemBarChangedCallback(&m_count);
 }
 
 void CBagUseView::itemBarChangedCallback(int* value) {

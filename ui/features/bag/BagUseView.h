@@ -41,6 +41,7 @@ public:
 
 private:
     void onItemAnswered();
+    void drawBar(int held);
     engine::Node* m_root = nullptr;
     engine::Node* m_countContainer = nullptr;
     int m_count = 1;

@@ -94,6 +94,10 @@ PetFightingSelectPlayer::PetFightingSelectPlayer() {
             refreshUI();
             return true;
         });
+        m_events->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawRefreshCost();
+            return true;
+        });
     }
 }
 
@@ -105,6 +109,7 @@ PetFightingSelectPlayer::~PetFightingSelectPlayer() {
     if (e != nullptr && e == m_events) {
         e->PetFightingResultClosed.UnRegisterCallback(this);
         e->PVEArrayedChange.UnRegisterCallback(this);
+        e->ItemCountsChange.UnRegisterCallback(this);
     }
 }
 
@@ -230,10 +235,15 @@ void PetFightingSelectPlayer::refreshUI() {
     nodes::showAt(rootNode, "Root/Page/Btn_Left", !pvp);
     nodes::showAt(rootNode, "Root/Page/Btn_Right", !pvp);
     if (tableView != nullptr) tableView->reloadData();
-    if (pvp)
-        storeview::setItemMoneyView(ItemManager::s_pItemManager, nodes::child(rootNode, "Root/Head/Refresh"),
-                                    refreshItemId, refreshCount, true);
+    drawRefreshCost();
     refreshBattleTimes();
+}
+
+// The refresh's price shows red while the player holds less than it.
+void PetFightingSelectPlayer::drawRefreshCost() {
+    if (rootNode == nullptr || !pvp) return;
+    storeview::setItemMoneyView(ItemManager::s_pItemManager, nodes::child(rootNode, "Root/Head/Refresh"), refreshItemId,
+                                refreshCount, true);
 }
 
 void PetFightingSelectPlayer::refreshBattleTimes() {
@@ -492,8 +502,7 @@ bool PetFightingSelectPlayer::onPetFightingResultClosed(const LogicEventArgs&) {
     buffItemId = 0;
     if (rootNode == nullptr) return true;
     if (pvp) {
-        storeview::setItemMoneyView(ItemManager::s_pItemManager, nodes::child(rootNode, "Root/Head/Refresh"),
-                                    refreshItemId, refreshCount, true);
+        drawRefreshCost();
     } else {
         readFightCounts();
         initActiveStageData();

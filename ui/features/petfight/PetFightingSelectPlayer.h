@@ -66,6 +66,7 @@ public:
     void initActiveStageData();
     void initPVPData();
     void refreshUI();
+    void drawRefreshCost();
     void refreshBattleTimes();
     void gotoCenterPage();
 

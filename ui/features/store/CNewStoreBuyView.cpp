@@ -41,6 +41,7 @@ CNewStoreBuyView::~CNewStoreBuyView() {
         e->StoreDataChange.UnRegisterCallback(this);
         e->StoreItemBought.UnRegisterCallback(this);
         e->StoreItemClicked.UnRegisterCallback(this);
+        e->ItemCountsChange.UnRegisterCallback(this);
     }
 }
 
@@ -97,6 +98,8 @@ void CNewStoreBuyView::initLayer(int tab, int commodityId) {
         e->StoreDataChange.RegisterCallback(this, changed);
         e->StoreItemBought.RegisterCallback(this, changed);
         e->StoreItemClicked.RegisterCallback(this, changed);
+        // The owned marks follow the items held.
+        e->ItemCountsChange.RegisterCallback(this, changed);
     }
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
 }

@@ -78,6 +78,7 @@ NewStoreExchange::~NewStoreExchange() {
     unscheduleUpdate();
     LogicEventSystem* e = ex_events();
     if (e != nullptr && e->ExchangeShopUpdate != nullptr) e->ExchangeShopUpdate->UnRegisterCallback(this);
+    if (e != nullptr) e->ItemCountsChange.UnRegisterCallback(this);
 }
 
 bool NewStoreExchange::init() {
@@ -97,6 +98,11 @@ bool NewStoreExchange::init() {
     LogicEventSystem* e = ex_events();
     if (e != nullptr && e->ExchangeShopUpdate != nullptr)
         e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onExhcangeShopUpdate(a); });
+    if (e != nullptr)
+        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            redrawHeld();
+            return true;
+        });
     return true;
 }
 
@@ -311,16 +317,37 @@ bool NewStoreExchange::onExhcangeShopUpdate(const LogicEventArgs& args) {
     const Goods& g = info->goodsinfos(index);
     ex_showMarks(s, g, "Cost/Num", false);
     storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
-    auto* coins = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
-    if (coins != nullptr) {
-        const auto& cells = coins->getItems();
-        for (size_t j = 0; j < cells.size() && j < static_cast<size_t>(info->itemorders_size()); ++j) {
-            const int itemId = static_cast<int>(info->itemorders(static_cast<int>(j)));
-            if (cells[j]->getTag() == itemId)
-                nodes::setTextAt(cells[j], "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(itemId)));
-        }
-    }
+    redrawCoinBar(*info);
     return true;
+}
+
+void NewStoreExchange::redrawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo& info) {
+    auto* coins = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");
+    if (coins == nullptr) return;
+    const auto& cells = coins->getItems();
+    for (size_t j = 0; j < cells.size() && j < static_cast<size_t>(info.itemorders_size()); ++j) {
+        const int itemId = static_cast<int>(info.itemorders(static_cast<int>(j)));
+        if (cells[j]->getTag() == itemId)
+            nodes::setTextAt(cells[j], "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(itemId)));
+    }
+}
+
+// What the held items draw (the coin bar, the owned marks, the pieces' progress) again in place,
+// so the grid keeps its scroll; a grid that is no longer the tab's is built again.
+void NewStoreExchange::redrawHeld() {
+    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
+    if (info == nullptr) return;
+    for (int i = 0; i < info->goodsinfos_size(); ++i) {
+        const Goods& g = info->goodsinfos(i);
+        engine::Node* s = slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
+        if (s == nullptr || s->getTag() != storefill::tagOf(g.goodsid()).value_or(0)) {
+            rebuildCurrentTab();
+            return;
+        }
+        ex_showMarks(s, g, "Cost/List", true);
+        storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
+    }
+    redrawCoinBar(*info);
 }
 
 void NewStoreExchange::setCountdown(bool on) {

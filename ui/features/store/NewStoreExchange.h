@@ -47,6 +47,8 @@ public:
     void setItemInfo(engine::Node* cell, const pto::backpack::ItemInfo& cost);
     void initExchangPropLsit();
     bool onExhcangeShopUpdate(const LogicEventArgs& args);
+    void redrawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo& info);
+    void redrawHeld();
     // The countdown, every frame while it runs.
     void update(float dt) override;
     static int getItemPrice(int start, int count, const std::string& prices);

@@ -46,7 +46,10 @@ NewStoreRestrictionView::NewStoreRestrictionView() {
 
 NewStoreRestrictionView::~NewStoreRestrictionView() {
     unschedule(kRefreshKey);
-    if (LogicEventSystem* e = rv_events()) e->StoreDataChange.UnRegisterCallback(this);
+    if (LogicEventSystem* e = rv_events()) {
+        e->StoreDataChange.UnRegisterCallback(this);
+        e->ItemCountsChange.UnRegisterCallback(this);
+    }
 }
 
 bool NewStoreRestrictionView::init() {
@@ -79,8 +82,11 @@ bool NewStoreRestrictionView::init() {
     }
     storefill::addCoinBar(nodes::child(m_root, "Page"));
 
-    if (LogicEventSystem* e = rv_events())
+    if (LogicEventSystem* e = rv_events()) {
         e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onStoreDataChanged(a); });
+        // The owned marks follow the items held.
+        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onStoreDataChanged(a); });
+    }
     return true;
 }
 
