@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "activity/activity.pb.h"
+#include "common/common.pb.h"
 #include "config/activity/ActivityRecords.h"
 #include "config/fight/FightLevelRecords.h"
 #include "config/hero/HeroRosterRecords.h"
@@ -381,6 +382,20 @@ TEST_F(HubTest, PoolPercentages) {
     auto* bar = hub->prayRoot()->getChildByPath("Page_2/NewBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getParent(), hub->prayRoot()->getChildByPath("Page_2"));
+}
+
+// The own row of the blessing rank draws the player: a rename synced while the page is up shows.
+TEST_F(HubTest, TheBlessingPagesOwnRowFollowsTheRoleSync) {
+    auto state = mine(0);
+    AnniversaryPanel::SetPlyBlessingData(&state);
+    AnniversaryPanel* hub = open(0);
+    pto::common::SSynRoleInfo role;
+    role.set_isself(true);
+    role.mutable_userinfo()->set_userid("10001");
+    role.mutable_userinfo()->set_nickname("Renamed");
+    RoleInfoManager::s_Instance.processSSynRoleInfo(role);
+    ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.nickName, "Renamed");
+    EXPECT_EQ(pray(hub, "Page_2/Ranklist/Name"), "Renamed");
 }
 
 TEST_F(HubTest, PoolAcrossAreasSumsTheirDonations) {

@@ -136,6 +136,11 @@ void AnniversaryPanel::subscribe() {
     on(e->TimeLimitedRankUpdate, &AnniversaryPanel::onSGetTimeLimitedRankInfo);
     on(e->BlessingDonate, &AnniversaryPanel::onSSyncBlessingDonate);
     on(e->ActivityJigsaw, &AnniversaryPanel::onSActivityJigsawInfo);
+    // The blessing page's own row draws the player's head and name.
+    e->RoleLevelInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+        refreshPagePray();
+        return true;
+    });
 }
 
 void AnniversaryPanel::unsubscribe() {
@@ -143,6 +148,7 @@ void AnniversaryPanel::unsubscribe() {
     if (e == nullptr || !m_subscribed) return;
     m_subscribed = false;
     e->TaskInfoUpdate.UnRegisterCallback(this);
+    e->RoleLevelInfoUpdate.UnRegisterCallback(this);
     for (LogicEventSet* set : {e->LimitDrawInfoChange, e->CellPrizeDrawInfo, e->TimeLimitedRankUpdate,
                                e->BlessingDonate, e->ActivityJigsaw})
         if (set != nullptr) set->UnRegisterCallback(this);
