@@ -403,18 +403,29 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     EXPECT_EQ(record->name, "Fanny#12");
     s->removeChildByName("HeadCell", true);
 
-    // The fan leaves before the button is pressed: toast 3011, nothing opens, the bar closes.
+    // The fan leaves while the bar is up: the bar offers what applies now, no chat, and its first
+    // button follows instead.
     release(headCell(s, "fan", engine::Vec2(100, 100)));
     ASSERT_NE(bar(), nullptr);
     pto::friends::SNotifyFriendOperation left;
     left.set_friendop(pto::friends::FRIEND_OP_UNFOLLOW);
     *left.mutable_friendinfo() = friendRecord("fan", 0);
     serverSends(left);
+    EXPECT_EQ(offered(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(textAt(button(1), "Tag"), "Op692");
     chats.calls.clear();
+    marker();
     release(button(1));
-    EXPECT_EQ(lastTip(), "T3011");
     EXPECT_TRUE(chats.calls.empty());
     EXPECT_EQ(bar(), nullptr);
+    follows = sent<pto::friends::COperateFriend>(2);
+    ASSERT_EQ(follows.size(), 2u);
+    EXPECT_EQ(follows[1].userid(), "fan");
+    // Followed from elsewhere while it is up: the follow button goes.
+    release(headCell(s, "stranger", engine::Vec2(100, 100)));
+    ASSERT_EQ(offered(), (std::vector<int>{2, 3}));
+    friendList(1, {friendRecord("stranger", 1)});
+    EXPECT_EQ(offered(), std::vector<int>{3});
 }
 
 TEST_F(QuickOperationLinks, ChatOutsideTheLobbyOpensNothing) {

@@ -5,6 +5,7 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -24,6 +25,10 @@ CFriendDataMgr& quickFriendStore() { return *CFriendDataMgr::Instance(); }
 }  // namespace
 
 PlayerQuickOperation* PlayerQuickOperation::create() { return engine::createObject<PlayerQuickOperation>(); }
+
+PlayerQuickOperation::~PlayerQuickOperation() {
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->FriendInfoUpdate.UnRegisterCallback(this);
+}
 
 void PlayerQuickOperation::setButtonQuickOperation(engine::Node* button, int type) {
     if (button == nullptr) return;
@@ -56,22 +61,34 @@ void PlayerQuickOperation::initLayer(const std::string& userId, const engine::Ve
         if (p.y < barSize.height) p.y = barSize.height;
         bar->setPosition(p);
     }
-    engine::Node* buttons[3];
+    m_userId = userId;
     for (int n = 1; n <= 3; ++n) {
-        buttons[n - 1] = child(bar, "Btn_" + std::to_string(n));
-        if (buttons[n - 1] == nullptr) continue;
-        buttons[n - 1]->setStringTag(userId);
-        nodes::bindTouch(buttons[n - 1], [this](engine::Ref* s, TouchEventType t) { onClickOperationButton(s, t); });
+        m_buttons[n - 1] = child(bar, "Btn_" + std::to_string(n));
+        if (m_buttons[n - 1] == nullptr) continue;
+        m_buttons[n - 1]->setStringTag(userId);
+        nodes::bindTouch(m_buttons[n - 1], [this](engine::Ref* s, TouchEventType t) { onClickOperationButton(s, t); });
     }
+    drawButtons();
+    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            drawButtons();
+            return true;
+        });
+    ui::common::addBackKeyListener(this, [this] { close(); });
+}
+
+// What the player is to us now: chat for a fan, follow for one not followed, the profile always.
+void PlayerQuickOperation::drawButtons() {
     int used = 0;
     auto offer = [&](int type) {
-        if (used < 3) setButtonQuickOperation(buttons[used++], type);
+        if (used >= 3) return;
+        nodes::show(m_buttons[used], true);
+        setButtonQuickOperation(m_buttons[used++], type);
     };
-    if (quickFriendStore().IsMyFriend(CFriendDataMgr::kFan, userId)) offer(PlayerQuickOperation_Chat);
-    if (!quickFriendStore().IsMyFriend(CFriendDataMgr::kFollow, userId)) offer(PlayerQuickOperation_Follow);
+    if (quickFriendStore().IsMyFriend(CFriendDataMgr::kFan, m_userId)) offer(PlayerQuickOperation_Chat);
+    if (!quickFriendStore().IsMyFriend(CFriendDataMgr::kFollow, m_userId)) offer(PlayerQuickOperation_Follow);
     offer(PlayerQuickOperation_Profile);
-    for (int n = used; n < 3; ++n) nodes::show(buttons[n], false);
-    ui::common::addBackKeyListener(this, [this] { close(); });
+    for (int n = used; n < 3; ++n) nodes::show(m_buttons[n], false);
 }
 
 void PlayerQuickOperation::onClickCloseButton(engine::Ref*, TouchEventType type) {

@@ -2,13 +2,14 @@
 
 // The bar of up to three actions beside a tapped player head: private chat (for a fan), follow
 // (for a player not followed yet) and the profile (always). Any action, a tap on the backdrop
-// and the back key close it.
+// and the back key close it. The buttons follow the friend lists while it is up.
 
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventSet.h"
 
 enum PlayerQuickOperationType : int {
     PlayerQuickOperation_Chat = 1,
@@ -16,7 +17,7 @@ enum PlayerQuickOperationType : int {
     PlayerQuickOperation_Profile = 3,
 };
 
-class PlayerQuickOperation : public engine::Layer {
+class PlayerQuickOperation : public engine::Layer, public ILogicEventHandler {
 public:
     static constexpr const char* kClassName = "PlayerQuickOperation";
     static constexpr const char* kLayout = "Gui/CreateTeam_InviteCell_Button.csb";
@@ -26,6 +27,7 @@ public:
     static constexpr const char* kChatName = "ChatPanel";
 
     static PlayerQuickOperation* create();
+    ~PlayerQuickOperation() override;
 
     void initLayer(const std::string& userId, const engine::Vec2& point);
     static void setButtonQuickOperation(engine::Node* button, int type);
@@ -38,5 +40,8 @@ public:
 private:
     void openChat(const std::string& userId);
     void close();
+    void drawButtons();
     engine::Node* m_root = nullptr;
+    engine::Node* m_buttons[3] = {nullptr, nullptr, nullptr};
+    std::string m_userId;
 };
