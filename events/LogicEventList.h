@@ -100,7 +100,7 @@
     X(OpenJewelBoxResult)          /*  90 PointEventArgs */ \
     X(JewelBoxDataSync)            /*  91 LogicEventArgs */ \
     X(DemonChange)                 /*  92 IntArgs */ \
-    X(BattleViewSpare3)            /*  93 never fired */ \
+    X(ProfileRecordChange)         /*  93 IntArgs */ \
     X(PraiseSuccess)               /*  94 PraiseSuccessArgs */ \
     X(PraiseListUpdate)            /*  95 LogicEventArgs */ \
     X(TurnOfficialSuccess)         /*  96 LogicEventArgs */ \

@@ -8,6 +8,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
+#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
@@ -33,8 +34,11 @@ pto::logic::KDA zeroRecord() {
 }
 
 // The answer comes after the profile that asked has opened: its record and mastery pages draw it.
+// The profile of that player redraws its record pages, wherever it is open.
 void redrawProfile(bool own) {
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(own);
+    IntArgs a;
+    a.value = own ? 1 : 0;
+    data::fireEvent(&LogicEventSystem::ProfileRecordChange, a);
 }
 
 }  // namespace

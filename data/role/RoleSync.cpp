@@ -268,8 +268,10 @@ void RoleInfoManager::processEnhanceInfo(const pto::common::EnhanceInfo& m) {
     }
     if (m.guid() != m_selfInfo.userId) return;
     m_selfInfo.enhanceInfo = m;
-    // The own profile draws the strongest pets from it.
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
+    // The own profile draws the strongest pets from it, wherever it is open.
+    IntArgs own;
+    own.value = 1;
+    data::fireEvent(&LogicEventSystem::ProfileRecordChange, own);
 }
 
 void RoleInfoManager::copyRole(RoleInfo& to, const RoleInfo& from) {

@@ -25,6 +25,7 @@
 #include "data/praise/PraiseInfoManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "config/common/CommonRecords.h"
+#include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/EventListener.h"
 #include "engine/base/FileUtils.h"
@@ -106,6 +107,7 @@ protected:
         PraiseInfoManager::s_Instance.clear();
         RoleInfoManager::s_Instance.unregisterHandlers();
         RoleInfoManager::s_Instance.m_otherInfo.clear();
+        RoleInfoManager::s_Instance.m_otherSeasonKDA.clear();
         RoleInfoManager::s_Instance.m_fightLevels.clear();
         AchievementDataManager::s_Instance.clear();
         CustomHeadIconManager::s_Instance.clearData();
@@ -1062,6 +1064,47 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
     k->set_maplevel(2);
     serverSends(kda);
     EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
+}
+
+// A profile open outside the lobby (its scene replaced the lobby's) hears the season statistics
+// and the own enhance info itself: the record page and the strongest pets follow them there too.
+TEST_F(ProfileWindow, TheRecordAnswersRedrawAProfileOpenOutsideTheLobby) {
+    enterConnected();
+    SSynRoleInfo m = roleFrame("V1", "Viewed");
+    for (int id : {1, 2}) {
+        auto* conf = addRow<config::skill::EnhanceConfig>(id);
+        conf->CardClass = 2;
+        conf->ListState = 1;
+        conf->Name = "H" + std::to_string(id);
+        auto* e = m.mutable_enhanceinfo()->add_enhance();
+        e->set_uid(id);
+        e->set_lvl(1);
+        e->set_fightpower(0);
+    }
+    engine::RefPtr<RoleInfoHUD> w(openOther(m));
+    ASSERT_NE(w.get(), nullptr);
+    w->changePage(1);
+    ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
+    w->removeFromParentAndCleanup(false);
+    engine::Scene* elsewhere = engine::Scene::create();
+    h->runScene(elsewhere);
+    h->step();
+    ASSERT_EQ(data::StoreSlots::currentLobby(), nullptr);
+    elsewhere->addChild(w.get(), 300, "RoleInfo");
+    pto::logic::SGetSeasonKDAResult kda;
+    kda.set_seasonid(0);
+    kda.set_guid("V1");
+    auto* hero = kda.add_kdas();
+    hero->set_uid(2);
+    auto* k = hero->add_maplevelkda();
+    for (auto set : {&pto::logic::KDA::set_maxscore, &pto::logic::KDA::set_kill, &pto::logic::KDA::set_death,
+                     &pto::logic::KDA::set_assist, &pto::logic::KDA::set_ranktimes, &pto::logic::KDA::set_proficiency})
+        (k->*set)(0);
+    k->set_choosetimes(5);
+    k->set_maplevel(2);
+    serverSends(kda);
+    EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
+    w->removeFromParentAndCleanup(true);
 }
 
 TEST_F(ProfileWindow, SeasonHistoryGivesARowPerThreeSeasons) {

@@ -78,6 +78,7 @@ RoleInfoHUD::~RoleInfoHUD() {
         e->OpenAchievement.UnRegisterCallback(this);
         e->RechargeOpen.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
+        e->ProfileRecordChange.UnRegisterCallback(this);
     }
 }
 
@@ -111,6 +112,11 @@ bool RoleInfoHUD::init() {
         // The own profile counts the card store's cards and its power; another's comes with its role.
         e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
             if (m_ownProfile) updateHUD(true);
+            return true;
+        });
+        // The strongest pets and the season's record of the player shown (1: the own, 0: another's).
+        e->ProfileRecordChange.RegisterCallback(this, [this](const LogicEventArgs& a) {
+            if (const auto* own = dynamic_cast<const IntArgs*>(&a)) updateHUD(own->value == 1);
             return true;
         });
     }
