@@ -116,16 +116,22 @@ TEST_F(WorldMapVisitTest, OpenChooseStartAndComeBack) {
     EXPECT_EQ(map->selectedMapId(), 5001u);
 }
 
-// A match the server refused leaves the return marker of its request set; a later switch to a
-// scene that is not its battle (the city, the start scene of a logout) ends it, so the lobby
-// entered after that opens no world map. Through a battle it still does.
-TEST_F(WorldMapVisitTest, ARefusedMatchsMarkerActsInNoLaterLobby) {
+// The world map's return marker belongs to its match request: the server's refusal ends it, and so
+// does another match asked from the same lobby, so a later battle brings back a lobby without the
+// world map; through its own battle it still opens. A switch to a scene that is no battle ends it
+// too (the city, the start scene of a logout).
+TEST_F(WorldMapVisitTest, TheReturnMarkerEndsWithItsRequest) {
     struct Case {
         const char* what;
+        bool refused, otherMatch;
         int scene;
         bool reopens;
-    } cases[] = {{"the city", Scene_City, false}, {"a battle", Scene_Game, true},
-                 {"the logout's start scene", Scene_Start, false}};  // the logout last: it closes the connection
+    } cases[] = {{"its own battle", false, false, Scene_Game, true},
+                 {"refused, then another battle", true, false, Scene_Game, false},
+                 {"another match asked, then its battle", false, true, Scene_Game, false},
+                 {"refused, then the city", true, false, Scene_City, false},
+                 {"its own, then the city", false, false, Scene_City, false},
+                 {"refused, then the logout's start scene", true, false, Scene_Start, false}};  // the logout last: it closes the connection
     size_t matchUps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,11 +147,19 @@ TEST_F(WorldMapVisitTest, ARefusedMatchsMarkerActsInNoLaterLobby) {
         press(map->root()->getChildByPath("Root/Wnd/Btn"));
         ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>(), ++matchUps));
         ASSERT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, WorldMapView::kReturnToWorldMap);
-        pto::room::SErrorCode refused;
-        refused.set_errorcode(pto::room::EERRORCODE_2);
-        receive(refused);
+        if (c.refused) {
+            pto::room::SErrorCode refused;
+            refused.set_errorcode(pto::room::EERRORCODE_2);
+            receive(refused);
+        }
         map->removeFromParentAndCleanup(true);
         h->step();
+        if (c.otherMatch) {
+            ASSERT_TRUE(MainScene::sendCMatchUp(6001, 1));
+            ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchUp>(), ++matchUps));
+        }
+        const bool kept = !c.refused && !c.otherMatch;
+        EXPECT_EQ(SceneManager::Instance()->m_iLobbyReturnTarget, kept ? WorldMapView::kReturnToWorldMap : 0);
 
         if (c.scene == Scene_Start)
             SceneManager::Instance()->enterStartScene(false);

@@ -82,6 +82,7 @@ void MainScene::MatchUp() {
             });
             break;
         case MatchType_Single: {
+            SceneManager::Instance()->endLobbyReturnTarget("another match asked");
             auto* m = new pto::room::CMatchUp();
             m->set_version(getMatchVersion());
             if (LogicNet::Instance()->SendCmd(m))
@@ -114,6 +115,8 @@ int32_t MainScene::getBattlePageIndexByMatchTypeTab(MatchTypeTab type) {
 }
 
 bool MainScene::sendCMatchUp(int mapId, int awardMagnification) {
+    // A caller that comes back to a page of its own sets it again once this is sent.
+    SceneManager::Instance()->endLobbyReturnTarget("another match asked");
     auto* m = new pto::room::CMatchUp();
     m->set_reconnect(false);
     m->set_version(getMatchVersion());
@@ -151,6 +154,7 @@ bool MainScene::CreateGroupTeam(const pto::mapeditor::DetailMapInfo& map, const 
 
 bool MainScene::CreateGroupTeam_Common(const pto::room::MapInfo& mapInfo, const std::string& password) {
     if (MainScene* scene = currentLobby()) scene->removeChildByName("CreateTeam", true);
+    SceneManager::Instance()->endLobbyReturnTarget("a team asked");
     auto* m = new pto::room::CGroupUp();
     m->set_version(getMatchVersion());
     const bool mic = CVoiceMgr::s_bOpen && CVoiceMgr::s_bOpenTalking &&

@@ -263,6 +263,8 @@ bool MainScene::processSErrorCode(const LogicEventArgs& args) {
     m_matchWait.release();
     if (m == nullptr) return true;
     const int code = static_cast<int>(m->errorcode());
+    // A refusal ends the request the return target was set for.
+    if (code == 2 || tipOfCode(code) != 0) SceneManager::Instance()->endLobbyReturnTarget("its request was refused");
     const bool has = m->has_value();
     const int v = static_cast<int32_t>(static_cast<uint64_t>(m->value()));
     auto* team = m_pTeamPanel;

@@ -382,6 +382,12 @@ void SceneManager::startRepick() {
     m_fRepickCountdown = kRepickSeconds;
 }
 
+void SceneManager::endLobbyReturnTarget(const char* why) {
+    if (m_iLobbyReturnTarget == 0) return;
+    engine::log("SceneManager: lobby return target %d dropped: %s\n", m_iLobbyReturnTarget, why);
+    m_iLobbyReturnTarget = 0;
+}
+
 void SceneManager::stopRepick() {
     if (!m_bRepickActive) return;
     m_bRepickActive = false;

@@ -102,6 +102,9 @@ public:
     void purgeRequest() { m_bPurgeRequested = true; }
     void startRepick();
     void stopRepick();
+    // The lobby's return target belongs to the request that set it: it ends with that request's
+    // refusal, or when the lobby sends another battle request.
+    void endLobbyReturnTarget(const char* why);
 
     void enterUpdateScene();
     void enterStartScene(bool force);
