@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "config/TableConfigs.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
+#include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
@@ -230,6 +233,49 @@ TEST_F(StoreViewsLinks, OnlyAGuestIsAskedToBindBeforeAnOrderIsPaid) {
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips"), "bind first");
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Bind");
+}
+
+// The stores' boxes re-check at Yes what they asked about: the store offer that the market
+// still offers coins, the binding that the player is still a guest. Once that has passed while
+// the box was up, the Yes does nothing and the log says why.
+TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
+    auto& market = MarketDataManager::s_Instance;
+    struct Case {
+        const char* what;
+        std::function<void()> open, pass;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"the store's coins offer",
+         [&market] {
+             market.m_refreshCosts.resize(2);
+             market.m_curHmRfTimes = 0;
+             ASSERT_TRUE(CStoreDataInfoMgr::checkIsShowToStore());
+         },
+         [&market] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
+        {"the account binding",
+         [] {
+             SceneManager::Instance()->setIsVisitor(true);
+             pto::recharge::SOrderResponse order;
+             order.mutable_cporder()->set_productid(7);
+             RechargeManager::s_Instance.processSOrderResponse(order);
+         },
+         [] { SceneManager::Instance()->setIsVisitor(false); }, "the account is bound already"},
+    };
+    for (const Case& c : cases) {
+        for (bool passed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (passed ? ", passed meanwhile" : ", still holding"));
+            c.open();
+            ASSERT_TRUE(confirmBox()->isVisible());
+            if (passed) c.pass();
+            h.logs.clear();
+            PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            EXPECT_EQ(h.logs.contains(std::string("no longer holds (") + c.word + ")"), passed);
+            EXPECT_FALSE(confirmBox()->isVisible());
+        }
+    }
+    market.m_refreshCosts.clear();
+    market.m_curHmRfTimes = 0;
 }
 
 TEST_F(StoreViewsLinks, TheLobbysPanelInitialisesTheBuiltPanelsAndRefusesAStranger) {

@@ -5,6 +5,12 @@
 
 #include "tests/battle_ui/HudReactionsFixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
 #include "room2/room2.pb.h"
 #include "tests/battle/CustomPlayFixture.h"
 
@@ -134,7 +140,16 @@ TEST_F(HudPveReviveTest, AnOfferThatEndsUnansweredClosesItsBoxAndALateConfirmSen
     ASSERT_NO_FATAL_FAILURE(offerUp());
     frames(LogicPlayMgr::kReviveOfferFrames);
     EXPECT_EQ(teamOut->ints.size(), 1u);
+    // The box's own re-check refuses the Yes and says why; the answer never runs.
+    std::vector<std::string> lines;
+    auto previous = engine::setLogSink([&lines](const std::string& l) { lines.push_back(l); });
     boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    engine::setLogSink(previous);
+    auto said = [&lines](const char* words) {
+        return std::any_of(lines.begin(), lines.end(), [words](const std::string& l) { return l.find(words) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("no longer holds (the revive offer has ended)"));
+    EXPECT_FALSE(said("confirmed after the offer ended"));
     EXPECT_EQ(rscene.revives, 0);
     EXPECT_TRUE(sentOf<pto::room2::CPveRevive>().empty());
 

@@ -155,6 +155,31 @@ TEST_F(TimersTest, NewKeysShowTheBannerOnce) {
     ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
 }
 
+// The box after the new-keys banner offers to open the chest; its Yes re-checks that the keys
+// still open it (a box opened elsewhere meanwhile spent them) and otherwise does nothing.
+TEST_F(TimersTest, TheOpenChestBoxsYesReChecksTheKeys) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    for (bool spentMeanwhile : {false, true}) {
+        SCOPED_TRACE(spentMeanwhile ? "spent meanwhile" : "still held");
+        s->removeChildByName("JewelBox", true);
+        box().unlockState = 1;
+        box().openBoxTimes = 0;
+        box().openBoxLimit = 5;
+        box().boxKeyNums = 3;
+        s->onKeyBannerClosed();
+        ASSERT_TRUE(boxes->m_pConfirmBox->isVisible());
+        if (spentMeanwhile) box().openBoxTimes = 1;
+        h->logs.clear();
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_EQ(h->logs.contains("no longer holds (the keys no longer open the chest)"), spentMeanwhile);
+        if (spentMeanwhile) {
+            EXPECT_EQ(s->getChildByName("JewelBox"), nullptr);
+        }
+    }
+}
+
 TEST_F(TimersTest, TheSaleGiftCountsDownThenAsksForFreshDataOnceAnHour) {
     auto item = [this](bool taken) {
         pto::recharge::RechargeFiledItem r;
