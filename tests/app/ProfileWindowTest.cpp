@@ -1034,7 +1034,8 @@ TEST_F(ProfileWindow, TheMasteryGridPlacesFiveHeroesARow) {
 
 TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
     // The statistics are asked with the viewed player's card and answered after the window has
-    // opened on it: the record page shown then draws the answer's most played hero.
+    // opened on it: the record page shown then draws the answer's most played hero. A window
+    // moved out of the lobby (another scene replaced it) hears the answer itself.
     enterConnected();
     SSynRoleInfo m = roleFrame("V1", "Viewed");
     for (int id : {1, 2}) {
@@ -1047,64 +1048,36 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
         e->set_lvl(1);
         e->set_fightpower(0);
     }
-    RoleInfoHUD* w = openOther(m);
-    ASSERT_NE(w, nullptr);
-    w->changePage(1);
-    ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
-    pto::logic::SGetSeasonKDAResult kda;
-    kda.set_seasonid(0);
-    kda.set_guid("V1");
-    auto* hero = kda.add_kdas();
-    hero->set_uid(2);
-    auto* k = hero->add_maplevelkda();
-    for (auto set : {&pto::logic::KDA::set_maxscore, &pto::logic::KDA::set_kill, &pto::logic::KDA::set_death,
-                     &pto::logic::KDA::set_assist, &pto::logic::KDA::set_ranktimes, &pto::logic::KDA::set_proficiency})
-        (k->*set)(0);
-    k->set_choosetimes(5);
-    k->set_maplevel(2);
-    serverSends(kda);
-    EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
-}
-
-// A profile open outside the lobby (its scene replaced the lobby's) hears the season statistics
-// and the own enhance info itself: the record page and the strongest pets follow them there too.
-TEST_F(ProfileWindow, TheRecordAnswersRedrawAProfileOpenOutsideTheLobby) {
-    enterConnected();
-    SSynRoleInfo m = roleFrame("V1", "Viewed");
-    for (int id : {1, 2}) {
-        auto* conf = addRow<config::skill::EnhanceConfig>(id);
-        conf->CardClass = 2;
-        conf->ListState = 1;
-        conf->Name = "H" + std::to_string(id);
-        auto* e = m.mutable_enhanceinfo()->add_enhance();
-        e->set_uid(id);
-        e->set_lvl(1);
-        e->set_fightpower(0);
+    for (bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "outside the lobby" : "in the lobby");
+        engine::RefPtr<RoleInfoHUD> w(openOther(m));
+        ASSERT_NE(w.get(), nullptr);
+        w->changePage(1);
+        ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
+        if (outside) {
+            w->removeFromParentAndCleanup(false);
+            engine::Scene* elsewhere = engine::Scene::create();
+            h->runScene(elsewhere);
+            h->step();
+            ASSERT_EQ(data::StoreSlots::currentLobby(), nullptr);
+            elsewhere->addChild(w.get(), 300, "RoleInfo");
+        }
+        pto::logic::SGetSeasonKDAResult kda;
+        kda.set_seasonid(0);
+        kda.set_guid("V1");
+        auto* hero = kda.add_kdas();
+        hero->set_uid(2);
+        auto* k = hero->add_maplevelkda();
+        for (auto set : {&pto::logic::KDA::set_maxscore, &pto::logic::KDA::set_kill, &pto::logic::KDA::set_death,
+                         &pto::logic::KDA::set_assist, &pto::logic::KDA::set_ranktimes, &pto::logic::KDA::set_proficiency})
+            (k->*set)(0);
+        k->set_choosetimes(5);
+        k->set_maplevel(2);
+        serverSends(kda);
+        EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
+        w->removeFromParentAndCleanup(true);
+        RoleInfoManager::s_Instance.m_otherSeasonKDA.clear();
     }
-    engine::RefPtr<RoleInfoHUD> w(openOther(m));
-    ASSERT_NE(w.get(), nullptr);
-    w->changePage(1);
-    ASSERT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H1 x0");
-    w->removeFromParentAndCleanup(false);
-    engine::Scene* elsewhere = engine::Scene::create();
-    h->runScene(elsewhere);
-    h->step();
-    ASSERT_EQ(data::StoreSlots::currentLobby(), nullptr);
-    elsewhere->addChild(w.get(), 300, "RoleInfo");
-    pto::logic::SGetSeasonKDAResult kda;
-    kda.set_seasonid(0);
-    kda.set_guid("V1");
-    auto* hero = kda.add_kdas();
-    hero->set_uid(2);
-    auto* k = hero->add_maplevelkda();
-    for (auto set : {&pto::logic::KDA::set_maxscore, &pto::logic::KDA::set_kill, &pto::logic::KDA::set_death,
-                     &pto::logic::KDA::set_assist, &pto::logic::KDA::set_ranktimes, &pto::logic::KDA::set_proficiency})
-        (k->*set)(0);
-    k->set_choosetimes(5);
-    k->set_maplevel(2);
-    serverSends(kda);
-    EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
-    w->removeFromParentAndCleanup(true);
 }
 
 TEST_F(ProfileWindow, SeasonHistoryGivesARowPerThreeSeasons) {

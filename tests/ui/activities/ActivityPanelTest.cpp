@@ -102,6 +102,19 @@ protected:
         return openPanel(-1);
     }
 
+    // One exchange activity on tab 0, its cost three of item 2001, of which two are held.
+    ActivityPanel* openOnExchange() {
+        SDynamicActivityListNotice list;
+        SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
+        auto* cost = sub->mutable_actconfig()->add_exchangeitem();
+        cost->set_itemid(2001);
+        cost->set_itemnum(3);
+        addAct(list, 1, 2, {20});
+        deliver(list);
+        ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 2);
+        return openPanel(-1);
+    }
+
     int64_t now = 0;
     long savedSeconds = tresk::testsupport::ScreenTestHarness::serverSeconds;
 };
@@ -236,15 +249,7 @@ TEST_F(ActivityPanelTest, AnEndedActivitysTaskOnlyShowsItsToast) {
 }
 
 TEST_F(ActivityPanelTest, ExchangeCellsJumpOrOpenTheExchangePanel) {
-    SDynamicActivityListNotice list;
-    SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
-    auto* cost = sub->mutable_actconfig()->add_exchangeitem();
-    cost->set_itemid(2001);
-    cost->set_itemnum(3);
-    addAct(list, 1, 2, {20});
-    deliver(list);
-    ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 2);
-    ActivityPanel* panel = openPanel(-1);
+    ActivityPanel* panel = openOnExchange();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->currentListKind(), 1);
     engine::Node* cell = panel->currentList()->getItem(0);
@@ -281,15 +286,7 @@ TEST_F(ActivityPanelTest, TheExchangeRowsFollowTheItemsHeld) {
     row->Id = 2001;
     zeph::xconf::TableConfigs::registerConf(config::item::BaseItemConfig::runtime_typeid(), row);
     ItemManager::s_pItemManager.init();
-    SDynamicActivityListNotice list;
-    SDynamicSubActivity* sub = addSub(list, {20, 1, 0, 5, false, "S3"});
-    auto* cost = sub->mutable_actconfig()->add_exchangeitem();
-    cost->set_itemid(2001);
-    cost->set_itemnum(3);
-    addAct(list, 1, 2, {20});
-    deliver(list);
-    ItemManager::s_pItemManager.m_items[2001] = std::make_unique<Item>(2001, 2);
-    ActivityPanel* panel = openPanel(-1);
+    ActivityPanel* panel = openOnExchange();
     ASSERT_NE(panel, nullptr);
     engine::Node* cell = panel->currentList()->getItem(0);
     ASSERT_EQ(textAt(cell, "Token_1/Num"), "9508:2,3,3");
