@@ -675,6 +675,25 @@ class Model:
         out.update(self.methods_of.get(unit, {}))
         return out
 
+    def all_bases(self, unit, seen=None):
+        seen = seen if seen is not None else set()
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                seen.add(base)
+                self.all_bases(base, seen)
+        return seen
+
+    def slot_calls(self, store, fn):
+        """(slot interface, method) of each call a handler makes, directly or through its store's
+        methods, on a window through a store slot: `if (LobbySlot* l = StoreSlots::currentLobby())
+        l->updateRoleInfo(true);`."""
+        out = set()
+        for body in self.closure(store, [fn.body]):
+            for m in re.finditer(r"(\w+)\s*\*\s*(\w+)\s*=\s*[\w:]*StoreSlots::\w+\s*\(\s*\)\s*\)\s*(\w+)\s*->\s*(\w+)\s*\(", body):
+                if m.group(2) == m.group(3):
+                    out.add((m.group(1), m.group(4)))
+        return sorted(out)
+
     def kept(self, text):
         """The text kept alive: the memos key on a body's id."""
         self._kept.append(text)
@@ -773,10 +792,11 @@ def load_list(path):
     return entries
 
 
-def drawn_whole(model, fired_by, polled):
+def drawn_whole(model, fired_by, polled, slot_calls):
     """(window, event, store, what its callbacks miss, the handlers writing it) of every window
     whose callbacks for what a store's handler fires redraw less than its opening drew of what
-    that handler writes. A handler firing two events the window hears is met by both callbacks."""
+    that handler writes. A handler firing two events the window hears is met by both callbacks,
+    and by what it calls of the window through a store slot the window answers."""
     out = []
     for unit in sorted(model.units):
         own = model.own_names.get(unit, frozenset())
@@ -799,6 +819,11 @@ def drawn_whole(model, fired_by, polled):
             missed = {}  # event -> (what is missed, by which handlers)
             for key, (writes, events) in sorted(handlers.items()):
                 covered = set().union(*(redrew[e] for e in events))
+                for slot, method in slot_calls.get(key, ()):
+                    if slot in model.all_bases(unit):
+                        bodies = model.reached(unit, model.own_methods(unit).get(method, []), model.own_methods(unit),
+                                               set(), True)
+                        covered |= model.reads_of(bodies, store, own=own, named=named)
                 lost = {w for w in meet(drew, writes) if not meet(covered, {w})}
                 for e in events if lost else ():
                     missed.setdefault(e, (set(), set()))
@@ -820,12 +845,14 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
         hears[part] |= heard
     drawn = {}  # store -> window -> members it reads
     fired_by = {}  # event -> [(store, handler, what it writes)]
+    slot_calls = {}  # handler -> [(slot interface, method)] it calls on a window through a store slot
     polled = {u: model.polled(u) for u in model.units}
     for key, store_name, message, method, fn in sorted(model.handlers, key=lambda h: h[0]):
         store = model.stores[store_name]
         writes, fires = model.handler_effects([key, store_name, message, method, fn])
         for event in fires:
             fired_by.setdefault(event, []).append((store_name, key, writes))
+        slot_calls[key] = model.slot_calls(store, fn)
         readers = {}
         if writes:
             if store_name not in drawn:
@@ -862,7 +889,7 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
                                 f"{', '.join(sorted(fires))}, which {u} does not hear: register it there, or list "
                                 f"`{key} -> {u}` with the reason")
     partial = load_partial(list_path)
-    redraw_rows = drawn_whole(model, fired_by, polled)
+    redraw_rows = drawn_whole(model, fired_by, polled, slot_calls)
     missed = {}  # (window, event) -> what its callback misses, of every store
     for unit, event, store_name, missing, handlers in redraw_rows:
         missed.setdefault((unit, event), set()).update(missing)

@@ -404,6 +404,18 @@ void MedalWindow::redraw() { drawCount(); drawTitle(); }
         self.assertEqual(len(problems), 2, problems)
         self.assertTrue(all("not m_title, which MedalStore::processSMedals writes" in p for p in problems), problems)
 
+    def test_a_redraw_through_a_store_slot(self):
+        # The handler redraws the window through the slot it answers: that redraw counts.
+        store = self.STORE_CPP.replace("    fireChange();\n}", "    fireChange();\n"
+                                       "    if (data::MedalSlot* slot = data::StoreSlots::currentMedal()) slot->redraw();\n}", 1)
+        window = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
+        header = "class MedalWindow : public data::MedalSlot {\n    void redraw() override;\n};\n"
+        self.assertEqual(self.run_case(window, files={"data/medal/MedalStore.cpp": store,
+                                                      "ui/features/medal/MedalWindow.h": header}), [])
+        problems = self.run_case(window, files={"data/medal/MedalStore.cpp": store})
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part")
+
     def test_a_loop_over_sets_registers_each(self):
         w = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
         problems = self.run_case(w, loop=True)
