@@ -727,6 +727,7 @@ class Model:
         callback's deferred lambdas (a button's, a timer's) left out; `refs` follows `&Cls::name`
         too (a callback named so)."""
         out, todo, seen = [], [strip_deferred(t) for t in texts], set()
+        parts = {m: t for m, t in self.parts.get(unit, {}).items() if t in self.units and t != unit}
         while todo:
             text = todo.pop()
             out.append(self.kept(text))
@@ -738,6 +739,12 @@ class Model:
             for name in names - seen:
                 seen.add(name)
                 todo.extend(strip_deferred(b) for b in methods.get(name, []) if id(b) not in polled)
+            # A part the window holds (a member of a window class) draws what the window asks of it.
+            for member, call in re.findall(r"(?<![\w.>])(\w+)\s*(?:\.|->)\s*(\w+)\s*\(", text):
+                part = parts.get(member)
+                if part is not None and (part, call) not in seen:
+                    seen.add((part, call))
+                    todo.extend(strip_deferred(b) for b in self.own_methods(part).get(call, []))
         return out
 
     def redraws(self, unit, polled):

@@ -416,6 +416,28 @@ void MedalWindow::redraw() { drawCount(); drawTitle(); }
         self.assertEqual(len(problems), 1, problems)
         self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part")
 
+    def test_a_window_drawn_in_parts(self):
+        # The holder's opening draws both parts; its callback redraws one of them.
+        header = ("class MedalPanel {\npublic:\n    void drawCount();\n    void drawTitle();\n};\n"
+                  "class MedalWindow {\n    void show();\n    MedalPanel panel;\n};\n")
+        window = '''void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        panel.drawCount();
+        CALLBACK
+        return true;
+    });
+    panel.drawCount();
+    panel.drawTitle();
+}
+void MedalPanel::drawCount() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+void MedalPanel::drawTitle() { nodes::setTextAt(m_root, "Title", MedalStore::s_instance.title()); }
+'''
+        files = {"ui/features/medal/MedalWindow.h": header}
+        problems = self.run_case(window.replace("CALLBACK", ""), files=files)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part .* not m_title")
+        self.assertEqual(self.run_case(window.replace("CALLBACK", "panel.drawTitle();"), files=files), [])
+
     def test_a_loop_over_sets_registers_each(self):
         w = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
         problems = self.run_case(w, loop=True)
