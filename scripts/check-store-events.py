@@ -279,7 +279,7 @@ def lambda_body(text, body):
     return text[m.end():end - 1] if end >= 0 else text
 
 
-def registration_callback(body, start, end):
+def registration_callback(body, start, end, wrapped=False):
     """The callback of a registration naming an event set between start and end, or None when
     the mention registers nothing."""
     after = re.compile(r"\s*(?:\.|->)\s*RegisterCallback\s*\(").match(body, end)
@@ -290,11 +290,19 @@ def registration_callback(body, start, end):
     if open_at < 0:
         return None
     if body[open_at] == "(":
+        # on(e->Set, cb), bind(e.Set, &Cls::name), join(&e->Set, ...): a call handed the set and
+        # a callback, written there or kept in a local.
         name = name_before(body, open_at)
-        if name != "on" and not re.search(r"[Rr]egister|[Ss]ubscribe|[Ww]atch|[Ll]isten", name) or "UnRegister" in name:
-            return None
         close = cpp_scan.match_close(body, open_at, "(", ")")
-        return lambda_body(body[end:close - 1], body) if close >= 0 else None
+        if close < 0 or "UnRegister" in name or re.search(r"[Ff]ire|^(?:if|for|while|switch|return)$", name):
+            return None
+        args = body[end:close - 1]
+        named = name == "on" or re.search(r"[Rr]egister|[Ss]ubscribe|[Ww]atch|[Ll]isten", name)
+        if not named and not (LAMBDA.search(args) or re.search(r"&\s*\w+::\w+", args)):
+            # The set handed through a wrapper first: on(heroSet(e->Set), cb).
+            start_of = open_at - len(name) if not args.strip() else -1
+            return registration_callback(body, start_of, close, True) if start_of > 0 and not wrapped else None
+        return lambda_body(args, body)
     if body[open_at] == "{":
         # The sets of a loop that registers each: the loop's body registers them.
         head = enclosing(body, open_at)

@@ -376,6 +376,11 @@ void MedalWindow::redraw() { drawCount(); drawTitle(); }
         CALLBACK
         return true;
     });""", "on(e->MedalChange, &MedalWindow::drawCount);").replace("OPENING", "drawTitle();"), "", [partial]),
+            ("a set handed through a wrapper, the callback a method",
+             w.replace("""e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        CALLBACK
+        return true;
+    });""", "bind(medalSet(e->MedalChange), &MedalWindow::drawCount);").replace("OPENING", "drawTitle();"), "", [partial]),
             ("a callback kept in a local",
              w.replace("if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {\n        CALLBACK\n        return true;\n    });",
                        "auto cb = [this](const LogicEventArgs&) { drawCount(); return true; };\n    events()->MedalChange.RegisterCallback(this, cb);")
