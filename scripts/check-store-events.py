@@ -16,12 +16,16 @@ works out from the sources:
   one field each meet only writes of that field or of the whole member;
 - the events each of those windows mentions (registers on), with those of its base classes.
 
-A handler that writes a member some window draws must fire an event that window hears. A handler
-that writes store state and fires nothing, or a window that hears none of its handler's events,
-must be named in store-events-listed.txt beside this script with the reason. A listing that says
-no window draws the handler's members is checked against the windows found; a listing that no
-longer matches a fault is stale. Prints each finding and exits 1 when there is one; --table
-prints what was derived for every handler.
+A handler that writes a member some window draws must fire an event that window hears, and that
+window's callbacks for what the handler fires must redraw all of it its opening drew (the opening:
+the function that registers the callbacks and the usual opening functions, with what they call of
+the window's own, less the lambdas they hand on and what a repeating timer draws anyway; a table's
+reload runs its data source). A handler that writes store state and fires nothing, or a window
+that hears none of its handler's events, must be named in store-events-listed.txt beside this
+script with the reason; a window whose callback for an event redraws less is named there as
+`Window <- Event [members]` with the reason. A listing that says no window draws the handler's
+members is checked against the windows found; a listing that no longer matches a fault is stale.
+Prints each finding and exits 1 when there is one; --table prints what was derived for every handler.
 """
 
 import argparse
@@ -203,6 +207,119 @@ def own_calls(body, cls):
     return out
 
 
+# The functions a window runs when it opens, beside the one that registers its callbacks.
+OPENINGS = {"init", "initLayer", "initUI", "initView", "initData", "initWithInfo", "onEnter", "show", "create",
+            "build", "setup"}
+# A table's reload runs the window's data source for it.
+TABLE_RELOAD = re.compile(r"(?:\.|->)\s*(?:reloadData|updateCellAtIndex|reloadDataInPos)\s*\(|\breload\s*\(\s*\w*[tT]able")
+TABLE_SOURCE = {"tableCellAtIndex", "numberOfCellsInTableView", "tableCellSizeForIndex", "cellSizeForTable"}
+# Calls that run the lambda they are handed at once: what it reads is read there and then.
+RUN_AT_ONCE = {"sort", "stable_sort", "find_if", "find_if_not", "count_if", "any_of", "all_of", "none_of",
+               "remove_if", "erase_if", "for_each", "transform", "accumulate", "max_element", "min_element",
+               "partition", "stable_partition", "lower_bound", "upper_bound", "copy_if", "minmax_element"}
+LAMBDA = re.compile(r"(?<![\w\])])\[[^\[\]]*\]\s*(?:\((?:[^()]|\([^()]*\))*\))?\s*(?:mutable\s*)?(?:noexcept\s*)?"
+                    r"(?:->\s*[\w:<>*&\s]+?)?\s*\{")
+
+
+def enclosing(text, i):
+    """The offset of the innermost bracket open at i, or -1."""
+    depth = 0
+    for j in range(i - 1, -1, -1):
+        c = text[j]
+        if c in ")]}":
+            depth += 1
+        elif c in "([{":
+            if depth == 0:
+                return j
+            depth -= 1
+    return -1
+
+
+def name_before(text, i):
+    m = re.search(r"(\w+)\s*(?:<[^<>;]*>)?\s*$", text[max(0, i - 80):i])
+    return m.group(1) if m else ""
+
+
+def strip_deferred(text):
+    """The text with the bodies of the lambdas it hands on for later blanked (a button's, a
+    timer's, a callback's): kept are those an algorithm runs at once, those called on the spot
+    and those kept in a local."""
+    out, last = [], 0
+    for m in LAMBDA.finditer(text):
+        if m.start() < last:
+            continue
+        end = cpp_scan.match_close(text, m.end() - 1, "{", "}")
+        if end < 0:
+            continue
+        open_at = enclosing(text, m.start())
+        called = open_at >= 0 and text[open_at] == "(" and name_before(text, open_at) in RUN_AT_ONCE
+        if called or re.match(r"\s*\(", text[end:]) or re.search(r"(?<![=!<>])=\s*$", text[max(0, m.start() - 4):m.start()]):
+            continue
+        out.append(text[last:m.end()])
+        out.append(re.sub(r"[^\n]", " ", text[m.end():end - 1]))
+        last = end - 1
+    out.append(text[last:])
+    return "".join(out)
+
+
+def lambda_body(text, body):
+    """The body of the lambda a registration's text hands on (written there, or a local it names),
+    or the text itself (a `&Cls::name` or a call naming the callback)."""
+    m = LAMBDA.search(text)
+    if m is None:
+        for name in cpp_scan.IDENT.findall(text):
+            local = re.search(r"\b%s\s*=\s*(?=\[)" % re.escape(name), body)
+            found = LAMBDA.match(body, local.end()) if local else None
+            end = cpp_scan.match_close(body, found.end() - 1, "{", "}") if found else -1
+            if end >= 0:
+                # A local that wraps what it is handed (on(&Cls::name)): the text names that too.
+                return text + "\n" + body[found.end():end - 1]
+        return text
+    end = cpp_scan.match_close(text, m.end() - 1, "{", "}")
+    return text[m.end():end - 1] if end >= 0 else text
+
+
+def registration_callback(body, start, end, wrapped=False):
+    """The callback of a registration naming an event set between start and end, or None when
+    the mention registers nothing."""
+    after = re.compile(r"\s*(?:\.|->)\s*RegisterCallback\s*\(").match(body, end)
+    if after:
+        close = cpp_scan.match_close(body, after.end() - 1, "(", ")")
+        return lambda_body(body[after.end():close - 1], body) if close >= 0 else None
+    open_at = enclosing(body, start)
+    if open_at < 0:
+        return None
+    if body[open_at] == "(":
+        # on(e->Set, cb), bind(e.Set, &Cls::name), join(&e->Set, ...): a call handed the set and
+        # a callback, written there or kept in a local.
+        name = name_before(body, open_at)
+        close = cpp_scan.match_close(body, open_at, "(", ")")
+        if close < 0 or "UnRegister" in name or re.search(r"[Ff]ire|^(?:if|for|while|switch|return)$", name):
+            return None
+        args = body[end:close - 1]
+        named = name == "on" or re.search(r"[Rr]egister|[Ss]ubscribe|[Ww]atch|[Ll]isten", name)
+        if not named and not (LAMBDA.search(args) or re.search(r"&\s*\w+::\w+", args)):
+            # The set handed through a wrapper first: on(heroSet(e->Set), cb).
+            start_of = open_at - len(name) if not args.strip() else -1
+            return registration_callback(body, start_of, close, True) if start_of > 0 and not wrapped else None
+        return lambda_body(args, body)
+    if body[open_at] == "{":
+        # The sets of a loop that registers each: the loop's body registers them.
+        head = enclosing(body, open_at)
+        if head < 0 or body[head] != "(" or name_before(body, head) != "for":
+            return None
+        close = cpp_scan.match_close(body, head, "(", ")")
+        if close < 0:
+            return None
+        rest = re.compile(r"\s*").match(body, close).end()
+        stop = cpp_scan.match_close(body, rest, "{", "}") if body.startswith("{", rest) else body.find(";", rest) + 1
+        loop = body[rest:stop] if stop > 0 else ""
+        if not re.search(r"RegisterCallback|\bon\s*\(", loop) or "UnRegister" in loop:
+            return None
+        return lambda_body(loop, body)
+    return None
+
+
 class Store:
     def __init__(self, name):
         self.name = name
@@ -352,6 +469,7 @@ class Model:
         self.parts = {}  # window class -> {data member: its type}
         self.bases = {}  # class -> the classes it derives from
         self.own_names = {}  # window class -> the functions it defines: its methods, its files' helpers
+        self.helpers_of = {}  # window class -> its files' free helpers it calls: name -> [bodies]
         per_file_free = {}
         inlines = {}
         for rel, code in self.code.items():
@@ -395,6 +513,8 @@ class Model:
             elif len(owners) == 1:
                 only = next(iter(owners))
                 self.units[only].extend(fn.body for fn in free)
+                for fn in free:
+                    self.helpers_of.setdefault(only, {}).setdefault(fn.name, []).append(fn.body)
                 self.own_names.setdefault(only, set()).update(fn.name for fn in free)
             else:
                 # A file of several windows: each takes the helpers it calls, directly or through another.
@@ -410,6 +530,7 @@ class Model:
                                 taken.add(id(fn.body))
                                 names |= free_calls(fn.body)
                                 self.units[o].append(fn.body)
+                                self.helpers_of.setdefault(o, {}).setdefault(fn.name, []).append(fn.body)
                                 self.own_names.setdefault(o, set()).add(fn.name)
                                 grew = True
         self.units = {k: v for k, v in self.units.items() if v}
@@ -430,6 +551,7 @@ class Model:
         self._info_memo = {}
         self._names_memo = {}
         self._accessor_memo = {}
+        self._kept = []
 
     def _info(self, bodies):
         """(names used, names used as members, names called) of some bodies, kept per body list."""
@@ -441,15 +563,17 @@ class Model:
                                     free_calls(text) - GENERIC)
         return self._info_memo[key]
 
-    def reads_of(self, bodies, store, depth=0, rel=None, own=frozenset()):
+    def reads_of(self, bodies, store, depth=0, rel=None, own=frozenset(), named=False):
         """Members of `store` some bodies read, directly or through fillers and answers: in each
         body, the store's members and methods it uses where it names the store. `own` are the
-        names the window defines itself: its plain calls of them are its own, not a filler's."""
+        names the window defines itself: its plain calls of them are its own, not a filler's.
+        `named`: the bodies are of a window that names the store elsewhere (a helper of its file
+        hands the store on)."""
         reads = set()
         for body in bodies:
             names, accessed, called, called_free = self._info([body])
             # A filler or answer may reach the store through a helper of its file.
-            if store.name in names or (rel is not None and store.name in self._file_names(rel)):
+            if named or store.name in names or (rel is not None and store.name in self._file_names(rel)):
                 for name in accessed:
                     if name in store.methods or name in store.members:
                         if name.startswith("process") or name.startswith("~"):
@@ -482,16 +606,25 @@ class Model:
         return self._names_memo[rel]
 
     def polled(self, unit):
-        """The bodies a window runs every frame: its update and what that calls of its own."""
+        """The bodies a window runs every frame or tick: its update, its repeating timers' functions
+        and what they call of its own (a timer's, not the lambdas they hand on)."""
         methods = self.methods_of.get(unit, {})
-        seen, todo = set(), list(methods.get("update", []))
+        seen, todo = set(), [(b, False) for b in methods.get("update", [])]
+        # What a repeating timer runs is drawn anew at each of its ticks, as the update is.
+        for body in self.units.get(unit, []):
+            for m in re.finditer(r"(?<![\w.>])schedule\s*\(", body):
+                end = cpp_scan.match_close(body, m.end() - 1, "(", ")")
+                text = body[m.end():end] if end > 0 else ""
+                for call in own_calls(text, unit) | set(re.findall(r"&\s*\w+::(\w+)", text)):
+                    todo.extend((b, True) for b in methods.get(call, []))
         while todo:
-            body = todo.pop()
+            body, timer = todo.pop()
             if id(body) in seen:
                 continue
             seen.add(id(body))
-            for call in set(re.findall(r"(?<![.\w])(?:this\s*->\s*)?(\w+)\s*\(", body)):
-                todo.extend(b for b in methods.get(call, []) if id(b) not in seen)
+            text = strip_deferred(body) if timer else body
+            for call in set(re.findall(r"(?<![.\w])(?:this\s*->\s*)?(\w+)\s*\(", text)):
+                todo.extend((b, timer) for b in methods.get(call, []) if id(b) not in seen)
         return seen
 
     def hears(self, unit, seen=None):
@@ -536,6 +669,127 @@ class Model:
                             out.setdefault(parts[member], set()).add(event)
         return out
 
+    # --- drawn whole --------------------------------------------------------------------------
+    def own_methods(self, unit, seen=None):
+        """name -> bodies of what a window may call as its own: its methods, those of its bases it
+        does not override, and its files' helpers."""
+        seen = seen if seen is not None else set()
+        seen.add(unit)
+        out = {}
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                out.update(self.own_methods(base, seen))
+        out.update(self.helpers_of.get(unit, {}))
+        out.update(self.methods_of.get(unit, {}))
+        return out
+
+    def all_bases(self, unit, seen=None):
+        seen = seen if seen is not None else set()
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                seen.add(base)
+                self.all_bases(base, seen)
+        return seen
+
+    def slot_calls(self, store, fn):
+        """(slot interface, method) of each call a handler makes, directly or through its store's
+        methods, on a window through a store slot: `if (LobbySlot* l = StoreSlots::currentLobby())
+        l->updateRoleInfo(true);`."""
+        out = set()
+        for body in self.closure(store, [fn.body]):
+            for m in re.finditer(r"(\w+)\s*\*\s*(\w+)\s*=\s*[\w:]*StoreSlots::\w+\s*\(\s*\)\s*\)\s*(\w+)\s*->\s*(\w+)\s*\(", body):
+                if m.group(2) == m.group(3):
+                    out.add((m.group(1), m.group(4)))
+        return sorted(out)
+
+    def kept(self, text):
+        """The text kept alive: the memos key on a body's id."""
+        self._kept.append(text)
+        return text
+
+    def registrations(self, unit, seen=None):
+        """(event, the callback's text, the body it sits in) of every registration of a window
+        and of its bases: `e->Set.RegisterCallback(this, cb)`, `on(e->Set, cb)`, and a loop
+        over sets `for (LogicEventSet* s : {&e->A, &e->B}) s->RegisterCallback(this, cb)`."""
+        seen = seen if seen is not None else set()
+        seen.add(unit)
+        out = []
+        for body in self.units.get(unit, []):
+            for m in re.finditer(r"(?:->|\.|&)\s*(\w+)\b", body):
+                event = m.group(1)
+                if event not in self.events:
+                    continue
+                stmt = body[max(body.rfind(c, 0, m.start()) for c in ";{}") + 1:m.start()]
+                if re.search(r"\bfireEvent\b|FireEvent\b|\bfire\w*\s*\(|UnRegister", stmt + body[m.end():m.end() + 40]):
+                    continue
+                text = registration_callback(body, m.start(), m.end())
+                if text is not None:
+                    out.append((event, self.kept(text), body))
+        for base in self.bases.get(unit, ()):
+            if base not in seen:
+                out.extend(self.registrations(base, seen))
+        return out
+
+    def reached(self, unit, texts, methods, polled, refs):
+        """The window's bodies run from `texts`: they and the window's own functions they call, a
+        callback's deferred lambdas (a button's, a timer's) left out; `refs` follows `&Cls::name`
+        too (a callback named so)."""
+        out, todo, seen = [], [strip_deferred(t) for t in texts], set()
+        parts = {m: t for m, t in self.parts.get(unit, {}).items() if t in self.units and t != unit}
+        while todo:
+            text = todo.pop()
+            out.append(self.kept(text))
+            names = own_calls(text, unit)
+            if TABLE_RELOAD.search(text):
+                names |= TABLE_SOURCE
+            if refs:
+                names |= set(re.findall(r"&\s*\w+::(\w+)", text))
+            for name in names - seen:
+                seen.add(name)
+                todo.extend(strip_deferred(b) for b in methods.get(name, []) if id(b) not in polled)
+            # A part the window holds (a member of a window class) draws what the window asks of it.
+            for member, call in re.findall(r"(?<![\w.>])(\w+)\s*(?:\.|->)\s*(\w+)\s*\(", text):
+                part = parts.get(member)
+                if part is not None and (part, call) not in seen:
+                    seen.add((part, call))
+                    todo.extend(strip_deferred(b) for b in self.own_methods(part).get(call, []))
+        return out
+
+    def redraws(self, unit, polled):
+        """Per event a window registers on: (the bodies its opening runs, those its callback runs).
+        The opening is what the registering function and the usual opening functions (init,
+        initLayer, onEnter, show, create, the constructor) run, the callbacks left out."""
+        methods = self.own_methods(unit)
+        regs = self.registrations(unit)
+        if not regs:
+            return {}
+        starts = [b for name in OPENINGS | {unit} for b in methods.get(name, [])]
+        starts += [body for _, _, body in regs]
+        opening = self.reached(unit, list({id(b): b for b in starts}.values()), methods, polled, False)
+        out = {}
+        for event, text, _ in regs:
+            # A callback may redraw through what a timer runs too.
+            out.setdefault(event, (opening, []))[1].extend(self.reached(unit, [text], methods, set(), True))
+        return out
+
+
+PARTIAL_LINE = re.compile(r"(\w+)\s*<-\s*(\w+)\s*\[([^\]]*)\]\s*:\s*(.+)$")
+
+
+def load_partial(path):
+    """(window, event) -> (the members named, reason) of the lines `Window <- Event [members]:
+    reason`: the window's callback for the event redraws none of those members its opening drew."""
+    if not os.path.exists(path):
+        return {}
+    out = {}
+    for n, line in enumerate(cpp_scan.read(path).splitlines(), 1):
+        if re.match(r"\s*\w+\s*<-", line):
+            m = PARTIAL_LINE.match(line.strip())
+            if not m:
+                raise SystemExit(f"{path}:{n}: not `Window <- Event [members]: reason`")
+            out[(m.group(1), m.group(2))] = (set(re.findall(r"[\w.]+", m.group(3))), m.group(4))
+    return out
+
 
 def load_list(path):
     """handler -> {window or None: reason}; a line is `Store::handler [-> Window]: reason`."""
@@ -544,13 +798,55 @@ def load_list(path):
         return entries
     for n, line in enumerate(cpp_scan.read(path).splitlines(), 1):
         line = line.strip()
-        if not line or line.startswith("#"):
+        if not line or line.startswith("#") or re.match(r"\w+\s*<-", line):
             continue
         m = re.match(r"([\w:<>]+)\s*(?:->\s*(\w+))?\s*:\s*(.+)$", line)
         if not m:
             raise SystemExit(f"{path}:{n}: not `Store::handler [-> Window]: reason`")
         entries.setdefault(m.group(1), {})[m.group(2)] = m.group(3)
     return entries
+
+
+def drawn_whole(model, fired_by, polled, slot_calls):
+    """(window, event, store, what its callbacks miss, the handlers writing it) of every window
+    whose callbacks for what a store's handler fires redraw less than its opening drew of what
+    that handler writes. A handler firing two events the window hears is met by both callbacks,
+    and by what it calls of the window through a store slot the window answers."""
+    out = []
+    for unit in sorted(model.units):
+        own = model.own_names.get(unit, frozenset())
+        redraws = model.redraws(unit, polled[unit])
+        if not redraws:
+            continue
+        opening = next(iter(redraws.values()))[0]
+        stores = {}  # store -> handler -> (what it writes, the events it fires that the window hears)
+        for event in redraws:
+            for store_name, key, writes in fired_by.get(event, []):
+                stores.setdefault(store_name, {}).setdefault(key, (writes, set()))[1].add(event)
+        for store_name, handlers in sorted(stores.items()):
+            store = model.stores[store_name]
+            named = any(store_name in model._info([b])[0] for b in model.units[unit])
+            drew = model.reads_of(opening, store, own=own, named=named)
+            if not drew:
+                continue
+            redrew = {e: model.reads_of(redraws[e][1], store, own=own, named=named)
+                      for e in set().union(*(events for _, events in handlers.values()))}
+            missed = {}  # event -> (what is missed, by which handlers)
+            for key, (writes, events) in sorted(handlers.items()):
+                covered = set().union(*(redrew[e] for e in events))
+                for slot, method in slot_calls.get(key, ()):
+                    if slot in model.all_bases(unit):
+                        bodies = model.reached(unit, model.own_methods(unit).get(method, []), model.own_methods(unit),
+                                               set(), True)
+                        covered |= model.reads_of(bodies, store, own=own, named=named)
+                lost = {w for w in meet(drew, writes) if not meet(covered, {w})}
+                for e in events if lost else ():
+                    missed.setdefault(e, (set(), set()))
+                    missed[e][0].update(lost)
+                    missed[e][1].add(key)
+            for event, (lost, keys) in sorted(missed.items()):
+                out.append((unit, event, store_name, sorted(lost), sorted(keys)))
+    return out
 
 
 def check(root=ROOT, list_path=LIST, overrides=None, table=False):
@@ -563,10 +859,15 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
     for part, heard in model.heard_by_parts().items():
         hears[part] |= heard
     drawn = {}  # store -> window -> members it reads
+    fired_by = {}  # event -> [(store, handler, what it writes)]
+    slot_calls = {}  # handler -> [(slot interface, method)] it calls on a window through a store slot
     polled = {u: model.polled(u) for u in model.units}
     for key, store_name, message, method, fn in sorted(model.handlers, key=lambda h: h[0]):
         store = model.stores[store_name]
         writes, fires = model.handler_effects([key, store_name, message, method, fn])
+        for event in fires:
+            fired_by.setdefault(event, []).append((store_name, key, writes))
+        slot_calls[key] = model.slot_calls(store, fn)
         readers = {}
         if writes:
             if store_name not in drawn:
@@ -602,6 +903,24 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
                 problems.append(f"{key} writes {', '.join(sorted(readers[u]))}, which {u} draws, and fires "
                                 f"{', '.join(sorted(fires))}, which {u} does not hear: register it there, or list "
                                 f"`{key} -> {u}` with the reason")
+    partial = load_partial(list_path)
+    redraw_rows = drawn_whole(model, fired_by, polled, slot_calls)
+    missed = {}  # (window, event) -> what its callback misses, of every store
+    for unit, event, store_name, missing, handlers in redraw_rows:
+        missed.setdefault((unit, event), set()).update(missing)
+        named = partial.get((unit, event), (set(), ""))[0]
+        if set(missing) - named:
+            problems.append(f"{unit} redraws on {event} only part of what its opening draws of {store_name}: not "
+                            f"{', '.join(m for m in missing if m not in named)}, which {', '.join(handlers)} writes: "
+                            f"redraw through the function the opening draws with, or list `{unit} <- {event} "
+                            f"[{', '.join(missing)}]` with the reason")
+    for (unit, event), (named, _) in sorted(partial.items()):
+        stale = named - missed.get((unit, event), set())
+        if stale == named:
+            problems.append(f"listed {unit} <- {event} is no fault now: remove the line")
+        elif stale:
+            problems.append(f"listed {unit} <- {event} names {', '.join(sorted(stale))}, which it redraws now: "
+                            f"take them off the line")
     known = {r[0] for r in rows}
     for key, entry in listed.items():
         for window in entry:
@@ -626,7 +945,7 @@ def main():
     problems, rows = check(args.root, args.list, table=args.table)
     for p in problems:
         print(f"check-store-events: {p}", file=sys.stderr)
-    listed = sum(len(v) for v in load_list(args.list).values())
+    listed = sum(len(v) for v in load_list(args.list).values()) + len(load_partial(args.list))
     print(f"check-store-events: {len(rows)} handlers, {listed} listed, {len(problems)} unlisted faults")
     return 1 if problems else 0
 

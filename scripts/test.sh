@@ -42,7 +42,8 @@ begin_step; bash scripts/setup.sh; end_step setup
 begin_step; python3 scripts/check-includes.py; end_step includes
 # Every default body of every seam interface, every owner's list and every slot holder's members.
 begin_step; python3 scripts/check-seams.py; end_step seams
-# Every store handler that writes what a window draws fires an event that window hears, or is listed.
+# Every store handler that writes what a window draws fires an event that window hears, whose
+# callback there redraws all the opening drew of it, or is listed.
 begin_step; python3 scripts/check-store-events.py; end_step store-events
 # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
 # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.

@@ -305,6 +305,152 @@ class FixtureTree(unittest.TestCase):
         self.assertEqual(problems, [])
 
 
+class DrawnWhole(unittest.TestCase):
+    """A window's callback for its store's event redraws all its opening drew of what the event's
+    handlers write, or is listed `Window <- Event` with the reason."""
+
+    STORE_H = STORE_H.replace("    bool seen = false;", "    const std::string& title() const { return m_title; }\n    bool seen = false;").replace(
+        "    std::vector<int> m_medals;", "    std::vector<int> m_medals;\n    std::string m_title;")
+    STORE_CPP = STORE_CPP.replace("    fireChange();\n}", "    m_title = message.title();\n    fireChange();\n}")
+    WINDOW = """void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        CALLBACK
+        return true;
+    });
+    m_button->addClickEventListener([this](engine::Ref*) { tip(MedalStore::s_instance.title()); });
+    drawCount();
+    OPENING
+}
+void MedalWindow::drawCount() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+void MedalWindow::drawTitle() { nodes::setTextAt(m_root, "Title", MedalStore::s_instance.title()); }
+void MedalWindow::drawSeen() { nodes::showAt(m_root, "Seen", MedalStore::s_instance.seen); }
+void MedalWindow::redraw() { drawCount(); drawTitle(); }
+"""
+    SEEN = "MedalStore::processSMedalSeen: the seen flag is drawn at opening only; a later list redraws it\n"
+
+    def run_case(self, window, listed="", loop=False, files=None):
+        text = window
+        if loop:
+            text = text.replace("e->MedalChange.RegisterCallback(this,",
+                                "for (LogicEventSet* set : {&e->MedalChange, &e->OtherChange}) set->RegisterCallback(this,")
+        changes = files or {}
+        files = dict(BASE)
+        files.update({"data/medal/MedalStore.h": self.STORE_H, "data/medal/MedalStore.cpp": self.STORE_CPP,
+                      "ui/features/medal/MedalWindow.cpp": text})
+        files.update(changes)
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, files)
+            path = os.path.join(root, "listed.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(self.SEEN + listed)
+            problems, _ = check.check(root, path)
+        return problems
+
+    def test_cases(self):
+        partial = r"MedalWindow redraws on MedalChange only part of what its opening draws of MedalStore: not m_title, which MedalStore::processSMedals writes"
+        w = self.WINDOW
+        cases = [
+            # (what, the window, the list's lines, faults expected)
+            ("the callback redraws through the opening's function",
+             w.replace("CALLBACK", "redraw();").replace("drawCount();\n    OPENING", "redraw();"), "", []),
+            ("the callback draws one label of two", w.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();"),
+             "", [partial]),
+            ("the same, listed with its reason", w.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();"),
+             "MedalWindow <- MedalChange [m_title]: the title is the window's caption, fixed while it is open\n", []),
+            ("a listing that names less than is missed",
+             w.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();"),
+             "MedalWindow <- MedalChange [m_other]: wrong\n", [partial, r"listed MedalWindow <- MedalChange is no fault now"]),
+            ("a listing that fits no fault is stale", w.replace("CALLBACK", "redraw();").replace("OPENING", ""),
+             "MedalWindow <- MedalChange [m_title]: stale\n", [r"listed MedalWindow <- MedalChange is no fault now"]),
+            ("a button's lambda in the opening draws nothing at opening",
+             w.replace("CALLBACK", "drawCount();").replace("OPENING", ""), "", []),
+            ("what the event's handlers do not write need not be redrawn",
+             w.replace("CALLBACK", "redraw();").replace("OPENING", "drawTitle(); drawSeen();"), "", []),
+            ("a callback named as a method, through on(...)",
+             w.replace("""e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        CALLBACK
+        return true;
+    });""", "on(e->MedalChange, &MedalWindow::redraw);").replace("OPENING", "drawTitle();"), "", []),
+            ("a part-drawing callback named as a method",
+             w.replace("""e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        CALLBACK
+        return true;
+    });""", "on(e->MedalChange, &MedalWindow::drawCount);").replace("OPENING", "drawTitle();"), "", [partial]),
+            ("a set handed through a wrapper, the callback a method",
+             w.replace("""e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        CALLBACK
+        return true;
+    });""", "bind(medalSet(e->MedalChange), &MedalWindow::drawCount);").replace("OPENING", "drawTitle();"), "", [partial]),
+            ("a callback kept in a local",
+             w.replace("if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {\n        CALLBACK\n        return true;\n    });",
+                       "auto cb = [this](const LogicEventArgs&) { drawCount(); return true; };\n    events()->MedalChange.RegisterCallback(this, cb);")
+             .replace("OPENING", "drawTitle();"), "", [partial]),
+        ]
+        for what, window, listed, expected in cases:
+            with self.subTest(what):
+                problems = self.run_case(window, listed)
+                self.assertEqual(len(problems), len(expected), problems)
+                for pattern, problem in zip(expected, problems):
+                    self.assertRegex(problem, pattern)
+
+    def test_what_a_timer_or_a_second_event_redraws(self):
+        # A title drawn by a repeating timer is drawn anew at each tick; a handler firing two
+        # events the window hears is met by both callbacks together.
+        timer = self.WINDOW.replace("CALLBACK", "drawCount();").replace(
+            "OPENING", "schedule([this](float) { drawTitle(); }, 1.f, \"tick\");")
+        self.assertEqual(self.run_case(timer), [])
+        store = self.STORE_CPP.replace("fireChange();\n}", "fireChange();\n    data::fireEvent(&LogicEventSystem::OtherChange);\n}", 1)
+        both = self.WINDOW.replace("CALLBACK", "drawCount();").replace(
+            "OPENING", "drawTitle();\n    on(events()->OtherChange, &MedalWindow::drawTitle);")
+        files = {"data/medal/MedalStore.cpp": store}
+        self.assertEqual(self.run_case(both, files=files), [])
+        one = both.replace("on(events()->OtherChange, &MedalWindow::drawTitle);", "on(events()->OtherChange, &MedalWindow::drawCount);")
+        problems = self.run_case(one, files=files)
+        self.assertEqual(len(problems), 2, problems)
+        self.assertTrue(all("not m_title, which MedalStore::processSMedals writes" in p for p in problems), problems)
+
+    def test_a_redraw_through_a_store_slot(self):
+        # The handler redraws the window through the slot it answers: that redraw counts.
+        store = self.STORE_CPP.replace("    fireChange();\n}", "    fireChange();\n"
+                                       "    if (data::MedalSlot* slot = data::StoreSlots::currentMedal()) slot->redraw();\n}", 1)
+        window = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
+        header = "class MedalWindow : public data::MedalSlot {\n    void redraw() override;\n};\n"
+        self.assertEqual(self.run_case(window, files={"data/medal/MedalStore.cpp": store,
+                                                      "ui/features/medal/MedalWindow.h": header}), [])
+        problems = self.run_case(window, files={"data/medal/MedalStore.cpp": store})
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part")
+
+    def test_a_window_drawn_in_parts(self):
+        # The holder's opening draws both parts; its callback redraws one of them.
+        header = ("class MedalPanel {\npublic:\n    void drawCount();\n    void drawTitle();\n};\n"
+                  "class MedalWindow {\n    void show();\n    MedalPanel panel;\n};\n")
+        window = '''void MedalWindow::show() {
+    if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+        panel.drawCount();
+        CALLBACK
+        return true;
+    });
+    panel.drawCount();
+    panel.drawTitle();
+}
+void MedalPanel::drawCount() { nodes::setTextAt(m_root, "Count", std::to_string(MedalStore::s_instance.medalCount())); }
+void MedalPanel::drawTitle() { nodes::setTextAt(m_root, "Title", MedalStore::s_instance.title()); }
+'''
+        files = {"ui/features/medal/MedalWindow.h": header}
+        problems = self.run_case(window.replace("CALLBACK", ""), files=files)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part .* not m_title")
+        self.assertEqual(self.run_case(window.replace("CALLBACK", "panel.drawTitle();"), files=files), [])
+
+    def test_a_loop_over_sets_registers_each(self):
+        w = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
+        problems = self.run_case(w, loop=True)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part")
+        self.assertEqual(self.run_case(w.replace("drawCount();\n        return", "redraw();\n        return"), loop=True), [])
+
+
 class RealTree(unittest.TestCase):
     """The tree as committed passes, and taking one fire out of a store fails it."""
 
@@ -329,6 +475,15 @@ class RealTree(unittest.TestCase):
                 self.assertTrue(all(p.startswith(handler + " writes") or p.startswith(f"listed {handler} -> ")
                                     for p in problems), problems)
                 self.assertIn(window, problems[0])
+
+    def test_a_whole_redraw_taken_out(self):
+        rel = "ui/features/pveworld/WorldMapView.cpp"
+        whole = "    countLevels();\n    setStageInfo2();\n    return true;"
+        text = check.cpp_scan.read(os.path.join(check.ROOT, rel))
+        self.assertIn(whole, text)
+        problems, _ = check.check(overrides={rel: text.replace(whole, "    setBtnInfo();\n    return true;")})
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"WorldMapView redraws on UserLevelDataUpdate only part .* not .*m_mapLevel")
 
 
 if __name__ == "__main__":

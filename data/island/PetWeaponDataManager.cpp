@@ -103,6 +103,8 @@ void PetWeaponDataManager::rebuildPetExpList(const pto::common::SPetWeaponInfo& 
     int64_t sum = 0;
     for (const auto& e : petExpList) sum += islandProduction(islandPet(e.petid()));
     expPerInterval = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    // The own island's pets are drawn from this list: an open island places them anew.
+    islandFire(&LogicEventSystem::PetWeaponShowPets, 1);
 }
 
 void PetWeaponDataManager::rebuildEnhancePetList(const pto::common::SPetWeaponInfo& m) {

@@ -3,6 +3,7 @@
 // the windows send decoded by the test server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -534,6 +535,34 @@ TEST_F(HolyPetSites, SwitchPriceOverANegativeDivisor) {
         EXPECT_EQ(EnhanceInfoEnoughCostForSwitch(store->FindEnhanceInfoByID(id)), c.affords) << id;
         id += 10000;
     }
+}
+
+// A card sync while the switch window is open: a holy pet the store holds now joins the list in
+// its order and its row, the shown pet is drawn again, and the choice stays.
+TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
+    syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0)});
+    card(4080170, 106, 0, 106);
+    relation(4080177, kPetS, 4080170);
+    auto* w = SwitchAccessoryPet::create();
+    engine::RefPtr<SwitchAccessoryPet> keep(w);
+    ASSERT_TRUE(w->initLayer(kPetS, 1, 0, 1));
+    ASSERT_EQ(std::count(w->candidates().begin(), w->candidates().end(), 4080170), 0);
+    const int chosen = w->selectedId();
+    const size_t before = w->candidates().size();
+
+    Record r;
+    r.config = cards[4080170];
+    r.hasCard = true;
+    store->records[4080170] = r;
+    syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0), info(4080170, 1)});
+
+    ASSERT_EQ(w->candidates().size(), before + 1);
+    EXPECT_EQ(w->selectedId(), chosen);
+    const auto at = std::find(w->candidates().begin(), w->candidates().end(), 4080170);
+    ASSERT_NE(at, w->candidates().end());
+    const long index = at - w->candidates().begin();
+    engine::RefPtr<engine::ui::TableViewCell> row(w->tableCellAtIndex(w->table(), index / SwitchAccessoryPet::kColumns));
+    EXPECT_TRUE(nodes::shown(row->getChildByPath("Cell/Cell_" + std::to_string(index % SwitchAccessoryPet::kColumns + 1))));
 }
 
 TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {

@@ -20,6 +20,7 @@
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager.h"
 #include "tests/app/ProfileLinksFixture.h"
+#include "tests/ui/AchievementRows.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/profile/ChangeHeadPortrait.h"
@@ -446,6 +447,48 @@ TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOn
         w->onOpenAchievement(IntArgs());
         EXPECT_EQ(shownAt(page0(), "Btn_Achievement/Point"), c.point);
     }
+}
+
+// An achievement sync while the own profile is open draws its badges and its mark anew, from
+// the list the store holds now.
+TEST_F(ProfileActions, AnAchievementSyncRedrawsTheOwnBadgesAndMarkWhole) {
+    enterWithSdk();
+    for (int id : {1, 2, 3}) achievementrows::achievement(id, 1, id);
+    for (int level = 1; level <= 5; ++level) achievementrows::award(level, level * 100);
+    AchievementDataManager& store = AchievementDataManager::s_Instance;
+    store.loadState = 2;
+    RoleInfoHUD* w = open(true);
+    ASSERT_NE(w, nullptr);
+    const auto sync = [&store](int score, std::vector<int> reached) {
+        pto::assign::SSyncAchieveInfo m;
+        m.set_achievescore(score);
+        for (int id : reached) {
+            auto* a = m.add_achieveinfo();
+            a->set_achieveid(id);
+            a->set_reachedvalue(10);
+            a->set_firstreachedtime(1600000000000 + id);
+        }
+        store.processSSyncAchieveInfo(m);
+    };
+    struct Case {
+        const char* what;
+        int score;
+        std::vector<int> reached;
+        int badges;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"one reached, nothing to claim", 50, {1}, 1, false},
+        {"two more reached, a level to claim", 250, {2, 3}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sync(c.score, c.reached);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(shownAt(page0(), "Achievement/Node_" + std::to_string(i)), i <= c.badges) << i;
+        EXPECT_EQ(shownAt(page0(), "Btn_Achievement/Point"), c.mark);
+    }
+    store.clear();
 }
 
 // --- head icons, photos

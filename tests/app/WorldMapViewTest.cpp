@@ -357,5 +357,40 @@ TEST_F(WorldMapViewTest, NoStageGroupsSelectNothingAndStartNothing) {
     EXPECT_EQ(v->selectedMapId(), 0u);
 }
 
+// A level sync while the map is open (a reconnect's): the selected map's progress, saved run and
+// difficulty switch are drawn anew from it, and the player's choice of map stays.
+TEST_F(WorldMapViewTest, ALevelSyncRedrawsTheSelectedMapWholeAndKeepsTheChoice) {
+    start();
+    levels({{5001, 2, true, 3, 900}});
+    WorldMapView* v = openWorldMap();
+    ASSERT_EQ(v->selectedMapId(), 5001u);
+    ASSERT_EQ(textAt(v->root(), "Root/Wnd/Map/NewMap/Progress"), "3/10");
+    struct Case {
+        const char* what;
+        std::vector<Played> played;
+        const char* progress;
+        bool saved;
+        const char* savedText;
+        bool difficulty;
+    };
+    const Case cases[] = {
+        {"more levels passed, a run saved", {{5001, 4, true, 7, 900}}, "7/10", true, "Saved 4", false},
+        {"the normal map finished, another played later", {{5001, 0, true, 10, 900}, {5003, 0, true, 1, 990}},
+         "10/10", false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        levels(c.played);
+        EXPECT_EQ(v->selectedMapId(), 5001u);
+        EXPECT_EQ(textAt(v->root(), "Root/Wnd/Map/NewMap/Progress"), c.progress);
+        EXPECT_EQ(shown(v->root(), "Root/Wnd/Save_level/Text"), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(textAt(v->root(), "Root/Wnd/Save_level/Text"), c.savedText);
+        }
+        EXPECT_EQ(shown(v->root(), kEasy), c.difficulty);
+        EXPECT_EQ(shown(v->root(), kDifficult), c.difficulty);
+    }
+}
+
 }  // namespace
 }  // namespace worldmaptest

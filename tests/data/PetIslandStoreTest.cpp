@@ -138,7 +138,8 @@ TEST_F(PetIsland, ASwappedPetWithTheSameCountRebuildsBothLists) {
     EXPECT_EQ(island()->getExpPerInterval(), 5);
     ASSERT_EQ(island()->getEnhancePetList().size(), 1u);
     EXPECT_EQ(island()->getEnhancePetList()[0]->config->Id, kPetA);
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "PetList(1)", "Info"}));
+    // The own island's pets are placed anew from the changed list.
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Other(1)", "Show(0,1)", "PetList(1)", "Info"}));
     // The same content again changes nothing.
     deliver(swapped);
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Info"}));

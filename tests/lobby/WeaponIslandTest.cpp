@@ -51,6 +51,29 @@ TEST_F(Island, TheIslandRoadOpensTheOwnIslandWithItsPetsAlternatingFromTheFirstN
               (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC), std::to_string(kPetB)}));
 }
 
+// The own record sent anew while the island is open (a reconnect's): the placed pets follow it.
+TEST_F(Island, TheOpenIslandPlacesItsPetsAnewFromARecordSentAgain) {
+    WeaponView* v = openIsland(record({kPetA, kPetB}));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->ownAnchors().size(), 2u);
+    struct Case {
+        const char* what;
+        std::vector<int> placed;
+        std::vector<std::string> first, second;
+    };
+    const std::string a = std::to_string(kPetA), b = std::to_string(kPetB), c = std::to_string(kPetC);
+    const Case cases[] = {
+        {"one gone", {kPetA}, {a}, {}},
+        {"two placed, from the first node again", {kPetA, kPetB, kPetC}, {a, b}, {c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        receive(record(k.placed));
+        EXPECT_EQ(petsAt(v->ownAnchors()[0]), k.first);
+        EXPECT_EQ(petsAt(v->ownAnchors()[1]), k.second);
+    }
+}
+
 TEST_F(Island, AVisitedRefreshKeepsRebuildsAndRemovesByTheSiteLevel) {
     WeaponView* v = openIsland(record({kPetA}));
     ASSERT_NE(v, nullptr);

@@ -3,8 +3,10 @@
 // against the store.
 
 #include <algorithm>
+#include <map>
 
 #include "config/resource/ResourceRecords.h"
+#include "data/StoreEvents.h"
 #include "data/vip/VIPDataMgr.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
@@ -83,6 +85,34 @@ TEST_F(DrawnWholeTeamPanel, TheOwnModelFollowsTheVipLevelAndItsFreeze) {
         EXPECT_EQ(companions(), c.companions);
         ASSERT_NE(p->getSlotModel(0), nullptr);
         EXPECT_EQ(p->getSlotModel(0)->getTag(), 5001);
+    }
+}
+
+// A card sync while the panel is open: the own carried cards are drawn anew from the choice the
+// cards hold now, the pet's slot emptied when none is carried.
+TEST_F(DrawnWholeTeamPanel, TheOwnCarriedCardsFollowACardSync) {
+    models.chosen = {{100, {1001}}, {105, {2001}}};
+    build();
+    ASSERT_EQ(at("Party/Cell_1/Player/Equip/Cell_1")->getTag(), 1001);
+    struct Case {
+        const char* what;
+        std::map<int, std::vector<int>> chosen;
+        bool petShown;
+        int pet, pedestal;
+    } cases[] = {
+        {"another pet and pedestal", {{100, {1002}}, {105, {2002}}}, true, 1002, 2002},
+        {"no pet carried", {{105, {2002}}}, false, 0, 2002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        models.chosen = c.chosen;
+        data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate);
+        EXPECT_EQ(visible("Party/Cell_1/Player/Equip/Cell_1"), c.petShown);
+        EXPECT_EQ(visible("Party/Cell_1/Player/Equip/CellBack_1"), !c.petShown);
+        if (c.petShown) {
+            EXPECT_EQ(at("Party/Cell_1/Player/Equip/Cell_1")->getTag(), c.pet);
+        }
+        EXPECT_EQ(at("Party/Cell_1/Player/Equip/Cell_2")->getTag(), c.pedestal);
     }
 }
 

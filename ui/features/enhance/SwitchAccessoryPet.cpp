@@ -117,23 +117,13 @@ bool SwitchAccessoryPet::initLayer(int petId, int site, int currentHolyPet, int 
     m_site = site;
     m_currentHolyPet = currentHolyPet;
     m_siteLevel = siteLevel;
-    CEnhanceMgr* store = CEnhanceMgr::Instance();
     using config::skill::HolyEnhanceRelationConfig;
     for (const auto& [id, conf] :
          zeph::xconf::TableConfigs::getTableConf_internal(HolyEnhanceRelationConfig::runtime_typeid())) {
         const auto* r = static_cast<const HolyEnhanceRelationConfig*>(conf);
         if (r != nullptr && r->Master != nullptr && r->Slave != nullptr) m_relations[r->Master->Id].push_back(r->Slave->Id);
     }
-    // Holy pets the store has no record of cannot be shown or compared: they are left out.
-    for (int id : m_relations[petId]) {
-        if (store->FindEnhanceInfoByID(id) != nullptr)
-            m_candidates.push_back(id);
-        else
-            engine::log("SwitchAccessoryPet: no record of holy pet %d; not listed", id);
-    }
-    const int64_t now = CTimeMgr::Instance()->GetCurTime();
-    korvo_util::sort(m_candidates.begin(), m_candidates.end(),
-                     [now](int a, int b) { return less_len_ForSwitch(a, b, now); });
+    listCandidates(false);
 
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
@@ -221,6 +211,21 @@ engine::ui::TableViewCell* SwitchAccessoryPet::tableCellAtIndex(engine::ui::Tabl
                          holyswitch::owned(r) || m_currentHolyPet == static_cast<int>(r->info.uid()));
     }
     return cell;
+}
+
+void SwitchAccessoryPet::listCandidates(bool quiet) {
+    CEnhanceMgr* store = CEnhanceMgr::Instance();
+    m_candidates.clear();
+    // Holy pets the store has no record of cannot be shown or compared: they are left out.
+    for (int id : m_relations[m_petId]) {
+        if (store->FindEnhanceInfoByID(id) != nullptr)
+            m_candidates.push_back(id);
+        else if (!quiet)
+            engine::log("SwitchAccessoryPet: no record of holy pet %d; not listed", id);
+    }
+    const int64_t now = CTimeMgr::Instance()->GetCurTime();
+    korvo_util::sort(m_candidates.begin(), m_candidates.end(),
+                     [now](int a, int b) { return less_len_ForSwitch(a, b, now); });
 }
 
 void SwitchAccessoryPet::redrawRows() {
@@ -357,7 +362,15 @@ void SwitchAccessoryPet::closeView(float) {
 }
 
 bool SwitchAccessoryPet::onEnhanceInfoUpdate(const LogicEventArgs&) {
-    redrawRows();
+    // The cards, the coins they cost and so their order may all have moved: the list, its rows
+    // and the shown pet are drawn anew, the selection kept.
+    const long rows = m_table != nullptr ? numberOfCellsInTableView(m_table) : 0;
+    listCandidates(true);
+    if (m_table != nullptr && numberOfCellsInTableView(m_table) != rows)
+        m_table->reloadData();
+    else
+        redrawRows();
+    setCurEnhance(m_shownId);
     return true;
 }
 

@@ -71,6 +71,8 @@ private:
 
     void select(int id);
     void redrawRows();
+    // The candidates from the store, in their order; `quiet` logs no missing record again.
+    void listCandidates(bool quiet);
     void leave();
 
     engine::ui::TableView* m_table = nullptr;

@@ -215,9 +215,8 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
 }
 
 bool RoleInfoHUD::onOpenAchievement(const LogicEventArgs&) {
-    if (!m_ownProfile) return true;
-    const AchievementDataManager& a = AchievementDataManager::s_Instance;
-    nodes::show(child(m_pages[0], "Btn_Achievement/Point"), a.receivedAward / 10000 + 1 < a.level);
+    // The own profile's badges and point come from the list: the page is drawn anew.
+    if (m_ownProfile) updateHUD(true);
     return true;
 }
 

@@ -200,6 +200,8 @@ void RoleInfoHUD::fillAchievements(const RoleInfo& r) {
     using config::achieve::AchievementConfig;
     std::vector<int> list;
     AchievementDataManager& store = AchievementDataManager::s_Instance;
+    nodes::show(child(m_pages[0], "Btn_Achievement/Point"),
+                m_ownProfile && store.receivedAward / 10000 + 1 < store.level);
     if (m_ownProfile && store.loadState == 2) {
         std::vector<pto::assign::AchieveInfo> rows;
         const auto& table = zeph::xconf::TableConfigs::getTableConf_internal(AchievementConfig::runtime_typeid());

@@ -202,9 +202,7 @@ bool WorldMapView::initLayer() {
 void WorldMapView::synItems() {
     CPveStageDataMgr& store = worldStore();
     m_stageGroups = store.m_stageGroups;
-    m_mapLevelCount.clear();
-    for (const auto& group : m_stageGroups)
-        for (int id : group) m_mapLevelCount.emplace(asMapId(id), store.getMapIdForMaxLevel(asMapId(id)));
+    countLevels();
     m_groupIndex = 0;
     m_mapIndex = 0;
     m_selectedMapId = 0;
@@ -224,6 +222,12 @@ void WorldMapView::synItems() {
         }
     }
     m_selectedMapId = asMapId(mapOf(m_stageGroups[static_cast<size_t>(m_groupIndex)], m_mapIndex));
+}
+
+void WorldMapView::countLevels() {
+    m_mapLevelCount.clear();
+    for (const auto& group : m_stageGroups)
+        for (int id : group) m_mapLevelCount.emplace(asMapId(id), worldStore().getMapIdForMaxLevel(asMapId(id)));
 }
 
 void WorldMapView::resetSelectMap(int groupIndex) {
@@ -502,9 +506,10 @@ void WorldMapView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 
 // --- events and red points
 
+// A sync of the levels: the selected map is drawn anew from them, the player's choice kept.
 bool WorldMapView::onPVEStageDataChanged(const LogicEventArgs&) {
-    setBtnInfo();
-    setMultiStaminaInfo();
+    countLevels();
+    setStageInfo2();
     return true;
 }
 

@@ -80,6 +80,8 @@ public:
     void updateRedPoint(float dt);
 
     void synItems();
+    // Each map's level count, from the store.
+    void countLevels();
     void setStageInfo2();
     void setBoxInfo();
     void setBtnInfo();

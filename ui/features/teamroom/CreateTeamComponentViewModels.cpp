@@ -207,6 +207,8 @@ void CreateTeamComponentView::UpdateModelFor3P(int slot, const pto::room::Member
 
 bool CreateTeamComponentView::onEnhanceInfoUpdate(const LogicEventArgs&) {
     auto& calls = viewModelPanelCalls();
+    // A sync may change the carried cards as well as the hero they dress.
+    freshOwnCards();
     if (firstEnhanceRebuild) {
         firstEnhanceRebuild = false;
         setHeroModel(false);
