@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The answer check on small trees: a reaction through its ask passes, the same reaction taken
 out of its ask fails, and a named redraw that does more, a notice that answers a request, a line
-naming nothing and a window's own wait fail; a reaction named open passes, counted, until it goes
-onto its ask, when its line fails. Exits 1 when a case does not come out as it should.
+naming nothing, a redraw whose event handler a press runs and a window's own wait fail; a
+reaction named open passes, counted, until it goes onto its ask, when its line fails. Exits 1
+when a case does not come out as it should.
 """
 
 import os
@@ -80,6 +81,21 @@ WINDOW_CLOSING_COUNT = WINDOW_ASKED.replace("""void PieceView::drawCounts() {
 }""", """void PieceView::drawCounts() {
     nodes::setText(m_count, std::to_string(store().count()));
     scheduleOnce([this](float) { close(); }, 0.5f, "close");
+}""")
+
+# The count handler is also what the cancel press runs: the redraw resets the editing too.
+WINDOW_PRESS_RUNS_REDRAW = WINDOW_ASKED.replace(
+    """RegisterCallback(this, [this](const LogicEventArgs&) { return onCount(); });""",
+    """RegisterCallback(this, &PieceView::onCountChanged);""").replace(
+    """bool PieceView::onCount() {""", """bool PieceView::onCountChanged(const LogicEventArgs&) {""") + """
+void PieceView::onClickCancel(engine::Ref*) { onCountChanged(LogicEventArgs()); }
+"""
+# The same with the cancel doing its own reset: the press only redraws as well.
+WINDOW_PRESS_OWN_RESET = WINDOW_PRESS_RUNS_REDRAW.replace(
+    """void PieceView::onClickCancel(engine::Ref*) { onCountChanged(LogicEventArgs()); }""",
+    """void PieceView::onClickCancel(engine::Ref*) {
+    leaveEditing();
+    drawCounts();
 }""")
 
 # An invitation the window shows from its own message handler.
@@ -206,6 +222,9 @@ CASES = [
     ("an open line whose reaction went onto its ask fails", WINDOW_ASKED,
      COUNT_LINE + "ui/features/piece/PieceView.cpp PieceEnhanced open: closes on any enhance answer\n", 1,
      "names no reaction"),
+    ("a redraw whose event handler a press runs fails", WINDOW_PRESS_RUNS_REDRAW, COUNT_LINE, 1,
+     "the redraw reaction to PieceCountChange resets a state: the press PieceView::onClickCancel"),
+    ("a press that redraws through the drawing itself passes", WINDOW_PRESS_OWN_RESET, COUNT_LINE, 0, None),
     ("a web reply's own callback fails", WINDOW_WEB_RAW, COUNT_LINE, 1, "the reaction to http goes through no ask"),
     ("a web reply handed to its ask passes", WINDOW_WEB_ASKED, COUNT_LINE, 0, None),
 ]

@@ -14,7 +14,8 @@ Every other one must be named in scripts/answer-reactions.txt as
 
 - redraw: it reads the store and draws. The script follows the handler (a lambda, a member
   function, the member functions and file functions they call, a few levels deep) and fails when
-  it sends, opens, closes, switches, clears input, ends a wait or waits on a timer.
+  it sends, opens, closes, switches, clears input, ends a wait or waits on a timer, or when a
+  press of the window runs its event handler (it then resets what the press resets).
 - notice: the server tells of something that no window asked for (an invitation, a room the
   player was put in), shown whoever asked. A message handler's message must have no request of
   its name (C<Name> for S<Name>); an event must be fired by no store handler of an answer. A
@@ -333,6 +334,30 @@ def reach(index, src, cls, text, depth=DEPTH, seen=None):
             seen.add(key)
             parts += reach(index, dsrc, mcls, dsrc.text[b:e], depth - 1, seen)
     return parts
+
+
+PRESS = re.compile(r"^(?:onClick|onTouch|touch)[A-Z]\w*$")
+
+
+def press_runs_it(index, r):
+    """A press of the window that runs the redraw's own event handler (a cancel that calls it):
+    the redraw then also resets what the press resets, a state other than what it draws."""
+    if not r.cls:
+        return None
+    if not hasattr(index, "presses"):
+        index.presses = {}
+        for name, defs in index.by_name.items():
+            parts = name.split("::")
+            if len(parts) >= 2 and parts[-2] and PRESS.match(parts[-1]):
+                index.presses.setdefault(parts[-2], []).append((name, defs))
+    for name, defs in index.presses.get(r.cls, []):
+        for dsrc, _params, b, e in defs:
+            body = without_callbacks(dsrc.text[b:e])
+            for called in sorted(calls_in(body)):
+                for hsrc, params, hb, he in index.bodies(called, r.cls, dsrc):
+                    if "Args" in params and hsrc.text[hb:he] in r.handler:
+                        return "%s runs %s" % (name, called)
+    return None
 
 
 def faults_of(parts):
@@ -798,6 +823,11 @@ def main():
         parts = reach(index, r.src, r.cls, r.handler)
         for f in faults_of(parts):
             faults.append("%s: the %s reaction to %s %s (%s:%d)" % (r.where(), kind, r.key, f, LIST, n))
+        if kind == "redraw":
+            press = press_runs_it(index, r)
+            if press:
+                faults.append("%s: the redraw reaction to %s resets a state: the press %s (%s:%d)"
+                              % (r.where(), r.key, press, LIST, n))
 
     waits = own_waits(sources)
     for rel, line in sorted(waits.items()):

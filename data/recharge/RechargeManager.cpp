@@ -79,6 +79,7 @@ void RechargeManager::clear() {
     // The next account must not be shown this one's month card or pay for its order.
     m_pendingOrder.reset();
     m_monthCardWindowPending = false;
+    endWait();
     // Page 1, the lobby's own refresh: the open store pages redraw, none opens.
     fireRechargeOpen(1);
 }
@@ -135,17 +136,20 @@ std::string RechargeManager::currentUserId() { return RoleInfoManager::s_Instanc
 bool RechargeManager::OpenRecharge(int page, bool force) {
     bool sent = false;
     bool refused = false;
+    int answers = 0;
     if (!m_listsReceived || force || m_rechargeItems.empty()) {
         pto::recharge::CGetRechargeFields m;
         m.set_region(rechargeRegion());
         m.set_type(page);
         refused |= !data::LogicLink::send(m);
         sent = true;
+        ++answers;
     }
     if (!m_rechargeData.received) {
         pto::recharge::CGetRechargeData m;
         m.set_askparam(page);
         refused |= !data::LogicLink::send(m);
+        ++answers;
     } else if (!sent) {
         fireRechargeOpen(page);
         return true;
@@ -159,6 +163,7 @@ bool RechargeManager::OpenRecharge(int page, bool force) {
     if (page == 2) {
         endWait();
         m_waitHold = data::StoreSlots::views().showLinkingBox(text(kWaitText), true);
+        m_waitAnswers = answers;
     }
     return true;
 }
@@ -229,10 +234,19 @@ void RechargeManager::stopDelayTimer() {
     if (data::SceneSlot* owner = timerScene()) owner->unschedule(kDelayRechargeKey);
 }
 
-void RechargeManager::endWait() { data::StoreSlots::views().hideLinkingBox(std::exchange(m_waitHold, 0)); }
+void RechargeManager::endWait() {
+    m_waitAnswers = 0;
+    if (m_waitHold != 0) data::StoreSlots::views().hideLinkingBox(std::exchange(m_waitHold, 0));
+}
+
+void RechargeManager::pageAnswered(int page) {
+    if (m_waitHold != 0 && page == 2 && --m_waitAnswers <= 0) endWait();
+}
 
 void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRechargeFields& message) {
-    endWait();
+    // A closed store opens no page, whichever was asked: the page's wait ends with it.
+    if (!message.openrecharge()) endWait();
+    else pageAnswered(message.type());
     if (!message.openrecharge()) {
         m_listsReceived = false;
         if (!m_quietClosedReply) data::StoreSlots::views().showTips(text(kClosedText));
@@ -262,7 +276,7 @@ void RechargeManager::processSGetRechargeFields(const pto::recharge::SGetRecharg
 }
 
 void RechargeManager::processSRecharegeData(const pto::recharge::SRecharegeData& message) {
-    endWait();
+    pageAnswered(message.askparam());
     m_rechargeData.payFields.assign(message.payfields().begin(), message.payfields().end());
     m_rechargeData.gainFirstPay = message.gainfirstpay();
     m_rechargeData.receiveFirstPay = message.receivefirstpay();
@@ -276,7 +290,6 @@ void RechargeManager::processSRecharegeData(const pto::recharge::SRecharegeData&
 }
 
 void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse& message) {
-    endWait();
     if (message.has_ipaparam()) {
         const int32_t key = message.ipaparam();
         if (key < 0) {

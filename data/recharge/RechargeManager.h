@@ -100,9 +100,12 @@ public:
     bool m_quietClosedReply = true;
 
 private:
-    // The open request's own wait on the spinner (page 2); its answers end it.
+    // The recharge page's own wait on the spinner (page 2): the answers to its requests (the
+    // lists and the data, each page-2 only) end it, no other recharge answer.
     int m_waitHold = 0;
+    int m_waitAnswers = 0;
     void endWait();
+    void pageAnswered(int page);
     static int rechargeRegion();
     static std::string currentUserId();
     // The retry timer runs while the logged-in account has a purchase queued.

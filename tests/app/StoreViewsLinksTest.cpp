@@ -103,13 +103,16 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
     press(confirmBox(), "Root/Wnd/Btn_Yes");
     EXPECT_FALSE(confirmBox()->isVisible());
 
-    // The recharge page's request shows the waiting box; its answer hides it.
+    // The recharge page's request shows the waiting box; its answers hide it.
     const auto previous = data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});
+    RechargeManager::s_Instance.m_rechargeData.received = true;
     RechargeManager::s_Instance.OpenRecharge(2, true);
     LinkingBox* waiting = PopBoxesManager::Instance()->m_pLinkingBox;
     ASSERT_TRUE(waiting->isVisible());
     EXPECT_EQ(textAt(waiting->getRoot(), "Root/Tips"), "waiting");
-    RechargeManager::s_Instance.processSGetRechargeFields(pto::recharge::SGetRechargeFields());
+    pto::recharge::SGetRechargeFields lists;
+    lists.set_type(2);
+    RechargeManager::s_Instance.processSGetRechargeFields(lists);
     EXPECT_FALSE(waiting->isVisible());
     // Refused by the disconnected connection, the request shows the network tip, no waiting.
     data::LogicLink::setSendSink(previous);

@@ -99,6 +99,41 @@ TEST_F(RechargeWindowsLobbyTest, TheLobbysAskOpensTheRealPageAndItsListsRefreshI
     EXPECT_EQ(rows(page), 2u);
 }
 
+// The recharge page's wait, held by the store while its lists and data are out, ends on those
+// two answers only: a purchase's reply and the limited gift's lists and data leave it up.
+TEST_F(RechargeWindowsLobbyTest, ThePagesWaitEndsOnlyOnTheAnswersToItsOwnRequests) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeData>()));
+    EXPECT_TRUE(linkingShown());
+    RechargeManager& store = RechargeManager::s_Instance;
+    pto::recharge::SOrderResponse order;
+    order.set_ipaparam(-1);
+    store.processSOrderResponse(order);
+    pto::recharge::SGetRechargeFields giftLists;
+    giftLists.set_openrecharge(true);
+    giftLists.set_type(3);
+    store.processSGetRechargeFields(giftLists);
+    pto::recharge::SRecharegeData giftData;
+    giftData.set_askparam(3);
+    store.processSRecharegeData(giftData);
+    EXPECT_TRUE(linkingShown());
+    EXPECT_EQ(s->getChildByName("Recharge"), nullptr);
+    // Its own: the lists, then the data.
+    pto::recharge::SGetRechargeFields lists = giftLists;
+    lists.set_type(2);
+    store.processSGetRechargeFields(lists);
+    EXPECT_TRUE(linkingShown());
+    pto::recharge::SRecharegeData data;
+    data.set_askparam(2);
+    store.processSRecharegeData(data);
+    EXPECT_FALSE(linkingShown());
+    EXPECT_NE(s->getChildByName("Recharge"), nullptr);
+}
+
 // A recharge page opens on the lists' answer to an ask for that page, the lobby's or a window's
 // press the lobby asks for; the lists coming for no one, for another page or for a lobby that
 // was left only redraw.

@@ -2,6 +2,7 @@
 // it gathers and orders, the rows it shows, and the screens its go buttons open through the
 // lobby's doubles.
 
+#include <functional>
 #include <limits>
 
 #include "assign/assign.pb.h"
@@ -533,6 +534,37 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
     EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
+}
+
+// The profile button and a where-to-get view refresh the achievements without opening them: an
+// answer to their request, come while the achievement button waits, is theirs and opens
+// nothing; the button's own answer, the next, opens the window.
+TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementButtonsOwn) {
+    way(901, 9);
+    item(kWtgItem, 2, {{901, true}});
+    const std::pair<const char*, std::function<void()>> refreshes[] = {
+        {"the profile button", [this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }},
+        {"a where-to-get view", [this] { open(kWtgItem); }},
+    };
+    ASSERT_TRUE(h->connect());
+    enter();
+    ASSERT_NE(lobby(), nullptr);
+    size_t sent = 0;
+    for (const auto& [name, refresh] : refreshes) {
+        SCOPED_TRACE(name);
+        AchievementDataManager::s_Instance.loadState = 0;
+        stores.achievementState = 0;
+        refresh();
+        ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
+        lobby()->touchAchievemtnt(nullptr, engine::ui::TouchEventType::Ended);
+        ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
+        IntArgs answer;
+        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(answer);
+        EXPECT_EQ(lobby()->getChildByName("AchievementHUD"), nullptr);
+        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(answer);
+        EXPECT_NE(lobby()->getChildByName("AchievementHUD"), nullptr);
+        for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) lobby()->removeChildByName(w, true);
+    }
 }
 
 TEST_F(WhereToGetTest, TheBackKeyClosesOnlyAShownView) {

@@ -301,6 +301,13 @@ TEST_F(AchievementHUDTest, AwardEntriesWithoutAFallingItemToastAndKeepTheirCell)
     }
     for (const char* unused : {"Cell_4", "Cell_5", "Cell_6"}) EXPECT_FALSE(shownAt(level, unused)) << unused;
     EXPECT_EQ(tipText(), "falling item config error!");
+    // The store's later changes redraw the window and tell nothing: the player was told at opening.
+    MessageTip::deinit();
+    sync({}, 50, 0, {1});
+    EXPECT_EQ(MessageTip::getInstance(), nullptr);
+    EXPECT_EQ(MessageTip::queuedCount(), 0u);
+    EXPECT_NE(at(level, "Cell_1/ItemCell"), nullptr);
+    EXPECT_EQ(at(level, "Cell_2/ItemCell"), nullptr);
 }
 
 TEST_F(AchievementHUDTest, TierEffectsGetTheirParticlesOnceAndShowThemForReachedTiers) {

@@ -428,6 +428,54 @@ TEST_F(CreatorPage, HidingOwnMapsSendsOnlyTheChangedMarks) {
     EXPECT_FALSE(nodes::shown(at(all[2], "Btn_Hide")));
 }
 
+// Managing ends on the answer to the page's own confirm: the answer to a page closed before
+// redraws the marks of an idle page and leaves a page the player manages as he left it.
+TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {
+    me::SCustomMapInfo p = ownProfile();
+    *p.add_uploadlist() = card(11, 1, "u100");
+    *p.add_uploadlist() = card(12, 1, "u100");
+    serveOwn(p);
+    const auto answerOf = [](const me::CSetMapVisible& sent) {
+        me::SSetMapVisible answer;
+        for (const auto& v : sent.mapvisibleinfo()) *answer.add_mapvisibleinfo() = v;
+        return answer;
+    };
+    // The first page hides 11, confirms, and is closed before the answer.
+    View* first = openPage(true, 1);
+    first->onClickManageHideBtn(nullptr);
+    first->onClickHideOrShowBtn(at(cards(first)[0], "Btn_Hide"));
+    first->onClickConfirmManageBtn(nullptr);
+    const me::SSetMapVisible lateAnswer = answerOf(atServer<me::CSetMapVisible>(1).back());
+    first->removeFromParentAndCleanup(true);
+    harness_.step();
+
+    // The second manages 12 when the first's answer comes.
+    View* v = openPage(true, 1);
+    auto all = cards(v);
+    ASSERT_EQ(all.size(), 2u);
+    v->onClickManageHideBtn(nullptr);
+    v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));
+    ASSERT_TRUE(harness_.deliver(data::LogicLink::idOf<me::SSetMapVisible>(), lateAnswer));
+    harness_.handleAll();
+    EXPECT_FALSE(creators().m_vecOwnReleaseMaps[0].visible()) << "the store holds the answer";
+    EXPECT_TRUE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
+    EXPECT_TRUE(nodes::shown(at(all[1], "Btn_Hide")));
+    EXPECT_EQ(all[0]->getStringTag(), "0") << "an untouched card is drawn from the store";
+    EXPECT_EQ(all[1]->getStringTag(), "0") << "the player's choice stays";
+
+    // Its own answer ends the managing: only its own choice was sent.
+    v->onClickConfirmManageBtn(nullptr);
+    const me::SSetMapVisible own = answerOf(atServer<me::CSetMapVisible>(2).back());
+    ASSERT_EQ(own.mapvisibleinfo_size(), 1);
+    EXPECT_EQ(own.mapvisibleinfo(0).mapid(), 12u);
+    ASSERT_TRUE(harness_.deliver(data::LogicLink::idOf<me::SSetMapVisible>(), own));
+    harness_.handleAll();
+    EXPECT_FALSE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
+    EXPECT_FALSE(nodes::shown(at(all[1], "Btn_Hide")));
+    EXPECT_EQ(all[0]->getStringTag(), "0");
+    EXPECT_EQ(all[1]->getStringTag(), "0");
+}
+
 TEST_F(CreatorPage, AConfirmPairsCardsWithMapsByIdAfterTheListWasReordered) {
     creators().m_vecOwnReleaseMaps = {card(21, 1, "u100"), card(22, 0, "u100"), card(23, 1, "u100")};
     View* v = openPage(true, 1);
@@ -446,7 +494,7 @@ TEST_F(CreatorPage, AConfirmPairsCardsWithMapsByIdAfterTheListWasReordered) {
     // The cancel after it reads each card's own map; the card of the dropped map keeps its look.
     v->onClickHideOrShowBtn(at(all[1], "Btn_Hide"));  // 22 marked shown
     v->onClickHideOrShowBtn(at(all[2], "Btn_Hide"));  // 23 marked hidden
-    v->onMapVisibleChange(LogicEventArgs());
+    v->onClickCancelManageBtn(nullptr);
     EXPECT_EQ(all[0]->getStringTag(), "1") << "21 is still shown in the list";
     EXPECT_EQ(all[1]->getStringTag(), "0");
     EXPECT_EQ(all[2]->getStringTag(), "0");

@@ -518,7 +518,10 @@ TEST_F(CommentPage, ALateReplyOrOneForAnotherMapRebuildsNoRows) {
     EXPECT_EQ(q->m_vecCommentCell[2].m_record.praise, 0);
 }
 
-TEST_F(CommentPage, TheCommentsReachThePageThatAskedAndAClosedPagesRequestHoldsNoneBack) {
+// One map's comments are one request for every page of it: a second page opened while the
+// first's request is out joins it, and the reply draws every page still open; a page closed
+// before the reply holds nothing back and draws nothing.
+TEST_F(CommentPage, OneMapsCommentsRequestDrawsEveryLivePageOfItAndAClosedPagesAskIsGone) {
     struct Case {
         const char* name;
         bool firstCloses;  // else both pages stay, the second under another node of the scene
@@ -527,26 +530,27 @@ TEST_F(CommentPage, TheCommentsReachThePageThatAskedAndAClosedPagesRequestHoldsN
         SCOPED_TRACE(c.name);
         route("getMapComments", firstPage("[]", "[]", list(1, 2)));
         const size_t before = requestsTo("getMapComments");
-        // The transfers run at the next frame: both requests are out before either reply.
+        // The transfer runs at the next frame: the second page asks before the reply.
         Page* first = open();
         ASSERT_NE(first, nullptr);
         if (c.firstCloses) {
             first->removeFromParent();  // gone with its asks
             first = nullptr;
+        } else {
+            first->setTab(1);
         }
         engine::Node* other = engine::Node::create();
         scene->addChild(other);
         Page* second = open(other);
         ASSERT_NE(second, nullptr);
         second->setTab(1);
-        ASSERT_TRUE(until([&] { return requestsTo("getMapComments") == before + 2; })) << "the second page's request goes out";
-        ASSERT_TRUE(until([second] { return second->m_vecCommentCell.size() == 3; })) << "its own reply draws it";
+        ASSERT_TRUE(until([second] { return second->m_vecCommentCell.size() == 3; })) << "the reply draws it";
         if (first != nullptr) {
-            first->setTab(1);
-            EXPECT_TRUE(until([first] { return first->m_vecCommentCell.size() == 3; })) << "and the first its own";
+            EXPECT_EQ(first->m_vecCommentCell.size(), 3u) << "and the first, from the same reply";
             first->removeFromParent();
         }
         EXPECT_TRUE(answered(cm::REQ_GET_MAP_COMMENTS));
+        EXPECT_EQ(requestsTo("getMapComments"), before + 1) << "one request for both";
         other->removeFromParent();
     }
 }

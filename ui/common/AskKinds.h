@@ -12,8 +12,9 @@ namespace ui::common {
 // spectator store's list event answers the oldest ask, a logout's clear none.
 AskKind<LogicEventArgs>& liveListAsk();
 
-// The achievement list: the lobby's and the profile's achievement buttons ask it; the store's
-// open event of its sync answers the oldest ask.
+// The achievement list: the lobby's and the profile's achievement buttons ask it, and the
+// lobby's profile button and a where-to-get view ask it as a refresh that reacts to nothing; the
+// store's open event of its sync answers the oldest ask, so each sync answers its own request.
 AskKind<IntArgs>& achievementListAsk();
 
 // A room's match search (the team room's start, the one-on-one search): the room store's

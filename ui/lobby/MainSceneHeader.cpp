@@ -24,6 +24,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "session/LogicNet.h"
 #include "platform/KTPlayMgr.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/lobby/MainScene.h"
@@ -259,10 +260,13 @@ void MainScene::initHeadButton() {
 
 void MainScene::touchRoleInfo(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended) return;
-    auto* ask = new pto::assign::CGetAchieveInfo();
-    ask->set_openui(false);
-    // The profile opens on what it already has; the achievements fill in when they arrive.
-    if (!LogicNet::Instance()->SendCmd(ask)) lobby::refusedSend("CGetAchieveInfo");
+    pto::assign::CGetAchieveInfo ask;
+    ask.set_openui(false);
+    // The profile opens on what it already has; the achievements fill in when they arrive. The
+    // request is an ask of its own that reacts to nothing, so its answer opens no window that
+    // the achievement button is waiting to open; the button's wait is kept.
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, ask, nullptr, {.keepEarlier = true, .sayRefused = false}))
+        lobby::refusedSend("CGetAchieveInfo");
     lobby::openWindow(this, "RoleInfoHUD", "RoleInfo", 0, [](engine::Node* hud) {
         return ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().show(hud, true);
     });

@@ -29,6 +29,18 @@ ui::common::AskKind<Response>& commentAsk() {
     return kind;
 }
 
+// A map's first comments are the same for every page that asks: one request in flight serves
+// every page of that map, and its reply reaches each that still lives.
+ui::common::AskKind<Response>& sharedCommentAsk() {
+    static ui::common::AskKind<Response> kind("a map's comments", ui::common::AskKindBase::Reach::kEvery,
+                                              ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
+
+bool shared(int kind) { return kind == REQ_GET_MAP_COMMENTS; }
+
+ui::common::AskKind<Response>& asksOf(int kind) { return shared(kind) ? sharedCommentAsk() : commentAsk(); }
+
 ui::common::AskAbout askAbout(int kind, std::optional<uint64_t> mapId) {
     return {static_cast<int64_t>(mapId.value_or(0)), pathSegment(kind)};
 }
@@ -229,13 +241,21 @@ std::chrono::milliseconds setRequestTimeout(std::chrono::milliseconds limit) {
 std::chrono::milliseconds requestTimeout() { return g_timeout; }
 
 bool inFlight(const ui::common::Asker& asker, int kind, uint64_t mapId) {
-    return commentAsk().out(asker, askAbout(kind, mapId));
+    return asksOf(kind).out(asker, askAbout(kind, mapId));
 }
 
 bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, const std::string& body,
           ui::common::Asker& asker, ResponseHandler handler) {
     const ui::common::AskAbout about = askAbout(kind, pairMapId);
-    if (pairMapId && commentAsk().out(asker, about)) return false;
+    ui::common::AskKind<Response>& asks = asksOf(kind);
+    if (pairMapId && asks.out(asker, about)) return false;
+    auto react = [handler = std::move(handler)](const Response& r) {
+        if (handler) handler(r);
+    };
+    if (pairMapId && shared(kind) && asks.pending(about)) {
+        asks.join(asker, about, std::move(react), {.keepEarlier = true});
+        return true;
+    }
     auto* request = engine::net::HttpRequest::create();
     request->setUrl(url);
     request->setRequestType(engine::net::HttpRequest::Type::Post);
@@ -255,21 +275,19 @@ bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, c
                 if (ec == std::errc() && end == tag.data() + tag.size()) r.kind = value;
             }
         }
-        // Every end of a request ends its ask; the pair stays while another asker's is out.
-        commentAsk().answer(ui::common::Answers::of(about), r);
-        if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, commentAsk().pending(about));
+        // Every end of a request ends its asks; the pair stays while another asker's is out.
+        ui::common::AskKind<Response>& ended = asksOf(kind);
+        ended.answer(ui::common::Answers::of(about), r);
+        if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, ended.pending(about));
     });
-    return commentAsk().ask(
+    return asks.ask(
         asker, about,
         [&] {
             if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, true);
             engine::net::HttpClient::getInstance().send(request);
             return true;
         },
-        [handler = std::move(handler)](const Response& r) {
-            if (handler) handler(r);
-        },
-        {.keepEarlier = true});
+        std::move(react), {.keepEarlier = true});
 }
 
 }  // namespace workshop::comments

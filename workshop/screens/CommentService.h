@@ -119,7 +119,9 @@ using ResponseHandler = std::function<void(const Response&)>;
 // that asker, while it lives. With `pairMapId`, the asker's request of the kind for that map is
 // in flight until its reply comes, whatever the reply; the workshop manager's pair is held while
 // any asker's is. False when the asker's own is in flight (nothing is sent); another window's,
-// or one a closed window left, holds nothing back.
+// or one a closed window left, holds nothing back. A map's first comments are one request for
+// every asker: one asked while that request is in flight joins it, and its reply reaches every
+// asker of it that lives.
 bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, const std::string& body,
           ui::common::Asker& asker, ResponseHandler handler);
 // Whether the asker's request of `kind` for the map is in flight.

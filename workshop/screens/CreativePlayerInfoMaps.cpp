@@ -7,6 +7,8 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/scene/SceneManager.h"
@@ -71,6 +73,15 @@ const me::DetailMapInfo* mapOfCard(const engine::Node* card, const std::vector<m
     for (const auto& m : maps)
         if (m.mapid() == id) return &m;
     return nullptr;
+}
+
+// The own maps' visibility set from the creator page: the store's change event answers the
+// oldest ask.
+ui::common::AskKind<LogicEventArgs>& visibilityAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the maps' visibility", &LogicEventSystem::MapVisibleChange,
+        [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
 }
 
 }  // namespace
@@ -225,6 +236,7 @@ void CreativePlayerInfoView::onClickHideOrShowBtn(engine::Ref* sender) {
     if (toggle == nullptr || toggle->getParent() == nullptr) return;
     engine::Node* card = toggle->getParent();
     const bool nowShown = card->getStringTag() != "1";
+    m_toggled.insert(toggle->getStringTag());
     nodes::showAt(toggle, "Hide", nowShown);
     nodes::showAt(toggle, "Show", !nowShown);
     markCard(card, nowShown);
@@ -240,25 +252,40 @@ void CreativePlayerInfoView::onClickConfirmManageBtn(engine::Ref*) {
         }
     me::CSetMapVisible m;
     for (const me::MapVisible& v : cr::visibilityChanges(marks, workshop::creator::store().m_vecOwnReleaseMaps)) *m.add_mapvisibleinfo() = v;
-    cr::sendOrTip(m);
+    // Managing ends on the answer to this page's own confirm, never on another's.
+    visibilityAsk().ask(m_asker, {}, [&m] { return cr::sendOrTip(m); }, [this](const LogicEventArgs&) { leaveManaging(); },
+                        {.sayRefused = false});
 }
 
-void CreativePlayerInfoView::onClickCancelManageBtn(engine::Ref*) { onMapVisibleChange(LogicEventArgs()); }
+void CreativePlayerInfoView::onClickCancelManageBtn(engine::Ref*) { leaveManaging(); }
 
-bool CreativePlayerInfoView::onMapVisibleChange(const LogicEventArgs&) {
+void CreativePlayerInfoView::leaveManaging() {
+    m_toggled.clear();
     engine::Node* page = tabPages[1];
     bindManageControls();
     nodes::showAt(page, "Manage/Btn_Confirm", false);
     nodes::showAt(page, "Manage/Btn_Cancel", false);
     nodes::showAt(page, "Tips", false);
-    engine::ui::ScrollView* view = cardView(page);
-    if (view == nullptr) return true;
+    if (engine::ui::ScrollView* view = cardView(page))
+        for (engine::Node* card : view->getChildren()) nodes::showAt(card, "Btn_Hide", false);
+    drawMarks();
+}
+
+bool CreativePlayerInfoView::onMapVisibleChange(const LogicEventArgs&) {
+    drawMarks();
+    return true;
+}
+
+void CreativePlayerInfoView::drawMarks() {
+    engine::ui::ScrollView* view = cardView(tabPages[1]);
+    if (view == nullptr) return;
     const std::vector<me::DetailMapInfo>& maps = workshop::creator::store().m_vecOwnReleaseMaps;
     for (engine::Node* card : view->getChildren()) {
+        // A card the player toggled while managing shows his choice until he confirms or cancels.
+        const engine::Node* toggle = nodes::child(card, "Btn_Hide");
+        if (toggle != nullptr && m_toggled.count(toggle->getStringTag()) != 0) continue;
         // Paired by the card's map id: a reply may have reordered the list since the grid was built.
         if (const me::DetailMapInfo* map = mapOfCard(card, maps); map != nullptr && (card->getStringTag() == "1") != map->visible())
             markCard(card, map->visible());
-        nodes::showAt(card, "Btn_Hide", false);
     }
-    return true;
 }

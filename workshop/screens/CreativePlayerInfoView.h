@@ -5,6 +5,7 @@
 // profile and another creator's; it reads the creator store at every fill and keeps no copy.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "events/LogicEventSet.h"
 #include "data/LogicLink.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Asker.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -148,6 +150,9 @@ public:
 private:
     void selectTab(int tab, bool selected);
     void bindManageControls();
+    void leaveManaging();
+    // The cards' shown and hidden marks from the creator store, but for the cards toggled.
+    void drawMarks();
     void setNoticeText();
     // A card's look for a mark: string tag, and "Map" with its direct children at full or
     // hidden opacity.
@@ -155,4 +160,7 @@ private:
     void closePage();
 
     workshop::kit::Liveness liveness_;
+    ui::common::Asker m_asker{"CreativePlayerInfoView"};
+    // The map ids of the cards toggled since managing began.
+    std::set<std::string> m_toggled;
 };

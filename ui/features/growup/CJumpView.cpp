@@ -19,7 +19,7 @@
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "mapinfo/SMapInfo.h"
-#include "session/LogicNet.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -263,9 +263,11 @@ void CJumpView::addJumpItemToV2JumpTypeCells(const ItemJumpGroupConfig* way, boo
 void CJumpView::askAchievements() {
     if (!m_askAchievements) return;
     m_askAchievements = false;
-    auto* m = new pto::assign::CGetAchieveInfo();
-    m->set_openui(false);
-    if (!LogicNet::Instance()->SendCmd(m)) engine::log("CJumpView: CGetAchieveInfo was not sent\n");
+    pto::assign::CGetAchieveInfo m;
+    m.set_openui(false);
+    // Its own ask, reacting to nothing: its answer is not taken for a wait another window holds.
+    if (!ui::common::achievementListAsk().ask(m_asker, {}, m, nullptr, {.sayRefused = false}))
+        engine::log("CJumpView: CGetAchieveInfo was not sent\n");
 }
 
 void CJumpView::checkData() {

@@ -18,6 +18,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class CJumpView : public engine::Layer,
                   public ILogicEventHandler,
@@ -142,6 +143,7 @@ private:
     bool m_mainShown = true;
     bool m_firstSync = true;
     bool m_askAchievements = false;
+    ui::common::Asker m_asker{"CJumpView"};
     bool m_closed = false;
     // (map, difficulty) -> positions in the store's pet fighting tasks, built on first use.
     std::map<std::pair<int, int>, std::vector<int>> m_taskCache;

@@ -1,5 +1,6 @@
 #include "ui/features/tasks/AchievementHUD.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -185,6 +186,23 @@ void AchievementHUD::show() {
         }
     }
     updateAchievement();
+    if (nextAwardHasBrokenEntry()) {
+        engine::log("AchievementHUD: the next level award has an entry without its falling item");
+        MessageTip::CreateTips("falling item config error!");
+    }
+}
+
+bool AchievementHUD::nextAwardHasBrokenEntry() {
+    const int64_t received = store().receivedAward;
+    const AchievementAwardConfig* next = awardRow(data::levelRowId(received / 10000 + 1, AchievementDataManager::kAwardSuffix));
+    if (next == nullptr || next->AwardGroup == nullptr) return false;
+    const auto& entries = next->AwardGroup->Entries;
+    const size_t shown = std::min<size_t>(6, entries.size());
+    for (size_t k = 0; k < shown; ++k) {
+        const auto& entry = entries[k];
+        if (!entry || entry->Bag == nullptr || !entry->Bag->Drop) return true;
+    }
+    return false;
 }
 
 void AchievementHUD::updateAchievement() {
@@ -216,10 +234,8 @@ void AchievementHUD::updateAchievement() {
             }
             nodes::show(cell, true);
             const auto& entry = entries[k - 1];
-            if (!entry || entry->Bag == nullptr || !entry->Bag->Drop) {
-                MessageTip::CreateTips("falling item config error!");
-                continue;
-            }
+            // A broken row is told at opening (show); a redraw only skips it.
+            if (!entry || entry->Bag == nullptr || !entry->Bag->Drop) continue;
             const auto& values = entry->Bag->Drop->Values;
             storeview::setItemView(ItemManager::s_pItemManager, cell, values[0], values[2], true);
         }
@@ -326,6 +342,12 @@ void AchievementHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableV
 }
 
 void AchievementHUD::showDetailWindow(int kind) {
+    // Told here, where the player touched the entry: a redraw of the detail only draws.
+    if (store().kindIndex().find(kind) == store().kindIndex().end()) {
+        hideDetailWindow();
+        MessageTip::CreateTips("no config data");
+        return;
+    }
     if (m_detail == nullptr) {
         m_detail = build(this, kDetailLayout, "AchievementDetail");
         if (m_detail == nullptr) return;
@@ -341,11 +363,7 @@ void AchievementHUD::showDetailWindow(int kind) {
 void AchievementHUD::updateDetail(int kind) {
     if (m_detail == nullptr) return;
     auto it = store().kindIndex().find(kind);
-    if (it == store().kindIndex().end()) {
-        hideDetailWindow();
-        MessageTip::CreateTips("no config data");
-        return;
-    }
+    if (it == store().kindIndex().end()) return;
     const std::vector<int>& ids = it->second;
     const int n = std::min<int>(3, static_cast<int>(ids.size()));
     for (int d = 1; d <= 3; ++d) nodes::show(child(m_detail, "Root/Detail_" + std::to_string(d)), d == n);

@@ -52,6 +52,7 @@ public:
 
 private:
     void fillEntry(engine::Node* sub, int index);
+    static bool nextAwardHasBrokenEntry();
     void close();
 
     engine::Node* m_layout = nullptr;
