@@ -11,8 +11,8 @@
 //   BattleNet::Instance()->Connect("127.0.0.1", relay.port(), 0, seat);
 //   relay.frame(); relay.syncs(); relay.lost();
 //
-// The relay runs in real time (one frame each tickMs), or a tick at each step() when stepped,
-// and stops by itself after runLimitMs.
+// The relay runs in real time (one frame each tickMs) and stops by itself after runLimitMs, or
+// stepped, a tick at each step(), until it is stopped (its caller's steps bound it).
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +38,7 @@ public:
         // True: a tick only when step() asks for one, not each tickMs (a caller that runs the
         // client's frames itself, so the frames each of its frames takes in are its own).
         bool stepped = false;
-        int runLimitMs = 60000;     // the relay stops by itself after this
+        int runLimitMs = 60000;     // in real time, the relay stops by itself after this
         int window = 60;            // frames per frame message
         int withholdSeat = 0;       // the seat whose frames stop at withholdFrame (0: nobody's)
         int withholdFrame = 150;    // the match waits there until that seat has reconnected

@@ -279,8 +279,6 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::unique_ptr<BattleRelay> relay;
         int messages = 0;   // battle and proxy messages that reached it
         int battles = 0;
-        std::string stalled;  // why the hand-over of this battle stopped
-        int stepFrames = 0;   // the frames of this step the hand-over ran
         std::string state = "never tried";
     } relayRun;
 
