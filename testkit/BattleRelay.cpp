@@ -124,6 +124,7 @@ void BattleRelay::run() {
             timeout = 0;
             handle(ev);
         }
+        noteTurn();
         const auto now = std::chrono::steady_clock::now();
         const int asked = ticksAsked_.load();
         if (options_.stepped ? ticksDone_.load() >= asked : now < nextTick) continue;
@@ -155,6 +156,15 @@ void BattleRelay::run() {
         for (auto& [peer, s] : seats_) enet_host_flush(peer);
         if (options_.stepped) ticksDone_.store(asked);
     }
+}
+
+void BattleRelay::noteTurn() {
+    bool quiet = true;
+    for (const auto& [peer, s] : seats_)
+        quiet = quiet && enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingReliableCommands) &&
+                enet_list_empty(&peer->outgoingUnreliableCommands);
+    const uint64_t turn = ++turns_;
+    if (quiet) lastQuietTurn_.store(turn);
 }
 
 void BattleRelay::inject(std::string packet, bool reliable) {

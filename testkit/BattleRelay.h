@@ -82,6 +82,10 @@ public:
     // frames and what was injected sent and flushed).
     int step() { return ++ticksAsked_; }
     int ticks() const { return ticksDone_.load(); }
+    // Turns of the relay's thread, and the last one that ended with nothing of its own in flight
+    // to any seat (every reliable command acknowledged, nothing queued).
+    uint64_t turns() const { return turns_.load(); }
+    uint64_t lastQuietTurn() const { return lastQuietTurn_.load(); }
     int frame() const { return frame_.load(); }
     // Reconnects of the withheld seat after its frames stopped.
     int reconnects() const { return reconnects_.load(); }
@@ -109,6 +113,7 @@ private:
     void handle(ENetEvent& ev);
     void receive(ENetPeer* peer, Seat& s, const pto::Message& m);
     void tick();
+    void noteTurn();
     void sendFrames(ENetPeer* peer, const Seat& s);
     void send(ENetPeer* peer, int id, const pto::Message& m, bool reliable);
 
@@ -130,6 +135,8 @@ private:
     std::atomic<int> injected_{0};
     std::atomic<int> ticksAsked_{0};
     std::atomic<int> ticksDone_{0};
+    std::atomic<uint64_t> turns_{0};
+    std::atomic<uint64_t> lastQuietTurn_{0};
 };
 
 }  // namespace tresk::testkit

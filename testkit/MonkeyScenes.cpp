@@ -196,7 +196,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     bool picked = false;
     int entryFrames = 0;
     // The scene switch and the preload run on frames, the relay's ticks with them; the
-    // connection on the machine's time, which the walk waits out without frames, so the
+    // connection on the machine's time, which each frame's hand-over waits out, so the
     // frames the entry takes are the seed's.
     while (entryFrames++ < kRelayEntryFrames) {
         frame();
@@ -204,11 +204,6 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
         if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
         BattleNet* net = BattleNet::Instance();
         if (net == nullptr) continue;
-        if (net->IsConnecting()) {
-            monkeyAwait("the battle connection's connect to the relay", [net] { return !net->IsConnecting(); });
-            // The connect's outcome reaches the state the app reads at the end of a pass.
-            monkeyAwait("a pass of the battle connection's thread after its connect", battlePasses(net));
-        }
         if (!picked && net->isConnected()) {
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(3000000);
@@ -230,16 +225,42 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     return what;
 }
 
+// What the relay sent and the battle connection's answers have landed: every reliable command of
+// either end acknowledged (a large frame message goes in pieces, as the acknowledgements come),
+// then a whole pass of the battle connection's thread took in the rest.
+void Monkey::Impl::relaySettled(BattleNet* net) {
+    const uint64_t from = relayRun.relay->turns();
+    monkeyAwait("the relay's reliable sends acknowledged", [this, net, from] { return relayRun.relay->lastQuietTurn() > from || !net->isConnected(); });
+    monkeyAwait("the battle connection's reliable sends acknowledged",
+                [net, passes = battlePasses(net)] { return (passes() && net->reliableInFlight() == 0) || !net->isConnected(); });
+}
+
 void Monkey::Impl::relayHandOver() {
     BattleNet* net = BattleNet::Instance();
-    if (relayRun.relay == nullptr || net == nullptr || !net->isConnected()) return;
+    if (relayRun.relay == nullptr || net == nullptr) return;
+    // A connect begun in a frame (the battle scene's, wherever the switch stands) has its outcome
+    // before the next, which reads it; the outcome reaches that state at the end of a pass.
+    if (net->IsConnecting()) {
+        monkeyAwait("the battle connection's connect to the relay", [net] { return !net->IsConnecting(); });
+        monkeyAwait("a pass of the battle connection's thread after its connect", battlePasses(net));
+    }
+    if (!net->isConnected()) return;
     // What the battle queued goes out, the relay ticks with it in, and what it sent is in before
     // the frame. A connection that closes meanwhile has nothing more to send or take.
     monkeyAwait("the battle connection's queue going out", [net] { return net->pendingCommands() == 0 || !net->isConnected(); });
     monkeyAwait("a pass of the battle connection's thread", battlePasses(net));
     const int tick = relayRun.relay->step();
     monkeyAwait("the relay's tick " + std::to_string(tick), [this, tick] { return relayRun.relay->ticks() >= tick; });
-    monkeyAwait("a pass of the battle connection's thread after the relay's tick", battlePasses(net));
+    relaySettled(net);
+}
+
+// What the frame left for the battle connection's thread (the frames it held back until the
+// battle was ready, what the battle queued) is done before the walk goes on: a message the relay
+// sends next lands after it, never before it as the threads fall.
+void Monkey::Impl::relayAfterFrame() {
+    BattleNet* net = BattleNet::Instance();
+    if (relayRun.relay == nullptr || net == nullptr || !net->isConnected()) return;
+    monkeyAwait("a pass of the battle connection's thread after a frame", battlePasses(net));
 }
 
 // A battle or proxy message, friendly or hostile, through the relay to the battle.
@@ -263,6 +284,7 @@ std::string Monkey::Impl::battleMessage() {
     const int tick = relayRun.relay->step();
     monkeyAwait("the relay's tick " + std::to_string(tick) + " with an injected message",
                 [this, tick] { return relayRun.relay->ticks() >= tick; });
+    if (net->isConnected()) relaySettled(net);
     // Sent at that tick to every seat entered then, or to none.
     const bool sent = relayRun.relay->injected() > before;
     if (sent) ++relayRun.messages;
