@@ -124,8 +124,9 @@ bool Monkey::Impl::launch() {
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
-    StartScene::s_connectTimeoutMs = 2000;
-    StartScene::s_transferTimeoutMs = 3000;
+    // The app's own limits: a loaded machine reaches no short one, whose failure would change the walk.
+    StartScene::s_connectTimeoutMs = 10000;
+    StartScene::s_transferTimeoutMs = 20000;
     ReadIniConfig::ResetDefaults();
 
     server.open();
