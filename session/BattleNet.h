@@ -116,6 +116,8 @@ public:
 
     // Passes the loop thread has run (tests wait on it).
     uint64_t passCount() const { return m_passes.load(); }
+    // Reliable commands sent and not yet acknowledged, or queued, at the last pass's start.
+    int reliableInFlight() const { return m_blocked[0].load() + m_blocked[1].load(); }
     // Holds the loop thread between passes, once the pass under way is over (tests: what is
     // queued stays queued).
     void holdLoop(bool hold);

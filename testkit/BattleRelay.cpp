@@ -116,17 +116,23 @@ std::map<int, std::map<uint32_t, std::pair<uint32_t, uint32_t>>> BattleRelay::sy
 void BattleRelay::run() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.runLimitMs);
     auto nextTick = std::chrono::steady_clock::now();
-    while (!stop_ && std::chrono::steady_clock::now() < limit) {
+    // Stepped, the caller's ticks bound it, whatever time they take: it runs until stopped.
+    while (!stop_ && (options_.stepped || std::chrono::steady_clock::now() < limit)) {
         ENetEvent ev;
         int timeout = 1;
         while (enet_host_service(host_, &ev, static_cast<enet_uint32>(timeout)) > 0) {
             timeout = 0;
             handle(ev);
         }
+        noteTurn();
         const auto now = std::chrono::steady_clock::now();
         const int asked = ticksAsked_.load();
         if (options_.stepped ? ticksDone_.load() >= asked : now < nextTick) continue;
         nextTick = now + std::chrono::milliseconds(options_.tickMs);
+        // What a client sent before the tick was asked is in the socket by now, but may have come
+        // after the drain above: it goes into this tick, however late this thread got to run.
+        if (options_.stepped)
+            while (enet_host_service(host_, &ev, 0) > 0) handle(ev);
         // The match starts once every player has added a hero: a client that a loaded machine
         // keeps loading would otherwise join after the end and have no hero in it.
         if (joinedPlayers() >= options_.players && frame_.load() < options_.endFrame && !withholding()) tick();
@@ -150,6 +156,15 @@ void BattleRelay::run() {
         for (auto& [peer, s] : seats_) enet_host_flush(peer);
         if (options_.stepped) ticksDone_.store(asked);
     }
+}
+
+void BattleRelay::noteTurn() {
+    bool quiet = true;
+    for (const auto& [peer, s] : seats_)
+        quiet = quiet && enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingReliableCommands) &&
+                enet_list_empty(&peer->outgoingUnreliableCommands);
+    const uint64_t turn = ++turns_;
+    if (quiet) lastQuietTurn_.store(turn);
 }
 
 void BattleRelay::inject(std::string packet, bool reliable) {

@@ -11,8 +11,8 @@
 //   BattleNet::Instance()->Connect("127.0.0.1", relay.port(), 0, seat);
 //   relay.frame(); relay.syncs(); relay.lost();
 //
-// The relay runs in real time (one frame each tickMs), or a tick at each step() when stepped,
-// and stops by itself after runLimitMs.
+// The relay runs in real time (one frame each tickMs) and stops by itself after runLimitMs, or
+// stepped, a tick at each step(), until it is stopped (its caller's steps bound it).
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +38,7 @@ public:
         // True: a tick only when step() asks for one, not each tickMs (a caller that runs the
         // client's frames itself, so the frames each of its frames takes in are its own).
         bool stepped = false;
-        int runLimitMs = 60000;     // the relay stops by itself after this
+        int runLimitMs = 60000;     // in real time, the relay stops by itself after this
         int window = 60;            // frames per frame message
         int withholdSeat = 0;       // the seat whose frames stop at withholdFrame (0: nobody's)
         int withholdFrame = 150;    // the match waits there until that seat has reconnected
@@ -82,6 +82,10 @@ public:
     // frames and what was injected sent and flushed).
     int step() { return ++ticksAsked_; }
     int ticks() const { return ticksDone_.load(); }
+    // Turns of the relay's thread, and the last one that ended with nothing of its own in flight
+    // to any seat (every reliable command acknowledged, nothing queued).
+    uint64_t turns() const { return turns_.load(); }
+    uint64_t lastQuietTurn() const { return lastQuietTurn_.load(); }
     int frame() const { return frame_.load(); }
     // Reconnects of the withheld seat after its frames stopped.
     int reconnects() const { return reconnects_.load(); }
@@ -109,6 +113,7 @@ private:
     void handle(ENetEvent& ev);
     void receive(ENetPeer* peer, Seat& s, const pto::Message& m);
     void tick();
+    void noteTurn();
     void sendFrames(ENetPeer* peer, const Seat& s);
     void send(ENetPeer* peer, int id, const pto::Message& m, bool reliable);
 
@@ -130,6 +135,8 @@ private:
     std::atomic<int> injected_{0};
     std::atomic<int> ticksAsked_{0};
     std::atomic<int> ticksDone_{0};
+    std::atomic<uint64_t> turns_{0};
+    std::atomic<uint64_t> lastQuietTurn_{0};
 };
 
 }  // namespace tresk::testkit

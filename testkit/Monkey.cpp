@@ -71,11 +71,7 @@ bool Monkey::step() {
     ++stepNumber_;
     const std::string seed = std::to_string(options_.seed), step = std::to_string(stepNumber_);
     MonkeyJournal::setHead("monkey: seed " + seed + ", step " + step + " (replay: --seed " + seed + " --steps " + step + ")\n");
-    const int64_t t0 = monkeyWallNs();
-    const int64_t waited0 = monkeyRunQueueWaitNs();
-    i.watchdog.stepStarted(t0);
-    i.server.waitedNs = 0;
-    i.relayRun.stepFrames = 0;
+    i.watchdog.stepStarted(monkeyWallNs());
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         MonkeyJournal::add(std::to_string(stepNumber_) + ": back to the lobby");
@@ -94,18 +90,6 @@ bool Monkey::step() {
     }
     i.trace(stepNumber_, what);
     i.watchdog.stepStarted(0);
-    int64_t took = monkeyWallNs() - t0;
-    // The time the step spent waiting for a processor is the machine's load, not the step.
-    const int64_t waited1 = waited0 >= 0 ? monkeyRunQueueWaitNs() : -1;
-    if (waited1 >= waited0 && waited0 >= 0) took -= waited1 - waited0;
-    // So is the time the hand-over waited for the network and the scripted server's threads.
-    took -= i.server.waitedNs;
-    if (took > kMonkeyHangNs) {
-        char why[120];
-        std::snprintf(why, sizeof why, "a step hung (%.2f s of wall time beyond its wait for a processor, over 5 s)", static_cast<double>(took) / 1e9);
-        monkeyReportOnce(why);
-        std::_Exit(3);
-    }
     if (options_.progressEvery > 0 && stepNumber_ % options_.progressEvery == 0) {
         int opened = 0;
         for (const auto& [name, c] : counts_) opened += c.opened;
@@ -206,9 +190,6 @@ std::string Monkey::table() const {
     std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
                   static_cast<unsigned long long>(traceDigest_), stepNumber_);
     t << digest;
-    if (impl_->server.runOuts > 0)
-        t << "monkey: the hand-over ran out " << impl_->server.runOuts << " times (the walk may part from another run's), last at "
-          << impl_->server.lastRunOut << "\n";
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
     std::string ledger;

@@ -42,7 +42,8 @@
 // After each sync, logout, reconnect, hostile message and open the consistency checks
 // (MonkeyChecks.h) compare each open window with its store by content, and after each stay in a
 // scene the seam ledger is checked; a difference not listed in the known-faults file ends the run.
-// Every 50 steps back to the lobby. A step over 5 s of wall time is a hang. A sanitizer
+// Every 50 steps back to the lobby. A slow step is no fault; a step with no return after 90 s
+// of wall time, or a wait for another thread or the kernel past 30 s, is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
 // and the last 20 steps (stderr), so the run can be replayed, and removes its scratch folder.
 //

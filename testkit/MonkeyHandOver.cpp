@@ -1,11 +1,7 @@
 #include "testkit/MonkeyHandOver.h"
 
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 #include "app/scenes/StartScene.h"
-#include "assign/assign.pb.h"
 #include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "net/ProtocolMap.h"
@@ -18,10 +14,6 @@ namespace tresk::testkit {
 using tresk::testsupport::LoopbackHttpServer;
 using tresk::testsupport::LoopbackTcpServer;
 using zeph::net::ProtocolMap;
-
-namespace {
-constexpr int64_t kHandOverNs = 2'000'000'000;  // the longest wait for what is in flight
-}
 
 void MonkeyHandOver::open() {
     http = std::make_unique<LoopbackHttpServer>();
@@ -105,28 +97,10 @@ void MonkeyHandOver::noteSettled() {
 }
 
 void MonkeyHandOver::handOver() {
-    std::string pending = inFlight();
-    if (pending.empty()) return noteSettled();
-    const int64_t started = monkeyWallNs();
-    const auto waited = [this, started] { waitedNs += monkeyWallNs() - started; };
-    const int64_t deadline = started + kHandOverNs;
-    for (int spins = 0; !pending.empty(); ++spins) {
-        if (monkeyWallNs() > deadline) {
-            ++runOuts;
-            lastRunOut = "step " + std::to_string(step_) + ": " + pending;
-            std::fprintf(stderr,
-                         "monkey: the hand-over ran out at step %d after 2 s: %s still in flight; this step's frames may part from another run's\n",
-                         step_, pending.c_str());
-            waited();
-            return;
-        }
-        if (spins < 200)
-            std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        pending = inFlight();
-    }
-    waited();
+    monkeyAwait([this] {
+        const std::string pending = inFlight();
+        return pending.empty() ? pending : pending + " (step " + std::to_string(step_) + "'s hand-over)";
+    });
     noteSettled();
 }
 
@@ -140,16 +114,6 @@ void MonkeyHandOver::answer(const Frame& f) {
         answeredOnIt_ = 0;
     }
     ++answeredOnIt_;
-    if (f.id == ProtocolMap::idOf<pto::assign::CSetAchieveShowPos>()) {
-        // The monkey's barrier: every frame the client queued before it has arrived.
-        pto::assign::CSetAchieveShowPos mark;
-        if (mark.ParsePartialFromString(f.body) && mark.achieveid() < 0) {
-            int seen = markerSeen_.load();
-            while (-mark.achieveid() > seen && !markerSeen_.compare_exchange_weak(seen, -mark.achieveid())) {
-            }
-            return;
-        }
-    }
     if (f.id != ProtocolMap::idOf<pto::user::CLoginToLI>() && f.id != ProtocolMap::idOf<pto::user::CCheckCreateRole>() &&
         f.id != ProtocolMap::idOf<pto::logic::CEnterPvp>() && f.id != ProtocolMap::idOf<pto::user::CReconn>()) {
         std::lock_guard<std::mutex> lock(requestsMutex_);
@@ -239,12 +203,8 @@ std::vector<int> MonkeyHandOver::askedNow() {
 }
 
 std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
-    auto* mark = new pto::assign::CSetAchieveShowPos();
-    const int number = ++markerSent_;
-    mark->set_achieveid(-number);
-    // Bounded: a marker queued on a connection that is going never comes.
-    if (LogicNet::Instance()->SendCmd(mark))
-        LoopbackTcpServer::waitUntil([&] { return markerSeen_.load() >= number; }, std::chrono::milliseconds(800));
+    // Every frame the client queued is counted as sent at once, so the hand-over's wait for the
+    // server to have answered as many covers them all.
     handOver();
     const int live = liveGeneration();
     std::lock_guard<std::mutex> lock(requestsMutex_);
@@ -259,11 +219,10 @@ bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {
     // What a touch between frames asked is answered first: the server's thread and this one
     // never write at once, so the frames keep one order.
     if (!connectedNow()) return false;
-    const size_t before = LogicNet::Instance()->queuedMessages();
     // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
     if (!logic->sendMessage(id, msg)) return false;
-    LoopbackTcpServer::waitUntil([before] { return LogicNet::Instance()->queuedMessages() > before; },
-                                 std::chrono::milliseconds(1000));
+    // Received once the client's count reaches the server's (or the connection went meanwhile).
+    handOver();
     return true;
 }
 

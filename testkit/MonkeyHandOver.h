@@ -7,8 +7,8 @@
 // frames the client wrote are answered by the scripted server, those the server wrote are in the
 // client's receive queue, a connect or a close under way has its outcome, the address request and
 // a file download have finished. So the frame in which the app meets an answer is the seed's,
-// never the scheduler's. Waited in wall time, no frame runs meanwhile; bounded, and a wait that
-// runs out is said on stderr.
+// never the scheduler's. Waited for with no frame running, however long the machine takes; a
+// wait only a hang makes that long ends the run, naming what was in flight (monkeyAwait).
 
 #include <atomic>
 #include <condition_variable>
@@ -61,7 +61,7 @@ public:
     // At the end: nothing waits any more.
     void openGate();
 
-    // Waits until nothing is in flight (bounded, said when it runs out).
+    // Waits until nothing is in flight.
     void handOver();
     // Connected as both sides see it, once what was in flight landed: the monkey's own sends go
     // only then, so whether one goes does not hang on when the server saw a close.
@@ -74,14 +74,11 @@ public:
     // The ids of the requests kept now (the trace's).
     std::vector<int> askedNow();
     // The message framed with that id, sent as the server once the connection is up on both
-    // sides, and waited for in the client's receive queue; false when not sent.
+    // sides, and waited for until the client has received it; false when not sent.
     bool send(int id, const google::protobuf::MessageLite& msg);
 
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> http;
     std::unique_ptr<tresk::testsupport::LoopbackTcpServer> logic;
-    int64_t waitedNs = 0;  // wall time spent waiting on the other threads, this step
-    int runOuts = 0;
-    std::string lastRunOut;
     std::atomic<int> reconnectsAnswered{0};
 
 private:
@@ -117,10 +114,6 @@ private:
     // told of the connection yet, so a send went only if the network thread had finished the
     // connect by then. Such a request is no one's either.
     std::map<int, uint64_t> racedFrames_;
-    // A marker the client sends after what it queued (a message it never sends itself, with a
-    // negative number): once the server has it, every earlier frame on the connection is there.
-    std::atomic<int> markerSeen_{0};
-    int markerSent_ = 0;
 };
 
 }  // namespace tresk::testkit

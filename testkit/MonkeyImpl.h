@@ -38,11 +38,13 @@
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "session/BattleClock.h"
 #include "util/Seams.h"
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
 
+class BattleNet;
 class MainScene;
 class SceneManager;
 namespace engine {
@@ -54,10 +56,10 @@ namespace tresk::testkit {
 constexpr float kMonkeyFrame = 1.f / 30.f;
 
 // The server clock the stores read: the monkey's own steps, never the machine's; and the
-// windows' own monotonic clocks (their repeat gaps): the frames' time.
+// windows' own monotonic clocks (their repeat gaps) and the battle's clock: the frames' time.
 struct MonkeyClocks {
     static std::atomic<long> serverSeconds;
-    static int64_t appMs;
+    static std::atomic<int64_t> appMs;  // also read by the battle connection's thread
     static int64_t readApp();
     static int readServer(struct timeval* tv, void*);
 };
@@ -100,6 +102,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
     HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
     InviteFriendView::MonotonicClock previousInviteClock = nullptr;
+    SysTime::Clock previousBattleClock = nullptr;
     std::vector<std::string> logTail;
     bool launched = false;
     // The account logged in (kMonkeyAccounts).
@@ -279,8 +282,6 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::unique_ptr<BattleRelay> relay;
         int messages = 0;   // battle and proxy messages that reached it
         int battles = 0;
-        std::string stalled;  // why the hand-over of this battle stopped
-        int stepFrames = 0;   // the frames of this step the hand-over ran
         std::string state = "never tried";
     } relayRun;
 
@@ -301,6 +302,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     void endRelayBattleIfLeft();
     std::string relayBattle(MainScene& lobby);
     void relayHandOver();
+    void relaySettled(BattleNet* net);
+    void relayAfterFrame();
     std::string battleMessage();
 
     // ------------------------------------------------ the trace (Monkey.cpp)

@@ -173,8 +173,11 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         std::set<const engine::Node*> counted;
         for (const auto& [n, name] : windowClass) counted.insert(n);
         noteNewWindows();
+        // The least name of those that came up, not the first by address, which is the run's.
+        std::string least;
         for (const auto& [n, name] : windowClass)
-            if (!counted.count(n) && !targets.count(name) && other.empty()) other = name;
+            if (!counted.count(n) && !targets.count(name) && (least.empty() || name < least)) least = name;
+        if (other.empty()) other = least;
         std::set<const engine::Node*> seen;
         for (const auto& w : before) seen.insert(w.get());
         for (const auto& w : windowsOf(targets)) {

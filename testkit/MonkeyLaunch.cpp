@@ -37,8 +37,8 @@ namespace tresk::testkit {
 namespace fs = std::filesystem;
 
 std::atomic<long> MonkeyClocks::serverSeconds{1700000000};
-int64_t MonkeyClocks::appMs = 1'000'000;
-int64_t MonkeyClocks::readApp() { return appMs; }
+std::atomic<int64_t> MonkeyClocks::appMs{1'000'000};
+int64_t MonkeyClocks::readApp() { return appMs.load(); }
 int MonkeyClocks::readServer(struct timeval* tv, void*) {
     tv->tv_sec = serverSeconds.load();
     tv->tv_usec = 0;
@@ -105,6 +105,9 @@ bool Monkey::Impl::launch() {
     previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
     previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
     previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
+    // The battle over the relay paces its frames by this clock: the frames' time, or how many
+    // frames a frame runs would be the machine's.
+    previousBattleClock = SysTime::setClock(&MonkeyClocks::readApp);
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(fs::absolute(o.resRoot).string());
     files.setSearchPaths({});
@@ -121,8 +124,9 @@ bool Monkey::Impl::launch() {
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
-    StartScene::s_connectTimeoutMs = 2000;
-    StartScene::s_transferTimeoutMs = 3000;
+    // The app's own limits: a loaded machine reaches no short one, whose failure would change the walk.
+    StartScene::s_connectTimeoutMs = 10000;
+    StartScene::s_transferTimeoutMs = 20000;
     ReadIniConfig::ResetDefaults();
 
     server.open();
@@ -219,6 +223,7 @@ void Monkey::Impl::teardown() {
     TeamRoomComms::setMonotonicClock(previousTeamClock);
     HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
     InviteFriendView::setMonotonicClock(previousInviteClock);
+    SysTime::setClock(previousBattleClock);
     engine::setLogSink(previousSink);
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -3,9 +3,8 @@
 // battle, the pet fighting scene (no lobby path leads there) directly, and a battle over the
 // battle relay. That battle steps with the frames: the relay ticks once a frame, after what the
 // battle connection queued went out, and the frame starts once what the relay sent is in.
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <functional>
 
 #include "battle/scene/GameScene.h"
 #include "net/ProtocolMap.h"
@@ -20,15 +19,17 @@
 
 namespace tresk::testkit {
 
-using tresk::testsupport::LoopbackTcpServer;
 using zeph::net::ProtocolMap;
 
 namespace {
+// Two passes of the battle connection's thread from now, so one ran whole (or the connection is
+// gone, and with it the passes).
+std::function<bool()> battlePasses(BattleNet* net) {
+    const uint64_t from = net->passCount();
+    return [net, from] { return net->passCount() >= from + 2 || !net->isConnected(); };
+}
 constexpr int kRelayMap = 1001;  // the sample's battle map
 constexpr int kRelayEntryFrames = 120;
-constexpr int64_t kRelayEntryNs = 8'000'000'000;  // only when the waits run out: under the watchdog's bound
-// The frames of one step the battle over the relay is waited for (a reconnect runs 200).
-constexpr int kRelayStepFrames = 90;
 }  // namespace
 
 std::string Monkey::Impl::sceneName(int type) {
@@ -145,7 +146,7 @@ std::string Monkey::Impl::leaveInFrame() {
 // A battle whose connection runs: the match start names the relay's address, as the match
 // server's does, and the battle connects to it; the relay seats the player, starts the match
 // once its hero is in (the select-hero panel's pick, sent as it sends it) and relays frames
-// in real time until the monkey leaves. Meanwhile the message steps send battle and proxy
+// a tick a frame until the monkey leaves. Meanwhile the message steps send battle and proxy
 // messages built from their messages.schemas through it.
 
 bool Monkey::Impl::relayBattleRunning() const {
@@ -164,14 +165,12 @@ void Monkey::Impl::endRelayBattleIfLeft() {
 std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     note("scene: a battle over the relay");
     endRelayBattle();
-    relayRun.stalled.clear();
     BattleRelay::Options ro;
     ro.players = 1;
     ro.loss = ro.duplicate = ro.reorder = 0;
     ro.tickMs = 33;
     ro.stepped = true;
     ro.endFrame = 30 * 600;
-    ro.runLimitMs = 15 * 60 * 1000;
     relayRun.relay = std::make_unique<BattleRelay>(ro);
     if (!relayRun.relay->ok()) {
         relayRun.relay.reset();
@@ -193,25 +192,18 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     }
     ++m.messagesSent_;
     settle();
-    // The battle scene, its connection to the relay and the hero's pick, bounded in frames
-    // (and, should the waits run out each time, in wall time).
-    const int64_t until = monkeyWallNs() + kRelayEntryNs;
+    // The battle scene, its connection to the relay and the hero's pick, bounded in frames.
     bool picked = false;
     int entryFrames = 0;
     // The scene switch and the preload run on frames, the relay's ticks with them; the
-    // connection on the machine's time, which the walk waits out without frames, so the
+    // connection on the machine's time, which each frame's hand-over waits out, so the
     // frames the entry takes are the seed's.
-    while (entryFrames++ < kRelayEntryFrames && monkeyWallNs() < until) {
+    while (entryFrames++ < kRelayEntryFrames) {
         frame();
         GameScene* game = GameScene::current();
         if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
         BattleNet* net = BattleNet::Instance();
         if (net == nullptr) continue;
-        if (net->IsConnecting()) {
-            const int64_t from = monkeyWallNs();
-            LoopbackTcpServer::waitUntil([net] { return !net->IsConnecting(); }, std::chrono::milliseconds(1500));
-            server.waitedNs += monkeyWallNs() - from;
-        }
         if (!picked && net->isConnected()) {
             auto* add = new pto::battle::COperateMessage__AddHero();
             add->set_heroid(3000000);
@@ -233,40 +225,42 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     return what;
 }
 
+// What the relay sent and the battle connection's answers have landed: every reliable command of
+// either end acknowledged (a large frame message goes in pieces, as the acknowledgements come),
+// then a whole pass of the battle connection's thread took in the rest.
+void Monkey::Impl::relaySettled(BattleNet* net) {
+    const uint64_t from = relayRun.relay->turns();
+    monkeyAwait("the relay's reliable sends acknowledged", [this, net, from] { return relayRun.relay->lastQuietTurn() > from || !net->isConnected(); });
+    monkeyAwait("the battle connection's reliable sends acknowledged",
+                [net, passes = battlePasses(net)] { return (passes() && net->reliableInFlight() == 0) || !net->isConnected(); });
+}
+
 void Monkey::Impl::relayHandOver() {
     BattleNet* net = BattleNet::Instance();
-    if (relayRun.relay == nullptr || net == nullptr || !net->isConnected()) return;
-    const int64_t started = monkeyWallNs();
-    struct Waited {
-        Monkey::Impl& m;
-        int64_t from;
-        ~Waited() { m.server.waitedNs += monkeyWallNs() - from; }
-    } waited{*this, started};
-    const auto bound = std::chrono::milliseconds(500);
-    const auto passes = [net](uint64_t from) { return [net, from] { return net->passCount() >= from + 2; }; };
-    // The relay still ticks once a frame when a wait ran out (a paused connection, a relay
-    // at its limit), but the battle waits no more: a stalled battle must not stall the walk.
-    // A step of many frames (a reconnect's) waits so many of them, then goes on unwaited to its
-    // end: where it stops is the walk's, as the frames are.
-    const bool waitThisFrame = ++relayRun.stepFrames <= kRelayStepFrames;
-    if (relayRun.stepFrames == kRelayStepFrames + 1)
-        std::fprintf(stderr, "monkey: step %d: the relay hand-over waits no more after %d frames of this step; this battle's frames may part from another run's\n",
-                     stepNumber(), kRelayStepFrames);
-    if (relayRun.stalled.empty() && waitThisFrame) {
-        if (!LoopbackTcpServer::waitUntil([net] { return net->pendingCommands() == 0; }, bound))
-            relayRun.stalled = "the battle connection's queue did not go out";
-        else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))
-            relayRun.stalled = "the battle connection's thread did not run";
+    if (relayRun.relay == nullptr || net == nullptr) return;
+    // A connect begun in a frame (the battle scene's, wherever the switch stands) has its outcome
+    // before the next, which reads it; the outcome reaches that state at the end of a pass.
+    if (net->IsConnecting()) {
+        monkeyAwait("the battle connection's connect to the relay", [net] { return !net->IsConnecting(); });
+        monkeyAwait("a pass of the battle connection's thread after its connect", battlePasses(net));
     }
+    if (!net->isConnected()) return;
+    // What the battle queued goes out, the relay ticks with it in, and what it sent is in before
+    // the frame. A connection that closes meanwhile has nothing more to send or take.
+    monkeyAwait("the battle connection's queue going out", [net] { return net->pendingCommands() == 0 || !net->isConnected(); });
+    monkeyAwait("a pass of the battle connection's thread", battlePasses(net));
     const int tick = relayRun.relay->step();
-    if (!relayRun.stalled.empty() || !waitThisFrame) return;
-    if (!LoopbackTcpServer::waitUntil([this, tick] { return relayRun.relay->ticks() >= tick; }, bound))
-        relayRun.stalled = "the relay did not tick";
-    else if (!LoopbackTcpServer::waitUntil(passes(net->passCount()), bound))
-        relayRun.stalled = "the battle connection's thread did not run";
-    if (!relayRun.stalled.empty())
-        std::fprintf(stderr, "monkey: step %d: %s within 0.5 s; this battle's frames may part from another run's\n",
-                     stepNumber(), relayRun.stalled.c_str());
+    monkeyAwait("the relay's tick " + std::to_string(tick), [this, tick] { return relayRun.relay->ticks() >= tick; });
+    relaySettled(net);
+}
+
+// What the frame left for the battle connection's thread (the frames it held back until the
+// battle was ready, what the battle queued) is done before the walk goes on: a message the relay
+// sends next lands after it, never before it as the threads fall.
+void Monkey::Impl::relayAfterFrame() {
+    BattleNet* net = BattleNet::Instance();
+    if (relayRun.relay == nullptr || net == nullptr || !net->isConnected()) return;
+    monkeyAwait("a pass of the battle connection's thread after a frame", battlePasses(net));
 }
 
 // A battle or proxy message, friendly or hostile, through the relay to the battle.
@@ -288,15 +282,14 @@ std::string Monkey::Impl::battleMessage() {
     relayRun.relay->inject(std::string(1, static_cast<char>(s.id)) + body, chance(50));
     // The relay sends it at its next tick, which the step asks for.
     const int tick = relayRun.relay->step();
-    LoopbackTcpServer::waitUntil([&] { return relayRun.relay->ticks() >= tick && relayRun.relay->injected() > before; },
-                                 std::chrono::milliseconds(300));
+    monkeyAwait("the relay's tick " + std::to_string(tick) + " with an injected message",
+                [this, tick] { return relayRun.relay->ticks() >= tick; });
+    if (net->isConnected()) relaySettled(net);
+    // Sent at that tick to every seat entered then, or to none.
     const bool sent = relayRun.relay->injected() > before;
     if (sent) ++relayRun.messages;
-    // Its frames: the battle's connection takes it on its own turn.
-    for (int i = 0; i < 3; ++i) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // Its frames: each frame's hand-over waits for the battle's connection to take it in.
+    frames(3);
     noteNewWindows();
     return what + (sent ? "" : " (no seat took it)");
 }

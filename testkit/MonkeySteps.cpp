@@ -33,7 +33,6 @@
 
 namespace tresk::testkit {
 
-using tresk::testsupport::LoopbackTcpServer;
 
 namespace {
 constexpr int kWindowZ = 500;
@@ -430,17 +429,16 @@ std::string Monkey::Impl::reconnect() {
     const int before = server.logic->accepted();
     // The app's time goes on only once the machine has done its part (the close seen, a
     // connect finished): how long that takes is the machine's, not the run's.
-    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isBusy(); }, std::chrono::milliseconds(1500));
+    monkeyAwait("the client's close of the dropped connection", [] { return !LogicNet::Instance()->isBusy(); });
     for (int i = 0; i < 200 && server.logic->accepted() == before; ++i) {
         MonkeyClocks::serverSeconds += 1;
         frame(0.5f);
         LogicNet* net = LogicNet::Instance();
         if (!net->isConnected() && net->isBusy()) {
-            LoopbackTcpServer::waitUntil([&] { return LogicNet::hasPendingResult() || !net->isBusy(); },
-                                         std::chrono::milliseconds(1500));
+            monkeyAwait("the reconnect's connect", [&] { return LogicNet::hasPendingResult() || !net->isBusy(); });
             // A connect that got through is the server's accept too.
             if (net->isConnected())
-                LoopbackTcpServer::waitUntil([&] { return server.logic->accepted() > before; }, std::chrono::milliseconds(1500));
+                monkeyAwait("the server's accept of the reconnect", [&] { return server.logic->accepted() > before; });
         }
     }
     const bool back = server.logic->accepted() > before;
@@ -452,7 +450,7 @@ std::string Monkey::Impl::reconnect() {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        LoopbackTcpServer::waitUntil([] { return LogicNet::Instance()->queuedMessages() > 0; }, std::chrono::milliseconds(200));
+        server.handOver();
     }
     frames(4);
     settle();
@@ -677,7 +675,7 @@ std::string Monkey::Impl::pressAfterClose() {
     note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
     server.logic->closeClient();
     // The client sees the close before the press, as a player's second press comes after it.
-    LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isConnected(); }, std::chrono::milliseconds(1500));
+    monkeyAwait("the client's sight of the close", [] { return !LogicNet::Instance()->isConnected(); });
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {

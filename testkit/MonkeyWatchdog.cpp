@@ -118,13 +118,29 @@ int64_t monkeyWallNs() {
         .count();
 }
 
-int64_t monkeyRunQueueWaitNs() {
-    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
-    if (f == nullptr) return -1;
-    unsigned long long onCpu = 0, waiting = 0;
-    const int got = std::fscanf(f, "%llu %llu", &onCpu, &waiting);
-    std::fclose(f);
-    return got == 2 ? static_cast<int64_t>(waiting) : -1;
+void monkeyAwait(const std::function<std::string()>& pending) {
+    std::string now = pending();
+    if (now.empty()) return;
+    const int64_t deadline = monkeyWallNs() + kMonkeyWaitNs;
+    for (int spins = 0; !now.empty(); ++spins) {
+        if (monkeyWallNs() > deadline) {
+            const std::string why = "a wait hung: after " + std::to_string(kMonkeyWaitNs / 1'000'000'000) + " s, " + now +
+                                    " still in flight";
+            monkeyReportOnce(why.c_str());
+            std::_Exit(3);
+        }
+        // Most waits end within microseconds: spin first, then leave the processor to the
+        // threads waited for.
+        if (spins < 200)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        now = pending();
+    }
+}
+
+void monkeyAwait(const std::string& what, const std::function<bool()>& done) {
+    monkeyAwait([&] { return done() ? std::string() : what; });
 }
 
 void MonkeyJournal::setHead(const std::string& head) {
@@ -168,9 +184,10 @@ void MonkeyWatchdog::start() {
         while (!stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const int64_t started = stepStarted_.load();
-            if (started != 0 && monkeyWallNs() - started > kMonkeyHangNs * 5) {
+            if (started != 0 && monkeyWallNs() - started > kMonkeyHangNs) {
                 // Stuck for good: nothing will come back to report it.
-                monkeyReportOnce("a step hung (no return after 10 s of wall time)");
+                const std::string why = "a step hung (no return after " + std::to_string(kMonkeyHangNs / 1'000'000'000) + " s of wall time)";
+                monkeyReportOnce(why.c_str());
                 ::pthread_kill(g_mainThread, SIGUSR2);
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 std::_Exit(3);

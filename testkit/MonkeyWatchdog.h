@@ -3,23 +3,31 @@
 // What ends a monkey's run and how it says so: the journal of the last steps, printed with the
 // seed and the step by the crash, abort, sanitizer and uncaught-exception paths (plain buffers
 // written with write(), safe in a signal handler), and the watchdog thread that ends a step
-// stuck for good. A step that returns but took too long is judged by the step itself
-// (Monkey::step), against the wall time below less what the machine's load cost it.
+// stuck for good. A slow step is no fault: the machine may be loaded many times over, so the
+// hang verdict is the watchdog's alone, at a bound only a true hang reaches.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace tresk::testkit {
 
-// A step longer than this (less its waits for a processor and the other threads) is a hang.
-constexpr int64_t kMonkeyHangNs = 5'000'000'000;
+// The longest wait for what another thread or the kernel must do (a frame answered, a connect's
+// outcome, the relay's tick). Well past anything a loaded machine takes: a wait that reaches it
+// is a hang, and the run ends there rather than walk on where another run's walk may part.
+constexpr int64_t kMonkeyWaitNs = 30'000'000'000;
+// A step that has not returned after this is stuck for good (longer than any one wait).
+constexpr int64_t kMonkeyHangNs = 90'000'000'000;
 
 int64_t monkeyWallNs();
-// How long the calling thread has waited for a processor, in ns, or -1 where the kernel does
-// not say. A loaded machine (a parallel test run) stretches a step's wall time by this much.
-int64_t monkeyRunQueueWaitNs();
+
+// Waits until `pending` says nothing ("") is in flight; at kMonkeyWaitNs ends the run (the
+// journal, exit 3) naming what still was.
+void monkeyAwait(const std::function<std::string()>& pending);
+// The same for one condition, `what` naming what it waits for.
+void monkeyAwait(const std::string& what, const std::function<bool()>& done);
 
 // The last steps, for the report that ends a run.
 class MonkeyJournal {

@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
+#include "session/BattleNet.h"
 #include "session/LogicNet.h"
 #include "testkit/MonkeyImpl.h"
 #include "ui/common/MessageTip.h"
@@ -37,9 +38,16 @@ void Monkey::Impl::frame(float dt) {
     ++framesRun;
     const LogicNet::Traffic before = LogicNet::Instance()->traffic();
     server.enterFrame();
+    // The battle connection's thread waits while a frame runs, so what it takes in (and frees
+    // for the battle) lands between frames, where the hand-over waited for it, never halfway
+    // through a frame as the machine's threads fall.
+    BattleNet* held = BattleNet::Instance();
+    if (held != nullptr) held->holdLoop(true);
     engine::Director::getInstance().mainLoop(dt);
+    if (held != nullptr && BattleNet::Instance() == held) held->holdLoop(false);
     server.leaveFrame();
     server.handOver();
+    relayAfterFrame();
     server.noteConnectFrame(before);
     noteScene(dt);
     // A scene builds its own layers over its first frames: they are the scene's, no windows.
