@@ -312,28 +312,25 @@ def faults_of(parts):
 
 def class_at(src, i):
     """The class whose member function holds position i, or the class body around it."""
-    defs = getattr(src, "_defs", None)
-    if defs is None:
-        defs = src._defs = definitions(src)
-    best = None
-    for name, ds in defs.items():
-        for _p, b, e in ds:
-            if b <= i < e and "::" in name and (best is None or b > best[1]):
-                best = (name.rsplit("::", 1)[0], b)
-    if best:
-        return best[0].split("::")[-1]
+    member = function_at(src, i, members_only=True)
+    if member:
+        return member[0].rsplit("::", 1)[0].split("::")[-1]
     m = None
     for m2 in re.finditer(r"\b(?:class|struct)\s+(\w+)[^;{]*\{", src.text[:i]):
         m = m2
     return m.group(1) if m else None
 
 
-def function_at(src, i):
+def function_at(src, i, members_only=False):
+    """(name, params, body start) of the innermost function defined around position i (of a
+    Class::name only, with members_only), or None."""
     defs = getattr(src, "_defs", None)
     if defs is None:
         defs = src._defs = definitions(src)
     best = None
     for name, ds in defs.items():
+        if members_only and "::" not in name:
+            continue
         for params, b, e in ds:
             if b <= i < e and (best is None or b > best[2]):
                 best = (name, params, b)
