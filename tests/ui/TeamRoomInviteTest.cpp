@@ -245,15 +245,9 @@ TEST_F(TeamRoomTest, ThePostedRecordByteForByteAndItsToast) {
     useMap(5001, 3);
     CreateTeam* w = open();
     EXPECT_EQ(w->worldInvitePayload(), R"({"type":1,"value":42,"sender":"Q\"x\\y","maptype":1,"inviteuserid":"me"})");
+    editInAnotherEditor(scene, "join us");
     EditedTextArgs edited;
     edited.text = "join us";
-    {
-        // Another window's editor; it takes the screen's touches, so it goes after its text.
-        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
-        edited.editor = other->editorNumber();
-        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-        other->removeFromParentAndCleanup(true);
-    }
     EXPECT_TRUE(social.chats.empty());
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
     pressAt(w->getRootNode(), "Root/Wnd/Btn_Invite");
