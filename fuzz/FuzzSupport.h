@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/Director.h"
@@ -37,11 +40,23 @@ inline engine::Scene* runningScene() {
     return s;
 }
 
-// A scratch folder of this process under the system's temporary folder, made once per name.
+// A scratch folder of this process under the system's temporary folder, made once per name and
+// removed when the process exits. A crash or a signal skips the removal: scripts/fuzz-one.sh
+// runs each target in a temporary folder of its own, which it removes.
 inline std::string scratchDir(const std::string& name) {
+    // Never destroyed, so the exit handler can still read it.
+    static std::vector<std::filesystem::path>* const made = [] {
+        auto* folders = new std::vector<std::filesystem::path>();
+        std::atexit([] {
+            std::error_code ec;
+            for (const auto& f : *made) std::filesystem::remove_all(f, ec);
+        });
+        return folders;
+    }();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tresk-fuzz-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    if (std::find(made->begin(), made->end(), dir) == made->end()) made->push_back(dir);
     return dir.string();
 }
 

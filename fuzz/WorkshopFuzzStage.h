@@ -31,7 +31,7 @@ namespace workshopfuzz {
 namespace fs = std::filesystem;
 
 inline fs::path root() {
-    static const fs::path r = fs::temp_directory_path() / ("tresk-fuzz-workshop-" + std::to_string(::getpid()));
+    static const fs::path r = fuzzsupport::scratchDir("workshop");
     return r;
 }
 inline fs::path folder() { return root() / "Cache" / WorkshopMgr::FILE_DIR_NAME / "fuzzer"; }

@@ -20,20 +20,13 @@
 namespace {
 
 const std::string& dir() {
-    // Never destroyed, so the exit handler can still name it.
-    static const std::string* d = [] {
+    static const std::string d = [] {
         fuzzsupport::quietLogs();
         google::protobuf::SetLogHandler(nullptr);
         pto::PtoRegistry::initRegistry();
-        auto* p = new std::string("/tmp/battle_replay_reader_" + std::to_string(getpid()) + "/");
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dir(), ec);
-        });
-        return p;
+        return fuzzsupport::scratchDir("replays") + "/";
     }();
-    return *d;
+    return d;
 }
 
 const std::string& path() {

@@ -25,8 +25,7 @@ namespace {
 struct Bench {
     Bench() {
         pto::PtoRegistry::initRegistry();
-        const auto dir = std::filesystem::temp_directory_path() / ("tresk-fuzz-chat-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const std::filesystem::path dir = fuzzsupport::scratchDir("chat");
         engine::UserDefault::getInstance().setFilePath((dir / "settings.txt").string());
         RoleInfoManager::s_Instance.m_selfInfo.userId = "fuzz";
         data::LogicLink::setSendSink([](int, const google::protobuf::MessageLite&) {});

@@ -37,7 +37,7 @@ void setUpOnce() {
         fuzzsupport::quietLogs();
         pto::PtoRegistry::initRegistry();
         static LogicEventSystem bus;
-        const fs::path root = fs::temp_directory_path() / ("tresk-fuzz-mapeditor-" + std::to_string(::getpid()));
+        const fs::path root = fuzzsupport::scratchDir("mapeditor");
         std::error_code ec;
         fs::create_directories(root / "ws", ec);
         engine::UserDefault::getInstance().setFilePath((root / "settings.txt").string());

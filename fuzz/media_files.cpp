@@ -23,8 +23,7 @@ namespace {
 
 const std::string& workDir() {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("tresk-fuzz-media-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+        const std::filesystem::path d = fuzzsupport::scratchDir("media");
         std::ofstream(d / "s.atlas") << "s.png\n";
         return d.string();
     }();

@@ -14,18 +14,9 @@
 
 namespace {
 
-// Never destroyed, so the exit handler that removes the folder can still name it.
 const std::string& root() {
-    static const std::string* path = [] {
-        auto* p = new std::string("/tmp/tresk-fuzz-patch-" + std::to_string(getpid()));
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root(), ec);
-        });
-        return p;
-    }();
-    return *path;
+    static const std::string path = fuzzsupport::scratchDir("patch");
+    return path;
 }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {

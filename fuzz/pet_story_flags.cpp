@@ -15,8 +15,7 @@ namespace {
 
 struct Bench {
     Bench() {
-        const auto dir = std::filesystem::temp_directory_path() / ("tresk-fuzz-story-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        const std::filesystem::path dir = fuzzsupport::scratchDir("story");
         engine::UserDefault::getInstance().setFilePath((dir / "settings.txt").string());
     }
 };

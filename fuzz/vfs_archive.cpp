@@ -12,14 +12,9 @@
 
 namespace {
 
-// Never destroyed, so the exit handler that removes the file can still name it.
 const std::string& archivePath() {
-    static const std::string* path = [] {
-        auto* p = new std::string("/tmp/tresk-fuzz-vfs-" + std::to_string(getpid()));
-        std::atexit([] { std::remove(archivePath().c_str()); });
-        return p;
-    }();
-    return *path;
+    static const std::string path = fuzzsupport::scratchDir("vfs") + "/archive";
+    return path;
 }
 
 const char* const kNames[] = {"ui/main.csb", "UI\\Main.csb", "ui/big.png", "sound/hit.ogg", "empty.txt",

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using namespace editortables;
 
 fs::path folder() {
-    static const fs::path f = fs::temp_directory_path() / ("tresk-fuzz-editors-" + std::to_string(::getpid()));
+    static const fs::path f = fuzzsupport::scratchDir("editors");
     return f;
 }
 

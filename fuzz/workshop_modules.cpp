@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path folder() {
-    static const fs::path f = fs::temp_directory_path() / ("tresk-fuzz-modules-" + std::to_string(::getpid()));
+    static const fs::path f = fuzzsupport::scratchDir("modules");
     return f;
 }
 

@@ -7,6 +7,7 @@ when a case does not come out as it should.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -163,8 +164,7 @@ void PieceView::fetch() {
 """
 
 
-def tree(window, listed, header):
-    root = tempfile.mkdtemp(prefix="check-answers-")
+def tree(root, window, listed, header):
     files = {
         "ui/features/piece/PieceView.h": header,
         "events/LogicEventList.h": EVENTS,
@@ -178,12 +178,13 @@ def tree(window, listed, header):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-    return root
 
 
 def run(window, listed, header=""):
-    root = tree(window, listed, header)
-    out = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
+    # Removed however the case ends, a failure or an interrupt too.
+    with tempfile.TemporaryDirectory(prefix="check-answers-") as root:
+        tree(root, window, listed, header)
+        out = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
     return out.returncode, out.stdout
 
 
@@ -231,6 +232,9 @@ CASES = [
 
 
 def main():
+    # A terminal closed or a run stopped unwinds like an interrupt, so the scratch trees go too.
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda n, _frame: sys.exit(128 + n))
     failed = 0
     for name, window, listed, rc, text, *header in CASES:
         got, out = run(window, listed, *header)

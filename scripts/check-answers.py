@@ -40,6 +40,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cpp_scan  # noqa: E402
+
 WINDOW_DIRS = ["ui", "workshop/screens", "workshop/ui", "battle/ui", "GameCity"]
 # The answers enter the stores and the platform layer (the host's answers: a screenshot, a share).
 STORE_DIRS = ["data", "workshop/model", "platform"]
@@ -74,33 +77,6 @@ FORBIDDEN = [
 ]
 SKIP_CALLS = {"if", "for", "while", "switch", "return", "sizeof", "static_cast", "dynamic_cast", "const_cast",
               "reinterpret_cast", "catch", "decltype", "alignof"}
-
-
-def strip_comments(text):
-    """Comments become spaces (lines kept); string and char literals stay."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == '/' and i + 1 < n and text[i + 1] == '/':
-            j = text.find('\n', i)
-            j = n if j < 0 else j
-            out.append(' ' * (j - i))
-            i = j
-        elif c == '/' and i + 1 < n and text[i + 1] == '*':
-            j = text.find('*/', i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == '\\' else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def skip_literal(text, i):
@@ -174,23 +150,12 @@ def split_args(text, start, end):
 class Source:
     def __init__(self, root, rel):
         self.rel = rel
-        self.raw = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
-        self.text = strip_comments(self.raw)
+        self.raw = cpp_scan.read(os.path.join(root, rel))
+        # Comments blanked, literals kept: the checks read what a call is given.
+        self.text = cpp_scan.blank(self.raw, fill=None)
 
     def line(self, i):
-        return self.text.count('\n', 0, i) + 1
-
-
-def files_under(root, dirs, exts=(".cpp", ".h")):
-    found = []
-    for d in dirs:
-        base = os.path.join(root, d)
-        for b, ds, fs in os.walk(base):
-            ds.sort()
-            for f in sorted(fs):
-                if f.endswith(exts):
-                    found.append(os.path.relpath(os.path.join(b, f), root))
-    return found
+        return cpp_scan.line_of(self.text, i)
 
 
 def event_names(root):
@@ -372,28 +337,25 @@ def faults_of(parts):
 
 def class_at(src, i):
     """The class whose member function holds position i, or the class body around it."""
-    defs = getattr(src, "_defs", None)
-    if defs is None:
-        defs = src._defs = definitions(src)
-    best = None
-    for name, ds in defs.items():
-        for _p, b, e in ds:
-            if b <= i < e and "::" in name and (best is None or b > best[1]):
-                best = (name.rsplit("::", 1)[0], b)
-    if best:
-        return best[0].split("::")[-1]
+    member = function_at(src, i, members_only=True)
+    if member:
+        return member[0].rsplit("::", 1)[0].split("::")[-1]
     m = None
     for m2 in re.finditer(r"\b(?:class|struct)\s+(\w+)[^;{]*\{", src.text[:i]):
         m = m2
     return m.group(1) if m else None
 
 
-def function_at(src, i):
+def function_at(src, i, members_only=False):
+    """(name, params, body start) of the innermost function defined around position i (of a
+    Class::name only, with members_only), or None."""
     defs = getattr(src, "_defs", None)
     if defs is None:
         defs = src._defs = definitions(src)
     best = None
     for name, ds in defs.items():
+        if members_only and "::" not in name:
+            continue
         for params, b, e in ds:
             if b <= i < e and (best is None or b > best[2]):
                 best = (name, params, b)
@@ -540,7 +502,7 @@ class Reaction:
 def store_events(root, names):
     """Event -> [(file, function, params)] of the store code that fires it."""
     fired = {}
-    for rel in files_under(root, STORE_DIRS):
+    for rel in cpp_scan.sources(root, STORE_DIRS):
         src = Source(root, rel)
         for m in re.finditer(r"LogicEventSystem::(\w+)|(\w+)\s*(?:\.|->)\s*FireEvent\b", src.text):
             name = m.group(1) or m.group(2)
@@ -554,7 +516,7 @@ def store_events(root, names):
 def requests(root):
     """The names of every message of the protocol's schemas."""
     names = set()
-    for rel in files_under(root, ["protocol"], (".proto",)):
+    for rel in cpp_scan.sources(root, ["protocol"], (".proto",)):
         names |= set(re.findall(r"(?m)^\s*message\s+(\w+)", open(os.path.join(root, rel), encoding="utf-8").read()))
     return names
 
@@ -780,7 +742,7 @@ def main():
     names = event_names(root)
     fired = store_events(root, names)
     messages = requests(root)
-    sources = [Source(root, rel) for rel in files_under(root, WINDOW_DIRS)]
+    sources = [Source(root, rel) for rel in cpp_scan.sources(root, WINDOW_DIRS)]
     index = Index(sources)
     reactions, faults = find_reactions(root, sources, index, set(fired))
     entries, list_faults = read_list(root)

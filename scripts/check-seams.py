@@ -24,6 +24,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cpp_scan  # noqa: E402
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 if len(sys.argv) == 3 and sys.argv[1] == "--root":
     ROOT = os.path.abspath(sys.argv[2])
@@ -31,7 +34,6 @@ if len(sys.argv) == 3 and sys.argv[1] == "--root":
 SKIP = {"build", "tests", "bench", "fuzz", "tools", "testkit", "res", "scripts", "cmake", "engine", ".git"}
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
 
-IDENT = re.compile(r"[A-Za-z_]\w*")
 ACCESS = re.compile(r"\b(?:public|private|protected)\s*:(?!:)")
 CLASS_HEAD = re.compile(
     r"^(?:template\s*)?(class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?(?:alignas\s*\([^)]*\)\s*)?"
@@ -45,34 +47,10 @@ FUNCTION_END = re.compile(r"\)\s*(?:const\s*|volatile\s*|&\s*|noexcept\s*|overri
 OVERRIDE = re.compile(r"\)\s*(?:const\s*)?(?:&\s*)?(?:noexcept\s*)?(?:override|final)\b")
 
 
-LEXEME = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'|^[ \t]*#(?:[^\n]*\\\n)*[^\n]*",
-                    re.S | re.M)
-
-
-def blank(m):
-    text = m.group(0)
-    if text[0] in "\"'":
-        return text[0] + "_" * (len(text) - 2) + text[-1]
-    return re.sub(r"[^\n]", " ", text)
-
-
-def clean(text):
-    """The text with comments, preprocessor lines and the insides of literals blanked out (the
-    same length, newlines kept), so that braces and parentheses can be matched."""
-    return LEXEME.sub(blank, text)
-
-
 def matching(code, i, opening, closing):
-    """The index of the bracket that closes the one at i."""
-    depth = 0
-    for j in range(i, len(code)):
-        if code[j] == opening:
-            depth += 1
-        elif code[j] == closing:
-            depth -= 1
-            if depth == 0:
-                return j
-    return len(code) - 1
+    """The index of the bracket that closes the one at i (the end when none does)."""
+    end = cpp_scan.closing(code, i, opening, closing)
+    return end if end >= 0 else len(code) - 1
 
 
 def balanced(s):
@@ -95,8 +73,9 @@ def strip_templates(s):
 class Source:
     def __init__(self, path):
         self.path = path
-        self.text = open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read()
-        self.code = clean(self.text)
+        self.text = cpp_scan.read(os.path.join(ROOT, path))
+        # Literals keep their length, filled with '_', so brackets match and `extern "C"` still reads.
+        self.code = cpp_scan.blank(self.text, fill="_", directives=True)
         self.scopes = []  # (begin, end, names) of each namespace and class body
 
     def scope_at(self, pos):
@@ -107,7 +86,7 @@ class Source:
         return best[2]
 
     def line(self, pos):
-        return self.text.count("\n", 0, pos) + 1
+        return cpp_scan.line_of(self.text, pos)
 
     def where(self, pos):
         return f"{self.path}:{self.line(pos)}"
@@ -352,15 +331,8 @@ def function_name(head):
 
 def load():
     p = Program()
-    for base, dirs, files in os.walk(ROOT):
-        rel = os.path.relpath(base, ROOT)
-        if rel.split(os.sep)[0] in SKIP:
-            dirs[:] = []
-            continue
-        dirs.sort()
-        for f in sorted(files):
-            if f.endswith(SOURCE):
-                p.read(Source(os.path.normpath(os.path.join(rel, f))))
+    for rel in cpp_scan.sources(ROOT, ["."], SOURCE, skip=SKIP):
+        p.read(Source(rel))
     return p
 
 

@@ -17,13 +17,26 @@ NOT_FUNCTIONS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "d
                  "alignof", "defined", "operator", "new", "delete", "throw"}
 
 
-def blank(text):
-    """The text with comments, string and character literals replaced by spaces (offsets kept)."""
+def blank(text, fill=" ", directives=False):
+    """The text with comments blanked and the insides of string and character literals filled with
+    `fill` (offsets and newlines kept); `fill=None` keeps the literals as written, and `directives`
+    blanks the preprocessor's lines too."""
     out = []
     i, n = 0, len(text)
+    line_start = True  # only blanks since the last newline: a '#' here starts a directive
     while i < n:
         c = text[i]
-        if c == "/" and i + 1 < n and text[i + 1] == "/":
+        if c == "#" and directives and line_start:
+            j = i
+            while True:
+                j = text.find("\n", j)
+                if j < 0 or text[j - 1] != "\\":
+                    break
+                j += 1
+            j = n if j < 0 else j
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == "/" and i + 1 < n and text[i + 1] == "/":
             j = text.find("\n", i)
             j = n if j < 0 else j
             out.append(" " * (j - i))
@@ -38,10 +51,12 @@ def blank(text):
             if not m:
                 out.append(c)
                 i += 1
+                line_start = False
                 continue
             end = text.find(")" + m.group(1) + '"', i)
             j = n if end < 0 else end + len(m.group(1)) + 2
-            out.append('"' + re.sub(r"[^\n]", " ", text[i + 1:j - 1]) + '"')
+            inside = text[i + 1:j - 1]
+            out.append(text[i:j] if fill is None else '"' + re.sub(r"[^\n]", fill, inside) + '"')
             i = j
         elif c in "\"'":
             if c == "'" and i > 0 and text[i - 1].isalnum():  # a digit separator: 1'000
@@ -52,16 +67,25 @@ def blank(text):
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
             j = min(j + 1, n)
-            out.append(c + " " * max(0, j - i - 2) + (c if j - i >= 2 else ""))
+            out.append(text[i:j] if fill is None else c + fill * max(0, j - i - 2) + (c if j - i >= 2 else ""))
             i = j
         else:
             out.append(c)
             i += 1
+        if c == "\n":
+            line_start = True
+        elif not c.isspace():
+            line_start = False
     return "".join(out)
 
 
-def match_close(code, start, open_c, close_c):
-    """Index just past the bracket closing the one at `start`, or -1."""
+def line_of(text, pos):
+    """The 1-based line number of offset pos."""
+    return text.count("\n", 0, pos) + 1
+
+
+def closing(code, start, open_c, close_c):
+    """Index of the bracket closing the one at `start`, or -1."""
     depth = 0
     for i in range(start, len(code)):
         if code[i] == open_c:
@@ -69,8 +93,14 @@ def match_close(code, start, open_c, close_c):
         elif code[i] == close_c:
             depth -= 1
             if depth == 0:
-                return i + 1
+                return i
     return -1
+
+
+def match_close(code, start, open_c, close_c):
+    """Index just past the bracket closing the one at `start`, or -1."""
+    end = closing(code, start, open_c, close_c)
+    return end + 1 if end >= 0 else -1
 
 
 def _body_after(code, close_paren):
@@ -224,12 +254,17 @@ def read(path):
         return f.read()
 
 
-def sources(root, folders, exts=(".cpp", ".h")):
-    """Every source file under the given folders of root, relative paths, sorted."""
+def sources(root, folders, exts=(".cpp", ".h"), skip=()):
+    """Every source file under the given folders of root, relative paths, sorted; a folder whose
+    first part is in `skip` is not entered."""
     out = []
     for folder in folders:
         base = os.path.join(root, folder)
         for d, dirs, files in os.walk(base):
+            rel = os.path.relpath(d, root)
+            if rel.split(os.sep)[0] in skip:
+                dirs[:] = []
+                continue
             dirs.sort()
             for f in sorted(files):
                 if f.endswith(exts):

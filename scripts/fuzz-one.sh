@@ -32,9 +32,15 @@ else
     exit 1
   fi
 fi
+# The corpus copy and the target's own temporary folder (TMPDIR), removed however the run ends:
+# a crash or a signal skips the target's own removal of its scratch folders.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-[ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+mkdir "$work/corpus" "$work/tmp"
+[ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
 rm -f "$artifacts"*
 # One input past the hang limit fails; inputs over a fifth of the budget are written out
 # as slow units, each slower than the last.
@@ -46,13 +52,20 @@ else
 fi
 start=$SECONDS
 # Findings and slow inputs go beside the log, not into the source tree.
-if ! "$dir/fuzz/fuzz_$name" "${mode[@]}" -timeout="$hang" -report_slow_units="$slow" \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$work" >"$log" 2>&1; then
+if ! TMPDIR="$work/tmp" "$dir/fuzz/fuzz_$name" "${mode[@]}" -timeout="$hang" -report_slow_units="$slow" \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$work/corpus" >"$log" 2>&1; then
   echo "fuzz: $name FAILED (log: $log)"
   tail -n 80 "$log"
   exit 1
 fi
 took=$((SECONDS - start))
+# A clean run removes what it made (fuzz/FuzzSupport.h's scratchDir); the engine's writable folder
+# stands for the device's own and may stay.
+left="$(ls -A "$work/tmp" | grep -vx tresk-writable)"
+if [ -n "$left" ]; then
+  echo "fuzz: $name FAILED: it left $(echo $left) in its temporary folder"
+  exit 1
+fi
 runs="$(grep -m1 -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$')"
 # Replaying the seeds counts against the budget too.
 slowest="$(grep -o 'Test unit written to .*slow-unit-.*' "$log" | tail -n 1 | sed 's/^Test unit written to //')"

@@ -37,6 +37,23 @@ case "$flavour" in
   *) echo "usage: $0 [gcc|clang|asan|fuzz|fuzz-long|clang-san|tsan|monkey]" >&2; exit 2 ;;
 esac
 
+# Every step's temporary files go into a folder of this run's own, removed when it ends: what a
+# check, a fuzz target or a test leaves there fails the run by name instead of piling up in /tmp.
+run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/tresk-run-XXXXXX")"
+chmod 1777 "$run_tmp"  # as /tmp is: some tests run the runner as another user
+export TMPDIR="$run_tmp"
+trap 'rm -rf "$run_tmp"' EXIT
+# The engine's stand-in for the device's own folder (engine::FileUtils' default writable path),
+# which every process without one of its own shares: it is meant to stay, as on a phone.
+left_behind() {
+  local left
+  left="$(cd "$run_tmp" && find . -mindepth 1 -maxdepth 1 ! -name tresk-writable | sed 's|^\./||' | sort)"
+  [ -z "$left" ] && return 0
+  echo "scratch: this run left $(echo "$left" | wc -l) folder(s) or file(s) in its temporary folder:"
+  echo "$left" | head -n 40 | sed 's/^/  /'
+  return 1
+}
+
 begin_step; bash scripts/setup.sh; end_step setup
 # Every project include of a layer's files belongs to a layer it links.
 begin_step; python3 scripts/check-includes.py; end_step includes
@@ -46,7 +63,6 @@ begin_step; python3 scripts/check-seams.py; end_step seams
 # callback there redraws all the opening drew of it, or is listed.
 begin_step; python3 scripts/check-store-events.py; end_step store-events
 # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
-# Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
 begin_step; python3 scripts/check-answers.py && python3 scripts/check-answers-test.py; end_step answers
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -54,7 +70,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 logs="$dir/logs"
-trap 'echo "$flavour: $(print_times)"; ccache_summary' EXIT
+trap 'echo "$flavour: $(print_times)"; ccache_summary; rm -rf "$run_tmp"' EXIT
 
 # Every fuzz target on its seed corpus (see scripts/fuzz-one.sh), as many at a time as there are jobs.
 run_fuzzers() {
@@ -86,6 +102,7 @@ begin_step; mkdir -p "$logs"; ccache_log "$logs/ccache.log"; configure "$dir" "$
 if [ "$flavour" = fuzz ] || [ "$flavour" = fuzz-long ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
   begin_step; run_fuzzers; end_step fuzz
+  left_behind
   exit 0
 fi
 
@@ -110,6 +127,7 @@ if [ "$flavour" = monkey ]; then
     seed=$((seed + 1))
   done
   end_step monkey
+  left_behind || rc=1
   exit "$rc"
 fi
 
@@ -126,6 +144,7 @@ if [ "$flavour" = tsan ]; then
   set -e
   end_step tests
   [ "$rc" -eq 0 ] && sed -n '/tests passed/,$p' "$logs/ctest.log" || { grep -v -e ' Passed ' -e '^ *Start  *[0-9]*:' "$logs/ctest.log" | head -n 2000 || true; }
+  left_behind || rc=1
   exit "$rc"
 fi
 
@@ -134,3 +153,4 @@ if [ "$flavour" = clang-san ]; then
   begin_step; run_fuzzers; end_step fuzz
 fi
 begin_step; run_tests; end_step tests
+left_behind

@@ -861,7 +861,12 @@ Outcome drive(const Options& o, const Spawn& spawn) {
                              : fs::path(o.scratch);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    fs::create_directories(dir);
+    if (fs::create_directories(dir, ec); ec) {
+        out.problems.push_back("the scratch folder " + dir.string() + " cannot be made: " + ec.message());
+        relay.stop();
+        pto::PtoRegistry::deInit();
+        return out;
+    }
     testkit::removeOnInterrupt(dir.string());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.limitMs);
     // The package's embedded resource archive, the same for both clients.

@@ -166,13 +166,7 @@ void BattleResultBase::readyToShare(bool ready) {
 
 void BattleResultBase::screenshotCallback(const ScreenshotFinishArgs& shot) {
     readyToShare(false);
-    if (!shot.success) return;
-    const int channel = shot.channel >= 0 && shot.channel <= 2 ? shot.channel : 0;
-    const std::string path = shot.path;
-    askShare([path, channel] {
-        ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-        return true;
-    });
+    ui::common::shareScreenshot(m_asker, shot, [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
 // The reward is claimed once per share, by the screen whose button started it.

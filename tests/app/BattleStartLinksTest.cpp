@@ -571,9 +571,7 @@ TEST_F(BattleStartLinks, APveLevelChangeRemakesTheHeroWithWhatItBrought) {
 // A room battle on the player's own workshop map: the entered scene plays by the open
 // document's editors, stamps the map's play time and counts the level it switches to.
 TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
-    const fs::path external = fs::temp_directory_path() / ("tresk-battle-workshop-" + std::to_string(::getpid()));
-    fs::remove_all(external);
-    fs::create_directories(external);
+    const tresk::testsupport::ScratchFolder external("battle-workshop");
     engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
                                                 engine::HostValue(external.string()));
     auto& workshop = korvo_util::Neighbour<data::WorkshopNeighbour>::get();
@@ -605,7 +603,6 @@ TEST_F(BattleStartLinks, ARoomBattleOnAWorkshopMapPlaysByTheOpenDocument) {
     h.step();
     workshop.Deinit();
     engine::HostBridge::getInstance().reset();
-    fs::remove_all(external);
 }
 
 }  // namespace

@@ -1143,8 +1143,7 @@ TEST_F(GameSceneTest, WorkshopStepsAtEntryAndAtEachLevel) {
 
 TEST_F(GameSceneTest, APveLevelReadsTheRulesAndDataOfItsModuleFiles) {
     // Module files are framed records, as the workshop writes them.
-    const auto dir = std::filesystem::temp_directory_path() / ("tresk-scene-levels-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const tresk::testsupport::ScratchFolder dir("scene-levels");
     constexpr int kStage = 9901, kSpeedParam = 9990381;
     auto* speed = new config::mapeditor::ValueTypeParamConfig();
     speed->Id = kSpeedParam;
@@ -1204,7 +1203,6 @@ TEST_F(GameSceneTest, APveLevelReadsTheRulesAndDataOfItsModuleFiles) {
     engine::Director::getInstance().reset();
     RoleInfoManager::s_Instance.m_mapInfo.roomFlag = false;
     SceneWorkshops::install(nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameSceneTest, TheClockTheMusicAndTheSpectatorPause) {

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Spawn.h"
 #include "tests/battle_scene/SceneFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "ui/scene/SceneManager.h"
 
 namespace scenetest {
@@ -106,6 +108,18 @@ pid_t spawnClient(const std::string& role, const fs::path& out, const fs::path& 
 
 using tresk::testkit::waitAll;
 
+// The clients' outputs and logs; a failed test prints the logs before the folder goes.
+struct ClientsFolder : tresk::testsupport::ScratchFolder {
+    using ScratchFolder::ScratchFolder;
+    ~ClientsFolder() {
+        if (!::testing::Test::HasFailure()) return;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(path(), ec))
+            if (e.path().extension() == ".log")
+                std::cerr << "--- " << e.path().filename().string() << "\n" << std::ifstream(e.path()).rdbuf() << "\n";
+    }
+};
+
 std::string describe(const ClientResult& r) {
     std::string s;
     for (const auto& p : r.digests) s += std::to_string(p.frame) + " ";
@@ -117,9 +131,7 @@ TEST(Lockstep, TwoClientsASpectatorAndAReplayAgreeOverALossyLink) {
     Relay relay(relayOptions());
     ASSERT_TRUE(relay.ok());
     relay.start();
-    const fs::path dir = fs::temp_directory_path() / ("tresk-lockstep-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ClientsFolder dir("lockstep");
     const std::string port = std::to_string(relay.port());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunLimitMs);
 
@@ -179,7 +191,6 @@ TEST(Lockstep, TwoClientsASpectatorAndAReplayAgreeOverALossyLink) {
     EXPECT_GT(relay.lost(), 100);
     EXPECT_GT(relay.duplicated(), 10);
     EXPECT_GT(relay.reordered(), 10);
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
@@ -187,9 +198,7 @@ TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
     Relay relay(relayOptions(2));
     ASSERT_TRUE(relay.ok());
     relay.start();
-    const fs::path dir = fs::temp_directory_path() / ("tresk-deadstream-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ClientsFolder dir("deadstream");
     const std::string port = std::to_string(relay.port());
     std::vector<pid_t> pids{spawnClient("player 1 " + port, dir / "p1", dir / "p1.log"),
                             spawnClient("player 2 " + port + " withheld", dir / "p2", dir / "p2.log")};
@@ -207,7 +216,6 @@ TEST(Lockstep, AClientWhoseFramesAreWithheldReconnectsAndAgrees) {
     for (size_t i = 0; i < p1.digests.size(); ++i)
         EXPECT_EQ(p1.digests[i].digest, p2.digests[i].digest) << "frame " << p1.digests[i].frame;
     EXPECT_EQ(p1.ranking, p2.ranking);
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 // One client of the tests above (skipped unless started by one).

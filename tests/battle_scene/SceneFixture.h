@@ -40,6 +40,7 @@
 #include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 #include "testkit/ScriptedInput.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace scenetest {
 
@@ -99,9 +100,6 @@ public:
         d.reset();
         d.setFrameSize(1334, 750);
         d.setDesignResolutionSize(1334, 750, engine::ResolutionPolicy::ShowAll);
-        replayDir = std::filesystem::temp_directory_path() / ("tresk-scene-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(replayDir);
-        std::filesystem::create_directories(replayDir);
         ReplaySystem::s_writeIntervalMs.store(5);
         ReplaySystem::getInstance()->Init(replayDir.string() + "/", "1.0.0", "scene");
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kSampleMap);
@@ -121,10 +119,13 @@ public:
         zeph::xconf::TableConfigs::releaseAllForTesting();
         engine::FileUtils::getInstance().setResourceRoot(savedRoot_);
         ReplaySystem::s_writeIntervalMs.store(1000);
-        std::error_code ec;
-        std::filesystem::remove_all(replayDir, ec);
     }
-    std::filesystem::path replayDir;
+
+private:
+    tresk::testsupport::ScratchFolder scratch_{"scene"};
+
+public:
+    std::filesystem::path replayDir = scratch_.path();
     bool loaded = false;
     LogicEventSystem events;
 

@@ -19,6 +19,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace configtest {
 
@@ -92,12 +93,6 @@ private:
 class ScratchRoot {
 public:
     ScratchRoot() {
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("tresk-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        // A process that died left its folder behind; a later one with the same id starts clean.
-        std::error_code stale;
-        std::filesystem::remove_all(root, stale);
         std::filesystem::create_directories(root / "ConfigData");
         auto& fu = engine::FileUtils::getInstance();
         savedRoot_ = fu.getResourceRoot();
@@ -111,8 +106,6 @@ public:
         fu.setResourceRoot(savedRoot_);
         fu.setSearchPaths(savedPaths_);
         engine::setCurrentLanguage(savedLanguage_);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
     // Writes a file below the root, creating its folders.
@@ -124,7 +117,11 @@ public:
     void table(const std::string& name, const std::string& content) const {
         write("ConfigData/" + name + ".txt", content);
     }
-    std::filesystem::path root;
+private:
+    tresk::testsupport::ScratchFolder scratch_{"config"};
+
+public:
+    std::filesystem::path root = scratch_.path();
 
 private:
     std::string savedRoot_;

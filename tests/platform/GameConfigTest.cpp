@@ -7,6 +7,7 @@
 #include "engine/base/FileUtils.h"
 #include "platform/GameConfigManager.h"
 #include "platform/RapidJsonHelper.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace platformtest;
 namespace fs = std::filesystem;
@@ -16,8 +17,6 @@ namespace {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tresk-config-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "temp");
         auto& fu = engine::FileUtils::getInstance();
         savedRoot_ = fu.getResourceRoot();
@@ -31,7 +30,6 @@ protected:
         auto& fu = engine::FileUtils::getInstance();
         fu.setResourceRoot(savedRoot_);
         fu.setSearchPaths(savedPaths_);
-        fs::remove_all(root_);
     }
     GameConfigManager& load(const std::string& json) {
         std::ofstream(root_ / "temp" / "Config.json") << json;
@@ -46,7 +44,8 @@ protected:
         EXPECT_EQ(m.getModelPosition().y, 0.f);
         EXPECT_EQ(m.getAnimPosition().x, 0.f);
     }
-    fs::path root_;
+    tresk::testsupport::ScratchFolder scratch_{"config"};
+    fs::path root_ = scratch_.path();
     std::string savedRoot_;
     std::vector<std::string> savedPaths_;
 };

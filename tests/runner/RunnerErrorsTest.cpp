@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -147,8 +149,8 @@ std::string readAll(const std::string& path) {
 class RunnerErrors : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = fs::temp_directory_path() / ("tresk-runner-errors-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        scratch = std::make_unique<tresk::testsupport::ScratchFolder>("runner-errors");
+        dir = scratch->path();
         fs::create_directories(dir / "empty");
         // A root whose hero table is missing.
         fs::copy(TRESK_SOURCE_DIR + "/res", dir / "noheroes", fs::copy_options::recursive);
@@ -256,11 +258,9 @@ protected:
         }
         return last;
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    static void TearDownTestSuite() { scratch.reset(); }
     static std::string at(const char* name) { return (dir / name).string(); }
+    static inline std::unique_ptr<tresk::testsupport::ScratchFolder> scratch;
     static inline fs::path dir;
     static inline RunResult limited;
 };
@@ -788,6 +788,23 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAReadOnlyRoot) {
                                                        quoted(TRESK_HEADLESS) + " --road " + quoted(at("readonly")) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("road: completed"), std::string::npos) << r.output;
+}
+
+// A temporary folder the road cannot write in ends it with the reason, not an abort.
+TEST_F(RunnerErrors, TheRoadSaysWhyItsScratchFolderCannotBeMade) {
+    const std::optional<std::string> as = asUser();
+    if (!as) GTEST_SKIP() << "running as root without setpriv: every folder can be written";
+    fs::create_directories(dir / "lockedtmp");
+    fs::permissions(dir / "lockedtmp", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const RunResult r = tresk::testsupport::runCommand("TMPDIR=" + quoted(at("lockedtmp")) + " " + *as +
+                                                       quoted(TRESK_HEADLESS) + " --road " +
+                                                       quoted(TRESK_SOURCE_DIR + "/res") + " 2>&1");
+    fs::permissions(dir / "lockedtmp", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("/tresk-road-"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("cannot be made: Permission denied"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
 }
 
 // The usage names one option a line, each under its mode.

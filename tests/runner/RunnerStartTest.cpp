@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST(RunnerStart, AModeFlagRunsTheAppsRunnerWithTheSameArguments) {
 // reads of the replay), and a recording leaves nothing there but the replay system's own folder.
 TEST(RunnerStart, OnlyARecordingMakesAFolderOfItsOwn) {
     namespace fs = std::filesystem;
-    const fs::path tmp = fs::temp_directory_path() / ("tresk-runner-start-" + std::to_string(::getpid()));
-    fs::remove_all(tmp);
+    const tresk::testsupport::ScratchFolder tmp("runner-start");
     fs::create_directories(tmp / "tresk-writable");  // the writable folder the library names
     const std::string env = "TMPDIR='" + tmp.string() + "' ";
     const std::string res = " '" + TRESK_SOURCE_DIR + "/res'";
@@ -53,13 +53,13 @@ TEST(RunnerStart, OnlyARecordingMakesAFolderOfItsOwn) {
     const auto record = runCommand(env + "'" + TRESK_HEADLESS + "'" + res + " --frames 90 --record '" + file + "' 2>&1");
     ASSERT_EQ(record.status, 0) << record.output;
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"g.replay", "tresk-writable"}));
 
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, tmp.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO), 0);
+    ASSERT_GE(::inotify_add_watch(watch, tmp.path().c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO), 0);
     for (const std::string& args : {res + " --replay '" + file + "'", res + " --frames 90"}) {
         const auto r = runCommand(env + "'" + TRESK_HEADLESS + "'" + args + " 2>&1");
         EXPECT_EQ(r.status, 0) << args << "\n" << r.output;
@@ -83,10 +83,9 @@ TEST(RunnerStart, OnlyARecordingMakesAFolderOfItsOwn) {
                                     (tmp / "none.replay").string() + "' 2>&1");
     EXPECT_EQ(refused.status, 1) << refused.output;
     left.clear();
-    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"g.replay", "noheroes", "tresk-writable"}));
-    fs::remove_all(tmp);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
 #include "data/DataStores.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/Director.h"
@@ -79,10 +80,6 @@ public:
         savedSearch_ = files.getSearchPaths();
         files.setResourceRoot(resourceRoot);
         files.setSearchPaths({});
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tresk-screen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
         files.setWritablePath(dir_.string() + "/");
         engine::UserDefault::getInstance().setFilePath((dir_ / "settings.txt").string());
         if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events_ = std::make_unique<LogicEventSystem>();
@@ -109,8 +106,6 @@ public:
         files.setSearchPaths(savedSearch_);
         CTimeMgr::setDeviceClock(previousClock_);
         engine::setLogSink(previousSink_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     ScreenTestHarness(const ScreenTestHarness&) = delete;
@@ -227,7 +222,8 @@ private:
 
     std::unique_ptr<LogicEventSystem> events_;
     std::unique_ptr<LoopbackTcpServer> server_;
-    std::filesystem::path dir_;
+    tresk::testsupport::ScratchFolder scratch_{"screen"};
+    std::filesystem::path dir_ = scratch_.path();
     std::string savedRoot_;
     std::vector<std::string> savedSearch_;
     engine::LogSink previousSink_;

@@ -79,12 +79,7 @@ protected:
         LinkingBox* box = PopBoxesManager::Instance()->m_pLinkingBox;
         return box != nullptr && box->isVisible();
     }
-    static std::string tipText() {
-        MessageTip* tip = MessageTip::getInstance();
-        if (tip == nullptr || tip->getRoot() == nullptr) return "";
-        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
-        return label != nullptr ? label->getString() : "";
-    }
+    static std::string tipText() { return tresk::testsupport::shownTip(); }
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
     uitest::TestCommonScene* scene = nullptr;

@@ -23,6 +23,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchServiceCalls.h"
@@ -276,5 +277,16 @@ protected:
 
     std::vector<Sent> sends;
 };
+
+// An edit of another window's invite editor, opened over `scene` and gone again (it takes the
+// screen's touches, so it goes before the test's own presses): no room may take it for its own.
+inline void editInAnotherEditor(engine::Node* scene, const std::string& text) {
+    EditedTextArgs edited;
+    edited.text = text;
+    CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
+    edited.editor = other->editorNumber();
+    Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
+    other->removeFromParentAndCleanup(true);
+}
 
 }  // namespace matchflowtest

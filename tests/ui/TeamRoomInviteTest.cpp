@@ -114,10 +114,13 @@ TEST_F(TeamRoomTest, TheSelectedTabAgainDoesNothing) {
     EXPECT_EQ(social.requests.back(), "players 2");
     pressAt(panel, "TabBar/Tab_3");
     EXPECT_EQ(social.requests.size(), asked);
-    RoleInfoManager::s_Instance.m_selfInfo.guildId = 0;  // no guild: tab 4 asks nothing
-    pressAt(panel, "TabBar/Tab_4");
-    EXPECT_TRUE(sentOf<pto::guild::CGuildMemberListRequire>().empty());
-    pressAt(panel, "TabBar/Tab_1");
+    // No guild (the role's own default is -1): tab 4 asks nothing.
+    for (const int64_t none : {int64_t{0}, int64_t{-1}}) {
+        RoleInfoManager::s_Instance.m_selfInfo.guildId = none;
+        pressAt(panel, "TabBar/Tab_4");
+        EXPECT_TRUE(sentOf<pto::guild::CGuildMemberListRequire>().empty()) << none;
+        pressAt(panel, "TabBar/Tab_1");
+    }
     RoleInfoManager::s_Instance.m_selfInfo.guildId = 77;
     pressAt(panel, "TabBar/Tab_4");
     EXPECT_EQ(sentOf<pto::guild::CGuildMemberListRequire>().size(), 1u);
@@ -242,15 +245,9 @@ TEST_F(TeamRoomTest, ThePostedRecordByteForByteAndItsToast) {
     useMap(5001, 3);
     CreateTeam* w = open();
     EXPECT_EQ(w->worldInvitePayload(), R"({"type":1,"value":42,"sender":"Q\"x\\y","maptype":1,"inviteuserid":"me"})");
+    editInAnotherEditor(scene, "join us");
     EditedTextArgs edited;
     edited.text = "join us";
-    {
-        // Another window's editor; it takes the screen's touches, so it goes after its text.
-        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
-        edited.editor = other->editorNumber();
-        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-        other->removeFromParentAndCleanup(true);
-    }
     EXPECT_TRUE(social.chats.empty());
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
     pressAt(w->getRootNode(), "Root/Wnd/Btn_Invite");

@@ -1,6 +1,7 @@
 #include "ui/common/AskKinds.h"
 
 #include "data/spectator/SpectatorInfoManager.h"
+#include "platform/ShareMgr.h"
 #include "room/room.pb.h"
 
 namespace ui::common {
@@ -65,6 +66,19 @@ AskKind<ShareFinishArgs>& shareAsk() {
                                          [](const ShareFinishArgs&) { return std::optional(Answers::nothing()); },
                                          AskKindBase::Reach::kLatest, AskKindBase::Channel::kOther);
     return kind;
+}
+
+void shareScreenshot(Asker& asker, const ScreenshotFinishArgs& shot, AskKind<ShareFinishArgs>::React done) {
+    if (!shot.success) return;
+    const auto channel = static_cast<SOCIAL_CHANNEL_TYPE>(shot.channel >= 0 && shot.channel <= 2 ? shot.channel : 0);
+    const std::string path = shot.path;
+    shareAsk().ask(
+        asker, {},
+        [path, channel] {
+            ShareMgr::getInstance()->share(path, true, channel);
+            return true;
+        },
+        std::move(done));
 }
 
 }  // namespace ui::common

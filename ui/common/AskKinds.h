@@ -39,4 +39,8 @@ AskKind<IntArgs>& eggMachineAsk();
 AskKind<ScreenshotFinishArgs>& screenshotAsk();
 AskKind<ShareFinishArgs>& shareAsk();
 
+// Shares the picture a successful screenshot answered (nothing for a failed one), on its channel
+// when it is one the host shares on (0 to 2), else on the first; `done` hears the share's end.
+void shareScreenshot(Asker& asker, const ScreenshotFinishArgs& shot, AskKind<ShareFinishArgs>::React done);
+
 }  // namespace ui::common

@@ -146,16 +146,7 @@ void CustomMapDetailInfoHUD::readyToShare(bool show) {
 
 void CustomMapDetailInfoHUD::screenshotCallback(const ScreenshotFinishArgs& shot) {
     readyToShare(false);
-    if (!shot.success) return;
-    const int channel = shot.channel >= 0 && shot.channel <= 2 ? shot.channel : 0;
-    const std::string path = shot.path;
-    ui::common::shareAsk().ask(
-        m_asker, {},
-        [path, channel] {
-            ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-            return true;
-        },
-        [this](const ShareFinishArgs& done) { shareCallback(done); });
+    ui::common::shareScreenshot(m_asker, shot, [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
 void CustomMapDetailInfoHUD::shareCallback(const ShareFinishArgs& done) {

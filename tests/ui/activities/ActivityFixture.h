@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -221,12 +222,7 @@ protected:
         b->getTouchEventListener()(b, TouchEventType::Ended);
     }
     static void pressAt(engine::Node* n, const std::string& path) { press(at(n, path)); }
-    std::string tipText() {
-        MessageTip* tip = MessageTip::getInstance();
-        if (tip == nullptr || tip->getRoot() == nullptr) return "";
-        auto* label = tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
-        return label != nullptr ? label->getString() : "";
-    }
+    std::string tipText() { return tresk::testsupport::shownTip(); }
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
     uitest::TestCommonScene* scene = nullptr;

@@ -850,7 +850,7 @@ TEST_F(ShareRoadTest, ShareTakesTheScreenshotOneFrameLaterAndStoresASuccess) {
         int channel;
         std::vector<int> shared;
     };
-    for (const Case& c : {Case{true, 2, {2}}, Case{true, 5, {0}}, Case{false, 1, {}}}) {
+    for (const Case& c : {Case{true, 2, {2}}, Case{true, 5, {0}}, Case{true, -1, {0}}, Case{false, 1, {}}}) {
         engine::HostBridge::getInstance().clearCalls();
         ScreenshotFinishArgs shot;
         shot.success = c.ok;

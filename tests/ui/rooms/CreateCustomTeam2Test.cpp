@@ -547,15 +547,9 @@ TEST_F(CustomRoomInviteTest, WorldChannelPayloadByteForByte) {
     Room2* r = open();
     EXPECT_EQ(r->worldInvitePayload(),
               R"({"type":1,"value":42,"sender":"Q\"x","maptype":2,"istestmap":1,"mapid":901,"mapversion":3,"inviteuserid":"me"})");
+    editInAnotherEditor(scene, "come");
     EditedTextArgs edited;
     edited.text = "come";
-    {
-        // Another window's editor; it takes the screen's touches, so it goes after its text.
-        CustomInviteMsgHUD* other = CustomInviteMsgHUD::Open(scene, 1);
-        edited.editor = other->editorNumber();
-        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->FireEvent(edited, true);
-        other->removeFromParentAndCleanup(true);
-    }
     EXPECT_TRUE(social.chats.empty());
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 10;
     members(crowd(4));

@@ -391,16 +391,7 @@ void AnniversaryPanel::shareUISetting(bool sharing) {
 
 void AnniversaryPanel::screenshotCallback(const ScreenshotFinishArgs& shot) {
     shareUISetting(false);
-    if (!shot.success) return;
-    const int channel = shot.channel < 3 ? shot.channel : 0;
-    const std::string path = shot.path;
-    ui::common::shareAsk().ask(
-        m_asker, {},
-        [path, channel] {
-            ShareMgr::getInstance()->share(path, true, static_cast<SOCIAL_CHANNEL_TYPE>(channel));
-            return true;
-        },
-        [this](const ShareFinishArgs& done) { shareCallback(done); });
+    ui::common::shareScreenshot(m_asker, shot, [this](const ShareFinishArgs& done) { shareCallback(done); });
 }
 
 void AnniversaryPanel::shareCallback(const ShareFinishArgs& done) {

@@ -19,6 +19,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
+#include "ui/features/matchflow/InviteLists.h"
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
@@ -155,27 +156,8 @@ void InviteFriendView::loadOnlineFans(int type, bool refresh) {
         inviteType = t;
         list = GetFriends(refresh);
     } else {
-        list = social().mutualFriends(false);
-        inviteType = 1;
-        const bool onlineFriend = list != nullptr && !list->empty() && social().onlineMutualFriendCount() != 0;
-        if (!onlineFriend) {
-            // Answers of get type 3 are filed under type 1, so this list stays null. The
-            // automatic choice is made again when the list it asked for comes.
-            if (refresh) {
-                ui::common::metPlayersAsk().ask(
-                    m_asker, 3,
-                    [] {
-                        social().latestPlayers(3, true);
-                        return true;
-                    },
-                    [this](const FriendInfoUpdateEventArgs&) { loadOnlineFans(0, false); });
-            }
-            list = social().latestPlayers(3, false);
-            inviteType = 2;
-            if ((list != nullptr && list->empty()) || (list == nullptr && !refresh)) {
-                list = social().latestPlayers(2, true);
-                inviteType = 3;
-            }
+        inviteType = matchflow::chooseInviteTab(m_asker, refresh, list, [this] { loadOnlineFans(0, false); });
+        if (inviteType != 1) {
             for (int i = 1; i <= kTabCount; ++i)
                 if (engine::Node* tab = find(friendPage, "TabBar/Tab_" + std::to_string(i)))
                     HelpFunc::SetButtonBright(tab, i != inviteType);
@@ -188,27 +170,10 @@ void InviteFriendView::loadOnlineFans(int type, bool refresh) {
 }
 
 const InviteFriendView::Rows* InviteFriendView::GetFriends(bool refresh) {
-    switch (inviteType) {
-    case 1: return social().mutualFriends(refresh);
-    case 2: return social().latestPlayers(1, refresh);
-    case 3: return social().latestPlayers(2, refresh);
-    case 4:
-        if (RoleInfoManager::s_Instance.m_selfInfo.guildId > 0 && refresh)
-            matchflow::sendOrTip(pto::guild::CGuildMemberListRequire());
-        return &social().guildMembers();
-    default: return nullptr;
-    }
+    return matchflow::inviteList(inviteType, refresh);
 }
 
-const InviteFriendView::Rows* InviteFriendView::rowsOfTab(int tab) {
-    switch (tab) {
-    case 1: return social().mutualFriends(false);
-    case 2: return social().latestPlayers(1, false);
-    case 3: return social().latestPlayers(2, false);
-    case 4: return &social().guildMembers();
-    default: return nullptr;
-    }
-}
+const InviteFriendView::Rows* InviteFriendView::rowsOfTab(int tab) { return matchflow::inviteList(tab, false); }
 
 const InviteFriendView::Rows* InviteFriendView::currentRows() const { return rowsOfTab(inviteType); }
 

@@ -48,7 +48,7 @@ constexpr const char* kDestroyKey = "DestroySelf";
 constexpr float kDestroyDelay = 0.01f;
 
 ui::neighbours::CustomRoomCalls& customRoom() { return Neighbour<ui::neighbours::CustomRoomCalls>::get(); }
-int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
+int64_t customTeamNow() { return CTimeMgr::Instance()->GetCurTime(); }
 
 void touchOff(engine::Node* n) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) w->setTouchEnabled(false);
@@ -224,7 +224,7 @@ void CreateCustomTeam2::changePosition(int index) {
     const CellInfo* info = placeAt(index);
     const int position = info != nullptr ? info->position : -1;
     if (position < 1) return;
-    const int64_t t = now();
+    const int64_t t = customTeamNow();
     if (t - lastChangePosTime < kChangePosIntervalMs) return;
     if (!requestPosition(position)) return;
     if (!GetUserId(index).empty()) matchflow::tipText(kTextSwapAsked);

@@ -17,6 +17,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/features/matchflow/InviteFriendView.h"
+#include "ui/features/matchflow/InviteLists.h"
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
@@ -381,30 +382,8 @@ void TeamRoomComms::loadOnlineFans(int tab, bool refresh) {
         inviteTab = t;
         list = GetFriends(refresh);
     } else {
-        inviteTab = 1;
-        list = social().mutualFriends(false);
-        const bool friendOnline = list != nullptr && !list->empty() && social().onlineMutualFriendCount() > 0;
-        if (!friendOnline) {
-            // The store files answers to a kind-3 request as kind 1: at build time this list is
-            // absent, and the automatic choice is made again when the list it asked for comes,
-            // moving on to tab 3.
-            if (refresh) {
-                ui::common::metPlayersAsk().ask(
-                    m_asker, 3,
-                    [] {
-                        social().latestPlayers(3, true);
-                        return true;
-                    },
-                    [this](const FriendInfoUpdateEventArgs&) { loadOnlineFans(0, false); });
-            }
-            inviteTab = 2;
-            list = social().latestPlayers(3, false);
-            if ((list != nullptr && list->empty()) || (list == nullptr && !refresh)) {
-                inviteTab = 3;
-                list = social().latestPlayers(2, true);
-            }
-            drawTabs(inviteTab);
-        }
+        inviteTab = matchflow::chooseInviteTab(m_asker, refresh, list, [this] { loadOnlineFans(0, false); });
+        if (inviteTab != 1) drawTabs(inviteTab);
     }
     for (int i = 1; i <= kTabCount; ++i)
         matchflow::setVisible(invitePanel, tabPath("Tips_", i), i == inviteTab && (list == nullptr || list->empty()));
@@ -412,16 +391,7 @@ void TeamRoomComms::loadOnlineFans(int tab, bool refresh) {
 }
 
 const TeamRoomComms::Rows* TeamRoomComms::GetFriends(bool refresh) {
-    switch (inviteTab) {
-    case 1: return social().mutualFriends(refresh);
-    case 2: return social().latestPlayers(1, refresh);
-    case 3: return social().latestPlayers(2, refresh);
-    case 4:
-        if (refresh && RoleInfoManager::s_Instance.m_selfInfo.guildId != 0)
-            matchflow::sendOrTip(pto::guild::CGuildMemberListRequire());
-        return &social().guildMembers();
-    default: return nullptr;
-    }
+    return matchflow::inviteList(inviteTab, refresh);
 }
 
 const TeamRoomComms::Rows* TeamRoomComms::currentRows() const {
