@@ -26,6 +26,7 @@
 #include "session/ReplaySystem.h"
 #include "session/UPSMgr.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/Spawn.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -91,7 +92,7 @@ bool Monkey::Impl::launch() {
     }
     static int counter = 0;
     scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(scratch / "ext");
+    if (const std::string why = makeScratchFolder((scratch / "ext").string()); !why.empty()) return fail(why);
     monkeySetScratch(scratch.string());
     setenv("TZ", "CST-8", 1);
     tzset();

@@ -861,8 +861,8 @@ Outcome drive(const Options& o, const Spawn& spawn) {
                              : fs::path(o.scratch);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    if (fs::create_directories(dir, ec); ec) {
-        out.problems.push_back("the scratch folder " + dir.string() + " cannot be made: " + ec.message());
+    if (const std::string why = testkit::makeScratchFolder(dir.string()); !why.empty()) {
+        out.problems.push_back(why);
         relay.stop();
         pto::PtoRegistry::deInit();
         return out;

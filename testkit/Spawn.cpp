@@ -66,6 +66,13 @@ void endChildren() {
     }
 }
 
+std::string makeScratchFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) return {};
+    return "the scratch folder " + folder + " cannot be made: " + ec.message();
+}
+
 void removeOnInterrupt(const std::string& folder) {
     Children& c = children();
     std::lock_guard<std::mutex> lock(c.mutex);

@@ -39,6 +39,10 @@ void endChildrenOnSignals();
 // while another thread holds the allocator's lock); false with errno set when something stays.
 bool removeFolderNow(const char* path);
 
+// Makes a scratch folder and its parents: empty when it is there, else a line saying why it cannot
+// be made (the system's reason), for the run to report and end on instead of throwing.
+std::string makeScratchFolder(const std::string& folder);
+
 // A scratch folder an interrupted run removes; forgetOnInterrupt takes it off again.
 void removeOnInterrupt(const std::string& folder);
 void forgetOnInterrupt(const std::string& folder);

@@ -791,20 +791,35 @@ TEST_F(RunnerErrors, TheRoadCompletesFromAReadOnlyRoot) {
 }
 
 // A temporary folder the road cannot write in ends it with the reason, not an abort.
-TEST_F(RunnerErrors, TheRoadSaysWhyItsScratchFolderCannotBeMade) {
+TEST_F(RunnerErrors, EveryModeSaysWhyItsScratchFolderCannotBeMade) {
     const std::optional<std::string> as = asUser();
     if (!as) GTEST_SKIP() << "running as root without setpriv: every folder can be written";
     fs::create_directories(dir / "lockedtmp");
+    fs::create_directories(dir / "out");
+    fs::permissions(dir / "out", fs::perms::all);
+    const struct {
+        const char* args;
+        const char* folder;
+    } modes[] = {
+        {"--road", "/tresk-road-"},
+        {"--scenes", "/tresk-runner-"},
+        {"--monkey --steps 1", "/tresk-monkey-"},
+        {"--frames 30 --record OUT", "/tresk-battle-"},
+    };
     fs::permissions(dir / "lockedtmp", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const RunResult r = tresk::testsupport::runCommand("TMPDIR=" + quoted(at("lockedtmp")) + " " + *as +
-                                                       quoted(TRESK_HEADLESS) + " --road " +
-                                                       quoted(TRESK_SOURCE_DIR + "/res") + " 2>&1");
+    for (const auto& m : modes) {
+        std::string args = m.args;
+        if (const size_t pos = args.find("OUT"); pos != std::string::npos) args.replace(pos, 3, quoted(at("out/run.replay")));
+        const RunResult r = tresk::testsupport::runCommand("TMPDIR=" + quoted(at("lockedtmp")) + " " + *as +
+                                                           quoted(TRESK_HEADLESS) + " " + quoted(TRESK_SOURCE_DIR + "/res") +
+                                                           " " + args + " 2>&1");
+        EXPECT_NE(r.status, 0) << m.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(m.folder), std::string::npos) << m.args << "\n" << r.output;
+        EXPECT_NE(r.output.find("cannot be made: Permission denied"), std::string::npos) << m.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << m.args << "\n" << r.output;
+    }
     fs::permissions(dir / "lockedtmp", fs::perms::owner_all);
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("/tresk-road-"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("cannot be made: Permission denied"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
 }
 
 // The usage names one option a line, each under its mode.

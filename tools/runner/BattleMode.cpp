@@ -79,9 +79,12 @@ constexpr const char* kClientVersion = "tresk";
 // A scratch folder of this process for the replay files, removed on every way out of the run.
 struct ScratchFolder {
     std::filesystem::path path;
-    void make() {
+    // Empty when made, else why not.
+    std::string make() {
         path = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        return ec ? "the scratch folder " + path.string() + " cannot be made: " + ec.message() : std::string();
     }
     ~ScratchFolder() {
         if (path.empty()) return;
@@ -236,7 +239,10 @@ int runBattle(const BattleOptions& o) {
     ScratchFolder scratch;
     ReplaySystem* replays = ReplaySystem::getInstance();
     if (!o.record.empty()) {
-        scratch.make();
+        if (const std::string why = scratch.make(); !why.empty()) {
+            runner::error("battle: " + why);
+            return 1;
+        }
         replays->Init(scratch.path.string() + "/", kClientVersion, "runner");
     } else {
         replays->setClientVersion(kClientVersion);

@@ -104,7 +104,10 @@ int runScenes(const std::string& resRoot, bool seams = false, const std::string&
     auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
     // Named for an interrupt before it is made: a signal in between leaves nothing either.
     tresk::testkit::removeOnInterrupt(scratch.string());
-    std::filesystem::create_directories(scratch);
+    if (const std::string why = tresk::testkit::makeScratchFolder(scratch.string()); !why.empty()) {
+        runner::error(why);
+        return 1;
+    }
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(resRoot);
     files.setWritablePath(scratch.string() + "/");
