@@ -403,6 +403,17 @@ public:
     int32_t petId = 0;
 };
 
+// The achievement window event of the store: `value` above 0 when the list was asked with the
+// window to open; `answer` what fired it, so a list ask takes only the list's sync and a claim
+// only the answer to a claim, of the award or achievement it names (0: none named).
+class AchievementArgs : public IntArgs {
+public:
+    enum class Answer { kNone, kList, kPrize };
+    Answer answer = Answer::kNone;
+    int32_t awardId = 0;
+    int32_t achieveId = 0;
+};
+
 class EnhanceErrorCodeEventArgs : public LogicEventArgs {
 public:
     int32_t errorCode = 0;

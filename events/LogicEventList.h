@@ -123,7 +123,7 @@
     X(MapOpenInfoUpdate)           /* 113 LogicEventArgs */ \
     X(BattleAchieveUpdate)         /* 114 Int2Args */ \
     X(SeasonInfoUpdate)            /* 115 LogicEventArgs */ \
-    X(OpenAchievement)             /* 116 IntArgs */ \
+    X(OpenAchievement)             /* 116 AchievementArgs */ \
     X(OpenClan)                    /* 117 IntArgs */ \
     X(HolyPetSync)                 /* 118 PointEventArgs */ \
     X(NewAchievementChange)        /* 119 LogicEventArgs */ \

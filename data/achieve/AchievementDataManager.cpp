@@ -28,9 +28,14 @@ bool sortByWeights(int a, int b) {
     return a > b;
 }
 
-void fireOpen(int value) {
-    IntArgs args;
+// The window event says whose answer it is: the list's sync, a claim's prize, or neither (a
+// logout's clear), so no answer is taken for another request's.
+void fireOpen(int value, AchievementArgs::Answer answer, int awardId = 0, int achieveId = 0) {
+    AchievementArgs args;
     args.value = value;
+    args.answer = answer;
+    args.awardId = awardId;
+    args.achieveId = achieveId;
     data::fireEvent(&LogicEventSystem::OpenAchievement, args);
 }
 
@@ -61,7 +66,7 @@ void AchievementDataManager::clear() {
     level = 0;
     m_newIds.clear();
     // 0 redraws the open achievement window and opens none.
-    fireOpen(0);
+    fireOpen(0, AchievementArgs::Answer::kNone);
 }
 
 void AchievementDataManager::buildKindIndex() {
@@ -116,7 +121,7 @@ void AchievementDataManager::processSSyncAchieveInfo(const pto::assign::SSyncAch
     if (m.newget_size() > 0 || level > receivedAward / 10000 + 1) data::fireEvent(&LogicEventSystem::NewAchievementChange);
     for (const auto& info : m.achieveinfo()) m_records[info.achieveid()] = info;
     rebuildEntries();
-    fireOpen(m.openui() ? 1 : 0);
+    fireOpen(m.openui() ? 1 : 0, AchievementArgs::Answer::kList);
 }
 
 void AchievementDataManager::rebuildEntries() {
@@ -151,7 +156,7 @@ void AchievementDataManager::rebuildEntries() {
 void AchievementDataManager::processSAchievePrize(const pto::assign::SAchievePrize& m) {
     // An answer without the award keeps the one received: clearing it offered claimed awards again.
     if (m.has_achawardid()) receivedAward = m.achawardid();
-    fireOpen(0);
+    fireOpen(0, AchievementArgs::Answer::kPrize, m.achawardid(), m.achiid());
     data::fireEvent(&LogicEventSystem::NewAchievementChange);
 }
 

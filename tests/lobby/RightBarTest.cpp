@@ -6,6 +6,7 @@
 #include "recharge/recharge.pb.h"
 #include "assign/assign.pb.h"
 #include "data/DataStores.h"
+#include "data/achieve/AchievementDataManager.h"
 #include "data/activity/SevenDaysInfoManager.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
@@ -34,8 +35,20 @@ protected:
         CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
         CUserGuideMgr::Instance()->discordStep = 0;
         SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = false;
+        AchievementDataManager::s_Instance.clear();
         engine::HostBridge::getInstance().reset();
         FeaturesTest::TearDown();
+    }
+    // What the achievement store fires on the list's sync and on a claim's answer.
+    static void achievementSync(bool openUi) {
+        pto::assign::SSyncAchieveInfo m;
+        m.set_openui(openUi);
+        AchievementDataManager::s_Instance.processSSyncAchieveInfo(m);
+    }
+    static void achievementPrize(int award) {
+        pto::assign::SAchievePrize m;
+        if (award != 0) m.set_achawardid(award);
+        AchievementDataManager::s_Instance.processSAchievePrize(m);
     }
     void fireInt(LogicEventSet& set, int value) {
         IntArgs a;
@@ -179,7 +192,7 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     EXPECT_EQ(stores.achievementState, 1);
     EXPECT_EQ(s->getChildByName("AchievementHUD"), nullptr);
     // Its answer opens the window.
-    fireInt(events().OpenAchievement, 0);
+    achievementSync(false);
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
     // Loaded: the button opens it at once, and keeps one; a later event refreshes it.
     s->removeChildByName("AchievementHUD", true);
@@ -188,7 +201,7 @@ TEST_F(RightBarTest, AchievementsOpenAtOnceWhenLoadedOtherwiseAskAndWait) {
     EXPECT_NE(s->getChildByName("AchievementHUD"), nullptr);
     s->touchAchievemtnt(nullptr, kEnded);
     EXPECT_EQ(named(s, "AchievementHUD"), 1);
-    fireInt(events().OpenAchievement, 0);
+    achievementPrize(10163);
     EXPECT_TRUE(features.has("refresh AchievementHUD"));
 }
 
@@ -222,10 +235,31 @@ TEST_F(RightBarTest, OnlyTheAchievementButtonsOwnAnswerOpensTheWindow) {
             s = enter();
             ASSERT_NE(s, nullptr) << c.name;
         }
-        fireInt(events().OpenAchievement, c.flag);
+        achievementSync(c.flag != 0);
         EXPECT_EQ(named(s, "AchievementHUD"), c.opens ? 1 : 0) << c.name;
         s->removeChildByName("AchievementHUD", true);
     }
+}
+
+// A claim's answer fires the list's event too but answers no list ask: with the button's ask
+// out, a prize (naming its award or not) opens nothing and keeps the wait; the list's sync then
+// opens the window and ends it.
+TEST_F(RightBarTest, AClaimsAnswerIsNoAnswerToTheAchievementList) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    s->touchAchievemtnt(nullptr, kEnded);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>()));
+    ASSERT_TRUE(linkingShown());
+    for (int award : {10163, 0}) {
+        SCOPED_TRACE(award);
+        achievementPrize(award);
+        EXPECT_EQ(named(s, "AchievementHUD"), 0);
+        EXPECT_TRUE(linkingShown());
+    }
+    achievementSync(false);
+    EXPECT_EQ(named(s, "AchievementHUD"), 1);
+    EXPECT_FALSE(linkingShown());
 }
 
 TEST_F(RightBarTest, ItemDetailEnhanceExitAndTheActivityPanel) {

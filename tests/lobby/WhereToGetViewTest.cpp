@@ -558,10 +558,10 @@ TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementBut
         ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
         lobby()->touchAchievemtnt(nullptr, engine::ui::TouchEventType::Ended);
         ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
-        IntArgs answer;
-        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(answer);
+        const pto::assign::SSyncAchieveInfo answer;
+        AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
         EXPECT_EQ(lobby()->getChildByName("AchievementHUD"), nullptr);
-        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(answer);
+        AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
         EXPECT_NE(lobby()->getChildByName("AchievementHUD"), nullptr);
         for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) lobby()->removeChildByName(w, true);
     }

@@ -7,6 +7,7 @@
 
 #include "app/AppLinks.h"
 #include "assign/assign.pb.h"
+#include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
 #include "config/common/CommonRecords.h"
@@ -188,6 +189,32 @@ TEST_F(AchievementHUDTest, ClaimButtonOffersTheNextLevelAward) {
         scene->removeChildByName(AchievementHUD::kClassName, true);
     }
     EXPECT_EQ(claims(expected.size()), expected);
+}
+
+// A claim waits for its own answer: a second press while it is out sends nothing, and a list
+// sync coming first is not taken for it; the prize answer is (one that names no award answers
+// the oldest claim and keeps the award received), so the award can be claimed again.
+TEST_F(AchievementHUDTest, AClaimEndsOnlyOnItsOwnAnswer) {
+    ASSERT_TRUE(h->connect());
+    sync({}, 150, 0);
+    AchievementHUD* hud = open();
+    ASSERT_NE(hud, nullptr);
+    const int id = data::LogicLink::idOf<pto::assign::CAchievePrize>();
+    size_t markers = 0;
+    const auto pressAndCount = [&] {
+        press(hud->layout(), "Root/Achievement/Btn_Get");
+        // A marker sent after the press: once it is there, any claim of the press is too.
+        EXPECT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
+        h->waitForSent(data::LogicLink::idOf<pto::common::CGetRoleInfo>(), ++markers);
+        return h->sentFrames(id).size();
+    };
+    EXPECT_EQ(pressAndCount(), 1u);
+    EXPECT_EQ(pressAndCount(), 1u);
+    sync({}, 150, 0);
+    EXPECT_EQ(pressAndCount(), 1u);
+    store().processSAchievePrize(pto::assign::SAchievePrize());
+    EXPECT_EQ(pressAndCount(), 2u);
+    EXPECT_EQ(claims(2), (std::vector<int>{10163, 10163}));
 }
 
 TEST_F(AchievementHUDTest, RefusedClaimShowsTheNetworkTip) {

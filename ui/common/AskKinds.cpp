@@ -15,9 +15,12 @@ AskKind<LogicEventArgs>& liveListAsk() {
     return kind;
 }
 
-AskKind<IntArgs>& achievementListAsk() {
-    static AskKind<IntArgs> kind("the achievement list", &LogicEventSystem::OpenAchievement,
-                                 [](const IntArgs&) { return std::optional(Answers::nothing()); });
+AskKind<AchievementArgs>& achievementListAsk() {
+    static AskKind<AchievementArgs> kind("the achievement list", &LogicEventSystem::OpenAchievement,
+                                         [](const AchievementArgs& a) -> std::optional<Answers> {
+                                             if (a.answer != AchievementArgs::Answer::kList) return std::nullopt;
+                                             return Answers::nothing();
+                                         });
     return kind;
 }
 

@@ -14,8 +14,9 @@ AskKind<LogicEventArgs>& liveListAsk();
 
 // The achievement list: the lobby's and the profile's achievement buttons ask it, and the
 // lobby's profile button and a where-to-get view ask it as a refresh that reacts to nothing; the
-// store's open event of its sync answers the oldest ask, so each sync answers its own request.
-AskKind<IntArgs>& achievementListAsk();
+// store's open event of its sync answers the oldest ask, so each sync answers its own request. A
+// claim's prize answer and a logout's clear fire the same event and answer none.
+AskKind<AchievementArgs>& achievementListAsk();
 
 // A room's match search (the team room's start, the one-on-one search): the room store's
 // result code answers the oldest ask; a cancelled match (16) answers none.

@@ -235,7 +235,7 @@ void MainScene::touchAchievemtnt(engine::Ref* sender, engine::ui::TouchEventType
     }
     // Nothing waits for an answer that was never asked for: the load state stays.
     if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(),
-                                              [this](const IntArgs&) { openAchievement(); },
+                                              [this](const AchievementArgs&) { openAchievement(); },
                                               {.wait = lobby::text(kTextAchievementWait), .sayRefused = false})) {
         lobby::refusedSend("CGetAchieveInfo");
         return;

@@ -208,7 +208,7 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
     }
     // A refused send leaves the store as it was: the button asks again on the next press.
     if (!ui::common::achievementListAsk().ask(m_asker, {}, pto::assign::CGetAchieveInfo(),
-                                              [open](const IntArgs&) { open(); },
+                                              [open](const AchievementArgs&) { open(); },
                                               {.wait = nodes::text(kTextAchievementWait), .waitHidesItself = true}))
         return;
     achievements.loadState = kAchievementAsked;

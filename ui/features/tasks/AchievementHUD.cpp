@@ -19,6 +19,7 @@
 #include "engine/media/Particles.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -123,6 +124,21 @@ void showEffect(engine::Node* effect) {
     effect->setVisible(true);
     for (engine::Node* c : effect->getChildren())
         if (auto* system = dynamic_cast<engine::ParticleSystem*>(c)) system->resetSystem();
+}
+
+// A claim of a level award: the store's prize answer names the award it granted (or the
+// achievement, or nothing: then it answers the oldest claim); a list sync answers none.
+ui::common::AskKind<AchievementArgs>& claimAsk() {
+    static ui::common::AskKind<AchievementArgs> kind(
+        "an achievement award claimed", &LogicEventSystem::OpenAchievement,
+        [](const AchievementArgs& a) -> std::optional<ui::common::Answers> {
+            using ui::common::Answers;
+            if (a.answer != AchievementArgs::Answer::kPrize) return std::nullopt;
+            if (a.awardId != 0) return Answers::of(a.awardId);
+            if (a.achieveId != 0) return Answers::of(ui::common::AskAbout(a.achieveId, "achievement"));
+            return Answers::nothing();
+        });
+    return kind;
 }
 
 }  // namespace achievehud
@@ -435,7 +451,11 @@ void AchievementHUD::onClickBack(engine::Ref*, TouchEventType type) {
 void AchievementHUD::onClickAward(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const int received = store().receivedAward;
-    if (!store().sendAchievePrize(received - received % 10000 + 10163)) {
+    const int award = received - received % 10000 + 10163;
+    // One claim of an award at a time: its answer redraws the window from the store.
+    if (claimAsk().out(m_asker, award)) return;
+    if (!claimAsk().ask(
+            m_asker, award, [award] { return store().sendAchievePrize(award); }, nullptr, {.sayRefused = false})) {
         const char* text = TextConfigLoader::s_pInstance.getTextByID(kTextNotSent);
         MessageTip::CreateTips(text != nullptr ? text : "");
     }

@@ -9,6 +9,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class AchievementHUD : public engine::Layer,
                        public engine::ui::TableViewDataSource,
@@ -62,4 +63,5 @@ private:
     engine::ui::TableView* m_table = nullptr;
     long m_rows = 0;
     int m_detailKind = 0;
+    ui::common::Asker m_asker{kClassName};
 };
