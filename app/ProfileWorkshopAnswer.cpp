@@ -3,7 +3,6 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
-#include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace app {
@@ -13,7 +12,6 @@ namespace {
 class ProfileWorkshopAnswer : public ui::neighbours::ProfileWorkshopCalls {
 public:
     bool hasCustomMapInfo() override { return WorkshopMgr::Instance().m_pCustomMapInfo != nullptr; }
-    void setShowCreativePlayerInfo(bool show) override { CreativePlayerInfoMgr::Instance().setShowUI(show); }
     bool sendCustomMapInfo(int reason, const std::string& userId) override {
         return WorkshopMgr::Instance().SendCustomMapInfoCmd(reason, userId);
     }

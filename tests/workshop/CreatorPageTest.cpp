@@ -4,6 +4,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/CreatorPageFixture.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyModeCalls.h"
@@ -611,9 +612,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     me::SCustomMapInfo mine = ownProfile();
     *mine.add_subscribelist() = entry("u200");
     serveOwn(mine);
-    creators().setShowUI(true);
-    creators().setPlayerInfoViewTabIndex(2);
-    serveOwn(mine);
+    ui::common::openCreatorPage(true, 2);
     ASSERT_NE(page(), nullptr) << "the own page on the subscriptions tab";
     EXPECT_TRUE(page()->isOwnPage);
     EXPECT_EQ(page()->curTabIndex, 2);
@@ -621,7 +620,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     // The visit: the request, then the server's answer replaces the page.
     View* before = page();
     before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back"));
-    const auto asks = atServer<me::CCustomMapInfo>(3);
+    const auto asks = atServer<me::CCustomMapInfo>(2);
     EXPECT_EQ(asks.back().userid(), "u200");
     me::SCustomMapInfo ann = otherProfile();
     *ann.add_uploadlist() = card(77, 1);

@@ -31,14 +31,6 @@ void CreativePlayerInfoMgr::init() {
         bus->CustomMapInfoForCreator->RegisterCallback(
             this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
     }
-    // The own profile asked for the page went with the connection: the next one, asked
-    // silently by another window, must not open the page nor pick its tab.
-    bus->LogicNetClosed.UnRegisterCallback(this);
-    bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-        m_bShowUI = false;
-        m_iPlayerInfoViewTabIndex = -1;
-        return true;
-    });
 }
 
 void CreativePlayerInfoMgr::clearData() {
@@ -50,17 +42,14 @@ void CreativePlayerInfoMgr::clearData() {
     m_vecOtherSubscribes.clear();
     m_iPrivateSetting = kDefaultPrivacy;
     m_iOtherPrivateSetting = kDefaultPrivacy;
-    m_iPlayerInfoViewTabIndex = -1;
     // The next account must not see this one's profile.
     m_ownInfo = CreativePlayerInfo();
     m_otherInfo = CreativePlayerInfo();
     m_pSubscribePublishInfo.reset();
-    m_bShowUI = false;
     data::LogicLink::off(m_subscribeHandler);
     data::LogicLink::off(m_visibleHandler);
     if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
         if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(this);
-        bus->LogicNetClosed.UnRegisterCallback(this);
     }
     // The room lobby's feed and author list, still up for the rest of the logout's frame,
     // draw the last account's posts and subscriptions until told.
@@ -69,12 +58,10 @@ void CreativePlayerInfoMgr::clearData() {
     data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
 }
 
-void CreativePlayerInfoMgr::fireOpen(int own) {
-    Int2Args args;
-    args.value1 = own;
-    args.value2 = m_iPlayerInfoViewTabIndex == -1 ? 1 : m_iPlayerInfoViewTabIndex;
-    m_iPlayerInfoViewTabIndex = -1;
-    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+void CreativePlayerInfoMgr::fireTaken(const std::string& userId) {
+    StringArgs args;
+    args.text = userId;
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, args);
 }
 
 bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
@@ -116,10 +103,7 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
                 if (m.versionflag() == me::VersionFlag_1) m_vecOwnReleaseMaps.push_back(m);
         }
         if (profile->has_buttetin()) data::fireEvent(&LogicEventSystem::PlayerNoticeUpdate);
-        if (m_bShowUI) {
-            m_bShowUI = false;
-            fireOpen(1);
-        }
+        fireTaken(r.userId);
         return true;
     }
     m_otherInfo = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
@@ -131,7 +115,7 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
     m_vecOtherDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
     m_vecOtherSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
     m_vecOtherMaps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
-    fireOpen(0);
+    fireTaken(m_otherInfo.userId);
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 // The workshop's creator profiles: the player's own and one other player's record, maps,
 // dynamics and subscriptions, and the last page of the subscribed authors' dynamics, filled
-// from the profile the workshop manager keeps. One object, made on first use; main thread only.
+// from the profile the workshop manager keeps. Each profile taken fires CreatorProfileUpdate
+// naming its creator; the page opens only through the ask of the window that asked for it.
+// One object, made on first use; main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -42,7 +44,7 @@ public:
     ~CreativePlayerInfoMgr() override;
 
     void init();
-    // Logout: the lists, both records, the kept page and the flags go.
+    // Logout: the lists, both records and the kept page go.
     void clearData();
 
     bool processSCreativePlayerInfo(const LogicEventArgs& args);
@@ -59,10 +61,6 @@ public:
     virtual int getPrivateSetting() const { return m_iPrivateSetting; }
     virtual void setPrivateSetting(int v) { m_iPrivateSetting = v; }
     virtual int getOtherPrivateSetting() const { return m_iOtherPrivateSetting; }
-    virtual int getPlayerInfoViewTabIndex() const { return m_iPlayerInfoViewTabIndex; }
-    virtual void setPlayerInfoViewTabIndex(int v) { m_iPlayerInfoViewTabIndex = v; }
-    virtual bool getShowUI() const { return m_bShowUI; }
-    virtual void setShowUI(bool v) { m_bShowUI = v; }
 
     std::vector<pto::mapeditor::DetailMapInfo> m_vecOwnReleaseMaps;
     std::vector<pto::mapeditor::DetailMapInfo> m_vecOtherMaps;
@@ -75,13 +73,11 @@ public:
     std::vector<pto::mapeditor::SubscribeInfo> m_vecOwnSubscribes;
     std::vector<pto::mapeditor::PublishInfo> m_vecOtherDynamics;
     std::vector<pto::mapeditor::SubscribeInfo> m_vecOtherSubscribes;
-    int32_t m_iPlayerInfoViewTabIndex = -1;
-    bool m_bShowUI = false;
 
 private:
     CreativePlayerInfoMgr() = default;
     const pto::mapeditor::PublishInfo* ownDynamicAbout(uint64_t mapId) const;
-    void fireOpen(int own);
+    static void fireTaken(const std::string& userId);
 
     data::LogicLink::Registration m_subscribeHandler;
     data::LogicLink::Registration m_visibleHandler;

@@ -4,6 +4,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/RoleWidgets.h"
@@ -95,11 +96,10 @@ void CreativePlayerInfoView::onClickSubscribeBtn(engine::Ref* sender) {
 void CreativePlayerInfoView::onVisitOtherCreativeInfo(engine::Ref* sender) {
     const std::string id = workshop::creator::senderTag(sender);
     if (id == RoleInfoManager::s_Instance.m_selfInfo.userId) {
-        Int2Args args;
-        args.value1 = 1;
-        args.value2 = 1;
-        data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+        ui::common::openCreatorPage(true, 1);
         return;
     }
-    if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(0, id)) workshop::detail::tip(kSendRefusedText);
+    if (!ui::common::askCreatorPage(m_asker, id, 1, [&id] { return WorkshopMgr::Instance().SendCustomMapInfoCmd(0, id); },
+                                    {.sayRefused = false}))
+        workshop::detail::tip(kSendRefusedText);
 }

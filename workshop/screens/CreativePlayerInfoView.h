@@ -12,6 +12,7 @@
 #include "events/LogicEventSet.h"
 #include "data/LogicLink.h"
 #include "mapeditor/mapeditor.pb.h"
+#include "ui/common/Asker.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -155,4 +156,5 @@ private:
     void closePage();
 
     workshop::kit::Liveness liveness_;
+    ui::common::Asker m_asker{"CreativePlayerInfoView"};
 };
