@@ -3,6 +3,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace app {
@@ -11,7 +12,8 @@ namespace {
 
 class ProfileWorkshopAnswer : public ui::neighbours::ProfileWorkshopCalls {
 public:
-    bool hasCustomMapInfo() override { return WorkshopMgr::Instance().m_pCustomMapInfo != nullptr; }
+    // The last profile taken may be another creator's: the own page needs the own one.
+    bool hasCustomMapInfo() override { return !CreativePlayerInfoMgr::Instance().m_ownInfo.userId.empty(); }
     bool sendCustomMapInfo(int reason, const std::string& userId) override {
         return WorkshopMgr::Instance().SendCustomMapInfoCmd(reason, userId);
     }

@@ -29,6 +29,7 @@
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace profileactions {
 
@@ -562,6 +563,38 @@ TEST_F(ProfileActions, ARefusedOwnWorkshopRequestLeavesNoPageWaiting) {
     profile.text = RoleInfoManager::s_Instance.m_selfInfo.userId;
     data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, profile);
     EXPECT_EQ(pages, 0);
+    app::uninstallProfileWorkshopAnswer();
+    ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
+}
+
+// Another creator's profile held is not the player's: the own button asks for the own one
+// rather than open the own page on an empty record, and the page opens on its answer.
+TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) {
+    enterWithSdk();
+    auto* recording = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(nullptr);
+    app::installProfileWorkshopAnswer();
+    int pages = 0;
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+        ++pages;
+        return true;
+    });
+    auto other = std::make_unique<pto::mapeditor::SCustomMapInfo>();
+    other->mutable_authorinfo()->set_authoruserid("V1");
+    WorkshopMgr::Instance().m_pCustomMapInfo = std::move(other);
+    CreativePlayerInfoMgr::Instance().m_otherInfo.userId = "V1";
+    ASSERT_NE(open(true), nullptr);
+    const size_t before = sentCount<pto::mapeditor::CCustomMapInfo>();
+    window()->onClickCreativeWorkshop(true);
+    const auto asks = sent<pto::mapeditor::CCustomMapInfo>(before + 1);
+    EXPECT_EQ(asks.back().userid(), "ME");
+    EXPECT_EQ(pages, 0);
+    StringArgs own;
+    own.text = "ME";
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, own);
+    EXPECT_EQ(pages, 1);
+    WorkshopMgr::Instance().m_pCustomMapInfo.reset();
+    CreativePlayerInfoMgr::Instance().m_otherInfo = {};
     app::uninstallProfileWorkshopAnswer();
     ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
 }
