@@ -582,7 +582,7 @@ TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) 
     auto other = std::make_unique<pto::mapeditor::SCustomMapInfo>();
     other->mutable_authorinfo()->set_authoruserid("V1");
     WorkshopMgr::Instance().m_pCustomMapInfo = std::move(other);
-    CreativePlayerInfoMgr::Instance().m_otherInfo.userId = "V1";
+    CreativePlayerInfoMgr::Instance().keepOther("V1");
     ASSERT_NE(open(true), nullptr);
     const size_t before = sentCount<pto::mapeditor::CCustomMapInfo>();
     window()->onClickCreativeWorkshop(true);
@@ -594,7 +594,7 @@ TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) 
     data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, own);
     EXPECT_EQ(pages, 1);
     WorkshopMgr::Instance().m_pCustomMapInfo.reset();
-    CreativePlayerInfoMgr::Instance().m_otherInfo = {};
+    CreativePlayerInfoMgr::Instance().m_others.clear();
     app::uninstallProfileWorkshopAnswer();
     ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
 }

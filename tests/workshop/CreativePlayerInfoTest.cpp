@@ -114,7 +114,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
     EXPECT_EQ(own.vipLevel, 4);
     EXPECT_EQ(own.level, 6);
     EXPECT_EQ(own.bulletin, "hello");
-    EXPECT_TRUE(creators().m_otherInfo.userId.empty()) << "the other record stays untouched";
+    EXPECT_TRUE(creators().m_others.empty()) << "no other record is made";
 
     // The room lobby reads them through its calls.
     app::installRoomLobbyLinks();
@@ -143,7 +143,7 @@ TEST_F(Creators, ANamelessProfileIsOwnOnlyAsTheAnswerToTheOwnRequest) {
     deliver(profile(""));  // nobody asked
     fired();
     EXPECT_TRUE(creators().m_ownInfo.userId.empty());
-    EXPECT_EQ(creators().m_otherInfo.name, "Someone");
+    EXPECT_EQ(creators().other("").info.name, "Someone");
 }
 
 // The level gates the ranking settings and the level-up popup: one past an int must not read as below 1.
@@ -156,8 +156,26 @@ TEST_F(Creators, ALevelPastAnIntHoldsAtTheTopInBothRecords) {
         EXPECT_EQ(creators().m_ownInfo.level, INT32_MAX);
         p.mutable_authorinfo()->set_authoruserid("u7");
         deliver(p);
-        EXPECT_EQ(creators().m_otherInfo.level, INT32_MAX);
+        EXPECT_EQ(creators().other("u7").info.level, INT32_MAX);
     }
+}
+
+// Other creators are kept by id, a few at a time: a profile taken again is the newest, the oldest goes.
+TEST_F(Creators, OtherCreatorsAreKeptByIdAndTheOldestGoes) {
+    auto take = [this](const std::string& id, const std::string& name) {
+        me::SCustomMapInfo p = profile(id);
+        p.mutable_authorinfo()->set_authorname(name);
+        deliver(p);
+    };
+    for (size_t i = 0; i < CreativePlayerInfoMgr::kKeptOthers; ++i) take("c" + std::to_string(i), "first");
+    take("c0", "again");  // c0 is the newest now; c1 the oldest
+    take("late", "late");
+    EXPECT_EQ(creators().m_others.size(), CreativePlayerInfoMgr::kKeptOthers);
+    EXPECT_EQ(creators().other("c0").info.name, "again");
+    EXPECT_TRUE(creators().other("c1").info.userId.empty()) << "the oldest went";
+    EXPECT_EQ(creators().other("c2").info.name, "first");
+    EXPECT_EQ(creators().latestOtherId(), "late");
+    EXPECT_TRUE(creators().other("nobody").info.name.empty());
 }
 
 TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
@@ -175,10 +193,11 @@ TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
     p.mutable_authorinfo()->set_authoruserid("u7");
     p.set_openstate(1);
     deliver(p);
-    EXPECT_EQ(creators().m_vecOtherMaps.size(), 2u);
-    EXPECT_EQ(creators().getOtherPrivateSetting(), 1);
-    EXPECT_EQ(creators().m_otherInfo.userId, "u7");
-    EXPECT_EQ(creators().m_otherInfo.level, 1) << "no level: 1";
+    const auto& u7 = creators().other("u7");
+    EXPECT_EQ(u7.maps.size(), 2u);
+    EXPECT_EQ(u7.privacy, 1);
+    EXPECT_EQ(u7.info.userId, "u7");
+    EXPECT_EQ(u7.info.level, 1) << "no level: 1";
 
     // The visibility switch reaches the first own release map of the id.
     me::SSetMapVisible visible;

@@ -1,5 +1,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
+#include <algorithm>
+
 #include "data/StoreEvents.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
@@ -35,16 +37,12 @@ void CreativePlayerInfoMgr::init() {
 
 void CreativePlayerInfoMgr::clearData() {
     m_vecOwnReleaseMaps.clear();
-    m_vecOtherMaps.clear();
     m_vecOwnDynamics.clear();
     m_vecOwnSubscribes.clear();
-    m_vecOtherDynamics.clear();
-    m_vecOtherSubscribes.clear();
     m_iPrivateSetting = kDefaultPrivacy;
-    m_iOtherPrivateSetting = kDefaultPrivacy;
     // The next account must not see this one's profile.
     m_ownInfo = CreativePlayerInfo();
-    m_otherInfo = CreativePlayerInfo();
+    m_others.clear();
     m_pSubscribePublishInfo.reset();
     data::LogicLink::off(m_subscribeHandler);
     data::LogicLink::off(m_visibleHandler);
@@ -106,17 +104,43 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
         fireTaken(r.userId);
         return true;
     }
-    m_otherInfo = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
-                                     profile->has_buttetin() ? profile->buttetin() : std::string(),
-                                     profile->playtimes(), profile->fansnum(), profile->collectnum(),
-                                     a.has_custommaplevel() ? data::toInt32(a.custommaplevel()) : 1,
-                                     a.custommapexp(), static_cast<int32_t>(a.viplevel()), a.frozen());
-    if (profile->has_openstate()) m_iOtherPrivateSetting = profile->openstate();
-    m_vecOtherDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
-    m_vecOtherSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
-    m_vecOtherMaps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
-    fireTaken(m_otherInfo.userId);
+    OtherCreator& o = keepOther(a.authoruserid());
+    o.info = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
+                                profile->has_buttetin() ? profile->buttetin() : std::string(), profile->playtimes(),
+                                profile->fansnum(), profile->collectnum(),
+                                a.has_custommaplevel() ? data::toInt32(a.custommaplevel()) : 1, a.custommapexp(),
+                                static_cast<int32_t>(a.viplevel()), a.frozen());
+    if (profile->has_openstate()) o.privacy = profile->openstate();
+    o.dynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
+    o.subscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
+    o.maps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
+    fireTaken(o.info.userId);
     return true;
+}
+
+const CreativePlayerInfoMgr::OtherCreator& CreativePlayerInfoMgr::other(const std::string& userId) const {
+    static const OtherCreator kNone;
+    for (const OtherCreator& o : m_others)
+        if (o.info.userId == userId) return o;
+    return kNone;
+}
+
+CreativePlayerInfoMgr::OtherCreator& CreativePlayerInfoMgr::keepOther(const std::string& userId) {
+    auto it = std::find_if(m_others.begin(), m_others.end(),
+                           [&](const OtherCreator& o) { return o.info.userId == userId; });
+    OtherCreator kept;
+    if (it != m_others.end()) {
+        kept = std::move(*it);
+        m_others.erase(it);
+    }
+    kept.info.userId = userId;
+    if (m_others.size() >= kKeptOthers) m_others.erase(m_others.begin());
+    m_others.push_back(std::move(kept));
+    return m_others.back();
+}
+
+std::string CreativePlayerInfoMgr::latestOtherId() const {
+    return m_others.empty() ? std::string() : m_others.back().info.userId;
 }
 
 void CreativePlayerInfoMgr::processAllSubscribePublishInfo(const me::SSendSubscribePublishInfo& msg) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The workshop's creator profiles: the player's own and one other player's record, maps,
-// dynamics and subscriptions, and the last page of the subscribed authors' dynamics, filled
+// The workshop's creator profiles: the player's own and a few other players' records, maps,
+// dynamics and subscriptions, the others kept by user id, and the last page of the subscribed authors' dynamics, filled
 // from the profile the workshop manager keeps. Each profile taken fires CreatorProfileUpdate
 // naming its creator; the page opens only through the ask of the window that asked for it.
 // One object, made on first use; main thread only.
@@ -39,6 +39,16 @@ public:
         bool frozen = false;
     };
     static constexpr int32_t kDefaultPrivacy = 3;
+    // Another creator's profile as last taken.
+    struct OtherCreator {
+        CreativePlayerInfo info;
+        int32_t privacy = kDefaultPrivacy;
+        std::vector<pto::mapeditor::DetailMapInfo> maps;
+        std::vector<pto::mapeditor::PublishInfo> dynamics;
+        std::vector<pto::mapeditor::SubscribeInfo> subscribes;
+    };
+    // Enough for a page and the ones opened from it; the oldest goes first.
+    static constexpr size_t kKeptOthers = 4;
 
     static CreativePlayerInfoMgr& Instance();
     ~CreativePlayerInfoMgr() override;
@@ -60,19 +70,21 @@ public:
 
     virtual int getPrivateSetting() const { return m_iPrivateSetting; }
     virtual void setPrivateSetting(int v) { m_iPrivateSetting = v; }
-    virtual int getOtherPrivateSetting() const { return m_iOtherPrivateSetting; }
+    // The kept profile of that creator; an empty one when none is kept.
+    const OtherCreator& other(const std::string& userId) const;
+    // That creator's kept profile, made (as the newest) when none is kept.
+    OtherCreator& keepOther(const std::string& userId);
+    // The creator whose profile was taken last; empty when none is kept.
+    std::string latestOtherId() const;
 
     std::vector<pto::mapeditor::DetailMapInfo> m_vecOwnReleaseMaps;
-    std::vector<pto::mapeditor::DetailMapInfo> m_vecOtherMaps;
     int32_t m_iPrivateSetting = kDefaultPrivacy;
-    int32_t m_iOtherPrivateSetting = kDefaultPrivacy;
     std::unique_ptr<pto::mapeditor::SSendSubscribePublishInfo> m_pSubscribePublishInfo;
     CreativePlayerInfo m_ownInfo;
-    CreativePlayerInfo m_otherInfo;
     std::vector<pto::mapeditor::PublishInfo> m_vecOwnDynamics;
     std::vector<pto::mapeditor::SubscribeInfo> m_vecOwnSubscribes;
-    std::vector<pto::mapeditor::PublishInfo> m_vecOtherDynamics;
-    std::vector<pto::mapeditor::SubscribeInfo> m_vecOtherSubscribes;
+    // Oldest first.
+    std::vector<OtherCreator> m_others;
 
 private:
     CreativePlayerInfoMgr() = default;

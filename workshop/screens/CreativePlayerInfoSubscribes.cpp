@@ -29,7 +29,7 @@ void sendSubscription(const std::string& authorId, bool status) {
 
 void CreativePlayerInfoView::initSubscribeInfo() {
     if (!isOwnPage) {
-        const std::string other = workshop::creator::store().m_otherInfo.userId;
+        const std::string other = shownCreator().info.userId;
         const bool subscribed = workshop::creator::store().isSubscribedPlayer(other);
         nodes::showAt(rootNode, "Root/Player/Btn_Subscribe", !subscribed);
         nodes::showAt(rootNode, "Root/Player/Btn_Subscribe2", subscribed);
@@ -41,7 +41,7 @@ void CreativePlayerInfoView::initSubscribeInfo() {
     nodes::show(templ, false);
     if (list == nullptr || templ == nullptr) return;
     const std::string self = RoleInfoManager::s_Instance.m_selfInfo.userId;
-    const std::vector<me::SubscribeInfo> entries = isOwnPage ? workshop::creator::store().m_vecOwnSubscribes : workshop::creator::store().m_vecOtherSubscribes;
+    const std::vector<me::SubscribeInfo> entries = isOwnPage ? workshop::creator::store().m_vecOwnSubscribes : shownCreator().subscribes;
     for (const me::SubscribeInfo& e : entries) {
         const me::BaseAuthorInfo& a = e.authorinfo();
         engine::ui::Widget* cell = templ->clone();
