@@ -12,8 +12,8 @@ namespace {
 
 class ProfileWorkshopAnswer : public ui::neighbours::ProfileWorkshopCalls {
 public:
-    bool hasCustomMapInfo() override { return WorkshopMgr::Instance().m_pCustomMapInfo != nullptr; }
-    void setShowCreativePlayerInfo(bool show) override { CreativePlayerInfoMgr::Instance().setShowUI(show); }
+    // The last profile taken may be another creator's: the own page needs the own one.
+    bool hasCustomMapInfo() override { return !CreativePlayerInfoMgr::Instance().m_ownInfo.userId.empty(); }
     bool sendCustomMapInfo(int reason, const std::string& userId) override {
         return WorkshopMgr::Instance().SendCustomMapInfoCmd(reason, userId);
     }

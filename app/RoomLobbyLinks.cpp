@@ -45,9 +45,10 @@ public:
     bool workshopOpen() override { return WorkshopMgr::s_bIsOpenCreativeWorkshop; }
     int lobbyReturnTarget() override { return SceneManager::Instance()->m_iLobbyReturnTarget; }
     void setLobbyReturnTarget(int target) override { SceneManager::Instance()->m_iLobbyReturnTarget = target; }
-    void sendCustomMapInfo(int type, const std::string& key) override {
-        if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key))
-            data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+    bool sendCustomMapInfo(int type, const std::string& key) override {
+        if (WorkshopMgr::Instance().SendCustomMapInfoCmd(type, key)) return true;
+        data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kSendRefusedText));
+        return false;
     }
     // The room lobby's strip keeps its own tags (kind 1); kind 0 tags it like the lobby's.
     void setChatRoot(engine::Node* node, int kind) override {
@@ -79,7 +80,6 @@ public:
     void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) override {
         out = creators().m_vecOwnSubscribes;
     }
-    void setPlayerInfoViewTabIndex(int tab) override { creators().setPlayerInfoViewTabIndex(tab); }
     bool mapDetailOpen() override {
         return CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth) != nullptr;
     }

@@ -143,6 +143,34 @@ std::string positional(const gp::Message& msg) {
     return out;
 }
 
+// An answer about a player names the player the request asked for, in a field the names do not
+// pair: the request's field, the answer's message field and the field within it.
+struct NestedEcho {
+    const char* request;
+    const char* field;
+    const char* holder;
+    const char* inner;
+};
+constexpr NestedEcho kNestedEchoes[] = {
+    // A creator's profile names that creator: the page opens only for the creator asked for.
+    {"CCustomMapInfo", "UserId", "AuthorInfo", "AuthorUserId"},
+};
+
+void echoNested(const gp::Message& from, gp::Message& to) {
+    for (const NestedEcho& e : kNestedEchoes) {
+        if (from.GetDescriptor()->name() != e.request) continue;
+        const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(e.field);
+        const gp::FieldDescriptor* h = to.GetDescriptor()->FindFieldByName(e.holder);
+        if (f == nullptr || h == nullptr || f->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING ||
+            h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE || h->is_repeated() || !from.GetReflection()->HasField(from, f))
+            continue;
+        gp::Message* held = to.GetReflection()->MutableMessage(&to, h);
+        const gp::FieldDescriptor* in = held->GetDescriptor()->FindFieldByName(e.inner);
+        if (in == nullptr || in->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING || in->is_repeated()) continue;
+        held->GetReflection()->SetString(held, in, from.GetReflection()->GetString(from, f));
+    }
+}
+
 // Requests whose answer the names do not give, with the field that makes it that answer.
 const std::map<std::string, MonkeyMessages::Scripted>& scriptedAnswers() {
     static const std::map<std::string, MonkeyMessages::Scripted> table = {
@@ -369,7 +397,10 @@ std::unique_ptr<gp::Message> MonkeyMessages::build(const Schema& s, bool hostile
     if (request != nullptr)
         if (auto it = schemaById_.find(request->id); it != schemaById_.end()) {
             std::unique_ptr<gp::Message> asked(factory_->GetPrototype(it->second->type)->New());
-            if (asked->ParsePartialFromString(request->body)) echo(*asked, *msg);
+            if (asked->ParsePartialFromString(request->body)) {
+                echo(*asked, *msg);
+                echoNested(*asked, *msg);
+            }
         }
     if (fixed != nullptr)
         if (const gp::FieldDescriptor* f = s.type->FindFieldByName(fixed->field); f != nullptr && !f->is_repeated()) {

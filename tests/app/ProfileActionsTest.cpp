@@ -13,6 +13,7 @@
 #include "data/avatar/CustomHeadIconManager.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
@@ -29,6 +30,7 @@
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/scene/SceneManager.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace profileactions {
 
@@ -69,7 +71,6 @@ struct RecordingWorkshop : ui::neighbours::ProfileWorkshopCalls {
     bool holdsInfo = false;
     std::vector<std::string> calls;
     bool hasCustomMapInfo() override { return holdsInfo; }
-    void setShowCreativePlayerInfo(bool show) override { calls.push_back("showUI " + std::to_string(show)); }
     bool sendCustomMapInfo(int reason, const std::string& userId) override {
         calls.push_back("send " + std::to_string(reason) + " " + userId);
         return true;
@@ -563,9 +564,21 @@ TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
 
     ASSERT_NE(open(true), nullptr);
     click();
-    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"showUI 1", "send 0 ME"}));
+    EXPECT_EQ(workshop.calls, (std::vector<std::string>{"send 0 ME"}));
     EXPECT_TRUE(pages.empty());
     workshop.calls.clear();
+    // The page opens on the answer about the player asked for, and only once; the viewed
+    // player's window, replaced by the own, is gone at the frame's end and its ask with it.
+    h->frames(1);
+    StringArgs profile;
+    profile.text = "V1";
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, profile);
+    EXPECT_TRUE(pages.empty()) << "the closed viewed player's window's";
+    profile.text = "ME";
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, profile);
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, profile);
+    EXPECT_EQ(pages, (std::vector<std::pair<int, int>>{{1, 1}}));
+    pages.clear();
 
     workshop.holdsInfo = true;
     click();
@@ -583,7 +596,48 @@ TEST_F(ProfileActions, ARefusedOwnWorkshopRequestLeavesNoPageWaiting) {
     h->disconnect();
     window()->onClickCreativeWorkshop(true);
     EXPECT_EQ(lastTip(), "T3004");
-    EXPECT_FALSE(CreativePlayerInfoMgr::Instance().getShowUI());
+    int pages = 0;
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+        ++pages;
+        return true;
+    });
+    StringArgs profile;
+    profile.text = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, profile);
+    EXPECT_EQ(pages, 0);
+    app::uninstallProfileWorkshopAnswer();
+    ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
+}
+
+// Another creator's profile held is not the player's: the own button asks for the own one
+// rather than open the own page on an empty record, and the page opens on its answer.
+TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) {
+    enterWithSdk();
+    auto* recording = ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(nullptr);
+    app::installProfileWorkshopAnswer();
+    int pages = 0;
+    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
+    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+        ++pages;
+        return true;
+    });
+    auto other = std::make_unique<pto::mapeditor::SCustomMapInfo>();
+    other->mutable_authorinfo()->set_authoruserid("V1");
+    WorkshopMgr::Instance().m_pCustomMapInfo = std::move(other);
+    CreativePlayerInfoMgr::Instance().keepOther("V1");
+    ASSERT_NE(open(true), nullptr);
+    const size_t before = sentCount<pto::mapeditor::CCustomMapInfo>();
+    window()->onClickCreativeWorkshop(true);
+    const auto asks = sent<pto::mapeditor::CCustomMapInfo>(before + 1);
+    EXPECT_EQ(asks.back().userid(), "ME");
+    EXPECT_EQ(pages, 0);
+    StringArgs own;
+    own.text = "ME";
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, own);
+    EXPECT_EQ(pages, 1);
+    WorkshopMgr::Instance().m_pCustomMapInfo.reset();
+    CreativePlayerInfoMgr::Instance().m_others.clear();
     app::uninstallProfileWorkshopAnswer();
     ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(recording);
 }

@@ -37,8 +37,9 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     bool open = true;
     std::vector<std::string> calls;
     bool workshopOpen() override { return open; }
-    void sendCustomMapInfo(int type, const std::string& key) override {
+    bool sendCustomMapInfo(int type, const std::string& key) override {
         calls.push_back("mapInfo " + std::to_string(type) + " '" + key + "'");
+        return true;
     }
     bool refuseFeed = false;
     bool requestSubscribePublishInfo(int page) override {
@@ -60,7 +61,6 @@ struct FakeLobbyCalls : ui::neighbours::RoomLobbyCalls {
     std::vector<pto::mapeditor::SubscribeInfo> authors;
     const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() override { return hasFeed ? &feed : nullptr; }
     void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) override { out = authors; }
-    void setPlayerInfoViewTabIndex(int tab) override { calls.push_back("tab " + std::to_string(tab)); }
     void openMapDetailById(uint64_t mapId, engine::Node*) override { calls.push_back("fetch " + std::to_string(mapId)); }
     bool detailOpen = false;
     bool mapDetailOpen() override { return detailOpen; }
@@ -1373,8 +1373,13 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     touch.setTouchInfo(1, live->getChildByName("Cell")->getChildByName("Head")->convertToWorldSpace(engine::Vec2(5, 5)));
     l->tableCellTouched(view, live, &touch);
     l->onClickSubscribeBtn(nullptr);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'", "tab 0"}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"fetch 900", "mapInfo 0 'ann'"}));
     EXPECT_EQ(shownPages.got, (std::vector<std::pair<int, int>>{{1, 2}}));
+    // The author's profile, once it has come, opens that author's page on the posts tab.
+    StringArgs profile;
+    profile.text = "ann";
+    e->CreatorProfileUpdate->FireEvent(profile, true);
+    EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{0, 0}));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
     fake.calls.clear();
     l->tableCellTouched(view, live, &touch);
@@ -1469,7 +1474,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     EXPECT_FALSE(cellShown(list->getItems()[2], "Time"));
     fake.calls.clear();
     press(list->getItems()[1]);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"mapInfo 0 'old'", "tab 0"}));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"mapInfo 0 'old'"}));
     // A second update rebuilds the list instead of adding to it.
     l->onUpdatePlayerSubscreibe(LogicEventArgs());
     EXPECT_EQ(list->getItems().size(), 3u);

@@ -1,4 +1,4 @@
-// The creator profiles: what each kept profile fills, the events and the profile view's tab,
+// The creator profiles: what each kept profile fills and the events it fires,
 // the subscribed authors' pages, the dynamics a comment change touches, and the logout.
 #include "data/role/RoleInfoManager.h"
 #include "tests/workshop/MessagesFixture.h"
@@ -22,10 +22,9 @@ protected:
         creators().clearData();
         creators().init();
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        watch(*bus->ShowCreativeInfo, "Show", [](const LogicEventArgs& a) {
-            const auto& v = static_cast<const Int2Args&>(a);
-            return std::to_string(v.value1) + "," + std::to_string(v.value2);
-        });
+        watch(*bus->ShowCreativeInfo, "Show");
+        watch(*bus->CreatorProfileUpdate, "Profile",
+              [](const LogicEventArgs& a) { return static_cast<const StringArgs&>(a).text; });
         watch(*bus->CreativeDynamicsUpdate, "Dynamics");
         watch(*bus->PlayerSubscribeUpdate, "Subscribes");
         watch(*bus->PlayerNoticeUpdate, "Notice");
@@ -36,7 +35,7 @@ protected:
     }
     void TearDown() override {
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        for (LogicEventSet* s : {bus->ShowCreativeInfo, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
+        for (LogicEventSet* s : {bus->ShowCreativeInfo, bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
                                  bus->PlayerNoticeUpdate, bus->MapVisibleChange, bus->SubscribePublishInfo})
             s->UnRegisterCallback(&recorder);
         creators().clearData();
@@ -81,9 +80,9 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
     };
     const Case cases[] = {
         {"DataType 1 with empty lists empties the subscriptions only",
-         [](me::SCustomMapInfo& p) { p.set_datatype(me::CreativeDataType_1); }, 1, 0, {"Subscribes"}},
+         [](me::SCustomMapInfo& p) { p.set_datatype(me::CreativeDataType_1); }, 1, 0, {"Subscribes", "Profile(u100)"}},
         {"DataType 2 with empty lists empties the dynamics",
-         [](me::SCustomMapInfo& p) { p.set_datatype(me::CreativeDataType_2); }, 0, 0, {"Dynamics"}},
+         [](me::SCustomMapInfo& p) { p.set_datatype(me::CreativeDataType_2); }, 0, 0, {"Dynamics", "Profile(u100)"}},
         {"lists replace, a bulletin notices",
          [](me::SCustomMapInfo& p) {
              *p.add_publishlist() = dynamic(2, 6);
@@ -91,7 +90,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
              *p.add_subscribelist() = author("a1");
              p.set_buttetin("hello");
          },
-         2, 1, {"Dynamics", "Subscribes", "Notice"}},
+         2, 1, {"Dynamics", "Subscribes", "Notice", "Profile(u100)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +104,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
         std::vector<std::string> events;
         for (auto& f : fired())
             if (f.rfind("Data", 0) != 0 && f != "Creator") events.push_back(f);
-        EXPECT_EQ(events, c.events) << "no view opens with the show flag clear";
+        EXPECT_EQ(events, c.events) << "the store opens no page";
     }
     const auto& own = creators().m_ownInfo;
     EXPECT_EQ(own.userId, "u100");
@@ -115,7 +114,7 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
     EXPECT_EQ(own.vipLevel, 4);
     EXPECT_EQ(own.level, 6);
     EXPECT_EQ(own.bulletin, "hello");
-    EXPECT_TRUE(creators().m_otherInfo.userId.empty()) << "the other record stays untouched";
+    EXPECT_TRUE(creators().m_others.empty()) << "no other record is made";
 
     // The room lobby reads them through its calls.
     app::installRoomLobbyLinks();
@@ -137,8 +136,6 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
     auto asks = takeSent<me::CGetSubscribePublishInfo>();
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].pageindex(), 2);
-    lobby.setPlayerInfoViewTabIndex(3);
-    EXPECT_EQ(creators().getPlayerInfoViewTabIndex(), 3);
     app::uninstallRoomLobbyLinks();
 }
 
@@ -146,7 +143,7 @@ TEST_F(Creators, ANamelessProfileIsOwnOnlyAsTheAnswerToTheOwnRequest) {
     deliver(profile(""));  // nobody asked
     fired();
     EXPECT_TRUE(creators().m_ownInfo.userId.empty());
-    EXPECT_EQ(creators().m_otherInfo.name, "Someone");
+    EXPECT_EQ(creators().other("").info.name, "Someone");
 }
 
 // The level gates the ranking settings and the level-up popup: one past an int must not read as below 1.
@@ -159,8 +156,26 @@ TEST_F(Creators, ALevelPastAnIntHoldsAtTheTopInBothRecords) {
         EXPECT_EQ(creators().m_ownInfo.level, INT32_MAX);
         p.mutable_authorinfo()->set_authoruserid("u7");
         deliver(p);
-        EXPECT_EQ(creators().m_otherInfo.level, INT32_MAX);
+        EXPECT_EQ(creators().other("u7").info.level, INT32_MAX);
     }
+}
+
+// Other creators are kept by id, a few at a time: a profile taken again is the newest, the oldest goes.
+TEST_F(Creators, OtherCreatorsAreKeptByIdAndTheOldestGoes) {
+    auto take = [this](const std::string& id, const std::string& name) {
+        me::SCustomMapInfo p = profile(id);
+        p.mutable_authorinfo()->set_authorname(name);
+        deliver(p);
+    };
+    for (size_t i = 0; i < CreativePlayerInfoMgr::kKeptOthers; ++i) take("c" + std::to_string(i), "first");
+    take("c0", "again");  // c0 is the newest now; c1 the oldest
+    take("late", "late");
+    EXPECT_EQ(creators().m_others.size(), CreativePlayerInfoMgr::kKeptOthers);
+    EXPECT_EQ(creators().other("c0").info.name, "again");
+    EXPECT_TRUE(creators().other("c1").info.userId.empty()) << "the oldest went";
+    EXPECT_EQ(creators().other("c2").info.name, "first");
+    EXPECT_EQ(creators().latestOtherId(), "late");
+    EXPECT_TRUE(creators().other("nobody").info.name.empty());
 }
 
 TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
@@ -178,10 +193,11 @@ TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
     p.mutable_authorinfo()->set_authoruserid("u7");
     p.set_openstate(1);
     deliver(p);
-    EXPECT_EQ(creators().m_vecOtherMaps.size(), 2u);
-    EXPECT_EQ(creators().getOtherPrivateSetting(), 1);
-    EXPECT_EQ(creators().m_otherInfo.userId, "u7");
-    EXPECT_EQ(creators().m_otherInfo.level, 1) << "no level: 1";
+    const auto& u7 = creators().other("u7");
+    EXPECT_EQ(u7.maps.size(), 2u);
+    EXPECT_EQ(u7.privacy, 1);
+    EXPECT_EQ(u7.info.userId, "u7");
+    EXPECT_EQ(u7.info.level, 1) << "no level: 1";
 
     // The visibility switch reaches the first own release map of the id.
     me::SSetMapVisible visible;
@@ -198,65 +214,31 @@ TEST_F(Creators, ReleaseMapsAndAnotherPlayersMaps) {
     EXPECT_EQ(fired(), std::vector<std::string>{"Visible"});
 }
 
-TEST_F(Creators, TheProfileViewOpensWithItsTab) {
+// The store names the creator of every profile it takes, whoever asked, and opens nothing: the
+// page opens only through the asking window's ask.
+TEST_F(Creators, EveryProfileTakenNamesItsCreatorAndOpensNoPage) {
     struct Case {
         const char* name;
-        std::string author;  // empty: own
-        bool show;
-        int tab;
-        std::vector<std::string> opens;
+        bool ownRequest;
+        std::string author;
+        std::string named;
     };
     const Case cases[] = {
-        {"own, flag clear", "", false, 2, {}},
-        {"own, flag set, no tab", "", true, -1, {"Show(1,1)"}},
-        {"own, flag set, tab 2", "", true, 2, {"Show(1,2)"}},
-        {"another player, no tab", "u9", false, -1, {"Show(0,1)"}},
-        {"another player, tab 3", "u9", false, 3, {"Show(0,3)"}},
+        {"own, nameless, answering the own request", true, "", "u100"},
+        {"own, named, asked by nobody", false, "u100", "u100"},
+        {"another player", false, "u9", "u9"},
+        {"nameless and asked by nobody", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        creators().setShowUI(c.show);
-        creators().setPlayerInfoViewTabIndex(c.tab);
-        if (c.author.empty()) {
+        if (c.ownRequest) {
             ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
         }
         deliver(profile(c.author));
-        std::vector<std::string> opens;
+        std::vector<std::string> seen;
         for (auto& f : fired())
-            if (f.rfind("Show", 0) == 0) opens.push_back(f);
-        EXPECT_EQ(opens, c.opens);
-        EXPECT_FALSE(creators().getShowUI());
-        EXPECT_EQ(creators().getPlayerInfoViewTabIndex(), c.opens.empty() ? c.tab : -1);
-    }
-}
-
-// The page's own profile (or another player's, with its tab) went with the connection,
-// whichever side closed it: the own profile the room lobby asks for silently on the next
-// connection opens no page, and the next page opens on its own tab.
-TEST_F(Creators, APageWaitingForAProfileOfALostConnectionDoesNotOpenLater) {
-    for (bool serverHangsUp : {false, true}) {
-        SCOPED_TRACE(serverHangsUp ? "server hang-up" : "own close");
-        ASSERT_TRUE(harness_.connect());
-        creators().setShowUI(true);
-        creators().setPlayerInfoViewTabIndex(2);
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
-        ASSERT_TRUE(harness_.loseConnection(serverHangsUp));
-        ASSERT_FALSE(harness_.connected());
-        ASSERT_TRUE(harness_.connect());
-        auto opens = [this] {
-            std::vector<std::string> out;
-            for (auto& f : fired())
-                if (f.rfind("Show", 0) == 0) out.push_back(f);
-            return out;
-        };
-        fired();
-        ASSERT_TRUE(mgr().SendCustomMapInfoCmd(0, ""));
-        deliver(profile("u100"));
-        EXPECT_TRUE(opens().empty());
-        EXPECT_FALSE(creators().getShowUI());
-        deliver(profile("u9"));
-        EXPECT_EQ(opens(), std::vector<std::string>{"Show(0,1)"});
-        harness_.disconnect();
+            if (f.rfind("Show", 0) == 0 || f.rfind("Profile", 0) == 0) seen.push_back(f);
+        EXPECT_EQ(seen, std::vector<std::string>{"Profile(" + c.named + ")"});
     }
 }
 
@@ -304,14 +286,10 @@ TEST_F(Creators, LogoutLeavesNothingOfTheAccount) {
     me::SSendSubscribePublishInfo page;
     page.set_pageindex(1);
     deliver(page);
-    creators().setShowUI(true);
-    creators().setPlayerInfoViewTabIndex(2);
     creators().clearData();
     EXPECT_TRUE(creators().m_ownInfo.userId.empty());
     EXPECT_TRUE(creators().m_ownInfo.bulletin.empty());
     EXPECT_EQ(creators().m_pSubscribePublishInfo, nullptr);
-    EXPECT_FALSE(creators().getShowUI());
-    EXPECT_EQ(creators().getPlayerInfoViewTabIndex(), -1);
     EXPECT_EQ(creators().getPrivateSetting(), 3);
     EXPECT_TRUE(creators().m_vecOwnDynamics.empty());
     // Its handlers are gone until the next login.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/workshop/MapDetailFixture.h"
 #include "workshop/screens/CreativePlayerInfoView.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"

@@ -4,6 +4,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/CreatorPageFixture.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyModeCalls.h"
@@ -131,7 +132,7 @@ TEST_F(CreatorPage, TabsSelectAndAnIndexOutsideTheTabsOpensTheMapsTab) {
     EXPECT_EQ(textOf(v, "Root/Page/Empty/Tips"), "text 100244");
 
     // The selected tab again: the looks stay, the tip follows a list that changed meanwhile.
-    creators().m_vecOtherMaps.push_back(card(1, 1));
+    creators().keepOther("u200").maps.push_back(card(1, 1));
     v->onClickTabBtn(v->tabButtons[1]);
     EXPECT_EQ(looks(1), std::make_tuple(true, false, false, true));
     EXPECT_FALSE(shownAt(v, "Root/Page/Empty"));
@@ -141,6 +142,34 @@ TEST_F(CreatorPage, TabsSelectAndAnIndexOutsideTheTabsOpensTheMapsTab) {
     EXPECT_TRUE(nodes::shown(odd->tabPages[1]));
     EXPECT_FALSE(nodes::shown(odd->tabPages[0]));
     EXPECT_FALSE(nodes::shown(odd->tabPages[2]));
+}
+
+// A profile nobody on this page asked for (another creator's) lands while the page is open: the
+// page's later draws still show its own creator.
+TEST_F(CreatorPage, AnotherCreatorsProfileTakenMeanwhileLeavesTheOpenPageOnItsOwn) {
+    me::SCustomMapInfo b = otherProfile("u300", "Bo#5");
+    *b.add_uploadlist() = card(9, 1, "u300");
+    b.set_buttetin("from Bo");
+    serve(b);
+    View* v = openPage(false, 0);
+    me::SCustomMapInfo a = otherProfile("u200", "Ann#77");
+    a.set_buttetin("from Ann");
+    serve(a);
+
+    v->onClickTabBtn(v->tabButtons[1]);
+    EXPECT_FALSE(shownAt(v, "Root/Page/Empty")) << "Bo's map tab is not empty";
+    ASSERT_EQ(cards(v).size(), 1u);
+    v->initUI(false, v->curTabIndex);
+    EXPECT_EQ(textOf(v, "Root/Player/AuthorName"), "Bo#5");
+    EXPECT_EQ(textOf(v, "Root/Player/Announcement/Tag"), "from Bo");
+    EXPECT_EQ(at(v, "Root/Player/Btn_Subscribe")->getStringTag(), "u300");
+    EXPECT_EQ(cards(v).size(), 1u);
+    EXPECT_FALSE(shownAt(v, "Root/Page/Empty"));
+
+    // A page opened now is Ann's.
+    View* ann = openPage(false, 1);
+    EXPECT_EQ(textOf(ann, "Root/Player/AuthorName"), "Ann#77");
+    EXPECT_TRUE(shownAt(ann, "Root/Page/Empty"));
 }
 
 TEST_F(CreatorPage, TheBackKeyClosesOnlyAShownPage) {
@@ -659,9 +688,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     me::SCustomMapInfo mine = ownProfile();
     *mine.add_subscribelist() = entry("u200");
     serveOwn(mine);
-    creators().setShowUI(true);
-    creators().setPlayerInfoViewTabIndex(2);
-    serveOwn(mine);
+    ui::common::openCreatorPage(true, 2);
     ASSERT_NE(page(), nullptr) << "the own page on the subscriptions tab";
     EXPECT_TRUE(page()->isOwnPage);
     EXPECT_EQ(page()->curTabIndex, 2);
@@ -669,7 +696,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     // The visit: the request, then the server's answer replaces the page.
     View* before = page();
     before->onVisitOtherCreativeInfo(at(rows(before, 2, "List")[0], "Back"));
-    const auto asks = atServer<me::CCustomMapInfo>(3);
+    const auto asks = atServer<me::CCustomMapInfo>(2);
     EXPECT_EQ(asks.back().userid(), "u200");
     me::SCustomMapInfo ann = otherProfile();
     *ann.add_uploadlist() = card(77, 1);

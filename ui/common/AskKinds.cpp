@@ -1,5 +1,7 @@
 #include "ui/common/AskKinds.h"
 
+#include "data/StoreEvents.h"
+#include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "platform/ShareMgr.h"
 #include "room/room.pb.h"
@@ -82,6 +84,31 @@ void shareScreenshot(Asker& asker, const ScreenshotFinishArgs& shot, AskKind<Sha
             return true;
         },
         std::move(done));
+}
+
+AskKind<StringArgs>& creatorProfileAsk() {
+    static AskKind<StringArgs> kind("a creator's profile", &LogicEventSystem::CreatorProfileUpdate,
+                                    [](const StringArgs& a) -> std::optional<Answers> {
+                                        if (a.text.empty()) return Answers::nothing();
+                                        return Answers::of(AskAbout(0, a.text));
+                                    });
+    return kind;
+}
+
+bool askCreatorPage(Asker& asker, const std::string& userId, int tab, const std::function<bool()>& send,
+                    AskOptions options) {
+    // Whose page it is is known at the ask; no id asks for the player's own.
+    const bool own = userId.empty() || userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
+    return creatorProfileAsk().ask(
+        asker, AskAbout(0, userId), send, [own, tab](const StringArgs&) { openCreatorPage(own, tab); },
+        std::move(options));
+}
+
+void openCreatorPage(bool own, int tab) {
+    Int2Args args;
+    args.value1 = own ? 1 : 0;
+    args.value2 = tab;
+    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
 }
 
 }  // namespace ui::common

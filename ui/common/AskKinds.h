@@ -3,6 +3,9 @@
 // The kinds of request that windows of several folders ask (ui/common/Ask.h). A kind only one
 // window asks is kept beside that window.
 
+#include <functional>
+#include <string>
+
 #include "events/LogicEventArgs.h"
 #include "ui/common/Ask.h"
 
@@ -43,5 +46,17 @@ AskKind<ShareFinishArgs>& shareAsk();
 // Shares the picture a successful screenshot answered (nothing for a failed one), on its channel
 // when it is one the host shares on (0 to 2), else on the first; `done` hears the share's end.
 void shareScreenshot(Asker& asker, const ScreenshotFinishArgs& shot, AskKind<ShareFinishArgs>::React done);
+// A creator's workshop profile, asked about the creator's user id (the profile, the creator
+// page, the map page's author and the room lobby's feed ask it): the creator store's profile
+// event answers the oldest ask about the creator it names, or the oldest ask when it names
+// nobody.
+AskKind<StringArgs>& creatorProfileAsk();
+// Asks with `send` for the creator's profile and opens the creator page on `tab` once it has
+// come; false when the send was refused.
+bool askCreatorPage(Asker& asker, const std::string& userId, int tab, const std::function<bool()>& send,
+                    AskOptions options = {});
+// The lobby opens the creator page on the profile the creator store holds (own, or the other
+// creator's).
+void openCreatorPage(bool own, int tab);
 
 }  // namespace ui::common

@@ -12,10 +12,8 @@ namespace ui::neighbours {
 class ProfileWorkshopCalls {
 public:
     virtual ~ProfileWorkshopCalls() = default;
-    // Whether the workshop store holds the last creative-workshop info of the player.
+    // Whether the creator store holds the player's own workshop profile.
     virtual bool hasCustomMapInfo() { SEAM_DEFAULT(); return false; }
-    // CreativePlayerInfoMgr::setShowUI: the creative player page shows once its info arrives.
-    virtual void setShowCreativePlayerInfo(bool show) { SEAM_DEFAULT(); }
     // WorkshopMgr::SendCustomMapInfoCmd; false when nothing was sent.
     virtual bool sendCustomMapInfo(int reason, const std::string& userId) { SEAM_DEFAULT(); return false; }
 };

@@ -25,8 +25,9 @@ class RoomLobbyCalls {
 public:
     virtual ~RoomLobbyCalls() = default;
     virtual bool workshopOpen() { SEAM_DEFAULT(); return false; }
-    // The own workshop profile and map lists.
-    virtual void sendCustomMapInfo(int type, const std::string& key) { SEAM_DEFAULT(); }
+    // A workshop profile (the own, or the player of that id) and its map lists; a refusal is
+    // told with a tip and answered false.
+    virtual bool sendCustomMapInfo(int type, const std::string& key) { SEAM_DEFAULT(); return false; }
     // False when the connection refused the request.
     virtual bool requestSubscribePublishInfo(int page) { SEAM_DEFAULT(); return false; }
     virtual void setChatRoot(engine::Node* node, int kind) { SEAM_DEFAULT(); }
@@ -59,14 +60,13 @@ public:
     virtual void openMapDetail(engine::Node* lobby) { SEAM_DEFAULT(); }
     // Fetches a map's info, then opens its detail window under the lobby (the main scene's wait).
     virtual void openMapDetailById(uint64_t mapId, engine::Node* lobby) { SEAM_DEFAULT(); }
-    // The creative-player store: the held feed of subscribed authors (null before any), the
-    // subscribed authors, and the tab the next creative page opens on.
+    // The creative-player store: the held feed of subscribed authors (null before any) and the
+    // subscribed authors.
     virtual const pto::mapeditor::SSendSubscribePublishInfo* subscribeFeed() {
         SEAM_DEFAULT();
         return nullptr;
     }
     virtual void subscribedAuthors(std::vector<pto::mapeditor::SubscribeInfo>& out) { SEAM_DEFAULT(); }
-    virtual void setPlayerInfoViewTabIndex(int tab) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -1,5 +1,7 @@
 #include "workshop/model/CreativePlayerInfoMgr.h"
 
+#include <algorithm>
+
 #include "data/StoreEvents.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
@@ -31,36 +33,21 @@ void CreativePlayerInfoMgr::init() {
         bus->CustomMapInfoForCreator->RegisterCallback(
             this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
     }
-    // The own profile asked for the page went with the connection: the next one, asked
-    // silently by another window, must not open the page nor pick its tab.
-    bus->LogicNetClosed.UnRegisterCallback(this);
-    bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-        m_bShowUI = false;
-        m_iPlayerInfoViewTabIndex = -1;
-        return true;
-    });
 }
 
 void CreativePlayerInfoMgr::clearData() {
     m_vecOwnReleaseMaps.clear();
-    m_vecOtherMaps.clear();
     m_vecOwnDynamics.clear();
     m_vecOwnSubscribes.clear();
-    m_vecOtherDynamics.clear();
-    m_vecOtherSubscribes.clear();
     m_iPrivateSetting = kDefaultPrivacy;
-    m_iOtherPrivateSetting = kDefaultPrivacy;
-    m_iPlayerInfoViewTabIndex = -1;
     // The next account must not see this one's profile.
     m_ownInfo = CreativePlayerInfo();
-    m_otherInfo = CreativePlayerInfo();
+    m_others.clear();
     m_pSubscribePublishInfo.reset();
-    m_bShowUI = false;
     data::LogicLink::off(m_subscribeHandler);
     data::LogicLink::off(m_visibleHandler);
     if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
         if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(this);
-        bus->LogicNetClosed.UnRegisterCallback(this);
     }
     // The room lobby's feed and author list, still up for the rest of the logout's frame,
     // draw the last account's posts and subscriptions until told.
@@ -69,12 +56,10 @@ void CreativePlayerInfoMgr::clearData() {
     data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
 }
 
-void CreativePlayerInfoMgr::fireOpen(int own) {
-    Int2Args args;
-    args.value1 = own;
-    args.value2 = m_iPlayerInfoViewTabIndex == -1 ? 1 : m_iPlayerInfoViewTabIndex;
-    m_iPlayerInfoViewTabIndex = -1;
-    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+void CreativePlayerInfoMgr::fireTaken(const std::string& userId) {
+    StringArgs args;
+    args.text = userId;
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, args);
 }
 
 bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
@@ -116,23 +101,46 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
                 if (m.versionflag() == me::VersionFlag_1) m_vecOwnReleaseMaps.push_back(m);
         }
         if (profile->has_buttetin()) data::fireEvent(&LogicEventSystem::PlayerNoticeUpdate);
-        if (m_bShowUI) {
-            m_bShowUI = false;
-            fireOpen(1);
-        }
+        fireTaken(r.userId);
         return true;
     }
-    m_otherInfo = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
-                                     profile->has_buttetin() ? profile->buttetin() : std::string(),
-                                     profile->playtimes(), profile->fansnum(), profile->collectnum(),
-                                     a.has_custommaplevel() ? data::toInt32(a.custommaplevel()) : 1,
-                                     a.custommapexp(), static_cast<int32_t>(a.viplevel()), a.frozen());
-    if (profile->has_openstate()) m_iOtherPrivateSetting = profile->openstate();
-    m_vecOtherDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
-    m_vecOtherSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
-    m_vecOtherMaps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
-    fireOpen(0);
+    OtherCreator& o = keepOther(a.authoruserid());
+    o.info = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
+                                profile->has_buttetin() ? profile->buttetin() : std::string(), profile->playtimes(),
+                                profile->fansnum(), profile->collectnum(),
+                                a.has_custommaplevel() ? data::toInt32(a.custommaplevel()) : 1, a.custommapexp(),
+                                static_cast<int32_t>(a.viplevel()), a.frozen());
+    if (profile->has_openstate()) o.privacy = profile->openstate();
+    o.dynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
+    o.subscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
+    o.maps.assign(profile->uploadlist().begin(), profile->uploadlist().end());
+    fireTaken(o.info.userId);
     return true;
+}
+
+const CreativePlayerInfoMgr::OtherCreator& CreativePlayerInfoMgr::other(const std::string& userId) const {
+    static const OtherCreator kNone;
+    for (const OtherCreator& o : m_others)
+        if (o.info.userId == userId) return o;
+    return kNone;
+}
+
+CreativePlayerInfoMgr::OtherCreator& CreativePlayerInfoMgr::keepOther(const std::string& userId) {
+    auto it = std::find_if(m_others.begin(), m_others.end(),
+                           [&](const OtherCreator& o) { return o.info.userId == userId; });
+    OtherCreator kept;
+    if (it != m_others.end()) {
+        kept = std::move(*it);
+        m_others.erase(it);
+    }
+    kept.info.userId = userId;
+    if (m_others.size() >= kKeptOthers) m_others.erase(m_others.begin());
+    m_others.push_back(std::move(kept));
+    return m_others.back();
+}
+
+std::string CreativePlayerInfoMgr::latestOtherId() const {
+    return m_others.empty() ? std::string() : m_others.back().info.userId;
 }
 
 void CreativePlayerInfoMgr::processAllSubscribePublishInfo(const me::SSendSubscribePublishInfo& msg) {

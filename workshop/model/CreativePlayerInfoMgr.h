@@ -1,8 +1,10 @@
 #pragma once
 
-// The workshop's creator profiles: the player's own and one other player's record, maps,
-// dynamics and subscriptions, and the last page of the subscribed authors' dynamics, filled
-// from the profile the workshop manager keeps. One object, made on first use; main thread only.
+// The workshop's creator profiles: the player's own and a few other players' records, maps,
+// dynamics and subscriptions, the others kept by user id, and the last page of the subscribed authors' dynamics, filled
+// from the profile the workshop manager keeps. Each profile taken fires CreatorProfileUpdate
+// naming its creator; the page opens only through the ask of the window that asked for it.
+// One object, made on first use; main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -37,12 +39,22 @@ public:
         bool frozen = false;
     };
     static constexpr int32_t kDefaultPrivacy = 3;
+    // Another creator's profile as last taken.
+    struct OtherCreator {
+        CreativePlayerInfo info;
+        int32_t privacy = kDefaultPrivacy;
+        std::vector<pto::mapeditor::DetailMapInfo> maps;
+        std::vector<pto::mapeditor::PublishInfo> dynamics;
+        std::vector<pto::mapeditor::SubscribeInfo> subscribes;
+    };
+    // Enough for a page and the ones opened from it; the oldest goes first.
+    static constexpr size_t kKeptOthers = 4;
 
     static CreativePlayerInfoMgr& Instance();
     ~CreativePlayerInfoMgr() override;
 
     void init();
-    // Logout: the lists, both records, the kept page and the flags go.
+    // Logout: the lists, both records and the kept page go.
     void clearData();
 
     bool processSCreativePlayerInfo(const LogicEventArgs& args);
@@ -58,30 +70,26 @@ public:
 
     virtual int getPrivateSetting() const { return m_iPrivateSetting; }
     virtual void setPrivateSetting(int v) { m_iPrivateSetting = v; }
-    virtual int getOtherPrivateSetting() const { return m_iOtherPrivateSetting; }
-    virtual int getPlayerInfoViewTabIndex() const { return m_iPlayerInfoViewTabIndex; }
-    virtual void setPlayerInfoViewTabIndex(int v) { m_iPlayerInfoViewTabIndex = v; }
-    virtual bool getShowUI() const { return m_bShowUI; }
-    virtual void setShowUI(bool v) { m_bShowUI = v; }
+    // The kept profile of that creator; an empty one when none is kept.
+    const OtherCreator& other(const std::string& userId) const;
+    // That creator's kept profile, made (as the newest) when none is kept.
+    OtherCreator& keepOther(const std::string& userId);
+    // The creator whose profile was taken last; empty when none is kept.
+    std::string latestOtherId() const;
 
     std::vector<pto::mapeditor::DetailMapInfo> m_vecOwnReleaseMaps;
-    std::vector<pto::mapeditor::DetailMapInfo> m_vecOtherMaps;
     int32_t m_iPrivateSetting = kDefaultPrivacy;
-    int32_t m_iOtherPrivateSetting = kDefaultPrivacy;
     std::unique_ptr<pto::mapeditor::SSendSubscribePublishInfo> m_pSubscribePublishInfo;
     CreativePlayerInfo m_ownInfo;
-    CreativePlayerInfo m_otherInfo;
     std::vector<pto::mapeditor::PublishInfo> m_vecOwnDynamics;
     std::vector<pto::mapeditor::SubscribeInfo> m_vecOwnSubscribes;
-    std::vector<pto::mapeditor::PublishInfo> m_vecOtherDynamics;
-    std::vector<pto::mapeditor::SubscribeInfo> m_vecOtherSubscribes;
-    int32_t m_iPlayerInfoViewTabIndex = -1;
-    bool m_bShowUI = false;
+    // Oldest first.
+    std::vector<OtherCreator> m_others;
 
 private:
     CreativePlayerInfoMgr() = default;
     const pto::mapeditor::PublishInfo* ownDynamicAbout(uint64_t mapId) const;
-    void fireOpen(int own);
+    static void fireTaken(const std::string& userId);
 
     data::LogicLink::Registration m_subscribeHandler;
     data::LogicLink::Registration m_visibleHandler;

@@ -78,8 +78,8 @@ void CreativePlayerInfoView::initDynamics() {
     auto* list = nodes::childAs<engine::ui::ListView>(page, "List_1");
     if (list == nullptr) return;
     list->removeAllItems();
-    const std::vector<me::PublishInfo> dynamics = isOwnPage ? workshop::creator::store().m_vecOwnDynamics : workshop::creator::store().m_vecOtherDynamics;
-    const CreativePlayerInfoMgr::CreativePlayerInfo info = isOwnPage ? workshop::creator::store().m_ownInfo : workshop::creator::store().m_otherInfo;
+    const std::vector<me::PublishInfo> dynamics = isOwnPage ? workshop::creator::store().m_vecOwnDynamics : shownCreator().dynamics;
+    const CreativePlayerInfoMgr::CreativePlayerInfo info = isOwnPage ? workshop::creator::store().m_ownInfo : shownCreator().info;
     const std::string shortName = RoleInfoManager::getSimpleName(info.name);
     const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
     for (const me::PublishInfo& d : dynamics) {

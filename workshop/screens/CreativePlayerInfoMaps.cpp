@@ -101,7 +101,7 @@ void CreativePlayerInfoView::initMapInfo() {
     engine::ui::ScrollView* view = cardView(page);
     auto* templ = nodes::childAs<engine::ui::Widget>(page, "Cell");
     if (view == nullptr || templ == nullptr) return;
-    const std::vector<me::DetailMapInfo> maps = isOwnPage ? workshop::creator::store().m_vecOwnReleaseMaps : workshop::creator::store().m_vecOtherMaps;
+    const std::vector<me::DetailMapInfo> maps = isOwnPage ? workshop::creator::store().m_vecOwnReleaseMaps : shownCreator().maps;
     view->removeAllChildrenWithCleanup(true);
     const engine::Size cell = templ->getContentSize();
     auto getsCard = [this](const me::DetailMapInfo& m) { return isOwnPage || (m.has_visible() && m.visible()); };
@@ -185,7 +185,7 @@ void CreativePlayerInfoView::onClickMap(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (node == nullptr) return;
     const std::string tag = node->getStringTag();
-    const std::vector<me::DetailMapInfo> maps = isOwnPage ? workshop::creator::store().m_vecOwnReleaseMaps : workshop::creator::store().m_vecOtherMaps;
+    const std::vector<me::DetailMapInfo> maps = isOwnPage ? workshop::creator::store().m_vecOwnReleaseMaps : shownCreator().maps;
     const auto found = std::find_if(maps.begin(), maps.end(), [&tag](const me::DetailMapInfo& m) {
         return std::to_string(m.mapid()) == tag;
     });

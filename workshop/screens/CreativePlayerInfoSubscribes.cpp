@@ -4,6 +4,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/store/RoleWidgets.h"
@@ -28,7 +29,7 @@ void sendSubscription(const std::string& authorId, bool status) {
 
 void CreativePlayerInfoView::initSubscribeInfo() {
     if (!isOwnPage) {
-        const std::string other = workshop::creator::store().m_otherInfo.userId;
+        const std::string other = shownCreator().info.userId;
         const bool subscribed = workshop::creator::store().isSubscribedPlayer(other);
         nodes::showAt(rootNode, "Root/Player/Btn_Subscribe", !subscribed);
         nodes::showAt(rootNode, "Root/Player/Btn_Subscribe2", subscribed);
@@ -40,7 +41,7 @@ void CreativePlayerInfoView::initSubscribeInfo() {
     nodes::show(templ, false);
     if (list == nullptr || templ == nullptr) return;
     const std::string self = RoleInfoManager::s_Instance.m_selfInfo.userId;
-    const std::vector<me::SubscribeInfo> entries = isOwnPage ? workshop::creator::store().m_vecOwnSubscribes : workshop::creator::store().m_vecOtherSubscribes;
+    const std::vector<me::SubscribeInfo> entries = isOwnPage ? workshop::creator::store().m_vecOwnSubscribes : shownCreator().subscribes;
     for (const me::SubscribeInfo& e : entries) {
         const me::BaseAuthorInfo& a = e.authorinfo();
         engine::ui::Widget* cell = templ->clone();
@@ -95,11 +96,10 @@ void CreativePlayerInfoView::onClickSubscribeBtn(engine::Ref* sender) {
 void CreativePlayerInfoView::onVisitOtherCreativeInfo(engine::Ref* sender) {
     const std::string id = workshop::creator::senderTag(sender);
     if (id == RoleInfoManager::s_Instance.m_selfInfo.userId) {
-        Int2Args args;
-        args.value1 = 1;
-        args.value2 = 1;
-        data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+        ui::common::openCreatorPage(true, 1);
         return;
     }
-    if (!WorkshopMgr::Instance().SendCustomMapInfoCmd(0, id)) workshop::detail::tip(kSendRefusedText);
+    if (!ui::common::askCreatorPage(m_asker, id, 1, [&id] { return WorkshopMgr::Instance().SendCustomMapInfoCmd(0, id); },
+                                    {.sayRefused = false}))
+        workshop::detail::tip(kSendRefusedText);
 }

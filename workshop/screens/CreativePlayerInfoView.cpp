@@ -117,6 +117,8 @@ void CreativePlayerInfoView::selectTab(int tab, bool selected) {
 
 void CreativePlayerInfoView::initUI(bool isSelf, int tabIndex) {
     isOwnPage = isSelf;
+    // The page opens on the answer just taken; a later fill keeps the creator it opened for.
+    if (!isSelf && creatorId.empty()) creatorId = workshop::creator::store().latestOtherId();
     nodes::show(publishButton, isSelf);
     nodes::show(settingButton, isSelf);
     // An index that names no tab would select nothing: the store's default tab instead.
@@ -146,26 +148,27 @@ void CreativePlayerInfoView::onClickTabBtn(engine::Ref* sender) {
 void CreativePlayerInfoView::updateTabTips() {
     if (curTabIndex < 0 || curTabIndex >= cr::kTabCount) return;
     const CreativePlayerInfoMgr& c = workshop::creator::store();
+    const CreativePlayerInfoMgr::OtherCreator& o = shownCreator();
     bool empty = true;
     switch (curTabIndex) {
-        case 0: empty = (isOwnPage ? c.m_vecOwnDynamics : c.m_vecOtherDynamics).empty(); break;
-        case 1: empty = (isOwnPage ? c.m_vecOwnReleaseMaps : c.m_vecOtherMaps).empty(); break;
-        default: empty = (isOwnPage ? c.m_vecOwnSubscribes : c.m_vecOtherSubscribes).empty(); break;
+        case 0: empty = isOwnPage ? c.m_vecOwnDynamics.empty() : o.dynamics.empty(); break;
+        case 1: empty = isOwnPage ? c.m_vecOwnReleaseMaps.empty() : o.maps.empty(); break;
+        default: empty = isOwnPage ? c.m_vecOwnSubscribes.empty() : o.subscribes.empty(); break;
     }
     engine::Node* node = nodes::child(rootNode, "Root/Page/Empty");
-    const int tip = cr::emptyTabTip(curTabIndex, isOwnPage, empty, c.getOtherPrivateSetting());
+    const int tip = cr::emptyTabTip(curTabIndex, isOwnPage, empty, o.privacy);
     nodes::show(node, tip != 0);
     if (tip != 0) nodes::setTextAt(node, "Tips", workshop::creator::pageText(tip));
 }
 
 void CreativePlayerInfoView::setNoticeText() {
-    const auto& info = isOwnPage ? workshop::creator::store().m_ownInfo : workshop::creator::store().m_otherInfo;
+    const auto& info = isOwnPage ? workshop::creator::store().m_ownInfo : shownCreator().info;
     nodes::setTextAt(rootNode, "Root/Player/Announcement/Tag",
                      info.bulletin.empty() ? workshop::creator::pageText(kEmptyNoticeText) : info.bulletin);
 }
 
 void CreativePlayerInfoView::initPlayerInfo() {
-    const CreativePlayerInfoMgr::CreativePlayerInfo info = isOwnPage ? workshop::creator::store().m_ownInfo : workshop::creator::store().m_otherInfo;
+    const CreativePlayerInfoMgr::CreativePlayerInfo info = isOwnPage ? workshop::creator::store().m_ownInfo : shownCreator().info;
     const engine::Node* root = rootNode;
     if (engine::Node* head = nodes::child(root, "Root/Player/AuthorHead"))
         storeview::setHeadIcon(RoleInfoManager::s_Instance, head, info.headIcon, std::string(), info.customHeadIcon, 1,

@@ -146,8 +146,14 @@ public:
     engine::Node* tabPages[workshop::creator::kTabCount] = {};
     bool isOwnPage = false;
     int curTabIndex = 0;
+    // Whose page another creator's page is: its record is looked up by it at every draw, so a
+    // profile of someone else taken meanwhile does not show here.
+    std::string creatorId;
 
 private:
+    const CreativePlayerInfoMgr::OtherCreator& shownCreator() const {
+        return workshop::creator::store().other(creatorId);
+    }
     void selectTab(int tab, bool selected);
     void bindManageControls();
     void leaveManaging();

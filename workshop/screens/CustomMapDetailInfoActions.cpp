@@ -8,6 +8,7 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
@@ -194,15 +195,12 @@ void CustomMapDetailInfoHUD::onClickSubscribeBtn(engine::Ref* sender) {
 void CustomMapDetailInfoHUD::OnClickHeadIcon(engine::Ref* sender) {
     const std::string id = dp::stringTagOf(sender);
     if (id == RoleInfoManager::s_Instance.m_selfInfo.userId) {
-        LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        if (bus == nullptr || bus->ShowCreativeInfo == nullptr) return;
-        Int2Args args;
-        args.value1 = 1;
-        args.value2 = 1;
-        bus->ShowCreativeInfo->FireEvent(args, true);
+        ui::common::openCreatorPage(true, 1);
         return;
     }
-    if (!dp::mgr().SendCustomMapInfoCmd(0, id)) dp::tip(kSendRefusedText);
+    if (!ui::common::askCreatorPage(m_asker, id, 1, [&id] { return dp::mgr().SendCustomMapInfoCmd(0, id); },
+                                    {.sayRefused = false}))
+        dp::tip(kSendRefusedText);
 }
 
 void CustomMapDetailInfoHUD::onClickMapReportBtn(engine::Ref*, TouchEventType type) {

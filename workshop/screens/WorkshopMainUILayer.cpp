@@ -16,6 +16,7 @@
 #include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/common/Ask.h"
+#include "ui/common/AskKinds.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -237,12 +238,7 @@ void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
         nullptr);
 }
 
-void WorkshopMainUILayer::OnClickMyCreativeWorkShop(engine::Ref*) {
-    Int2Args args;
-    args.value1 = 1;
-    args.value2 = 1;
-    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
-}
+void WorkshopMainUILayer::OnClickMyCreativeWorkShop(engine::Ref*) { ui::common::openCreatorPage(true, 1); }
 
 void WorkshopMainUILayer::onClickMyMapCell(engine::Ref* sender) { openDetail(nodes::tagOf(sender)); }
 

@@ -283,25 +283,15 @@ void RoleInfoHUD::onClickCustomHeadIconEdit(engine::Ref* sender, TouchEventType 
 void RoleInfoHUD::onClickCreativeWorkshop(bool own) {
     auto& workshop = Neighbour<ui::neighbours::ProfileWorkshopCalls>::get();
     RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    if (own) {
-        if (workshop.hasCustomMapInfo()) {
-            Int2Args args;
-            args.value1 = 1;
-            args.value2 = 1;
-            LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-            if (e != nullptr && e->ShowCreativeInfo != nullptr) e->ShowCreativeInfo->FireEvent(args, true);
-            return;
-        }
-        workshop.setShowCreativePlayerInfo(true);
+    if (own && workshop.hasCustomMapInfo()) {
+        ui::common::openCreatorPage(true, 1);
+        return;
     }
     // The own window asks for the own workshop, whoever was viewed last.
     const std::string userId = own ? roles.m_selfInfo.userId : roles.m_otherInfo.userId;
-    if (!workshop.sendCustomMapInfo(0, userId)) {
+    if (!ui::common::askCreatorPage(m_asker, userId, 1, [&] { return workshop.sendCustomMapInfo(0, userId); },
+                                    {.sayRefused = false}))
         actionTip(kTextActionNotSent);
-        // Nothing answers a refused request: the next own profile, asked by another window,
-        // must not open the page.
-        if (own) workshop.setShowCreativePlayerInfo(false);
-    }
 }
 
 // --- the fight level page

@@ -283,6 +283,7 @@ private:
     void checkFeedOverScroll();
     // Opens the detail of the map of feed post `index`, once its info is fetched.
     void openFeedMap(int index);
+    void openAuthor(const std::string& userId);
     void paintAuthorHead(engine::Node* head, const pto::mapeditor::PublishInfo* post);
     // The map styles of the parameter record: display name and bit value.
     static std::vector<std::pair<std::string, int>> mapStyles();

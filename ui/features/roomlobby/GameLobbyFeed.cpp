@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/AskKinds.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/roomlobby/GameLobbyShared.h"
@@ -51,21 +52,13 @@ const pto::mapeditor::PublishInfo* post(long idx) {
     return &f->publishlist(static_cast<int>(idx));
 }
 
-void fireShowCreativeInfo(int own, int tab) {
-    LogicEventSystem* e = events();
-    if (e == nullptr || e->ShowCreativeInfo == nullptr) return;
-    Int2Args a;
-    a.value1 = own;
-    a.value2 = tab;
-    e->ShowCreativeInfo->FireEvent(a, true);
-}
-
-void openAuthor(const std::string& userId) {
-    calls().sendCustomMapInfo(0, userId);
-    calls().setPlayerInfoViewTabIndex(0);
-}
-
 }  // namespace
+
+// Another author's page opens on the posts tab once the profile asked for here has come.
+void GameLobby::openAuthor(const std::string& userId) {
+    ui::common::askCreatorPage(m_asker, userId, 0, [&userId] { return calls().sendCustomMapInfo(0, userId); },
+                               {.sayRefused = false});
+}
 
 void GameLobby::initDynamicPage() {
     Page& p = pages[PAGE_DYNAMIC];
@@ -205,7 +198,7 @@ void GameLobby::tableCellTouched_DynamicTableView(engine::ui::TableView* table, 
     if (!hits(head, touch)) return;
     const std::string& id = head->getStringTag();
     if (id == RoleInfoManager::s_Instance.m_selfInfo.userId)
-        fireShowCreativeInfo(1, 0);
+        ui::common::openCreatorPage(true, 0);
     else
         openAuthor(id);
 }
@@ -239,7 +232,7 @@ bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
             setText(item, "Time", publishedText(static_cast<time_t>(a.lastpublishtime()), now()));
         item->setStringTag(info.authoruserid());
         item->setTouchEnabled(true);
-        item->addTouchEventListener([item](engine::Ref*, TouchEventType t) {
+        item->addTouchEventListener([this, item](engine::Ref*, TouchEventType t) {
             if (t == TouchEventType::Ended) openAuthor(item->getStringTag());
         });
         list->pushBackCustomItem(item);
@@ -247,7 +240,7 @@ bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
     return true;
 }
 
-void GameLobby::onClickSubscribeBtn(engine::Ref*) { fireShowCreativeInfo(1, 2); }
+void GameLobby::onClickSubscribeBtn(engine::Ref*) { ui::common::openCreatorPage(true, 2); }
 
 void GameLobby::openFeedMap(int index) {
     if (const pto::mapeditor::PublishInfo* p = post(index); p != nullptr && p->has_mapinfo())

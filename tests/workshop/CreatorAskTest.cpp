@@ -1,0 +1,135 @@
+// A creator's page opens only for the window that asked for that creator's profile, while it
+// still waits: the map page's author head and the creator page's visits, over profiles served
+// on 127.0.0.1 and the lobby's real opener.
+#include "app/Answers.h"
+#include "tests/workshop/CreatorPageFixture.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/LobbyModeCalls.h"
+#include "ui/neighbours/Neighbour.h"
+
+namespace workshoptest {
+namespace {
+
+class CreatorAsk : public CreatorPageTest {
+protected:
+    void SetUp() override {
+        CreatorPageTest::SetUp();
+        app::installLobbyModeAnswer();
+        // The lobby's opener, recording whose page each opening shows.
+        bus().ShowCreativeInfo->RegisterCallback(&lobby_, [this](const LogicEventArgs& a) {
+            const auto& v = static_cast<const Int2Args&>(a);
+            lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
+                return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(
+                    w, v.value1 != 0, v.value2);
+            });
+            auto* page = dynamic_cast<View*>(scene->getChildByName(View::kClassName));
+            opened.push_back(page != nullptr ? textOf(page, "Root/Player/AuthorName") : "no page");
+            return true;
+        });
+    }
+    void TearDown() override {
+        bus().ShowCreativeInfo->UnRegisterCallback(&lobby_);
+        app::uninstallLobbyModeAnswer();
+        CreatorPageTest::TearDown();
+    }
+
+    // A map page whose author is `author`, and a press on the author's head.
+    Page* mapPageAsking(const std::string& author) {
+        WorkshopMgr::InitWorkshopMapInfo(&index());
+        EXPECT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1", author)));
+        Page* p = open();
+        if (p != nullptr) pressHead(p);
+        return p;
+    }
+    static void pressHead(Page* p) { p->OnClickHeadIcon(DetailPageTest::at(p, "Root/Page/Page_1/MapAuthor/AuthorHead")); }
+    // A creator page (on whoever the store holds) visiting `creator` from its subscriptions.
+    View* creatorPageVisiting(const std::string& creator) {
+        View* v = openPage(false);
+        engine::Node* entry = engine::Node::create();
+        entry->setStringTag(creator);
+        v->addChild(entry);
+        v->onVisitOtherCreativeInfo(entry);
+        return v;
+    }
+    static void close(engine::Node* window) { window->removeFromParent(); }
+    void profileOf(const std::string& id) { serve(otherProfile(id, "N" + id)); }
+
+    std::vector<std::string> opened;
+
+private:
+    struct Lobby : ILogicEventHandler {} lobby_;
+};
+
+TEST_F(CreatorAsk, OnlyTheLiveAskersOwnCreatorOpensAndAnAnswerNobodyAskedOpensNothing) {
+    profileOf("u900");
+    EXPECT_TRUE(opened.empty()) << "nobody asked";
+
+    // The map page asks for its author, then closes before the answer.
+    Page* first = mapPageAsking("u300");
+    ASSERT_NE(first, nullptr);
+    close(first);
+    harness_.step();
+    // A creator page asks for another creator.
+    View* page = creatorPageVisiting("u400");
+    const auto sent = atServer<me::CCustomMapInfo>(2);
+    EXPECT_EQ(sent[sent.size() - 2].userid(), "u300");
+    EXPECT_EQ(sent.back().userid(), "u400");
+
+    profileOf("u300");
+    EXPECT_TRUE(opened.empty()) << "the closed map page's late answer";
+    profileOf("u900");
+    EXPECT_TRUE(opened.empty()) << "a creator nobody asked for";
+    profileOf("u400");
+    EXPECT_EQ(opened, std::vector<std::string>{"Nu400"});
+    profileOf("u400");
+    EXPECT_EQ(opened.size(), 1u) << "one ask, one page";
+
+    // A window that asks again waits only on its newest ask.
+    page = creatorPageVisiting("u500");
+    page->onVisitOtherCreativeInfo([&] {
+        engine::Node* n = engine::Node::create();
+        n->setStringTag("u600");
+        page->addChild(n);
+        return n;
+    }());
+    opened.clear();
+    profileOf("u500");
+    EXPECT_TRUE(opened.empty());
+    profileOf("u600");
+    EXPECT_EQ(opened, std::vector<std::string>{"Nu600"});
+}
+
+TEST_F(CreatorAsk, TwoLiveAskersOfOneCreatorEachOpenIt) {
+    Page* map = mapPageAsking("u200");
+    ASSERT_NE(map, nullptr);
+    creatorPageVisiting("u200");
+    EXPECT_EQ(atServer<me::CCustomMapInfo>(2).size(), 2u);
+    profileOf("u200");
+    profileOf("u200");
+    EXPECT_EQ(opened, (std::vector<std::string>{"Nu200", "Nu200"}));
+    profileOf("u200");
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+// The connection goes with the request out, from either side: its answer never comes, so the
+// next connection's profile of that creator opens nothing; the same press asks again.
+TEST_F(CreatorAsk, AClosedConnectionEndsTheAskAndThePressAsksAgain) {
+    for (bool serverHangsUp : {false, true}) {
+        SCOPED_TRACE(serverHangsUp ? "server hang-up" : "own close");
+        opened.clear();
+        Page* p = mapPageAsking("u200");
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(harness_.loseConnection(serverHangsUp));
+        ASSERT_TRUE(harness_.connect());
+        profileOf("u200");
+        EXPECT_TRUE(opened.empty());
+        pressHead(p);
+        profileOf("u200");
+        EXPECT_EQ(opened, std::vector<std::string>{"Nu200"});
+        close(p);
+        harness_.step();
+    }
+}
+
+}  // namespace
+}  // namespace workshoptest
