@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 307 by pointer. The comment names the argument record the firing code builds
+// 237 to 306 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name).
 // Keeping the order in one place keeps the ids stable: a set's id is its construction order.
 
@@ -16,7 +16,7 @@
     X(LogicNetClosed)              /*   6 LogicEventArgs */ \
     X(LogicNetConnectResult)       /*   7 LogicNetConnectCallBackArg */ \
     X(LoginResult)                 /*   8 LoginCodeEventArgs */ \
-    X(BattleViewSpare1)            /*   9 never fired */ \
+    X(CreatorProfileUpdate)        /*   9 StringArgs */ \
     X(BattleViewSpare2)            /*  10 never fired */ \
     X(EnterNextBattle)             /*  11 LogicEventArgs */ \
     X(SetPlayerName)               /*  12 SetPlayerNameEventArgs */ \
@@ -315,6 +315,5 @@
     X(SlotRewardCount)             /* 303 LogicEventArgs */ \
     X(WeeklyActivityUpdate)        /* 304 LogicEventArgs */ \
     X(WeeklyActivityTaskUpdate)    /* 305 LogicEventArgs */ \
-    X(ActivityListChange)          /* 306 LogicEventArgs */ \
-    X(CreatorProfileUpdate)        /* 307 StringArgs */
+    X(ActivityListChange)          /* 306 LogicEventArgs */
 // clang-format on

@@ -7,7 +7,7 @@
 //     args.killedKey = key;
 //     Singleton<LogicEventSystem>::ms_Singleton->HeroKilled.FireEvent(args, true);
 //
-// Sets 0 to 236 are members by value, 237 to 307 by pointer (set for the whole life of the
+// Sets 0 to 236 are members by value, 237 to 306 by pointer (set for the whole life of the
 // system). The list of members is in events/LogicEventList.h.
 
 #include <cstddef>
@@ -21,7 +21,7 @@
 class LogicEventSystem {
 public:
     static constexpr std::size_t kValueSetCount = 237;
-    static constexpr std::size_t kPointerSetCount = 71;
+    static constexpr std::size_t kPointerSetCount = 70;
     static constexpr std::size_t kSetCount = kValueSetCount + kPointerSetCount;
 
     // Stores itself in Singleton<LogicEventSystem>::ms_Singleton, then builds the sets in

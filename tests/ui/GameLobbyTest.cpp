@@ -1378,7 +1378,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     // The author's profile, once it has come, opens that author's page on the posts tab.
     StringArgs profile;
     profile.text = "ann";
-    e->CreatorProfileUpdate->FireEvent(profile, true);
+    e->CreatorProfileUpdate.FireEvent(profile, true);
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{0, 0}));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
     fake.calls.clear();

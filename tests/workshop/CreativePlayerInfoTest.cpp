@@ -23,7 +23,7 @@ protected:
         creators().init();
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
         watch(*bus->ShowCreativeInfo, "Show");
-        watch(*bus->CreatorProfileUpdate, "Profile",
+        watch(bus->CreatorProfileUpdate, "Profile",
               [](const LogicEventArgs& a) { return static_cast<const StringArgs&>(a).text; });
         watch(*bus->CreativeDynamicsUpdate, "Dynamics");
         watch(*bus->PlayerSubscribeUpdate, "Subscribes");
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        for (LogicEventSet* s : {bus->ShowCreativeInfo, bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
+        for (LogicEventSet* s : {bus->ShowCreativeInfo, &bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
                                  bus->PlayerNoticeUpdate, bus->MapVisibleChange, bus->SubscribePublishInfo})
             s->UnRegisterCallback(&recorder);
         creators().clearData();
