@@ -204,9 +204,7 @@ bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool open
     pointAt(map, stage, difficulty);
     scheduleOnce([this, stage](float) { scrollToCell(stage); }, kOnceDelay, kOnceName);
     initBackGround();
-    initSelfArrayPetAndHero();
-    initStagePetAndHero();
-    freshTableView(true);
+    drawStores(true);
     updateTaskRedPoint();
     searchNextHurdles();
     if (openStayCheck)
@@ -300,9 +298,7 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
 
 void CPetFightingIdle::finishBuilding() {
     initBackGround();
-    initSelfArrayPetAndHero();
-    initStagePetAndHero();
-    freshTableView(true);
+    drawStores(true);
     showGuideView();
     updateTaskRedPoint();
     scheduleUpdate();
@@ -396,6 +392,31 @@ void CPetFightingIdle::refreshStageData(bool reselect) {
     if (selectedStage == -1) selectedStage = currentMap == progressStage.map ? progressStage.stage - 1 : 0;
     targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
     scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+}
+
+void CPetFightingIdle::drawStores(bool reload) {
+    synItems();
+    keepChosenStage();
+    freshTableView(reload);
+    initSelfArrayPetAndHero();
+    initStagePetAndHero();
+}
+
+void CPetFightingIdle::keepChosenStage() {
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+    const PetFightingCheckpoint& p = progressStage;
+    const bool afterLastMap = currentMap == int64_t{p.map} + 1 && p.stage == kCells;
+    const bool mapOpen = currentMap <= p.map || afterLastMap;
+    const bool stageOpen = currentMap < p.map || (currentMap == p.map ? selectedStage <= p.stage : selectedStage == 0);
+    if (mapOpen && stageOpen) return;
+    const int map = currentMap, difficulty = currentDifficulty;
+    if (mapOpen)
+        refreshStageData(true);
+    else
+        initStageData();
+    if (currentMap == map && currentDifficulty == difficulty) return;
+    initBackGround();
+    updateTaskRedPoint();
 }
 
 void CPetFightingIdle::initActiveStageData() {
