@@ -137,6 +137,15 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
              }
              EXPECT_EQ(hub->getStageActors().size(), held(model().getHurdlesPets(hub->getTargetStage())));
          }},
+        {"the team screen on teams sent anew: the selection follows its pet", openTeams({{0, 1, 2}, {3, 4}}),
+         [&](engine::Node* w) {
+             press(tab(w, 2));
+             touchSlot(static_cast<CPetFightingNewArrayed*>(w), 1);
+         },
+         [&] { teams({{0, 1, 2}, {4, 5, 3}}, 0); }, [&](engine::Node* w) { drawsTeam(w, 1, pet(4)); }},
+        {"the team screen when its team leaves the list: the team in use", openTeams({{0}, {1, 2}}),
+         [&](engine::Node* w) { press(tab(w, 2)); }, [&] { teams({{6, 0}}, 0); },
+         [&](engine::Node* w) { drawsTeam(w, 0, pet(6)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
