@@ -96,18 +96,7 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
 
     const Case cases[] = {
         {"the hub's scene on a card sync that drops a team pet and a defender", openHub, [](engine::Node*) {},
-         [this] {
-             pto::logic::SSyncEnhanceInfo sync;
-             for (int id : {pet(0), pet(2), pet(3), kHeroCard}) {
-                 auto* e = sync.add_enhanceinfos();
-                 e->set_uid(static_cast<uint32_t>(id));
-                 e->set_level(1);
-                 e->set_curlevelpourtimes(0);
-                 e->set_unlocked(true);
-                 e->set_choosedsite(-1);
-             }
-             serverSends(sync);
-         },
+         [this] { syncCards({pet(0), pet(2), pet(3), kHeroCard}); },
          [&](engine::Node* w) {
              auto* hub = static_cast<CPetFightingIdle*>(w);
              EXPECT_EQ(hub->getTeamActors().size(), held(model().team(0)->petIds));
