@@ -384,6 +384,12 @@ void CPetFightingIdle::initStageData() {
 void CPetFightingIdle::refreshStageData(bool reselect) {
     progressStage = model().getHurdlesProgress(currentDifficulty);
     if (!reselect) return;
+    chooseStageOnMap();
+    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+}
+
+// The stay or the search on the shown map, else its next stage to win, else its first.
+void CPetFightingIdle::chooseStageOnMap() {
     selectedStage = -1;
     if (stayStamp > 0 && stayStage.map == currentMap && stayStage.difficulty == currentDifficulty)
         selectedStage = stayStage.stage - 1;
@@ -391,7 +397,6 @@ void CPetFightingIdle::refreshStageData(bool reselect) {
         selectedStage = searchStage.stage - 1;
     if (selectedStage == -1) selectedStage = currentMap == progressStage.map ? progressStage.stage - 1 : 0;
     targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
-    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
 }
 
 void CPetFightingIdle::drawStores(bool reload) {
@@ -411,9 +416,11 @@ void CPetFightingIdle::keepChosenStage() {
     if (mapOpen && stageOpen) return;
     const int map = currentMap, difficulty = currentDifficulty;
     if (mapOpen)
-        refreshStageData(true);
+        chooseStageOnMap();
     else
         initStageData();
+    // At once, not on a timer: a redraw waits on nothing.
+    scrollToCell(selectedStage);
     if (currentMap == map && currentDifficulty == difficulty) return;
     initBackGround();
     updateTaskRedPoint();

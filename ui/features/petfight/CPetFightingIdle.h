@@ -109,6 +109,7 @@ public:
     void synItems();
     void initStageData();
     void refreshStageData(bool reselect);
+    void chooseStageOnMap();
     void initActiveStageData();
     // Draws all the hub shows of the pet fight and card stores (the team, the progress, the
     // stage table, both sides of the scene and the power); run at opening and on their events.

@@ -130,7 +130,11 @@ bool CPetFightingNewArrayed::initLayer() {
     nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
 
-    drawTeams(true);
+    const int team = teamToShow();
+    if (hasTeam(team))
+        setTab(team);
+    else
+        drawTeams(true);
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -214,23 +218,25 @@ void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
 
 // The server may send fewer than four teams, and a sync may take the shown one away: the shown
 // team stays while the model has it, else the team in use, else the first there is.
-void CPetFightingNewArrayed::drawTeams(bool reload) {
+int CPetFightingNewArrayed::teamToShow() const {
     int team = teamShown ? shownTeam : model().UseTeamIdx;
     if (!hasTeam(team)) team = model().UseTeamIdx;
     for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
+    return team;
+}
+
+// A redraw sends nothing: a team shown because the one before left the list is not asked for
+// nor arranged (closing asks for the team shown).
+void CPetFightingNewArrayed::drawTeams(bool reload) {
+    const int team = teamToShow();
     if (!hasTeam(team)) {
         engine::log("CPetFightingNewArrayed: no team to show");
         teamShown = false;
         shownTeam = model().UseTeamIdx;
-        markTabs();
-        synItems();
-        freshTableView(true);
-        return;
-    }
-    // A team newly shown is shown as a tab shows it (an empty one arranged).
-    if (!teamShown || team != shownTeam) {
-        showTeam(team, false);
-        return;
+    } else if (!teamShown || team != shownTeam) {
+        shownTeam = team;
+        teamShown = true;
+        lastPower = -1;
     }
     markTabs();
     synItems();
@@ -242,7 +248,6 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     shownTeam = team;
     teamShown = true;
     askTeamInUse(playerStarted);
-    markTabs();
     lastPower = -1;
     synItems();
     if (pets.empty()) {
@@ -252,7 +257,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
         if (!m.sendSeverData(shownTeam))
             engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
     }
-    freshTableView(true);
+    drawTeams(true);
 }
 
 void CPetFightingNewArrayed::markTabs() {

@@ -55,6 +55,7 @@ public:
     void setTab(int team);
     // Draws all the screen shows of the teams; run at opening and on each change of them.
     void drawTeams(bool reload);
+    int teamToShow() const;
     void synItems();
     void freshPetInfo();
     void unLockSite();
