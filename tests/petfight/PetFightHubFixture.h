@@ -186,20 +186,25 @@ protected:
         ASSERT_TRUE(h.deliver(data::LogicLink::idOf<M>(), m));
         h.handleAll();
     }
-    // The player owns every pet card and the hero card.
-    void cards() {
+    // A full card sync: the player owns these cards, each at level 1, and no other.
+    void syncCards(const std::vector<int>& ids) {
         pto::logic::SSyncEnhanceInfo m;
-        auto add = [&m](int id) {
+        for (int id : ids) {
             auto* e = m.add_enhanceinfos();
             e->set_uid(static_cast<uint32_t>(id));
             e->set_level(1);
             e->set_curlevelpourtimes(0);
             e->set_unlocked(true);
             e->set_choosedsite(-1);
-        };
-        for (int i = 0; i < 14; ++i) add(pet(i));
-        add(kHeroCard);
+        }
         serverSends(m);
+    }
+    // The player owns every pet card and the hero card.
+    void cards() {
+        std::vector<int> ids;
+        for (int i = 0; i < 14; ++i) ids.push_back(pet(i));
+        ids.push_back(kHeroCard);
+        syncCards(ids);
     }
     int64_t nowMs() const { return static_cast<int64_t>(ScreenTestHarness::serverSeconds.load()) * 1000; }
 

@@ -342,16 +342,7 @@ TEST_F(PetFightHubTest, ACardSyncWhileTheHubIsOpenIsWhatItsNextUpdateShows) {
     CPetFightingIdle* hub = open();
     ASSERT_EQ(hub->getTeamActors().size(), 3u);
     // A reconnect's full card sync replaces every record; the second pet is no longer held.
-    pto::logic::SSyncEnhanceInfo sync;
-    for (int id : {pet(0), pet(2), kHeroCard}) {
-        auto* e = sync.add_enhanceinfos();
-        e->set_uid(static_cast<uint32_t>(id));
-        e->set_level(1);
-        e->set_curlevelpourtimes(0);
-        e->set_unlocked(true);
-        e->set_choosedsite(-1);
-    }
-    serverSends(sync);
+    syncCards({pet(0), pet(2), kHeroCard});
     // The battle result points the hub at another stage: the team is drawn again.
     EXPECT_TRUE(hub->updateLayer(2, 9, 1, false, SweepPara{}));
     EXPECT_EQ(hub->getTeamActors().size(), 2u) << "the pet the sync dropped is not drawn";

@@ -204,9 +204,7 @@ bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool open
     pointAt(map, stage, difficulty);
     scheduleOnce([this, stage](float) { scrollToCell(stage); }, kOnceDelay, kOnceName);
     initBackGround();
-    initSelfArrayPetAndHero();
-    initStagePetAndHero();
-    freshTableView(true);
+    drawStores(true);
     updateTaskRedPoint();
     searchNextHurdles();
     if (openStayCheck)
@@ -300,9 +298,7 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
 
 void CPetFightingIdle::finishBuilding() {
     initBackGround();
-    initSelfArrayPetAndHero();
-    initStagePetAndHero();
-    freshTableView(true);
+    drawStores(true);
     showGuideView();
     updateTaskRedPoint();
     scheduleUpdate();
@@ -388,6 +384,12 @@ void CPetFightingIdle::initStageData() {
 void CPetFightingIdle::refreshStageData(bool reselect) {
     progressStage = model().getHurdlesProgress(currentDifficulty);
     if (!reselect) return;
+    chooseStageOnMap();
+    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+}
+
+// The stay or the search on the shown map, else its next stage to win, else its first.
+void CPetFightingIdle::chooseStageOnMap() {
     selectedStage = -1;
     if (stayStamp > 0 && stayStage.map == currentMap && stayStage.difficulty == currentDifficulty)
         selectedStage = stayStage.stage - 1;
@@ -395,7 +397,33 @@ void CPetFightingIdle::refreshStageData(bool reselect) {
         selectedStage = searchStage.stage - 1;
     if (selectedStage == -1) selectedStage = currentMap == progressStage.map ? progressStage.stage - 1 : 0;
     targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
-    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+}
+
+void CPetFightingIdle::drawStores(bool reload) {
+    synItems();
+    keepChosenStage();
+    freshTableView(reload);
+    initSelfArrayPetAndHero();
+    initStagePetAndHero();
+}
+
+void CPetFightingIdle::keepChosenStage() {
+    progressStage = model().getHurdlesProgress(currentDifficulty);
+    const PetFightingCheckpoint& p = progressStage;
+    const bool afterLastMap = currentMap == int64_t{p.map} + 1 && p.stage == kCells;
+    const bool mapOpen = currentMap <= p.map || afterLastMap;
+    const bool stageOpen = currentMap < p.map || (currentMap == p.map ? selectedStage <= p.stage : selectedStage == 0);
+    if (mapOpen && stageOpen) return;
+    const int map = currentMap, difficulty = currentDifficulty;
+    if (mapOpen)
+        chooseStageOnMap();
+    else
+        initStageData();
+    // At once, not on a timer: a redraw waits on nothing.
+    scrollToCell(selectedStage);
+    if (currentMap == map && currentDifficulty == difficulty) return;
+    initBackGround();
+    updateTaskRedPoint();
 }
 
 void CPetFightingIdle::initActiveStageData() {

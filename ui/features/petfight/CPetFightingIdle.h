@@ -109,7 +109,14 @@ public:
     void synItems();
     void initStageData();
     void refreshStageData(bool reselect);
+    void chooseStageOnMap();
     void initActiveStageData();
+    // Draws all the hub shows of the pet fight and card stores (the team, the progress, the
+    // stage table, both sides of the scene and the power); run at opening and on their events.
+    void drawStores(bool reload);
+    // The progress anew; the chosen stage stays while the player may still play it, else the
+    // hub chooses as it does at opening.
+    void keepChosenStage();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
     void showGuideView();

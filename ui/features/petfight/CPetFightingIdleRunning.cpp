@@ -582,10 +582,7 @@ bool CPetFightingIdle::onPetFightDataChanged(const LogicEventArgs&) {
 }
 
 bool CPetFightingIdle::onPVEArrayedChanged(const LogicEventArgs&) {
-    synItems();
-    freshTableView(false);
-    initSelfArrayPetAndHero();
-    showPower();
+    drawStores(false);
     return true;
 }
 
@@ -703,8 +700,12 @@ bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) {
 bool CPetFightingIdle::onPetStepChanged(const LogicEventArgs& args) { return onPetLevelChanged(args); }
 
 // The card store may have freed the records the team copy points at; the model has resolved its
-// teams again by now, so the copy is taken afresh before the next redraw reads it.
-bool CPetFightingIdle::onCardsUpdated(const LogicEventArgs& args) { return onPetLevelChanged(args); }
+// teams again by now, so the copy is taken afresh, and both sides of the scene are drawn from
+// the new records.
+bool CPetFightingIdle::onCardsUpdated(const LogicEventArgs&) {
+    drawStores(false);
+    return true;
+}
 
 // A battle asked for whose result went with the connection is no longer awaited; one whose
 // playback runs keeps its request until the result shows.

@@ -1,5 +1,6 @@
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -129,18 +130,11 @@ bool CPetFightingNewArrayed::initLayer() {
     nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
 
-    // The server may send fewer than four teams: open on one that exists.
-    int team = model().UseTeamIdx;
-    for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
-    if (hasTeam(team)) {
+    const int team = teamToShow();
+    if (hasTeam(team))
         setTab(team);
-    } else {
-        engine::log("CPetFightingNewArrayed: no team to show");
-        shownTeam = model().UseTeamIdx;
-        markTabs();
-        synItems();
-        freshTableView(true);
-    }
+    else
+        drawTeams(true);
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -222,11 +216,38 @@ void CPetFightingNewArrayed::askTeamInUse(bool playerStarted) {
 
 void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
 
+// The server may send fewer than four teams, and a sync may take the shown one away: the shown
+// team stays while the model has it, else the team in use, else the first there is.
+int CPetFightingNewArrayed::teamToShow() const {
+    int team = teamShown ? shownTeam : model().UseTeamIdx;
+    if (!hasTeam(team)) team = model().UseTeamIdx;
+    for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
+    return team;
+}
+
+// A redraw sends nothing: a team shown because the one before left the list is not asked for
+// nor arranged (closing asks for the team shown).
+void CPetFightingNewArrayed::drawTeams(bool reload) {
+    const int team = teamToShow();
+    if (!hasTeam(team)) {
+        engine::log("CPetFightingNewArrayed: no team to show");
+        teamShown = false;
+        shownTeam = model().UseTeamIdx;
+    } else if (!teamShown || team != shownTeam) {
+        shownTeam = team;
+        teamShown = true;
+        lastPower = -1;
+    }
+    markTabs();
+    synItems();
+    freshTableView(reload);
+}
+
 void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     if (!hasTeam(team)) return;
     shownTeam = team;
+    teamShown = true;
     askTeamInUse(playerStarted);
-    markTabs();
     lastPower = -1;
     synItems();
     if (pets.empty()) {
@@ -236,7 +257,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
         if (!m.sendSeverData(shownTeam))
             engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
     }
-    freshTableView(true);
+    drawTeams(true);
 }
 
 void CPetFightingNewArrayed::markTabs() {
@@ -283,6 +304,10 @@ void CPetFightingNewArrayed::synItems() {
         changePending = true;
         if (mayPlay) playHpAnim();
     }
+    // The selection follows its pet's card, wherever the new list puts it.
+    const int selectedId = selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
+                               ? pets[static_cast<size_t>(selectedPet)]
+                               : 0;
     // The ids the team names that the card store holds now, not the model's resolved records:
     // on a card update this screen may hear the store before the model resolves again.
     pets.clear();
@@ -295,7 +320,8 @@ void CPetFightingNewArrayed::synItems() {
     record.heros.clear();
     unlockCount = model().getPetUnlockSiteCount();
     morePositions = unlockCount != kMaxPositions;
-    if (selectedPet < 0 || selectedPet >= static_cast<int>(pets.size())) selectedPet = 0;
+    const auto kept = std::find(pets.begin(), pets.end(), selectedId);
+    selectedPet = selectedId != 0 && kept != pets.end() ? static_cast<int>(kept - pets.begin()) : 0;
 }
 
 void CPetFightingNewArrayed::playHpAnim() {
@@ -601,8 +627,7 @@ void CPetFightingNewArrayed::closeSteps() {
 // --- events
 
 bool CPetFightingNewArrayed::onArrayedChanged(const LogicEventArgs&) {
-    synItems();
-    freshTableView(true);
+    drawTeams(true);
     return true;
 }
 

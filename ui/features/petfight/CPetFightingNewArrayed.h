@@ -53,6 +53,9 @@ public:
     // true reloads the table, false redraws every row in place; both refresh the panels.
     void freshTableView(bool full);
     void setTab(int team);
+    // Draws all the screen shows of the teams; run at opening and on each change of them.
+    void drawTeams(bool reload);
+    int teamToShow() const;
     void synItems();
     void freshPetInfo();
     void unLockSite();
@@ -123,6 +126,8 @@ private:
     engine::ui::TableView* table = nullptr;
     engine::Size rowSize;
     int shownTeam = 0;
+    // False until a team is shown, and while the model has none.
+    bool teamShown = false;
     // The shown team's values; its record lists are dropped, only the card ids below are kept
     // (the store's records go with a logout or a sync) and looked up at each use.
     OneArrayInfo record;
