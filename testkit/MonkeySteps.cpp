@@ -18,6 +18,7 @@
 #include "app/scenes/StartScene.h"
 #include "platform/SDKManager.h"
 #include "session/LogicNet.h"
+#include "session/SendRefusals.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
@@ -591,7 +592,8 @@ std::string Monkey::Impl::anyStep() {
     if (shownBox().root != nullptr && chance(60)) return box();
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
-    if (roll < 104) return tap(true);
+    if (roll < 100) return tap(true);
+    if (roll < 104) return pressWay();
     if (roll < 126) return close();
     if (roll < 160) return message();
     if (roll < 178) return time();
@@ -664,9 +666,10 @@ std::string Monkey::Impl::pressAfterClose() {
     if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
     const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
     const std::string what = nameOf(top) + "/" + w->getName();
+    const std::string pressed = windowUnder(w.get(), top);
     server.takeRequests();
     note("press " + what);
-    m.counts_[windowUnder(w.get(), top)].tapped++;
+    m.counts_[pressed].tapped++;
     touch(centreOf(w.get()), false);
     frames(2);
     const auto out = server.takeRequests();
@@ -679,13 +682,21 @@ std::string Monkey::Impl::pressAfterClose() {
     // The client sees the close before the press, as a player's second press comes after it.
     LoopbackTcpServer::waitUntil([] { return !LogicNet::Instance()->isConnected(); }, std::chrono::milliseconds(1500));
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    const bool boxBefore = PopBoxesManager::Instance()->isExistShowingBox();
+    const uint64_t refusedBefore = logicSendsRefused();
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {
         touch(centreOf(w.get()), false);
         again = "pressed";
     }
     frames(2);
-    const bool said = MessageTip::getInstance() != tipBefore.get() || PopBoxesManager::Instance()->isExistShowingBox();
+    const uint64_t refused = logicSendsRefused() - refusedBefore;
+    const bool said = MessageTip::getInstance() != tipBefore.get() || (!boxBefore && PopBoxesManager::Instance()->isExistShowingBox());
+    // A refused send is the player's to know: a tip (3004 or the window's own word) or a box.
+    if (refused > 0 && !said)
+        fault(pressed, "press after close",
+              "pressing " + what + " with the connection closed had " + std::to_string(refused) +
+                  " send(s) refused and said nothing: no tip, no box");
     noteNewWindows();
     const std::string back = reconnect();
     fillStores();
@@ -695,7 +706,7 @@ std::string Monkey::Impl::pressAfterClose() {
     noteNewWindows();
     checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
-           (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
+           (refused > 0 ? ", " + std::to_string(refused) + " refused" : std::string()) + (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
 // A reconnect while a window that draws a store's records is open: the full syncs the
@@ -713,6 +724,15 @@ std::string Monkey::Impl::reconnectOverWindow() {
     noteNewWindows();
     checkWindows("reconnect");
     return opened + "; " + back + ", full syncs over it";
+}
+
+std::string Monkey::pressAfterClose() { return impl_->pressAfterClose(); }
+
+std::string Monkey::leaveInFrame(const std::string& className) {
+    impl_->sm()->enterPetfightingScene(false);
+    impl_->frames(3);
+    const std::string opened = impl_->openAsApp(className);
+    return opened + "; " + impl_->leaveInFrame();
 }
 
 }  // namespace tresk::testkit
