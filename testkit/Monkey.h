@@ -28,9 +28,9 @@
 //   drop    the logic connection closed by the server, the reconnect answered; also while a
 //           window's request is out (the full syncs again, then the late answer), a window
 //           closed and opened again or a second of its kind opened while its request is out,
-//           then the late answer, the same press again once the connection closed with its
-//           request out (a refused send that said nothing is a fault), and a reconnect under a
-//           window the checks read, then its checks;
+//           then the late answer (closing that second is a fault), the same press again once
+//           the connection closed with its request out (a refused send that said nothing is a
+//           fault), and a reconnect under a window the checks read, then its checks;
 //   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
 //           dialog's OK), a single battle, the pet fighting scene, and back to the lobby,
 //           sometimes with a tap on the leaving scene's window in the frame its leave is read
@@ -158,6 +158,9 @@ public:
     // A press on the top window, and once the connection closed with its request out the same
     // press again (a refused send must say so), then the reconnect and the late answer.
     std::string pressAfterClose();
+    // A press on the top window, then a second window of its kind while the press's request is
+    // out, then the late answer (it may not close the second, which asked nothing).
+    std::string secondWindowDuringRequest();
     // The pet fighting scene with that class opened on it, then left for the lobby inside a
     // frame (nothing of the scene may reach the server after its leave is read).
     std::string leaveInFrame(const std::string& className);

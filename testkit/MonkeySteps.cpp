@@ -638,6 +638,7 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     engine::Node* top = topWindow();
     if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
     const std::string name = nameOf(top);
+    const engine::RefPtr<engine::Node> first(top);
     server.takeRequests();
     const std::string asked = tap();
     const auto out = server.takeRequests();
@@ -645,10 +646,21 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     std::string between = "a second: ";
     if (closeFirst) between = close() + "; ";
     else note("a second " + name + " with " + messages.names(out) + " out");
+    const std::string cls = monkeyClassOf(first.get());
+    std::set<const engine::Node*> up;
+    for (const auto& w : windowsOf({cls})) up.insert(w.get());
     const std::string opened = openAsApp(name);
     server.takeRequests();
+    // The second of its kind asked nothing: the first's answer is no reason for it to close.
+    engine::RefPtr<engine::Node> second;
+    if (!closeFirst)
+        for (const auto& w : windowsOf({cls}))
+            if (!up.count(w.get())) second = w;
+    engine::Scene* scene = running();
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
+    if (second && second->getParent() == nullptr && running() == scene && !answered.empty())
+        fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
     noteNewWindows();
     checkWindows("late answer");
     return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
@@ -727,6 +739,7 @@ std::string Monkey::Impl::reconnectOverWindow() {
 }
 
 std::string Monkey::pressAfterClose() { return impl_->pressAfterClose(); }
+std::string Monkey::secondWindowDuringRequest() { return impl_->reopenDuringRequest(false); }
 
 std::string Monkey::leaveInFrame(const std::string& className) {
     impl_->sm()->enterPetfightingScene(false);

@@ -516,6 +516,71 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
     }
 }
 
+// A window that asks the server to compose an item. The faulty one closes on any compose result,
+// as if every answer of the kind were its own; the sound one takes none that it did not ask for.
+class ComposeWindow : public engine::Node {
+public:
+    static ComposeWindow* create(bool closesOnAny) {
+        auto* w = new ComposeWindow();
+        w->closesOnAny_ = closesOnAny;
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        auto* button = engine::ui::Widget::create();
+        button->setName("Btn_Compose");
+        button->setTouchEnabled(true);
+        button->setContentSize(engine::Size(200.f, 120.f));
+        button->setPosition(engine::Vec2(400.f, 300.f));
+        button->addTouchEventListener([](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) data::LogicLink::send(pto::backpack::CComposeItem());
+        });
+        addChild(button);
+        if (closesOnAny_)
+            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>([this](const pto::backpack::SCompseItemResult&) {
+                engine::RefPtr<engine::Node> keep(this);
+                removeFromParent();
+            });
+        return true;
+    }
+    ~ComposeWindow() override { data::LogicLink::off(registration_); }
+
+private:
+    bool closesOnAny_ = false;
+    data::LogicLink::Registration registration_;
+};
+
+TEST(MonkeyStep, ASecondWindowClosedByTheFirstsLateAnswerFails) {
+    for (const bool closesOnAny : {false, true}) {
+        const std::string name = closesOnAny ? "MonkeyComposeClosesOnAny" : "MonkeyComposeOwnOnly";
+        ui::neighbours::WindowMakers::install(name, [closesOnAny]() -> engine::Node* { return ComposeWindow::create(closesOnAny); });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        ASSERT_EQ(monkey.topWindowName(), name);
+        // A tap may land beside the button: pressed again until it asks.
+        std::string what;
+        for (int k = 0; k < 8 && what.find("SCompseItemResult") == std::string::npos; ++k) {
+            what = monkey.secondWindowDuringRequest();
+            if (monkey.topWindowName() != name) monkey.openAsApp(name);
+        }
+        ASSERT_NE(what.find("late SCompseItemResult"), std::string::npos) << what;
+        std::vector<tresk::testkit::Monkey::Fault> secondFaults;
+        for (const auto& f : monkey.faults())
+            if (f.shape == "second window") secondFaults.push_back(f);
+        if (!closesOnAny) {
+            EXPECT_TRUE(secondFaults.empty()) << secondFaults.front().detail;
+            continue;
+        }
+        ASSERT_EQ(secondFaults.size(), 1u) << what;
+        EXPECT_EQ(secondFaults[0].window, name);
+        EXPECT_NE(secondFaults[0].detail.find("closed the second"), std::string::npos) << secondFaults[0].detail;
+    }
+}
+
 // The battle and proxy messages go to a battle over the relay in the app's own encoding: each
 // schema's messages, as the monkey builds them, read back whole by the app's classes.
 TEST(MonkeyStep, EntersABattleOverTheRelayAndSendsItTheBattleMessagesInTheirEncoding) {
