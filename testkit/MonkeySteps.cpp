@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "data/role/RoleInfoManager.h"
+#include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -57,6 +58,18 @@ bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages
 // open through their openers), the other times what the seed draws.
 bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
     std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
+    // Half the player's own role syncs name a guild, so the lobby's guild button opens the guild's
+    // own window (its quit and applicants' boxes) as often as the list of guilds to join.
+    if (s.type->full_name() == "pto.common.SSynRoleInfo") {
+        pto::common::SSynRoleInfo role;
+        role.ParsePartialFromString(msg->SerializePartialAsString());
+        if ((!role.has_isself() || role.isself()) && role.has_userinfo() && role.userinfo().guildid() == 0 && chance(50)) {
+            role.mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
+            if (!server.send(s.id, role)) return false;
+            ++m.messagesSent_;
+            return true;
+        }
+    }
     if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
         if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
         ++m.messagesSent_;

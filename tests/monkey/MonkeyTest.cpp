@@ -398,31 +398,50 @@ TEST(MonkeyStep, AWindowThatKeepsDrawingAnOldCountFailsTheCheckWithItsName) {
     }
 }
 
+// A window of the fixture's class, set up before its init as its create would.
+template <class W, class SetUp>
+W* madeWindow(SetUp setUp) {
+    auto* w = new W();
+    setUp(*w);
+    w->init();
+    w->autorelease();
+    return w;
+}
+
+// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
+void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
+    auto* button = engine::ui::Widget::create();
+    button->setName(name);
+    button->setTouchEnabled(true);
+    button->setContentSize(engine::Size(200.f, 120.f));
+    button->setPosition(engine::Vec2(400.f, 300.f));
+    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) onPress();
+    });
+    window->addChild(button);
+}
+
+std::vector<tresk::testkit::Monkey::Fault> faultsOfShape(const tresk::testkit::Monkey& monkey, const std::string& shape) {
+    std::vector<tresk::testkit::Monkey::Fault> out;
+    for (const auto& f : monkey.faults())
+        if (f.shape == shape) out.push_back(f);
+    return out;
+}
+
 // A window with one button that asks the server to use an item. With the connection closed its
 // send is refused: the sound window says so with a tip, the silent one acts as if nothing happened.
 class PressWindow : public engine::Node {
 public:
     static PressWindow* create(bool says) {
-        auto* w = new PressWindow();
-        w->says_ = says;
-        w->init();
-        w->autorelease();
-        return w;
+        return madeWindow<PressWindow>([says](PressWindow& w) { w.says_ = says; });
     }
     bool init() override {
-        auto* button = engine::ui::Widget::create();
-        button->setName("Btn_Use");
-        button->setTouchEnabled(true);
-        button->setContentSize(engine::Size(200.f, 120.f));
-        button->setPosition(engine::Vec2(400.f, 300.f));
-        button->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type != engine::ui::TouchEventType::Ended) return;
+        addButton(this, "Btn_Use", [this] {
             pto::backpack::CUseItem use;
             use.mutable_info()->set_itemid(7);
             use.mutable_info()->set_itemnum(1);
             if (!data::LogicLink::send(use) && says_) MessageTip::CreateTips("not sent");
         });
-        addChild(button);
         return true;
     }
 
@@ -442,9 +461,7 @@ TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
         ASSERT_EQ(monkey.topWindowName(), name);
         const std::string what = monkey.pressAfterClose();
         EXPECT_NE(what.find("again: pressed, 1 refused"), std::string::npos) << what;
-        std::vector<tresk::testkit::Monkey::Fault> pressFaults;
-        for (const auto& f : monkey.faults())
-            if (f.shape == "press after close") pressFaults.push_back(f);
+        const auto pressFaults = faultsOfShape(monkey, "press after close");
         if (says) {
             EXPECT_TRUE(pressFaults.empty()) << pressFaults.front().detail;
             continue;
@@ -461,11 +478,7 @@ TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
 class LeaveSender : public engine::Node {
 public:
     static LeaveSender* create(bool detached) {
-        auto* w = new LeaveSender();
-        w->detached_ = detached;
-        w->init();
-        w->autorelease();
-        return w;
+        return madeWindow<LeaveSender>([detached](LeaveSender& w) { w.detached_ = detached; });
     }
     bool init() override {
         if (detached_)
@@ -503,9 +516,7 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
         const std::string what = monkey.leaveInFrame(name);
         EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
         EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
-        std::vector<tresk::testkit::Monkey::Fault> leaveFaults;
-        for (const auto& f : monkey.faults())
-            if (f.shape == "leave input") leaveFaults.push_back(f);
+        const auto leaveFaults = faultsOfShape(monkey, "leave input");
         if (!detached) {
             EXPECT_TRUE(leaveFaults.empty()) << leaveFaults.front().detail;
             continue;
@@ -521,22 +532,10 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
 class ComposeWindow : public engine::Node {
 public:
     static ComposeWindow* create(bool closesOnAny) {
-        auto* w = new ComposeWindow();
-        w->closesOnAny_ = closesOnAny;
-        w->init();
-        w->autorelease();
-        return w;
+        return madeWindow<ComposeWindow>([closesOnAny](ComposeWindow& w) { w.closesOnAny_ = closesOnAny; });
     }
     bool init() override {
-        auto* button = engine::ui::Widget::create();
-        button->setName("Btn_Compose");
-        button->setTouchEnabled(true);
-        button->setContentSize(engine::Size(200.f, 120.f));
-        button->setPosition(engine::Vec2(400.f, 300.f));
-        button->addTouchEventListener([](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::Ended) data::LogicLink::send(pto::backpack::CComposeItem());
-        });
-        addChild(button);
+        addButton(this, "Btn_Compose", [] { data::LogicLink::send(pto::backpack::CComposeItem()); });
         if (closesOnAny_)
             registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>([this](const pto::backpack::SCompseItemResult&) {
                 engine::RefPtr<engine::Node> keep(this);
@@ -568,9 +567,7 @@ TEST(MonkeyStep, ASecondWindowClosedByTheFirstsLateAnswerFails) {
             if (monkey.topWindowName() != name) monkey.openAsApp(name);
         }
         ASSERT_NE(what.find("late SCompseItemResult"), std::string::npos) << what;
-        std::vector<tresk::testkit::Monkey::Fault> secondFaults;
-        for (const auto& f : monkey.faults())
-            if (f.shape == "second window") secondFaults.push_back(f);
+        const auto secondFaults = faultsOfShape(monkey, "second window");
         if (!closesOnAny) {
             EXPECT_TRUE(secondFaults.empty()) << secondFaults.front().detail;
             continue;
