@@ -421,11 +421,20 @@ void addButton(engine::Node* window, const char* name, std::function<void()> onP
     window->addChild(button);
 }
 
-std::vector<tresk::testkit::Monkey::Fault> faultsOfShape(const tresk::testkit::Monkey& monkey, const std::string& shape) {
-    std::vector<tresk::testkit::Monkey::Fault> out;
+// The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
+// that window, saying `said`.
+void expectJudged(const tresk::testkit::Monkey& monkey, const std::string& shape, bool faulty, const std::string& window,
+                  const std::string& said, const std::string& what) {
+    std::vector<tresk::testkit::Monkey::Fault> found;
     for (const auto& f : monkey.faults())
-        if (f.shape == shape) out.push_back(f);
-    return out;
+        if (f.shape == shape) found.push_back(f);
+    if (!faulty) {
+        EXPECT_TRUE(found.empty()) << found.front().detail;
+        return;
+    }
+    ASSERT_EQ(found.size(), 1u) << what;
+    EXPECT_EQ(found[0].window, window);
+    EXPECT_NE(found[0].detail.find(said), std::string::npos) << found[0].detail;
 }
 
 // A window with one button that asks the server to use an item. With the connection closed its
@@ -461,14 +470,7 @@ TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
         ASSERT_EQ(monkey.topWindowName(), name);
         const std::string what = monkey.pressAfterClose();
         EXPECT_NE(what.find("again: pressed, 1 refused"), std::string::npos) << what;
-        const auto pressFaults = faultsOfShape(monkey, "press after close");
-        if (says) {
-            EXPECT_TRUE(pressFaults.empty()) << pressFaults.front().detail;
-            continue;
-        }
-        ASSERT_EQ(pressFaults.size(), 1u) << what;
-        EXPECT_EQ(pressFaults[0].window, name);
-        EXPECT_NE(pressFaults[0].detail.find("said nothing"), std::string::npos) << pressFaults[0].detail;
+        expectJudged(monkey, "press after close", !says, name, "said nothing", what);
     }
 }
 
@@ -516,14 +518,7 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
         const std::string what = monkey.leaveInFrame(name);
         EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
         EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
-        const auto leaveFaults = faultsOfShape(monkey, "leave input");
-        if (!detached) {
-            EXPECT_TRUE(leaveFaults.empty()) << leaveFaults.front().detail;
-            continue;
-        }
-        ASSERT_EQ(leaveFaults.size(), 1u) << what;
-        EXPECT_EQ(leaveFaults[0].window, "pet fighting");
-        EXPECT_NE(leaveFaults[0].detail.find("CUseItem"), std::string::npos) << leaveFaults[0].detail;
+        expectJudged(monkey, "leave input", detached, "pet fighting", "CUseItem", what);
     }
 }
 
@@ -567,14 +562,7 @@ TEST(MonkeyStep, ASecondWindowClosedByTheFirstsLateAnswerFails) {
             if (monkey.topWindowName() != name) monkey.openAsApp(name);
         }
         ASSERT_NE(what.find("late SCompseItemResult"), std::string::npos) << what;
-        const auto secondFaults = faultsOfShape(monkey, "second window");
-        if (!closesOnAny) {
-            EXPECT_TRUE(secondFaults.empty()) << secondFaults.front().detail;
-            continue;
-        }
-        ASSERT_EQ(secondFaults.size(), 1u) << what;
-        EXPECT_EQ(secondFaults[0].window, name);
-        EXPECT_NE(secondFaults[0].detail.find("closed the second"), std::string::npos) << secondFaults[0].detail;
+        expectJudged(monkey, "second window", closesOnAny, name, "closed the second", what);
     }
 }
 
