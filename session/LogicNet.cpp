@@ -1,4 +1,5 @@
 #include "session/LogicNet.h"
+#include "session/SendRefusals.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -215,6 +216,12 @@ LogicNet::Connection* LogicNet::GetValidConnection() {
 
 bool LogicNet::isUp() { return m_connected.load() && GetValidConnection() != nullptr; }
 
+namespace {
+std::atomic<uint64_t> logicSendsRefusedCount{0};
+}
+
+uint64_t logicSendsRefused() { return logicSendsRefusedCount.load(); }
+
 bool LogicNet::sendMessage(int id, const pto::Message& message) {
     if (ReplaySystem::getInstance()->isPlaying()) return false;
     if (id < 0) {
@@ -225,8 +232,10 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
     Connection* c = m_connection;
     // An open descriptor of our own watcher: the pending-error query of isValid() answers the
     // same for it and costs a system call on every send.
-    if (c == nullptr || !m_connected.load() || c->sock.load() < 0) return false;
-    if (!c->sendUnique(PtoHelper::toOctets(id, message))) return false;
+    if (c == nullptr || !m_connected.load() || c->sock.load() < 0 || !c->sendUnique(PtoHelper::toOctets(id, message))) {
+        logicSendsRefusedCount++;
+        return false;
+    }
     c->framesSent++;
     return true;
 }

@@ -12,6 +12,9 @@
 //   tap     a visible, enabled, touchable widget of the window in front (a shown box is the top),
 //           through the touch dispatch at its centre (sometimes moved out before it ends); what
 //           it asked answered most times;
+//   presses a window opened as the app opens it, then the presses that bring up a box naming its
+//           subject (the guild's quit, the pet team's auto-arrange, a live match's watch...) or
+//           the practice window's custom room, which the taps seldom reach;
 //   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
 //           it closed or a sync replaced its records; its Yes must send the subject the box
 //           names (its owner and field, PopBoxesManager's), or nothing of it once refused;
@@ -25,11 +28,13 @@
 //   drop    the logic connection closed by the server, the reconnect answered; also while a
 //           window's request is out (the full syncs again, then the late answer), a window
 //           closed and opened again or a second of its kind opened while its request is out,
-//           then the late answer, the same press again once the connection closed with its
-//           request out, and a reconnect under a window the checks read, then its checks;
+//           then the late answer (closing that second is a fault), the same press again once
+//           the connection closed with its request out (a refused send that said nothing is a
+//           fault), and a reconnect under a window the checks read, then its checks;
 //   scene   the city (the lobby's city button, answered), the workshop editor (the create-map
 //           dialog's OK), a single battle, the pet fighting scene, and back to the lobby,
-//           sometimes with a tap on the leaving scene's window in the frame its leave is read;
+//           sometimes with a tap on the leaving scene's window in the frame its leave is read
+//           (a send of that frame after the leave was read is a fault);
 //   relogin a logout from wherever the run is (the scene manager's logout, as the switch-account
 //           button calls it, and the platform's answer), windows, waits and timers left as they
 //           are; then the login of the other account (the launch's and a second one with its own
@@ -151,6 +156,15 @@ public:
     std::string openAsApp(const std::string& className);
     // The jump code, waiting for its window as the jump step does.
     std::string jump(int code, const std::string& params);
+    // A press on the top window, and once the connection closed with its request out the same
+    // press again (a refused send must say so), then the reconnect and the late answer.
+    std::string pressAfterClose();
+    // A press on the top window, then a second window of its kind while the press's request is
+    // out, then the late answer (it may not close the second, which asked nothing).
+    std::string secondWindowDuringRequest();
+    // The pet fighting scene with that class opened on it, then left for the lobby inside a
+    // frame (nothing of the scene may reach the server after its leave is read).
+    std::string leaveInFrame(const std::string& className);
     // A full sync of that message type (SSyncEnhanceInfo...), then the consistency checks.
     std::string fullSync(const std::string& typeName);
     // A battle over the relay entered from the lobby (the match start naming the relay), then that

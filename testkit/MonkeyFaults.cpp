@@ -78,6 +78,16 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
     return out;
 }
 
+// Once a scene's leave is read nothing of that scene reaches the server: its windows' input,
+// timers and schedules in the leave's frame are cut with it.
+void Monkey::Impl::judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent) {
+    if (sent == 0) return;
+    const auto asked = server.takeRequests();
+    fault(scene.empty() ? "the scene" : scene, "leave input",
+          "the " + scene + " sent " + std::to_string(sent) + " frame(s) after its leave was read, with " + input +
+              " in that frame (the frame's requests: " + (asked.empty() ? std::string("none kept") : messages.names(asked)) + ")");
+}
+
 std::string Monkey::Impl::fullSync(const std::string& typeName) {
     for (const Schema& s : messages.fullSyncs)
         if (s.type->name() == typeName) {

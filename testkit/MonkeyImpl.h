@@ -154,8 +154,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     static engine::Vec2 centreOf(engine::ui::Widget* w);
     void touch(const engine::Vec2& at, bool moveOut);
     // One frame whose step runs `read` first (before every window's update and timer, as a
-    // platform delivers a callback), with a tap at `at` in that frame's input when given.
-    void frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
+    // platform delivers a callback), with a tap at `at` in that frame's input when given; the
+    // frames the logic connection sent in that frame after `read`.
+    uint64_t frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
@@ -259,6 +260,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     void noteBox(engine::Node* under);
     void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
     std::string box();
+    std::string pressWay();
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)
@@ -271,6 +273,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     void loadKnownFaults();
     void fault(const std::string& window, const std::string& shape, const std::string& detail);
     std::string checkWindows(const std::string& shape);
+    void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
     std::string fullSync(const std::string& typeName);
 
     // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)

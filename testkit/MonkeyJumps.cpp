@@ -337,6 +337,97 @@ void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     else counted.unread++;
 }
 
+namespace {
+// The presses that bring up what the walk's taps seldom reach among a window's many widgets, or
+// on a row of its table: the boxes that name their subject, and the custom room of an official
+// map (the practice window's third matched entry). Each press is a node of that name in the
+// window, pressed at its centre once shown.
+struct PressWay {
+    const char* window;
+    int jump;  // the code that opens the window, else 0: opened as the app opens it
+    std::vector<const char*> presses;
+    const char* what;
+    const char* opens;  // the room the presses open, else null
+};
+const std::vector<PressWay>& pressWays() {
+    static const std::vector<PressWay> ways = {
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr},
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Apply", "Btn_Clear"}, "refuse every applicant", nullptr},
+        {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr},
+        {"SpectatorHUD", 0, {"Player_1"}, "watch a live match", nullptr},
+        {"SpectatorHUD", 0, {"Player_2"}, "watch a live match", nullptr},
+        {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
+        {"CBagView", 0, {"Btn_Use"}, "use the selected item", nullptr},
+        {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
+    };
+    return ways;
+}
+
+// The shown node of that name in the window, the first met from the top of its tree.
+engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
+    std::vector<engine::Node*> level{window};
+    for (int depth = 0; depth < 12 && !level.empty(); ++depth) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* n : level) {
+            if (!n->isVisible()) continue;
+            if (n != window && n->getName() == name) return n;
+            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// A window opened as the app opens it, and the presses that bring up a box naming its subject or
+// a room; a box that came up answered as the box step answers it.
+std::string Monkey::Impl::pressWay() {
+    // Every window of these opens in the lobby only: elsewhere the step is a tap.
+    if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || running() != lobby) return tap(true);
+    std::vector<const PressWay*> ways;
+    for (const PressWay& w : pressWays())
+        if (w.jump != 0 ? !jumpCodes.empty() : std::find(classNames.begin(), classNames.end(), w.window) != classNames.end())
+            ways.push_back(&w);
+    if (ways.empty()) return "presses: no window of theirs to open";
+    const PressWay& way = *oneOf(ways);
+    std::string what = "presses (" + std::string(way.what) + "): " + (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
+    const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
+    if (up.empty()) return what + "; " + way.window + " is not up";
+    const engine::RefPtr<engine::Node> window = up.back();
+    const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
+    for (const char* name : way.presses) {
+        if (shownBox().root != nullptr) break;
+        engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name) : nullptr;
+        if (n == nullptr) return what + "; no " + name + " shown";
+        const engine::Size& size = n->getContentSize();
+        note("press " + std::string(way.window) + "/" + name);
+        m.counts_[way.window].tapped++;
+        lastTapped = window;
+        touch(n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
+        frames(2);
+        const std::string answered = answerRequests(server.takeRequests());
+        // Its page or popup comes up with an animation.
+        MonkeyClocks::serverSeconds += 1;
+        frame(1.5f);
+        frame();
+        what += std::string("; pressed ") + name + (answered.empty() ? "" : " (answered " + answered + ")");
+    }
+    noteNewWindows();
+    if (way.opens != nullptr) {
+        std::set<const engine::Node*> seen;
+        for (const auto& w : roomsBefore) seen.insert(w.get());
+        for (const auto& w : windowsOf({way.opens}))
+            if (!seen.count(w.get())) {
+                if (!windowClass.count(w.get())) m.counts_[way.opens].opened++;
+                appOpened[way.opens]++;
+                return what + "; opened " + way.opens;
+            }
+        if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
+    }
+    if (shownBox().root == nullptr) return what + "; no box came up";
+    return what + "; " + box();
+}
+
 std::string Monkey::Impl::box() {
     static const Monkey::BoxAnswer answers[] = {Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::No,
                                                 Monkey::BoxAnswer::Close, Monkey::BoxAnswer::BackKey};

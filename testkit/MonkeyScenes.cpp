@@ -119,6 +119,7 @@ std::string Monkey::Impl::scene() {
 // frame's queued tap on the leaving scene's top window, the switch on the next frame. The
 // scene is cut by then: its windows act for nobody; what the lobby draws is checked.
 std::string Monkey::Impl::leaveInFrame() {
+    settle();  // an earlier step's answers are handled before the leave's frame, not in it
     const std::string from = sceneNow;
     engine::Node* top = topWindow();
     engine::Node* root = top != nullptr ? innermostWindow(top) : running();
@@ -133,7 +134,8 @@ std::string Monkey::Impl::leaveInFrame() {
         input = "a tap on " + (top != nullptr ? nameOf(top) : std::string("the scene")) + "/" + w->getName();
     }
     note("scene: the " + from + " left inside a frame, then " + input);
-    frameReading([] { sm()->enterMainScene(false); }, at);
+    const uint64_t sent = frameReading([] { sm()->enterMainScene(false); }, at);
+    judgeLeaveInput(from, input, sent);
     frames(3);
     endRelayBattleIfLeft();
     const std::string answered = answerRequests(server.takeRequests());

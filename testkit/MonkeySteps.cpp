@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "data/role/RoleInfoManager.h"
+#include "common/common.pb.h"
 #include "logic/logic.pb.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -18,6 +19,7 @@
 #include "app/scenes/StartScene.h"
 #include "platform/SDKManager.h"
 #include "session/LogicNet.h"
+#include "session/SendRefusals.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
@@ -55,6 +57,18 @@ bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages
 // open through their openers), the other times what the seed draws.
 bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
     std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
+    // Half the player's own role syncs name a guild, so the lobby's guild button opens the guild's
+    // own window (its quit and applicants' boxes) as often as the list of guilds to join.
+    if (s.type->full_name() == "pto.common.SSynRoleInfo") {
+        pto::common::SSynRoleInfo role;
+        role.ParsePartialFromString(msg->SerializePartialAsString());
+        if ((!role.has_isself() || role.isself()) && role.has_userinfo() && role.userinfo().guildid() == 0 && chance(50)) {
+            role.mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
+            if (!server.send(s.id, role)) return false;
+            ++m.messagesSent_;
+            return true;
+        }
+    }
     if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
         if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
         ++m.messagesSent_;
@@ -589,7 +603,8 @@ std::string Monkey::Impl::anyStep() {
     if (shownBox().root != nullptr && chance(60)) return box();
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
-    if (roll < 104) return tap(true);
+    if (roll < 100) return tap(true);
+    if (roll < 104) return pressWay();
     if (roll < 126) return close();
     if (roll < 160) return message();
     if (roll < 178) return time();
@@ -634,6 +649,7 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     engine::Node* top = topWindow();
     if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
     const std::string name = nameOf(top);
+    const engine::RefPtr<engine::Node> first(top);
     server.takeRequests();
     const std::string asked = tap();
     const auto out = server.takeRequests();
@@ -641,10 +657,21 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     std::string between = "a second: ";
     if (closeFirst) between = close() + "; ";
     else note("a second " + name + " with " + messages.names(out) + " out");
+    const std::string cls = monkeyClassOf(first.get());
+    std::set<const engine::Node*> up;
+    for (const auto& w : windowsOf({cls})) up.insert(w.get());
     const std::string opened = openAsApp(name);
     server.takeRequests();
+    // The second of its kind asked nothing: the first's answer is no reason for it to close.
+    engine::RefPtr<engine::Node> second;
+    if (!closeFirst)
+        for (const auto& w : windowsOf({cls}))
+            if (!up.count(w.get())) second = w;
+    engine::Scene* scene = running();
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
+    if (second && second->getParent() == nullptr && running() == scene && !answered.empty())
+        fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
     noteNewWindows();
     checkWindows("late answer");
     return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
@@ -662,9 +689,10 @@ std::string Monkey::Impl::pressAfterClose() {
     if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
     const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
     const std::string what = nameOf(top) + "/" + w->getName();
+    const std::string pressed = windowUnder(w.get(), top);
     server.takeRequests();
     note("press " + what);
-    m.counts_[windowUnder(w.get(), top)].tapped++;
+    m.counts_[pressed].tapped++;
     touch(centreOf(w.get()), false);
     frames(2);
     const auto out = server.takeRequests();
@@ -677,13 +705,21 @@ std::string Monkey::Impl::pressAfterClose() {
     // The client sees the close before the press, as a player's second press comes after it.
     monkeyAwait("the client's sight of the close", [] { return !LogicNet::Instance()->isConnected(); });
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    const bool boxBefore = PopBoxesManager::Instance()->isExistShowingBox();
+    const uint64_t refusedBefore = logicSendsRefused();
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {
         touch(centreOf(w.get()), false);
         again = "pressed";
     }
     frames(2);
-    const bool said = MessageTip::getInstance() != tipBefore.get() || PopBoxesManager::Instance()->isExistShowingBox();
+    const uint64_t refused = logicSendsRefused() - refusedBefore;
+    const bool said = MessageTip::getInstance() != tipBefore.get() || (!boxBefore && PopBoxesManager::Instance()->isExistShowingBox());
+    // A refused send is the player's to know: a tip (3004 or the window's own word) or a box.
+    if (refused > 0 && !said)
+        fault(pressed, "press after close",
+              "pressing " + what + " with the connection closed had " + std::to_string(refused) +
+                  " send(s) refused and said nothing: no tip, no box");
     noteNewWindows();
     const std::string back = reconnect();
     fillStores();
@@ -693,7 +729,7 @@ std::string Monkey::Impl::pressAfterClose() {
     noteNewWindows();
     checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
-           (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
+           (refused > 0 ? ", " + std::to_string(refused) + " refused" : std::string()) + (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
 // A reconnect while a window that draws a store's records is open: the full syncs the
@@ -711,6 +747,16 @@ std::string Monkey::Impl::reconnectOverWindow() {
     noteNewWindows();
     checkWindows("reconnect");
     return opened + "; " + back + ", full syncs over it";
+}
+
+std::string Monkey::pressAfterClose() { return impl_->pressAfterClose(); }
+std::string Monkey::secondWindowDuringRequest() { return impl_->reopenDuringRequest(false); }
+
+std::string Monkey::leaveInFrame(const std::string& className) {
+    impl_->sm()->enterPetfightingScene(false);
+    impl_->frames(3);
+    const std::string opened = impl_->openAsApp(className);
+    return opened + "; " + impl_->leaveInFrame();
 }
 
 }  // namespace tresk::testkit

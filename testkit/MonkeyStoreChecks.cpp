@@ -29,6 +29,7 @@
 #include "data/room/RoomMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/shop/CStoreDataInfoMgr.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/ui/ScrollView.h"
@@ -40,6 +41,7 @@
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/enhance/island/WeaponView.h"
 #include "ui/features/growup/GrowupHUD.h"
+#include "ui/features/growup/MissionHUD.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/features/petegg/PetEggCost.h"
@@ -50,14 +52,19 @@
 #include "ui/features/profile/SpectatorHUD.h"
 #include "ui/features/pveworld/WorldMapView.h"
 #include "ui/features/season/RankingListHUD.h"
+#include "ui/features/settings/SettingPanel.h"
 #include "ui/features/social/EmailPanel.h"
 #include "ui/features/social/Friend.h"
 #include "ui/features/social/GuildCreateHUD.h"
 #include "ui/features/social/GuildMainHUD.h"
 #include "ui/features/social/GuildShared.h"
+#include "ui/features/store/CStoreView.h"
 #include "ui/features/store/MarketHUD.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/features/tasks/AchievementHUD.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/SettingsStoreCalls.h"
+#include "util/TextFormatUtil.h"
 
 namespace tresk::testkit {
 
@@ -505,6 +512,68 @@ std::string anniversaryPool(engine::Node* window) {
     return "";
 }
 
+// The store window shows the one page it is on (a page's content may wait for its shop's answer),
+// and its gold house tab's red point as the market and the shop stores hold a free good or a new
+// private shop now.
+std::string storePage(engine::Node* window) {
+    auto* store = dynamic_cast<CStoreView*>(window);
+    if (store == nullptr || store->getRoot() == nullptr) return "";
+    const int on = store->getCurrentPage();
+    for (int page = 0; page < CStoreView::kPageCount; ++page) {
+        const engine::Node* node = store->pageNode(page);
+        if (node == nullptr) continue;
+        if (node->isVisible() != (page == on))
+            return "page " + std::to_string(page) + (node->isVisible() ? " is shown" : " is hidden") + " while the window is on page " +
+                   std::to_string(on);
+    }
+    const engine::Node* point = nodes::child(store->getRoot(), "Root/TabBar/Tab_5/Point");
+    const bool held = MarketDataManager::s_Instance.m_freeGoodsAvailable || CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint;
+    if (point != nullptr && point->isVisible() != held)
+        return std::string("the gold house tab ") + (point->isVisible() ? "shows" : "hides") + " its red point, the stores hold " +
+               (held ? "a free good or a new private shop" : "neither a free good nor a new private shop");
+    return "";
+}
+
+// The settings' zone row: the name of the zone the role store holds now (the one chosen, else the
+// best, which reads as "recommended").
+std::string settingZone(engine::Node* window) {
+    auto* panel = dynamic_cast<SettingPanel*>(window);
+    if (panel == nullptr || panel->getRootNode() == nullptr) return "";
+    const auto* label = nodes::child(panel->getRootNode(), "Root" + panel->getPathPrefix() + "/Page_1/CellList/Cell_9/Tag");
+    if (label == nullptr) return "";
+    const int best = ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::get().bestMatchArea();
+    const unsigned chosen = RoleInfoManager::s_Instance.m_chosenMatchArea;
+    const unsigned zone = chosen != 0 ? chosen : static_cast<unsigned>(best);
+    std::string held = nodes::text(40102);
+    if (const auto* areas = RoleInfoManager::s_Instance.m_matchAreaInfo.get())
+        for (const auto& area : areas->matchareainfos()) {
+            if (area.areaid() != zone) continue;
+            if (!area.areaname().empty())
+                held = zone == static_cast<unsigned>(best) ? nodes::text(40105)
+                                                           : TextFormatUtil::getSingleton()->formatText(nodes::text(40101), area.areaname());
+            break;
+        }
+    const std::string drawn = nodes::getText(label);
+    return drawn == held ? "" : "the zone row reads '" + drawn + "', the role store's zone " + std::to_string(zone) + " reads '" + held + "'";
+}
+
+// The mission list reads no store: its rows stay the empty ones it was made with, each row's
+// button tagged with its place.
+std::string missionRows(engine::Node* window) {
+    auto* hud = dynamic_cast<MissionHUD*>(window);
+    if (hud == nullptr) return "";
+    const auto* list = dynamic_cast<const engine::ui::ListView*>(nodes::child(hud, "Mission/RC/content"));
+    if (list == nullptr) return "";
+    if (list->getItems().size() != static_cast<size_t>(MissionHUD::kRows))
+        return "the list holds " + std::to_string(list->getItems().size()) + " rows, not its " + std::to_string(MissionHUD::kRows);
+    for (size_t i = 0; i < list->getItems().size(); ++i) {
+        const engine::Node* go = nodes::child(list->getItems()[i], "bottom/go");
+        if (go != nullptr && go->getTag() != static_cast<int>(i))
+            return "row " + std::to_string(i) + "'s button is tagged " + std::to_string(go->getTag());
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::map<std::string, WindowCheck>& storeWindowChecks() {
@@ -539,6 +608,9 @@ const std::map<std::string, WindowCheck>& storeWindowChecks() {
         {"WorldMapView", worldMapCost},
         {"MushRoomGodHUD", mushroomGodScore},
         {"AnniversaryPanel", anniversaryPool},
+        {"CStoreView", storePage},
+        {"SettingPanel", settingZone},
+        {"MissionHUD", missionRows},
              })
             all.emplace(name, loggedIn(check));
         return all;

@@ -61,14 +61,16 @@ void Monkey::Impl::frame(float dt) {
     }
 }
 
-void Monkey::Impl::frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at) {
+uint64_t Monkey::Impl::frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at) {
     auto& scheduler = engine::Director::getInstance().getScheduler();
     static int key = 0;
     bool done = false;
-    scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done, &read](float) {
+    uint64_t sentAfterRead = 0;
+    scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done, &read, &sentAfterRead](float) {
         if (done) return;
         done = true;
         read();
+        sentAfterRead = LogicNet::Instance()->traffic().sent;
     });
     if (at)
         engine::Director::getInstance().postInput([p = *at](engine::EventDispatcher& d) {
@@ -77,6 +79,8 @@ void Monkey::Impl::frameReading(const std::function<void()>& read, const std::op
         });
     frame();
     scheduler.unscheduleUpdate(&key);
+    const uint64_t sent = LogicNet::Instance()->traffic().sent;
+    return done && sent > sentAfterRead ? sent - sentAfterRead : 0;
 }
 
 void Monkey::Impl::frames(int n) {

@@ -1029,3 +1029,26 @@ TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {
 }
 
 }  // namespace guildwindows
+
+namespace guildwindows {
+// A finger on a tab's middle, not a call into its handler: the member list under the tab bar
+// once took the touch, so the info page (and its quit) could not be reached.
+TEST_F(GuildWindows, EachTabAnswersATouchAtItsMiddle) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1)}));
+    ASSERT_NE(w, nullptr);
+    h->frames(12);
+    auto touchTab = [&](const char* path) {
+        engine::Node* n = at(w->root(), path);
+        ASSERT_NE(n, nullptr) << path;
+        const engine::Size& s = n->getContentSize();
+        h->tap(n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
+        h->frames(12);
+    };
+    touchTab("Root/TabBar/Tab_2");
+    EXPECT_EQ(w->currentPage(), 1);
+    EXPECT_TRUE(shownAt(w->page(1), "Btn_Exit"));
+    touchTab("Root/TabBar/Tab_1");
+    EXPECT_EQ(w->currentPage(), 0);
+}
+}  // namespace guildwindows

@@ -25,11 +25,14 @@
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyWindowSetUps.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/social/EmailPanel.h"
@@ -395,6 +398,174 @@ TEST(MonkeyStep, AWindowThatKeepsDrawingAnOldCountFailsTheCheckWithItsName) {
     }
 }
 
+// A window of the fixture's class, set up before its init as its create would.
+template <class W, class SetUp>
+W* madeWindow(SetUp setUp) {
+    auto* w = new W();
+    setUp(*w);
+    w->init();
+    w->autorelease();
+    return w;
+}
+
+// A button on the window at a fixed place that runs `onPress` when a touch ends on it.
+void addButton(engine::Node* window, const char* name, std::function<void()> onPress) {
+    auto* button = engine::ui::Widget::create();
+    button->setName(name);
+    button->setTouchEnabled(true);
+    button->setContentSize(engine::Size(200.f, 120.f));
+    button->setPosition(engine::Vec2(400.f, 300.f));
+    button->addTouchEventListener([onPress = std::move(onPress)](engine::Ref*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) onPress();
+    });
+    window->addChild(button);
+}
+
+// The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
+// that window, saying `said`.
+void expectJudged(const tresk::testkit::Monkey& monkey, const std::string& shape, bool faulty, const std::string& window,
+                  const std::string& said, const std::string& what) {
+    std::vector<tresk::testkit::Monkey::Fault> found;
+    for (const auto& f : monkey.faults())
+        if (f.shape == shape) found.push_back(f);
+    if (!faulty) {
+        EXPECT_TRUE(found.empty()) << found.front().detail;
+        return;
+    }
+    ASSERT_EQ(found.size(), 1u) << what;
+    EXPECT_EQ(found[0].window, window);
+    EXPECT_NE(found[0].detail.find(said), std::string::npos) << found[0].detail;
+}
+
+// A window with one button that asks the server to use an item. With the connection closed its
+// send is refused: the sound window says so with a tip, the silent one acts as if nothing happened.
+class PressWindow : public engine::Node {
+public:
+    static PressWindow* create(bool says) {
+        return madeWindow<PressWindow>([says](PressWindow& w) { w.says_ = says; });
+    }
+    bool init() override {
+        addButton(this, "Btn_Use", [this] {
+            pto::backpack::CUseItem use;
+            use.mutable_info()->set_itemid(7);
+            use.mutable_info()->set_itemnum(1);
+            if (!data::LogicLink::send(use) && says_) MessageTip::CreateTips("not sent");
+        });
+        return true;
+    }
+
+private:
+    bool says_ = false;
+};
+
+TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
+    for (const bool says : {true, false}) {
+        const std::string name = says ? "MonkeyPressSays" : "MonkeyPressSilent";
+        ui::neighbours::WindowMakers::install(name, [says]() -> engine::Node* { return PressWindow::create(says); });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        ASSERT_EQ(monkey.topWindowName(), name);
+        const std::string what = monkey.pressAfterClose();
+        EXPECT_NE(what.find("again: pressed, 1 refused"), std::string::npos) << what;
+        expectJudged(monkey, "press after close", !says, name, "said nothing", what);
+    }
+}
+
+// A window on a scene being left. The sound one sends from its own schedule, which the leave's
+// cut holds; the faulty one from a schedule keyed apart from its node, which the cut does not
+// hold, so its request goes out after the leave was read.
+class LeaveSender : public engine::Node {
+public:
+    static LeaveSender* create(bool detached) {
+        return madeWindow<LeaveSender>([detached](LeaveSender& w) { w.detached_ = detached; });
+    }
+    bool init() override {
+        if (detached_)
+            engine::Director::getInstance().getScheduler().scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
+        else
+            scheduleUpdate();
+        return true;
+    }
+    ~LeaveSender() override {
+        if (detached_) engine::Director::getInstance().getScheduler().unscheduleUpdate(&key_);
+    }
+    void update(float) override {
+        if (sent_ || engine::Director::getInstance().getCutScene() == nullptr) return;
+        sent_ = true;
+        pto::backpack::CUseItem use;
+        use.mutable_info()->set_itemid(9);
+        use.mutable_info()->set_itemnum(1);
+        data::LogicLink::send(use);
+    }
+
+private:
+    bool detached_ = false;
+    bool sent_ = false;
+    int key_ = 0;
+};
+
+TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
+    for (const bool detached : {false, true}) {
+        const std::string name = detached ? "MonkeyLeaveSenderDetached" : "MonkeyLeaveSenderHeld";
+        ui::neighbours::WindowMakers::install(name, [detached]() -> engine::Node* { return LeaveSender::create(detached); });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        const std::string what = monkey.leaveInFrame(name);
+        EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
+        EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
+        expectJudged(monkey, "leave input", detached, "pet fighting", "CUseItem", what);
+    }
+}
+
+// A window that asks the server to compose an item. The faulty one closes on any compose result,
+// as if every answer of the kind were its own; the sound one takes none that it did not ask for.
+class ComposeWindow : public engine::Node {
+public:
+    static ComposeWindow* create(bool closesOnAny) {
+        return madeWindow<ComposeWindow>([closesOnAny](ComposeWindow& w) { w.closesOnAny_ = closesOnAny; });
+    }
+    bool init() override {
+        addButton(this, "Btn_Compose", [] { data::LogicLink::send(pto::backpack::CComposeItem()); });
+        if (closesOnAny_)
+            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>([this](const pto::backpack::SCompseItemResult&) {
+                engine::RefPtr<engine::Node> keep(this);
+                removeFromParent();
+            });
+        return true;
+    }
+    ~ComposeWindow() override { data::LogicLink::off(registration_); }
+
+private:
+    bool closesOnAny_ = false;
+    data::LogicLink::Registration registration_;
+};
+
+TEST(MonkeyStep, ASecondWindowClosedByTheFirstsLateAnswerFails) {
+    for (const bool closesOnAny : {false, true}) {
+        const std::string name = closesOnAny ? "MonkeyComposeClosesOnAny" : "MonkeyComposeOwnOnly";
+        ui::neighbours::WindowMakers::install(name, [closesOnAny]() -> engine::Node* { return ComposeWindow::create(closesOnAny); });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        ASSERT_EQ(monkey.topWindowName(), name);
+        // A tap may land beside the button: pressed again until it asks.
+        std::string what;
+        for (int k = 0; k < 8 && what.find("SCompseItemResult") == std::string::npos; ++k) {
+            what = monkey.secondWindowDuringRequest();
+            if (monkey.topWindowName() != name) monkey.openAsApp(name);
+        }
+        ASSERT_NE(what.find("late SCompseItemResult"), std::string::npos) << what;
+        expectJudged(monkey, "second window", closesOnAny, name, "closed the second", what);
+    }
+}
+
 // The battle and proxy messages go to a battle over the relay in the app's own encoding: each
 // schema's messages, as the monkey builds them, read back whole by the app's classes.
 TEST(MonkeyStep, EntersABattleOverTheRelayAndSendsItTheBattleMessagesInTheirEncoding) {
@@ -589,6 +760,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         ASSERT_TRUE(std::regex_search(r.output, relayed, std::regex(R"(monkey: battles over the relay: (\d+), battle and proxy messages sent: (\d+))")))
             << r.output;
         battleMessages += std::stoi(relayed[2]);
+        // Boxes that name their subject were answered Yes and judged: the check ran on this seed.
+        std::smatch boxes;
+        ASSERT_TRUE(std::regex_search(r.output, boxes, std::regex(R"(monkey: box Yes checks met: (\d+))"))) << r.output;
+        EXPECT_GT(std::stoi(boxes[1]), 0) << "seed " << seed << ": no box Yes was judged";
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
         std::istringstream lines(r.output);
         std::string line;
@@ -619,7 +794,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
                 EXPECT_EQ(line.find("(never ran)"), std::string::npos) << "seed " << seed << ": " << line;
             }
             if (std::regex_search(line, mt, byApp))
-                for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+                for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
                     if (std::regex_search(std::string(mt[1]), std::regex(std::string("(^|, )") + name + " [0-9]+")))
                         openedByApp.insert(name);
             // Every fault the consistency checks saw is in the known-faults file: an unknown one
@@ -643,7 +818,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
         EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
     EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
-    for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity"})
+    for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
         EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
     for (const std::string& name : makers) {

@@ -383,11 +383,14 @@ TEST_F(PetTeamTest, TheAutomaticArrangementSavesAfterItsBoxAndABoxLeftByAClosedS
 // The automatic arrangement's box names the team shown when it opened: a Yes after another tab
 // was chosen arranges the named team, and once a sync took that team away, nothing (logged).
 TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNothing) {
+    enum class Meanwhile { OtherTab, TeamGone, OtherTeamThere };
     struct Case {
         const char* what;
-        bool teamLeaves;  // else another tab is chosen meanwhile
+        Meanwhile meanwhile;
     };
-    const Case cases[] = {{"another tab chosen by the yes", false}, {"the team gone in a sync", true}};
+    const Case cases[] = {{"another tab chosen by the yes", Meanwhile::OtherTab},
+                          {"the team gone in a sync", Meanwhile::TeamGone},
+                          {"another team at its place after a sync", Meanwhile::OtherTeamThere}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cards();
@@ -400,19 +403,30 @@ TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNoth
         ASSERT_EQ(s->getShownTeam(), 1);
         press(node(s->getRoot(), "Root/Team/Btn_Auto"));
         ASSERT_TRUE(boxShown());
-        if (c.teamLeaves) {
+        if (c.meanwhile == Meanwhile::TeamGone) {
             teams({{{0}, 10}}, 3);
+        } else if (c.meanwhile == Meanwhile::OtherTeamThere) {
+            pto::logic::SPetFightArrayInfo m;
+            for (int idx : {0, 9}) {
+                auto* a = m.add_infos();
+                a->set_idx(idx);
+                a->add_heroids(kHeroA);
+                a->add_petids(pet(0));
+            }
+            for (uint32_t i = 0; i < 3; ++i) m.add_unlockpositions(i);
+            serverSends(m);
         } else {
             press(tab(1));
             ASSERT_EQ(s->getShownTeam(), 0);
         }
         const size_t saved = sent<pto::logic::CSavePetFightArray>().size();
-        const int logged = h.logs.count("left the team list");
+        const char* why = c.meanwhile == Meanwhile::TeamGone ? "left the team list" : "is no longer at its place";
+        const int logged = h.logs.count(why);
         box()->onClickSure(nullptr, TouchEventType::Ended);
         const auto saves = sent<pto::logic::CSavePetFightArray>();
-        if (c.teamLeaves) {
+        if (c.meanwhile != Meanwhile::OtherTab) {
             EXPECT_EQ(saves.size(), saved);
-            EXPECT_GT(h.logs.count("left the team list"), logged);
+            EXPECT_GT(h.logs.count(why), logged);
         } else {
             ASSERT_EQ(saves.size(), saved + 1);
             EXPECT_EQ(saves.back().array().idx(), 1);

@@ -544,12 +544,15 @@ void CPetFightingNewArrayed::onClickInfoButton(engine::Ref*, Phase type) {
 
 void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !hasTeam(shownTeam)) return;
-    // The team the box asked about, whichever the window shows by the Yes.
+    // The team the box asked about, whichever the window shows by the Yes; a sync that put
+    // another team at its place leaves that one alone.
     const int team = shownTeam;
+    const int idx = model().team(team)->idx;
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "idx", std::to_string(model().team(team)->idx),
-         [this, team]() -> std::string {
-             return hasTeam(team) ? "" : "team " + std::to_string(team) + " left the team list";
+        {this, "idx", std::to_string(idx),
+         [this, team, idx]() -> std::string {
+             if (!hasTeam(team)) return "team " + std::to_string(team) + " left the team list";
+             return model().team(team)->idx == idx ? "" : "team " + std::to_string(idx) + " is no longer at its place";
          }},
         nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, [] {});
 }
