@@ -460,7 +460,7 @@ TEST_F(ProfileActions, AnAchievementSyncRedrawsTheOwnBadgesAndMarkWhole) {
     store.loadState = 2;
     RoleInfoHUD* w = open(true);
     ASSERT_NE(w, nullptr);
-    const auto sync = [&store](int score, std::vector<int> reached) {
+    const auto sync = [](int score, std::vector<int> reached) {
         pto::assign::SSyncAchieveInfo m;
         m.set_achievescore(score);
         for (int id : reached) {

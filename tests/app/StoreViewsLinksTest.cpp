@@ -250,12 +250,12 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
     };
     const Case cases[] = {
         {"the store's coins offer",
-         [&market] {
+         [] {
              market.m_refreshCosts.resize(2);
              market.m_curHmRfTimes = 0;
              ASSERT_TRUE(CStoreDataInfoMgr::checkIsShowToStore());
          },
-         [&market] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
+         [] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
         {"the account binding",
          [] {
              SceneManager::Instance()->setIsVisitor(true);
