@@ -105,7 +105,7 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
              EXPECT_NE(hub->getHeroModel(), nullptr);
          }},
         {"the hub's progress on a team message, the stay chosen on 3-4 kept", openHub,
-         [this](engine::Node*) {
+         [](engine::Node*) {
              IntArgs a;
              a.value = 3;
              Singleton<LogicEventSystem>::ms_Singleton->PVEConfirmStay.FireEvent(a, true);
