@@ -212,7 +212,22 @@ std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
     std::vector<Frame> out;
     out.swap(requests_);
     requestPlaces_.clear();
+    if (live != leftOutGeneration_) {
+        leftOut_.clear();
+        leftOutGeneration_ = live;
+    }
+    for (const Frame& f : out) ++leftOut_[f.id];
     return out;
+}
+
+int MonkeyHandOver::leftOut(int id) {
+    if (liveGeneration() != leftOutGeneration_) return 0;
+    const auto it = leftOut_.find(id);
+    return it != leftOut_.end() ? it->second : 0;
+}
+
+void MonkeyHandOver::answered(int id) {
+    if (auto it = leftOut_.find(id); it != leftOut_.end() && it->second > 0) --it->second;
 }
 
 bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {

@@ -73,6 +73,11 @@ public:
     std::vector<Frame> takeRequests();
     // The ids of the requests kept now (the trace's).
     std::vector<int> askedNow();
+    // Requests of that id taken on the live connection and not answered since (a step that
+    // leaves its request out): answers come in order, so such a request's ask takes the next
+    // answer of its kind. answered() counts one off.
+    int leftOut(int id);
+    void answered(int id);
     // The message framed with that id, sent as the server once the connection is up on both
     // sides, and waited for until the client has received it; false when not sent.
     bool send(int id, const google::protobuf::MessageLite& msg);
@@ -90,6 +95,8 @@ private:
     void dropUnsettled(int live);  // under requestsMutex_
 
     const int& step_;
+    std::map<int, int> leftOut_;  // request id -> taken, not answered, on leftOutGeneration_
+    int leftOutGeneration_ = -1;
     // The account the server's last login answer named (its thread's).
     std::atomic<int> serverAccount_{0};
 

@@ -223,6 +223,13 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     const std::string tipIds = tipIdsOf(log, missingBefore);
     std::string named;
     for (const std::string& t : targets) named += (named.empty() ? "" : " or ") + t;
+    // A request of the jump's that an earlier step asked too and left unanswered on this
+    // connection: its name, or empty.
+    const auto leftOutOf = [this](const std::vector<Frame>& frames) {
+        for (const Frame& f : frames)
+            if (server.leftOut(f.id) > 0) return messages.names({f});
+        return std::string();
+    };
     std::string why;
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
     else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
@@ -233,6 +240,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
     else if (room.asked && room.window.empty()) why = room.why;
     else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
+    else if (const std::string earlier = leftOutOf(asked); !earlier.empty() && !answered.empty())
+        why = "asked " + messages.names(asked) + " while an earlier " + earlier +
+              " on this connection was left unanswered: answers come in order, so that ask took " + answered;
     else if (!asked.empty() && !answered.empty())
         why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
     else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";

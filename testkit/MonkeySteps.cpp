@@ -101,7 +101,10 @@ std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
     for (const auto& f : asked) {
         const Schema* twin = messages.twinOf(f.id);
         if (twin == nullptr) continue;
-        if (sendBuilt(*twin, false, messages.scriptedFor(f.id), &f)) out += (out.empty() ? "" : ", ") + twin->type->name();
+        if (sendBuilt(*twin, false, messages.scriptedFor(f.id), &f)) {
+            server.answered(f.id);
+            out += (out.empty() ? "" : ", ") + twin->type->name();
+        }
     }
     if (!out.empty()) settle();
     return out;

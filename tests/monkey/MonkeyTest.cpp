@@ -109,9 +109,9 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A seed whose walk meets the freed record after a card sync before any logout does.
-    EXPECT_DEATH(runPlanted(30),
-                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 30, step [0-9]+ \\(replay: "
-                 "--seed 30 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+    EXPECT_DEATH(runPlanted(33),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 33, step [0-9]+ \\(replay: "
+                 "--seed 33 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
 #endif
 }
 
