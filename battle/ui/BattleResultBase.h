@@ -105,7 +105,7 @@ protected:
 private:
     void askShare(const std::function<bool()>& share);
     void unregisterBase();
-    ui::common::Asker m_asker{"BattleResultBase"};
+    ui::common::Asker m_asker{"BattleResultBase", this};
     zeph::net::PtoInvoker::Token m_gameOverToken = 0;
     bool m_baseRegistered = false;
 };

@@ -21,6 +21,10 @@ constexpr int kSendRefusedText = 3004;
 
 CUserGuideMgr& progress() { return *CUserGuideMgr::Instance(); }
 bool at(int type, int sub) { return progress().CheckStep(type, sub); }
+// The tutorial goes on where the player is; a step the server did not get is said, not hidden.
+void upload(int step) {
+    if (!progress().UploadGuideStep(step)) Controls::get().showTip(kSendRefusedText);
+}
 
 }  // namespace
 
@@ -136,7 +140,7 @@ void UserGuide::ShowGuideBattleIgnoreButton() {
 
 void UserGuide::onClickIgnoreBattleButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    progress().UploadGuideStep(progress().mainStep + 1);
+    upload(progress().mainStep + 1);
     HideAllWnd();
 }
 
@@ -242,7 +246,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
         showWindow("Root/FirstUnlockAbility_2");
     } else if (is(1, 3)) {
         links.enhance(kFirstPet);
-        g.UploadGuideStep(2);
+        upload(2);
         g.subStep += 2;
         showWindow("Root/FirstUnlockAbility_3");
     } else if (is(2, 1)) {
@@ -257,7 +261,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(2, 3)) {
         HideAllWnd();
         links.chooseEnhance(kFirstPet);
-        g.UploadGuideStep(3);
+        upload(3);
         g.subStep = 100;
         if (pressed != nullptr) pressed->setTag(2);
         RunFunction(goAbilityWndAction);
@@ -273,7 +277,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
         choose(showWindow("Root/SecondUnlockAbility_2"), kSecondPet);
     } else if (is(4, 3)) {
         RunFunction(enhanceAbilityAction);
-        g.UploadGuideStep(-1);
+        upload(-1);
         g.subStep += 2;
         HideAllWnd();
         showWindow("Root/FirstUnlockAbility_3");
@@ -282,7 +286,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
         choose(showWindow("Root/FirstUnlockAbility_3"), kSecondPet);
     } else if (is(5, 3)) {
         links.chooseEnhance(kSecondPet);
-        g.UploadGuideStep(-1);
+        upload(-1);
         g.subStep = 100;
         HideAllWnd();
         if (pressed != nullptr) pressed->setTag(2);
@@ -296,7 +300,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(8, 2)) {
         RunFunction(getLevelRewardAction);
         HideAllWnd();
-        g.UploadGuideStep(-1);
+        upload(-1);
         g.subStep += 1;
     } else if (is(9, 1)) {
         // On to the second reward once the first one was taken.
@@ -311,7 +315,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(9, 2)) {
         RunFunction(getLevelRewardAction);
         HideAllWnd();
-        g.UploadGuideStep(-1);
+        upload(-1);
         g.subStep = 100;
         closeHint(&UserGuide::onExitRewardButton);
     } else if (is(10, 1)) {
@@ -325,7 +329,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
     } else if (is(10, 3)) {
         HideAllWnd();
         links.chooseEnhance(kSlotPet);
-        g.UploadGuideStep(-1);
+        upload(-1);
         if (engine::Node* mask = window("Root/Mask")) mask->setVisible(false);
         RunFunction(unlockSlotPetAction);
     }
@@ -336,7 +340,7 @@ void UserGuide::onExitEnhancePanelAndFightButton(engine::Ref*, TouchEventType ty
     RunFunction(exitEnhancePanelAction);
     progress().subStep = 0;
     if (at(7, 0)) {
-        progress().UploadGuideStep(-1);
+        upload(-1);
         Guide::get().trackEvent("Tutorial_completion", "");
     }
     guideChanged();

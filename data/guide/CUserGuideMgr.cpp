@@ -75,7 +75,7 @@ bool CUserGuideMgr::sendStep(int step, int type) {
     return data::LogicLink::send(m);
 }
 
-void CUserGuideMgr::UploadGuideStep(int step) {
+bool CUserGuideMgr::UploadGuideStep(int step) {
     if (step < 0) {
         step = mainStep + 1;
         subStep = 0;
@@ -84,7 +84,7 @@ void CUserGuideMgr::UploadGuideStep(int step) {
         subStep = 0;
         mainStep = step;
     }
-    sendStep(step, 0);
+    return sendStep(step, 0);
 }
 
 void CUserGuideMgr::setHeroUpgradeStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); }

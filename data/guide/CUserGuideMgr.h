@@ -31,7 +31,8 @@ public:
     // Whether other popups may show now.
     bool CheckUserGuideState() const;
     // A negative step reports the next one.
-    void UploadGuideStep(int step);
+    // Moves the progress on and sends it; false when the send was refused.
+    bool UploadGuideStep(int step);
     void setHeroUpgradeStep(int step);
     void setFrameIconStep(int step);
     void sendRenameStep(int step);

@@ -249,6 +249,21 @@ TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
     EXPECT_EQ(guide.calls, (Ops{"goAbility", "card", "enhance 2040170", "choose 2040170", "goAbility", "exitEnhance"}));
 }
 
+// A step the server cannot be told of (no connection) still moves the tutorial on, and says so.
+TEST_F(UserGuideTest, AStepSentWithoutAConnectionShowsTheRefusalTip) {
+    UserGuide* g = make();
+    at(1, 0);
+    g->ShowGoToAbility();
+    press(click(g, "GoWndAbility"));
+    press(click(g, "FirstUnlockAbility"));
+    EXPECT_EQ(links.calls, Ops{});
+    data::LogicLink::setSendSink(nullptr);
+    press(click(g, "FirstUnlockAbility_2"));
+    EXPECT_EQ(progress(), std::make_pair(2, 2));
+    EXPECT_EQ(links.calls, Ops{"tip 3004"});
+    EXPECT_EQ(uploads, std::vector<int>{});
+}
+
 // One press of the hint from each progress: what it runs, shows and leaves.
 TEST_F(UserGuideTest, HintSequenceTable) {
     struct Case {

@@ -10,6 +10,8 @@
 
 #include "config/TableConfigs.h"
 #include "data/StoreEvents.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -171,6 +173,40 @@ TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
     fire(&LogicEventSystem::PiecesInfoUpdate, 7);  // used up by the closed window's ask
     EXPECT_EQ(pieceAsk().size(), 0u);
     EXPECT_TRUE(h->logs.contains("other: an answer to the piece came for a request it no longer waits on"));
+}
+
+// A window that asked while on screen and left it (closed, alive until its frame ends) reacts to
+// nothing: its answer is used up by its ask, not handed to a newer one. One moved to another
+// parent, or one that asked before it was ever shown, still reacts.
+TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
+    struct Window {
+        engine::RefPtr<engine::Node> node{engine::Node::create()};
+        Asker asker{"window", node.get()};
+    };
+    int closedDrew = 0, newerDrew = 0, movedDrew = 0, unshownDrew = 0;
+    Window closed, newer, moved, unshown;
+    scene->addChild(closed.node.get());
+    scene->addChild(newer.node.get());
+    scene->addChild(moved.node.get());
+    pieceAsk().ask(closed.asker, 0, sent, [&](const Int2Args&) { ++closedDrew; });
+    pieceAsk().ask(newer.asker, 0, sent, [&](const Int2Args&) { ++newerDrew; });
+    closed.node->removeFromParent();
+    fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+    EXPECT_EQ(closedDrew, 0);
+    EXPECT_EQ(newerDrew, 0) << "the closed window's answer went to a newer ask";
+    EXPECT_TRUE(h->logs.contains("window: an answer to the piece came after the window left the screen"));
+    fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+    EXPECT_EQ(newerDrew, 1);
+
+    pieceAsk().ask(moved.asker, 3, sent, [&](const Int2Args&) { ++movedDrew; });
+    pieceAsk().ask(unshown.asker, 4, sent, [&](const Int2Args&) { ++unshownDrew; });
+    moved.node->removeFromParent();
+    newer.node->addChild(moved.node.get());
+    fire(&LogicEventSystem::PiecesInfoUpdate, 3);
+    fire(&LogicEventSystem::PiecesInfoUpdate, 4);
+    EXPECT_EQ(movedDrew, 1);
+    EXPECT_EQ(unshownDrew, 1);
+    EXPECT_EQ(pieceAsk().size(), 0u);
 }
 
 // A refused send asks nothing and says so; the window can press again.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Node.h"
 #include "engine/base/Log.h"
 #include "session/LogicNet.h"
 #include "ui/common/MessageTip.h"
@@ -132,6 +133,7 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     entry.serial = serial;
     entry.asker = asker.m_life;
     entry.who = asker.who();
+    if (asker.m_window != nullptr && asker.m_window->isRunning()) entry.shownAtAsk = asker.m_window;
     entry.about = std::move(about);
     entry.react = std::move(react);
     entry.ended = std::move(options.ended);
@@ -169,6 +171,10 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
         releaseBox(std::exchange(e.hold, 0));
         if (!e.waiting()) {
             engine::log("%s: an answer to %s came for a request it no longer waits on; used up", e.who, m_what);
+            continue;
+        }
+        if (e.shownAtAsk != nullptr && !e.shownAtAsk->isRunning()) {
+            engine::log("%s: an answer to %s came after the window left the screen; used up", e.who, m_what);
             continue;
         }
         e.react(answer);

@@ -7,7 +7,7 @@
 // request (a page switch, a popup, a close, a cleared input, the end of its wait, a follow-up
 // request) is its ask's reaction, and runs only through the ask:
 //
-//   ui::common::Asker m_asker{"EquipmentView"};              // a member: its asks end with it
+//   ui::common::Asker m_asker{"EquipmentView", this};              // a member: its asks end with it
 //   enhanceAsk().ask(m_asker, pieceId, request,               // sends, records, shows the wait
 //                    [this](const EquipEnhanceArgs& a) { playResult(a); }, {.wait = text});
 //
@@ -125,6 +125,9 @@ private:
         uint64_t serial = 0;
         std::weak_ptr<char> asker;
         const char* who = "";
+        // The asking window, when it was on the running scene at the ask; read only while the
+        // asker lives (it is a member of that window).
+        const engine::Node* shownAtAsk = nullptr;
         AskAbout about;
         int hold = 0;
         Reaction react;

@@ -4,15 +4,21 @@
 
 #include <memory>
 
+namespace engine {
+class Node;
+}
+
 namespace ui::common {
 
 class AskKindBase;
 
 // A window's side of its asks, kept as a member: while it lives its asks react; when it goes
-// (or calls end()) their reactions and waiting boxes go with it.
+// (or calls end()) their reactions and waiting boxes go with it. Given its window, an ask made
+// while the window was on the running scene reacts only while it still is: a window closed in
+// the frame its answer comes (alive until the frame ends) reacts for no one.
 class Asker {
 public:
-    explicit Asker(const char* who) : m_who(who) {}
+    explicit Asker(const char* who, const engine::Node* window = nullptr) : m_who(who), m_window(window) {}
     ~Asker();
     Asker(const Asker&) = delete;
     Asker& operator=(const Asker&) = delete;
@@ -24,6 +30,7 @@ public:
 private:
     friend class AskKindBase;
     const char* m_who;
+    const engine::Node* m_window;
     std::shared_ptr<char> m_life = std::make_shared<char>(0);
 };
 

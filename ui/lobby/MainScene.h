@@ -549,7 +549,7 @@ public:
     // box: only that answer opens the list; another one, unasked or for a list window closed
     // since, is dropped.
     // The lobby's requests, and their waits, end with it.
-    ui::common::Asker m_asker{"MainScene"};
+    ui::common::Asker m_asker{"MainScene", this};
     // The relogin's own wait (the role check to the lobby's data), and the match and room
     // requests' wait.
     LinkingHold m_reloginWait;

@@ -59,5 +59,5 @@ private:
 
     void close();
 
-    ui::common::Asker asker_{"CReportForComment"};
+    ui::common::Asker asker_{"CReportForComment", this};
 };

@@ -87,5 +87,5 @@ private:
     workshop::kit::LimitedTextField limited_;
     // The text handed to the direct send's request, published once its reply says so.
     std::string sentText_;
-    ui::common::Asker asker_{"CTextValueEditPanelForComment"};
+    ui::common::Asker asker_{"CTextValueEditPanelForComment", this};
 };

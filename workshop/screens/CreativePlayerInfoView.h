@@ -166,7 +166,7 @@ private:
     void closePage();
 
     workshop::kit::Liveness liveness_;
-    ui::common::Asker m_asker{"CreativePlayerInfoView"};
+    ui::common::Asker m_asker{"CreativePlayerInfoView", this};
     // The map ids of the cards toggled since managing began.
     std::set<std::string> m_toggled;
 };

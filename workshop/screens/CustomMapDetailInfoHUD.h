@@ -292,5 +292,5 @@ private:
 
     data::LogicLink::Registration m_roomNumHandler;
     // Its asks (comment replies, downloads, the share) end with the page.
-    ui::common::Asker m_asker{"CustomMapDetailInfoHUD"};
+    ui::common::Asker m_asker{"CustomMapDetailInfoHUD", this};
 };

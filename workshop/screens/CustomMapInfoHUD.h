@@ -75,7 +75,7 @@ private:
     std::string inviterUserId_;
     bool isDownloading_ = false;
     // The address of the download this window queued and waits for; empty for none.
-    ui::common::Asker asker_{"CustomMapInfoHUD"};
+    ui::common::Asker asker_{"CustomMapInfoHUD", this};
     // The size of the map being downloaded, for the amount received so far.
     uint32_t downloadSize_ = 0;
 };

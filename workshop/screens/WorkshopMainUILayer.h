@@ -111,5 +111,5 @@ private:
     engine::Node* rootNode_ = nullptr;
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
-    ui::common::Asker asker_{"WorkshopMainUILayer"};
+    ui::common::Asker asker_{"WorkshopMainUILayer", this};
 };

@@ -196,7 +196,7 @@ private:
     // The screenshot look is on, the lobby's notice hidden with it, until the screenshot's event.
     bool m_sharingLook = false;
     // The report's screenshot and share end with the panel.
-    ui::common::Asker m_asker{"AnniversaryPanel"};
+    ui::common::Asker m_asker{"AnniversaryPanel", this};
 
     // blessing
     engine::Node* m_prayRoot = nullptr;

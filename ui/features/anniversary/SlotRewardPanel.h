@@ -115,7 +115,7 @@ private:
     int m_costCount = 0;
     bool m_busy = false;
     bool m_waiting = false;
-    ui::common::Asker m_asker{"SlotRewardPanel"};
+    ui::common::Asker m_asker{"SlotRewardPanel", this};
     std::vector<int> m_results;
     std::vector<std::unique_ptr<GetItemData>> m_gains;
     engine::Node* m_coinBar = nullptr;

@@ -48,6 +48,6 @@ private:
     int m_itemId = 0;
     bool m_useMode = true;
     ItemAddSubtractBar<CBagUseView>::Holder m_bar;
-    ui::common::Asker m_asker{"CBagUseView"};
+    ui::common::Asker m_asker{"CBagUseView", this};
     Callback m_callback;
 };

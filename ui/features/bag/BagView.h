@@ -115,7 +115,7 @@ private:
     engine::Node* m_root = nullptr;
     std::map<int, int> m_shownItems;  // id → count
     int m_lastAction = Action_None;
-    ui::common::Asker m_asker{"CBagView"};
+    ui::common::Asker m_asker{"CBagView", this};
     std::array<std::vector<int>, kTabs> m_tabLists;
     std::array<int, kTabs> m_selection{-1, -1, -1, -1, -1};
     int m_currentTab = 0;

@@ -111,7 +111,7 @@ private:
     int m_holdCounter = 0;
     // The card's enhance id in enhance mode, else 0.
     int m_enhanceId = 0;
-    ui::common::Asker m_asker{"BuyConform"};
+    ui::common::Asker m_asker{"BuyConform", this};
     const config::item::BaseItemConfig* m_itemConfig = nullptr;
     int m_configType = -1;
     bool m_backKeyBound = false;

@@ -51,6 +51,6 @@ private:
     int passIndex = 0;
     int passLevel = 0;
     settings::HandlerStandIn m_rewardHandler;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
     bool m_counted = false;
 };

@@ -99,5 +99,5 @@ private:
     float cell2X = 0.f;
     float cell1X = 0.f;
     engine::Node* expRedPoint = nullptr;
-    ui::common::Asker m_asker{"CBattlePassView"};
+    ui::common::Asker m_asker{"CBattlePassView", this};
 };

@@ -91,7 +91,7 @@ private:
     engine::Node* m_root = nullptr;
     const Index* m_index = nullptr;
     int m_petId = -1;
-    ui::common::Asker m_asker{"HolyPetWndUp"};
+    ui::common::Asker m_asker{"HolyPetWndUp", this};
     int m_site = -1;
     int m_level = -1;
     bool m_affordable = true;

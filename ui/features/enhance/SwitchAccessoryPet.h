@@ -81,7 +81,7 @@ private:
     int m_tab = 0;
     int m_shownId = -1;
     int m_petId = -1;
-    ui::common::Asker m_asker{"SwitchAccessoryPet"};
+    ui::common::Asker m_asker{"SwitchAccessoryPet", this};
     int m_site = -1;
     int m_selectedId = -1;
     std::map<int, std::vector<int>> m_relations;

@@ -77,5 +77,5 @@ private:
     std::vector<uint64_t> m_list;
     // From the confirmed press until the request has left (or was cancelled).
     bool m_composing = false;
-    ui::common::Asker m_asker{"EquipComposeView"};
+    ui::common::Asker m_asker{"EquipComposeView", this};
 };

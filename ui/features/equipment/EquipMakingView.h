@@ -106,5 +106,5 @@ private:
     uint64_t m_productId = 0;
     std::vector<uint64_t> m_recipes;
     std::map<uint64_t, int> m_usedPieces;
-    ui::common::Asker m_asker{"EquipMakingView"};
+    ui::common::Asker m_asker{"EquipMakingView", this};
 };

@@ -150,7 +150,7 @@ private:
     engine::Node* m_levelUpPanel = nullptr;
     engine::Node* m_enhancePanel = nullptr;
     uint64_t m_selectedId = 0;
-    ui::common::Asker m_asker{"EquipmentView"};
+    ui::common::Asker m_asker{"EquipmentView", this};
     int m_stardustCount = 0;
     // The player's wish for protection: a consumable refresh turns the switch on only with it.
     bool m_protectWanted = false;

@@ -143,7 +143,7 @@ private:
     bool m_mainShown = true;
     bool m_firstSync = true;
     bool m_askAchievements = false;
-    ui::common::Asker m_asker{"CJumpView"};
+    ui::common::Asker m_asker{"CJumpView", this};
     bool m_closed = false;
     // (map, difficulty) -> positions in the store's pet fighting tasks, built on first use.
     std::map<std::pair<int, int>, std::vector<int>> m_taskCache;

@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    ui::common::Asker m_asker{"GrowupGuideWait"};
+    ui::common::Asker m_asker{"GrowupGuideWait", this};
 };
 
 // The window a jump put on `parent`: a child that was not there before it; null for none.

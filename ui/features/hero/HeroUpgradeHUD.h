@@ -264,7 +264,7 @@ private:
     engine::Node* hideNode = nullptr;
     // The attempts this page sent, by hero, while they are out: only their answers play a result.
     // Its upgrade attempts end with the page.
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
     int lastUpgradeResult = -1;
     bool goOnSelected = false;
     bool goOnStopRequested = false;

@@ -154,5 +154,5 @@ private:
     // The attempt this line sent, while it is out, and the store's answer count last seen: only
     // its own answer plays a chain, not the late one of a line closed and opened again since.
     // Its attempts end with the line.
-    ui::common::Asker m_asker{"HeroUpgradeProgress"};
+    ui::common::Asker m_asker{"HeroUpgradeProgress", this};
 };

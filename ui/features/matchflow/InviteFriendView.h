@@ -111,5 +111,5 @@ private:
     std::map<std::string, int64_t> invitedAt;
     // The invitation editor this window opened (its number), whose text it posts.
     int m_inviteEditor = 0;
-    ui::common::Asker m_asker{"InviteFriendView"};
+    ui::common::Asker m_asker{"InviteFriendView", this};
 };

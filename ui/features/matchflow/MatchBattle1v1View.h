@@ -85,5 +85,5 @@ private:
     const config::activity::ActivityGameOpenConfig* modeConfig = nullptr;
     int32_t feeMoneyType = 0;
     // Its requests, and their waits, end with the window.
-    ui::common::Asker m_asker{"MatchBattle1v1View"};
+    ui::common::Asker m_asker{"MatchBattle1v1View", this};
 };

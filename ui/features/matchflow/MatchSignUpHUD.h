@@ -54,5 +54,5 @@ private:
     std::vector<int> fieldStatus;
     int32_t matchId = -1;
     pto::logic::SMatchConfigInfo_MatchConfigInfo matchConfig;
-    ui::common::Asker m_asker{"MatchSignUpHUD"};
+    ui::common::Asker m_asker{"MatchSignUpHUD", this};
 };

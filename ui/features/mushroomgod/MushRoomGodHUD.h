@@ -206,6 +206,6 @@ private:
     // The requests this window has out: a preview, a mix or a slot change that comes with none
     // of its own asked (the window was reopened, re-picked its parts, or gave up) is not drawn.
     // Its preview, mix, keep or discard and slot requests end with the window.
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 
 };

@@ -121,5 +121,5 @@ private:
     int m_progress = 0;
     int m_reached = -1;
     float m_barPercent = 0.f;
-    ui::common::Asker m_asker{"PetEggView"};
+    ui::common::Asker m_asker{"PetEggView", this};
 };

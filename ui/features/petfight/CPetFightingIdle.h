@@ -320,7 +320,7 @@ private:
     engine::Timeline* idleTimeline = nullptr;
 
     BarNodes m_bar;
-    ui::common::Asker m_asker{"CPetFightingIdle"};
+    ui::common::Asker m_asker{"CPetFightingIdle", this};
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedAd = false;
     bool m_built = false;

@@ -142,5 +142,5 @@ private:
     bool mayPlay = false;
 
     LogicEventSystem* m_events = nullptr;
-    ui::common::Asker m_asker{"CPetFightingNewArrayed"};
+    ui::common::Asker m_asker{"CPetFightingNewArrayed", this};
 };

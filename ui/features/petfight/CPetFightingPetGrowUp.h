@@ -215,7 +215,7 @@ private:
     bool tapPending = false;
     // The level-ups and step-ups asked, about a pet (card id): an answer for another pet, or one
     // that comes to a screen that asked nothing, is drawn as the store's change only.
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 
     LogicEventSystem* m_events = nullptr;
     bool m_subscribedClose = false;

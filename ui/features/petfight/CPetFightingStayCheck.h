@@ -87,5 +87,5 @@ private:
     SweepPara sweepTarget{-1, -1};
 
     LogicEventSystem* m_events = nullptr;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

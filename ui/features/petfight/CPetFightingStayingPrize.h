@@ -105,7 +105,7 @@ private:
 
     bool m_collected = false;
 
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.

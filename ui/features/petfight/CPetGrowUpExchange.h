@@ -55,5 +55,5 @@ private:
     int owned = 0;
     int needed = 0;
     int gain = 0;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

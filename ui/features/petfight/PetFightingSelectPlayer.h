@@ -122,6 +122,6 @@ private:
     int64_t fightsDone = 0;
     int dailyMax = 0;
     data::LogicLink::Registration m_pvpInfo;
-    ui::common::Asker m_asker{"PetFightingSelectPlayer"};
+    ui::common::Asker m_asker{"PetFightingSelectPlayer", this};
     LogicEventSystem* m_events = nullptr;
 };

@@ -74,5 +74,5 @@ private:
     std::string m_sendLabel;
     engine::ui::Button* m_commitButton = nullptr;
     int m_countdown = 0;
-    ui::common::Asker m_asker{"BindPhoneChannelHUD"};
+    ui::common::Asker m_asker{"BindPhoneChannelHUD", this};
 };

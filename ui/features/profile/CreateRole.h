@@ -90,5 +90,5 @@ private:
     // Set once our own change went out: an OK before it answers someone else's change.
     bool changeSent = false;
     settings::HandlerStandIn changeHandler;
-    ui::common::Asker asker{"CreateRole"};
+    ui::common::Asker asker{"CreateRole", this};
 };

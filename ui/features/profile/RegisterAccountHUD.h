@@ -53,5 +53,5 @@ private:
     float m_codeCountdown = kIdle;
     float m_requestGuard = kIdle;
     settings::HandlerStandIn m_answer;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

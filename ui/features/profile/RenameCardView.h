@@ -79,5 +79,5 @@ private:
     std::string m_newName;
     engine::Node* m_barHost = nullptr;
     CountBar::Holder m_bar;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

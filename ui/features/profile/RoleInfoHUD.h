@@ -200,5 +200,5 @@ private:
     bool m_following = false;
     // Its requests, and their waits, end with the window.
     // Its requests, and their waits, end with the window.
-    ui::common::Asker m_asker{"RoleInfoHUD"};
+    ui::common::Asker m_asker{"RoleInfoHUD", this};
 };

@@ -58,5 +58,5 @@ private:
     void onSearchAnswered();
     engine::Node* m_root = nullptr;
     int m_page = kPageSearch;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

@@ -72,7 +72,7 @@ private:
     engine::Node* m_root = nullptr;
     bool m_rewarded = false;
     // The share this window's button started; a share started elsewhere is not claimed here.
-    ui::common::Asker m_asker{"SharePanel"};
+    ui::common::Asker m_asker{"SharePanel", this};
     std::string m_shareLink;
     int m_totalReward = 0;
     int m_dailyReward = 0;

@@ -51,7 +51,7 @@ private:
     SOCIAL_CHANNEL_HUD_TYPE m_mode = SOCIAL_CHANNEL_HUD_INVITE;
     bool m_rewarded = false;
     // The share this window started; only such a share is claimed, once.
-    ui::common::Asker m_asker{"SocialChannelHUD"};
+    ui::common::Asker m_asker{"SocialChannelHUD", this};
 };
 
 class SelectFBFriendTypeHUD : public engine::Layer {

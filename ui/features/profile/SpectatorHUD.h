@@ -81,5 +81,5 @@ private:
     int m_tab = 0;
     long m_rows = 0;
     // Its requests, and their waits, end with the window.
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

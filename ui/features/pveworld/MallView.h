@@ -92,5 +92,5 @@ private:
     int m_qualityThreshold = kDefaultQuality;
     pto::backpack::SOptItemNotice m_lastNotice;
     std::vector<int> m_shownDrops;
-    ui::common::Asker m_asker{"MallView"};
+    ui::common::Asker m_asker{"MallView", this};
 };

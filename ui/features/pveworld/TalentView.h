@@ -121,6 +121,6 @@ private:
     int m_gainedId = 0;
     bool m_animating = false;
 
-    ui::common::Asker m_asker{"TalentView"};
+    ui::common::Asker m_asker{"TalentView", this};
     LogicEventSystem* m_subscribed = nullptr;
 };

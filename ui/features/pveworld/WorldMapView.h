@@ -128,5 +128,5 @@ private:
     int m_multiStaminaFactor = 1;
     int m_multiStaminaVipLevel = 0;
     LogicEventSystem* m_subscribed = nullptr;
-    ui::common::Asker m_asker{"WorldMapView"};
+    ui::common::Asker m_asker{"WorldMapView", this};
 };

@@ -332,9 +332,9 @@ private:
     // nor one for a tab or text left since. The room list and the room search share one answer,
     // told apart by its search text; the recommended maps and the rank tabs share one, each
     // list with its own asker, so that a rank tab's request replaces only the rank tab's.
-    ui::common::Asker m_asker{"GameLobby"};
-    ui::common::Asker m_recommendAsker{"GameLobby"};
-    ui::common::Asker m_rankAsker{"GameLobby"};
+    ui::common::Asker m_asker{"GameLobby", this};
+    ui::common::Asker m_recommendAsker{"GameLobby", this};
+    ui::common::Asker m_rankAsker{"GameLobby", this};
 
     // Search page.
     engine::ui::Widget* searchBtn = nullptr;

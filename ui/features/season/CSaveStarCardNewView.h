@@ -67,7 +67,7 @@ private:
     bool m_canUse = false;
     bool m_buyOnly = false;
     int m_priceKind = 0;
-    ui::common::Asker m_asker{kName};
+    ui::common::Asker m_asker{kName, this};
 };
 
 class CSaveStarCardNewRule : public engine::Layer, public ILogicEventHandler {

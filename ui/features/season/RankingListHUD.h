@@ -134,5 +134,5 @@ private:
     std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
     settings::HandlerStandIn m_equipHandler;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

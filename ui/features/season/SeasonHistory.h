@@ -65,5 +65,5 @@ private:
     // The page of older seasons last asked for: asked again only once the held list grew or
     // the connection closed before its reply.
     int m_askedPage = -1;
-    ui::common::Asker m_asker{kName};
+    ui::common::Asker m_asker{kName, this};
 };

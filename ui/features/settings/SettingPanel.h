@@ -145,7 +145,7 @@ private:
     int selectedZoneIndex = 0;
     bool lobbyLayout_ = false;
     settings::HandlerStandIn serialHandler_;
-    ui::common::Asker asker_{kChildName};
+    ui::common::Asker asker_{kChildName, this};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;
 };

@@ -232,7 +232,7 @@ private:
     // The lines this window handed to the store, by sequence number, until their echo: only the
     // echo of its newest clears the field, not the line of another chat window nor of a send the
     // connection refused.
-    ui::common::Asker m_asker{"Chat"};
+    ui::common::Asker m_asker{"Chat", this};
     bool m_voiceAllowed = true;
     engine::Node* m_voiceIcon = nullptr;
     engine::Node* m_followedVoice = nullptr;

@@ -140,5 +140,5 @@ private:
     bool m_chickenCreated = false;
     bool m_selectionApplied[kPageCount] = {};
     // Its page requests, and their waits, end with the window.
-    ui::common::Asker m_asker{kName};
+    ui::common::Asker m_asker{kName, this};
 };

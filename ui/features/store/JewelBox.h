@@ -48,5 +48,5 @@ public:
 private:
     engine::Node* m_root = nullptr;
     engine::SkeletonAnimation* m_chest = nullptr;
-    ui::common::Asker m_asker{"JewelBox"};
+    ui::common::Asker m_asker{"JewelBox", this};
 };

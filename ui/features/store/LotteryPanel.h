@@ -154,7 +154,7 @@ private:
     int m_drawCount = 1;
     bool m_drawing = false;
     bool m_awaitingResult = false;
-    ui::common::Asker m_asker{"LotteryPanel"};
+    ui::common::Asker m_asker{"LotteryPanel", this};
     bool m_inStore = false;
     bool m_skip = false;
     bool m_multiplied = false;

@@ -63,5 +63,5 @@ private:
     engine::ui::TableView* m_table = nullptr;
     long m_rows = 0;
     int m_detailKind = 0;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

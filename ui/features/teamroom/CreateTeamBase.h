@@ -229,5 +229,5 @@ protected:
 private:
     bool deinitDone_ = false;
     // Its requests, and their waits, end with the room.
-    ui::common::Asker m_asker{"CreateTeam"};
+    ui::common::Asker m_asker{"CreateTeam", this};
 };

@@ -68,5 +68,5 @@ public:
 private:
     engine::Node* uiRoot = nullptr;
     std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
-    ui::common::Asker m_asker{kClassName};
+    ui::common::Asker m_asker{kClassName, this};
 };

@@ -139,7 +139,7 @@ private:
     bool isEnergyScheduled = false;
     bool isOwnIsland = false;
     bool isLevelUpPlaying = false;
-    ui::common::Asker m_asker{"WeaponView"};
+    ui::common::Asker m_asker{"WeaponView", this};
     bool isMainSceneOpen = false;
     engine::Node* guideRoot = nullptr;
 };
