@@ -84,6 +84,9 @@ def mentioned_events(body, events, firing):
         fires = bool(re.search(r"\bfireEvent\b|FireEvent\b|\bfire\w*\s*\(", stmt))
         if firing != fires and not (firing and "LogicEventSystem::" in stmt):
             continue
+        # The event an ask's kind names answers the asker: the window does not hear it.
+        if not firing and re.search(r"\bAskKind\s*<", stmt):
+            continue
         for m in re.finditer(r"(?:::|->|\.|&)\s*(\w+)\b", stmt):
             if m.group(1) in events:
                 found.add(m.group(1))

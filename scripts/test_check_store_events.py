@@ -152,6 +152,15 @@ class FixtureTree(unittest.TestCase):
              {"ui/features/medal/MedalWindow.h": HOLDER_H,
               "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace("e->MedalChange.", "e->OtherChange.")},
              SEEN_LIST, [r"processSMedals writes m_medals, which MedalPanel draws, and fires MedalChange, which MedalPanel does not hear"]),
+            ("a window that only asks on the event, through an ask's kind, does not hear it",
+             {"ui/features/medal/MedalWindow.cpp": deaf + """AskKind<LogicEventArgs>& medalAsk() {
+    static AskKind<LogicEventArgs> kind("the medals", &LogicEventSystem::MedalChange,
+        [](const LogicEventArgs&) { return std::optional(Answers::nothing()); });
+    return kind;
+}
+void MedalWindow::ask() { medalAsk().ask(m_asker, {}, [] { return true; }); }
+"""}, SEEN_LIST,
+             [r"processSMedals writes m_medals, which MedalWindow draws, and fires MedalChange, which MedalWindow does not hear"]),
             ("a window that only writes a member draws none of it",
              {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP + "void MedalWindow::markSeen() { MedalStore::s_instance.seen = true; }\n"},
              SEEN_LIST, []),
