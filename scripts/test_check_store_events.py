@@ -486,6 +486,13 @@ void MedalPanel::drawTitle() { nodes::setTextAt(m_root, "Title", MedalStore::s_i
         # Listed, it leaves only what holds without it: the window hears no event the check knows.
         listed = self.run_case(w, "MedalWindow ?? set: the set picked is one the window only closes on\n")
         self.assertEqual(listed, [p for p in problems if not re.search(unread, p)])
+        # A local helper handed the set registers what its calls name.
+        helper = self.WINDOW.replace("CALLBACK", "redraw();").replace("OPENING", "drawTitle();").replace(
+            "if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {",
+            "auto join = [this](LogicEventSet* set, std::function<bool(const LogicEventArgs&)> fn) {\n"
+            "        if (set != nullptr) set->RegisterCallback(this, std::move(fn));\n    };\n"
+            "    if (LogicEventSystem* e = events()) join(&e->MedalChange, [this](const LogicEventArgs&) {")
+        self.assertEqual(self.run_case(helper), [])
         # Read once more, the listing is stale.
         problems = self.run_case(self.WINDOW.replace("CALLBACK", "redraw();").replace("OPENING", ""),
                                  "MedalWindow ?? set: gone\n")
