@@ -23,7 +23,8 @@ the window's own, less the lambdas they hand on and what a repeating timer draws
 reload runs its data source). A handler that writes store state and fires nothing, or a window
 that hears none of its handler's events, must be named in store-events-listed.txt beside this
 script with the reason; a window whose callback for an event redraws less is named there as
-`Window <- Event [members]` with the reason. A listing that says no window draws the handler's
+`Window <- Event [members]` with the reason. A registration whose set the check cannot tie to an
+event fails unless named there as `Window ?? receiver` with the reason. A listing that says no window draws the handler's
 members is checked against the windows found; a listing that no longer matches a fault is stale.
 Prints each finding and exits 1 when there is one; --table prints what was derived for every handler.
 """
@@ -55,6 +56,8 @@ REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this
 USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
 # A window's registration for an event: events->Set.RegisterCallback( or on([&]events->Set, ...).
 REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&?\s*\w+\s*->\s*(\w+)\s*,")
+# The receiver of a registration: `e->RegisterCallback(` where e is a set or a local holding one.
+SET_RECEIVER = re.compile(r"(?<![\w.>])(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(")
 REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
 
 
@@ -80,6 +83,9 @@ def mentioned_events(body, events, firing):
     for stmt in re.split(r"[;{}]", body):
         fires = bool(re.search(r"\bfireEvent\b|FireEvent\b|\bfire\w*\s*\(", stmt))
         if firing != fires and not (firing and "LogicEventSystem::" in stmt):
+            continue
+        # The event an ask's kind names answers the asker: the window does not hear it.
+        if not firing and re.search(r"\bAskKind\s*<", stmt):
             continue
         for m in re.finditer(r"(?:::|->|\.|&)\s*(\w+)\b", stmt):
             if m.group(1) in events:
@@ -725,9 +731,58 @@ class Model:
                 text = registration_callback(body, m.start(), m.end())
                 if text is not None:
                     out.append((event, self.kept(text), body))
+            for m in SET_RECEIVER.finditer(body):
+                for event in sorted(self.set_variable(unit, body, m.group(1), m.start())):
+                    text = registration_callback(body, m.start(), m.end(1))
+                    if text is not None:
+                        out.append((event, self.kept(text), body))
         for base in self.bases.get(unit, ()):
             if base not in seen:
                 out.extend(self.registrations(base, seen))
+        return out
+
+    def set_variable(self, unit, body, name, at):
+        """The events a local set variable registered on at `at` holds: `LogicEventSet* e =
+        &events->Set;` or `= setOf();`, a function of the window's own that returns an event set."""
+        if name in self.events:
+            return set()
+        found = None
+        for m in re.finditer(r"\b%s\s*=\s*(?!=)" % re.escape(name), body[:at]):
+            found = m
+        if found is None:
+            return set()
+        init = re.match(r"&?\s*(?:(\w+)\s*\(\s*\)|[\w:]+(?:\s*(?:->|\.)\s*\w+)*)", body[found.end():])
+        if init is None:
+            return set()
+        if init.group(1):
+            texts = self.own_methods(unit).get(init.group(1), [])
+            return {e for t in texts for r in re.findall(r"\breturn\b[^;]*;", t)
+                    for e in re.findall(r"(?:->|\.|::)\s*(\w+)\b", r) if e in self.events}
+        last = re.findall(r"(?:->|\.|::)\s*(\w+)", init.group(0))
+        return {last[-1]} if last and last[-1] in self.events else set()
+
+    def unread_registrations(self, unit):
+        """The receivers of a window's own RegisterCallback calls the check cannot tie to an event
+        set: neither a set named there, a local holding one, nor a loop's variable over sets."""
+        out = set()
+        for body in self.units.get(unit, []):
+            for m in SET_RECEIVER.finditer(body):
+                name = m.group(1)
+                if name in self.events or self.set_variable(unit, body, name, m.start()):
+                    continue
+                # The variable of a loop over sets: for (LogicEventSet* s : {&e->A, &e->B}) s->Register...
+                loop = None
+                for loop in re.finditer(r"\bfor\s*\(", body[:m.start()]):
+                    pass
+                head = body[loop.end():m.start()] if loop else ""
+                if loop and ";" not in head and re.search(r"\b%s\s*:" % re.escape(name), head) and any(
+                        e in self.events for e in re.findall(r"(?:->|\.)\s*(\w+)", head)):
+                    continue
+                # A local helper handed the set: its calls, join(e->Set, cb), are read as registrations.
+                helper = re.search(r"\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\(([^,)]*)[^{}]*\{[^{}]*$", body[:m.start()])
+                if helper and re.search(r"\b%s\s*$" % re.escape(name), helper.group(2)):
+                    continue
+                out.add(name)
         return out
 
     def reached(self, unit, texts, methods, polled, refs):
@@ -791,6 +846,22 @@ def load_partial(path):
     return out
 
 
+UNREAD_LINE = re.compile(r"(\w+)\s*\?\?\s*(\w+)\s*:\s*(.+)$")
+
+
+def load_unread(path):
+    """(window, receiver) -> reason of the lines `Window ?? receiver: reason`: a registration
+    whose set the check cannot tie to an event, and why it draws nothing a store writes."""
+    out = {}
+    for n, line in enumerate(cpp_scan.read(path).splitlines() if os.path.exists(path) else [], 1):
+        if re.match(r"\s*\w+\s*\?\?", line):
+            m = UNREAD_LINE.match(line.strip())
+            if not m:
+                raise SystemExit(f"{path}:{n}: not `Window ?? receiver: reason`")
+            out[(m.group(1), m.group(2))] = m.group(3)
+    return out
+
+
 def load_list(path):
     """handler -> {window or None: reason}; a line is `Store::handler [-> Window]: reason`."""
     entries = {}
@@ -798,7 +869,7 @@ def load_list(path):
         return entries
     for n, line in enumerate(cpp_scan.read(path).splitlines(), 1):
         line = line.strip()
-        if not line or line.startswith("#") or re.match(r"\w+\s*<-", line):
+        if not line or line.startswith("#") or re.match(r"\w+\s*(?:<-|\?\?)", line):
             continue
         m = re.match(r"([\w:<>]+)\s*(?:->\s*(\w+))?\s*:\s*(.+)$", line)
         if not m:
@@ -921,6 +992,15 @@ def check(root=ROOT, list_path=LIST, overrides=None, table=False):
         elif stale:
             problems.append(f"listed {unit} <- {event} names {', '.join(sorted(stale))}, which it redraws now: "
                             f"take them off the line")
+    unread = load_unread(list_path)
+    for unit in sorted(model.units):
+        for name in sorted(model.unread_registrations(unit)):
+            if (unit, name) not in unread:
+                problems.append(f"{unit} registers through `{name}`, which the check cannot tie to an event set: "
+                                f"name the set there, or list `{unit} ?? {name}` with the reason")
+    for unit, name in sorted(unread):
+        if name not in model.unread_registrations(unit):
+            problems.append(f"listed {unit} ?? {name} is no unread registration now: remove the line")
     known = {r[0] for r in rows}
     for key, entry in listed.items():
         for window in entry:
@@ -945,7 +1025,7 @@ def main():
     problems, rows = check(args.root, args.list, table=args.table)
     for p in problems:
         print(f"check-store-events: {p}", file=sys.stderr)
-    listed = sum(len(v) for v in load_list(args.list).values()) + len(load_partial(args.list))
+    listed = sum(len(v) for v in load_list(args.list).values()) + len(load_partial(args.list)) + len(load_unread(args.list))
     print(f"check-store-events: {len(rows)} handlers, {listed} listed, {len(problems)} unlisted faults")
     return 1 if problems else 0
 

@@ -3,6 +3,7 @@
 
 import importlib.util
 import os
+import re
 import tempfile
 import unittest
 
@@ -151,6 +152,15 @@ class FixtureTree(unittest.TestCase):
              {"ui/features/medal/MedalWindow.h": HOLDER_H,
               "ui/features/medal/MedalWindow.cpp": HOLDER_CPP.replace("e->MedalChange.", "e->OtherChange.")},
              SEEN_LIST, [r"processSMedals writes m_medals, which MedalPanel draws, and fires MedalChange, which MedalPanel does not hear"]),
+            ("a window that only asks on the event, through an ask's kind, does not hear it",
+             {"ui/features/medal/MedalWindow.cpp": deaf + """AskKind<LogicEventArgs>& medalAsk() {
+    static AskKind<LogicEventArgs> kind("the medals", &LogicEventSystem::MedalChange,
+        [](const LogicEventArgs&) { return std::optional(Answers::nothing()); });
+    return kind;
+}
+void MedalWindow::ask() { medalAsk().ask(m_asker, {}, [] { return true; }); }
+"""}, SEEN_LIST,
+             [r"processSMedals writes m_medals, which MedalWindow draws, and fires MedalChange, which MedalWindow does not hear"]),
             ("a window that only writes a member draws none of it",
              {"ui/features/medal/MedalWindow.cpp": WINDOW_CPP + "void MedalWindow::markSeen() { MedalStore::s_instance.seen = true; }\n"},
              SEEN_LIST, []),
@@ -449,6 +459,44 @@ void MedalPanel::drawTitle() { nodes::setTextAt(m_root, "Title", MedalStore::s_i
         self.assertEqual(len(problems), 1, problems)
         self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part")
         self.assertEqual(self.run_case(w.replace("drawCount();\n        return", "redraw();\n        return"), loop=True), [])
+
+    def test_a_set_kept_in_a_variable(self):
+        w = self.WINDOW.replace("CALLBACK", "drawCount();").replace("OPENING", "drawTitle();")
+        helper = ("LogicEventSet* medalSet() {\n    LogicEventSystem* e = events();\n"
+                  "    return e != nullptr ? &e->MedalChange : nullptr;\n}\n")
+        forms = [
+            ("a local set to the set", "LogicEventSet* set = &e->MedalChange; set->RegisterCallback(this,", ""),
+            ("a function of the file that returns the set", "if (LogicEventSet* set = medalSet()) set->RegisterCallback(this,",
+             helper),
+        ]
+        for what, registration, before in forms:
+            with self.subTest(what):
+                text = before + w.replace("e->MedalChange.RegisterCallback(this,", registration)
+                problems = self.run_case(text)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertRegex(problems[0], r"MedalWindow redraws on MedalChange only part .* not m_title")
+                self.assertEqual(self.run_case(text.replace("drawCount();\n        return", "redraw();\n        return")), [])
+
+    def test_an_unread_registration_fails_unless_listed(self):
+        w = self.WINDOW.replace("CALLBACK", "redraw();").replace("OPENING", "drawTitle();").replace(
+            "e->MedalChange.RegisterCallback(this,", "LogicEventSet* set = pick(e); set->RegisterCallback(this,")
+        unread = r"MedalWindow registers through `set`, which the check cannot tie"
+        problems = self.run_case(w)
+        self.assertTrue(any(re.search(unread, p) for p in problems), problems)
+        # Listed, it leaves only what holds without it: the window hears no event the check knows.
+        listed = self.run_case(w, "MedalWindow ?? set: the set picked is one the window only closes on\n")
+        self.assertEqual(listed, [p for p in problems if not re.search(unread, p)])
+        # A local helper handed the set registers what its calls name.
+        helper = self.WINDOW.replace("CALLBACK", "redraw();").replace("OPENING", "drawTitle();").replace(
+            "if (LogicEventSystem* e = events()) e->MedalChange.RegisterCallback(this, [this](const LogicEventArgs&) {",
+            "auto join = [this](LogicEventSet* set, std::function<bool(const LogicEventArgs&)> fn) {\n"
+            "        if (set != nullptr) set->RegisterCallback(this, std::move(fn));\n    };\n"
+            "    if (LogicEventSystem* e = events()) join(&e->MedalChange, [this](const LogicEventArgs&) {")
+        self.assertEqual(self.run_case(helper), [])
+        # Read once more, the listing is stale.
+        problems = self.run_case(self.WINDOW.replace("CALLBACK", "redraw();").replace("OPENING", ""),
+                                 "MedalWindow ?? set: gone\n")
+        self.assertEqual(problems, ["listed MedalWindow ?? set is no unread registration now: remove the line"])
 
 
 class RealTree(unittest.TestCase):
