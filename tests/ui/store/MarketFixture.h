@@ -68,9 +68,11 @@ struct OwnedSkin : data::EnhanceNeighbour {
     std::optional<data::OwnEnhancePieces> findEnhancePiecesByID(int id) override {
         if (id != card.Id) return std::nullopt;
         data::OwnEnhancePieces p;
-        p.owned = true;
+        p.owned = got;
         return p;
     }
+    // Cleared for a card the player gets only later.
+    bool got = true;
     config::skill::EnhanceConfig card;
     data::EnhanceNeighbour* previous = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "backpack/backpack.pb.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/StoreEvents.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/store/MarketFixture.h"
@@ -226,6 +227,27 @@ TEST_F(StoreExchangePageTest, AGoodsChangeTouchesOnlyItsSlotOnTheCurrentTab) {
     change(other);
     EXPECT_EQ(textAt(coins->getItem(0), "Num"), "9");
     EXPECT_EQ(p->slot(0, 2), s);
+}
+
+// A card got while the page is open: the enhance store's event redraws the owned marks in
+// place, the grid kept.
+TEST_F(StoreExchangePageTest, ACardGotWhileOpenMarksItsSlotOwnedInPlace) {
+    markettest::OwnedSkin skin;
+    skin.got = false;
+    record({Tab{{exGoods(1), exGoods(2, {kCoinItem}, skin.kItem)}}});
+    NewStoreExchange* p = exchangePage();
+    ASSERT_NE(p, nullptr);
+    engine::Node* s = p->slot(0, 2);
+    EXPECT_TRUE(shownAt(s, "Cost/List"));
+    EXPECT_FALSE(shownAt(s, "Tag_Get"));
+    skin.got = true;
+    EnhanceInfoUpdateEventArgs args;
+    args.configId = skin.card.Id;
+    data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate, args);
+    EXPECT_EQ(p->slot(0, 2), s);
+    EXPECT_FALSE(shownAt(s, "Cost/List"));
+    EXPECT_TRUE(shownAt(s, "Tag_Get"));
+    EXPECT_FALSE(shownAt(p->slot(0, 1), "Tag_Get"));
 }
 
 // A reconnect's item sync lists every item held: with no count changed the open page is left as

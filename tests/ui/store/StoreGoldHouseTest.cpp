@@ -107,6 +107,25 @@ TEST_F(StoreGoldHouseTest, APieceCountChangeRefillsEveryRowInPlace) {
     EXPECT_EQ(textAt(slot(page, 1, 2), "Name"), "renamed 6");
 }
 
+// A card got while the page is open: the enhance store's event refills the slots, so the price
+// gives way to the owned mark without waiting for the goods to be sent anew.
+TEST_F(StoreGoldHouseTest, ACardGotWhileOpenTurnsItsSlotToOwned) {
+    markettest::OwnedSkin skin;
+    skin.got = false;
+    pto::shop::Goods g = goods(1, "100", 0, 0, 2, skin.kItem);
+    goldHouse({g});
+    CNewStoreGoldHouseView* page = goldPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(shownAt(slot(page, 0, 1), "Cost/Num"));
+    EXPECT_FALSE(shownAt(slot(page, 0, 1), "Cost/Tag_Get"));
+    skin.got = true;
+    EnhanceInfoUpdateEventArgs args;
+    args.configId = skin.card.Id;
+    data::fireEvent(&LogicEventSystem::EnhanceInfoUpdate, args);
+    EXPECT_FALSE(shownAt(slot(page, 0, 1), "Cost/Num"));
+    EXPECT_TRUE(shownAt(slot(page, 0, 1), "Cost/Tag_Get"));
+}
+
 // The gold house's table takes a list of another length: a logout's clear read inside a frame
 // (the old account's rows must go) and a new answer with more goods.
 TEST_F(StoreGoldHouseTest, AListOfAnotherLengthLaysTheTableOutAgain) {

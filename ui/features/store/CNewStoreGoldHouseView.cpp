@@ -41,6 +41,7 @@ CNewStoreGoldHouseView::~CNewStoreGoldHouseView() {
     if (LogicEventSystem* e = gh_events()) {
         e->PiecesInfoUpdate.UnRegisterCallback(this);
         e->StoreOpenNotice.UnRegisterCallback(this);
+        e->EnhanceInfoUpdate.UnRegisterCallback(this);
     }
 }
 
@@ -66,6 +67,11 @@ void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
         e->PiecesInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
         // The gold house's goods sent anew, or emptied by a logout.
         e->StoreOpenNotice.RegisterCallback(this, [this](const LogicEventArgs&) {
+            freshTableView(false);
+            return true;
+        });
+        // A card got or synced while the page is open turns its slots to owned.
+        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
             freshTableView(false);
             return true;
         });

@@ -79,6 +79,7 @@ NewStoreExchange::~NewStoreExchange() {
     LogicEventSystem* e = ex_events();
     if (e != nullptr && e->ExchangeShopUpdate != nullptr) e->ExchangeShopUpdate->UnRegisterCallback(this);
     if (e != nullptr) e->ItemCountsChange.UnRegisterCallback(this);
+    if (e != nullptr) e->EnhanceInfoUpdate.UnRegisterCallback(this);
 }
 
 bool NewStoreExchange::init() {
@@ -100,6 +101,12 @@ bool NewStoreExchange::init() {
         e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onExhcangeShopUpdate(a); });
     if (e != nullptr)
         e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+            redrawHeld();
+            return true;
+        });
+    // A card got or synced while the page is open turns its slots to owned.
+    if (e != nullptr)
+        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
             redrawHeld();
             return true;
         });
