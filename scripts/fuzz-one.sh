@@ -46,9 +46,9 @@ rm -f "$artifacts"*
 # as slow units, each slower than the last.
 slow=$(( budget / 5 > 0 ? budget / 5 : 1 ))
 if [ -n "${FUZZ_SECONDS:-}" ]; then
-  limit=$((budget * 2)); hang=$((budget * 2))
+  hang=$((budget * 2))
 else
-  limit=0; hang=$((budget * 4 > 30 ? budget * 4 : 30))
+  hang=$((budget * 4 > 30 ? budget * 4 : 30))
 fi
 start=$SECONDS
 # Findings and slow inputs go beside the log, not into the source tree.
@@ -69,8 +69,9 @@ fi
 runs="$(grep -m1 -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$')"
 # Replaying the seeds counts against the budget too.
 slowest="$(grep -o 'Test unit written to .*slow-unit-.*' "$log" | tail -n 1 | sed 's/^Test unit written to //')"
-if [ "$limit" -gt 0 ] && [ "$took" -gt "$limit" ]; then
-  echo "fuzz: $name FAILED: ${took} s, over its ${limit} s limit (budget ${budget} s; log: $log)"
+# Only exploring runs for a time; the repeatable run's work is fixed, so its time only warns.
+if [ -n "${FUZZ_SECONDS:-}" ] && [ "$took" -gt $((budget * 2)) ]; then
+  echo "fuzz: $name FAILED: ${took} s, over its $((budget * 2)) s limit (budget ${budget} s; log: $log)"
   if [ -n "$slowest" ]; then
     echo "fuzz: $name slow input: $slowest"
     grep 'Slowest unit' "$log" | tail -n 1
