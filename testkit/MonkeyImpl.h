@@ -235,6 +235,10 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::map<std::string, BoxYes> boxYes;
     int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
     std::set<std::string> boxYesUnnamedOwners;
+    // Per press way that brings up a box (what it does and its window), the Yes presses judged
+    // on its box; and the way whose box is being answered now, with its window.
+    std::map<std::string, int> wayBoxYes;
+    std::string pressingWay, pressingWindow;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
     struct RoomAsked {
@@ -261,6 +265,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
     std::string box();
     std::string pressWay();
+    std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
+    // Each press way that brings up a box with its judged Yes presses, in the ways' order.
+    std::string boxWaysMet() const;
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)

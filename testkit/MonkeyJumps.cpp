@@ -345,42 +345,78 @@ void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
     if (carried || refused) counted.met++;
     else counted.unread++;
+    if ((carried || refused) && boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow)
+        wayBoxYes[pressingWay]++;
 }
 
 namespace {
 // The presses that bring up what the walk's taps seldom reach among a window's many widgets, or
 // on a row of its table: the boxes that name their subject, and the custom room of an official
 // map (the practice window's third matched entry). Each press is a node of that name in the
-// window, pressed at its centre once shown.
+// window ("name#tag": the one of that tag, as a table's cell is told by its record), pressed at
+// its centre once shown. What the box needs is made first as the server makes it: the way's
+// syncs are sent before its window opens, and its answers stand for those requests while it
+// runs.
 struct PressWay {
+    struct Sync {
+        const char* message;
+        std::vector<MonkeyMessages::FieldValue> fields;
+    };
     const char* window;
     int jump;  // the code that opens the window, else 0: opened as the app opens it
     std::vector<const char*> presses;
     const char* what;
     const char* opens;  // the room the presses open, else null
+    std::vector<Sync> syncs = {};
+    std::vector<std::pair<const char*, MonkeyMessages::Scripted>> answers = {};
 };
+using MM = MonkeyMessages;
+// The player in guild kGuild as its leader (post 1, which holds the approve right), with an
+// applicant waiting.
+constexpr const char* kGuild = "70001";
+const std::vector<PressWay::Sync> inGuild = {{"SSynRoleInfo", {{"IsSelf", "1"}, {"UserInfo.UserId", MM::kPlayer}, {"UserInfo.GuildId", kGuild}}}};
+const std::vector<std::pair<const char*, MM::Scripted>> guildAnswers = {
+    {"CGuildInfoRequire",
+     {"SGuildInfoResponse", {{"GuildInfo.GuildId", kGuild}, {"GuildInfo.MemberList.BaseInfo.UserId", MM::kPlayer}, {"GuildInfo.MemberList.Post", "1"}}}},
+    {"CGuildApplyInfoRequire", {"SGuildApplyInfoResponse", {{"ApplyInfo.ApplyList.BaseInfo.UserId", "applicant-1"}}}},
+};
+// One pet star card in the bag while the trial of its pet (card 10001) runs and lacks its stars:
+// its use asks first. Its kind has a tab of its own, where a full bag cannot scroll it away.
+constexpr const char* kStarCard = "8010110";
+const std::vector<PressWay::Sync> starCardHeld = {
+    {"SEnhance",
+     {{"EnhanceInfo.Uid", "10001"}, {"EnhanceInfo.ValidTime", "4102444800000"}, {"EnhanceInfo.IsOwned", "1"}, {"EnhanceInfo.OpenType", "0"},
+      {"EnhanceInfo.attachEffect.ExperLvl", "0"}}},
+    {"SSynItem", {{std::string("Info[ItemID=") + kStarCard + "].ItemNum", "1"}, {"ShowNewItem", "0"}}},
+};
+// A team in use at the first place, so the team screen shows one to arrange.
+const std::vector<PressWay::Sync> teamInUse = {{"SPetFightArrayInfo", {{"UseTeamIdx", "0"}, {"Infos[Idx=0].Idx", "0"}}}};
 const std::vector<PressWay>& pressWays() {
     static const std::vector<PressWay> ways = {
-        {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr},
-        {"GuildMainHUD", 0, {"Tab_2", "Btn_Apply", "Btn_Clear"}, "refuse every applicant", nullptr},
-        {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr},
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr, inGuild, guildAnswers},
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Apply", "Btn_Clear"}, "refuse every applicant", nullptr, inGuild, guildAnswers},
+        {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr, teamInUse},
         {"SpectatorHUD", 0, {"Player_1"}, "watch a live match", nullptr},
         {"SpectatorHUD", 0, {"Player_2"}, "watch a live match", nullptr},
         {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
-        {"CBagView", 0, {"Btn_Use"}, "use the selected item", nullptr},
+        {"CBagView", 0, {"Tab_4", "Icon#8010110", "Btn_Use"}, "use the selected item", nullptr, starCardHeld},
         {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
     };
     return ways;
 }
 
-// The shown node of that name in the window, the first met from the top of its tree.
-engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
+// What the table calls a way's box: what it does and the window it presses.
+std::string wayLabel(const PressWay& w) { return std::string(w.what) + " (" + w.window + ")"; }
+
+// The shown node of that name (and tag, when not -1) in the window, the first met from the top
+// of its tree.
+engine::Node* shownNodeNamed(engine::Node* window, const std::string& name, int tag) {
     std::vector<engine::Node*> level{window};
-    for (int depth = 0; depth < 12 && !level.empty(); ++depth) {
+    for (int depth = 0; depth < 16 && !level.empty(); ++depth) {
         std::vector<engine::Node*> next;
         for (engine::Node* n : level) {
             if (!n->isVisible()) continue;
-            if (n != window && n->getName() == name) return n;
+            if (n != window && n->getName() == name && (tag == -1 || n->getTag() == tag)) return n;
             for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
         }
         level = std::move(next);
@@ -388,6 +424,43 @@ engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
     return nullptr;
 }
 }  // namespace
+
+std::string Monkey::Impl::boxWaysMet() const {
+    std::string out;
+    std::set<std::string> said;
+    for (const PressWay& w : pressWays()) {
+        if (w.opens != nullptr || !said.insert(wayLabel(w)).second) continue;
+        auto it = wayBoxYes.find(wayLabel(w));
+        out += (out.empty() ? "" : ", ") + wayLabel(w) + " " + std::to_string(it != wayBoxYes.end() ? it->second : 0);
+    }
+    return out;
+}
+
+// The way's syncs, each built by the seed with the way's fields set, sent as the server; the
+// requests they make answered.
+std::string Monkey::Impl::sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs) {
+    std::string out;
+    for (const auto& [name, fields] : syncs) {
+        const Schema* s = messages.schemaNamed(name);
+        if (s == nullptr) {
+            out += "; no message " + name;
+            continue;
+        }
+        const std::unique_ptr<google::protobuf::Message> msg = messages.build(*s, false);
+        const std::string unset = messages.setFields(*msg, fields);
+        if (!server.send(s->id, static_cast<const google::protobuf::MessageLite&>(*msg))) {
+            out += "; " + name + " not sent";
+            continue;
+        }
+        ++m.messagesSent_;
+        out += "; sent " + name + (unset.empty() ? "" : " (no field " + unset + ")");
+    }
+    if (syncs.empty()) return out;
+    settle();
+    const std::string answered = answerRequests(server.takeRequests());
+    checkWindows("sync");
+    return out + (answered.empty() ? "" : " (answered " + answered + ")");
+}
 
 // A window opened as the app opens it, and the presses that bring up a box naming its subject or
 // a room; a box that came up answered as the box step answers it.
@@ -399,18 +472,38 @@ std::string Monkey::Impl::pressWay() {
         if (w.jump != 0 ? !jumpCodes.empty() : std::find(classNames.begin(), classNames.end(), w.window) != classNames.end())
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
-    const PressWay& way = *oneOf(ways);
-    std::string what = "presses (" + std::string(way.what) + "): " + (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
+    // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
+    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxYes.count(wayLabel(*w)) != 0; };
+    const PressWay& way = *pickPreferringNew(ways, met);
+    const bool firstYes = !met(&way);
+    for (const auto& [request, answer] : way.answers) messages.scriptedNow.insert_or_assign(request, answer);
+    struct Unscript {
+        MonkeyMessages& messages;
+        ~Unscript() { messages.scriptedNow.clear(); }
+    } unscript{messages};
+    std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>> syncs;
+    for (const PressWay::Sync& s : way.syncs) syncs.emplace_back(s.message, s.fields);
+    std::string what = "presses (" + std::string(way.what) + ")" + sendWaySyncs(syncs) + ": " +
+                       (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
     const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();
     const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
-    for (const char* name : way.presses) {
+    for (const std::string press : way.presses) {
         if (shownBox().root != nullptr) break;
-        engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name) : nullptr;
-        if (n == nullptr) return what + "; no " + name + " shown";
+        const size_t hash = press.find('#');
+        const std::string name = press.substr(0, hash);
+        const int tag = hash == std::string::npos ? -1 : std::stoi(press.substr(hash + 1));
+        engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name, tag) : nullptr;
+        if (n == nullptr && window->getParent() != nullptr) {
+            // A page still coming in (a tab's page switches at the end of its animation): three
+            // seconds more.
+            frames(90);
+            n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name, tag) : nullptr;
+        }
+        if (n == nullptr) return what + "; no " + press + " shown";
         const engine::Size& size = n->getContentSize();
-        note("press " + std::string(way.window) + "/" + name);
+        note("press " + std::string(way.window) + "/" + press);
         m.counts_[way.window].tapped++;
         lastTapped = window;
         touch(n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
@@ -420,7 +513,7 @@ std::string Monkey::Impl::pressWay() {
         MonkeyClocks::serverSeconds += 1;
         frame(1.5f);
         frame();
-        what += std::string("; pressed ") + name + (answered.empty() ? "" : " (answered " + answered + ")");
+        what += "; pressed " + press + (answered.empty() ? "" : " (answered " + answered + ")");
     }
     noteNewWindows();
     if (way.opens != nullptr) {
@@ -435,7 +528,14 @@ std::string Monkey::Impl::pressWay() {
         if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
     }
     if (shownBox().root == nullptr) return what + "; no box came up";
-    return what + "; " + box();
+    // A box of the way's window is the way's: its judged Yes is counted for the way too. Until
+    // one is, the box is answered Yes (a disturbance may still come first).
+    pressingWay = wayLabel(way);
+    pressingWindow = way.window;
+    const std::string answered = firstYes ? answerBox(Monkey::BoxAnswer::Yes, true) : box();
+    pressingWay.clear();
+    pressingWindow.clear();
+    return what + "; " + answered;
 }
 
 std::string Monkey::Impl::box() {
