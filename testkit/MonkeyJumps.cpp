@@ -305,7 +305,11 @@ void Monkey::Impl::noteBox(engine::Node* under) {
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
         boxSeen.named = true;
-        boxSeen.owner = engine::RefPtr<engine::Node>(windowNamed(named->owner));
+        // A box the scene owns has no window to close first: a node of the scene's name inside
+        // it (the lobby's layout root) is no owner.
+        engine::Scene* scene = running();
+        const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
+        boxSeen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
         boxSeen.ownerName = named->owner;
         if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
     } else {
