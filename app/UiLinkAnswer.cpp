@@ -1,6 +1,7 @@
 #include "app/Answers.h"
 
 #include "app/scenes/StartScene.h"
+#include "engine/Director.h"
 #include "session/SessionLinks.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
@@ -32,9 +33,11 @@ public:
     // The connection's own wait (a reconnect): it ends only itself.
     void showLinkingBox(const std::string& text, bool autoHide) override { m_wait.hold(text, autoHide); }
     void hideLinkingBox() override { m_wait.release(); }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) override {
+    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, const std::string& subjectField,
+                         const std::string& subjectId) override {
         PopBoxesManager::Instance()->showNetErrorBox(
-            text.c_str(), [onSure] { if (onSure) onSure(); }, [onCancel] { if (onCancel) onCancel(); });
+            {engine::Director::getInstance().getRunningScene(), subjectField, subjectId}, text.c_str(),
+            [onSure] { if (onSure) onSure(); }, [onCancel] { if (onCancel) onCancel(); });
     }
     void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
 

@@ -184,6 +184,7 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
     BattleLink& link = BattleLink::get();
     if (!link.isConnected() && !link.isConnecting()) {
         if (m_iBattleReconnectAttempts >= kMaxBattleReconnects) {
+            // The Yes reconnects to this match.
             ui.showNetErrorBox(
                 DataLink::get().text(kTextBattleLost),
                 [this] {
@@ -196,7 +197,8 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
                         b.exitGameScene(false, false);
                         b.sendLeaveBattle();
                     }
-                });
+                },
+                "matchid", std::to_string(m_ullMatchId));
         } else {
             m_iBattleReconnectAttempts++;
             startBattleReconnect();
@@ -270,10 +272,10 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
         const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
         // A running battle plays on without the logic server; only a spectator is told.
         if (spectating || (battle.battleScenePresent() && !battle.battleRunning())) {
-            ui.showNetErrorBox(text, retry, retry);
+            ui.showNetErrorBox(text, retry, retry, "", "");
         }
     } else {
-        ui.showNetErrorBox(text, retry, retry);
+        ui.showNetErrorBox(text, retry, retry, "", "");
         if (scene == UiLink::kStartScene) {
             UPSMgr* ups = UPSMgr::getInstance();
             ups->setIsSendServerStateEvent(true);
@@ -298,7 +300,8 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         b.sendLeaveBattle();
     };
     UiLink& ui = UiLink::get();
-    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave);
+    // The leave's battle log carries the match.
+    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave, "matchid", std::to_string(m_ullMatchId));
     ui.setNetErrorBoxAllowed(false);
     return true;
 }

@@ -63,7 +63,10 @@ public:
     // The connection's own wait on the linking box: hiding it ends no other wait.
     virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
     virtual void hideLinkingBox() { SEAM_DEFAULT(); }
-    virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) {
+    // The box belongs to the running scene; a Yes that sends about something names the request
+    // field that carries it and its id (both empty when it sends about nothing).
+    virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
+                                 const std::string& subjectField, const std::string& subjectId) {
         SEAM_DEFAULT();
     }
     // The modal-box manager's switch of the network-error box.

@@ -44,6 +44,7 @@
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
 
+struct BoxSubjectNames;
 class BattleNet;
 class MainScene;
 class SceneManager;
@@ -215,6 +216,8 @@ struct Monkey::Impl : WindowSetUpDraws {
         const char* yes = "";
         const char* no = "";
         const char* close = "";
+        // Its owner and subject where it names them.
+        const BoxSubjectNames* named = nullptr;
     };
     // The window a box came up over and what it asks about, taken when the box is first seen:
     // the box's own names where it gives them (named), else the window tapped last and what

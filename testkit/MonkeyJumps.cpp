@@ -261,11 +261,12 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
 Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
     PopBoxesManager* b = PopBoxesManager::Instance();
     if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
-        return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close"};
+        return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
+                b->shownConfirmSubject()};
     if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
-        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", ""};
+        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", b->shownSingleButtonSubject()};
     if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
-        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", ""};
+        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", b->shownNetErrorSubject()};
     return {};
 }
 
@@ -294,7 +295,7 @@ void Monkey::Impl::noteBox(engine::Node* under) {
         return;
     }
     // The boxes are built once and shown again: a box of another owner or subject is another.
-    const BoxSubjectNames* named = PopBoxesManager::Instance()->shownConfirmSubject();
+    const BoxSubjectNames* named = b.named;
     const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id;
     if (b.root == boxSeen.root && names == boxSeen.names) return;
     boxSeen.root = b.root;
@@ -304,7 +305,11 @@ void Monkey::Impl::noteBox(engine::Node* under) {
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
         boxSeen.named = true;
-        boxSeen.owner = engine::RefPtr<engine::Node>(windowNamed(named->owner));
+        // A box the scene owns has no window to close first: a node of the scene's name inside
+        // it (the lobby's layout root) is no owner.
+        engine::Scene* scene = running();
+        const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
+        boxSeen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
         boxSeen.ownerName = named->owner;
         if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
     } else {
@@ -320,8 +325,10 @@ void Monkey::Impl::noteBox(engine::Node* under) {
 // A Yes on a box that asked about a subject: what it sent about that field must be the subject,
 // and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
 void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+    // Each kind's refusal reads "the <kind> box of <owner> ... no longer holds".
     const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
-        return l.rfind("PopBoxesManager: the box of ", 0) == 0 && l.find("no longer holds") != std::string::npos;
+        return l.rfind("PopBoxesManager: the ", 0) == 0 && l.find("box of ") != std::string::npos &&
+               l.find("no longer holds") != std::string::npos;
     });
     if (!boxSeen.subject) {
         if (!asked.empty() && !refused) {

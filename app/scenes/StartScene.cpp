@@ -384,7 +384,7 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 2: tip(3003); break;
         case 6: tip(3001); break;
         case 7: tip(3006); break;
-        case 8: boxes()->showNetErrorBox(nodes::text(3004).c_str(), nullptr, nullptr); break;
+        case 8: boxes()->showNetErrorBox({this}, nodes::text(3004).c_str(), nullptr, nullptr); break;
         case 9: tip(3012); break;
         case 10:
             scheduleOnce(
@@ -409,7 +409,7 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
             } else {
                 m_iAreaRedirectCount = 0;
                 boxes()->showNetErrorBox(
-                    nodes::text(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
+                    {this}, nodes::text(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
                     [] { SceneManager::Instance()->logoutAndForceEnterStartScene(); });
                 tip(kTextRedirectLimit);
             }

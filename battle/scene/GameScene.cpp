@@ -117,12 +117,16 @@ bool logicUp() {
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 
-void netErrorBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
-    if (auto& box = GameSceneHooks::get().netErrorBox) box(id, std::move(sure), std::move(cancel));
+void netErrorBox(int id, BoxSubject subject, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
+    if (auto& box = GameSceneHooks::get().netErrorBox) box(id, std::move(subject), std::move(sure), std::move(cancel));
 }
-void confirmBox(int id, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
-    if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(sure), std::move(cancel));
+void confirmBox(int id, BoxSubject subject, GameSceneHooks::Button sure, GameSceneHooks::Button cancel) {
+    if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(subject), std::move(sure), std::move(cancel));
 }
+
+// A box whose Yes leaves the battle: what the leave reports (the battle log, the end of a watch)
+// carries the match.
+BoxSubject aboutMatch(GameScene* scene) { return {scene, "matchid", std::to_string(status()->m_ullMatchId)}; }
 
 
 
@@ -171,13 +175,11 @@ int gameLimitSetting() {
 }  // namespace
 
 GameSceneHooks::GameSceneHooks() {
-    netErrorBox = [](int id, Button sure, Button cancel) {
-        PopBoxesManager::Instance()->showNetErrorBox(text(id), sure, cancel);
+    netErrorBox = [](int id, BoxSubject subject, Button sure, Button cancel) {
+        PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), text(id), sure, cancel);
     };
-    // The battle's own boxes (its end, a lost link) belong to the battle scene.
-    confirmBox = [](int id, Button sure, Button cancel) {
-        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene()}, text(id), sure,
-                                                    cancel);
+    confirmBox = [](int id, BoxSubject subject, Button sure, Button cancel) {
+        PopBoxesManager::Instance()->showConfirmBox(std::move(subject), text(id), sure, cancel);
     };
     // The exit's wait: it lasts until the scene goes, which ends every hold.
     linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
@@ -1234,14 +1236,14 @@ void GameScene::processSBattleGameOver(pto::Message*, zeph::net::PtoWatcher*) {
         sendLeaveBattle();
         ExitGameScene(false, false);
     };
-    confirmBox(kTextBattleOver, leave, leave);
+    confirmBox(kTextBattleOver, aboutMatch(this), leave, leave);
 }
 
 void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
     if (spectating() && SpectatorSystem::getInstance()->IsStreamEnded()) return;
     if (!m_bRunning) return;
     auto exit = [this] { ExitGameScene(false, false); };
-    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exit, exit);
+    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, aboutMatch(this), exit, exit);
 }
 
 void GameScene::setDebugDraw() {
@@ -1310,9 +1312,9 @@ bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
                 LogicNet::Instance()->Close();
             }
         };
-        netErrorBox(code == 6 ? 3001 : 3002, leave, leave);
+        netErrorBox(code == 6 ? 3001 : 3002, {this}, leave, leave);
     } else if (code == 14) {
-        confirmBox(3015, nullptr, nullptr);
+        confirmBox(3015, {this}, nullptr, nullptr);
     } else if (code == 15) {
         const SMapInfo& map = mapInfo();
         if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {
@@ -1630,7 +1632,7 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
 bool GameScene::onRoomInvalid(const LogicEventArgs&) {
     if (m_bRunning) {
         auto exit = [this] { ExitGameScene(false, false); };
-        netErrorBox(kTextRoomInvalid, exit, nullptr);
+        netErrorBox(kTextRoomInvalid, aboutMatch(this), exit, nullptr);
     }
     return true;
 }

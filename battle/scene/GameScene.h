@@ -26,6 +26,7 @@
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "util/Seams.h"
 
@@ -76,14 +77,14 @@ public:
 using SceneWorkshops = korvo_util::Neighbour<SceneWorkshop>;
 
 // What the scene reaches beside it that is not all built: the common boxes and tips (by text
-// id), the result screen the results part chooses, and the logic-server connection. A new
-// holder starts with the defaults (the pop-up boxes and the logic connection); tests install
-// recorders.
+// id; a box names its owner and what its Yes sends about), the result screen the results part
+// chooses, and the logic-server connection. A new holder starts with the defaults (the pop-up
+// boxes and the logic connection); tests install recorders.
 struct GameSceneHooks {
     GameSceneHooks();
     using Button = std::function<void()>;
-    std::function<void(int text, Button sure, Button cancel)> netErrorBox;
-    std::function<void(int text, Button sure, Button cancel)> confirmBox;
+    std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> netErrorBox;
+    std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> confirmBox;
     std::function<void(int text)> linkingBox;
     std::function<void(int text)> tip;
     // Opens the result screen at the end of the battle (the results part chooses which).

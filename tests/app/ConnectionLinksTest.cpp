@@ -36,6 +36,7 @@
 #include "session/Netpas.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
+#include "session/SessionLinks.h"
 #include "tests/app/AppRoad.h"
 #include "session/UPSMgr.h"
 #include "tests/battle_scene/SceneFixture.h"
@@ -45,6 +46,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 #include "user/user.pb.h"
 
@@ -227,6 +229,20 @@ TEST_F(TipLinks, TheBattleScenesTipIsAFloatingTip) {
     GameSceneHooks::get().tip(3004);
     EXPECT_EQ(floatingTip(), "not sent");
     EXPECT_EQ(scene->tipSlot, MessageTip::getInstance());
+}
+
+// The session's net-error box belongs to the scene running when it shows, and names what its
+// Yes sends about as the session passed it.
+using BoxLinks = TipLinks;
+TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    boxes->init();
+    session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr, "matchid", "88");
+    const BoxSubjectNames* shown = boxes->shownNetErrorSubject();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->owner, scene->getName().empty() ? std::string(scene->getKind()) : scene->getName());
+    EXPECT_EQ(shown->field + " " + shown->id, "matchid 88");
+    PopBoxesManager::destroy();
 }
 
 // An id the text table does not hold (or holds empty) floats the empty tip every road shows

@@ -315,6 +315,7 @@ TEST_F(GameSceneTest, ReportsWaitForTheLogicConnection) {
 TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
     GameScene* scene = show(false);
     start(scene);
+    NetworkStatusManager::getSingleton()->m_ullMatchId = 41;
     // No own record: the battle-over message asks to leave.
     scene->processSBattleGameOver(nullptr, nullptr);
     scene->processSRoomInexistence(nullptr, nullptr);
@@ -322,6 +323,8 @@ TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
     env.events.RoomInvalid.FireEvent(invalid, true);
     EXPECT_EQ(hooks.boxes, (std::vector<int>{GameScene::kTextBattleOver, GameScene::kTextRoomGone,
                                              GameScene::kTextRoomInvalid}));
+    // Each leaves the battle, whose reports carry the match.
+    EXPECT_EQ(hooks.subjects, (std::vector<std::string>(3, "GameScene matchid 41")));
     ASSERT_EQ(hooks.buttons.size(), 3u);
     hooks.buttons[2]();  // the invalid room's button leaves the scene
     EXPECT_EQ(scene->getExitCountdown(), 1);

@@ -55,13 +55,16 @@ struct Recorder {
     int reconnects = 0;
     bool logicUp = true;
     std::vector<GameSceneHooks::Button> buttons;  // the first button of each box
+    std::vector<std::string> subjects;            // each box's owner's kind, field and id
 
     void install() {
         auto& h = GameSceneHooks::get();
         saved = h;
-        h.netErrorBox = [this](int id, GameSceneHooks::Button sure, GameSceneHooks::Button) {
+        h.netErrorBox = [this](int id, BoxSubject subject, GameSceneHooks::Button sure, GameSceneHooks::Button) {
             boxes.push_back(id);
             buttons.push_back(sure);
+            subjects.push_back(std::string(subject.owner != nullptr ? subject.owner->getKind() : "no owner") + " " +
+                               subject.field + " " + subject.id);
         };
         h.confirmBox = h.netErrorBox;
         h.linkingBox = [this](int id) { boxes.push_back(id); };

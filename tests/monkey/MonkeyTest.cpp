@@ -197,34 +197,48 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
 }
 
 // A box that names its owner and subject: its Yes must send that subject. One that sends
-// another item fails the check under the box's owner; one the box refused on its re-check sends
-// nothing, and both that and a right one count as checks met.
+// another item fails the check under the box's owner; one the box refused on its re-check, or
+// whose owner went first, sends nothing, and both that and a right one count as checks met. The
+// net-error box is judged as the confirm box.
 TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(scene, nullptr);
     const struct {
+        bool netError;  // else the confirm box
         uint32_t sends;
         bool holds;
+        bool ownerGoes;
         bool fails;
-    } cases[] = {{7, true, false}, {8, true, true}, {8, false, false}};
+    } cases[] = {{false, 7, true, false, false}, {false, 8, true, false, true}, {false, 8, false, false, false},
+                 {true, 7, true, false, false},  {true, 8, true, false, true},  {true, 8, true, true, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.netError ? "net-error" : "confirm") + " box, Yes sends " + std::to_string(c.sends));
         engine::RefPtr<engine::Node> owner(engine::Node::create());
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
         const size_t faultsBefore = monkey.faults().size();
         const bool holds = c.holds;
-        PopBoxesManager::Instance()->showConfirmBox(
-            {owner.get(), "itemid", "7", [holds] { return holds ? std::string() : std::string("the item left the bag"); }}, "use?",
-            [sends = c.sends] {
-                pto::backpack::CUseItem use;
-                use.mutable_info()->set_itemid(sends);
-                use.mutable_info()->set_itemnum(1);
-                data::LogicLink::send(use);
-            });
+        BoxSubject subject{owner.get(), "itemid", "7",
+                           [holds] { return holds ? std::string() : std::string("the item left the bag"); }};
+        auto use = [sends = c.sends] {
+            pto::backpack::CUseItem use;
+            use.mutable_info()->set_itemid(sends);
+            use.mutable_info()->set_itemnum(1);
+            data::LogicLink::send(use);
+        };
+        if (c.netError)
+            PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), "use?", use, nullptr);
+        else
+            PopBoxesManager::Instance()->showConfirmBox(std::move(subject), "use?", use);
+        if (c.ownerGoes) owner->removeFromParent();
         const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
-        EXPECT_NE(what.find("over MonkeyBoxOwner"), std::string::npos) << what;
+        EXPECT_NE(what.find(std::string(c.netError ? "NetErrorBox" : "ConfirmBox") + " over MonkeyBoxOwner"), std::string::npos)
+            << what;
+        if (c.ownerGoes) {
+            EXPECT_EQ(what.find("sent"), std::string::npos) << what;
+        }
         ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << what;
         if (c.fails) {
             EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
@@ -234,7 +248,7 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         }
         owner->removeFromParent();
     }
-    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 3 (MonkeyBoxOwner 3)"), std::string::npos) << monkey.table();
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 6 (MonkeyBoxOwner 6)"), std::string::npos) << monkey.table();
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
@@ -772,6 +786,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         const std::string ways = perWay[1];
         const std::regex wayMet(R"((?:^|, )([^,]+ \(\w+\)) (\d+))");
         for (std::sregex_iterator it(ways.begin(), ways.end(), wayMet), end; it != end; ++it) wayYes[(*it)[1]] += std::stoi((*it)[2]);
+        // Every box Yes that sent anything was judged by the subject its box named.
+        std::smatch unnamed;
+        ASSERT_TRUE(std::regex_search(r.output, unnamed, std::regex(R"(Yes that sent with no subject named: (\d+)(.*))"))) << r.output;
+        EXPECT_EQ(std::stoi(unnamed[1]), 0) << "seed " << seed << ": box Yes presses sent with no subject named" << unnamed[2];
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
         std::istringstream lines(r.output);
         std::string line;

@@ -196,7 +196,7 @@ TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStart
     fakes.log.clear();
     nsm->Update(kStep);
     nsm->Update(kStep);
-    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #4005", "error box #4005"}));
+    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #4005 about matchid 88", "error box #4005 about matchid 88"}));
 
     fakes.log.clear();
     fakes.ui.sure();
@@ -215,7 +215,7 @@ TEST_F(NetworkStatusTest, TheNextBattlesConnectionIsWatchedAfresh) {
     fakes.battle.state = FakeBattleLink::kDown;
     fakes.battle.afterReconnect = FakeBattleLink::kDown;
     for (int i = 0; i < 11; ++i) nsm->Update(kStep);
-    ASSERT_EQ(fakes.log.count("error box #4005"), 1u);
+    ASSERT_EQ(fakes.log.count("error box #4005 about matchid 88"), 1u);
     fakes.ui.cancel();
 
     // The new match: the lobby stores its server and connects.
@@ -301,7 +301,7 @@ TEST_F(NetworkStatusTest, ANewServerFrameCountReachesTheBattleSceneOfANetworkBat
 TEST_F(NetworkStatusTest, ASyncErrorShowsItsBoxAndBlocksLaterOnes) {
     startBattle();
     events.BattleSyncError.FireEvent(LogicEventArgs(), true);
-    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #304", "boxes allowed 0"}));
+    EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"error box #304 about matchid 88", "boxes allowed 0"}));
     fakes.log.clear();
     fakes.ui.sure();
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"exit battle", "leave battle"}));

@@ -48,8 +48,9 @@ public:
     }
     void showLinkingBox(const std::string& text, bool autoHide) override { log_.add("linking " + text); }
     void hideLinkingBox() override { log_.add("hide linking"); }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel) override {
-        log_.add("error box " + text);
+    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, const std::string& field,
+                         const std::string& id) override {
+        log_.add("error box " + text + (field.empty() ? "" : " about " + field + " " + id));
         sure = std::move(onSure);
         cancel = std::move(onCancel);
     }

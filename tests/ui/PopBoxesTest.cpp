@@ -377,6 +377,7 @@ TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
     boxes->showNetErrorBox("Connection lost", onSure, onCancel);
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(text(r, "CC/Text"), "Connection lost");
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
     tapNode(r->getChildByPath("CC/sure"));
     EXPECT_EQ(sure, 1);
     boxes->showNetErrorBox("Again", onSure, onCancel);
@@ -428,22 +429,26 @@ namespace {
 // A box that names its owner and subject re-checks both at the Yes: with the window gone from
 // the scene, or the re-check saying why the reason passed, the Yes only closes the box and says
 // so; otherwise it acts and the subject is read back as the last Yes. The shown box names its
-// owner and subject until it closes, whichever way. The single-button box's one button
-// re-checks the same way.
+// owner and subject until it closes, whichever way. The single-button box's one button and the
+// net-error box's Yes re-check the same way.
 TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
+    enum Kind { kConfirm, kSingle, kNetError };
     struct Case {
         const char* what;
-        bool single;  // the single-button box, else the confirm box
+        Kind kind;
         bool windowGoes;
         std::string why;  // what the re-check answers at the Yes
         bool acts;
     } cases[] = {
-        {"holds", false, false, "", true},
-        {"window gone", false, true, "", false},
-        {"reason passed", false, false, "the member left the guild", false},
-        {"one button, holds", true, false, "", true},
-        {"one button, window gone", true, true, "", false},
-        {"one button, reason passed", true, false, "the zone list changed", false},
+        {"holds", kConfirm, false, "", true},
+        {"window gone", kConfirm, true, "", false},
+        {"reason passed", kConfirm, false, "the member left the guild", false},
+        {"one button, holds", kSingle, false, "", true},
+        {"one button, window gone", kSingle, true, "", false},
+        {"one button, reason passed", kSingle, false, "the zone list changed", false},
+        {"net error, holds", kNetError, false, "", true},
+        {"net error, window gone", kNetError, true, "", false},
+        {"net error, reason passed", kNetError, false, "the match ended", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,11 +457,15 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         scene->addChild(window, 0, "GuildMainHUD");
         std::string why = "";
         BoxSubject subject{window, "targetid", "m7", [&why] { return why; }};
-        if (c.single)
+        if (c.kind == kSingle)
             boxes->showSingleButtonBox(std::move(subject), "Expel m7?", onSure);
+        else if (c.kind == kNetError)
+            boxes->showNetErrorBox(std::move(subject), "Expel m7?", onSure, onCancel);
         else
             boxes->showConfirmBox(std::move(subject), "Expel m7?", onSure, onCancel);
-        const BoxSubjectNames* shown = c.single ? boxes->shownSingleButtonSubject() : boxes->shownConfirmSubject();
+        const BoxSubjectNames* shown = c.kind == kSingle     ? boxes->shownSingleButtonSubject()
+                                       : c.kind == kNetError ? boxes->shownNetErrorSubject()
+                                                             : boxes->shownConfirmSubject();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->owner, "GuildMainHUD");
         EXPECT_EQ(shown->field, "targetid");
@@ -464,21 +473,35 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         if (c.windowGoes) window->removeFromParentAndCleanup(true);
         why = c.why;
         const int logged = logs.count("no longer holds");
-        engine::Node* root = c.single ? singleRoot() : confirmRoot();
-        tapNode(root->getChildByPath(c.single ? "Root/Wnd/Btn_Yes_1" : "Root/Wnd/Btn_Yes"));
+        engine::Node* root = c.kind == kSingle     ? singleRoot()
+                             : c.kind == kNetError ? boxes->m_pNetErrorBox->getRoot()
+                                                   : confirmRoot();
+        tapNode(root->getChildByPath(c.kind == kSingle     ? "Root/Wnd/Btn_Yes_1"
+                                     : c.kind == kNetError ? "CC/sure"
+                                                           : "Root/Wnd/Btn_Yes"));
         EXPECT_FALSE(root->isVisible());
         EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
         EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
+        EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
         EXPECT_EQ(sure, c.acts ? 1 : 0);
         EXPECT_EQ(cancel, 0);
         EXPECT_EQ(logs.count("no longer holds"), logged + (c.acts ? 0 : 1));
-        if (c.acts && !c.single) {
+        if (c.acts && c.kind == kConfirm) {
             EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
         } else if (!c.acts) {
             EXPECT_TRUE(logs.contains(c.windowGoes ? "its window has gone" : c.why));
         }
         if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
     }
+    // The net-error box's other button answers whatever became of its window.
+    engine::Node* gone = engine::Node::create();
+    scene->addChild(gone, 0, "GameScene");
+    boxes->showNetErrorBox({gone, "matchid", "9"}, "Lost", onSure, onCancel);
+    gone->removeFromParentAndCleanup(true);
+    tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/cancel"));
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    cancel = 0;
     // A box with no subject names none, and a No answers as ever.
     boxes->showConfirmBox("Leave?", onSure, onCancel);
     EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);

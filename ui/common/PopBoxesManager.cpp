@@ -62,6 +62,22 @@ void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) 
     if (cb) cb();
 }
 
+// The Yes of a box that may hold a subject: when the subject no longer holds, the box only
+// closes (the log says why); else the subject is let go before the answer runs, since the answer
+// may show the box again. The subject of a Yes that acts goes to lastYes when asked for.
+void pressYes(const engine::RefPtr<engine::Node>& root, BoxHeldSubject& subject, const char* box,
+              const BoxCallback& sure, BoxSubjectNames* lastYes = nullptr) {
+    if (cut(root, "box's answer")) return;
+    const bool passes = subject.passes(box);
+    if (passes && lastYes != nullptr && subject.names() != nullptr) *lastYes = *subject.names();
+    subject.forget();
+    if (passes) {
+        close(root, sure);
+    } else if (nodes::shown(root.get())) {
+        root->setVisible(false);
+    }
+}
+
 void removeRoot(engine::RefPtr<engine::Node>& root) {
     if (!root) return;
     root->removeFromParentAndCleanup(true);
@@ -179,10 +195,12 @@ void NetErrorBox::deInit() {
     removeRoot(m_pRoot);
     m_sureCallback = nullptr;
     m_cancelCallback = nullptr;
+    m_subject.forget();
 }
 
 void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "net-error box")) return;
+    m_subject.forget();
     m_pRoot->setVisible(true);
     setText(m_pRoot.get(), "CC/Text", text);
     m_sureCallback = nullptr;
@@ -191,18 +209,28 @@ void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallb
     m_cancelCallback = cancel;
 }
 
+void NetErrorBox::show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
+    // A box already up keeps its own subject.
+    if (!m_pRoot || m_pRoot->isVisible()) return;
+    show(text, sure, cancel);
+    if (isVisible()) m_subject.hold(std::move(subject));
+}
+
 void NetErrorBox::hide() {
     if (nodes::shown(m_pRoot.get())) m_pRoot->setVisible(false);
+    m_subject.forget();
 }
 
 bool NetErrorBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void NetErrorBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_sureCallback);
+    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "net-error box", m_sureCallback);
 }
 
 void NetErrorBox::onClickCancel(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) close(m_pRoot, m_cancelCallback);
+    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
+    m_subject.forget();
+    close(m_pRoot, m_cancelCallback);
 }
 
 // ---- confirm box ----
@@ -268,15 +296,7 @@ void ConfirmBox::hide() {
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    if (!m_subject.passes("box")) {
-        hide();
-        return;
-    }
-    if (const BoxSubjectNames* names = m_subject.names()) m_lastYes = *names;
-    // The window is let go before the answer runs: the answer may show the box again.
-    m_subject.forget();
-    close(m_pRoot, m_sureCallback);
+    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "box", m_sureCallback, &m_lastYes);
 }
 
 void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
@@ -349,13 +369,7 @@ void SingleButtonBox::hide() {
 bool SingleButtonBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void SingleButtonBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    if (!m_subject.passes("single-button box")) {
-        hide();
-        return;
-    }
-    m_subject.forget();
-    close(m_pRoot, m_sureCallback);
+    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "single-button box", m_sureCallback);
 }
 
 void SingleButtonBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
@@ -477,6 +491,16 @@ bool LinkingHold::held() const {
 void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
     if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled) return;
     m_pNetErrorBox->show(text, sure, cancel);
+}
+
+void PopBoxesManager::showNetErrorBox(BoxSubject subject, const char* text, const BoxCallback& sure,
+                                      const BoxCallback& cancel) {
+    if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled) return;
+    m_pNetErrorBox->show(std::move(subject), text, sure, cancel);
+}
+
+const BoxSubjectNames* PopBoxesManager::shownNetErrorSubject() const {
+    return m_pNetErrorBox != nullptr && m_pNetErrorBox->isVisible() ? m_pNetErrorBox->subject() : nullptr;
 }
 
 void PopBoxesManager::showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,

@@ -100,6 +100,10 @@ public:
     void init(const char* layout);
     void deInit();
     void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    // The same for a box that names its owner (and what its Yes sends about): the Yes re-checks
+    // them as the confirm box's does.
+    void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    const BoxSubjectNames* subject() const { return m_subject.names(); }
     void hide();
     bool isVisible() const;
     void update(float) {}
@@ -112,6 +116,7 @@ private:
     engine::RefPtr<engine::Node> m_pRoot;
     BoxCallback m_sureCallback;
     BoxCallback m_cancelCallback;
+    BoxHeldSubject m_subject;
 };
 
 class ConfirmBox {
@@ -207,6 +212,10 @@ public:
     void releaseLinkingBox(int hold);
     bool isLinkingHeld(int hold) const;
     void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    // A net-error box that names its owner (and subject), re-checked at its Yes (BoxSubject).
+    void showNetErrorBox(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+    // The shown net-error box's owner and subject (null when none is shown or it names none).
+    const BoxSubjectNames* shownNetErrorSubject() const;
     void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                         const char* text2 = nullptr, const char* sureCaption = nullptr,
                         const char* cancelCaption = nullptr);

@@ -185,13 +185,13 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
         engine::UserDefault::getInstance().setIntegerForKey("area_id", area);
         return true;
     };
-    auto offlineBox = [net](int textId) {
+    auto offlineBox = [this, net](int textId) {
         net->m_bReconnectEnabled = false;
         auto back = [net] {
             net->m_bReconnectEnabled = true;
             returnToStart();
         };
-        PopBoxesManager::Instance()->showNetErrorBox(lobby::text(textId).c_str(), back, back);
+        PopBoxesManager::Instance()->showNetErrorBox({this}, lobby::text(textId).c_str(), back, back);
         lobby::showTip(textId);
     };
     switch (a->code) {
@@ -218,7 +218,8 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 15: break;
         case 17:
             if (storeArea(a->value))
-                PopBoxesManager::Instance()->showNetErrorBox(lobby::text(3019).c_str(), returnToStart, returnToStart);
+                PopBoxesManager::Instance()->showNetErrorBox({this}, lobby::text(3019).c_str(), returnToStart,
+                                                             returnToStart);
             lobby::showTip(3019);
             break;
         case 19: lobby::showTip(3093); break;
