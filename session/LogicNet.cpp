@@ -218,9 +218,14 @@ bool LogicNet::isUp() { return m_connected.load() && GetValidConnection() != nul
 
 namespace {
 std::atomic<uint64_t> logicSendsRefusedCount{0};
-}
+std::atomic<uint64_t> backgroundSendsRefusedCount{0};
+thread_local int backgroundSends = 0;
+}  // namespace
 
 uint64_t logicSendsRefused() { return logicSendsRefusedCount.load(); }
+uint64_t logicBackgroundSendsRefused() { return backgroundSendsRefusedCount.load(); }
+BackgroundSends::BackgroundSends() { ++backgroundSends; }
+BackgroundSends::~BackgroundSends() { --backgroundSends; }
 
 bool LogicNet::sendMessage(int id, const pto::Message& message) {
     if (ReplaySystem::getInstance()->isPlaying()) return false;
@@ -233,7 +238,7 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
     // An open descriptor of our own watcher: the pending-error query of isValid() answers the
     // same for it and costs a system call on every send.
     if (c == nullptr || !m_connected.load() || c->sock.load() < 0 || !c->sendUnique(PtoHelper::toOctets(id, message))) {
-        logicSendsRefusedCount++;
+        (backgroundSends > 0 ? backgroundSendsRefusedCount : logicSendsRefusedCount)++;
         return false;
     }
     c->framesSent++;

@@ -262,6 +262,23 @@ TEST_F(FriendWindow, SearchAnswerFillsOnlyTheFindPanel) {
     EXPECT_FALSE(shownAt(w->root(), "Root/FindPlayer/Wnd/Result/Player"));
 }
 
+// A tab's list and the search go out only on a live connection: a press whose request was
+// refused says so with the refusal tip, as every refused send does.
+TEST_F(FriendWindow, APressWhoseRequestIsRefusedShowsTheRefusalTip) {
+    ASSERT_NE(enterConnected(), nullptr);
+    tresk::testsupport::addUiText(CFriendDataMgr::kTextNotSent, "T3004");
+    Friend* w = open();
+    ASSERT_NE(w, nullptr);
+    h->disconnect();
+    tab(w, 1);
+    EXPECT_EQ(lastTip(), "T3004") << "the fans tab";
+    MessageTip::CreateTips("-");
+    ASSERT_EQ(lastTip(), "-");
+    nodes::setText(at(w->root(), "Root/FindPlayer/Wnd/Search/Input"), "U42");
+    tap(w->root(), "Root/FindPlayer/Wnd/Search/Btn");
+    EXPECT_EQ(lastTip(), "T3004") << "the search";
+}
+
 TEST_F(FriendWindow, ClosesByButtonAndStopsListening) {
     ASSERT_NE(enterConnected(), nullptr);
     Friend* w = open();

@@ -2,11 +2,13 @@
 // UpdateNet as the scenes do.
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "SessionFixture.h"
 #include "net/NetLooper.h"
+#include "session/SendRefusals.h"
 #include "user/user.pb.h"
 
 using namespace sessiontest;
@@ -99,6 +101,23 @@ TEST_F(LogicNetTest, SendCmdQueuesOnlyOnALiveConnectionAndNeverDuringAReplay) {
     net()->Close();
     EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(6))));
     EXPECT_EQ(server.frames().size(), 1u);
+
+    // A refusal while the connection is down counts among the ones a player is told of, unless
+    // the send was a refresh nobody asked for.
+    struct Case {
+        bool background;
+        uint64_t asked, quiet;
+    };
+    for (const Case& c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+        const uint64_t asked = logicSendsRefused(), quiet = logicBackgroundSendsRefused();
+        {
+            std::optional<BackgroundSends> scope;
+            if (c.background) scope.emplace();
+            EXPECT_FALSE(net()->SendCmd(new SLogin(loginReply(7))));
+        }
+        EXPECT_EQ(logicSendsRefused() - asked, c.asked) << c.background;
+        EXPECT_EQ(logicBackgroundSendsRefused() - quiet, c.quiet) << c.background;
+    }
 }
 
 TEST_F(LogicNetTest, CloseOnALiveConnectionFiresClosedThenAFailedConnectNextFrame) {

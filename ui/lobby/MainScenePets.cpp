@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
 #include "session/LogicNet.h"
+#include "session/SendRefusals.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
 #include "ui/common/Ask.h"
@@ -214,6 +215,8 @@ bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
 bool MainScene::freshPetWeaponData(const LogicEventArgs&) {
     auto* m = new pto::common::CPetWeaponInfo();
     m->set_isopenui(false);
+    // The island's refresh after the enhance panel closed: the player asked for none.
+    const BackgroundSends quiet;
     if (!LogicNet::Instance()->SendCmd(m)) engine::log("MainScene: CPetWeaponInfo not sent\n");
     return true;
 }

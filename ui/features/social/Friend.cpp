@@ -11,6 +11,7 @@
 #include "platform/SDKManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -148,8 +149,10 @@ void Friend::showFriendTabButtonState(int tab) {
 
 void Friend::loadFriendsListByType(int, bool resetScroll) {
     const int type = friendTypeOfTab(m_curTab);
-    if (type != 0 && Friends::Instance()->GetFriendsInfo(type, false) == nullptr)
-        Friends::Instance()->GetFriendsInfo(type, true);
+    // A list never received is asked for; a press whose request the connection refused says so.
+    if (type != 0 && Friends::Instance()->GetFriendsInfo(type, false) == nullptr &&
+        !Friends::Instance()->GetFriendsInfoFromServer(type, "") && resetScroll)
+        MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
     if (m_table == nullptr) return;
     ui::common::reloadTable(m_table, resetScroll);
 }
@@ -217,7 +220,8 @@ void Friend::onClickSearchPanelCloseButton(engine::Ref*, TouchEventType type) {
 void Friend::onClickSearchFriendByUserIdButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const std::string id = nodes::getText(nodes::child(m_root, kFindInput));
-    Friends::Instance()->GetFriendsInfoFromServer(Friends::kSearch, id);
+    if (!Friends::Instance()->GetFriendsInfoFromServer(Friends::kSearch, id))
+        MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
 }
 
 void Friend::onClickPasteFriendByUserIdButton(engine::Ref*, TouchEventType) {}
