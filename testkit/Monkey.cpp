@@ -205,6 +205,13 @@ std::string Monkey::table() const {
     for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
     t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; Yes that sent with no subject named: "
       << impl_->boxYesUnnamed << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
+    std::string opened;
+    int openers = 0;
+    for (const auto& [owner, n] : impl_->boxYesOpened) {
+        openers += n;
+        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    t << "monkey: box Yes that asked for a window and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
     t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)

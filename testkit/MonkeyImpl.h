@@ -238,6 +238,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::map<std::string, BoxYes> boxYes;
     int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
     std::set<std::string> boxYesUnnamedOwners;
+    std::map<std::string, int> boxYesOpened;  // owner-only boxes whose Yes asked and opened a window
     // Per press way that brings up a box (what it does and its window), the Yes presses judged
     // on its box; and the way whose box is being answered now, with its window.
     std::map<std::string, int> wayBoxYes;
@@ -256,6 +257,9 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     static std::string tipText();
     std::string jump(int32_t code, const std::string& params);
+    // Every window class the app can make.
+    const std::set<std::string>& windowClasses();
+    std::set<std::string> windowClassSet;
     std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
@@ -265,7 +269,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     static ShownBox shownBox();
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
-    void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
+    // True for a Yes of a box naming only its owner that sent: an opener's asks, judged by the
+    // window they bring up.
+    bool judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
     std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);

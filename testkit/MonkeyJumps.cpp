@@ -45,6 +45,11 @@ std::string Monkey::Impl::tipText() {
 }
 // The windows of those classes in the running scene, a few levels down (a room goes into the
 // top window under its z, not always onto the scene), held so none hands its address on.
+const std::set<std::string>& Monkey::Impl::windowClasses() {
+    if (windowClassSet.size() != classNames.size()) windowClassSet = std::set<std::string>(classNames.begin(), classNames.end());
+    return windowClassSet;
+}
+
 std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
     std::vector<engine::RefPtr<engine::Node>> out;
     engine::Scene* scene = running();
@@ -324,18 +329,20 @@ void Monkey::Impl::noteBox(engine::Node* under) {
 
 // A Yes on a box that asked about a subject: what it sent about that field must be the subject,
 // and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
-void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
     // Each kind's refusal reads "the <kind> box of <owner> ... no longer holds".
     const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
         return l.rfind("PopBoxesManager: the ", 0) == 0 && l.find("box of ") != std::string::npos &&
                l.find("no longer holds") != std::string::npos;
     });
     if (!boxSeen.subject) {
-        if (!asked.empty() && !refused) {
-            ++boxYesUnnamed;
-            boxYesUnnamedOwners.insert(ownerName);
-        }
-        return;
+        if (asked.empty() || refused) return false;
+        // A box naming only its owner says its Yes opens a window: what it sent is that window's
+        // opener asking, judged by whether the window came up on the answers.
+        if (boxSeen.named) return true;
+        ++boxYesUnnamed;
+        boxYesUnnamedOwners.insert(ownerName);
+        return false;
     }
     const auto& [field, id] = *boxSeen.subject;
     bool carried = false;
@@ -354,6 +361,7 @@ void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     else counted.unread++;
     if ((carried || refused) && boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow)
         wayBoxYes[pressingWay]++;
+    return false;
 }
 
 namespace {
@@ -557,6 +565,8 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) return "";
     noteBox(lastTapped ? lastTapped.get() : topWindow());
+    const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
+        answer == Monkey::BoxAnswer::Yes ? windowsOf(windowClasses()) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
     engine::RefPtr<engine::Node> owner = boxSeen.owner;
     const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
@@ -598,9 +608,22 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
-    if (answer == Monkey::BoxAnswer::Yes) judgeBoxYes(asked, log, ownerName);
+    const bool opener = answer == Monkey::BoxAnswer::Yes && judgeBoxYes(asked, log, ownerName);
     const std::string answered = answerRequests(asked);
     noteBox(topWindow());
+    if (opener) {
+        // The window its asks were for came up (into whichever window holds it), on the Yes or
+        // on the answers.
+        std::set<const engine::Node*> had;
+        for (const auto& w : windowsBefore) had.insert(w.get());
+        const auto now = windowsOf(windowClasses());
+        if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
+            boxYesOpened[ownerName]++;
+        } else {
+            ++boxYesUnnamed;
+            boxYesUnnamedOwners.insert(ownerName + " (opened nothing)");
+        }
+    }
     noteNewWindows();
     return std::string(b.kind) + " over " + ownerName + ": " + word + how +
            (asked.empty() ? "" : ", sent " + messages.names(asked)) + (answered.empty() ? "" : ", answered " + answered);
