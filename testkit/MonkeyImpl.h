@@ -259,6 +259,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
     void judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
+    static bool boxRefused(const std::vector<std::string>& log);
+    // A Yes that sent nothing yet about its subject may send after its window's delay (an
+    // animation first): the frames it may take, and the wait for them.
+    static constexpr int kYesSendFrames = 60;
+    std::vector<Frame> sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);

@@ -319,10 +319,14 @@ void Monkey::Impl::noteBox(engine::Node* under) {
 
 // A Yes on a box that asked about a subject: what it sent about that field must be the subject,
 // and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
-void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
-    const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+bool Monkey::Impl::boxRefused(const std::vector<std::string>& log) {
+    return std::any_of(log.begin(), log.end(), [](const std::string& l) {
         return l.rfind("PopBoxesManager: the box of ", 0) == 0 && l.find("no longer holds") != std::string::npos;
     });
+}
+
+void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+    const bool refused = boxRefused(log);
     if (!boxSeen.subject) {
         if (!asked.empty() && !refused) {
             ++boxYesUnnamed;
@@ -345,6 +349,20 @@ void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
     if (carried || refused) counted.met++;
     else counted.unread++;
+}
+
+// Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
+// animation is judged on what it sent, and one that sends nothing costs the bound alone.
+std::vector<Monkey::Impl::Frame> Monkey::Impl::sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log,
+                                                            int& waited) {
+    waited = 0;
+    if (!boxSeen.subject || !asked.empty() || boxRefused(log)) return asked;
+    while (asked.empty() && waited < kYesSendFrames) {
+        frame();
+        ++waited;
+        asked = server.takeRequests();
+    }
+    return asked;
 }
 
 namespace {
@@ -487,7 +505,9 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     m.counts_[b.kind].tapped++;
     frames(2);
     const std::vector<std::string> log = stopStepLog();
-    const auto asked = server.takeRequests();
+    int waited = 0;
+    const auto asked = answer == Monkey::BoxAnswer::Yes ? sentAfterYes(server.takeRequests(), log, waited) : server.takeRequests();
+    if (waited > 0 && !asked.empty()) how += ", sent " + std::to_string(waited) + " frames later";
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";

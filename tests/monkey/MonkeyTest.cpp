@@ -197,8 +197,9 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
 }
 
 // A box that names its owner and subject: its Yes must send that subject. One that sends
-// another item fails the check under the box's owner; one the box refused on its re-check sends
-// nothing, and both that and a right one count as checks met.
+// another item fails the check under the box's owner, at once or after its window's delay (an
+// animation first); one the box refused on its re-check sends nothing, and both that and a right
+// one count as checks met. A send later than the wait is not read: the Yes sent nothing of it.
 TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
@@ -207,25 +208,32 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     const struct {
         uint32_t sends;
         bool holds;
+        float delay;  // seconds from the Yes to the send, 0: within the press
         bool fails;
-    } cases[] = {{7, true, false}, {8, true, true}, {8, false, false}};
+    } cases[] = {{7, true, 0, false}, {8, true, 0, true}, {8, false, 0, false},
+                 {7, true, 1.f, false}, {8, true, 1.f, true}, {8, true, 0.1f, true}, {8, true, 5.f, false}};
     for (const auto& c : cases) {
         engine::RefPtr<engine::Node> owner(engine::Node::create());
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
         const size_t faultsBefore = monkey.faults().size();
         const bool holds = c.holds;
+        const auto send = [sends = c.sends] {
+            pto::backpack::CUseItem use;
+            use.mutable_info()->set_itemid(sends);
+            use.mutable_info()->set_itemnum(1);
+            data::LogicLink::send(use);
+        };
+        engine::Node* delayer = owner.get();
         PopBoxesManager::Instance()->showConfirmBox(
             {owner.get(), "itemid", "7", [holds] { return holds ? std::string() : std::string("the item left the bag"); }}, "use?",
-            [sends = c.sends] {
-                pto::backpack::CUseItem use;
-                use.mutable_info()->set_itemid(sends);
-                use.mutable_info()->set_itemnum(1);
-                data::LogicLink::send(use);
+            [send, delayer, delay = c.delay] {
+                if (delay == 0) send();
+                else delayer->scheduleOnce([send](float) { send(); }, delay, "send");
             });
         const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
         EXPECT_NE(what.find("over MonkeyBoxOwner"), std::string::npos) << what;
-        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << what;
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << c.delay << " s: " << what;
         if (c.fails) {
             EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
             EXPECT_EQ(monkey.faults().back().shape, "box yes");
@@ -234,7 +242,8 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         }
         owner->removeFromParent();
     }
-    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 3 (MonkeyBoxOwner 3)"), std::string::npos) << monkey.table();
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 6 (MonkeyBoxOwner 6 (1 sent nothing of it))"), std::string::npos)
+        << monkey.table();
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
