@@ -266,6 +266,12 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::vector<Frame> sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
+    // The press ways whose box met a judged Yes (or whose room opened): the others come first.
+    std::set<std::string> pressWaysMet;
+    int boxYesMet() const;
+    // What a press way's window needs before its last press that the walk's syncs seldom give:
+    // the records sent as the server sends them, and the window's own ask answered with them.
+    std::string pressWayRows(const std::string& window, engine::Node* w);
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)

@@ -3,20 +3,25 @@
 // it shows: the step answers it, sometimes after the window under it closed or a sync replaced
 // its records, and a Yes must send the record its box named.
 #include <algorithm>
+#include <array>
 #include <regex>
 
+#include "data/role/RoleInfoManager.h"
 #include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
+#include "logic/logic.pb.h"
 #include "room/room.pb.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyOpeners.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/RoomChoice.h"
@@ -26,6 +31,10 @@
 namespace tresk::testkit {
 
 using zeph::net::ProtocolMap;
+
+namespace {
+constexpr uint64_t kOfficialMap = 1001;  // the sample's battle map, an official one
+}  // namespace
 
 // The texts of the floating tip shown now, joined.
 std::string Monkey::Impl::tipText() {
@@ -387,12 +396,19 @@ const std::vector<PressWay>& pressWays() {
         {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
         {"CBagView", 0, {"Btn_Use"}, "use the selected item", nullptr},
         {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
+        {"GameLobby", 0, {"Btn_Hot"}, "watch a match from the room list", nullptr},
+        {"CustomHeadIconHUD", 0, {"Btn_Remove|Btn_Report"}, "remove or report the photo shown", nullptr},
     };
     return ways;
 }
 
-// The shown node of that name in the window, the first met from the top of its tree.
+// The shown node of that name in the window, the first met from the top of its tree; a name of
+// "A|B" is the first of those shown (a window shows one of them, as its record decides).
 engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
+    if (const size_t bar = name.find('|'); bar != std::string::npos) {
+        if (engine::Node* first = shownNodeNamed(window, name.substr(0, bar))) return first;
+        return shownNodeNamed(window, name.substr(bar + 1));
+    }
     std::vector<engine::Node*> level{window};
     for (int depth = 0; depth < 12 && !level.empty(); ++depth) {
         std::vector<engine::Node*> next;
@@ -402,6 +418,43 @@ engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
             for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
         }
         level = std::move(next);
+    }
+    return nullptr;
+}
+
+// Where a press lands on the node: its centre, or in a table's row the centre of the part inside
+// the row (a layout may draw a row's button half over the next row, and the table reads the row
+// under the touch).
+engine::Vec2 pressPoint(engine::Node* n) {
+    const auto box = [](const engine::Node* b) {
+        const engine::Vec2 lo = b->convertToWorldSpace(engine::Vec2()),
+                           hi = b->convertToWorldSpace(engine::Vec2(b->getContentSize().width, b->getContentSize().height));
+        return std::array<float, 4>{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+    };
+    std::array<float, 4> at = box(n);
+    for (engine::Node* below = n; below->getParent() != nullptr; below = below->getParent()) {
+        if (dynamic_cast<engine::ui::TableViewCell*>(below->getParent()) == nullptr) continue;
+        const std::array<float, 4> row = box(below);
+        const std::array<float, 4> both{std::max(at[0], row[0]), std::max(at[1], row[1]), std::min(at[2], row[2]), std::min(at[3], row[3])};
+        if (both[0] < both[2] && both[1] < both[3]) at = both;
+        break;
+    }
+    return engine::Vec2((at[0] + at[2]) / 2, (at[1] + at[3]) / 2);
+}
+
+// The room lobby's room tab: the body of its tab table's cell of that tab, shown.
+engine::Node* roomTab(engine::Node* lobby) {
+    engine::Node* bar = shownNodeNamed(lobby, "TabBar");
+    if (bar == nullptr) return nullptr;
+    std::vector<engine::Node*> todo{bar};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (dynamic_cast<engine::ui::TableViewCell*>(n) != nullptr && n->getTag() == GameLobby::SUB_TAB_ROOM) {
+            engine::Node* body = n->getChildByName("Cell");
+            return body != nullptr && body->isVisible() ? body : nullptr;
+        }
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
     }
     return nullptr;
 }
@@ -417,7 +470,9 @@ std::string Monkey::Impl::pressWay() {
         if (w.jump != 0 ? !jumpCodes.empty() : std::find(classNames.begin(), classNames.end(), w.window) != classNames.end())
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
-    const PressWay& way = *oneOf(ways);
+    const PressWay& way =
+        *pickPreferringNew(ways, [this](const PressWay* w) { return pressWaysMet.count(std::string(w->window) + "/" + w->what) > 0; });
+    const std::string wayKey = std::string(way.window) + "/" + way.what;
     std::string what = "presses (" + std::string(way.what) + "): " + (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
     const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
@@ -425,13 +480,13 @@ std::string Monkey::Impl::pressWay() {
     const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
     for (const char* name : way.presses) {
         if (shownBox().root != nullptr) break;
+        if (name == way.presses.back()) what += pressWayRows(way.window, window.get());
         engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name) : nullptr;
         if (n == nullptr) return what + "; no " + name + " shown";
-        const engine::Size& size = n->getContentSize();
         note("press " + std::string(way.window) + "/" + name);
         m.counts_[way.window].tapped++;
         lastTapped = window;
-        touch(n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
+        touch(pressPoint(n), false);
         frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         // Its page or popup comes up with an animation.
@@ -448,12 +503,90 @@ std::string Monkey::Impl::pressWay() {
             if (!seen.count(w.get())) {
                 if (!windowClass.count(w.get())) m.counts_[way.opens].opened++;
                 appOpened[way.opens]++;
+                pressWaysMet.insert(wayKey);
                 return what + "; opened " + way.opens;
             }
         if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
     }
     if (shownBox().root == nullptr) return what + "; no box came up";
-    return what + "; " + box();
+    // Until a Yes of the way's box was judged, its box is answered Yes: the check meets every way.
+    const int metBefore = boxYesMet();
+    what += "; " + (pressWaysMet.count(wayKey) ? box() : answerBox(Monkey::BoxAnswer::Yes, true));
+    if (boxYesMet() > metBefore) pressWaysMet.insert(wayKey);
+    return what;
+}
+
+int Monkey::Impl::boxYesMet() const {
+    int met = 0;
+    for (const auto& [owner, n] : boxYes) met += n.met;
+    return met;
+}
+
+std::string Monkey::Impl::pressWayRows(const std::string& window, engine::Node* w) {
+    if (window == "GameLobby") {
+        // The room tab asks for its list; the answer holds a match on an official map, which its
+        // row offers to watch.
+        std::string out;
+        if (engine::Node* tab = roomTab(w)) {
+            const engine::Size& size = tab->getContentSize();
+            note("press GameLobby/the room tab");
+            touch(tab->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
+            frames(2);
+            out = "; pressed the room tab";
+        }
+        pto::room::SRoomList list;
+        std::vector<Frame> rest;
+        for (const Frame& f : server.takeRequests()) {
+            pto::room::CRoomList asked;
+            if (f.id != ProtocolMap::idOf<pto::room::CRoomList>() || !asked.ParsePartialFromString(f.body)) {
+                rest.push_back(f);
+                continue;
+            }
+            list.set_mapstyle(asked.mapstyle());
+            list.set_teamcombine(asked.teamcombine());
+            list.set_official(asked.official());
+        }
+        list.set_type(pto::room::RoomListType_1);
+        list.set_page(1);
+        list.set_allroomnum(1);
+        pto::room::_RoomInfo* room = list.add_roomlist();
+        room->set_groupid(static_cast<uint32_t>(1 + draw(1000)));
+        room->set_mapid(kOfficialMap);
+        room->set_official(2);
+        room->set_matchid(1 + draw(1u << 30));
+        room->set_captainid("monkey-captain");
+        room->set_captainname("captain");
+        room->set_curnum(2);
+        room->set_maxnum(4);
+        const std::string answered = answerRequests(rest);
+        if (server.send(ProtocolMap::idOf<pto::room::SRoomList>(), list)) ++m.messagesSent_;
+        settle();
+        return out + "; sent SRoomList with match " + std::to_string(room->matchid()) + (answered.empty() ? "" : ", answered " + answered);
+    }
+    if (window == "CustomHeadIconHUD") {
+        // The own photos and a viewed player's, passed, with the photo service open: the window
+        // offers the remove on an own photo and the report on another's.
+        for (const std::string& guid : {RoleInfoManager::s_Instance.m_selfInfo.userId, std::string("monkey-viewed")}) {
+            pto::logic::SCustomHeadIconInfo info;
+            for (int k = 0; k < 3; ++k) {
+                auto* icon = info.add_headicons();
+                icon->set_name1("photo-" + std::to_string(k) + "-small");
+                icon->set_name2("photo-" + std::to_string(k));
+                icon->set_status(pto::logic::SCustomHeadIconInfo::AUDIT_STATUS_2);
+            }
+            info.set_useindex(0);
+            // No addresses: the window offers its buttons without a photo to fetch.
+            info.set_assetupload("");
+            info.set_assetdownload("");
+            info.set_assetdelete("");
+            info.set_isopen(true);
+            info.set_guid(guid);
+            if (server.send(ProtocolMap::idOf<pto::logic::SCustomHeadIconInfo>(), info)) ++m.messagesSent_;
+        }
+        settle();
+        return "; sent the own and a viewed player's SCustomHeadIconInfo";
+    }
+    return "";
 }
 
 std::string Monkey::Impl::box() {
