@@ -205,6 +205,7 @@ std::string Monkey::table() const {
     for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
     t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; Yes that sent with no subject named: "
       << impl_->boxYesUnnamed << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
+    t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

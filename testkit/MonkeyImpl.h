@@ -235,6 +235,10 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::map<std::string, BoxYes> boxYes;
     int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
     std::set<std::string> boxYesUnnamedOwners;
+    // Per press way that brings up a box (what it does and its window), the Yes presses judged
+    // on its box; and the way whose box is being answered now, with its window.
+    std::map<std::string, int> wayBoxYes;
+    std::string pressingWay, pressingWindow;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
     struct RoomAsked {
@@ -266,12 +270,12 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::vector<Frame> sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
-    // The press ways whose box met a judged Yes (or whose room opened): the others come first.
-    std::set<std::string> pressWaysMet;
-    int boxYesMet() const;
-    // What a press way's window needs before its last press that the walk's syncs seldom give:
-    // the records sent as the server sends them, and the window's own ask answered with them.
-    std::string pressWayRows(const std::string& window, engine::Node* w);
+    std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
+    // Each press way that brings up a box with its judged Yes presses, in the ways' order.
+    std::string boxWaysMet() const;
+    // What a way's window must be shown before its last press that no press name reaches: the
+    // room lobby's room tab, a cell of its tab table.
+    std::string beforeLastPress(const std::string& window, engine::Node* w);
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)

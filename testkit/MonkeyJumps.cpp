@@ -6,7 +6,6 @@
 #include <array>
 #include <regex>
 
-#include "data/role/RoleInfoManager.h"
 #include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -14,7 +13,6 @@
 #include "engine/ui/Text.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
-#include "logic/logic.pb.h"
 #include "room/room.pb.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
@@ -31,10 +29,6 @@
 namespace tresk::testkit {
 
 using zeph::net::ProtocolMap;
-
-namespace {
-constexpr uint64_t kOfficialMap = 1001;  // the sample's battle map, an official one
-}  // namespace
 
 // The texts of the floating tip shown now, joined.
 std::string Monkey::Impl::tipText() {
@@ -358,6 +352,8 @@ void Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
     if (carried || refused) counted.met++;
     else counted.unread++;
+    if ((carried || refused) && boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow)
+        wayBoxYes[pressingWay]++;
 }
 
 // Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
@@ -378,46 +374,113 @@ namespace {
 // The presses that bring up what the walk's taps seldom reach among a window's many widgets, or
 // on a row of its table: the boxes that name their subject, and the custom room of an official
 // map (the practice window's third matched entry). Each press is a node of that name in the
-// window, pressed at its centre once shown.
+// window ("name#tag": the one of that tag, as a table's cell is told by its record), pressed at
+// its centre once shown. What the box needs is made first as the server makes it: the way's
+// syncs are sent before its window opens, and its answers stand for those requests while it
+// runs.
 struct PressWay {
+    struct Sync {
+        const char* message;
+        std::vector<MonkeyMessages::FieldValue> fields;
+    };
     const char* window;
     int jump;  // the code that opens the window, else 0: opened as the app opens it
     std::vector<const char*> presses;
     const char* what;
     const char* opens;  // the room the presses open, else null
+    std::vector<Sync> syncs = {};
+    std::vector<std::pair<const char*, MonkeyMessages::Scripted>> answers = {};
 };
+using MM = MonkeyMessages;
+// The player in guild kGuild as its leader (post 1, which holds the approve right), with an
+// applicant waiting.
+constexpr const char* kGuild = "70001";
+const std::vector<PressWay::Sync> inGuild = {{"SSynRoleInfo", {{"IsSelf", "1"}, {"UserInfo.UserId", MM::kPlayer}, {"UserInfo.GuildId", kGuild}}}};
+const std::vector<std::pair<const char*, MM::Scripted>> guildAnswers = {
+    {"CGuildInfoRequire",
+     {"SGuildInfoResponse", {{"GuildInfo.GuildId", kGuild}, {"GuildInfo.MemberList.BaseInfo.UserId", MM::kPlayer}, {"GuildInfo.MemberList.Post", "1"}}}},
+    {"CGuildApplyInfoRequire", {"SGuildApplyInfoResponse", {{"ApplyInfo.ApplyList.BaseInfo.UserId", "applicant-1"}}}},
+};
+// One pet star card in the bag while the trial of its pet (card 10001) runs and lacks its stars:
+// its use asks first. Its kind has a tab of its own, where a full bag cannot scroll it away.
+constexpr const char* kStarCard = "8010110";
+const std::vector<PressWay::Sync> starCardHeld = {
+    {"SEnhance",
+     {{"EnhanceInfo.Uid", "10001"}, {"EnhanceInfo.ValidTime", "4102444800000"}, {"EnhanceInfo.IsOwned", "1"}, {"EnhanceInfo.OpenType", "0"},
+      {"EnhanceInfo.attachEffect.ExperLvl", "0"}}},
+    {"SSynItem", {{std::string("Info[ItemID=") + kStarCard + "].ItemNum", "1"}, {"ShowNewItem", "0"}}},
+};
+// A team in use at the first place, so the team screen shows one to arrange.
+const std::vector<PressWay::Sync> teamInUse = {{"SPetFightArrayInfo", {{"UseTeamIdx", "0"}, {"Infos[Idx=0].Idx", "0"}}}};
+// The room list's answer holds a match on an official map (the sample's battle map), which its
+// row offers to watch.
+const std::vector<std::pair<const char*, MM::Scripted>> matchInRoomList = {
+    {"CRoomList",
+     {"SRoomList",
+      {{"Type", "1"}, {"RoomList[GroupId=77].MapId", "1001"}, {"RoomList[GroupId=77].Official", "2"},
+       {"RoomList[GroupId=77].MatchId", "770001"}, {"RoomList[GroupId=77].CaptainId", "monkey-captain"},
+       {"RoomList[GroupId=77].CurNum", "2"}, {"RoomList[GroupId=77].MaxNum", "4"}}}},
+};
+// The own photos and a viewed player's, three or more, each passed, with the photo service open
+// and no addresses (nothing to fetch): the window offers the remove on an own photo and the
+// report on another's.
+std::vector<PressWay::Sync> photosOf(const char* guid) {
+    std::vector<MM::FieldValue> fields = {{"Guid", guid}, {"UseIndex", "0"}, {"IsOpen", "1"}, {"AssetUpload", ""},
+                                          {"AssetDownload", ""}, {"AssetDelete", ""}};
+    for (const char* name : {"photo-0", "photo-1", "photo-2"}) fields.push_back({std::string("HeadIcons[Name2=") + name + "].Name1", name});
+    fields.push_back({"HeadIcons.Status", "2"});
+    return {{"SCustomHeadIconInfo", fields}};
+}
+const std::vector<PressWay::Sync> photosShown = [] {
+    std::vector<PressWay::Sync> both = photosOf(MM::kPlayer);
+    both.push_back(photosOf("monkey-viewed").front());
+    return both;
+}();
 const std::vector<PressWay>& pressWays() {
     static const std::vector<PressWay> ways = {
-        {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr},
-        {"GuildMainHUD", 0, {"Tab_2", "Btn_Apply", "Btn_Clear"}, "refuse every applicant", nullptr},
-        {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr},
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr, inGuild, guildAnswers},
+        {"GuildMainHUD", 0, {"Tab_2", "Btn_Apply", "Btn_Clear"}, "refuse every applicant", nullptr, inGuild, guildAnswers},
+        {"CPetFightingNewArrayed", 0, {"Btn_Auto"}, "arrange the team shown", nullptr, teamInUse},
         {"SpectatorHUD", 0, {"Player_1"}, "watch a live match", nullptr},
         {"SpectatorHUD", 0, {"Player_2"}, "watch a live match", nullptr},
         {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
-        {"CBagView", 0, {"Btn_Use"}, "use the selected item", nullptr},
+        {"CBagView", 0, {"Tab_4", "Icon#8010110", "Btn_Use"}, "use the selected item", nullptr, starCardHeld},
         {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
-        {"GameLobby", 0, {"Btn_Hot"}, "watch a match from the room list", nullptr},
-        {"CustomHeadIconHUD", 0, {"Btn_Remove|Btn_Report"}, "remove or report the photo shown", nullptr},
+        {"GameLobby", 0, {"Btn_Hot"}, "watch a match from the room list", nullptr, {}, matchInRoomList},
+        {"CustomHeadIconHUD", 0, {"Btn_Remove|Btn_Report"}, "remove or report the photo shown", nullptr, photosShown},
     };
     return ways;
 }
 
-// The shown node of that name in the window, the first met from the top of its tree; a name of
-// "A|B" is the first of those shown (a window shows one of them, as its record decides).
-engine::Node* shownNodeNamed(engine::Node* window, const std::string& name) {
-    if (const size_t bar = name.find('|'); bar != std::string::npos) {
-        if (engine::Node* first = shownNodeNamed(window, name.substr(0, bar))) return first;
-        return shownNodeNamed(window, name.substr(bar + 1));
-    }
+// What the table calls a way's box: what it does and the window it presses.
+std::string wayLabel(const PressWay& w) { return std::string(w.what) + " (" + w.window + ")"; }
+
+// The shown node of that name (and tag, when not -1) in the window, the first met from the top
+// of its tree.
+engine::Node* shownNodeNamed(engine::Node* window, const std::string& name, int tag) {
     std::vector<engine::Node*> level{window};
-    for (int depth = 0; depth < 12 && !level.empty(); ++depth) {
+    for (int depth = 0; depth < 16 && !level.empty(); ++depth) {
         std::vector<engine::Node*> next;
         for (engine::Node* n : level) {
             if (!n->isVisible()) continue;
-            if (n != window && n->getName() == name) return n;
+            if (n != window && n->getName() == name && (tag == -1 || n->getTag() == tag)) return n;
             for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
         }
         level = std::move(next);
+    }
+    return nullptr;
+}
+
+// The node a press names: "name", "name#tag", or alternatives "A|B" (a window shows one of them,
+// as its record decides), the first shown.
+engine::Node* shownPress(engine::Node* window, const std::string& press) {
+    for (size_t from = 0; from <= press.size();) {
+        const size_t bar = std::min(press.find('|', from), press.size());
+        const std::string one = press.substr(from, bar - from);
+        const size_t hash = one.find('#');
+        if (engine::Node* n = shownNodeNamed(window, one.substr(0, hash), hash == std::string::npos ? -1 : std::stoi(one.substr(hash + 1))))
+            return n;
+        from = bar + 1;
     }
     return nullptr;
 }
@@ -444,7 +507,7 @@ engine::Vec2 pressPoint(engine::Node* n) {
 
 // The room lobby's room tab: the body of its tab table's cell of that tab, shown.
 engine::Node* roomTab(engine::Node* lobby) {
-    engine::Node* bar = shownNodeNamed(lobby, "TabBar");
+    engine::Node* bar = shownNodeNamed(lobby, "TabBar", -1);
     if (bar == nullptr) return nullptr;
     std::vector<engine::Node*> todo{bar};
     while (!todo.empty()) {
@@ -460,6 +523,43 @@ engine::Node* roomTab(engine::Node* lobby) {
 }
 }  // namespace
 
+std::string Monkey::Impl::boxWaysMet() const {
+    std::string out;
+    std::set<std::string> said;
+    for (const PressWay& w : pressWays()) {
+        if (w.opens != nullptr || !said.insert(wayLabel(w)).second) continue;
+        auto it = wayBoxYes.find(wayLabel(w));
+        out += (out.empty() ? "" : ", ") + wayLabel(w) + " " + std::to_string(it != wayBoxYes.end() ? it->second : 0);
+    }
+    return out;
+}
+
+// The way's syncs, each built by the seed with the way's fields set, sent as the server; the
+// requests they make answered.
+std::string Monkey::Impl::sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs) {
+    std::string out;
+    for (const auto& [name, fields] : syncs) {
+        const Schema* s = messages.schemaNamed(name);
+        if (s == nullptr) {
+            out += "; no message " + name;
+            continue;
+        }
+        const std::unique_ptr<google::protobuf::Message> msg = messages.build(*s, false);
+        const std::string unset = messages.setFields(*msg, fields);
+        if (!server.send(s->id, static_cast<const google::protobuf::MessageLite&>(*msg))) {
+            out += "; " + name + " not sent";
+            continue;
+        }
+        ++m.messagesSent_;
+        out += "; sent " + name + (unset.empty() ? "" : " (no field " + unset + ")");
+    }
+    if (syncs.empty()) return out;
+    settle();
+    const std::string answered = answerRequests(server.takeRequests());
+    checkWindows("sync");
+    return out + (answered.empty() ? "" : " (answered " + answered + ")");
+}
+
 // A window opened as the app opens it, and the presses that bring up a box naming its subject or
 // a room; a box that came up answered as the box step answers it.
 std::string Monkey::Impl::pressWay() {
@@ -470,20 +570,35 @@ std::string Monkey::Impl::pressWay() {
         if (w.jump != 0 ? !jumpCodes.empty() : std::find(classNames.begin(), classNames.end(), w.window) != classNames.end())
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
-    const PressWay& way =
-        *pickPreferringNew(ways, [this](const PressWay* w) { return pressWaysMet.count(std::string(w->window) + "/" + w->what) > 0; });
-    const std::string wayKey = std::string(way.window) + "/" + way.what;
-    std::string what = "presses (" + std::string(way.what) + "): " + (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
+    // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
+    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxYes.count(wayLabel(*w)) != 0; };
+    const PressWay& way = *pickPreferringNew(ways, met);
+    const bool firstYes = !met(&way);
+    for (const auto& [request, answer] : way.answers) messages.scriptedNow.insert_or_assign(request, answer);
+    struct Unscript {
+        MonkeyMessages& messages;
+        ~Unscript() { messages.scriptedNow.clear(); }
+    } unscript{messages};
+    std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>> syncs;
+    for (const PressWay::Sync& s : way.syncs) syncs.emplace_back(s.message, s.fields);
+    std::string what = "presses (" + std::string(way.what) + ")" + sendWaySyncs(syncs) + ": " +
+                       (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
     const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();
     const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
-    for (const char* name : way.presses) {
+    for (const std::string press : way.presses) {
         if (shownBox().root != nullptr) break;
-        if (name == way.presses.back()) what += pressWayRows(way.window, window.get());
-        engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name) : nullptr;
-        if (n == nullptr) return what + "; no " + name + " shown";
-        note("press " + std::string(way.window) + "/" + name);
+        if (press == way.presses.back()) what += beforeLastPress(way.window, window.get());
+        engine::Node* n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
+        if (n == nullptr && window->getParent() != nullptr) {
+            // A page still coming in (a tab's page switches at the end of its animation): three
+            // seconds more.
+            frames(90);
+            n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
+        }
+        if (n == nullptr) return what + "; no " + press + " shown";
+        note("press " + std::string(way.window) + "/" + press);
         m.counts_[way.window].tapped++;
         lastTapped = window;
         touch(pressPoint(n), false);
@@ -493,7 +608,7 @@ std::string Monkey::Impl::pressWay() {
         MonkeyClocks::serverSeconds += 1;
         frame(1.5f);
         frame();
-        what += std::string("; pressed ") + name + (answered.empty() ? "" : " (answered " + answered + ")");
+        what += "; pressed " + press + (answered.empty() ? "" : " (answered " + answered + ")");
     }
     noteNewWindows();
     if (way.opens != nullptr) {
@@ -503,90 +618,36 @@ std::string Monkey::Impl::pressWay() {
             if (!seen.count(w.get())) {
                 if (!windowClass.count(w.get())) m.counts_[way.opens].opened++;
                 appOpened[way.opens]++;
-                pressWaysMet.insert(wayKey);
                 return what + "; opened " + way.opens;
             }
         if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
     }
     if (shownBox().root == nullptr) return what + "; no box came up";
-    // Until a Yes of the way's box was judged, its box is answered Yes: the check meets every way.
-    const int metBefore = boxYesMet();
-    what += "; " + (pressWaysMet.count(wayKey) ? box() : answerBox(Monkey::BoxAnswer::Yes, true));
-    if (boxYesMet() > metBefore) pressWaysMet.insert(wayKey);
-    return what;
+    // A box of the way's window is the way's: its judged Yes is counted for the way too. Until
+    // one is, the box is answered Yes (a disturbance may still come first).
+    pressingWay = wayLabel(way);
+    pressingWindow = way.window;
+    const std::string answered = firstYes ? answerBox(Monkey::BoxAnswer::Yes, true) : box();
+    pressingWay.clear();
+    pressingWindow.clear();
+    return what + "; " + answered;
 }
 
-int Monkey::Impl::boxYesMet() const {
-    int met = 0;
-    for (const auto& [owner, n] : boxYes) met += n.met;
-    return met;
-}
-
-std::string Monkey::Impl::pressWayRows(const std::string& window, engine::Node* w) {
-    if (window == "GameLobby") {
-        // The room tab asks for its list; the answer holds a match on an official map, which its
-        // row offers to watch.
-        std::string out;
-        if (engine::Node* tab = roomTab(w)) {
-            const engine::Size& size = tab->getContentSize();
-            note("press GameLobby/the room tab");
-            touch(tab->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
-            frames(2);
-            out = "; pressed the room tab";
-        }
-        pto::room::SRoomList list;
-        std::vector<Frame> rest;
-        for (const Frame& f : server.takeRequests()) {
-            pto::room::CRoomList asked;
-            if (f.id != ProtocolMap::idOf<pto::room::CRoomList>() || !asked.ParsePartialFromString(f.body)) {
-                rest.push_back(f);
-                continue;
-            }
-            list.set_mapstyle(asked.mapstyle());
-            list.set_teamcombine(asked.teamcombine());
-            list.set_official(asked.official());
-        }
-        list.set_type(pto::room::RoomListType_1);
-        list.set_page(1);
-        list.set_allroomnum(1);
-        pto::room::_RoomInfo* room = list.add_roomlist();
-        room->set_groupid(static_cast<uint32_t>(1 + draw(1000)));
-        room->set_mapid(kOfficialMap);
-        room->set_official(2);
-        room->set_matchid(1 + draw(1u << 30));
-        room->set_captainid("monkey-captain");
-        room->set_captainname("captain");
-        room->set_curnum(2);
-        room->set_maxnum(4);
-        const std::string answered = answerRequests(rest);
-        if (server.send(ProtocolMap::idOf<pto::room::SRoomList>(), list)) ++m.messagesSent_;
-        settle();
-        return out + "; sent SRoomList with match " + std::to_string(room->matchid()) + (answered.empty() ? "" : ", answered " + answered);
+std::string Monkey::Impl::beforeLastPress(const std::string& window, engine::Node* w) {
+    if (window != "GameLobby") return "";
+    // The room list is the room tab's: its ask is answered by the way's answer. A tab shown
+    // already, or an ask still out, asks nothing: the list is then sent as the server sends it.
+    std::string out;
+    if (engine::Node* tab = roomTab(w)) {
+        note("press GameLobby/the room tab");
+        touch(pressPoint(tab), false);
+        frames(2);
+        out = "; pressed the room tab";
     }
-    if (window == "CustomHeadIconHUD") {
-        // The own photos and a viewed player's, passed, with the photo service open: the window
-        // offers the remove on an own photo and the report on another's.
-        for (const std::string& guid : {RoleInfoManager::s_Instance.m_selfInfo.userId, std::string("monkey-viewed")}) {
-            pto::logic::SCustomHeadIconInfo info;
-            for (int k = 0; k < 3; ++k) {
-                auto* icon = info.add_headicons();
-                icon->set_name1("photo-" + std::to_string(k) + "-small");
-                icon->set_name2("photo-" + std::to_string(k));
-                icon->set_status(pto::logic::SCustomHeadIconInfo::AUDIT_STATUS_2);
-            }
-            info.set_useindex(0);
-            // No addresses: the window offers its buttons without a photo to fetch.
-            info.set_assetupload("");
-            info.set_assetdownload("");
-            info.set_assetdelete("");
-            info.set_isopen(true);
-            info.set_guid(guid);
-            if (server.send(ProtocolMap::idOf<pto::logic::SCustomHeadIconInfo>(), info)) ++m.messagesSent_;
-        }
-        settle();
-        return "; sent the own and a viewed player's SCustomHeadIconInfo";
-    }
-    return "";
+    const std::string answered = answerRequests(server.takeRequests());
+    if (!answered.empty()) out += " (answered " + answered + ")";
+    if (answered.find("SRoomList") == std::string::npos) out += sendWaySyncs({{"SRoomList", matchInRoomList.front().second.fields}});
+    return out;
 }
 
 std::string Monkey::Impl::box() {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "config/TableConfigs.h"
 #include "config/skill/EnhanceRecords.h"
@@ -168,6 +169,28 @@ void echoNested(const gp::Message& from, gp::Message& to) {
         const gp::FieldDescriptor* in = held->GetDescriptor()->FindFieldByName(e.inner);
         if (in == nullptr || in->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING || in->is_repeated()) continue;
         held->GetReflection()->SetString(held, in, from.GetReflection()->GetString(from, f));
+    }
+}
+
+// A field of that name in any case, or null.
+const gp::FieldDescriptor* fieldNamed(const gp::Descriptor* d, const std::string& name) {
+    for (int i = 0; i < d->field_count(); ++i)
+        if (lowerCase(d->field(i)->name()) == lowerCase(name)) return d->field(i);
+    return nullptr;
+}
+
+// A singular number or string as text (a number in decimal), none for other kinds.
+std::optional<std::string> scalarText(const gp::Message& m, const gp::FieldDescriptor* d) {
+    const gp::Reflection* r = m.GetReflection();
+    switch (d->cpp_type()) {
+        case gp::FieldDescriptor::CPPTYPE_INT32: return std::to_string(r->GetInt32(m, d));
+        case gp::FieldDescriptor::CPPTYPE_UINT32: return std::to_string(r->GetUInt32(m, d));
+        case gp::FieldDescriptor::CPPTYPE_INT64: return std::to_string(r->GetInt64(m, d));
+        case gp::FieldDescriptor::CPPTYPE_UINT64: return std::to_string(r->GetUInt64(m, d));
+        case gp::FieldDescriptor::CPPTYPE_BOOL: return std::string(r->GetBool(m, d) ? "1" : "0");
+        case gp::FieldDescriptor::CPPTYPE_ENUM: return std::to_string(r->GetEnumValue(m, d));
+        case gp::FieldDescriptor::CPPTYPE_STRING: return r->GetString(m, d);
+        default: return std::nullopt;
     }
 }
 
@@ -402,19 +425,7 @@ std::unique_ptr<gp::Message> MonkeyMessages::build(const Schema& s, bool hostile
                 echoNested(*asked, *msg);
             }
         }
-    if (fixed != nullptr)
-        if (const gp::FieldDescriptor* f = s.type->FindFieldByName(fixed->field); f != nullptr && !f->is_repeated()) {
-            const gp::Reflection* r = msg->GetReflection();
-            if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM) {
-                if (const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(fixed->value)) r->SetEnum(msg.get(), f, v);
-            } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_INT32) {
-                r->SetInt32(msg.get(), f, fixed->value);
-            } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_UINT32) {
-                r->SetUInt32(msg.get(), f, static_cast<uint32_t>(fixed->value));
-            } else if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) {
-                r->SetBool(msg.get(), f, fixed->value != 0);
-            }
-        }
+    if (fixed != nullptr) setFields(*msg, fixed->fields);
     return msg;
 }
 
@@ -450,8 +461,87 @@ const MonkeyMessages::Schema* MonkeyMessages::schemaNamed(const std::string& nam
 const MonkeyMessages::Scripted* MonkeyMessages::scriptedFor(int requestId) const {
     auto by = schemaById_.find(requestId);
     if (by == schemaById_.end()) return nullptr;
-    auto it = scriptedAnswers().find(by->second->type->name());
+    const std::string& name = by->second->type->name();
+    if (auto now = scriptedNow.find(name); now != scriptedNow.end()) return &now->second;
+    auto it = scriptedAnswers().find(name);
     return it != scriptedAnswers().end() ? &it->second : nullptr;
+}
+
+std::string MonkeyMessages::setFields(gp::Message& msg, const std::vector<FieldValue>& fields) {
+    std::string failed;
+    for (const FieldValue& f : fields)
+        if (!setPath(msg, f.path, f.value)) failed += (failed.empty() ? "" : ", ") + f.path;
+    return failed;
+}
+
+bool MonkeyMessages::setScalar(gp::Message& msg, const gp::FieldDescriptor* f, const std::string& text) const {
+    if (f->is_repeated()) return false;
+    const gp::Reflection* r = msg.GetReflection();
+    const std::string value = text == kPlayer ? ownUserId : text;
+    try {
+        switch (f->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&msg, f, static_cast<int32_t>(std::stol(value))); return true;
+            case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&msg, f, std::stoll(value)); return true;
+            case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&msg, f, static_cast<uint32_t>(std::stoul(value))); return true;
+            case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&msg, f, std::stoull(value)); return true;
+            case gp::FieldDescriptor::CPPTYPE_BOOL: r->SetBool(&msg, f, value != "0" && value != "false"); return true;
+            case gp::FieldDescriptor::CPPTYPE_FLOAT: r->SetFloat(&msg, f, std::stof(value)); return true;
+            case gp::FieldDescriptor::CPPTYPE_DOUBLE: r->SetDouble(&msg, f, std::stod(value)); return true;
+            case gp::FieldDescriptor::CPPTYPE_STRING: r->SetString(&msg, f, value); return true;
+            case gp::FieldDescriptor::CPPTYPE_ENUM:
+                if (const gp::EnumValueDescriptor* v = f->enum_type()->FindValueByNumber(std::stoi(value))) {
+                    r->SetEnum(&msg, f, v);
+                    return true;
+                }
+                return false;
+            default: return false;
+        }
+    } catch (const std::logic_error&) {
+        return false;  // not a number
+    }
+}
+
+bool MonkeyMessages::setPath(gp::Message& msg, const std::string& path, const std::string& value) {
+    const size_t dot = path.find('.');
+    const std::string head = path.substr(0, dot);
+    const std::string rest = dot == std::string::npos ? "" : path.substr(dot + 1);
+    std::string name = head, which, equals;
+    if (const size_t open = head.find('['); open != std::string::npos) {
+        const size_t eq = head.find('=', open);
+        if (eq == std::string::npos || head.back() != ']') return false;
+        name = head.substr(0, open);
+        which = head.substr(open + 1, eq - open - 1);
+        equals = head.substr(eq + 1, head.size() - eq - 2);
+    }
+    const gp::FieldDescriptor* f = fieldNamed(msg.GetDescriptor(), name);
+    if (f == nullptr) return false;
+    if (rest.empty()) return which.empty() && setScalar(msg, f, value);
+    if (f->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) return false;
+    const gp::Reflection* r = msg.GetReflection();
+    // Brought in, it is filled as the server fills it: its required fields too, or the app
+    // would not read the message.
+    const auto filled = [this](gp::Message* m) {
+        int budget = 60;
+        fill(*m, false, 2, budget);
+        return m;
+    };
+    if (!f->is_repeated()) {
+        if (!which.empty()) return false;
+        return setPath(r->HasField(msg, f) ? *r->MutableMessage(&msg, f) : *filled(r->MutableMessage(&msg, f)), rest, value);
+    }
+    const gp::FieldDescriptor* key = which.empty() ? nullptr : fieldNamed(f->message_type(), which);
+    if (!which.empty() && (key == nullptr || key->is_repeated())) return false;
+    bool any = false, ok = true;
+    for (int k = 0; k < r->FieldSize(msg, f); ++k) {
+        gp::Message* entry = r->MutableRepeatedMessage(&msg, f, k);
+        if (key != nullptr && scalarText(*entry, key) != (equals == kPlayer ? ownUserId : equals)) continue;
+        any = true;
+        ok = setPath(*entry, rest, value) && ok;
+    }
+    if (any) return ok;
+    gp::Message* entry = filled(r->AddMessage(&msg, f));
+    if (key != nullptr && !setScalar(*entry, key, equals)) return false;
+    return setPath(*entry, rest, value);
 }
 
 // By name (CGetX -> SX, CXRequire -> SXResponse...) in its package, else the next id when that
@@ -499,14 +589,8 @@ std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::st
                 continue;
             }
             if (lowerCase(d->name()) != lowerCase(field)) continue;
-            switch (d->cpp_type()) {
-                case gp::FieldDescriptor::CPPTYPE_INT32: return std::to_string(r->GetInt32(*m, d));
-                case gp::FieldDescriptor::CPPTYPE_UINT32: return std::to_string(r->GetUInt32(*m, d));
-                case gp::FieldDescriptor::CPPTYPE_INT64: return std::to_string(r->GetInt64(*m, d));
-                case gp::FieldDescriptor::CPPTYPE_UINT64: return std::to_string(r->GetUInt64(*m, d));
-                case gp::FieldDescriptor::CPPTYPE_STRING: return r->GetString(*m, d);
-                default: break;
-            }
+            if (d->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL || d->cpp_type() == gp::FieldDescriptor::CPPTYPE_ENUM) continue;
+            if (auto text = scalarText(*m, d)) return text;
         }
     }
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/LoopbackTcpServer.h"
@@ -31,11 +32,22 @@ public:
         int id;
         const google::protobuf::Descriptor* type;
     };
-    // A request's answer the names do not give, with the field that makes it that answer.
+    // A field of a built message given a value. The path names fields (any case) through its
+    // messages: "GuildInfo.MemberList.Post". A list on the way holds the value in each of its
+    // entries, or in those whose field has that value ("Info[ItemID=8010110].ItemNum"), one
+    // entry added (with that field) when none does. The value is text: a number, a string, or
+    // kPlayer for the player's user id.
+    struct FieldValue {
+        std::string path;
+        std::string value;
+    };
+    static constexpr const char* kPlayer = "(the player)";
+    // A request's answer the names do not give, with the fields that make it that answer.
     struct Scripted {
+        Scripted(const char* answer, const char* field, int value) : answer(answer), fields{{field, std::to_string(value)}} {}
+        Scripted(const char* answer, std::vector<FieldValue> fields) : answer(answer), fields(std::move(fields)) {}
         const char* answer;
-        const char* field;
-        int value;
+        std::vector<FieldValue> fields;
     };
 
     explicit MonkeyMessages(MonkeyChoices& choices) : c_(choices) {}
@@ -46,7 +58,7 @@ public:
     void collectIds();
 
     // A message of that schema filled by the seed: the answer to `request` when given (what it
-    // asked copied in), with `fixed`'s field set when given.
+    // asked copied in), with `fixed`'s fields set when given.
     std::unique_ptr<google::protobuf::Message> build(const Schema& s, bool hostile, const Scripted* fixed = nullptr,
                                                      const Frame* request = nullptr);
     // A generated message filled as the schema's message and read back, as the wire would.
@@ -59,8 +71,15 @@ public:
 
     // The server's answer to a request (CGetX -> SX, CXRequire -> SXResponse...), null when none.
     const Schema* twinOf(int requestId) const;
-    // The scripted answer of that request, null when its answer is the names'.
+    // The scripted answer of that request, null when its answer is the names': the one a step
+    // scripts for now (scriptedNow) over the standing one.
     const Scripted* scriptedFor(int requestId) const;
+    // The values set in the message; "" when each path named a field and its value fitted, else
+    // the paths that did not.
+    // A message or entry a path brings in is filled by the seed first, as the rest.
+    std::string setFields(google::protobuf::Message& msg, const std::vector<FieldValue>& fields);
+    // The stock message of that type name, or null.
+    const Schema* schemaNamed(const std::string& name) const;
     // The value of the first field of that name (any case) in a request, searched through its
     // messages, as text: a number in decimal, a string as it is.
     std::optional<std::string> fieldIn(const Frame& f, const std::string& field) const;
@@ -75,6 +94,8 @@ public:
     std::vector<int> petCardIds;        // the cards that are pets
     // The account's user id: an id field's value sometimes, as a server names the player.
     std::string ownUserId;
+    // Answers a step scripts while it runs, by request type name (a press way's preconditions).
+    std::map<std::string, Scripted> scriptedNow;
 
 private:
     struct SchemaErrors : google::protobuf::compiler::MultiFileErrorCollector {
@@ -89,7 +110,8 @@ private:
     int listSize(bool hostile, int depth);
     void setOne(google::protobuf::Message& msg, const google::protobuf::FieldDescriptor* f, bool hostile, int depth, int& budget);
     void fill(google::protobuf::Message& msg, bool hostile, int depth, int& budget);
-    const Schema* schemaNamed(const std::string& name) const;
+    bool setPath(google::protobuf::Message& msg, const std::string& path, const std::string& value);
+    bool setScalar(google::protobuf::Message& msg, const google::protobuf::FieldDescriptor* f, const std::string& value) const;
 
     MonkeyChoices& c_;
     google::protobuf::compiler::DiskSourceTree tree_;

@@ -133,15 +133,18 @@ std::string Monkey::Impl::leaveInFrame() {
         at = centreOf(w);
         input = "a tap on " + (top != nullptr ? nameOf(top) : std::string("the scene")) + "/" + w->getName();
     }
+    // Switched to the lobby already (its scene not running yet), entering it again leaves
+    // nothing: the scene stays and takes the input, as it should.
+    const bool leaves = sm()->getSceneType() != Scene_Main;
     note("scene: the " + from + " left inside a frame, then " + input);
     const uint64_t sent = frameReading([] { sm()->enterMainScene(false); }, at);
-    judgeLeaveInput(from, input, sent);
+    if (leaves) judgeLeaveInput(from, input, sent);
     frames(3);
     endRelayBattleIfLeft();
     const std::string answered = answerRequests(server.takeRequests());
     noteNewWindows();
     checkWindows("scene leave");
-    return "scene: the " + from + " left inside a frame with " + input + ", now the " + sceneNow +
+    return "scene: the " + from + (leaves ? "" : " (the lobby's already)") + " left inside a frame with " + input + ", now the " + sceneNow +
            (answered.empty() ? "" : ", answered " + answered);
 }
 

@@ -743,6 +743,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::set<std::string> codes;                     // every code named as never opened
     std::vector<std::string> outputs;
     std::set<std::string> openedByApp;  // the pet hub, the island and the rooms, by the app's paths
+    std::map<std::string, int> wayYes;  // press way -> its box's Yes presses judged
     int battleMessages = 0;
     // The seeds run side by side (each walks its seed's way however loaded the machine is), read
     // in their order.
@@ -770,9 +771,16 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
             << r.output;
         battleMessages += std::stoi(relayed[2]);
         // Boxes that name their subject were answered Yes and judged: the check ran on this seed.
+        // Each press way's judged Yes presses are summed over the seeds (the table lists every
+        // way that brings a box up).
         std::smatch boxes;
         ASSERT_TRUE(std::regex_search(r.output, boxes, std::regex(R"(monkey: box Yes checks met: (\d+))"))) << r.output;
-        EXPECT_GT(std::stoi(boxes[1]), 0) << "seed " << seed << ": no box Yes was judged";
+        EXPECT_GE(std::stoi(boxes[1]), 3) << "seed " << seed << ": fewer than three box Yes checks met";
+        std::smatch perWay;
+        ASSERT_TRUE(std::regex_search(r.output, perWay, std::regex(R"(monkey: box Yes checks met per press way: (.*))"))) << r.output;
+        const std::string ways = perWay[1];
+        const std::regex wayMet(R"((?:^|, )([^,]+ \(\w+\)) (\d+))");
+        for (std::sregex_iterator it(ways.begin(), ways.end(), wayMet), end; it != end; ++it) wayYes[(*it)[1]] += std::stoi((*it)[2]);
         for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
         std::istringstream lines(r.output);
         std::string line;
@@ -827,6 +835,11 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
         EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
     EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
+    // The guild's quit and refuse-all, the pet team's auto-arrange, a live match's watch, an
+    // invitation's join, the bag's use, the room list's watch, the photo's remove or report: each
+    // way's box was judged.
+    EXPECT_GE(wayYes.size(), 8u) << "the press ways that bring up a box are fewer than eight";
+    for (const auto& [way, met] : wayYes) EXPECT_GT(met, 0) << "the box of the press way '" << way << "' had no Yes judged over the CI seeds";
     for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
         EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
