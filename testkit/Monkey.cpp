@@ -222,7 +222,7 @@ std::string Monkey::table() const {
     // What the monkey cannot reach here, and why.
     t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
          "battle over the relay by a room's match-up (the scripted server answers no match-up with a match start: the "
-         "monkey sends the match start itself); the Yes of the equipment compose (sent a second later), the replay save and delete (local "
+         "monkey sends the match start itself); the Yes of the equipment compose (no press way: its box needs three chosen pieces, one worked on), the replay save and delete (local "
          "files) and the workshop comment delete and revert (HTTP, a download): no request for the box check\n";
     return t.str();
 }

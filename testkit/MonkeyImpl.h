@@ -272,11 +272,19 @@ struct Monkey::Impl : WindowSetUpDraws {
     // True for a Yes of a box naming only its owner that sent: an opener's asks, judged by the
     // window they bring up.
     bool judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
+    static bool boxRefused(const std::vector<std::string>& log);
+    // A Yes that sent nothing yet about its subject may send after its window's delay (an
+    // animation first): the frames it may take, and the wait for them.
+    static constexpr int kYesSendFrames = 60;
+    std::vector<Frame> sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
     // Each press way that brings up a box with its judged Yes presses, in the ways' order.
     std::string boxWaysMet() const;
+    // What a way's window must be shown before its last press that no press name reaches: the
+    // room lobby's room tab, a cell of its tab table.
+    std::string beforeLastPress(const std::string& window, engine::Node* w);
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)

@@ -3,11 +3,13 @@
 // it shows: the step answers it, sometimes after the window under it closed or a sync replaced
 // its records, and a Yes must send the record its box named.
 #include <algorithm>
+#include <array>
 #include <regex>
 
 #include "data/text/MissingTexts.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
@@ -17,6 +19,7 @@
 #include "testkit/MonkeyOpeners.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/features/roomlobby/GameLobby.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/RoomChoice.h"
@@ -329,12 +332,16 @@ void Monkey::Impl::noteBox(engine::Node* under) {
 
 // A Yes on a box that asked about a subject: what it sent about that field must be the subject,
 // and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
-bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+bool Monkey::Impl::boxRefused(const std::vector<std::string>& log) {
     // Each kind's refusal reads "the <kind> box of <owner> ... no longer holds".
-    const bool refused = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return std::any_of(log.begin(), log.end(), [](const std::string& l) {
         return l.rfind("PopBoxesManager: the ", 0) == 0 && l.find("box of ") != std::string::npos &&
                l.find("no longer holds") != std::string::npos;
     });
+}
+
+bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
+    const bool refused = boxRefused(log);
     if (!boxSeen.subject) {
         if (asked.empty() || refused) return false;
         // A box naming only its owner says its Yes opens a window: what it sent is that window's
@@ -362,6 +369,20 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
     if ((carried || refused) && boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow)
         wayBoxYes[pressingWay]++;
     return false;
+}
+
+// Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
+// animation is judged on what it sent, and one that sends nothing costs the bound alone.
+std::vector<Monkey::Impl::Frame> Monkey::Impl::sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log,
+                                                            int& waited) {
+    waited = 0;
+    if (!boxSeen.subject || !asked.empty() || boxRefused(log)) return asked;
+    while (asked.empty() && waited < kYesSendFrames) {
+        frame();
+        ++waited;
+        asked = server.takeRequests();
+    }
+    return asked;
 }
 
 namespace {
@@ -406,6 +427,30 @@ const std::vector<PressWay::Sync> starCardHeld = {
 };
 // A team in use at the first place, so the team screen shows one to arrange.
 const std::vector<PressWay::Sync> teamInUse = {{"SPetFightArrayInfo", {{"UseTeamIdx", "0"}, {"Infos[Idx=0].Idx", "0"}}}};
+// The room list's answer holds a match on an official map (the sample's battle map), which its
+// row offers to watch.
+const std::vector<std::pair<const char*, MM::Scripted>> matchInRoomList = {
+    {"CRoomList",
+     {"SRoomList",
+      {{"Type", "1"}, {"RoomList[GroupId=77].MapId", "1001"}, {"RoomList[GroupId=77].Official", "2"},
+       {"RoomList[GroupId=77].MatchId", "770001"}, {"RoomList[GroupId=77].CaptainId", "monkey-captain"},
+       {"RoomList[GroupId=77].CurNum", "2"}, {"RoomList[GroupId=77].MaxNum", "4"}}}},
+};
+// The own photos and a viewed player's, three or more, each passed, with the photo service open
+// and no addresses (nothing to fetch): the window offers the remove on an own photo and the
+// report on another's.
+std::vector<PressWay::Sync> photosOf(const char* guid) {
+    std::vector<MM::FieldValue> fields = {{"Guid", guid}, {"UseIndex", "0"}, {"IsOpen", "1"}, {"AssetUpload", ""},
+                                          {"AssetDownload", ""}, {"AssetDelete", ""}};
+    for (const char* name : {"photo-0", "photo-1", "photo-2"}) fields.push_back({std::string("HeadIcons[Name2=") + name + "].Name1", name});
+    fields.push_back({"HeadIcons.Status", "2"});
+    return {{"SCustomHeadIconInfo", fields}};
+}
+const std::vector<PressWay::Sync> photosShown = [] {
+    std::vector<PressWay::Sync> both = photosOf(MM::kPlayer);
+    both.push_back(photosOf("monkey-viewed").front());
+    return both;
+}();
 const std::vector<PressWay>& pressWays() {
     static const std::vector<PressWay> ways = {
         {"GuildMainHUD", 0, {"Tab_2", "Btn_Exit"}, "quit the guild", nullptr, inGuild, guildAnswers},
@@ -416,6 +461,8 @@ const std::vector<PressWay>& pressWays() {
         {"GroupInvite", 0, {"Btn_Yes"}, "join an invitation", nullptr},
         {"CBagView", 0, {"Tab_4", "Icon#8010110", "Btn_Use"}, "use the selected item", nullptr, starCardHeld},
         {"DifficultyHUD", 7400, {"Match_3", "Btn_Yes"}, "a room of one's own on an official map", "CreateCustomTeam"},
+        {"GameLobby", 0, {"Btn_Hot"}, "watch a match from the room list", nullptr, {}, matchInRoomList},
+        {"CustomHeadIconHUD", 0, {"Btn_Remove|Btn_Report"}, "remove or report the photo shown", nullptr, photosShown},
     };
     return ways;
 }
@@ -435,6 +482,57 @@ engine::Node* shownNodeNamed(engine::Node* window, const std::string& name, int 
             for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
         }
         level = std::move(next);
+    }
+    return nullptr;
+}
+
+// The node a press names: "name", "name#tag", or alternatives "A|B" (a window shows one of them,
+// as its record decides), the first shown.
+engine::Node* shownPress(engine::Node* window, const std::string& press) {
+    for (size_t from = 0; from <= press.size();) {
+        const size_t bar = std::min(press.find('|', from), press.size());
+        const std::string one = press.substr(from, bar - from);
+        const size_t hash = one.find('#');
+        if (engine::Node* n = shownNodeNamed(window, one.substr(0, hash), hash == std::string::npos ? -1 : std::stoi(one.substr(hash + 1))))
+            return n;
+        from = bar + 1;
+    }
+    return nullptr;
+}
+
+// Where a press lands on the node: its centre, or in a table's row the centre of the part inside
+// the row (a layout may draw a row's button half over the next row, and the table reads the row
+// under the touch).
+engine::Vec2 pressPoint(engine::Node* n) {
+    const auto box = [](const engine::Node* b) {
+        const engine::Vec2 lo = b->convertToWorldSpace(engine::Vec2()),
+                           hi = b->convertToWorldSpace(engine::Vec2(b->getContentSize().width, b->getContentSize().height));
+        return std::array<float, 4>{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+    };
+    std::array<float, 4> at = box(n);
+    for (engine::Node* below = n; below->getParent() != nullptr; below = below->getParent()) {
+        if (dynamic_cast<engine::ui::TableViewCell*>(below->getParent()) == nullptr) continue;
+        const std::array<float, 4> row = box(below);
+        const std::array<float, 4> both{std::max(at[0], row[0]), std::max(at[1], row[1]), std::min(at[2], row[2]), std::min(at[3], row[3])};
+        if (both[0] < both[2] && both[1] < both[3]) at = both;
+        break;
+    }
+    return engine::Vec2((at[0] + at[2]) / 2, (at[1] + at[3]) / 2);
+}
+
+// The room lobby's room tab: the body of its tab table's cell of that tab, shown.
+engine::Node* roomTab(engine::Node* lobby) {
+    engine::Node* bar = shownNodeNamed(lobby, "TabBar", -1);
+    if (bar == nullptr) return nullptr;
+    std::vector<engine::Node*> todo{bar};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (dynamic_cast<engine::ui::TableViewCell*>(n) != nullptr && n->getTag() == GameLobby::SUB_TAB_ROOM) {
+            engine::Node* body = n->getChildByName("Cell");
+            return body != nullptr && body->isVisible() ? body : nullptr;
+        }
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
     }
     return nullptr;
 }
@@ -506,22 +604,19 @@ std::string Monkey::Impl::pressWay() {
     const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
     for (const std::string press : way.presses) {
         if (shownBox().root != nullptr) break;
-        const size_t hash = press.find('#');
-        const std::string name = press.substr(0, hash);
-        const int tag = hash == std::string::npos ? -1 : std::stoi(press.substr(hash + 1));
-        engine::Node* n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name, tag) : nullptr;
+        if (press == way.presses.back()) what += beforeLastPress(way.window, window.get());
+        engine::Node* n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
         if (n == nullptr && window->getParent() != nullptr) {
             // A page still coming in (a tab's page switches at the end of its animation): three
             // seconds more.
             frames(90);
-            n = window->getParent() != nullptr ? shownNodeNamed(window.get(), name, tag) : nullptr;
+            n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
         }
         if (n == nullptr) return what + "; no " + press + " shown";
-        const engine::Size& size = n->getContentSize();
         note("press " + std::string(way.window) + "/" + press);
         m.counts_[way.window].tapped++;
         lastTapped = window;
-        touch(n->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), false);
+        touch(pressPoint(n), false);
         frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         // Its page or popup comes up with an animation.
@@ -551,6 +646,23 @@ std::string Monkey::Impl::pressWay() {
     pressingWay.clear();
     pressingWindow.clear();
     return what + "; " + answered;
+}
+
+std::string Monkey::Impl::beforeLastPress(const std::string& window, engine::Node* w) {
+    if (window != "GameLobby") return "";
+    // The room list is the room tab's: its ask is answered by the way's answer. A tab shown
+    // already, or an ask still out, asks nothing: the list is then sent as the server sends it.
+    std::string out;
+    if (engine::Node* tab = roomTab(w)) {
+        note("press GameLobby/the room tab");
+        touch(pressPoint(tab), false);
+        frames(2);
+        out = "; pressed the room tab";
+    }
+    const std::string answered = answerRequests(server.takeRequests());
+    if (!answered.empty()) out += " (answered " + answered + ")";
+    if (answered.find("SRoomList") == std::string::npos) out += sendWaySyncs({{"SRoomList", matchInRoomList.front().second.fields}});
+    return out;
 }
 
 std::string Monkey::Impl::box() {
@@ -604,7 +716,9 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     m.counts_[b.kind].tapped++;
     frames(2);
     const std::vector<std::string> log = stopStepLog();
-    const auto asked = server.takeRequests();
+    int waited = 0;
+    const auto asked = answer == Monkey::BoxAnswer::Yes ? sentAfterYes(server.takeRequests(), log, waited) : server.takeRequests();
+    if (waited > 0 && !asked.empty()) how += ", sent " + std::to_string(waited) + " frames later";
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";

@@ -197,9 +197,10 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
 }
 
 // A box that names its owner and subject: its Yes must send that subject. One that sends
-// another item fails the check under the box's owner; one the box refused on its re-check, or
-// whose owner went first, sends nothing, and both that and a right one count as checks met. The
-// net-error box is judged as the confirm box.
+// another item fails the check under the box's owner, at once or after its window's delay (an
+// animation first); one the box refused on its re-check, or whose owner went first, sends
+// nothing, and both that and a right one count as checks met. A send later than the wait is not
+// read: the Yes sent nothing of it. The net-error box is judged as the confirm box.
 TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
@@ -210,9 +211,12 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         uint32_t sends;
         bool holds;
         bool ownerGoes;
+        float delay;  // seconds from the Yes to the send, 0: within the press
         bool fails;
-    } cases[] = {{false, 7, true, false, false}, {false, 8, true, false, true}, {false, 8, false, false, false},
-                 {true, 7, true, false, false},  {true, 8, true, false, true},  {true, 8, true, true, false}};
+    } cases[] = {{false, 7, true, false, 0, false},  {false, 8, true, false, 0, true},   {false, 8, false, false, 0, false},
+                 {true, 7, true, false, 0, false},   {true, 8, true, false, 0, true},    {true, 8, true, true, 0, false},
+                 {false, 7, true, false, 1.f, false}, {false, 8, true, false, 1.f, true}, {false, 8, true, false, 0.1f, true},
+                 {false, 8, true, false, 5.f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.netError ? "net-error" : "confirm") + " box, Yes sends " + std::to_string(c.sends));
         engine::RefPtr<engine::Node> owner(engine::Node::create());
@@ -222,11 +226,16 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         const bool holds = c.holds;
         BoxSubject subject{owner.get(), "itemid", "7",
                            [holds] { return holds ? std::string() : std::string("the item left the bag"); }};
-        auto use = [sends = c.sends] {
+        const auto send = [sends = c.sends] {
             pto::backpack::CUseItem use;
             use.mutable_info()->set_itemid(sends);
             use.mutable_info()->set_itemnum(1);
             data::LogicLink::send(use);
+        };
+        engine::Node* delayer = owner.get();
+        const auto use = [send, delayer, delay = c.delay] {
+            if (delay == 0) send();
+            else delayer->scheduleOnce([send](float) { send(); }, delay, "send");
         };
         if (c.netError)
             PopBoxesManager::Instance()->showNetErrorBox(std::move(subject), "use?", use, nullptr);
@@ -239,7 +248,7 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         if (c.ownerGoes) {
             EXPECT_EQ(what.find("sent"), std::string::npos) << what;
         }
-        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << what;
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << c.delay << " s: " << what;
         if (c.fails) {
             EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
             EXPECT_EQ(monkey.faults().back().shape, "box yes");
@@ -248,7 +257,8 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         }
         owner->removeFromParent();
     }
-    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 6 (MonkeyBoxOwner 6)"), std::string::npos) << monkey.table();
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 9 (MonkeyBoxOwner 9 (1 sent nothing of it))"), std::string::npos)
+        << monkey.table();
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
@@ -845,8 +855,9 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
     EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
     // The guild's quit and refuse-all, the pet team's auto-arrange, a live match's watch, an
-    // invitation's join, the bag's use: each way's box was judged.
-    EXPECT_GE(wayYes.size(), 6u) << "the press ways that bring up a box are fewer than six";
+    // invitation's join, the bag's use, the room list's watch, the photo's remove or report: each
+    // way's box was judged.
+    EXPECT_GE(wayYes.size(), 8u) << "the press ways that bring up a box are fewer than eight";
     for (const auto& [way, met] : wayYes) EXPECT_GT(met, 0) << "the box of the press way '" << way << "' had no Yes judged over the CI seeds";
     for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
         EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";

@@ -19,6 +19,7 @@
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/MatchFlowFixture.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/features/roomlobby/RoomLobbyAnswer.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -623,6 +624,45 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_EQ(fake.marker, 0);
+}
+
+// A player's tap lands on a room row's button, drawn over the row: the row takes it (the button
+// is the row's face, not a touch of its own), so a match in progress offers to be watched.
+TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
+    auto* conf = new config::fight::GameOpenConfig;
+    conf->Id = 20223;
+    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    pto::room::SRoomList list;
+    list.set_type(pto::room::RoomListType_1);
+    auto* r = list.add_roomlist();
+    r->set_mapid(20223);
+    r->set_matchid(55);
+    r->set_captainid("cap");
+    r->set_curnum(1);
+    r->set_maxnum(4);
+    l->sendGetRooms(1);
+    RoomMgr::Instance()->processSRoomList(list);
+    h->step();
+    engine::ui::TableView* view = l->page(GameLobby::PAGE_ROOM).tableView;
+    ASSERT_NE(view, nullptr);
+    engine::ui::TableViewCell* cell = view->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    engine::Node* hot = nodes::child(cell, "Cell/Btn_Hot");
+    ASSERT_NE(hot, nullptr);
+    ASSERT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+    // Where the button and its row overlap (the layout draws the button half over the row).
+    engine::Node* row = cell->getChildByName("Cell");
+    const engine::Vec2 lo = row->convertToWorldSpace({0, 0}), hi = row->convertToWorldSpace({row->getContentSize().width, row->getContentSize().height});
+    const engine::Vec2 hotLo = hot->convertToWorldSpace({0, 0}),
+                       hotHi = hot->convertToWorldSpace({hot->getContentSize().width, hot->getContentSize().height});
+    h->tap({(std::max(lo.x, hotLo.x) + std::min(hi.x, hotHi.x)) / 2, (std::max(lo.y, hotLo.y) + std::min(hi.y, hotHi.y)) / 2});
+    ASSERT_TRUE(PopBoxesManager::Instance()->isExistShowingBox());
+    PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    auto watch = sentOf<pto::room::CMatchObserve>(data::LogicLink::idOf<pto::room::CMatchObserve>());
+    ASSERT_EQ(watch.size(), 1u);
+    EXPECT_EQ(watch[0].matchid(), 55u);
 }
 
 // The confirm boxes outlive the window that asked: a window closed meanwhile takes the answer

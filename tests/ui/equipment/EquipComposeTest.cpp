@@ -144,7 +144,7 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
         std::vector<uint64_t> order;
         bool asks;
     };
-    for (const Case& c : {Case{{301, 302, 303}, true}, Case{{302, 301, 303}, false}}) {
+    for (const Case& c : {Case{{301, 302, 303}, true}, Case{{302, 301, 303}, false}, Case{{303, 302, 301}, true}}) {
         own({piece(301, kHelm), piece(302, kHelm, 3), piece(303, kHelm)});
         openView();
         for (uint64_t uid : c.order) choose(uid);
@@ -152,13 +152,18 @@ TEST_F(EquipCompose, UsingUpALevelledPieceAsksFirst) {
         EXPECT_EQ(confirmText(), c.asks ? "T120039" : "") << c.order[0];
         EXPECT_EQ(view->isComposing(), !c.asks);
         if (c.asks) {
+            // The box names the main piece (the first chosen) in the field its request carries.
+            const BoxSubjectNames* named = PopBoxesManager::Instance()->shownConfirmSubject();
+            ASSERT_NE(named, nullptr);
+            EXPECT_EQ(named->field, "mainequipid");
+            EXPECT_EQ(named->id, std::to_string(c.order[0]));
             PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
             EXPECT_TRUE(view->isComposing());
         }
         h.frames(31);
         view->removeFromParent();
     }
-    EXPECT_EQ(sent(2).size(), 2u);
+    EXPECT_EQ(sent(3).size(), 3u);
 }
 
 // The box about using up a levelled piece names the pieces chosen when it opened: a Yes after

@@ -310,10 +310,13 @@ void EquipComposeView::onClickComposeBtn(engine::Ref*) {
         return;
     }
     // The box's answer does nothing once the screen has gone, and composes only the pieces it
-    // asked about: a selection changed meanwhile was never confirmed.
-    const uint64_t first = m_selection.empty() ? 0 : m_selection.begin()->first;
+    // asked about: a selection changed meanwhile was never confirmed. It names the main piece,
+    // as its request does.
+    uint64_t mainId = 0;
+    for (const auto& [uid, slot] : m_selection)
+        if (slot == 1) mainId = uid;
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "equipid", std::to_string(first),
+        {this, "mainequipid", std::to_string(mainId),
          [this, asked = m_selection]() -> std::string {
              return m_selection == asked ? "" : "the pieces changed while the box was open";
          }},

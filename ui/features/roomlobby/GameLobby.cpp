@@ -1047,7 +1047,12 @@ void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
     setText(cell, "Owner", formatted(kTextOwner, RoleInfoManager::getSimpleName(r.captainname())));
     show(find(cell, "State/InBattle"), r.matchid() != 0);
     show(find(cell, "State/Waiting"), r.matchid() == 0);
-    if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(static_cast<int>(idx));
+    if (engine::Node* hot = find(cell, "Btn_Hot")) {
+        hot->setTag(static_cast<int>(idx));
+        // The row's table takes the touch and asks whether it hit the button: a button taking
+        // touches of its own would swallow every tap on the row.
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(hot)) w->setTouchEnabled(false);
+    }
 }
 
 engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableView*, long) {
