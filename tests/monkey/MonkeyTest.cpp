@@ -261,6 +261,40 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         << monkey.table();
 }
 
+// A box that names only its owner says its Yes opens a window: what that Yes sends is the
+// window's opener asking, met when the window comes up; one that sends and opens nothing is a
+// Yes that sent with no subject named.
+TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItOpens) {
+    tresk::testkit::Monkey monkey(stepOptions());
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    engine::RefPtr<engine::Node> opened;
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opens a window" : "opens nothing");
+        engine::RefPtr<engine::Node> owner(engine::Node::create());
+        owner->setName("MonkeyBoxOwner");
+        scene->addChild(owner.get(), 500);
+        PopBoxesManager::Instance()->showConfirmBox({owner.get()}, "open?", [scene, opens, &opened] {
+            data::LogicLink::send(pto::backpack::CUseItem());
+            if (!opens) return;
+            opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make("MissionHUD"));
+            if (opened) scene->addChild(opened.get(), 500);
+        });
+        const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
+        EXPECT_NE(what.find("sent CUseItem"), std::string::npos) << what;
+        if (opens) {
+            ASSERT_TRUE(opened) << "no MissionHUD made";
+        }
+        if (opened) opened->removeFromParent();
+        owner->removeFromParent();
+    }
+    EXPECT_TRUE(monkey.faults().empty());
+    const std::string table = monkey.table();
+    EXPECT_NE(table.find("Yes that sent with no subject named: 1 (over MonkeyBoxOwner (opened nothing))"), std::string::npos) << table;
+    EXPECT_NE(table.find("monkey: box Yes that asked for a window and opened it: 1 (MonkeyBoxOwner 1)"), std::string::npos) << table;
+}
+
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
 // the app's replace-by-name paths do, so there is never a second bag or chat a player cannot make.
 TEST(MonkeyStep, AWindowOpenedThroughItsOpenerReplacesTheOneOfThatName) {

@@ -147,14 +147,22 @@ void Friend::showFriendTabButtonState(int tab) {
     }
 }
 
-void Friend::loadFriendsListByType(int, bool resetScroll) {
+bool Friend::askTabList() {
     const int type = friendTypeOfTab(m_curTab);
-    // A list never received is asked for; a press whose request the connection refused says so.
-    if (type != 0 && Friends::Instance()->GetFriendsInfo(type, false) == nullptr &&
-        !Friends::Instance()->GetFriendsInfoFromServer(type, "") && resetScroll)
-        MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
+    if (type == 0 || Friends::Instance()->GetFriendsInfo(type, false) != nullptr) return true;
+    return Friends::Instance()->GetFriendsInfoFromServer(type, "");
+}
+
+void Friend::loadFriendsListByType(int, bool resetScroll) {
+    askTabList();
     if (m_table == nullptr) return;
     ui::common::reloadTable(m_table, resetScroll);
+}
+
+void Friend::pressTab() {
+    // The press's own ask: a refused one says so.
+    if (!askTabList()) MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
+    if (m_table != nullptr) ui::common::reloadTable(m_table, true);
 }
 
 bool Friend::onFriendInfoUpdate(const LogicEventArgs& args) {
@@ -241,7 +249,7 @@ void Friend::onClickSubFriendPage(engine::Ref* sender, TouchEventType type) {
     if (tab == kTabPlatform) {
         if (SDKManager* sdk = SDKManager::current()) sdk->getThirdPartyFriendList(0);
     }
-    loadFriendsListByType(tab, true);
+    pressTab();
 }
 
 void Friend::onClickFollowButton(engine::Ref* sender, TouchEventType type) {

@@ -36,6 +36,10 @@ public:
     void showFriendTabButtonState(int tab);
     // The tab value is not read: the current tab decides.
     void loadFriendsListByType(int tabType, bool resetScroll);
+    // Asks for the shown tab's list when none was received; false when the connection refused.
+    bool askTabList();
+    // A tab pressed: its list asked for, a refusal said, the table drawn from the top.
+    void pressTab();
     bool onFriendInfoUpdate(const LogicEventArgs& args);
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
