@@ -126,6 +126,13 @@ protected:
         RoomMgr::Instance()->clear();
         MatchFlowTest::TearDown();
     }
+    // The lobby with the activity map (20223) open to play, as its rooms' rows ask.
+    GameLobby* openWithRoomMap() {
+        auto* conf = new config::fight::GameOpenConfig;
+        conf->Id = 20223;
+        zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
+        return open();
+    }
     GameLobby* open() {
         roomlobby::installRoomLobby();
         engine::Node* made = ui::neighbours::WindowMakers::make("GameLobby");
@@ -560,10 +567,7 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
 }
 
 TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
-    auto* conf = new config::fight::GameOpenConfig;
-    conf->Id = 20223;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
-    GameLobby* l = open();
+    GameLobby* l = openWithRoomMap();
     ASSERT_NE(l, nullptr);
     pto::room::SRoomList list;
     list.set_type(pto::room::RoomListType_1);
@@ -629,10 +633,7 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
 // A player's tap lands on a room row's button, drawn over the row: the row takes it (the button
 // is the row's face, not a touch of its own), so a match in progress offers to be watched.
 TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
-    auto* conf = new config::fight::GameOpenConfig;
-    conf->Id = 20223;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
-    GameLobby* l = open();
+    GameLobby* l = openWithRoomMap();
     ASSERT_NE(l, nullptr);
     pto::room::SRoomList list;
     list.set_type(pto::room::RoomListType_1);
