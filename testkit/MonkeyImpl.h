@@ -257,9 +257,6 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     static std::string tipText();
     std::string jump(int32_t code, const std::string& params);
-    // Every window class the app can make.
-    const std::set<std::string>& windowClasses();
-    std::set<std::string> windowClassSet;
     std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
@@ -273,6 +270,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // window they bring up.
     bool judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
     static bool boxRefused(const std::vector<std::string>& log);
+    // A Yes that sent with no subject to judge it by (over that owner).
+    void noteUnnamedYes(const std::string& owner);
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
     // animation first): the frames it may take, and the wait for them.
     static constexpr int kYesSendFrames = 60;

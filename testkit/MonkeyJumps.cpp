@@ -48,11 +48,6 @@ std::string Monkey::Impl::tipText() {
 }
 // The windows of those classes in the running scene, a few levels down (a room goes into the
 // top window under its z, not always onto the scene), held so none hands its address on.
-const std::set<std::string>& Monkey::Impl::windowClasses() {
-    if (windowClassSet.size() != classNames.size()) windowClassSet = std::set<std::string>(classNames.begin(), classNames.end());
-    return windowClassSet;
-}
-
 std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
     std::vector<engine::RefPtr<engine::Node>> out;
     engine::Scene* scene = running();
@@ -340,6 +335,11 @@ bool Monkey::Impl::boxRefused(const std::vector<std::string>& log) {
     });
 }
 
+void Monkey::Impl::noteUnnamedYes(const std::string& owner) {
+    ++boxYesUnnamed;
+    boxYesUnnamedOwners.insert(owner);
+}
+
 bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
     const bool refused = boxRefused(log);
     if (!boxSeen.subject) {
@@ -347,8 +347,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vecto
         // A box naming only its owner says its Yes opens a window: what it sent is that window's
         // opener asking, judged by whether the window came up on the answers.
         if (boxSeen.named) return true;
-        ++boxYesUnnamed;
-        boxYesUnnamedOwners.insert(ownerName);
+        noteUnnamedYes(ownerName);
         return false;
     }
     const auto& [field, id] = *boxSeen.subject;
@@ -678,7 +677,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (b.root == nullptr) return "";
     noteBox(lastTapped ? lastTapped.get() : topWindow());
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
-        answer == Monkey::BoxAnswer::Yes ? windowsOf(windowClasses()) : std::vector<engine::RefPtr<engine::Node>>{};
+        answer == Monkey::BoxAnswer::Yes ? windowsOf(makerSet()) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
     engine::RefPtr<engine::Node> owner = boxSeen.owner;
     const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
@@ -730,12 +729,11 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         // on the answers.
         std::set<const engine::Node*> had;
         for (const auto& w : windowsBefore) had.insert(w.get());
-        const auto now = windowsOf(windowClasses());
+        const auto now = windowsOf(makerSet());
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
             boxYesOpened[ownerName]++;
         } else {
-            ++boxYesUnnamed;
-            boxYesUnnamedOwners.insert(ownerName + " (opened nothing)");
+            noteUnnamedYes(ownerName + " (opened nothing)");
         }
     }
     noteNewWindows();

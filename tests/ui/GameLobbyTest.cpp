@@ -126,12 +126,25 @@ protected:
         RoomMgr::Instance()->clear();
         MatchFlowTest::TearDown();
     }
-    // The lobby with the activity map (20223) open to play, as its rooms' rows ask.
-    GameLobby* openWithRoomMap() {
+    // The activity map (20223) open to play, as its rooms' rows ask.
+    static void registerRoomMap() {
         auto* conf = new config::fight::GameOpenConfig;
         conf->Id = 20223;
         zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
+    }
+    GameLobby* openWithRoomMap() {
+        registerRoomMap();
         return open();
+    }
+    // A room list of one room on that map, its match 55 under way.
+    static pto::room::SRoomList oneRoomInMatch() {
+        pto::room::SRoomList list;
+        list.set_type(pto::room::RoomListType_1);
+        auto* r = list.add_roomlist();
+        r->set_mapid(20223);
+        r->set_matchid(55);
+        r->set_captainid("cap");
+        return list;
     }
     GameLobby* open() {
         roomlobby::installRoomLobby();
@@ -635,14 +648,9 @@ TEST_F(GameLobbyTest, TouchingARoomEntersOrWatches) {
 TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
     GameLobby* l = openWithRoomMap();
     ASSERT_NE(l, nullptr);
-    pto::room::SRoomList list;
-    list.set_type(pto::room::RoomListType_1);
-    auto* r = list.add_roomlist();
-    r->set_mapid(20223);
-    r->set_matchid(55);
-    r->set_captainid("cap");
-    r->set_curnum(1);
-    r->set_maxnum(4);
+    pto::room::SRoomList list = oneRoomInMatch();
+    list.mutable_roomlist(0)->set_curnum(1);
+    list.mutable_roomlist(0)->set_maxnum(4);
     l->sendGetRooms(1);
     RoomMgr::Instance()->processSRoomList(list);
     h->step();
@@ -669,15 +677,8 @@ TEST_F(GameLobbyTest, ATapOnARoomRowsButtonReachesTheRow) {
 // The confirm boxes outlive the window that asked: a window closed meanwhile takes the answer
 // with it, whether still waiting for the frame's release or freed.
 TEST_F(GameLobbyTest, AConfirmAnsweredAfterTheWindowClosedDoesNothing) {
-    auto* conf = new config::fight::GameOpenConfig;
-    conf->Id = 20223;
-    zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), conf);
-    pto::room::SRoomList list;
-    list.set_type(pto::room::RoomListType_1);
-    auto* r = list.add_roomlist();
-    r->set_mapid(20223);
-    r->set_matchid(55);
-    r->set_captainid("cap");
+    registerRoomMap();
+    const pto::room::SRoomList list = oneRoomInMatch();
     for (bool freed : {false, true}) {
         SCOPED_TRACE(freed ? "freed" : "closed");
         GameLobby* l = open();
