@@ -201,7 +201,8 @@ function(tresk_test name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs})
+  # Every test executable fails a test in which the act guard refused an act.
+  add_executable(test_${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/support/ActFaults.cpp")
   target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_OPTIMISE})
   # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
   # the included test file for a header and warns, though each test file stands alone.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/Acts.h"
+
 namespace data {
 
 namespace {
@@ -27,6 +29,8 @@ void LogicLink::off(Registration& registration) {
 bool LogicLink::hasSendSink() { return static_cast<bool>(sink()); }
 
 bool LogicLink::sendToSink(int id, const google::protobuf::MessageLite& message) {
+    // The connection checks its own sends; the sink stands in for it.
+    if (!engine::acts::allow(engine::acts::Act::Send, message.GetTypeName())) return false;
     sink()(id, message);
     return true;
 }

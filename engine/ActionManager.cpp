@@ -29,6 +29,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
     action->retain();
     e->actions.push_back(action);
+    if (std::optional<acts::Running> running = acts::current()) carried_[action] = std::move(*running);
     action->startWithTarget(target);
 }
 
@@ -36,6 +37,7 @@ void ActionManager::detach(Element* e, size_t i) {
     Action* a = e->actions[i];
     if (!a) return;
     e->actions[i] = nullptr;
+    carried_.erase(a);
     a->stop();
     a->release();
     if (updating_ == 0) compact();
@@ -128,7 +130,14 @@ void ActionManager::update(float dt) {
             Action* a = e->actions[i];
             if (!a) continue;
             a->retain();
-            a->step(dt);
+            if (auto it = carried_.empty() ? carried_.end() : carried_.find(a); it != carried_.end()) {
+                const acts::Running carried = it->second;
+                const acts::Scope scope(carried, "an action");
+                a->step(dt);
+            } else {
+                const acts::Scope scope(acts::Context::Action, e->target, &Node::nameWindowOf);
+                a->step(dt);
+            }
             // The step may have stopped this action (or all of the target's) already.
             if (i < e->actions.size() && e->actions[i] == a && a->isDone()) detach(e, i);
             a->release();

@@ -4,13 +4,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Acts.h"
+
 namespace engine {
 
 class Action;
 class Node;
 
 // Steps running actions once per frame. While a node has running actions it is retained, so a
-// node that removes itself from its action still exists until the frame's step ends.
+// node that removes itself from its action still exists until the frame's step ends. An action
+// started in a context (engine/base/Acts.h) steps in that context again, carried by an action;
+// one started in none steps as an action of its target's window.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -45,6 +49,8 @@ private:
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<const Node*, Element*> index_;
+    // The contexts the running actions were started in, for those started in one.
+    std::unordered_map<const Action*, acts::Running> carried_;
     int updating_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/AsyncTasks.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/base/Acts.h"
 #include "engine/render/GraphicsCalls.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene || !acts::allow(acts::Act::Switch, scene->windowName())) return;
     if (sceneStack_.empty()) {
         pushScene(scene);
         return;
@@ -69,7 +70,7 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene || !acts::allow(acts::Act::Switch, scene->windowName())) return;
     scene->retain();
     sceneStack_.push_back(scene);
     nextScene_ = scene;
@@ -78,7 +79,7 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-    if (sceneStack_.empty()) return;
+    if (sceneStack_.empty() || !acts::allow(acts::Act::Switch, "the scene below")) return;
     Scene* top = sceneStack_.back();
     sceneStack_.pop_back();
     top->release();
@@ -90,6 +91,7 @@ void Director::popScene() {
 void Director::cutRunningScene() {
     if (runningScene_ == nullptr || cutScene_ == runningScene_) return;
     cutScene_ = runningScene_;
+    acts::cut(cutScene_->serial(), cutScene_->leaveMessages());
     cutScene_->forEachInTree([](Node* n) { n->pause(); });
     eventDispatcher_.setInputHeld(true);
 }
@@ -99,6 +101,7 @@ void Director::uncutRunningScene() {
     if (cutScene_ == nullptr || (switchPending_ && nextScene_ != cutScene_)) return;
     Scene* scene = cutScene_;
     cutScene_ = nullptr;
+    acts::uncut(scene->serial());
     eventDispatcher_.setInputHeld(false);
     scene->forEachInTree([](Node* n) {
         if (n->isRunning()) n->resume();
@@ -125,6 +128,7 @@ void Director::switchScene() {
         out->release();
     }
     runningScene_ = incoming.get();
+    acts::setRunningScene(incoming ? incoming->serial() : acts::kNoScene);
     if (incoming) {
         incoming->retain();
         incoming->onEnter();
@@ -259,6 +263,7 @@ void Director::reset() {
     switchPending_ = false;
     cutScene_ = nullptr;
     eventDispatcher_.setInputHeld(false);
+    acts::setRunningScene(acts::kNoScene);
     if (Scene* s = runningScene_) {
         runningScene_ = nullptr;
         s->onExitTransitionDidStart();

@@ -1,10 +1,12 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -235,6 +237,20 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) c
 namespace {
 bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
 
+// An input's listener runs as a press of the window its node belongs to (held for the call);
+// a listener of no node, as a press of the screen.
+class PressScope {
+public:
+    explicit PressScope(const EventListener* l)
+        : keep_(l->getSceneGraphNode()),
+          scope_(keep_ ? acts::Scope(acts::Context::Press, keep_.get(), &Node::nameWindowOf)
+                       : acts::Scope(acts::Context::Press, std::string("the screen"))) {}
+
+private:
+    RefPtr<Node> keep_;
+    acts::Scope scope_;
+};
+
 // Holds a reference on each listener for the length of one delivery.
 struct Snapshot {
     std::vector<EventListener*> list;
@@ -267,6 +283,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     for (auto* l : snap.list) {
         if (!callable(l)) continue;
         event->setCurrentTarget(l->getSceneGraphNode());
+        std::optional<PressScope> press;
+        if (type != EventListener::Type::Custom) press.emplace(l);
         if (type == EventListener::Type::Keyboard) {
             auto* kl = static_cast<EventListenerKeyboard*>(l);
             auto* ke = static_cast<EventKeyboard*>(event);
@@ -324,6 +342,7 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
         if (!callable(l)) continue;
         auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
         event->setCurrentTarget(tl->getSceneGraphNode());
+        const PressScope press(tl);
         bool swallowed = false;
         if (phase == EventTouch::Phase::Began) {
             if (!tl->onTouchBegan) continue;

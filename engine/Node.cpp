@@ -1,6 +1,11 @@
 #include "engine/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <typeinfo>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -10,6 +15,7 @@
 #include "engine/CustomProperty.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -147,7 +153,37 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
+const Node* Node::owningWindow() const {
+    const Node* top = this;
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (n->windowRoot_) return n;
+        if (n->parent_ != nullptr && dynamic_cast<const Scene*>(n->parent_) != nullptr) return n;
+        top = n;
+    }
+    return top;
+}
+
+std::string Node::windowName() const {
+    if (!name_.empty()) return name_;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled != nullptr ? demangled : typeid(*this).name();
+    std::free(demangled);
+    const size_t colon = out.rfind("::");
+    return colon == std::string::npos ? out : out.substr(colon + 2);
+}
+
+std::string Node::nameWindowOf(const void* node) {
+    return node == nullptr ? std::string() : static_cast<const Node*>(node)->owningWindow()->windowName();
+}
+
+void Node::setVisible(bool v) {
+    if (!v && visible_ && windowRoot_ && running_ && !acts::allow(acts::Act::Hide, windowName())) return;
+    visible_ = v;
+}
+
 void Node::detachChild(Node* child, bool cleanup) {
+    if (child->windowRoot_ && child->running_ && !acts::allow(acts::Act::Close, child->windowName())) return;
     child->retain();
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -370,26 +406,47 @@ bool Node::isInCutScene() const {
     return false;
 }
 
+namespace {
+// A node's callbacks scheduled in no context run as its window's own timer; one scheduled in a
+// context carries that one (the scheduler pushes it).
+std::function<void(float)> asOwnTimer(Node* node, std::function<void(float)> cb) {
+    if (acts::inContext()) return cb;
+    return [node, cb = std::move(cb)](float dt) {
+        const RefPtr<Node> keep(node);
+        const acts::Scope scope(acts::Context::Timer, node, &Node::nameWindowOf);
+        cb(dt);
+    };
+}
+}  // namespace
+
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::getInstance().getScheduler().scheduleUpdate(this, priority, !running_ || isInCutScene(),
-                                                          [this](float dt) { update(dt); });
+    // A node's per-frame update is its own life, wherever it was started.
+    Director::getInstance().getScheduler().scheduleUpdate(
+        this, priority, !running_ || isInCutScene(),
+        [this](float dt) {
+            const RefPtr<Node> keep(this);
+            const acts::Scope scope(acts::Context::Timer, this, &Node::nameWindowOf);
+            update(dt);
+        },
+        false);
 }
 
 void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
 
 void Node::schedule(std::function<void(float)> cb, float interval, const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, !running_ || isInCutScene(), key);
+    Director::getInstance().getScheduler().schedule(asOwnTimer(this, std::move(cb)), this, interval,
+                                                    !running_ || isInCutScene(), key);
 }
 
 void Node::schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, interval, repeat, delay,
+    Director::getInstance().getScheduler().schedule(asOwnTimer(this, std::move(cb)), this, interval, repeat, delay,
                                                     !running_ || isInCutScene(), key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key) {
-    Director::getInstance().getScheduler().schedule(std::move(cb), this, 0.f, 0, delay, !running_ || isInCutScene(),
-                                                    key);
+    Director::getInstance().getScheduler().schedule(asOwnTimer(this, std::move(cb)), this, 0.f, 0, delay,
+                                                    !running_ || isInCutScene(), key);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -529,6 +586,12 @@ std::string Node::dumpTree() const {
     dumpInto(out, 0);
     return out;
 }
+
+namespace {
+std::atomic<uint64_t> g_lastSceneSerial{0};
+}
+
+Scene::Scene() : serial_(++g_lastSceneSerial) {}
 
 Scene* Scene::create() { return createObject<Scene>(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,7 +123,8 @@ public:
     void setSkewY(float deg) { skewY_ = deg; }
     float getSkewX() const { return skewX_; }
     float getSkewY() const { return skewY_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    // Hiding a window's root (on the screen) is an act of its window (engine/base/Acts.h).
+    virtual void setVisible(bool v);
     bool isVisible() const { return visible_; }
 
     // --- opacity and colour; the displayed values include the parents' when cascading ---
@@ -171,6 +173,19 @@ public:
     // True under a scene that is being left (Director::cutRunningScene): nothing of it runs
     // again, whatever joins it.
     bool isInCutScene() const;
+
+    // --- windows ---
+    // A window's root, marked by the openers that make windows: closing, removing or hiding it
+    // while it is on the screen is an act of its window, checked by engine/base/Acts.h.
+    void markWindowRoot() { windowRoot_ = true; }
+    bool isWindowRoot() const { return windowRoot_; }
+    // The window a node belongs to: its nearest window root, else the scene's child that holds
+    // it, else the node itself.
+    const Node* owningWindow() const;
+    // A window's name as the acts' log lines give it: its node name, else its class.
+    std::string windowName() const;
+    // engine::acts::Resolve for a node: the name of the window it belongs to.
+    static std::string nameWindowOf(const void* node);
     void setOnEnterCallback(std::function<void()> cb) { onEnterCallback_ = std::move(cb); }
     void setOnExitCallback(std::function<void()> cb) { onExitCallback_ = std::move(cb); }
 
@@ -272,6 +287,7 @@ private:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    bool windowRoot_ = false;
     unsigned long long lastRenderedFrame_ = 0;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
@@ -280,12 +296,23 @@ private:
 // The root of a running tree; sized to the design resolution.
 class Scene : public Node {
 public:
+    Scene();
     static Scene* create();
     bool init() override;
     const char* getKind() const override { return "Scene"; }
 
+    // Never the same for two scenes of one process (engine/base/Acts.h knows scenes by it).
+    uint64_t serial() const { return serial_; }
+    // The messages (full names) the scene may still send once it is cut: its leave's own.
+    void setLeaveMessages(std::vector<std::string> names) { leaveMessages_ = std::move(names); }
+    const std::vector<std::string>& leaveMessages() const { return leaveMessages_; }
+
 protected:
     Node* createCloneInstance() const override { return Scene::create(); }
+
+private:
+    uint64_t serial_;
+    std::vector<std::string> leaveMessages_;
 };
 
 // A full-screen container node.

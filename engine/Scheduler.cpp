@@ -34,10 +34,10 @@ void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> e) {
     updates_.insert(pos, std::move(e));
 }
 
-void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback) {
+void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback, bool carry) {
     unscheduleUpdate(target);
     auto e = std::make_unique<UpdateEntry>(
-        UpdateEntry{target, priority, nextOrder_++, std::move(callback), paused});
+        UpdateEntry{target, priority, nextOrder_++, std::move(callback), paused, carry ? acts::current() : std::nullopt});
     updatesOf_[target].push_back(e.get());
     if (updating_ > 0) {
         pendingUpdates_.push_back(std::move(e));
@@ -94,6 +94,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
         t->elapsed = 0.0;
         t->useDelay = delay > 0.f;
         t->paused = paused;
+        t->carried = acts::current();
         return;
     }
     auto t = std::make_unique<TimerEntry>();
@@ -105,6 +106,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     t->repeat = repeat;
     t->useDelay = delay > 0.f;
     t->paused = paused;
+    t->carried = acts::current();
     timersOf_[target].push_back(t.get());
     timers_.push_back(std::move(t));
 }
@@ -184,7 +186,14 @@ void Scheduler::fire(TimerEntry& t, double arg) {
     Callback cb = t.callback;
     ++t.timesRun;
     if (t.repeat != kRepeatForever && t.timesRun > t.repeat) t.dead = true;
-    if (cb) cb(static_cast<float>(arg));
+    if (!cb) return;
+    if (t.carried) {
+        const acts::Running carried = *t.carried;
+        const acts::Scope scope(carried, "a timer");
+        cb(static_cast<float>(arg));
+    } else {
+        cb(static_cast<float>(arg));
+    }
 }
 
 void Scheduler::runTimer(TimerEntry& t, double dt) {
@@ -222,7 +231,12 @@ void Scheduler::update(float dtIn) {
         UpdateEntry* e = updates_[i].get();
         if (e->dead || e->paused || !e->callback) continue;
         // Entries are only destroyed after the loop, so the callback outlives its own call.
-        e->callback(static_cast<float>(dt));
+        if (e->carried) {
+            const acts::Scope scope(*e->carried, "a timer");
+            e->callback(static_cast<float>(dt));
+        } else {
+            e->callback(static_cast<float>(dt));
+        }
     }
     for (size_t i = 0; i < timerCount; ++i) {
         TimerEntry* t = timers_[i].get();

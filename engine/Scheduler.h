@@ -4,9 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/base/Acts.h"
 
 namespace engine {
 
@@ -17,6 +20,9 @@ namespace engine {
 // the order they were scheduled), then the timed callbacks in the order they were scheduled,
 // then the functions queued from other threads. Anything scheduled during a frame starts
 // counting on the next one.
+//
+// A callback carries the context (engine/base/Acts.h) it was scheduled in: it runs in that
+// context again, marked as carried by a timer.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -31,7 +37,8 @@ public:
     void update(float dt);
 
     // A per-frame update of `target`; scheduling it again changes its priority and callback.
-    void scheduleUpdate(const void* target, int priority, bool paused, Callback callback);
+    // `carry` false: the update is its target's own life (a node's), and names its own context.
+    void scheduleUpdate(const void* target, int priority, bool paused, Callback callback, bool carry = true);
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 
@@ -73,6 +80,7 @@ private:
         unsigned long long order;
         Callback callback;
         bool paused;
+        std::optional<acts::Running> carried;
         bool dead = false;
     };
     struct TimerEntry {
@@ -86,6 +94,7 @@ private:
         unsigned timesRun = 0;
         bool useDelay;
         bool paused;
+        std::optional<acts::Running> carried;
         bool dead = false;
     };
 

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "battle/battle.pb.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "net/enet/Enet.h"
@@ -349,6 +350,10 @@ int BattleNet::operationKind(const pto::Message& message) {
 
 bool BattleNet::SendCmd(pto::Message* message, bool reliable) {
     if (message == nullptr) return false;
+    if (!engine::acts::allow(engine::acts::Act::Send, message->GetTypeName())) {
+        delete message;
+        return false;
+    }
     BattlePresenceLink& presence = BattlePresenceLink::get();
     if (!presence.hasBattle() || ReplaySystem::getInstance()->isPlaying()) {
         delete message;

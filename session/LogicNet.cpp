@@ -10,6 +10,7 @@
 #include <exception>
 #include <thread>
 
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/PtoHelper.h"
@@ -233,12 +234,18 @@ bool LogicNet::sendMessage(int id, const pto::Message& message) {
         engine::log("LogicNet: %s has no message id, not sent", message.GetTypeName().c_str());
         return false;
     }
+    if (!engine::acts::allow(engine::acts::Act::Send, message.GetTypeName())) return false;
     std::lock_guard<std::mutex> lock(m_connectionMutex);
     Connection* c = m_connection;
     // An open descriptor of our own watcher: the pending-error query of isValid() answers the
     // same for it and costs a system call on every send.
     if (c == nullptr || !m_connected.load() || c->sock.load() < 0 || !c->sendUnique(PtoHelper::toOctets(id, message))) {
-        (backgroundSends > 0 ? backgroundSendsRefusedCount : logicSendsRefusedCount)++;
+        if (backgroundSends > 0) {
+            backgroundSendsRefusedCount++;
+        } else {
+            logicSendsRefusedCount++;
+            engine::acts::connectionRefused(message.GetTypeName());
+        }
         return false;
     }
     c->framesSent++;

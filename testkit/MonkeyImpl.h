@@ -28,6 +28,7 @@
 
 #include "data/clock/CTimeMgr.h"
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "engine/ui/Widget.h"
@@ -99,6 +100,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::filesystem::path scratch;
     std::unique_ptr<LogicEventSystem> events;
     engine::LogSink previousSink;
+    engine::acts::FaultSink previousActSink;
     CTimeMgr::DeviceClock previousClock = nullptr;
     TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
     HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;

@@ -13,6 +13,7 @@
 #include "config/TableConfigs.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/HostBridge.h"
@@ -101,6 +102,11 @@ bool Monkey::Impl::launch() {
         logTail.push_back(l);
         std::lock_guard<std::mutex> lock(stepLogMutex);
         if (capturing && stepLog.size() < 400) stepLog.push_back(l);
+    });
+    // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
+    previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
+        const std::optional<engine::acts::Running> where = engine::acts::current();
+        fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
     previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
     previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
@@ -226,6 +232,7 @@ void Monkey::Impl::teardown() {
     InviteFriendView::setMonotonicClock(previousInviteClock);
     SysTime::setClock(previousBattleClock);
     engine::setLogSink(previousSink);
+    engine::acts::setFaultSink(previousActSink);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     monkeySetScratch("");

@@ -1,5 +1,7 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/base/Acts.h"
+
 namespace engine::ui {
 
 namespace {
@@ -32,7 +34,11 @@ std::string TextField::clamp(const std::string& s) const {
     return utf8Prefix(s, static_cast<size_t>(maxLength_));
 }
 
-void TextField::setString(const std::string& s) { text_ = clamp(s); }
+void TextField::setString(const std::string& s) {
+    // Emptying what the player typed is an act of the window (a redraw only draws).
+    if (s.empty() && !text_.empty() && isRunning() && !acts::allow(acts::Act::ClearInput, getName())) return;
+    text_ = clamp(s);
+}
 
 std::string TextField::getDisplayedText() const {
     if (text_.empty()) return placeholder_;

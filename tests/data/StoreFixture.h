@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Acts.h"
 #include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "util/Neighbour.h"
@@ -107,7 +108,10 @@ public:
 // Window factories that make plain nodes named after the window, and record toasts and boxes.
 class RecordingViews : public data::StoreViews {
 public:
-    void showTips(const std::string& text) override { tips.push_back(text); }
+    void showTips(const std::string& text) override {
+        engine::acts::toldPlayer();  // stands in for the tip the player reads
+        tips.push_back(text);
+    }
     void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
     data::StoreWindow* createRoleInfoHUD() override { return make("RoleInfoHUD"); }
     data::StoreWindow* createUserLevelUp(int newLevel, int gained) override {

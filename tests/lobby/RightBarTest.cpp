@@ -369,7 +369,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
 // The platform's logout notice is read in a frame's step and clears the stores while the lobby
 // stays up to the scene switch: each window the lobby keeps open on its store's event redraws,
 // and the clears open none of the windows those events open.
-TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
+TEST_F(RightBarTest, ALogoutInsideAFrameLeavesTheOpenWindowsUndrawnAndOpensNone) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     s->openAchievement();
@@ -384,7 +384,8 @@ TEST_F(RightBarTest, ALogoutInsideAFrameRedrawsTheOpenWindowsAndOpensNone) {
     made.clear();
 
     ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
-    EXPECT_TRUE(features.has("refresh RechargeHUD"));
+    // The lobby is cut with the logout: the stores' clear reaches none of its windows.
+    EXPECT_FALSE(features.has("refresh RechargeHUD"));
     EXPECT_TRUE(made.empty()) << "a clear opened " << (made.empty() ? "" : made.front());
     for (const char* name : {"Market", "SevenDays", "LimitRecharge", "GuildMainHUD", "GuildCreateHUD", "WeaponView",
                              "PetEggView", "NewKey"})

@@ -576,7 +576,10 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
         const std::string what = monkey.leaveInFrame(name);
         EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
         EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
-        expectJudged(monkey, "leave input", detached, "pet fighting", "CUseItem", what);
+        // The detached update carries the window's opening: the guard refuses its send, which
+        // never reaches the server.
+        expectJudged(monkey, "refused act", detached, name, "a send of pto.backpack.CUseItem", what);
+        expectJudged(monkey, "leave input", false, "pet fighting", "CUseItem", what);
     }
 }
 

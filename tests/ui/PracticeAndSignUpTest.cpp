@@ -49,8 +49,9 @@ TEST_F(PracticeTest, ALevelStartsASingleGameOnThePracticeMap) {
     EXPECT_EQ(RoleInfoManager::s_Instance.m_mapInfo.mapId, DifficultyHUD::kSingleGameMap);
     EXPECT_FALSE(RoleInfoManager::s_Instance.m_watching);
     ASSERT_EQ(services.calls.size(), 3u);
-    EXPECT_EQ(services.calls[0], "enterSingleGame");
-    EXPECT_EQ(services.calls[1], "status 1 -1");
+    // The status goes first: once the switch cuts the lobby, the lobby sends nothing.
+    EXPECT_EQ(services.calls[0], "status 1 -1");
+    EXPECT_EQ(services.calls[1], "enterSingleGame");
     EXPECT_EQ(services.calls[2], "start " + std::to_string(tresk::testsupport::ScreenTestHarness::serverSeconds.load()));
     EXPECT_EQ(tipText(), "");
     services.statusOk = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "engine/base/Acts.h"
 #include "data/StoreSlots.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/LogicMessages.h"
@@ -26,7 +27,10 @@ namespace me = pto::mapeditor;
 class MessagesTest : public WorkshopTest {
 protected:
     struct Views : data::StoreViews {
-        void showTips(const std::string& text) override { tips.push_back(text); }
+        void showTips(const std::string& text) override {
+        engine::acts::toldPlayer();  // stands in for the tip the player reads
+        tips.push_back(text);
+    }
         void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
             boxes.push_back(text);
             press = std::move(onPress);

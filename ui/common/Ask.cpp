@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "session/LogicNet.h"
 #include "ui/common/MessageTip.h"
@@ -134,6 +135,7 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     entry.asker = asker.m_life;
     entry.who = asker.who();
     if (asker.m_window != nullptr && asker.m_window->isRunning()) entry.shownAtAsk = asker.m_window;
+    entry.scene = engine::acts::runningScene();
     entry.about = std::move(about);
     entry.react = std::move(react);
     entry.ended = std::move(options.ended);
@@ -168,6 +170,8 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     }
     bool reacted = false;
     for (Entry& e : taken) {
+        // The end of its wait and its reaction are the asking window's.
+        const engine::acts::Scope reaction(engine::acts::Context::Reaction, e.who, e.scene);
         releaseBox(std::exchange(e.hold, 0));
         if (!e.waiting()) {
             engine::log("%s: an answer to %s came for a request it no longer waits on; used up", e.who, m_what);

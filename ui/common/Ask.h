@@ -128,6 +128,8 @@ private:
         // The asking window, when it was on the running scene at the ask; read only while the
         // asker lives (it is a member of that window).
         const engine::Node* shownAtAsk = nullptr;
+        // The scene the ask was made in: its reaction runs as that scene's.
+        uint64_t scene = 0;
         AskAbout about;
         int hold = 0;
         Reaction react;

@@ -3,6 +3,7 @@
 #include "data/text/MissingTexts.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "ui/common/CommonSceneSlots.h"
@@ -42,6 +43,7 @@ MessageTip* MessageTip::CreateTips(const std::string& text) {
     // named once); it still shows, as an empty tip.
     if (text.find_first_not_of(" \t\r\n") == std::string::npos && texts::noteBlankTip())
         engine::log("tips: a tip without a text was shown (not named again)");
+    engine::acts::toldPlayer();
     s_pTips.push_back(text);
     removeFromScene();
     MessageTip* tip = createLayer();

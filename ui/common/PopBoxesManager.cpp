@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
@@ -76,6 +77,16 @@ void pressYes(const engine::RefPtr<engine::Node>& root, BoxHeldSubject& subject,
     } else if (nodes::shown(root.get())) {
         root->setVisible(false);
     }
+}
+
+// A box shown is an act of what runs it (engine/base/Acts.h); a shown box told the player.
+bool mayShow(const char* box, const char* text) {
+    return engine::acts::allow(engine::acts::Act::ShowBox, std::string(box) + ": " + (text ? text : ""));
+}
+
+template <class Box>
+void told(const Box* box) {
+    if (box->isVisible()) engine::acts::toldPlayer();
 }
 
 void removeRoot(engine::RefPtr<engine::Node>& root) {
@@ -451,13 +462,15 @@ int PopBoxesManager::holdLinkingBox(const char* text, bool autoHide) {
     return m_iLastLinkingHold;
 }
 
-void PopBoxesManager::releaseLinkingBox(int hold) {
-    if (hold == 0) return;
+bool PopBoxesManager::releaseLinkingBox(int hold) {
+    if (hold == 0) return true;
     const auto it = std::find_if(m_linkingHolds.begin(), m_linkingHolds.end(),
                                  [hold](const LinkingHold& h) { return h.id == hold; });
-    if (it == m_linkingHolds.end()) return;
+    if (it == m_linkingHolds.end()) return true;
+    if (!engine::acts::allow(engine::acts::Act::EndWait, it->text)) return false;
     m_linkingHolds.erase(it);
     showLinkingHolds();
+    return true;
 }
 
 bool PopBoxesManager::isLinkingHeld(int hold) const {
@@ -479,8 +492,10 @@ void LinkingHold::hold(const std::string& text, bool autoHide) {
 }
 
 void LinkingHold::release() {
-    const int hold = std::exchange(m_hold, 0);
-    if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
+    PopBoxesManager* boxes = PopBoxesManager::existing();
+    // A refused end keeps the wait, and this hold on it.
+    if (boxes != nullptr && !boxes->releaseLinkingBox(m_hold)) return;
+    m_hold = 0;
 }
 
 bool LinkingHold::held() const {
@@ -489,14 +504,16 @@ bool LinkingHold::held() const {
 }
 
 void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
-    if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled) return;
+    if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled || !mayShow("net-error box", text)) return;
     m_pNetErrorBox->show(text, sure, cancel);
+    told(m_pNetErrorBox);
 }
 
 void PopBoxesManager::showNetErrorBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                                       const BoxCallback& cancel) {
-    if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled) return;
+    if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled || !mayShow("net-error box", text)) return;
     m_pNetErrorBox->show(std::move(subject), text, sure, cancel);
+    told(m_pNetErrorBox);
 }
 
 const BoxSubjectNames* PopBoxesManager::shownNetErrorSubject() const {
@@ -505,15 +522,17 @@ const BoxSubjectNames* PopBoxesManager::shownNetErrorSubject() const {
 
 void PopBoxesManager::showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
                                      const char* text2, const char* sureCaption, const char* cancelCaption) {
-    if (m_pConfirmBox == nullptr) return;
+    if (m_pConfirmBox == nullptr || !mayShow("confirm box", text)) return;
     m_pConfirmBox->show(text, sure, cancel, text2, sureCaption, cancelCaption);
+    told(m_pConfirmBox);
 }
 
 void PopBoxesManager::showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                                      const BoxCallback& cancel, const char* text2, const char* sureCaption,
                                      const char* cancelCaption) {
-    if (m_pConfirmBox == nullptr) return;
+    if (m_pConfirmBox == nullptr || !mayShow("confirm box", text)) return;
     m_pConfirmBox->show(std::move(subject), text, sure, cancel, text2, sureCaption, cancelCaption);
+    told(m_pConfirmBox);
 }
 
 const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
@@ -521,13 +540,15 @@ const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
 }
 
 void PopBoxesManager::showSingleButtonBox(const char* text, const BoxCallback& sure) {
-    if (m_pSingleButtonBox == nullptr) return;
+    if (m_pSingleButtonBox == nullptr || !mayShow("single-button box", text)) return;
     m_pSingleButtonBox->show(text, sure);
+    told(m_pSingleButtonBox);
 }
 
 void PopBoxesManager::showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure) {
-    if (m_pSingleButtonBox == nullptr) return;
+    if (m_pSingleButtonBox == nullptr || !mayShow("single-button box", text)) return;
     m_pSingleButtonBox->show(std::move(subject), text, sure);
+    told(m_pSingleButtonBox);
 }
 
 const BoxSubjectNames* PopBoxesManager::shownSingleButtonSubject() const {

@@ -209,7 +209,8 @@ public:
     // autoHide lets go by itself after kLinkingAutoHideSeconds. Returns the hold, 0 when there
     // is no box (between scenes).
     int holdLinkingBox(const char* text, bool autoHide);
-    void releaseLinkingBox(int hold);
+    // False when the end of the wait was refused where it runs (engine/base/Acts.h): the hold stays.
+    bool releaseLinkingBox(int hold);
     bool isLinkingHeld(int hold) const;
     void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     // A net-error box that names its owner (and subject), re-checked at its Yes (BoxSubject).

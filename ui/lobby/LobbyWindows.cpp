@@ -1,6 +1,7 @@
 #include "ui/lobby/LobbyWindows.h"
 
 #include "engine/Node.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -10,14 +11,17 @@ namespace lobby {
 
 engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                          const WindowInit& init) {
-    if (holder == nullptr) return nullptr;
+    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
+    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
     holder->removeChildByName(name, true);
     return addWindow(holder, className, name, z, init);
 }
 
 engine::Node* addWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                         const WindowInit& init) {
-    if (holder == nullptr) return nullptr;
+    if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
+    // The window's init and its entering run in its opening too.
+    const engine::acts::Scope opening(engine::acts::Context::Opening, className);
     engine::Node* window = ui::neighbours::WindowMakers::make(className);
     if (window == nullptr) {
         engine::log("openWindow: no %s could be made\n", className.c_str());

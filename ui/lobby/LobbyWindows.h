@@ -3,7 +3,8 @@
 // Opening a window by name: the holder's child of that name is removed first (with cleanup),
 // then the window of that class is made, initialised and added under the same name at its
 // z-order, so at most one of each is open. A class nobody installed, or a window whose init
-// fails, opens nothing (the failed window is destroyed, never added).
+// fails, opens nothing (the failed window is destroyed, never added). The opening is an act
+// (engine/base/Acts.h): where it is refused, nothing is removed or made.
 
 #include <functional>
 #include <string>

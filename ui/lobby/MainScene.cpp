@@ -194,9 +194,11 @@ void MainScene::registerHandlers() {
 void MainScene::registerCallbacks() {
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     if (events == nullptr) return;
+    // Once the lobby is cut (being left) it hears no store event: what it would draw or do goes
+    // with it.
     auto on = [this](LogicEventSet* set, LogicEventCallback cb) {
         if (set == nullptr) return;
-        set->RegisterCallback(this, std::move(cb));
+        set->RegisterCallback(this, [this, cb = std::move(cb)](const LogicEventArgs& a) { return isInCutScene() || cb(a); });
         RegisterEvent(set);
     };
     auto call = [this](bool (MainScene::*f)(const LogicEventArgs&)) {

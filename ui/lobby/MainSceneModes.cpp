@@ -124,8 +124,9 @@ void MainScene::touchEasyAIBattle(engine::Ref*, engine::ui::TouchEventType type)
     role.m_mapInfo = SMapInfo(kSingleGameMap);
     role.clearTeamMember();
     SceneManager* sm = SceneManager::Instance();
-    sm->enterSingleGame();
+    // The status goes while the lobby is still the scene: once the switch cuts it, it sends nothing.
     sm->sendUpdateUserStatus(1, -1);
+    sm->enterSingleGame();
     korvo_util::Neighbour<data::BattleDataNeighbour>::get().setStartTime(CTimeMgr::Instance()->GetCurTime() / 1000);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Seams.h"
 
 namespace engine {
@@ -34,11 +35,12 @@ public:
         table()[className] = std::move(maker);
     }
     static void remove(const std::string& className) { table().erase(className); }
-    // Null for a class nobody installed.
+    // Null for a class nobody installed, and for an opening refused where it runs
+    // (ui/neighbours/WindowOpening.h).
     static engine::Node* make(const std::string& className) {
         (void)declared_;
         auto it = table().find(className);
-        if (it != table().end() && it->second) return it->second();
+        if (it != table().end() && it->second) return openAsWindow(className, it->second);
         missed().insert(className);
         korvo_util::seams::ranDefault(
             korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
 #include "util/Seams.h"
 
@@ -35,7 +36,15 @@ struct RoomMaker {
 // "CreateCustomTeam2".
 class RoomMakers {
 public:
-    static void install(const std::string& className, RoomMaker maker) { table()[className] = std::move(maker); }
+    // The maker makes its window as an opener does (ui/neighbours/WindowOpening.h).
+    static void install(const std::string& className, RoomMaker maker) {
+        if (maker.make)
+            maker.make = [className, make = std::move(maker.make)](const pto::room::SGroupOpen& open,
+                                                                   const std::string& layout) {
+                return openAsWindow(className, [&] { return make(open, layout); });
+            };
+        table()[className] = std::move(maker);
+    }
     static void remove(const std::string& className) { table().erase(className); }
     static const RoomMaker* find(const std::string& className) {
         auto it = table().find(className);

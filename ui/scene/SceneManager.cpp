@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Value.h"
+#include "engine/base/Acts.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "engine/base/DebugLog.h"
@@ -188,6 +189,8 @@ void SceneManager::init() {
             this, [this](const LogicEventArgs& a) { return OnReachAntiAddictionTime(a); });
     }
 
+    if (!maySwitchTo(Scene_Start)) return;
+    const engine::acts::Scope leave = leaving();
     endSession();
     enterScene(Scene_Start, false);
 }
@@ -217,8 +220,33 @@ void SceneManager::handleRes() {
     }
 }
 
+namespace {
+
+const char* sceneTypeName(int type) {
+    switch (type) {
+        case Scene_Update: return "the update scene";
+        case Scene_Start: return "the start scene";
+        case Scene_Main: return "the lobby";
+        case Scene_Game: return "the battle";
+        case Scene_City: return "the city";
+        case Scene_CreativeWorkshop: return "the workshop editor";
+        case Scene_PetFighting: return "the pet fighting scene";
+        default: return "a scene";
+    }
+}
+
+}  // namespace
+
+bool SceneManager::maySwitchTo(int type) { return engine::acts::allow(engine::acts::Act::Switch, sceneTypeName(type)); }
+
+engine::acts::Scope SceneManager::leaving() const {
+    return engine::acts::Scope(engine::acts::Context::Leave, sceneTypeName(m_eSceneType));
+}
+
 void SceneManager::enterScene(int type, bool force) {
     engine::debugLog("SceneManager::enterScene, cur_scene = %d, new_scene = %d\n", m_eSceneType, type);
+    if (!maySwitchTo(type)) return;
+    const engine::acts::Scope leave = leaving();
     if (type == m_eSceneType && !force) {
         engine::log("m_eSceneType == scene_type, m_eSceneType = %d, scene_type = %d\n", type, type);
         // The scene stays: a session's end that cut it leaves it taking input again.
@@ -260,6 +288,8 @@ void SceneManager::enterScene(int type, bool force) {
 void SceneManager::enterUpdateScene() { enterScene(Scene_Update, false); }
 
 void SceneManager::enterStartScene(bool force) {
+    if (!maySwitchTo(Scene_Start)) return;
+    const engine::acts::Scope leave = leaving();
     // A return to the start scene may bring another account: the play-time limits are that
     // account's to receive. Only the language relogin brings back the same one.
     if (!m_bQuickRelogin) AntiAddictionMgr::s_Instance.Deinit();
@@ -315,6 +345,7 @@ void SceneManager::endSession() {
     // the connection goes before the stores clear, so nothing their events make windows send
     // can leave (a send racing the close would reach the server or not by the network
     // thread's timing).
+    const engine::acts::Scope leave = leaving();
     engine::Director::getInstance().cutRunningScene();
     LogicNet::Instance()->Close();
     clearData();

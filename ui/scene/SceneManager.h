@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Acts.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "session/SessionLinks.h"
@@ -91,10 +92,16 @@ public:
     void initUpdate();
     void init();
     void handleRes();
-    // The scene switch; the old scene is cut at once (engine::Director::cutRunningScene).
+    // The scene switch; the old scene is cut at once (engine::Director::cutRunningScene). The
+    // switch is an act of what runs it (engine/base/Acts.h; refused, nothing changes), and what
+    // follows it here runs as the old scene's leave.
     void enterScene(int type, bool force);
     // The session's end: the running scene cut, the logic connection closed, the stores cleared.
     void endSession();
+    // Whether a switch to that scene type may run here (engine/base/Acts.h).
+    static bool maySwitchTo(int type);
+    // The context of the current scene's leave.
+    engine::acts::Scope leaving() const;
     void clearData();
     void deInit();
     void update(float dt);

@@ -186,7 +186,9 @@ void SceneManager::logout() {
 void SceneManager::logoutAndForceEnterStartScene() { logout(); }
 
 void SceneManager::logoutCallBack(bool force) {
+    if (!maySwitchTo(Scene_Start)) return;
     SceneManager* sm = Instance();
+    const engine::acts::Scope leave = sm->leaving();
     if (sm->getGameScene() != nullptr) {
         auto& battle = korvo_util::Neighbour<ui::neighbours::BattleSceneCalls>::get();
         if (battle.isExercise()) battle.markLeaving();

@@ -27,6 +27,7 @@
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "data/LogicLink.h"
+#include "session/SendRefusals.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -153,6 +154,8 @@ void HeroUpgradeHUD::show(int heroIndex) {
     if (windowTimeline != nullptr) windowTimeline->play("all_in", false);
     onClickTabs(tabButtons[1], TouchEventType::Ended);
     showGuide();
+    // A refresh of what the window shows from the store already: the player asked for none.
+    const BackgroundSends quiet;
     if (!data::LogicLink::send(pto::logic::CHeroList()))
         engine::log("HeroUpgradeHUD: the hero list request was not sent; the store's records are shown");
 }

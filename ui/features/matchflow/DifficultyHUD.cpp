@@ -152,8 +152,9 @@ void DifficultyHUD::startSelected() {
         role.m_watching = false;
         role.m_needPrepare = false;
         auto& game = Neighbour<ui::neighbours::MatchServiceCalls>::get();
-        game.enterSingleGame();
+        // The status goes while the lobby is still the scene: once the switch cuts it, it sends nothing.
         if (!game.sendUpdateUserStatus(1, -1)) matchflow::tipText(matchflow::kTextNotSent);
+        game.enterSingleGame();
         game.setMatchStartTime(static_cast<long>(CTimeMgr::Instance()->GetCurTime() / 1000));
         return;
     }

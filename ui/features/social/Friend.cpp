@@ -133,6 +133,7 @@ void Friend::loadFriendsList(int tab) {
     }
     if (m_tabs[kTabPlatform] != nullptr) m_tabs[kTabPlatform]->setVisible(false);
     showFriendTabButtonState(tab);
+    askTabList();
     loadFriendsListByType(tab, true);
 }
 
@@ -154,7 +155,7 @@ bool Friend::askTabList() {
 }
 
 void Friend::loadFriendsListByType(int, bool resetScroll) {
-    askTabList();
+    // A redraw only draws: the list is asked for at the opening and by a tab's press.
     if (m_table == nullptr) return;
     ui::common::reloadTable(m_table, resetScroll);
 }

@@ -34,7 +34,7 @@ public:
     bool initLayer();
     void loadFriendsList(int tab);
     void showFriendTabButtonState(int tab);
-    // The tab value is not read: the current tab decides.
+    // The table drawn from the store; the tab value is not read: the current tab decides.
     void loadFriendsListByType(int tabType, bool resetScroll);
     // Asks for the shown tab's list when none was received; false when the connection refused.
     bool askTabList();

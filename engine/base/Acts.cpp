@@ -1,0 +1,230 @@
+#include "engine/base/Acts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+namespace engine::acts {
+
+namespace {
+
+struct Frame {
+    Context kind = Context::Press;
+    const char* carriedBy = nullptr;
+    std::string window;
+    uint64_t scene = kNoScene;
+    const void* subject = nullptr;
+    Resolve resolve = nullptr;
+    // A press the dispatcher runs: when it ends, a send the connection refused must have been told.
+    bool checksEnd = false;
+    int refusedSends = 0;
+    std::string refusedWhat;
+    bool told = false;
+
+    void settle() {
+        if (resolve == nullptr) return;
+        Resolve r = std::exchange(resolve, nullptr);
+        window = r(subject);
+    }
+    Running running() {
+        settle();
+        return {kind, window, scene, carriedBy};
+    }
+};
+
+thread_local std::vector<Frame> t_frames;
+
+// Main thread only, as every context is.
+uint64_t g_runningScene = kNoScene;
+std::unordered_map<uint64_t, std::vector<std::string>>& cutScenes() {
+    static std::unordered_map<uint64_t, std::vector<std::string>> scenes;
+    return scenes;
+}
+std::atomic<uint64_t> g_faults{0};
+FaultSink& faultSink() {
+    static FaultSink sink;
+    return sink;
+}
+
+void fault(const std::string& line) {
+    engine::log("%s", line.c_str());
+    ++g_faults;
+    // Copied: the sink may replace itself.
+    if (FaultSink sink = faultSink()) sink(line);
+}
+
+std::string describeAct(Act act, std::string_view what) {
+    const std::string w(what);
+    switch (act) {
+        case Act::Send: return "a send of " + w;
+        case Act::Open: return "the opening of " + w;
+        case Act::Close: return "the close of " + w;
+        case Act::Hide: return "the hiding of " + w;
+        case Act::ShowBox: return "a box (" + w + ")";
+        case Act::Switch: return "a scene switch (" + w + ")";
+        case Act::EndWait: return "the end of a wait (" + w + ")";
+        case Act::ClearInput: return "the clearing of an input (" + w + ")";
+    }
+    return w;
+}
+
+bool refuse(Act act, std::string_view what, Frame& where, const char* why) {
+    fault("acts: refused " + describeAct(act, what) + " in " + where.running().describe() + ": " + why);
+    return false;
+}
+
+Frame* innermostPress() {
+    for (auto it = t_frames.rbegin(); it != t_frames.rend(); ++it)
+        if (it->checksEnd) return &*it;
+    return nullptr;
+}
+
+void push(Frame frame) {
+    if (frame.kind == Context::Press && frame.carriedBy == nullptr) frame.checksEnd = true;
+    t_frames.push_back(std::move(frame));
+}
+
+}  // namespace
+
+const char* nameOf(Context kind) {
+    switch (kind) {
+        case Context::Press: return "press";
+        case Context::Opening: return "opening";
+        case Context::Timer: return "timer";
+        case Context::Action: return "action";
+        case Context::Reaction: return "reaction";
+        case Context::Notice: return "notice";
+        case Context::Redraw: return "redraw";
+        case Context::Leave: return "leave";
+    }
+    return "?";
+}
+
+const char* nameOf(Act act) {
+    switch (act) {
+        case Act::Send: return "send";
+        case Act::Open: return "open";
+        case Act::Close: return "close";
+        case Act::Hide: return "hide";
+        case Act::ShowBox: return "box";
+        case Act::Switch: return "switch";
+        case Act::EndWait: return "end of a wait";
+        case Act::ClearInput: return "clear of an input";
+    }
+    return "?";
+}
+
+std::string Running::describe() const {
+    const std::string w = window.empty() ? "?" : window;
+    std::string out;
+    switch (kind) {
+        case Context::Press: out = "the press of " + w; break;
+        case Context::Opening: out = "the opening of " + w; break;
+        case Context::Timer: out = "a timer of " + w; break;
+        case Context::Action: out = "an action of " + w; break;
+        case Context::Reaction: out = "the reaction of " + w + "'s ask"; break;
+        case Context::Notice: out = "a notice to " + w; break;
+        case Context::Redraw: out = "the redraw of " + w; break;
+        case Context::Leave: out = "the leave of " + w; break;
+    }
+    if (carriedBy != nullptr) out += std::string(" (carried by ") + carriedBy + ")";
+    return out;
+}
+
+Scope::Scope(Context kind, std::string window) : Scope(kind, std::move(window), g_runningScene) {}
+
+Scope::Scope(Context kind, std::string window, uint64_t scene) {
+    Frame f;
+    f.kind = kind;
+    f.window = std::move(window);
+    f.scene = scene;
+    push(std::move(f));
+}
+
+Scope::Scope(Context kind, const void* subject, Resolve resolve) {
+    Frame f;
+    f.kind = kind;
+    f.scene = g_runningScene;
+    f.subject = subject;
+    f.resolve = resolve;
+    push(std::move(f));
+}
+
+Scope::Scope(const Running& carried, const char* carriedBy) {
+    Frame f;
+    f.kind = carried.kind;
+    f.window = carried.window;
+    f.scene = carried.scene;
+    f.carriedBy = carried.carriedBy != nullptr ? carried.carriedBy : carriedBy;
+    push(std::move(f));
+}
+
+Scope::~Scope() {
+    if (t_frames.empty()) return;
+    Frame f = std::move(t_frames.back());
+    t_frames.pop_back();
+    if (f.checksEnd && f.refusedSends > 0 && !f.told) {
+        fault("acts: " + f.running().describe() + " had " + std::to_string(f.refusedSends) +
+              " send(s) refused by the connection (" + f.refusedWhat + ") and told the player nothing");
+    } else if (f.checksEnd && f.told) {
+        // What a nested press told, its outer press told too.
+        if (Frame* outer = innermostPress()) outer->told = true;
+    }
+}
+
+std::optional<Running> current() {
+    if (t_frames.empty()) return std::nullopt;
+    return t_frames.back().running();
+}
+
+bool inContext() { return !t_frames.empty(); }
+
+bool allow(Act act, std::string_view what) {
+    if (t_frames.empty()) return true;
+    for (Frame& f : t_frames)
+        if (f.kind == Context::Redraw) return refuse(act, what, f, "a redraw only draws");
+    Frame& top = t_frames.back();
+    const auto& scenes = cutScenes();
+    const auto cut = top.scene == kNoScene ? scenes.end() : scenes.find(top.scene);
+    if (cut == scenes.end()) return true;
+    if (act == Act::Send && std::find(cut->second.begin(), cut->second.end(), what) != cut->second.end()) return true;
+    if (top.kind == Context::Leave && (act == Act::Switch || act == Act::EndWait)) return true;
+    return refuse(act, what, top, "its scene is being left");
+}
+
+void setRunningScene(uint64_t scene) { g_runningScene = scene; }
+uint64_t runningScene() { return g_runningScene; }
+
+void cut(uint64_t scene, std::vector<std::string> leaveMessages) {
+    if (scene == kNoScene) return;
+    cutScenes()[scene] = std::move(leaveMessages);
+}
+
+void uncut(uint64_t scene) { cutScenes().erase(scene); }
+
+bool isCut(uint64_t scene) { return scene != kNoScene && cutScenes().count(scene) > 0; }
+
+bool currentIsCut() {
+    if (t_frames.empty()) return false;
+    return isCut(t_frames.back().scene);
+}
+
+void connectionRefused(std::string_view what) {
+    Frame* press = innermostPress();
+    if (press == nullptr) return;
+    if (press->refusedSends++ > 0) press->refusedWhat += ", ";
+    press->refusedWhat += what;
+}
+
+void toldPlayer() {
+    if (Frame* press = innermostPress()) press->told = true;
+}
+
+uint64_t faults() { return g_faults.load(); }
+
+FaultSink setFaultSink(FaultSink sink) { return std::exchange(faultSink(), std::move(sink)); }
+
+}  // namespace engine::acts

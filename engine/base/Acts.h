@@ -1,0 +1,106 @@
+#pragma once
+
+// What runs window-side code, and the acts that code may do where it runs.
+//
+// Every act of window-side code (a send on a server connection, a window opened, a window's own
+// root closed or hidden, a box shown, a scene switched, a wait ended, an input cleared) runs in
+// a context the engine knows: a press (an input event and all it calls), a window's opening, its
+// own timer or action, its ask's reaction, a declared notice, a store event's redraw, or a
+// scene's leave. Whoever runs such code pushes its context with a Scope; a timer, an action or a
+// callback carries the context that started it (the scheduler and the action manager push it
+// again when it fires). The primitive that does an act asks allow() first:
+//
+//   if (!engine::acts::allow(engine::acts::Act::Send, message.GetTypeName())) return false;
+//
+// and does nothing when it is refused. An act is refused in a redraw (a redraw only draws), and
+// in any context of a scene that is cut (being left), but for that scene's declared leave
+// messages and, in its leave itself, the switch and the end of its waits. A refusal is one log
+// line naming the act, the context and the window; it is counted and handed to the fault sink,
+// which the tests and the monkey make a failure. Code that runs in no context (start-up, a test
+// calling a window directly) is never refused.
+//
+// A press whose send the connection refused must tell the player (a tip or a box): a press that
+// ends with such a refusal and told nothing is a fault the same way.
+//
+// The stack is the calling thread's; only the main thread pushes contexts, so the network
+// threads' sends are never checked.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::acts {
+
+enum class Context : uint8_t { Press, Opening, Timer, Action, Reaction, Notice, Redraw, Leave };
+enum class Act : uint8_t { Send, Open, Close, Hide, ShowBox, Switch, EndWait, ClearInput };
+
+const char* nameOf(Context kind);
+const char* nameOf(Act act);
+
+// A scene is known by its serial (engine::Scene::serial()); 0 is none.
+constexpr uint64_t kNoScene = 0;
+
+// A context as it runs.
+struct Running {
+    Context kind = Context::Press;
+    // The window it is of, by name (a window root's name or class).
+    std::string window;
+    uint64_t scene = kNoScene;
+    // "a timer" or "an action" when it runs again in something it started; else null.
+    const char* carriedBy = nullptr;
+
+    // "the redraw of Friend", "the press of Shop (carried by an action)".
+    std::string describe() const;
+};
+
+// Names a context's window from its subject (a node) once the name is asked for.
+using Resolve = std::string (*)(const void* subject);
+
+class Scope {
+public:
+    // A context of that window, in the running scene.
+    Scope(Context kind, std::string window);
+    Scope(Context kind, std::string window, uint64_t scene);
+    // A context of the running scene whose window is named from `subject` once needed; the
+    // subject must outlive the scope.
+    Scope(Context kind, const void* subject, Resolve resolve);
+    // A context carried into a timer or an action it started.
+    Scope(const Running& carried, const char* carriedBy);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
+// The innermost context, resolved; none when nothing runs in one.
+std::optional<Running> current();
+bool inContext();
+// True when `act` may run here; else logs, counts and reports the refusal.
+bool allow(Act act, std::string_view what);
+
+// The running scene (set by the director at each switch): the scene of contexts pushed without one.
+void setRunningScene(uint64_t scene);
+uint64_t runningScene();
+// A scene is cut from the moment its leave is decided: every context of it refuses acts, but its
+// declared leave messages (by full message name). A cut scene stays cut once it has gone.
+void cut(uint64_t scene, std::vector<std::string> leaveMessages);
+void uncut(uint64_t scene);
+bool isCut(uint64_t scene);
+// Whether the innermost context belongs to a cut scene.
+bool currentIsCut();
+
+// The connection refused a send (no connection): the press it runs in must tell the player.
+void connectionRefused(std::string_view what);
+// A tip or a box told the player something.
+void toldPlayer();
+
+// Every refusal and silent press since start.
+uint64_t faults();
+// Where each fault's line goes besides the log (the tests fail on it, the monkey ends its run);
+// returns the previous sink.
+using FaultSink = std::function<void(const std::string& line)>;
+FaultSink setFaultSink(FaultSink sink);
+
+}  // namespace engine::acts
