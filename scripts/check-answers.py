@@ -48,7 +48,8 @@ WINDOW_DIRS = ["ui", "workshop/screens", "workshop/ui", "battle/ui", "GameCity"]
 STORE_DIRS = ["data", "workshop/model", "platform"]
 # The mechanism itself registers on the sets and the handler table for the asks.
 MECHANISM = {"ui/common/Ask.h", "ui/common/Ask.cpp", "ui/common/AskKinds.h", "ui/common/AskKinds.cpp",
-             "ui/common/PopBoxesManager.h", "ui/common/PopBoxesManager.cpp"}
+             "ui/common/PopBoxesManager.h", "ui/common/PopBoxesManager.cpp", "ui/common/RedrawDoor.h",
+             "ui/common/RedrawDoor.cpp", "ui/common/NoticeDoor.h", "ui/common/NoticeDoor.cpp"}
 # Helpers that register a window's handler on the logic connection's table for it: their own
 # registration is not a reaction; each use (stand<pto::x::SName>(handler)) is, unless it hands
 # the message to an ask.

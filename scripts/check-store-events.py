@@ -268,6 +268,27 @@ def strip_deferred(text):
     return "".join(out)
 
 
+DOOR = re.compile(r"\bRedrawDoor\s+\w+\s*\{")
+
+
+def door_registrations(body):
+    """The registrations the redraw door members of a class body make, written as the check reads
+    a window's own: `events->Set.RegisterCallback(this, <the door's draw>);` per set it names."""
+    out = []
+    for m in DOOR.finditer(body):
+        close = cpp_scan.match_close(body, m.end() - 1, "{", "}")
+        if close < 0:
+            continue
+        inner = body[m.end():close - 1]
+        draw = LAMBDA.search(inner)
+        end = cpp_scan.match_close(inner, draw.end() - 1, "{", "}") if draw else -1
+        if end < 0:
+            continue
+        for event in re.findall(r"LogicEventSystem::(\w+)", inner[end:]):
+            out.append(f"events->{event}.RegisterCallback(this, {inner[draw.start():end]});")
+    return "\n".join(out)
+
+
 def lambda_body(text, body):
     """The body of the lambda a registration's text hands on (written there, or a local it names),
     or the text itself (a `&Cls::name` or a call naming the callback)."""
@@ -490,6 +511,11 @@ class Model:
             providers = {n for n, (bases, _) in defined.items() if re.search(r"\w+(Calls|Neighbour|Slots)\b", bases)}
             for name, (bases, body) in defined.items():
                 inline = cpp_scan.functions(body, rel, inside_class=name)
+                # A redraw door member registers its draw on the sets it names: read as the
+                # registrations it makes when the window opens it (the opening draws too).
+                doors = door_registrations(body)
+                if doors and not answer_dir:
+                    self.units.setdefault(name, []).append(doors)
                 inlines.setdefault(rel, {})[name] = inline
                 if name in providers:
                     need = set(re.findall(r"\w+(?:Calls|Neighbour|Slots)\b", bases))

@@ -40,13 +40,7 @@ bool CPetGrowUpTask::initLayer(int task, const SEnhanceInfoWithConfig* pet) {
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", this, &CPetGrowUpTask::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn", this, &CPetGrowUpTask::onClickOkButton);
     initUI();
-    // Progress made, or the prize taken, while the popup is up.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawTask();
-            return true;
-        });
-    }
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -96,7 +90,6 @@ void CPetGrowUpTask::initUI() {
     } else {
         nodes::setTextAt(info, "Tag", row->RewardTag);
     }
-    drawTask();
 }
 
 void CPetGrowUpTask::drawTask() {

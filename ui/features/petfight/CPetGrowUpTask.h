@@ -1,20 +1,21 @@
 #pragma once
 
 // The growth task popup of the life page: a task's title, description, progress and prize (an
-// attribute raise, a skill or a model) with the task's action. A picture of the task when it
-// opened; it follows no task change.
+// attribute raise, a skill or a model) with the task's action. The task's state (progress, bar,
+// icon, the button's word) is drawn through the redraw door on every task change; the rest is
+// the task's table row, drawn once.
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 namespace config::task {
 struct PetGrowthTaskConfig;
 }
 
-class CPetGrowUpTask : public engine::Layer, public ILogicEventHandler {
+class CPetGrowUpTask : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CPetGrowUpTask";
     static constexpr const char* kLayout = "Gui/PetPve_Mission_Deta.csb";
@@ -39,4 +40,6 @@ private:
     int taskId = 0;
     // Kept by card id: the store may replace its records while the popup is open.
     int petCard = 0;
+    // Progress made, or the prize taken, while the popup is up.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawTask(); }, {&LogicEventSystem::TaskInfoUpdate}};
 };

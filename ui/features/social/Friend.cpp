@@ -1,13 +1,13 @@
 #include "ui/features/social/Friend.h"
 
+#include <utility>
+
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/TextField.h"
-#include "events/LogicEventArgs.h"
-#include "events/LogicEventSystem.h"
 #include "platform/SDKManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
@@ -60,30 +60,6 @@ Friend* Friend::create() { return engine::createObject<Friend>(); }
 
 const std::vector<SFriendInfo>* Friend::tabList(int tab) { return friendListOfTab(tab); }
 
-bool Friend::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        e->FriendListChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            loadFriendsListByType(m_curTab, false);
-            return true;
-        });
-        m_registered = true;
-    }
-    return true;
-}
-
-Friend::~Friend() { deinit(); }
-
-void Friend::deinit() {
-    if (!m_registered) return;
-    m_registered = false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->FriendListChange.UnRegisterCallback(this);
-    }
-}
-
 bool Friend::initLayer() {
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
@@ -134,7 +110,8 @@ void Friend::loadFriendsList(int tab) {
     if (m_tabs[kTabPlatform] != nullptr) m_tabs[kTabPlatform]->setVisible(false);
     showFriendTabButtonState(tab);
     askTabList();
-    loadFriendsListByType(tab, true);
+    m_toTop = true;
+    m_redraw.open();
 }
 
 void Friend::showFriendTabButtonState(int tab) {
@@ -154,35 +131,16 @@ bool Friend::askTabList() {
     return Friends::Instance()->GetFriendsInfoFromServer(type, "");
 }
 
-void Friend::loadFriendsListByType(int, bool resetScroll) {
-    // A redraw only draws: the list is asked for at the opening and by a tab's press.
-    if (m_table == nullptr) return;
-    ui::common::reloadTable(m_table, resetScroll);
-}
-
 void Friend::pressTab() {
     // The press's own ask: a refused one says so.
     if (!askTabList()) MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
-    if (m_table != nullptr) ui::common::reloadTable(m_table, true);
+    m_toTop = true;
+    m_redraw.redraw();
 }
 
-bool Friend::onFriendInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a == nullptr) return true;
-    switch (a->kind) {
-        case Friends::kFollow:
-        case Friends::kFan:
-        case Friends::kBlock:
-        case Friends::kPlatform:
-            loadFriendsListByType(m_curTab, false);
-            break;
-        case Friends::kSearch:
-            fillSearchResult();
-            break;
-        default:
-            break;
-    }
-    return true;
+void Friend::draw() {
+    ui::common::reloadTable(m_table, std::exchange(m_toTop, false));
+    if (m_searched) fillSearchResult();
 }
 
 void Friend::fillSearchResult() {
@@ -229,7 +187,9 @@ void Friend::onClickSearchPanelCloseButton(engine::Ref*, TouchEventType type) {
 void Friend::onClickSearchFriendByUserIdButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const std::string id = nodes::getText(nodes::child(m_root, kFindInput));
-    if (!Friends::Instance()->GetFriendsInfoFromServer(Friends::kSearch, id))
+    if (Friends::Instance()->GetFriendsInfoFromServer(Friends::kSearch, id))
+        m_searched = true;
+    else
         MessageTip::CreateTips(nodes::text(Friends::kTextNotSent));
 }
 

@@ -3,7 +3,8 @@
 // The friends window: the following, fans, blacklist, new-fans and (hidden) platform-friend
 // lists of the friend store, one table of player rows, and the find-player panel. It keeps no
 // list of its own: rows read the store when built, buttons carry the player's user id, and the
-// store's friend-list and new-fans events redraw it.
+// store's friend-list and new-fans events redraw it through its redraw door (draw()). A tab's
+// list is asked for at the opening and by the tab's press, never by a redraw.
 
 #include <string>
 #include <vector>
@@ -11,12 +12,11 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SFriendInfo;
 
 class Friend : public engine::Layer,
-               public ILogicEventHandler,
                public engine::ui::TableViewDataSource,
                public engine::ui::TableViewDelegate {
 public:
@@ -27,20 +27,17 @@ public:
     static constexpr int kTabFollowing = 0, kTabFans = 1, kTabBlacklist = 2, kTabNewFans = 3, kTabPlatform = 4;
 
     static Friend* create();
-    bool init() override;
-    ~Friend() override;
-    void deinit();
 
     bool initLayer();
     void loadFriendsList(int tab);
     void showFriendTabButtonState(int tab);
-    // The table drawn from the store; the tab value is not read: the current tab decides.
-    void loadFriendsListByType(int tabType, bool resetScroll);
     // Asks for the shown tab's list when none was received; false when the connection refused.
     bool askTabList();
     // A tab pressed: its list asked for, a refusal said, the table drawn from the top.
     void pressTab();
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    // The one draw: the shown tab's rows from the store (from the top after an opening or a tab's
+    // press, else where they were), and the found player once this window searched.
+    void draw();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSearchFriendButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -75,5 +72,10 @@ private:
     engine::ui::TableView* m_table = nullptr;
     engine::ui::Widget* m_tabs[kTabs] = {};
     int32_t m_curTab = 0;
-    bool m_registered = false;
+    // The next draw shows the table's top.
+    bool m_toTop = true;
+    // The window searched: its draw shows the store's found player.
+    bool m_searched = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { draw(); },
+                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::FriendListChange}};
 };

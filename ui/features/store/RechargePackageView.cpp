@@ -8,7 +8,6 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ScrollView.h"
-#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -17,17 +16,8 @@
 
 using engine::Node;
 
-RechargePackageView::~RechargePackageView() {
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) e->RechargeOpen.UnRegisterCallback(this);
-}
-
 bool RechargePackageView::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawPrice();
-            return true;
-        });
     m_pRoot = HelpFunc::CreateUINode(m_style.layout, true);
     if (m_pRoot == nullptr) {
         engine::log("%s: %s did not load\n", m_style.className, m_style.layout);
@@ -77,7 +67,7 @@ void RechargePackageView::initView(int itemId, int overflowId) {
 
     if (auto* buy = nodes::childAs<engine::ui::Widget>(m_pRoot, "Root/Wnd/Cost/Btn_Buy"))
         buy->addClickEventListener([this](engine::Ref* s) { onClickBuyButton(s); });
-    drawPrice();
+    m_redraw.open();
 }
 
 // The overflow product's price, from the recharge lists as they stand.

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
-class RechargePackageView : public engine::Layer, public ILogicEventHandler {
+class RechargePackageView : public engine::Layer {
 public:
     struct Style {
         const char* className;
@@ -27,11 +27,11 @@ public:
     static constexpr int kRefusedTip = 3004;
 
     explicit RechargePackageView(const Style& style) : m_style(style) {}
-    ~RechargePackageView() override;
 
     // Builds the layout, wires the close controls, the opening animation and the back key.
     bool init() override;
     void initView(int itemId, int overflowId);
+    // The price, drawn at the opening and on every change of the recharge lists.
     void drawPrice();
     void onClickBuyButton(engine::Ref* sender);
     void onClickCloseButton(engine::Ref* sender);
@@ -44,6 +44,7 @@ private:
     Style m_style;
     engine::Node* m_pRoot = nullptr;
     int m_nOverflowId = -1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPrice(); }, {&LogicEventSystem::RechargeOpen}};
 };
 
 class Recharge_HeroExpView : public RechargePackageView {

@@ -1,0 +1,203 @@
+// The act guard on a small window made for it: the redraw door's draw runs as a redraw, where
+// each way a draw may act is refused and fails the test it runs in; a press whose send the
+// connection refused must say so; the notice door lets its reaction act.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/StoreEvents.h"
+#include "data/StoreSlots.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Node.h"
+#include "engine/base/Acts.h"
+#include "engine/ui/Text.h"
+#include "logic/logic.pb.h"
+#include "tests/support/ActFaults.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/Ask.h"
+#include "ui/common/MessageTip.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/common/RedrawDoor.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace {
+
+using tresk::testsupport::ExpectActFaults;
+
+// A window whose draw does what a case makes it do besides drawing.
+class GuardedWindow : public engine::Layer {
+public:
+    static GuardedWindow* create() { return engine::createObject<GuardedWindow>(); }
+
+    std::function<void(GuardedWindow&)> misdeed;
+    int draws = 0;
+    LinkingHold wait;
+    ui::common::RedrawDoor redraw{this, [this] { draw(); }, {&LogicEventSystem::CurrencyUpdate}};
+
+private:
+    void draw() {
+        ++draws;
+        if (misdeed) misdeed(*this);
+    }
+};
+
+ui::common::AskKind<Int2Args>& heroListAsk() {
+    static ui::common::AskKind<Int2Args> kind(
+        "the hero list", &LogicEventSystem::PiecesInfoUpdate,
+        [](const Int2Args&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
+class ActGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        tresk::testsupport::addUiText(3004, "Not sent");
+        scene = uitest::TestCommonScene::create();
+        h->runScene(scene);
+        PopBoxesManager::Instance()->init();
+        window = GuardedWindow::create();
+        window->markWindowRoot();
+        scene->addChild(window, 10, "GuardedWindow");
+        window->redraw.open();
+    }
+    void TearDown() override {
+        ui::neighbours::WindowMakers::remove("RoleInfoHUD");
+        data::StoreSlots::removeViews(&views);
+        PopBoxesManager::Instance()->deInit();
+        PopBoxesManager::destroy();
+        h.reset();
+    }
+    static void storeChanged() { data::fireEvent(&LogicEventSystem::CurrencyUpdate, Int2Args()); }
+
+    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
+    uitest::TestCommonScene* scene = nullptr;
+    GuardedWindow* window = nullptr;
+    storeview::StoreWindowViews views;
+};
+
+TEST_F(ActGuardTest, TheDoorDrawsAtTheOpeningAndOnEveryEventOfItsSets) {
+    EXPECT_EQ(window->draws, 1);
+    storeChanged();
+    storeChanged();
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    EXPECT_EQ(window->draws, 3);
+    window->redraw.redraw();
+    EXPECT_EQ(window->draws, 4);
+}
+
+// Each way a draw may act: refused, named by its act and its window, failing the test it runs in,
+// and not done.
+TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
+    ui::neighbours::WindowMakers::install("RoleInfoHUD", [] { return engine::Layer::create(); });
+    data::StoreSlots::setViews(&views);
+    struct Case {
+        const char* name;
+        std::function<void(GuardedWindow&)> misdeed;
+        const char* line;
+        std::function<bool(GuardedWindow&)> undone;
+    };
+    const Case cases[] = {
+        {"sends", [](GuardedWindow&) { data::LogicLink::send(pto::logic::CHeroList()); },
+         "refused a send of pto.logic.CHeroList in the redraw of GuardedWindow",
+         [this](GuardedWindow&) { return h->logs.count("acts: refused") == 1; }},
+        {"closes by an action",
+         [](GuardedWindow& w) {
+             w.runAction(engine::Sequence::create(
+                 {engine::DelayTime::create(0.1f), engine::CallFunc::create([&w] { w.removeFromParent(); })}));
+         },
+         "refused the close of GuardedWindow in the redraw of GuardedWindow (carried by an action)",
+         [](GuardedWindow& w) { return w.getParent() != nullptr; }},
+        {"opens through a store slot", [](GuardedWindow&) { data::StoreSlots::views().createRoleInfoHUD(); },
+         "refused the opening of RoleInfoHUD in the redraw of GuardedWindow",
+         [](GuardedWindow&) { return true; }},
+        {"ends a wait", [](GuardedWindow& w) { w.wait.release(); },
+         "refused the end of a wait (waiting) in the redraw of GuardedWindow",
+         [](GuardedWindow& w) { return w.wait.held(); }},
+        {"hides itself", [](GuardedWindow& w) { w.setVisible(false); },
+         "refused the hiding of GuardedWindow in the redraw of GuardedWindow",
+         [](GuardedWindow& w) { return w.isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->logs.clear();
+        window->wait.hold("waiting", false);
+        window->misdeed = c.misdeed;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                storeChanged();
+                h->frames(6);
+            },
+            c.line);
+        window->misdeed = nullptr;
+        EXPECT_TRUE(c.undone(*window)) << "the refused act did not happen";
+        window->wait.release();
+    }
+}
+
+TEST_F(ActGuardTest, APressWithTheConnectionClosedShowsTheTip) {
+    ASSERT_FALSE(h->connected());
+    ui::common::Asker asker("GuardedWindow", window);
+    auto* button = engine::Layer::create();
+    button->setContentSize(engine::Size(100, 100));
+    window->addChild(button, 0, "Btn_Heroes");
+    std::function<void()> press;
+    auto* l = engine::EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    l->onTouchEnded = [&press](engine::Touch*, engine::Event*) { press(); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button);
+    auto tap = [] {
+        auto& input = engine::Director::getInstance().getEventDispatcher();
+        input.touchBegan(1, engine::Vec2(50, 50));
+        input.touchEnded(1, engine::Vec2(50, 50));
+    };
+    auto tipText = [] {
+        MessageTip* tip = MessageTip::getInstance();
+        auto* label = tip != nullptr && tip->getRoot() != nullptr
+                          ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")
+                          : nullptr;
+        return label != nullptr ? label->getString() : std::string();
+    };
+
+    // Through its ask: the refused send says so, and the press fails nothing.
+    press = [&asker] { heroListAsk().ask(asker, {}, pto::logic::CHeroList(), nullptr); };
+    tap();
+    EXPECT_EQ(tipText(), "Not sent");
+
+    // Sent past its ask, the refusal unsaid: the press fails, naming its window and the send.
+    MessageTip::deinit();
+    press = [] { data::LogicLink::send(pto::logic::CHeroList()); };
+    EXPECT_NONFATAL_FAILURE(tap(), "the press of GuardedWindow had 1 send(s) refused by the connection "
+                                   "(pto.logic.CHeroList) and told the player nothing");
+}
+
+TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
+    ui::common::NoticeDoor notices(window);
+    bool shown = false;
+    notices.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&shown](const LogicEventArgs&) {
+        PopBoxesManager::Instance()->showSingleButtonBox("invited", nullptr);
+        shown = PopBoxesManager::Instance()->isExistShowingBox();
+    });
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+    EXPECT_TRUE(shown);
+    PopBoxesManager::Instance()->hideSingleButtonBox();
+    window->misdeed = [](GuardedWindow&) { PopBoxesManager::Instance()->showSingleButtonBox("invited", nullptr); };
+    ExpectActFaults expected;
+    storeChanged();
+    ASSERT_EQ(expected.lines().size(), 1u);
+    EXPECT_EQ(expected.lines()[0], "acts: refused a box (single-button box: invited) in the redraw of GuardedWindow: "
+                                   "a redraw only draws");
+    EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "ui/common/NoticeDoor.h"
+
+#include <utility>
+
+#include "engine/Node.h"
+#include "engine/base/Acts.h"
+
+namespace ui::common {
+
+namespace {
+std::string nameOfNoticeWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
+}  // namespace
+
+NoticeDoor::~NoticeDoor() {
+    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+}
+
+void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
+    LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
+    LogicEventSet* set = system != nullptr ? source.in(*system) : nullptr;
+    if (set == nullptr) return;
+    set->RegisterCallback(&m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
+        hear([&] { react(args); });
+        return true;
+    });
+}
+
+void NoticeDoor::hear(const std::function<void()>& react) {
+    const engine::acts::Scope notice(engine::acts::Context::Notice, m_window, &nameOfNoticeWindow);
+    react();
+}
+
+}  // namespace ui::common

@@ -1,0 +1,58 @@
+#pragma once
+
+// The notice door: what the server tells unasked (an invitation, a kick, a push) reaches
+// window-side code here. A notice is a message no request of the window answers: the answer to
+// a request goes to its ask (ui/common/Ask.h), and a change of what a window draws to its redraw
+// door (ui/common/RedrawDoor.h). The reaction runs as a notice (engine/base/Acts.h) of the window
+// that holds the door, so it may act: open a window, show a box, close itself, leave the scene.
+// A window of a scene being left hears no notice.
+//
+//   ui::common::NoticeDoor m_notices{this};            // a member: it leaves with the window
+//   bool init() override {
+//       m_notices.onEvent(&LogicEventSystem::GroupInvite, [this](const LogicEventArgs& a) { showInvite(a); });
+//       m_notices.onMessage<pto::room::SMatchStart>([this](const pto::room::SMatchStart& m) { enterBattle(m); });
+//       ...
+//   }
+//
+// onMessage takes the message from the logic connection itself: only for a message no store
+// handles (the connection holds one handler per message). Main thread only.
+
+#include <functional>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "events/LogicEventSet.h"
+#include "ui/common/EventSource.h"
+
+namespace engine {
+class Node;
+}
+
+namespace ui::common {
+
+class NoticeDoor {
+public:
+    explicit NoticeDoor(engine::Node* window) : m_window(window) {}
+    ~NoticeDoor();
+    NoticeDoor(const NoticeDoor&) = delete;
+    NoticeDoor& operator=(const NoticeDoor&) = delete;
+
+    // An event of the logic bus that a store fires for such a message.
+    void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
+    // A message of the logic connection that no store handles.
+    template <class M>
+    void onMessage(std::function<void(const M&)> react) {
+        m_messages.push_back(data::LogicLink::on<M>(std::function<void(const M&)>(
+            [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
+    }
+
+private:
+    // Runs the reaction as a notice of the window, unless its scene is being left.
+    void hear(const std::function<void()>& react);
+
+    engine::Node* m_window;
+    ILogicEventHandler m_listener;
+    std::vector<data::LogicLink::Registration> m_messages;
+};
+
+}  // namespace ui::common

@@ -1,0 +1,42 @@
+#include "ui/common/RedrawDoor.h"
+
+#include <utility>
+
+#include "engine/Node.h"
+#include "engine/base/Acts.h"
+
+namespace ui::common {
+
+namespace {
+std::string nameOfDoorWindow(const void* window) { return static_cast<const engine::Node*>(window)->windowName(); }
+}  // namespace
+
+RedrawDoor::RedrawDoor(engine::Node* window, std::function<void()> draw, std::initializer_list<EventSource> sources)
+    : m_window(window), m_draw(std::move(draw)), m_sources(sources) {}
+
+void RedrawDoor::open() {
+    m_open = true;
+    if (LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton) {
+        for (const EventSource& source : m_sources) {
+            LogicEventSet* set = source.in(*system);
+            if (set == nullptr || set->IsRegisted(&m_listener)) continue;
+            set->RegisterCallback(&m_listener, [this](const LogicEventArgs&) {
+                draw();
+                return true;
+            });
+        }
+    }
+    draw();
+}
+
+void RedrawDoor::redraw() {
+    if (m_open) draw();
+}
+
+void RedrawDoor::draw() {
+    if (!m_draw) return;
+    const engine::acts::Scope redraw(engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
+    m_draw();
+}
+
+}  // namespace ui::common
