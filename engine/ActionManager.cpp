@@ -131,6 +131,11 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             a->retain();
             if (auto it = carried_.empty() ? carried_.end() : carried_.find(a); it != carried_.end()) {
+                // An action carried from a scene that is cut steps no more.
+                if (acts::isCut(it->second.scene)) {
+                    a->release();
+                    continue;
+                }
                 const acts::Running carried = it->second;
                 const acts::Scope scope(carried, "an action");
                 a->step(dt);

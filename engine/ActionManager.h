@@ -13,8 +13,9 @@ class Node;
 
 // Steps running actions once per frame. While a node has running actions it is retained, so a
 // node that removes itself from its action still exists until the frame's step ends. An action
-// started in a context (engine/base/Acts.h) steps in that context again, carried by an action;
-// one started in none steps as an action of its target's window.
+// started in a context (engine/base/Acts.h) steps in that context again, carried by an action,
+// and no more once that context's scene is cut; one started in none steps as an action of its
+// target's window.
 class ActionManager {
 public:
     ActionManager() = default;

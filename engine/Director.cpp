@@ -120,6 +120,8 @@ void Director::switchScene() {
     }
     cutScene_ = nullptr;
     eventDispatcher_.setInputHeld(false);
+    // The outgoing scene's exit hooks run in no context of any scene.
+    acts::setRunningScene(acts::kNoScene);
     if (Scene* out = runningScene_) {
         runningScene_ = nullptr;
         out->onExitTransitionDidStart();

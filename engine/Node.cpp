@@ -163,8 +163,9 @@ const Node* Node::owningWindow() const {
     return top;
 }
 
-std::string Node::windowName() const {
-    if (!name_.empty()) return name_;
+std::string Node::windowName() const { return name_.empty() ? className() : name_; }
+
+std::string Node::className() const {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
     std::string out = status == 0 && demangled != nullptr ? demangled : typeid(*this).name();

@@ -184,6 +184,8 @@ public:
     const Node* owningWindow() const;
     // A window's name as the acts' log lines give it: its node name, else its class.
     std::string windowName() const;
+    // The node's class, without its namespaces ("Friend").
+    std::string className() const;
     // engine::acts::Resolve for a node: the name of the window it belongs to.
     static std::string nameWindowOf(const void* node);
     void setOnEnterCallback(std::function<void()> cb) { onEnterCallback_ = std::move(cb); }

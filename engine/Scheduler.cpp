@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,17 @@ const std::vector<Entry*>* entriesOf(const std::unordered_map<const void*, std::
 }  // namespace
 
 Scheduler::~Scheduler() = default;
+
+template <class Entry>
+bool Scheduler::ofCutScene(Entry& e) {
+    if (!e.carried || !acts::isCut(e.carried->scene)) return false;
+    if (!e.cutNoted) {
+        e.cutNoted = true;
+        engine::log("Scheduler: %s carried by a timer runs no more: its scene is being left",
+                    e.carried->describe().c_str());
+    }
+    return true;
+}
 
 void Scheduler::insertUpdate(std::unique_ptr<UpdateEntry> e) {
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e, [](const auto& a, const auto& b) {
@@ -186,7 +199,7 @@ void Scheduler::fire(TimerEntry& t, double arg) {
     Callback cb = t.callback;
     ++t.timesRun;
     if (t.repeat != kRepeatForever && t.timesRun > t.repeat) t.dead = true;
-    if (!cb) return;
+    if (!cb || ofCutScene(t)) return;
     if (t.carried) {
         const acts::Running carried = *t.carried;
         const acts::Scope scope(carried, "a timer");
@@ -229,7 +242,7 @@ void Scheduler::update(float dtIn) {
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* e = updates_[i].get();
-        if (e->dead || e->paused || !e->callback) continue;
+        if (e->dead || e->paused || !e->callback || ofCutScene(*e)) continue;
         // Entries are only destroyed after the loop, so the callback outlives its own call.
         if (e->carried) {
             const acts::Scope scope(*e->carried, "a timer");

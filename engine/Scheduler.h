@@ -22,7 +22,8 @@ namespace engine {
 // counting on the next one.
 //
 // A callback carries the context (engine/base/Acts.h) it was scheduled in: it runs in that
-// context again, marked as carried by a timer.
+// context again, marked as carried by a timer; once that context's scene is cut (being left or
+// gone) it runs no more. A service's own timer is scheduled outside any context (acts::Outside).
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -81,6 +82,7 @@ private:
         Callback callback;
         bool paused;
         std::optional<acts::Running> carried;
+        bool cutNoted = false;
         bool dead = false;
     };
     struct TimerEntry {
@@ -95,8 +97,13 @@ private:
         bool useDelay;
         bool paused;
         std::optional<acts::Running> carried;
+        bool cutNoted = false;
         bool dead = false;
     };
+
+    // A callback carried from a scene that is cut runs no more (said once per callback).
+    template <class Entry>
+    static bool ofCutScene(Entry& e);
 
     void insertUpdate(std::unique_ptr<UpdateEntry> e);
     TimerEntry* findTimer(const std::string& key, const void* target) const;

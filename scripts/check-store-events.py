@@ -638,10 +638,12 @@ class Model:
         return self._names_memo[rel]
 
     def polled(self, unit):
-        """The bodies a window runs every frame or tick: its update, its repeating timers' functions
+        """The bodies a window runs every frame or tick: its update (a scene's step), its repeating timers' functions
         and what they call of its own (a timer's, not the lambdas they hand on)."""
         methods = self.methods_of.get(unit, {})
-        seen, todo = set(), [(b, False) for b in methods.get("update", [])]
+        # A common scene's own part of the frame is its step, which its update runs.
+        frame = ["update"] + (["step"] if "CommonScene" in self.all_bases(unit) else [])
+        seen, todo = set(), [(b, False) for name in frame for b in methods.get(name, [])]
         # What a repeating timer runs is drawn anew at each of its ticks, as the update is.
         for body in self.units.get(unit, []):
             for m in re.finditer(r"(?<![\w.>])schedule\s*\(", body):

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -89,6 +90,8 @@ void HttpFileDownload::addDownload(const char* url) {
     engine::log("HttpFileDownload::addDownload:%s, %s\n", HttpClient::urlForLog(u).c_str(), local.c_str());
     m_queue.push_back(Request{u, local});
     if (!m_bScheduled) {
+        // The queue's own step, whichever window asked for the first file.
+        const engine::acts::Outside own;
         engine::Director::getInstance().getScheduler().schedule([this](float dt) { updateDownloading(dt); }, this,
                                                                 kStepSeconds, false, kScheduleKey);
         m_bScheduled = true;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/base/DebugLog.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
@@ -127,6 +128,8 @@ void UPSMgr::init() {
     m_iSimOperator = device.simOperator();
     m_szSystemName = "Android";
     engine::debugLog("UPSMgr::init Address:%s\n", engine::net::HttpClient::urlForLog(m_szReportAddress).c_str());
+    // The reports' own clock, whoever started them.
+    const engine::acts::Outside own;
     engine::Director::getInstance().getScheduler().schedule([this](float dt) { updatePing(dt); }, this, 1.5f, false,
                                                             "UPSMgr::updatePing");
 }

@@ -43,7 +43,8 @@ void Monkey::Impl::fault(const std::string& window, const std::string& shape, co
 // window is counted: a run that never met one has not checked what it claims.
 std::string Monkey::Impl::checkWindows(const std::string& shape) {
     engine::Scene* scene = running();
-    if (scene == nullptr) return "";
+    // A scene being left runs nothing more, redraws included: its windows go with it.
+    if (scene == nullptr || scene->isInCutScene()) return "";
     const auto& checks = windowChecks();
     std::string out;
     auto report = [&](const std::string& window, const std::string& diff) {

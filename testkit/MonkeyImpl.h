@@ -156,8 +156,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
     static engine::Vec2 centreOf(engine::ui::Widget* w);
     void touch(const engine::Vec2& at, bool moveOut);
-    // One frame whose step runs `read` first (before every window's update and timer, as a
-    // platform delivers a callback), with a tap at `at` in that frame's input when given; the
+    // One frame that reads `read` where the app reads a platform's callback (inside the scene's
+    // chain, SceneManager::readInChain), with a tap at `at` in that frame's input when given; the
     // frames the logic connection sent in that frame after `read`.
     uint64_t frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
 

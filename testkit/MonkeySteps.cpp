@@ -502,9 +502,9 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     frames(late);
     if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
     if (inFrame) {
-        // As a platform delivers it: the logout read in the frame's step, before every
-        // window's update and timer, then the frame's queued input on the old windows,
-        // and the scene switch only on the next frame.
+        // As a platform delivers it: the logout read in the scene's chain, which cuts the
+        // scene (none of its windows' updates and timers run after it, nor the frame's queued
+        // input on them), and the scene switch only on the next frame.
         std::string input = "no input";
         std::optional<engine::Vec2> at;
         engine::Node* top = topWindow();

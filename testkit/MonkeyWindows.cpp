@@ -1,13 +1,10 @@
 // The monkey's frames and what it sees of the running scene: each frame between two hand-overs,
 // the scene's own layers told from the windows that came up over it, the top window, and the
 // touches on it.
-#include <cxxabi.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <limits>
+#include <memory>
 #include <thread>
-#include <typeinfo>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -21,15 +18,7 @@
 
 namespace tresk::testkit {
 
-std::string monkeyClassOf(const engine::Node* n) {
-    if (n == nullptr) return "";
-    int status = 0;
-    char* d = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && d != nullptr ? d : typeid(*n).name();
-    std::free(d);
-    const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
+std::string monkeyClassOf(const engine::Node* n) { return n == nullptr ? "" : n->className(); }
 
 void Monkey::Impl::frame(float dt) {
     server.handOver();
@@ -62,15 +51,18 @@ void Monkey::Impl::frame(float dt) {
 }
 
 uint64_t Monkey::Impl::frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at) {
-    auto& scheduler = engine::Director::getInstance().getScheduler();
-    static int key = 0;
-    bool done = false;
-    uint64_t sentAfterRead = 0;
-    scheduler.scheduleUpdate(&key, std::numeric_limits<int>::min(), false, [&done, &read, &sentAfterRead](float) {
-        if (done) return;
-        done = true;
-        read();
-        sentAfterRead = LogicNet::Instance()->traffic().sent;
+    // Read where the app reads a leave: inside the scene's chain, with the platform's answers.
+    struct Reading {
+        const std::function<void()>* read;
+        bool done = false;
+        uint64_t sentAfterRead = 0;
+    };
+    auto reading = std::make_shared<Reading>(Reading{&read});
+    SceneManager::readInChain([reading] {
+        if (reading->read == nullptr || reading->done) return;
+        reading->done = true;
+        (*reading->read)();
+        reading->sentAfterRead = LogicNet::Instance()->traffic().sent;
     });
     if (at)
         engine::Director::getInstance().postInput([p = *at](engine::EventDispatcher& d) {
@@ -78,9 +70,9 @@ uint64_t Monkey::Impl::frameReading(const std::function<void()>& read, const std
             d.touchEnded(3, p);
         });
     frame();
-    scheduler.unscheduleUpdate(&key);
+    reading->read = nullptr;
     const uint64_t sent = LogicNet::Instance()->traffic().sent;
-    return done && sent > sentAfterRead ? sent - sentAfterRead : 0;
+    return reading->done && sent > reading->sentAfterRead ? sent - reading->sentAfterRead : 0;
 }
 
 void Monkey::Impl::frames(int n) {

@@ -197,8 +197,7 @@ void CityScene::initCityLayer() {
     if (m_cityLayer != nullptr) m_cityLayer->setHUDLayer(m_hudLayer);
 }
 
-void CityScene::update(float dt) {
-    CommonScene::update(dt);
+void CityScene::step(float dt) {
     if (m_preloading) {
         updateCityPreload();
         return;

@@ -37,7 +37,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
+    void step(float dt) override;
 
     void loadCityPreRes();
     void updateCityPreload();

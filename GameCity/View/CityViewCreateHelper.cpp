@@ -4,6 +4,7 @@
 #include "GameCity/View/CityViewPlayer.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -77,6 +78,9 @@ void CityViewCreateHelper::addCityViewTask(const std::string& userId, const City
         m_notReady = new std::deque<_DataInfo*>();
     }
     if (m_outstanding == 0) {
+        // The queue's own step, whichever view asked first: it runs on past a visit's end, to drop
+        // what the visit left.
+        const engine::acts::Outside own;
         scheduler().schedule([this](float dt) { updateLoadData(dt); }, this, kStepInterval, false, kStepKey);
     }
     ++m_outstanding;

@@ -14,7 +14,6 @@ void CPetFightingScene::onEnter() {
 
 void CPetFightingScene::onExit() { CommonScene::onExit(); }
 
-void CPetFightingScene::update(float dt) { CommonScene::update(dt); }
 
 void CPetFightingScene::initScene() {
     removeChildByName(kHubName, true);

@@ -17,7 +17,6 @@ public:
     const char* getKind() const override { return "CPetFightingScene"; }
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
     // Replaces the hub by a new one at the player's progress that never opens the idle loot by
     // itself.
     void initScene();

@@ -274,8 +274,7 @@ void StartScene::onExit() {
     sm->m_bQuickRelogin = false;
 }
 
-void StartScene::update(float dt) {
-    CommonScene::update(dt);
+void StartScene::step(float dt) {
     handleAddressState();
     updateLoginTimer(dt);
 }

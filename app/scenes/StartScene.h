@@ -117,7 +117,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
+    void step(float dt) override;
 
     // Connection callbacks (the connection state calls them while this scene is current).
     void firstConnectLogicCallBack();

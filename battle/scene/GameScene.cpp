@@ -199,9 +199,23 @@ GameScene* GameScene::create() {
     return scene;
 }
 
-GameScene::GameScene() = default;
+namespace {
+template <class M>
+std::string messageName() {
+    return M().GetTypeName();
+}
+}  // namespace
+
+// What the battle still sends once its exit is decided: its leave on the battle connection, and
+// the reports, the watch's end and the user status on the logic connection.
+GameScene::GameScene() {
+    setLeaveMessages({messageName<pto::battle::COperateMessage__LeaveBattle>(), messageName<pto::room::CBattleLogInfo>(),
+                      messageName<pto::room::CAIBattleLogs>(), messageName<pto::friends::CSendEnemyInfo>(),
+                      messageName<pto::room::CMatchObserveOver>(), messageName<pto::user::CUpdateUserStatus>()});
+}
 
 GameScene::~GameScene() {
+    engine::Director::getInstance().getScheduler().unscheduleUpdate(&m_iExitCountdown);
     // Left without its exit: the after-draw listener must not outlive the scene.
     if (m_pAfterDrawListener != nullptr)
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
@@ -661,11 +675,6 @@ void GameScene::setViewUpdateScale(float scale) {
 // The render frame
 
 void GameScene::update(float dt) {
-    if (m_iExitCountdown == 0) {
-        performExit();
-        return;
-    }
-    if (m_iExitCountdown > 0) --m_iExitCountdown;
     if (m_bLoadingAnimating) {
         m_fLoadingPercent += kLoadingRate * dt;
         showLoading(m_fLoadingPercent);
@@ -676,6 +685,9 @@ void GameScene::update(float dt) {
         }
     }
     CommonScene::update(dt);
+}
+
+void GameScene::step(float dt) {
     if (m_pUILayer != nullptr) {
         m_pUILayer->updateUILayer(dt);
         updateStick();
@@ -1160,10 +1172,26 @@ void GameScene::ExitGameScene(bool toRebattle, bool toMain) {
         over->set_isobend(!m_bRunning);
         sendLogic(over);
     }
+    // The exit is decided: nothing of the battle runs from here but its leave messages. The
+    // switch follows two frames later, as the exit's wait shows and the battle connection sends
+    // what the exit queued; the clock that counts them is no part of the battle.
+    engine::Director& director = engine::Director::getInstance();
+    if (director.getRunningScene() == this) director.cutRunningScene();
+    director.getScheduler().scheduleUpdate(
+        &m_iExitCountdown, kStepPriority, false,
+        [this](float) {
+            if (m_iExitCountdown > 0) {
+                --m_iExitCountdown;
+                return;
+            }
+            performExit();
+        },
+        false);
 }
 
 void GameScene::performExit() {
     m_iExitCountdown = -1;
+    engine::Director::getInstance().getScheduler().unscheduleUpdate(&m_iExitCountdown);
     SceneManager* sm = SceneManager::Instance();
     if (sm == nullptr) return;
     const bool wasReplay = replaying();

@@ -154,7 +154,9 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The loading bar's run, then the common chain and the battle's own step.
     void update(float dt) override;
+    void step(float dt) override;
 
     // ---- preloading and layers
     void loadPreRes();
@@ -204,6 +206,8 @@ public:
     void processSEnterBattle(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     void processSEnterBattle_impl(const pto::room::SEnterBattle& msg);
     void sendLeaveBattle();
+    // The exit decided: the battle is cut at once (nothing of it runs but its leave messages),
+    // and the switch follows two frames later.
     void ExitGameScene(bool toRebattle, bool toMain);
     void leaveFromGameScene(bool sendLeave);
     void playerLeaveBattle(int playerIndex);

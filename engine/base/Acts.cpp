@@ -23,6 +23,8 @@ struct Frame {
     int refusedSends = 0;
     std::string refusedWhat;
     bool told = false;
+    // An Outside: what runs above it is in no context.
+    bool outside = false;
 
     void settle() {
         if (resolve == nullptr) return;
@@ -76,9 +78,20 @@ bool refuse(Act act, std::string_view what, Frame& where, const char* why) {
     return false;
 }
 
+// The frames in a context: those above the innermost Outside.
+size_t firstInContext() {
+    for (size_t i = t_frames.size(); i > 0; --i)
+        if (t_frames[i - 1].outside) return i;
+    return 0;
+}
+
+Frame* top() {
+    return t_frames.empty() || t_frames.back().outside ? nullptr : &t_frames.back();
+}
+
 Frame* innermostPress() {
-    for (auto it = t_frames.rbegin(); it != t_frames.rend(); ++it)
-        if (it->checksEnd) return &*it;
+    for (size_t i = t_frames.size(), first = firstInContext(); i > first; --i)
+        if (t_frames[i - 1].checksEnd) return &t_frames[i - 1];
     return nullptr;
 }
 
@@ -175,24 +188,35 @@ Scope::~Scope() {
     }
 }
 
-std::optional<Running> current() {
-    if (t_frames.empty()) return std::nullopt;
-    return t_frames.back().running();
+Outside::Outside() {
+    Frame f;
+    f.outside = true;
+    t_frames.push_back(std::move(f));
 }
 
-bool inContext() { return !t_frames.empty(); }
+Outside::~Outside() {
+    if (!t_frames.empty()) t_frames.pop_back();
+}
+
+std::optional<Running> current() {
+    Frame* f = top();
+    if (f == nullptr) return std::nullopt;
+    return f->running();
+}
+
+bool inContext() { return top() != nullptr; }
 
 bool allow(Act act, std::string_view what) {
-    if (t_frames.empty()) return true;
-    for (Frame& f : t_frames)
-        if (f.kind == Context::Redraw) return refuse(act, what, f, "a redraw only draws");
-    Frame& top = t_frames.back();
+    Frame* innermost = top();
+    if (innermost == nullptr) return true;
+    for (size_t i = firstInContext(); i < t_frames.size(); ++i)
+        if (t_frames[i].kind == Context::Redraw) return refuse(act, what, t_frames[i], "a redraw only draws");
     const auto& scenes = cutScenes();
-    const auto cut = top.scene == kNoScene ? scenes.end() : scenes.find(top.scene);
+    const auto cut = innermost->scene == kNoScene ? scenes.end() : scenes.find(innermost->scene);
     if (cut == scenes.end()) return true;
     if (act == Act::Send && std::find(cut->second.begin(), cut->second.end(), what) != cut->second.end()) return true;
-    if (top.kind == Context::Leave && (act == Act::Switch || act == Act::EndWait)) return true;
-    return refuse(act, what, top, "its scene is being left");
+    if (innermost->kind == Context::Leave && (act == Act::Switch || act == Act::EndWait)) return true;
+    return refuse(act, what, *innermost, "its scene is being left");
 }
 
 void setRunningScene(uint64_t scene) { g_runningScene = scene; }
@@ -208,8 +232,8 @@ void uncut(uint64_t scene) { cutScenes().erase(scene); }
 bool isCut(uint64_t scene) { return scene != kNoScene && cutScenes().count(scene) > 0; }
 
 bool currentIsCut() {
-    if (t_frames.empty()) return false;
-    return isCut(t_frames.back().scene);
+    const Frame* f = top();
+    return f != nullptr && isCut(f->scene);
 }
 
 void connectionRefused(std::string_view what) {

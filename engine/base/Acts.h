@@ -74,6 +74,16 @@ public:
     Scope& operator=(const Scope&) = delete;
 };
 
+// What runs inside is a service's own (a download queue's step, a report's ping), not the
+// window's whose code reached it: it runs in no context, and a timer it starts carries none.
+class Outside {
+public:
+    Outside();
+    ~Outside();
+    Outside(const Outside&) = delete;
+    Outside& operator=(const Outside&) = delete;
+};
+
 // The innermost context, resolved; none when nothing runs in one.
 std::optional<Running> current();
 bool inContext();

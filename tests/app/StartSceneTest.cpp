@@ -2,6 +2,7 @@
 // request with its retries and prompts, the login waits, the agreement rules, the login
 // results, and a whole login into the lobby.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
@@ -27,8 +28,10 @@
 #include "platform/DeviceManager.h"
 #include "platform/SDKManager_Android.h"
 #include "platform/audio/FMODAudioEngine.h"
+#include "app/scenes/CPetFightingScene.h"
 #include "tests/app/AppRoad.h"
 #include "testkit/LoopbackHttpServer.h"
+#include "tests/support/LeaveProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -578,6 +581,34 @@ TEST_F(ConnectedStart, TheOverseasBackKeyAsksBeforeQuitting) {
     EXPECT_EQ(confirm(), "T2010");
     boxes()->m_pConfirmBox->onClickCancel(nullptr, TouchEventType::Ended);
     EXPECT_EQ(confirm(), "");
+}
+
+// A leave read where the app reads it, inside the scene's chain: nothing more of the scene runs,
+// neither its own step nor its windows' timers, store events and web answers. The start scene
+// leaves for the lobby as its login's answer takes it there; the pet fighting scene, entered
+// from it, leaves on the platform's logout.
+TEST_F(ConnectedStart, ALeaveReadInTheStartScenesChainRunsNothingMoreOfIt) {
+    const engine::RefPtr<StartScene> held(scene());
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    held.get(), [this] { sm()->enterMainScene(true); }, [this] { h.step(); }),
+                ::testing::IsEmpty());
+    h.frames(2);
+    EXPECT_EQ(sm()->getSceneType(), Scene_Main);
+    EXPECT_TRUE(h.sentFrames(ProtocolMap::idOf<pto::logic::CHeroList>()).empty());
+}
+
+TEST_F(ConnectedStart, ALogoutReadInThePetFightingScenesChainRunsNothingMoreOfIt) {
+    sm()->enterPetfightingScene(false);
+    h.frames(2);
+    ASSERT_EQ(sm()->getSceneType(), Scene_PetFighting);
+    const engine::RefPtr<engine::Scene> pets(h.runningScene());
+    ASSERT_NE(dynamic_cast<app::CPetFightingScene*>(pets.get()), nullptr);
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    pets.get(), [] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }),
+                ::testing::IsEmpty());
+    h.frames(2);
+    EXPECT_EQ(sm()->getSceneType(), Scene_Start);
+    EXPECT_TRUE(h.sentFrames(ProtocolMap::idOf<pto::logic::CHeroList>()).empty());
 }
 
 }  // namespace

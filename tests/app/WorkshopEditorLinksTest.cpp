@@ -2,6 +2,7 @@
 // with its document on disk and the shipped tables, a property edited through its popup, the
 // exit through the confirmation box, and what the client tells the logic server on
 // 127.0.0.1 on the way in and out.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "mapeditor/mapeditor.pb.h"
 #include "net/ProtocolMap.h"
 #include "session/FilePtoHelper.h"
+#include "tests/support/LeaveProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
@@ -451,6 +453,22 @@ TEST_F(WorkshopEditorLinks, TheRoomLobbysWorkshopButtonLeadsThroughTheAgreementI
     EXPECT_EQ(mgr().m_pWorkshopMapInfo->uploadlist_size(), before + 1);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(WorkshopMgr::CREATED_MAP_WIDTH_KEY, 0), 8);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey(WorkshopMgr::CREATED_MAP_HEIGHT_KEY, 0), 8);
+}
+
+// A logout read where the app reads it, inside the editor's chain: nothing more of the editor
+// runs, neither its windows' timers nor their store events and web answers.
+TEST_F(WorkshopEditorLinks, ALogoutReadInTheEditorsChainRunsNothingMoreOfIt) {
+    ASSERT_TRUE(h.connect());
+    ASSERT_TRUE(mgr().InitCurMapInfo(0, 0, -1));
+    WorkshopEditorScene* editor = enterEditor();
+    ASSERT_NE(editor, nullptr);
+    const engine::RefPtr<WorkshopEditorScene> held(editor);
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    editor, [] { SceneManager::logoutCallBack(false); }, [this] { h.step(); }),
+                ::testing::IsEmpty());
+    h.frames(2);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Start);
+    EXPECT_TRUE(h.sentFrames(idOf<pto::logic::CHeroList>()).empty());
 }
 
 }  // namespace

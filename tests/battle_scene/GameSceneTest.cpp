@@ -3,6 +3,7 @@
 // destinations, and the end-of-battle reactions.
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,7 @@
 #include "session/BattleClock.h"
 #include "tests/battle_scene/SceneFixture.h"
 #include "tests/battlenet/BattleNetFixture.h"
+#include "tests/support/LeaveProbe.h"
 #include "ui/scene/SceneManager.h"
 
 namespace scenetest {
@@ -1396,6 +1398,28 @@ TEST_F(GameSceneTest, ThePhysicsDebugDrawingFollowsTheMapAndDrawsAfterEachFrame)
     engine::gl::clearCalls();
     engine::Director::getInstance().mainLoop(1.0f / 30.0f);
     EXPECT_TRUE(engine::gl::calls().empty());
+}
+
+// The exit decided where the app reads a leave, inside the battle's chain, in the frame its net
+// reset falls due: the battle is cut at once, so nothing more of it runs (its step's reset, its
+// windows' timers, store events and web answers), and the switch still comes two frames later.
+TEST_F(GameSceneTest, AnExitReadInTheBattlesChainRunsNothingMoreOfIt) {
+    GameScene* scene = show(false);
+    runScene([scene] { return !scene->isPreloading(); }, 1.0f / 30.0f, 20);
+    ASSERT_FALSE(scene->isBattleStarted());
+    runScene([] { return false; }, 0.6f, 2);  // the reset clock past its second
+    queuedOperations();
+    const engine::RefPtr<GameScene> held(scene);
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    scene, [scene] { scene->ExitGameScene(false, true); },
+                    [] { engine::Director::getInstance().mainLoop(0.6f); }),
+                ::testing::IsEmpty());
+    EXPECT_EQ(countOf(queuedOperations(), "pto.battle.CNetReset"), 0);
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_TRUE(made.empty());
+    engine::Director::getInstance().mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(made, std::vector<int>{Scene_Main});
+    EXPECT_EQ(scene->getExitCountdown(), -1);
 }
 
 }  // namespace

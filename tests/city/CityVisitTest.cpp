@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
 #include "tests/city/CityVisitFixture.h"
+#include "tests/support/LeaveProbe.h"
 
 namespace citytest {
 namespace {
@@ -257,6 +260,31 @@ TEST_F(CityVisit, ARefusedActionShowsTheNotSentTipWhileRefusedMovesStaySilent) {
 
 namespace citytest {
 namespace {
+
+// A leave read where the app reads it, inside the city's chain, with a move waiting to go in that
+// frame: nothing more of the city runs, neither its own step (the move) nor its windows' timers,
+// store events and web answers.
+TEST_F(CityVisit, ALeaveReadInTheCitysChainRunsNothingMoreOfIt) {
+    visit();
+    preload();
+    ASSERT_NE(hud(), nullptr);
+    h->frames(4);
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    const engine::Vec2 right = stickPoint(60, 0);
+    events.touchBegan(5, right);
+    h->step();
+    ASSERT_EQ(city()->throttle().pendingType(), CityPto_Move);
+    const size_t movesBefore = moves().size();
+    const engine::RefPtr<CityScene> held(city());
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    held.get(), [] { SceneManager::Instance()->enterMainScene(false); }, [this] { h->step(0.2f); }),
+                ::testing::IsEmpty());
+    events.touchEnded(5, right);
+    h->frames(3);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main);
+    EXPECT_EQ(moves().size(), movesBefore) << "the waiting move went with the city";
+    EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
+}
 
 TEST_F(CityVisit, LeavingWhileOthersStillLoadDropsTheirTasksAndViews) {
     visit();

@@ -120,6 +120,38 @@ TEST_F(ActsTest, ATimerOrAnActionCarriesTheContextThatStartedIt) {
     EXPECT_EQ(w->getParent(), scene) << "a refused close leaves the window up";
 }
 
+TEST_F(ActsTest, WhatACutSceneStartedRunsNoMoreAndAServicesOwnTimerCarriesNothing) {
+    int carried = 0, service = 0, action = 0;
+    int carriedKey = 0, serviceKey = 0;
+    Node* other = Node::create();
+    scene->addChild(other);
+    {
+        const acts::Scope press(Context::Press, "Lobby");
+        director().getScheduler().schedule([&](float) { ++carried; }, &carriedKey, 0.f, false, "carried");
+        {
+            const acts::Outside own;
+            EXPECT_FALSE(acts::current().has_value());
+            director().getScheduler().schedule([&](float) { ++service; }, &serviceKey, 0.f, false, "service");
+        }
+        other->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.f), CallFunc::create([&] { ++action; })})));
+    }
+    frames(1, 1.f / 30.f);
+    EXPECT_EQ(carried, 1);
+    EXPECT_EQ(service, 1);
+    const int actionsBefore = action;
+    EXPECT_GT(actionsBefore, 0);
+    director().cutRunningScene();
+    // The node is in the cut scene and stands still too; the action is carried, so it would
+    // stay still on a node of any scene.
+    director().getActionManager().resumeTarget(other);
+    frames(2, 1.f / 30.f);
+    EXPECT_EQ(carried, 1) << "a timer started in a press of the cut scene";
+    EXPECT_EQ(service, 3) << "a service's own timer runs on";
+    EXPECT_EQ(action, actionsBefore);
+    director().getScheduler().unscheduleAllForTarget(&carriedKey);
+    director().getScheduler().unscheduleAllForTarget(&serviceKey);
+}
+
 TEST_F(ActsTest, OnlyAWindowsOwnRootIsAnActToCloseOrHide) {
     Node* w = window("Bag");
     Node* cell = Node::create();

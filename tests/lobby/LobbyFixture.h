@@ -244,9 +244,19 @@ protected:
         return lobby();
     }
     MainScene* lobby() { return dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()); }
-    // The platform's logout notice read inside a frame's step, before the windows' updates, as
-    // the app reads it: the stores clear and the start scene is on its way, while the lobby and
-    // its windows stay up for the rest of the frame (hold them: lobby() no longer names it).
+    // The lobby entered, its small matching a second short of its cancel, the clock drawn.
+    MainScene* enterMatchingASecondShortOfItsCancel() {
+        MainScene* s = enter(false);
+        IntArgs start;
+        start.value = 479;
+        Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(start);
+        h->step(0.5f);
+        EXPECT_EQ(s->m_pSmallMatchingTime->getString(), "07:59");
+        return s;
+    }
+    // The platform's logout notice read inside the lobby's chain, as the app reads it: the stores
+    // clear and the start scene is on its way, while the lobby and its windows stay up, cut, for
+    // the rest of the frame (hold them: lobby() no longer names it).
     void logoutInAFrame() {
         tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); });
     }

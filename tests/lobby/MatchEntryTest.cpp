@@ -1,6 +1,8 @@
 // Battle pages to match types, the room and match requests, the minimised matching and the
 // last chosen page on disk.
 
+#include <gmock/gmock.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,7 @@
 #include "session/FilePtoHelper.h"
 #include "temp_cpp/temp_cpp.pb.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/LeaveProbe.h"
 
 namespace lobbytest {
 namespace {
@@ -177,12 +180,7 @@ TEST_F(LobbyTest, RefusedSendsShowTheNetworkTipAndNoSuccess) {
 
 TEST_F(LobbyTest, TheSmallMatchingClockReadsAndCancelsOnce) {
     ASSERT_TRUE(h->connect());
-    MainScene* s = enter(false);
-    IntArgs start;
-    start.value = 479;
-    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.FireEvent(start);
-    h->step(0.5f);
-    EXPECT_EQ(s->m_pSmallMatchingTime->getString(), "07:59");
+    MainScene* s = enterMatchingASecondShortOfItsCancel();
     EXPECT_TRUE(h->sentFrames(idOf<pto::room::CMatchCancel>()).empty());
     h->step(0.5f);
     ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchCancel>()));
@@ -205,6 +203,22 @@ TEST_F(LobbyTest, BattleButtonsPickTheirPageOnRelease) {
     press(s->m_pBattleButtons[0]);
     EXPECT_EQ(s->m_nMatchTypeTab, 0);
     EXPECT_NE(s->getChildByName("DifficultyHUD"), nullptr);
+}
+
+// A leave read where the app reads it, inside the lobby's chain, in the frame the small matching's
+// cancel falls due: nothing more of the lobby runs, neither its own step (the cancel) nor its
+// windows' timers, store events and web answers.
+TEST_F(LobbyTest, ALeaveReadInTheLobbysChainRunsNothingMoreOfIt) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enterMatchingASecondShortOfItsCancel();
+    const engine::RefPtr<MainScene> held(s);
+    EXPECT_THAT(tresk::testsupport::leaveUnderAProbe(
+                    s, [] { SceneManager::Instance()->enterSingleGame(); }, [this] { h->step(0.5f); }),
+                ::testing::IsEmpty());
+    h->frames(3);
+    EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Game);
+    EXPECT_TRUE(h->sentFrames(idOf<pto::room::CMatchCancel>()).empty());
+    EXPECT_TRUE(h->sentFrames(idOf<pto::logic::CHeroList>()).empty());
 }
 
 }  // namespace

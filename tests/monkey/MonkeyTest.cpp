@@ -24,6 +24,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Director.h"
+#include "engine/base/Acts.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
@@ -535,21 +536,29 @@ TEST(MonkeyStep, APressWhoseRefusedSendSaysNothingFails) {
 // A window on a scene being left. The sound one sends from its own schedule, which the leave's
 // cut holds; the faulty one from a schedule keyed apart from its node, which the cut does not
 // hold, so its request goes out after the leave was read.
+// A window that sends once its scene is cut: from its own update (held by the cut), from an
+// update on a target of no node started in its opening (carried, so it runs no more once its
+// scene is cut), or from one started outside any context, as a service's would be, which the
+// cut does not hold: only that send reaches the server after the leave, and the monkey fails it.
 class LeaveSender : public engine::Node {
 public:
-    static LeaveSender* create(bool detached) {
-        return madeWindow<LeaveSender>([detached](LeaveSender& w) { w.detached_ = detached; });
+    enum class Update { kOwn, kCarried, kOutside };
+    static LeaveSender* create(Update update) {
+        return madeWindow<LeaveSender>([update](LeaveSender& w) { w.update_ = update; });
     }
     bool init() override {
-        if (detached_)
-            engine::Director::getInstance().getScheduler().scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
-        else
+        auto& scheduler = engine::Director::getInstance().getScheduler();
+        if (update_ == Update::kOwn) {
             scheduleUpdate();
+        } else if (update_ == Update::kCarried) {
+            scheduler.scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
+        } else {
+            const engine::acts::Outside service;
+            scheduler.scheduleUpdate(&key_, 0, false, [this](float dt) { update(dt); });
+        }
         return true;
     }
-    ~LeaveSender() override {
-        if (detached_) engine::Director::getInstance().getScheduler().unscheduleUpdate(&key_);
-    }
+    ~LeaveSender() override { engine::Director::getInstance().getScheduler().unscheduleUpdate(&key_); }
     void update(float) override {
         if (sent_ || engine::Director::getInstance().getCutScene() == nullptr) return;
         sent_ = true;
@@ -560,15 +569,16 @@ public:
     }
 
 private:
-    bool detached_ = false;
+    Update update_ = Update::kOwn;
     bool sent_ = false;
     int key_ = 0;
 };
 
 TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
-    for (const bool detached : {false, true}) {
-        const std::string name = detached ? "MonkeyLeaveSenderDetached" : "MonkeyLeaveSenderHeld";
-        ui::neighbours::WindowMakers::install(name, [detached]() -> engine::Node* { return LeaveSender::create(detached); });
+    using Update = LeaveSender::Update;
+    for (const Update update : {Update::kOwn, Update::kCarried, Update::kOutside}) {
+        const std::string name = "MonkeyLeaveSender" + std::to_string(static_cast<int>(update));
+        ui::neighbours::WindowMakers::install(name, [update]() -> engine::Node* { return LeaveSender::create(update); });
         tresk::testkit::Monkey::Options o = stepOptions();
         o.windows = {name};
         tresk::testkit::Monkey monkey(o);
@@ -576,10 +586,8 @@ TEST(MonkeyStep, ASceneThatSendsAfterItsLeaveWasReadFails) {
         const std::string what = monkey.leaveInFrame(name);
         EXPECT_NE(what.find("left inside a frame"), std::string::npos) << what;
         EXPECT_EQ(SceneManager::Instance()->getSceneType(), Scene_Main) << what;
-        // The detached update carries the window's opening: the guard refuses its send, which
-        // never reaches the server.
-        expectJudged(monkey, "refused act", detached, name, "a send of pto.backpack.CUseItem", what);
-        expectJudged(monkey, "leave input", false, "pet fighting", "CUseItem", what);
+        expectJudged(monkey, "leave input", update == Update::kOutside, "pet fighting", "CUseItem", what);
+        expectJudged(monkey, "refused act", false, name, "", what);
     }
 }
 

@@ -16,7 +16,6 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
-#include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/ScreenTestHarness.h"
@@ -161,18 +160,11 @@ TEST_F(ActGuardTest, APressWithTheConnectionClosedShowsTheTip) {
         input.touchBegan(1, engine::Vec2(50, 50));
         input.touchEnded(1, engine::Vec2(50, 50));
     };
-    auto tipText = [] {
-        MessageTip* tip = MessageTip::getInstance();
-        auto* label = tip != nullptr && tip->getRoot() != nullptr
-                          ? tip->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips")
-                          : nullptr;
-        return label != nullptr ? label->getString() : std::string();
-    };
 
     // Through its ask: the refused send says so, and the press fails nothing.
     press = [&asker] { heroListAsk().ask(asker, {}, pto::logic::CHeroList(), nullptr); };
     tap();
-    EXPECT_EQ(tipText(), "Not sent");
+    EXPECT_EQ(tresk::testsupport::shownTip(), "Not sent");
 
     // Sent past its ask, the refusal unsaid: the press fails, naming its window and the send.
     MessageTip::deinit();

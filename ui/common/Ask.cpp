@@ -172,6 +172,11 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     for (Entry& e : taken) {
         // The end of its wait and its reaction are the asking window's.
         const engine::acts::Scope reaction(engine::acts::Context::Reaction, e.who, e.scene);
+        // Its scene is being left: nothing of it reacts any more, and its wait goes with it.
+        if (engine::acts::isCut(e.scene) || (e.shownAtAsk != nullptr && e.waiting() && e.shownAtAsk->isInCutScene())) {
+            engine::log("%s: an answer to %s came while its scene is being left; used up", e.who, m_what);
+            continue;
+        }
         releaseBox(std::exchange(e.hold, 0));
         if (!e.waiting()) {
             engine::log("%s: an answer to %s came for a request it no longer waits on; used up", e.who, m_what);

@@ -26,6 +26,7 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
 }
 
 void NoticeDoor::hear(const std::function<void()>& react) {
+    if (m_window->isInCutScene()) return;
     const engine::acts::Scope notice(engine::acts::Context::Notice, m_window, &nameOfNoticeWindow);
     react();
 }

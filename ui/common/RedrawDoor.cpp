@@ -34,7 +34,8 @@ void RedrawDoor::redraw() {
 }
 
 void RedrawDoor::draw() {
-    if (!m_draw) return;
+    // A window of a scene being left draws nothing more: it goes with its scene.
+    if (!m_draw || m_window->isInCutScene()) return;
     const engine::acts::Scope redraw(engine::acts::Context::Redraw, m_window, &nameOfDoorWindow);
     m_draw();
 }

@@ -121,7 +121,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
+    void step(float dt) override;
     void setRebattleRequest(bool replay) override {
         m_bRebattle = true;
         m_bRebattleReplay = replay;

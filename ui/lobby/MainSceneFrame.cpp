@@ -35,8 +35,7 @@ const std::array<const char*, 16>& coveringWindows() {
 
 }  // namespace
 
-void MainScene::update(float dt) {
-    CommonScene::update(dt);
+void MainScene::step(float dt) {
     // A room left on its own is let go: held, it would live on the member-list events.
     if (m_pRoomWindow && m_pRoomWindow->getParent() == nullptr) m_pRoomWindow = nullptr;
 

@@ -72,11 +72,19 @@ void CommonScene::onExit() {
 }
 
 void CommonScene::update(float dt) {
+    // Each part may read the scene's leave (a logout, a kick, a match start): from then on
+    // nothing of the cut scene runs, neither the rest of the chain nor the scene's own step.
     PopBoxesManager::Instance()->Update(dt);
+    if (isInCutScene()) return;
     LogicNet::Instance()->UpdateNet();
+    if (isInCutScene()) return;
     NetworkStatusManager::getSingleton()->Update(dt);
+    if (isInCutScene()) return;
     SceneManager::Instance()->update(dt);
+    if (isInCutScene()) return;
     if (m_pPlayTimeOverlay != nullptr) m_pPlayTimeOverlay->update(dt);
+    if (isInCutScene()) return;
+    step(dt);
 }
 
 void CommonScene::addMessageTipLayer(MessageTip* tip) {

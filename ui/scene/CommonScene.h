@@ -55,6 +55,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The frame's chain, then the scene's own step; once the scene is cut (its leave read
+    // anywhere in the chain) nothing more of it runs.
     void update(float dt) override;
 
     void addMessageTipLayer(MessageTip* tip) override;
@@ -80,6 +82,8 @@ public:
     engine::Node* playTimeOverlay() const { return m_pPlayTimeOverlay; }
 
 protected:
+    // The scene's own part of the frame, after the common chain, only while it is not cut.
+    virtual void step(float dt) {}
     // Scenes that answer true get the "AntiAddictionHUD" window maker's overlay on entering.
     virtual bool hostsPlayTimeOverlay() const { return false; }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "config/InitConfigData.h"
 #include "config/Role/ProfileRecords.h"
@@ -268,7 +270,11 @@ void SceneManager::enterScene(int type, bool force) {
     m_eSceneType = type;
     engine::Scene* scene = nullptr;
     auto it = makers().find(type);
-    if (it != makers().end() && it->second) scene = it->second();
+    if (it != makers().end() && it->second) {
+        // The new scene's making is its own opening, of no scene being left.
+        const engine::acts::Scope making(engine::acts::Context::Opening, sceneTypeName(type), engine::acts::kNoScene);
+        scene = it->second();
+    }
     m_pCurScene = scene;
     if (scene != nullptr) {
         engine::Director& director = engine::Director::getInstance();
@@ -376,8 +382,25 @@ void SceneManager::deInit() {
     ownedEvents().reset();
 }
 
+namespace {
+std::mutex g_chainMutex;
+std::vector<std::function<void()>> g_chainReads;
+}  // namespace
+
+void SceneManager::readInChain(std::function<void()> what) {
+    if (!what) return;
+    std::lock_guard<std::mutex> lock(g_chainMutex);
+    g_chainReads.push_back(std::move(what));
+}
+
 void SceneManager::update(float dt) {
     if (m_pSDKManager != nullptr) m_pSDKManager->update();
+    std::vector<std::function<void()>> reads;
+    {
+        std::lock_guard<std::mutex> lock(g_chainMutex);
+        reads.swap(g_chainReads);
+    }
+    for (auto& read : reads) read();
     AntiAddictionMgr::s_Instance.Update(dt);
     FMODAudioEngine::update();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().update(dt);

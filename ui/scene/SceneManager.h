@@ -104,7 +104,13 @@ public:
     engine::acts::Scope leaving() const;
     void clearData();
     void deInit();
+    // The global part of the running common scene's chain: the platform's answers first.
     void update(float dt);
+    // Hands `what` to the next frame's chain, to be read with the platform's answers (inside the
+    // running common scene's update): what the host's thread tells the app, or what a test makes
+    // the app read there (a logout, a scene's leave), so that a leave cuts the rest of that
+    // frame as it would on the phone. Any thread.
+    static void readInChain(std::function<void()> what);
     void PurgeCachedData();
     void purgeRequest() { m_bPurgeRequested = true; }
     void startRepick();

@@ -52,8 +52,7 @@ void WorkshopEditorScene::initLayer() {
     if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->ReloadMap();
 }
 
-void WorkshopEditorScene::update(float dt) {
-    CommonScene::update(dt);
+void WorkshopEditorScene::step(float dt) {
     if (m_pEditorUILayer != nullptr) m_pEditorUILayer->update(dt);
     if (m_pMapEditorLayer != nullptr) m_pMapEditorLayer->update(dt);
 }

@@ -22,7 +22,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
+    void step(float dt) override;
     void initLayer();
 
     // The server time in whole seconds (the clock counts milliseconds).
