@@ -69,7 +69,7 @@ private:
         m_ran.push_back(what);
         data::LogicLink::send(pto::logic::CHeroList());
     }
-    void draw() {
+    void redrawn() {
         if (m_armed) m_ran.push_back("its redraw");
     }
 
@@ -77,7 +77,7 @@ private:
     int m_clock = 0;
     std::vector<std::string> m_ran;
     ui::common::Asker m_asker{kName, this};
-    ui::common::RedrawDoor m_door{this, [this] { draw(); }, {&LogicEventSystem::CurrencyUpdate}};
+    ui::common::RedrawDoor m_door{this, [this] { redrawn(); }, {&LogicEventSystem::CurrencyUpdate}};
 };
 
 // Reads `leave` where the app reads it (runInsideAFrame), in the frame `frame` runs, with a probe

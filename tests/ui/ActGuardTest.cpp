@@ -41,10 +41,10 @@ public:
     std::function<void(GuardedWindow&)> misdeed;
     int draws = 0;
     LinkingHold wait;
-    ui::common::RedrawDoor redraw{this, [this] { draw(); }, {&LogicEventSystem::CurrencyUpdate}};
+    ui::common::RedrawDoor redraw{this, [this] { drawn(); }, {&LogicEventSystem::CurrencyUpdate}};
 
 private:
-    void draw() {
+    void drawn() {
         ++draws;
         if (misdeed) misdeed(*this);
     }

@@ -24,7 +24,7 @@
 //   };
 //
 // A press that changes what the window shows (a tab, a page) keeps its own state and calls
-// redraw(), so the draw stays the one function.
+// redraw(), so the draw stays the one function. (Not named draw(): that is every node's render.)
 //
 // Main thread only, as the bus is.
 

@@ -138,7 +138,7 @@ void Friend::pressTab() {
     m_redraw.redraw();
 }
 
-void Friend::draw() {
+void Friend::drawLists() {
     ui::common::reloadTable(m_table, std::exchange(m_toTop, false));
     if (m_searched) fillSearchResult();
 }

@@ -3,7 +3,7 @@
 // The friends window: the following, fans, blacklist, new-fans and (hidden) platform-friend
 // lists of the friend store, one table of player rows, and the find-player panel. It keeps no
 // list of its own: rows read the store when built, buttons carry the player's user id, and the
-// store's friend-list and new-fans events redraw it through its redraw door (draw()). A tab's
+// store's friend-list and new-fans events redraw it through its redraw door (drawLists()). A tab's
 // list is asked for at the opening and by the tab's press, never by a redraw.
 
 #include <string>
@@ -37,7 +37,7 @@ public:
     void pressTab();
     // The one draw: the shown tab's rows from the store (from the top after an opening or a tab's
     // press, else where they were), and the found player once this window searched.
-    void draw();
+    void drawLists();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSearchFriendButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -76,6 +76,6 @@ private:
     bool m_toTop = true;
     // The window searched: its draw shows the store's found player.
     bool m_searched = false;
-    ui::common::RedrawDoor m_redraw{this, [this] { draw(); },
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLists(); },
                                     {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::FriendListChange}};
 };
