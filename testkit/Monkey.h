@@ -188,8 +188,12 @@ public:
     // over so far; 0 for one that never met its window.
     std::map<std::string, int> checksRun() const;
 
-private:
+    // The inside (MonkeyImpl.h), for a driver that stands on the monkey's launch, servers and
+    // messages (FreshOpen.h).
     struct Impl;
+    Impl& inside() { return *impl_; }
+
+private:
     std::unique_ptr<Impl> impl_;
     Options options_;
     std::string failure_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The monkey's inside, for its own files only. Monkey::Impl holds what the steps share (the
+// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl holds what the steps share (the
 // windows seen, the counts, the boxes, the scenes) and the parts with state of their own:
 //   MonkeyChoices   every choice, from the seed or the fuzz target's bytes;
 //   MonkeyMessages  the messages built from the schemas, and the server's twin of a request;
@@ -181,6 +181,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
     bool sendFullSync(const Schema& s, bool ownPets);
+    // The full sync sendFullSync sends, built (what the fresh-open check replays).
+    std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
     std::string answerRequests(const std::vector<Frame>& asked);
     std::string oneStep();
     std::string anyStep();

@@ -417,16 +417,27 @@ std::unique_ptr<gp::Message> MonkeyMessages::build(const Schema& s, bool hostile
     // One list of 300 and change: hostile, not multiplied through nested lists.
     int budget = 400;
     fill(*msg, hostile, 0, budget);
-    if (request != nullptr)
-        if (auto it = schemaById_.find(request->id); it != schemaById_.end()) {
-            std::unique_ptr<gp::Message> asked(factory_->GetPrototype(it->second->type)->New());
-            if (asked->ParsePartialFromString(request->body)) {
-                echo(*asked, *msg);
-                echoNested(*asked, *msg);
-            }
-        }
+    if (request != nullptr) echoRequest(*request, *msg);
     if (fixed != nullptr) setFields(*msg, fixed->fields);
     return msg;
+}
+
+std::unique_ptr<gp::Message> MonkeyMessages::answerOn(const Schema& s, const std::string& before, const Scripted* fixed,
+                                                      const Frame& request) {
+    std::unique_ptr<gp::Message> msg(factory_->GetPrototype(s.type)->New());
+    msg->ParsePartialFromString(before);
+    echoRequest(request, *msg);
+    if (fixed != nullptr) setFields(*msg, fixed->fields);
+    return msg;
+}
+
+void MonkeyMessages::echoRequest(const Frame& request, gp::Message& answer) const {
+    auto it = schemaById_.find(request.id);
+    if (it == schemaById_.end()) return;
+    std::unique_ptr<gp::Message> asked(factory_->GetPrototype(it->second->type)->New());
+    if (!asked->ParsePartialFromString(request.body)) return;
+    echo(*asked, answer);
+    echoNested(*asked, answer);
 }
 
 std::string MonkeyMessages::positionalBuilt(const Schema& s, bool hostile) {
@@ -594,6 +605,14 @@ std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::st
         }
     }
     return std::nullopt;
+}
+
+std::string MonkeyMessages::textOf(const Frame& f) const {
+    auto it = schemaById_.find(f.id);
+    if (it == schemaById_.end()) return std::to_string(f.id) + " (" + std::to_string(f.body.size()) + " bytes)";
+    std::unique_ptr<gp::Message> msg(factory_->GetPrototype(it->second->type)->New());
+    if (!msg->ParsePartialFromString(f.body)) return it->second->type->name() + " (unreadable)";
+    return it->second->type->name() + " {" + msg->ShortDebugString() + "}";
 }
 
 std::string MonkeyMessages::nameOf(int id) const {

@@ -61,6 +61,11 @@ public:
     // asked copied in), with `fixed`'s fields set when given.
     std::unique_ptr<google::protobuf::Message> build(const Schema& s, bool hostile, const Scripted* fixed = nullptr,
                                                      const Frame* request = nullptr);
+    // The answer to `request` made of a message of that schema sent before (its bytes), as a
+    // server that keeps what it last sent answers: what the request asked copied in, `fixed`'s
+    // fields set when given.
+    std::unique_ptr<google::protobuf::Message> answerOn(const Schema& s, const std::string& before, const Scripted* fixed,
+                                                        const Frame& request);
     // A generated message filled as the schema's message and read back, as the wire would.
     void fill(google::protobuf::MessageLite& out);
     // A battle or proxy message filled by the seed, in the app's positional encoding.
@@ -86,6 +91,8 @@ public:
     // The requests' type names, joined.
     std::string names(const std::vector<Frame>& frames) const;
     std::string nameOf(int id) const;
+    // A request as text: its type and its fields.
+    std::string textOf(const Frame& f) const;
 
     std::vector<Schema> schemas;        // every stock message with an id
     std::vector<Schema> fullSyncs;      // the stores' full syncs
@@ -103,6 +110,7 @@ private:
         int errors = 0;
     };
 
+    void echoRequest(const Frame& request, google::protobuf::Message& answer) const;
     int64_t idValue(const google::protobuf::FieldDescriptor* f, bool hostile);
     template <class T>
     T edge(bool hostile, const google::protobuf::FieldDescriptor* f);

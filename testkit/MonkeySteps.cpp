@@ -56,30 +56,32 @@ bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages
 // every login, a test's sync) and most times else (a hub and an island that ask for so many pets
 // open through their openers), the other times what the seed draws.
 bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
+    const std::unique_ptr<google::protobuf::MessageLite> msg = fullSyncBuilt(s, ownPets);
+    if (!server.send(s.id, *msg)) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
+std::unique_ptr<google::protobuf::MessageLite> Monkey::Impl::fullSyncBuilt(const Schema& s, bool ownPets) {
     std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
     // Half the player's own role syncs name a guild, so the lobby's guild button opens the guild's
     // own window (its quit and applicants' boxes) as often as the list of guilds to join.
     if (s.type->full_name() == "pto.common.SSynRoleInfo") {
-        pto::common::SSynRoleInfo role;
-        role.ParsePartialFromString(msg->SerializePartialAsString());
-        if ((!role.has_isself() || role.isself()) && role.has_userinfo() && role.userinfo().guildid() == 0 && chance(50)) {
-            role.mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
-            if (!server.send(s.id, role)) return false;
-            ++m.messagesSent_;
-            return true;
+        auto role = std::make_unique<pto::common::SSynRoleInfo>();
+        role->ParsePartialFromString(msg->SerializePartialAsString());
+        if ((!role->has_isself() || role->isself()) && role->has_userinfo() && role->userinfo().guildid() == 0 && chance(50)) {
+            role->mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
+            return role;
         }
     }
-    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
-        if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
-        ++m.messagesSent_;
-        return true;
-    }
+    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70)))
+        return msg;
     pto::logic::SSyncEnhanceInfo sync;
     sync.ParsePartialFromString(msg->SerializePartialAsString());
     const std::set<int> pets(messages.petCardIds.begin(), messages.petCardIds.end());
-    pto::logic::SSyncEnhanceInfo owned;
+    auto owned = std::make_unique<pto::logic::SSyncEnhanceInfo>();
     for (const int id : messages.petCardIds) {
-        pto::logic::EnhanceInfo* pet = owned.add_enhanceinfos();
+        pto::logic::EnhanceInfo* pet = owned->add_enhanceinfos();
         pet->set_uid(static_cast<uint32_t>(id));
         pet->set_level(static_cast<uint32_t>(1 + draw(5)));
         pet->set_curlevelpourtimes(0);
@@ -88,11 +90,9 @@ bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
         pet->set_isowned(true);
     }
     for (const auto& e : sync.enhanceinfos())
-        if (!pets.count(static_cast<int>(e.uid()))) *owned.add_enhanceinfos() = e;
-    *owned.mutable_freeenhance() = sync.freeenhance();
-    if (!server.send(s.id, owned)) return false;
-    ++m.messagesSent_;
-    return true;
+        if (!pets.count(static_cast<int>(e.uid()))) *owned->add_enhanceinfos() = e;
+    *owned->mutable_freeenhance() = sync.freeenhance();
+    return owned;
 }
 
 // Each request with a twin answered, filled by the seed as a server fills it; the names sent.

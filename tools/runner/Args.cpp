@@ -40,9 +40,17 @@ const char* const kUsage =
     "         --steps N             1..10000000 (default 20000)\n"
     "         --known-faults FILE   the faults found and not mended yet, counted and gone past\n"
     "         --trace FILE          write every step's line\n"
+    "       tresk_headless --fresh-open [RESOURCE_ROOT]   every window against a fresh copy after each store change\n"
+    "         --seed N              0..4294967295 (default 1)\n"
+    "         --class NAME          only that window class (again for more)\n"
+    "         --group TEXT          only the message groups whose name holds it (again for more)\n"
+    "         --draws-only          compare the draws, not the presses\n"
+    "         --list                the classes and groups, nothing run\n"
     "       tresk_headless --help\n";
 
-bool modeFlag(std::string_view a) { return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey"; }
+bool modeFlag(std::string_view a) {
+    return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey" || a == "--fresh-open";
+}
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -238,6 +246,7 @@ const std::vector<ModeOptions>& modeOptions() {
         {"--seams", {"--check"}},
         {"--road", {"--loss"}},
         {"--monkey", {"--seed", "--steps", "--known-faults", "--trace"}},
+        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list"}},
     };
     return all;
 }

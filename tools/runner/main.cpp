@@ -22,6 +22,7 @@
 #include "testkit/Spawn.h"
 #include "tools/runner/Args.h"
 #include "tools/runner/BattleMode.h"
+#include "tools/runner/FreshOpenMode.h"
 #include "tools/runner/MonkeyMode.h"
 #include "tools/runner/Root.h"
 #include "ui/scene/SceneManager.h"
@@ -257,5 +258,6 @@ int main(int argc, char** argv) {
     }
     if (mode == "--road") return runRoad(argc, argv);
     if (mode == "--monkey") return runMonkeyMode(argc, argv);
+    if (mode == "--fresh-open") return runFreshOpenMode(argc, argv);
     return runBattleMode(argc, argv);
 }
