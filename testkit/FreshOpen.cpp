@@ -34,6 +34,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/RoomChoice.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/scene/SceneManager.h"
 
@@ -465,6 +466,17 @@ void FreshOpen::Impl::reconnect() {
 
 // ------------------------------------------------------------------ opening a class
 
+std::string FreshOpen::Impl::sceneName(int type) {
+    switch (type) {
+        case Scene_Main: return "lobby";
+        case Scene_Game: return "battle scene";
+        case Scene_City: return "city scene";
+        case Scene_CreativeWorkshop: return "workshop editor";
+        case Scene_PetFighting: return "pet fighting scene";
+        default: return "scene " + std::to_string(type);
+    }
+}
+
 engine::Node* FreshOpen::Impl::topOf(engine::Node* n) {
     engine::Scene* s = scene();
     while (n != nullptr && n->getParent() != nullptr && n->getParent() != s) n = n->getParent();
@@ -477,6 +489,24 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     engine::Scene* s = scene();
     if (home == nullptr || s != home) {
         out.why = "the lobby is not running";
+        return out;
+    }
+    if (const int sceneType = ui::neighbours::SceneWindows::sceneOf(cls); sceneType != 0) {
+        if (sceneType != Scene_Main || !ui::neighbours::SceneWindows::openable(cls)) {
+            out.why = "the " + sceneName(sceneType) + " builds it, a scene the check does not enter";
+            return out;
+        }
+        mi->server.takeRequests();
+        engine::Node* w = ui::neighbours::SceneWindows::open(cls);
+        if (w == nullptr || monkeyClassOf(w) != cls) {
+            out.why = "the lobby's own opener opened nothing";
+            return out;
+        }
+        out.window = engine::RefPtr<engine::Node>(w);
+        out.top = engine::RefPtr<engine::Node>(topOf(w));
+        out.how = "through the lobby's own opener";
+        frame();
+        answerAll();
         return out;
     }
     const AppWindow* app = appWindowOf(cls);

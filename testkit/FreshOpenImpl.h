@@ -123,6 +123,7 @@ struct FreshOpen::Impl {
         std::string how, why;                       // how it opened, or why not
     };
     static engine::Node* topOf(engine::Node* n);
+    static std::string sceneName(int type);
     Opened open(const std::string& cls, FreshSubject& subject, int depth);
     Opened openRoom(const std::string& cls, FreshSubject& subject);
     // A touch at the target's centre, the other windows hidden meanwhile.

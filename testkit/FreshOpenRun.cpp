@@ -11,6 +11,7 @@
 #include "testkit/FreshOpenImpl.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 
 namespace tresk::testkit {
@@ -287,6 +288,7 @@ std::vector<std::string> FreshOpen::classes() const {
     std::set<std::string> all;
     for (const std::string& c : ui::neighbours::WindowMakers::names()) all.insert(c);
     for (const std::string& c : ui::neighbours::RoomMakers::names()) all.insert(c);
+    for (const std::string& c : ui::neighbours::SceneWindows::names()) all.insert(c);
     return {all.begin(), all.end()};
 }
 

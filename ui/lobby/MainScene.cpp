@@ -1,5 +1,6 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/LobbyJumpAnswer.h"
+#include "ui/lobby/LobbyOwnWindows.h"
 
 #include <new>
 
@@ -287,6 +288,7 @@ void MainScene::onEnter() {
     m_lobbyCalls.scene = this;
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
     lobby::installLobbyJumpAnswer();
+    lobby::installOwnWindows(*this);
     ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
     CTeamMgr::ClearTeamMessages();
 
@@ -488,6 +490,7 @@ void MainScene::onExit() {
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     lobby::uninstallLobbyJumpAnswer();
+    lobby::uninstallOwnWindows();
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
 }
 
