@@ -197,13 +197,25 @@ std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
 void FreshOpen::Impl::makeBase() {
     collectTables();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
-    // A store no clear empties (the server's clock) starts each run from a message of each of its
-    // kinds, or what a group sent it would stay for the runs after.
+    // Then a message of each kind every store takes, so each window has records to draw (and a
+    // store no clear empties, the server's clock, starts each run as the first): but those that
+    // take the app out of the lobby, which no window lives through.
     for (const Store& store : stores)
-        if (store.clear == nullptr && !store.extraClear)
-            for (const int id : store.ids)
-                for (const MonkeyMessages::Schema& s : mi->messages.schemas)
-                    if (s.id == id) base.emplace_back(s.id, built(s, nullptr, nullptr));
+        for (const int id : store.ids)
+            for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+                if (s.id != id) continue;
+                const std::string bytes = built(s, nullptr, nullptr);
+                deliver(s.id, bytes);
+                if (inLobby()) {
+                    base.emplace_back(s.id, bytes);
+                    continue;
+                }
+                SceneManager::Instance()->enterMainScene(false);
+                frame();
+                frame();
+                mi->baseSettled();
+            }
+    closeWindows();
     // The device's settings as they are now: what a press or an opening writes there (a tip shown
     // once) is put back with the stores.
     auto& settings = engine::UserDefault::getInstance();
@@ -388,6 +400,7 @@ void FreshOpen::Impl::rebuild() {
     answerAll();
     frame();
     mi->server.takeRequests();
+    closeBoxes();
 }
 
 // ------------------------------------------------------------------ the groups

@@ -66,6 +66,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     side.named = w.top && !mi->isBase(w.top.get()) ? w.top : w.window;
     side.topName = side.named->getName();
     settle();
+    closeBoxes();
     for (const std::string& path : p.presses)
         if (engine::Node* target = nodeAt(side.window.get(), path)) {
             press(side.top.get(), nullptr, target);
@@ -96,6 +97,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     }
     p.how = w.how;
     settle();
+    closeBoxes();
     if (!upAndInFront(w.window.get())) {
         p.why = "it opened and did not stay up (" + w.how + ")";
         return p;

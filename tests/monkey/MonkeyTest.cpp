@@ -741,16 +741,6 @@ std::map<std::string, int> openedIn(const std::string& output) {
     return out;
 }
 
-// Windows WindowMakers holds that a monkey cannot open, and why.
-const std::map<std::string, std::string>& excused() {
-    static const std::map<std::string, std::string> why = {
-        // It loads the anniversary share page, an address of the client configuration that the
-        // sample root does not hold; without one it is refused and opens nothing.
-        {"AnniversaryWebShare", "no share address in the sample's client configuration"},
-    };
-    return why;
-}
-
 // The walk is the seed's: two runs of one seed at once (each loading the machine for the other)
 // take the same steps, so their closing tables give the same trace digest. A wait that never
 // ended would have ended the run instead.
@@ -896,10 +886,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
         EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
-    for (const std::string& name : makers) {
-        if (excused().count(name)) continue;
-        EXPECT_GT(opened[name], 0) << name << " never opened over the CI seeds";
-    }
+    for (const std::string& name : makers) EXPECT_GT(opened[name], 0) << name << " never opened over the CI seeds";
 }
 
 }  // namespace
