@@ -36,6 +36,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/SceneWindowMakers.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 
 namespace tresk::testkit {
@@ -362,6 +363,8 @@ void FreshOpen::Impl::closeBoxes() {
 }
 
 void FreshOpen::Impl::closeWindows() {
+    // The copy goes whatever it is (one of a scene's own kind is none of the scene's).
+    if (fresh.window && fresh.window->getParent() != nullptr) fresh.window->removeFromParent();
     aged = {};
     fresh = {};
     closeBoxes();
@@ -542,7 +545,24 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         out.how = std::string("its opener ") + app->opener + " opened nothing, ";
     }
     if (sceneOwnWindow(cls)) {
-        out.why = "every scene makes it for itself";
+        // Every scene makes it for itself: the scene's own made again as the scene makes it, or
+        // (while that one is aside) a copy beside it, made the same way under its name.
+        auto* common = dynamic_cast<CommonScene*>(s);
+        engine::Node* made = ui::neighbours::WindowMakers::make(cls);
+        if (common == nullptr || made == nullptr) {
+            out.why = "every scene makes it for itself, and this one made none";
+            return out;
+        }
+        const engine::RefPtr<engine::Node> w(made);
+        if (s->getChildByName(cls) != nullptr)
+            common->setPlayTimeOverlay(made);
+        else
+            s->addChild(made, CommonScene::kPlayTimeOverlayZOrder, cls);
+        out.window = w;
+        out.top = w;
+        out.how = "as every scene makes it for itself";
+        frame();
+        answerAll();
         return out;
     }
     engine::Node* holder = s;

@@ -18,8 +18,9 @@ namespace tresk::testkit {
 
 namespace {
 
-// Tries at most this many presses for the local state.
+// Tries at most this many presses for the local state, and subjects for the opening.
 constexpr int kLocalTries = 12;
+constexpr int kSubjectTries = 8;
 
 bool upAndInFront(engine::Node* window) {
     if (window == nullptr || window->getParent() == nullptr || !window->isRunning()) return false;
@@ -88,9 +89,14 @@ void FreshOpen::Impl::back(Side& side) {
 FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     Plan p;
     p.cls = cls;
-    p.subject = std::make_unique<FreshSubject>(*mi);
-    rebuild();
-    Opened w = open(cls, *p.subject, 0);
+    // The subject: the first of a few drawn that the window opens on (a set-up that finds no
+    // record for what it drew opens nothing).
+    Opened w;
+    for (int tries = 0; tries < kSubjectTries && !w.window; ++tries) {
+        p.subject = std::make_unique<FreshSubject>(*mi);
+        rebuild();
+        w = open(cls, *p.subject, 0);
+    }
     if (!w.window) {
         p.why = w.why.empty() ? "it did not open" : w.why;
         return p;
@@ -176,7 +182,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     aside(fresh);
     back(aged);
     if (!up) {
-        why = "the fresh copy did not open: " + why;
+        why = "no copy opens on its subject: " + why;
         return false;
     }
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
@@ -224,7 +230,14 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
-        run.faults.push_back({p.cls, g.name, "(opening)", why, ""});
+        // No copy opens on the subject after the change (its record gone): the window that lived
+        // through it is still up, drawing it.
+        if (aged.window && aged.window->getParent() != nullptr) {
+            ++run.groups;
+            run.faults.push_back({p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why});
+        } else {
+            run.faults.push_back({p.cls, g.name, "(opening)", why, ""});
+        }
         return;
     }
     ++run.groups;
