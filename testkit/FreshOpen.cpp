@@ -198,25 +198,15 @@ std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
 void FreshOpen::Impl::makeBase() {
     collectTables();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
-    // Then a message of each kind every store takes, so each window has records to draw (and a
-    // store no clear empties, the server's clock, starts each run as the first): but those that
-    // take the app out of the lobby, which no window lives through.
+    // A store no clear empties (the server's clock) starts each run from a message of each of its
+    // kinds, or what a group sent it would stay for the runs after. (A message of every store's
+    // every kind in the state, so that more windows draw records, made each run several times
+    // dearer: the windows' own asks fill the rest.)
     for (const Store& store : stores)
-        for (const int id : store.ids)
-            for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
-                if (s.id != id) continue;
-                const std::string bytes = built(s, nullptr, nullptr);
-                deliver(s.id, bytes);
-                if (inLobby()) {
-                    base.emplace_back(s.id, bytes);
-                    continue;
-                }
-                SceneManager::Instance()->enterMainScene(false);
-                frame();
-                frame();
-                mi->baseSettled();
-            }
-    closeWindows();
+        if (store.clear == nullptr && !store.extraClear)
+            for (const int id : store.ids)
+                for (const MonkeyMessages::Schema& s : mi->messages.schemas)
+                    if (s.id == id) base.emplace_back(s.id, built(s, nullptr, nullptr));
     // The device's settings as they are now: what a press or an opening writes there (a tip shown
     // once) is put back with the stores.
     auto& settings = engine::UserDefault::getInstance();
@@ -380,12 +370,7 @@ void FreshOpen::Impl::closeWindows() {
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
-    if (!inLobby()) {
-        SceneManager::Instance()->enterMainScene(false);
-        frame();
-        frame();
-        mi->baseSettled();
-    }
+    if (!inLobby()) enterLobby();
     closeWindows();
     {
         auto& settings = engine::UserDefault::getInstance();
@@ -417,7 +402,7 @@ void FreshOpen::Impl::makeGroups() {
     };
     // First no change at all: what differs then is the window's own opening (a window that does
     // not draw what its opening's answers brought).
-    std::vector<Group> all{{"(no change)", {}, [] {}}};
+    std::vector<Group> all{{kNoChange, {}, [] {}}};
     for (const Store& s : stores) {
         if (!s.ids.empty()) all.push_back({s.name + ": its messages", s.ids, nullptr});
         if (s.clear != nullptr || s.extraClear) {
@@ -433,6 +418,14 @@ void FreshOpen::Impl::makeGroups() {
     all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
     for (Group& g : all)
         if (wanted(g.name)) groups.push_back(std::move(g));
+}
+
+// The lobby entered again, its own layers taken as it builds them.
+void FreshOpen::Impl::enterLobby() {
+    SceneManager::Instance()->enterMainScene(false);
+    frame();
+    frame();
+    mi->baseSettled();
 }
 
 bool FreshOpen::Impl::inLobby() {
@@ -565,31 +558,22 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         answerAll();
         return out;
     }
-    engine::Node* holder = s;
-    std::string childName = cls;
-    int z = kWindowZ;
-    if (app != nullptr) {
-        holder = home;
-        childName = app->name;
-        z = app->z;
-    } else if (owned != nullptr) {
-        childName = owned->name;
-        z = owned->z;
-        if (std::string(owned->owner) == OwnedWindow::kLobby) {
-            holder = home;
-        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
-            if (depth > 4) {
-                out.why = "its owners go round";
-                return out;
-            }
-            Opened owner = open(owned->owner, subject, depth + 1);
-            if (!owner.window) {
-                out.why = std::string("its owner ") + owned->owner + " did not open: " + owner.why;
-                return out;
-            }
-            holder = owner.window.get();
-            out.how += "into its owner " + std::string(owned->owner) + " (" + owner.how + "), ";
+    const Placement place = placementOf(cls, kWindowZ);
+    engine::Node* holder = place.holder == Placement::kLobby ? static_cast<engine::Node*>(home) : s;
+    const std::string& childName = place.name;
+    const int z = place.z;
+    if (place.holder == Placement::kOwner) {
+        if (depth > 4) {
+            out.why = "its owners go round";
+            return out;
         }
+        Opened owner = open(place.owner, subject, depth + 1);
+        if (!owner.window) {
+            out.why = std::string("its owner ") + place.owner + " did not open: " + owner.why;
+            return out;
+        }
+        holder = owner.window.get();
+        out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
     }
     const lobby::WindowInit init =
         hasWindowSetUp(cls) ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })

@@ -64,10 +64,21 @@ public:
     };
 
     // A difference: the window class, the group applied, where (a node path, or a button path
-    // with what its press sent) and what the aged window and the fresh copy had there.
+    // with what its press sent), what the aged window and the fresh copy had there, and its shape
+    // as the two sides and the copy drawn with no change tell it (kShapes).
     struct Fault {
-        std::string window, group, where, aged, fresh;
+        std::string window, group, where, aged, fresh, shape;
     };
+    // The shapes, by what each side draws against a copy opened with no change in between.
+    static constexpr const char* kCannotOpen = "a window that cannot be opened";
+    static constexpr const char* kOwnOpening = "a window that differs from a copy with nothing changed (its own opening)";
+    static constexpr const char* kNotRedrawn = "a node the window drew at its opening and did not redraw on the change";
+    static constexpr const char* kOtherRecord = "a node the window drew anew from another record than a copy draws";
+    static constexpr const char* kRedrawnApart = "a node the window redrew on the change, not as a copy draws it";
+    static constexpr const char* kOneSide = "a node only one of the two draws";
+    static constexpr const char* kPressSends = "a press that sends what a copy's press does not";
+    static constexpr const char* kBoxSends = "a box's answer that sends what a copy's does not";
+    static constexpr const char* kSubjectGone = "a window up on a subject no copy opens on any more";
     struct ClassRun {
         std::string window;
         bool opened = false;   // false: the one fault says why

@@ -46,6 +46,7 @@ private:
 
 struct FreshOpen::Impl {
     using Frame = MonkeyMessages::Frame;
+    static constexpr const char* kNoChange = "(no change)";
     // An id no message has, for reading the handler table's next token.
     static constexpr int kProbeId = -7001;
 
@@ -94,6 +95,7 @@ struct FreshOpen::Impl {
     void makeBase();
     void makeGroups();
     static bool inLobby();
+    void enterLobby();
     // "" when applied, else why not.
     std::string apply(Group& g);
     void reconnect();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "engine/Director.h"
@@ -147,7 +148,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     // What a copy beside an aged window draws with no change in between: a group after which a
     // copy draws the same changed nothing the window reads.
     std::string why;
-    Group none{"(no change)", {}, [] {}};
+    Group none{kNoChange, {}, [] {}};
     if (!build(p, none, why, nullptr, &p.first)) {
         p.why = "it did not open again: " + why;
         return p;
@@ -234,9 +235,9 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         // through it is still up, drawing it.
         if (aged.window && aged.window->getParent() != nullptr) {
             ++run.groups;
-            run.faults.push_back({p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why});
+            run.faults.push_back({p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
         } else {
-            run.faults.push_back({p.cls, g.name, "(opening)", why, ""});
+            run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }
         return;
     }
@@ -246,8 +247,20 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     answerAll();
     std::set<std::string> skip = clockRewritten(agedDrawn, drawnOf(aged.window.get()));
     for (const std::string& path : clockRewritten(freshDrawn, drawnOf(fresh.window.get()))) skip.insert(path);
-    for (const DrawDifference& d : compareDrawn(agedDrawn, freshDrawn, skip))
-        run.faults.push_back({p.cls, g.name, d.path, d.aged.empty() ? "(none)" : d.aged, d.fresh.empty() ? "(none)" : d.fresh});
+    std::map<std::string, const std::string*> first;
+    for (const DrawnNode& n : p.first) first[n.path] = &n.line;
+    for (const DrawDifference& d : compareDrawn(agedDrawn, freshDrawn, skip)) {
+        // Against the copy drawn with no change: what did each side draw anew?
+        const char* shape = kOneSide;
+        auto it = first.find(d.path);
+        if (g.name == kNoChange) {
+            shape = kOwnOpening;
+        } else if (!d.aged.empty() && !d.fresh.empty() && it != first.end()) {
+            const bool agedKept = d.aged == *it->second, freshKept = d.fresh == *it->second;
+            shape = agedKept ? kNotRedrawn : freshKept ? kOtherRecord : kRedrawnApart;
+        }
+        run.faults.push_back({p.cls, g.name, d.path, d.aged.empty() ? "(none)" : d.aged, d.fresh.empty() ? "(none)" : d.fresh, shape});
+    }
     // Presses are compared after a group that changed what a copy draws, and after those that
     // change every store (the reconnect's, a logout's clear): a store change a copy does not
     // show is one the window does not read.
@@ -260,7 +273,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     bool stale = false;
     auto rebuilt = [&](const std::string& path) {
         if (build(p, g, why, nullptr, nullptr)) return true;
-        run.faults.push_back({p.cls, g.name, path + " (press)", why, ""});
+        run.faults.push_back({p.cls, g.name, path + " (press)", why, "", kCannotOpen});
         return false;
     };
     for (const std::string& path : buttons) {
@@ -282,7 +295,7 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         for (int k = 0; k < 3; ++k)
             if (sent[0][k] != sent[1][k]) {
                 const char* which = k == 0 ? " (press)" : k == 1 ? " (press, the box's Yes)" : " (press, the box's Cancel)";
-                run.faults.push_back({p.cls, g.name, path + which, sent[0][k], sent[1][k]});
+                run.faults.push_back({p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
             }
     }
 }
@@ -317,13 +330,13 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     ClassRun run;
     run.window = className;
     if (!launch()) {
-        run.faults.push_back({className, "(launch)", "(opening)", failure_, ""});
+        run.faults.push_back({className, "(launch)", "(opening)", failure_, "", kCannotOpen});
         return run;
     }
     Impl& i = *impl_;
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
-        run.faults.push_back({className, "(none)", "(opening)", "it cannot be opened: " + p.why, ""});
+        run.faults.push_back({className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
         i.closeWindows();
         return run;
     }
@@ -346,7 +359,7 @@ std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
         for (const Fault& f : r.faults) {
             ++faults;
             out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where + "\n    aged:  " + f.aged +
-                   "\n    fresh: " + f.fresh + "\n";
+                   "\n    fresh: " + f.fresh + "\n    shape: " + f.shape + "\n";
         }
     }
     int applied = 0;

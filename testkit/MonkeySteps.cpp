@@ -204,31 +204,22 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     }
     // Asked of the makers, a class none holds is a window the app never makes that way.
     if (!makerSet().count(name)) return "open " + name + ": no window maker holds it" + how;
-    engine::Node* holder = scene;
-    std::string childName = name;
-    int z = kWindowZ;
-    if (app != nullptr) {
-        holder = home;
-        childName = app->name;
-        z = app->z;
-    } else if (owned != nullptr) {
-        childName = owned->name;
-        z = owned->z;
-        if (std::string(owned->owner) == OwnedWindow::kLobby) {
-            holder = home;
-        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
-            std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({owned->owner});
-            if (owners.empty() && depth < 4) {
-                how += ", its owner first: " + openAsApp(owned->owner, depth + 1);
-                owners = windowsOf({owned->owner});
-            }
-            if (owners.empty()) {
-                if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + owned->owner + " did not open";
-                return "open " + name + ": its owner " + owned->owner + " is not up" + how;
-            }
-            holder = owners.back().get();
-            how += " into " + std::string(owned->owner);
+    const Placement place = placementOf(name, kWindowZ);
+    engine::Node* holder = place.holder == Placement::kLobby ? home : scene;
+    const std::string& childName = place.name;
+    const int z = place.z;
+    if (place.holder == Placement::kOwner) {
+        std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({place.owner});
+        if (owners.empty() && depth < 4) {
+            how += ", its owner first: " + openAsApp(place.owner, depth + 1);
+            owners = windowsOf({place.owner});
         }
+        if (owners.empty()) {
+            if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + place.owner + " did not open";
+            return "open " + name + ": its owner " + place.owner + " is not up" + how;
+        }
+        holder = owners.back().get();
+        how += " into " + std::string(place.owner);
     }
     // Windows their openers set up through a seam are set up here the same way.
     const lobby::WindowInit init =

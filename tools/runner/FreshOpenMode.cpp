@@ -32,9 +32,12 @@ int runFreshOpenMode(int argc, char** argv) {
             if (why.empty()) why = runner::readNumber(kSeed, argc, argv, i, v);
             seed = static_cast<uint64_t>(v);
         } else if (a == "--class" || a == "--group") {
-            std::string v;
-            why = runner::readPath(a.c_str(), argc, argv, i, v);
-            (a == "--class" ? classes : groups).push_back(v);
+            const char* what = a == "--class" ? "a window class's name" : "a text of a group's name";
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                why = a + " needs " + what;
+            } else {
+                (a == "--class" ? classes : groups).push_back(argv[++i]);
+            }
         } else if (a == "--draws-only" || a == "--list") {
             why = given.once(a);
             (a == "--list" ? list : drawsOnly) = true;
