@@ -303,7 +303,13 @@ void FreshOpen::Impl::deliver(int id, const std::string& bytes) {
     LogicNet::Instance()->invokeProtocolHandler({id, msg.get()});
 }
 
-void FreshOpen::Impl::deliverBuilt(const MonkeyMessages::Schema& s) { deliver(s.id, built(s, nullptr, nullptr)); }
+// A group's message, built once: every run of the group sends the same.
+const std::string& FreshOpen::Impl::groupMessage(const std::string& group, const MonkeyMessages::Schema& s,
+                                                 const std::function<std::string()>& make) {
+    auto [it, fresh] = groupMessages.try_emplace({group, s.id});
+    if (fresh) it->second = make();
+    return it->second;
+}
 
 // The scripted server keeps the last message of each type it sent: a request is answered with
 // that (what it asks copied in), else with one built now, which it keeps.
@@ -443,7 +449,7 @@ std::string FreshOpen::Impl::apply(Group& g) {
     for (const int id : g.ids)
         for (const MonkeyMessages::Schema& schema : mi->messages.schemas) {
             if (schema.id != id) continue;
-            deliverBuilt(schema);
+            deliver(schema.id, groupMessage(g.name, schema, [&] { return built(schema, nullptr, nullptr); }));
             if (inLobby()) continue;
             g.ids.erase(std::find(g.ids.begin(), g.ids.end(), id));
             return schema.type->name() + " took the app out of the lobby";
@@ -452,7 +458,7 @@ std::string FreshOpen::Impl::apply(Group& g) {
 }
 
 // The server drops the connection; the app reconnects on its own and the server sends the full
-// syncs again, built anew.
+// syncs again, built anew (once: the same at each run).
 void FreshOpen::Impl::reconnect() {
     const int before = mi->server.logic->accepted();
     const int answered = mi->server.reconnectsAnswered.load();
@@ -470,7 +476,8 @@ void FreshOpen::Impl::reconnect() {
     for (int i = 0; i < 400 && mi->server.reconnectsAnswered.load() == answered; ++i) frame();
     mi->server.handOver();
     frame();
-    for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) deliver(s.id, fullSync(s));
+    for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs)
+        deliver(s.id, groupMessage("the reconnect", s, [&] { return fullSync(s); }));
 }
 
 // ------------------------------------------------------------------ opening a class
@@ -562,14 +569,19 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     engine::Node* holder = place.holder == Placement::kLobby ? static_cast<engine::Node*>(home) : s;
     const std::string& childName = place.name;
     const int z = place.z;
+    Opened owner;  // held while the window opens in it
     if (place.holder == Placement::kOwner) {
         if (depth > 4) {
             out.why = "its owners go round";
             return out;
         }
-        Opened owner = open(place.owner, subject, depth + 1);
+        owner = open(place.owner, subject, depth + 1);
         if (!owner.window) {
             out.why = std::string("its owner ") + place.owner + " did not open: " + owner.why;
+            return out;
+        }
+        if (owner.window->getParent() == nullptr) {
+            out.why = std::string("its owner ") + place.owner + " closed as it opened (" + owner.how + ")";
             return out;
         }
         holder = owner.window.get();

@@ -110,7 +110,9 @@ struct FreshOpen::Impl {
     std::string built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed, const Frame* request);
     std::string fullSync(const MonkeyMessages::Schema& s);
     void deliver(int id, const std::string& bytes);
-    void deliverBuilt(const MonkeyMessages::Schema& s);
+    std::map<std::pair<std::string, int>, std::string> groupMessages;  // by group and type
+    const std::string& groupMessage(const std::string& group, const MonkeyMessages::Schema& s,
+                                    const std::function<std::string()>& make);
     bool answer(const Frame& f);
     void answerAll();
     void settle();

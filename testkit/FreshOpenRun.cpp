@@ -358,8 +358,13 @@ std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
         opened += r.opened;
         for (const Fault& f : r.faults) {
             ++faults;
-            out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where + "\n    aged:  " + f.aged +
-                   "\n    fresh: " + f.fresh + "\n    shape: " + f.shape + "\n";
+            // A text's own line breaks are shown as \n: one line a side.
+            auto oneLine = [](std::string t) {
+                for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
+                return t;
+            };
+            out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where + "\n    aged:  " + oneLine(f.aged) +
+                   "\n    fresh: " + oneLine(f.fresh) + "\n    shape: " + f.shape + "\n";
         }
     }
     int applied = 0;
