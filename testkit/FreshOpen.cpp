@@ -3,18 +3,16 @@
 #include "testkit/FreshOpen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "common/common.pb.h"
-#include "config/fight/GameModeRecords.h"
-#include "mapinfo/SMapInfo.h"
-#include "room/room.pb.h"
 #include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
 #include "data/DataStores.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -23,7 +21,9 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
+#include "mapinfo/SMapInfo.h"
 #include "net/ProtocolMap.h"
+#include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
@@ -120,7 +120,8 @@ std::string FreshOpen::Impl::launch() {
     for (const auto& s : data::DataStores::initSteps()) steps.insert(s.name);
     std::vector<std::pair<std::string, uint64_t>> marks;
     auto mark = [&invoker, &marks](const std::string& name) {
-        const uint64_t token = invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+        const uint64_t token =
+            invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
         invoker.unregisterHandler(kProbeId);
         marks.emplace_back(name, token);
     };
@@ -188,7 +189,8 @@ void FreshOpen::Impl::watchEvents() {
 // A full sync as the monkey builds it, its ids the sample root's.
 std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
     const auto sync = mi->fullSyncBuilt(s, true);
-    const std::unique_ptr<google::protobuf::Message> msg = mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
+    const std::unique_ptr<google::protobuf::Message> msg =
+        mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
     sampleIds(*msg);
     return msg->SerializePartialAsString();
 }
@@ -221,7 +223,8 @@ void FreshOpen::Impl::makeBase() {
     u->set_nickname(kMonkeyAccounts[0].nickname);
     u->set_headicon(1);
     u->set_nationalflag(1);
-    base.emplace_back(zeph::net::ProtocolMap::idOf<pto::common::SSynRoleInfo>(), role.SerializePartialAsString());
+    base.emplace_back(zeph::net::ProtocolMap::idOf<pto::common::SSynRoleInfo>(),
+                      role.SerializePartialAsString());
     for (const auto& [id, bytes] : base) baseServed[id] = bytes;
 }
 
@@ -235,7 +238,8 @@ void FreshOpen::Impl::collectTables() {
         std::string name = zeph::xconf::TableConfigs::tableName(key);
         name = lowerCase(name.substr(name.rfind('.') + 1));
         const std::string suffix = "config";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             named.emplace_back(name.substr(0, name.size() - suffix.size()), key);
     }
     for (const auto& [stem, unused] : named) {
@@ -264,7 +268,8 @@ void FreshOpen::Impl::sampleIds(google::protobuf::Message& m) {
         }
         std::string stem = lowerCase(f->name());
         for (const char* end : {"ids", "id"})
-            if (stem.size() > std::string(end).size() && stem.compare(stem.size() - std::string(end).size(), std::string::npos, end) == 0) {
+            if (stem.size() > std::string(end).size() &&
+                stem.compare(stem.size() - std::string(end).size(), std::string::npos, end) == 0) {
                 stem.resize(stem.size() - std::string(end).size());
                 break;
             }
@@ -274,25 +279,35 @@ void FreshOpen::Impl::sampleIds(google::protobuf::Message& m) {
         for (int k = 0; k < count; ++k) {
             const int v = values.oneOf(it->second);
             switch (f->cpp_type()) {
-                case gp::FieldDescriptor::CPPTYPE_INT32: f->is_repeated() ? r->SetRepeatedInt32(&m, f, k, v) : r->SetInt32(&m, f, v); break;
+                case gp::FieldDescriptor::CPPTYPE_INT32:
+                    f->is_repeated() ? r->SetRepeatedInt32(&m, f, k, v) : r->SetInt32(&m, f, v);
+                    break;
                 case gp::FieldDescriptor::CPPTYPE_UINT32:
-                    f->is_repeated() ? r->SetRepeatedUInt32(&m, f, k, static_cast<uint32_t>(v)) : r->SetUInt32(&m, f, static_cast<uint32_t>(v));
+                    f->is_repeated() ? r->SetRepeatedUInt32(&m, f, k, static_cast<uint32_t>(v))
+                                     : r->SetUInt32(&m, f, static_cast<uint32_t>(v));
                     break;
-                case gp::FieldDescriptor::CPPTYPE_INT64: f->is_repeated() ? r->SetRepeatedInt64(&m, f, k, v) : r->SetInt64(&m, f, v); break;
+                case gp::FieldDescriptor::CPPTYPE_INT64:
+                    f->is_repeated() ? r->SetRepeatedInt64(&m, f, k, v) : r->SetInt64(&m, f, v);
+                    break;
                 case gp::FieldDescriptor::CPPTYPE_UINT64:
-                    f->is_repeated() ? r->SetRepeatedUInt64(&m, f, k, static_cast<uint64_t>(v)) : r->SetUInt64(&m, f, static_cast<uint64_t>(v));
+                    f->is_repeated() ? r->SetRepeatedUInt64(&m, f, k, static_cast<uint64_t>(v))
+                                     : r->SetUInt64(&m, f, static_cast<uint64_t>(v));
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
 }
 
-std::string FreshOpen::Impl::built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed, const Frame* request) {
+std::string FreshOpen::Impl::built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed,
+                                   const Frame* request) {
     const std::unique_ptr<google::protobuf::Message> msg = mi->messages.build(s, false, nullptr, request);
     sampleIds(*msg);
     // What the request asked and the scripted fields win over the sample's ids.
-    if (request != nullptr) return mi->messages.answerOn(s, msg->SerializePartialAsString(), fixed, *request)->SerializePartialAsString();
+    if (request != nullptr)
+        return mi->messages.answerOn(s, msg->SerializePartialAsString(), fixed, *request)
+            ->SerializePartialAsString();
     return msg->SerializePartialAsString();
 }
 
@@ -463,14 +478,17 @@ void FreshOpen::Impl::reconnect() {
     const int before = mi->server.logic->accepted();
     const int answered = mi->server.reconnectsAnswered.load();
     mi->server.logic->closeClient();
-    monkeyAwait("the client's close of the dropped connection", [] { return !LogicNet::Instance()->isBusy(); });
+    monkeyAwait("the client's close of the dropped connection",
+                [] { return !LogicNet::Instance()->isBusy(); });
     for (int i = 0; i < 200 && mi->server.logic->accepted() == before; ++i) {
         frame(0.5f);
         LogicNet* net = LogicNet::Instance();
         if (!net->isConnected() && net->isBusy()) {
-            monkeyAwait("the reconnect's connect", [&] { return LogicNet::hasPendingResult() || !net->isBusy(); });
+            monkeyAwait("the reconnect's connect",
+                        [&] { return LogicNet::hasPendingResult() || !net->isBusy(); });
             if (net->isConnected())
-                monkeyAwait("the server's accept of the reconnect", [&] { return mi->server.logic->accepted() > before; });
+                monkeyAwait("the server's accept of the reconnect",
+                            [&] { return mi->server.logic->accepted() > before; });
         }
     }
     for (int i = 0; i < 400 && mi->server.reconnectsAnswered.load() == answered; ++i) frame();
@@ -484,12 +502,18 @@ void FreshOpen::Impl::reconnect() {
 
 std::string FreshOpen::Impl::sceneName(int type) {
     switch (type) {
-        case Scene_Main: return "lobby";
-        case Scene_Game: return "battle scene";
-        case Scene_City: return "city scene";
-        case Scene_CreativeWorkshop: return "workshop editor";
-        case Scene_PetFighting: return "pet fighting scene";
-        default: return "scene " + std::to_string(type);
+        case Scene_Main:
+            return "lobby";
+        case Scene_Game:
+            return "battle scene";
+        case Scene_City:
+            return "city scene";
+        case Scene_CreativeWorkshop:
+            return "workshop editor";
+        case Scene_PetFighting:
+            return "pet fighting scene";
+        default:
+            return "scene " + std::to_string(type);
     }
 }
 
@@ -527,7 +551,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     }
     const AppWindow* app = appWindowOf(cls);
     const OwnedWindow* owned = app == nullptr ? ownedWindowOf(cls) : nullptr;
-    if (ui::neighbours::RoomMakers::find(cls) != nullptr && app == nullptr && owned == nullptr) return openRoom(cls, subject);
+    if (ui::neighbours::RoomMakers::find(cls) != nullptr && app == nullptr && owned == nullptr)
+        return openRoom(cls, subject);
     if (app != nullptr && *app->opener != '\0') {
         const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
         mi->server.takeRequests();
@@ -588,8 +613,9 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
         out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
     }
     const lobby::WindowInit init =
-        hasWindowSetUp(cls) ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })
-                            : lobby::panelInit(cls.c_str());
+        hasWindowSetUp(cls)
+            ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })
+            : lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
                                         : lobby::openWindow(holder, cls, childName, z, init);
@@ -616,7 +642,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
     subject.fill(open);
     lobby::RoomChoice choice;
     int map = 0;
-    for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid())) {
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid())) {
         open.mutable_mapinfo()->Clear();
         open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint32_t>(id));
         choice = lobby::chooseRoom(SMapInfo(open.mapinfo()), false);
@@ -628,7 +655,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
     if (map == 0) {
         // A workshop map's room: its map is the workshop's.
         open.mutable_mapinfo()->Clear();
-        open.mutable_mapinfo()->mutable_custommapinfo()->set_mapid(static_cast<uint64_t>(1 + subject.below(1000)));
+        open.mutable_mapinfo()->mutable_custommapinfo()->set_mapid(
+            static_cast<uint64_t>(1 + subject.below(1000)));
         choice = lobby::chooseRoom(SMapInfo(open.mapinfo()), false);
         if (choice.className == nullptr || cls != choice.className) {
             out.why = "no map of the sample root makes the lobby open it";
@@ -644,7 +672,8 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
     home->addChild(w, choice.z, "CreateTeam");
     out.window = engine::RefPtr<engine::Node>(w);
     out.top = engine::RefPtr<engine::Node>(topOf(w));
-    out.how = "by its room maker on the group-open message of " + (map != 0 ? "map " + std::to_string(map) : std::string("a workshop map"));
+    out.how = "by its room maker on the group-open message of " +
+              (map != 0 ? "map " + std::to_string(map) : std::string("a workshop map"));
     frame();
     answerAll();
     return out;

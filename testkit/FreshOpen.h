@@ -71,21 +71,25 @@ public:
     };
     // The shapes, by what each side draws against a copy opened with no change in between.
     static constexpr const char* kCannotOpen = "a window that cannot be opened";
-    static constexpr const char* kOwnOpening = "a window that differs from a copy with nothing changed (its own opening)";
-    static constexpr const char* kNotRedrawn = "a node the window drew at its opening and did not redraw on the change";
-    static constexpr const char* kOtherRecord = "a node the window drew anew from another record than a copy draws";
-    static constexpr const char* kRedrawnApart = "a node the window redrew on the change, not as a copy draws it";
+    static constexpr const char* kOwnOpening =
+        "a window that differs from a copy with nothing changed (its own opening)";
+    static constexpr const char* kNotRedrawn =
+        "a node the window drew at its opening and did not redraw on the change";
+    static constexpr const char* kOtherRecord =
+        "a node the window drew anew from another record than a copy draws";
+    static constexpr const char* kRedrawnApart =
+        "a node the window redrew on the change, not as a copy draws it";
     static constexpr const char* kOneSide = "a node only one of the two draws";
     static constexpr const char* kPressSends = "a press that sends what a copy's press does not";
     static constexpr const char* kBoxSends = "a box's answer that sends what a copy's does not";
     static constexpr const char* kSubjectGone = "a window up on a subject no copy opens on any more";
     struct ClassRun {
         std::string window;
-        bool opened = false;   // false: the one fault says why
-        std::string how;       // how it opened (its opener, by name into its owner...)
-        int groups = 0;        // groups applied
-        int pressGroups = 0;   // groups whose presses were compared
-        int buttons = 0;       // button presses compared
+        bool opened = false;  // false: the one fault says why
+        std::string how;      // how it opened (its opener, by name into its owner...)
+        int groups = 0;       // groups applied
+        int pressGroups = 0;  // groups whose presses were compared
+        int buttons = 0;      // button presses compared
         std::vector<Fault> faults;
     };
 

@@ -33,11 +33,13 @@ std::vector<std::string> stepsOf(const engine::Node* parent) {
 }
 
 // Walks the tree in dumpTree's order with each node's path.
-void walk(const engine::Node* n, const std::string& path, const std::function<void(const engine::Node*, const std::string&)>& f) {
+void walk(const engine::Node* n, const std::string& path,
+          const std::function<void(const engine::Node*, const std::string&)>& f) {
     f(n, path);
     const std::vector<std::string> steps = stepsOf(n);
     size_t k = 0;
-    for (const engine::Node* c : n->Node::getChildren()) walk(c, path.empty() ? steps[k] : path + "/" + steps[k], f), ++k;
+    for (const engine::Node* c : n->Node::getChildren())
+        walk(c, path.empty() ? steps[k] : path + "/" + steps[k], f), ++k;
 }
 
 // Cuts " key=(...)" out of a line.
@@ -89,7 +91,8 @@ std::string lineOf(const engine::Node* n, std::string line, bool root) {
         const std::string shown = image->getTextureFile();
         if (!shown.empty() && downloading(shown)) {
             const std::string key = " image=\"" + shown + "\"";
-            if (const size_t at = line.find(key); at != std::string::npos) line.replace(at, key.size(), " image=(downloading)");
+            if (const size_t at = line.find(key); at != std::string::npos)
+                line.replace(at, key.size(), " image=(downloading)");
         }
     }
     return line;
@@ -106,13 +109,14 @@ Drawn drawnOf(const engine::Node* window) {
         size_t depth;
     };
     std::vector<Seen> nodes;
-    std::function<void(const engine::Node*, const std::string&, size_t)> collect = [&](const engine::Node* n, const std::string& path,
-                                                                                        size_t depth) {
-        nodes.push_back({n, path, depth});
-        const std::vector<std::string> steps = stepsOf(n);
-        size_t k = 0;
-        for (const engine::Node* c : n->Node::getChildren()) collect(c, path.empty() ? steps[k++] : path + "/" + steps[k++], depth + 1);
-    };
+    std::function<void(const engine::Node*, const std::string&, size_t)> collect =
+        [&](const engine::Node* n, const std::string& path, size_t depth) {
+            nodes.push_back({n, path, depth});
+            const std::vector<std::string> steps = stepsOf(n);
+            size_t k = 0;
+            for (const engine::Node* c : n->Node::getChildren())
+                collect(c, path.empty() ? steps[k++] : path + "/" + steps[k++], depth + 1);
+        };
     collect(window, "", 0);
     // dumpTree's line of each node, in the same walk: a text may hold line breaks of its own, so a
     // line ends where the next node's begins (its indent and its kind after a break).
@@ -122,14 +126,16 @@ Drawn drawnOf(const engine::Node* window) {
         const size_t from = at + nodes[i].depth * 2;
         size_t end = dump.size();
         if (i + 1 < nodes.size()) {
-            const std::string next = "\n" + std::string(nodes[i + 1].depth * 2, ' ') + nodes[i + 1].node->getKind();
+            const std::string next =
+                "\n" + std::string(nodes[i + 1].depth * 2, ' ') + nodes[i + 1].node->getKind();
             end = dump.find(next, from);
             if (end == std::string::npos) end = dump.size();
         } else if (end > from && dump[end - 1] == '\n') {
             --end;
         }
         const std::string line = from < end ? dump.substr(from, end - from) : std::string();
-        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path, lineOf(nodes[i].node, line, nodes[i].node == window)});
+        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path,
+                       lineOf(nodes[i].node, line, nodes[i].node == window)});
         at = end + 1;
     }
     return out;
@@ -144,14 +150,16 @@ std::set<std::string> clockRewritten(const Drawn& before, const Drawn& after) {
     return out;
 }
 
-std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh, const std::set<std::string>& skip) {
+std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
+                                         const std::set<std::string>& skip) {
     std::map<std::string, const std::string*> freshAt;
     for (const DrawnNode& d : fresh) freshAt[d.path] = &d.line;
     std::map<std::string, const std::string*> agedAt;
     for (const DrawnNode& d : aged) agedAt[d.path] = &d.line;
     // A node one side lacks is named once: below a path already named, nothing more.
     auto under = [](const std::string& path, const std::string& top) {
-        return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
+        return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 &&
+               path[top.size()] == '/';
     };
     std::vector<DrawDifference> out;
     std::string missingTop;
@@ -183,7 +191,8 @@ engine::Node* nodeAt(engine::Node* window, const std::string& path) {
     size_t from = 0;
     while (n != nullptr && from <= path.size()) {
         const size_t slash = path.find('/', from);
-        const std::string step = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string step =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
         const std::vector<std::string> steps = stepsOf(n);
         engine::Node* next = nullptr;
         for (size_t k = 0; k < steps.size(); ++k)

@@ -44,7 +44,8 @@ std::set<std::string> clockRewritten(const Drawn& before, const Drawn& after);
 struct DrawDifference {
     std::string path, aged, fresh;
 };
-std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh, const std::set<std::string>& skip);
+std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
+                                         const std::set<std::string>& skip);
 
 // The node at that path under the window (as drawnOf names it), or null.
 engine::Node* nodeAt(engine::Node* window, const std::string& path);

@@ -79,9 +79,9 @@ struct FreshOpen::Impl {
     };
     std::vector<Group> groups;
 
-    std::vector<std::pair<int, std::string>> base;  // the syncs every run starts from
-    std::string baseSettings;                        // and the device's settings file
-    std::map<int, std::string> served, baseServed;  // the last message of each type sent
+    std::vector<std::pair<int, std::string>> base;                    // the syncs every run starts from
+    std::string baseSettings;                                         // and the device's settings file
+    std::map<int, std::string> served, baseServed;                    // the last message of each type sent
     std::map<std::pair<int, std::string>, std::string> firstAnswers;  // by request, for a state without one
     // The sample root's record ids by the stem of the fields that name them ("item", "hero").
     std::map<std::string, std::vector<int>> tableIds;
@@ -107,7 +107,8 @@ struct FreshOpen::Impl {
     void sampleIds(google::protobuf::Message& m);
     // A message of that schema as the server builds it, its ids the sample root's: the answer
     // to `request` when given (what it asked copied in, `fixed`'s fields set).
-    std::string built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed, const Frame* request);
+    std::string built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed,
+                      const Frame* request);
     std::string fullSync(const MonkeyMessages::Schema& s);
     void deliver(int id, const std::string& bytes);
     std::map<std::pair<std::string, int>, std::string> groupMessages;  // by group and type
@@ -124,7 +125,7 @@ struct FreshOpen::Impl {
 
     struct Opened {
         engine::RefPtr<engine::Node> window, top;  // the window, and its node on the scene
-        std::string how, why;                       // how it opened, or why not
+        std::string how, why;                      // how it opened, or why not
     };
     static engine::Node* topOf(engine::Node* n);
     static std::string sceneName(int type);
@@ -165,7 +166,7 @@ struct FreshOpen::Impl {
     // changed anything at all.
     struct Pressed {
         std::string sent;
-        bool box = false, shared = false, any = false;
+        bool box = false, shared = false, any = false, missing = false;
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
     void runGroup(Plan& p, Group& g, ClassRun& run);

@@ -190,10 +190,12 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     return true;
 }
 
-FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const std::string& path, int boxAnswer) {
+FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const std::string& path,
+                                                  int boxAnswer) {
     Pressed out;
     engine::Node* target = nodeAt(side.window.get(), path);
     if (target == nullptr) {
+        out.missing = true;
         out.sent = "(not there)";
         return out;
     }
@@ -223,7 +225,8 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     aside(fresh);
     back(aged);
     out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !inLobby();
-    out.any = out.shared || !upAndInFront(side.window.get()) || !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
+    out.any = out.shared || !upAndInFront(side.window.get()) ||
+              !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
     return out;
 }
 
@@ -235,7 +238,8 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         // through it is still up, drawing it.
         if (aged.window && aged.window->getParent() != nullptr) {
             ++run.groups;
-            run.faults.push_back({p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
+            run.faults.push_back(
+                {p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
         } else {
             run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }
@@ -259,7 +263,8 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
             const bool agedKept = d.aged == *it->second, freshKept = d.fresh == *it->second;
             shape = agedKept ? kNotRedrawn : freshKept ? kOtherRecord : kRedrawnApart;
         }
-        run.faults.push_back({p.cls, g.name, d.path, d.aged.empty() ? "(none)" : d.aged, d.fresh.empty() ? "(none)" : d.fresh, shape});
+        run.faults.push_back({p.cls, g.name, d.path, d.aged.empty() ? "(none)" : d.aged,
+                              d.fresh.empty() ? "(none)" : d.fresh, shape});
     }
     // Presses are compared after a group that changed what a copy draws, and after those that
     // change every store (the reconnect's, a logout's clear): a store change a copy does not
@@ -289,13 +294,20 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
             for (int answer = 1; answer <= 2; ++answer)
                 for (int side = 0; side < 2; ++side) {
                     if (!rebuilt(path)) return;
-                    sent[side][answer] = (side == 0 ? pressOn(aged, fresh, path, answer) : pressOn(fresh, aged, path, answer)).sent;
+                    sent[side][answer] =
+                        (side == 0 ? pressOn(aged, fresh, path, answer) : pressOn(fresh, aged, path, answer))
+                            .sent;
                 }
         ++run.buttons;
+        // A button only one side has is a node the draws name already.
+        if (a.missing || f.missing) continue;
         for (int k = 0; k < 3; ++k)
             if (sent[0][k] != sent[1][k]) {
-                const char* which = k == 0 ? " (press)" : k == 1 ? " (press, the box's Yes)" : " (press, the box's Cancel)";
-                run.faults.push_back({p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
+                const char* which = k == 0   ? " (press)"
+                                    : k == 1 ? " (press, the box's Yes)"
+                                             : " (press, the box's Cancel)";
+                run.faults.push_back(
+                    {p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
             }
     }
 }
@@ -336,7 +348,8 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     Impl& i = *impl_;
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
-        run.faults.push_back({className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
+        run.faults.push_back(
+            {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
         i.closeWindows();
         return run;
     }
@@ -360,17 +373,20 @@ std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
             ++faults;
             // A text's own line breaks are shown as \n: one line a side.
             auto oneLine = [](std::string t) {
-                for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
+                for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2))
+                    t.replace(at, 1, "\\n");
                 return t;
             };
-            out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where + "\n    aged:  " + oneLine(f.aged) +
-                   "\n    fresh: " + oneLine(f.fresh) + "\n    shape: " + f.shape + "\n";
+            out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where +
+                   "\n    aged:  " + oneLine(f.aged) + "\n    fresh: " + oneLine(f.fresh) +
+                   "\n    shape: " + f.shape + "\n";
         }
     }
     int applied = 0;
     for (const ClassRun& r : runs) applied += r.groups;
     char line[200];
-    std::snprintf(line, sizeof line, "fresh-open: %zu window classes, %d run, %d groups applied, %d differences\n", runs.size(),
+    std::snprintf(line, sizeof line,
+                  "fresh-open: %zu window classes, %d run, %d groups applied, %d differences\n", runs.size(),
                   opened, applied, faults);
     return out + line;
 }

@@ -79,13 +79,16 @@ int runFreshOpenMode(int argc, char** argv) {
     for (const std::string& c : classes) {
         bool known = false;
         for (const std::string& a : all) known = known || a == c;
-        if (!known) return runner::refuse("--class " + runner::printable(c) + ": no window class of the app is named so");
+        if (!known)
+            return runner::refuse("--class " + runner::printable(c) +
+                                  ": no window class of the app is named so");
     }
     if (classes.empty()) classes = all;
-    std::printf("runner: fresh-open: seed %llu, %s, %s, resource root %s\n", static_cast<unsigned long long>(seed),
-                runner::counted(static_cast<long>(classes.size()), "window class", "window classes").c_str(),
-                runner::counted(static_cast<long>(groupNames.size()), "message group", "message groups").c_str(),
-                runner::printable(root).c_str());
+    std::printf(
+        "runner: fresh-open: seed %llu, %s, %s, resource root %s\n", static_cast<unsigned long long>(seed),
+        runner::counted(static_cast<long>(classes.size()), "window class", "window classes").c_str(),
+        runner::counted(static_cast<long>(groupNames.size()), "message group", "message groups").c_str(),
+        runner::printable(root).c_str());
     std::fflush(stdout);
     std::vector<tresk::testkit::FreshOpen::ClassRun> runs;
     for (const std::string& c : classes) {
@@ -95,15 +98,19 @@ int runFreshOpenMode(int argc, char** argv) {
         runs.push_back(check.runClass(c));
         const auto& r = runs.back();
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-        std::printf("fresh-open: %s: %s, %d groups, presses after %d of them, %d presses, %zu differences (%.1f s, %.1f s of CPU)\n",
-                    c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.pressGroups, r.buttons, r.faults.size(), secs,
-                    cpuSeconds() - cpu);
+        std::printf(
+            "fresh-open: %s: %s, %d groups, presses after %d of them, %d presses, %zu differences (%.1f s, "
+            "%.1f s of CPU)\n",
+            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.pressGroups, r.buttons,
+            r.faults.size(), secs, cpuSeconds() - cpu);
         std::fflush(stdout);
     }
     std::printf("%s", tresk::testkit::FreshOpen::report(runs).c_str());
     bool clean = true;
     for (const auto& r : runs) clean = clean && r.opened && r.faults.empty();
-    if (clean) std::printf("runner: fresh-open: clean\n");
-    else runner::error("fresh-open: not clean");
+    if (clean)
+        std::printf("runner: fresh-open: clean\n");
+    else
+        runner::error("fresh-open: not clean");
     return runner::finish(clean ? 0 : 1);
 }

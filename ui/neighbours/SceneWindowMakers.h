@@ -24,8 +24,12 @@ public:
     using Open = std::function<engine::Node*()>;
 
     // A class the scene of that type (the scene manager's scene types) builds itself.
-    static void declare(const std::string& className, int sceneType) { table()[className].sceneType = sceneType; }
-    static void install(const std::string& className, Open open) { table()[className].open = std::move(open); }
+    static void declare(const std::string& className, int sceneType) {
+        table()[className].sceneType = sceneType;
+    }
+    static void install(const std::string& className, Open open) {
+        table()[className].open = std::move(open);
+    }
     static void uninstall(const std::string& className) {
         if (auto it = table().find(className); it != table().end()) it->second.open = nullptr;
     }
