@@ -122,7 +122,11 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         engine::Node* target = nodeAt(s.window.get(), path);
         if (target == nullptr) continue;
         ++tried;
+        // What the clock alone rewrites meanwhile is no change of the press.
+        const Drawn earlier = drawnOf(s.window.get());
+        settle();
         const Drawn before = drawnOf(s.window.get());
+        const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
         press(s.top.get(), nullptr, target);
         settle();
@@ -131,7 +135,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
             if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
         const bool box = mi->shownBox().root != nullptr;
         const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow;
-        if (stays && !compareDrawn(before, drawnOf(s.window.get()), {}).empty()) {
+        if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             parents.insert(parentOf(path));
             continue;
