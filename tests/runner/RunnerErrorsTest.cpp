@@ -844,7 +844,8 @@ TEST_F(RunnerErrors, TheUsageIsOneOptionALine) {
     }
     for (const char* o : {"--seed N", "--frames N", "--heroes N", "--game-seconds N", "--record FILE", "--replay FILE",
                           "--scenes", "--seams", "--check FILE", "--road", "--loss PERCENT", "--monkey", "--steps N",
-                          "--known-faults FILE", "--trace FILE", "--help"})
+                          "--known-faults FILE", "--trace FILE", "--fresh-open", "--class NAME", "--group TEXT",
+                          "--draws-only", "--list", "--help"})
         EXPECT_NE(all.find(o), std::string::npos) << o;
 }
 

@@ -40,7 +40,7 @@ const char* const kUsage =
     "         --steps N             1..10000000 (default 20000)\n"
     "         --known-faults FILE   the faults found and not mended yet, counted and gone past\n"
     "         --trace FILE          write every step's line\n"
-    "       tresk_headless --fresh-open [RESOURCE_ROOT]   every window against a fresh copy after each store change\n"
+    "       tresk_headless --fresh-open [RESOURCE_ROOT]   each window against a later copy of it\n"
     "         --seed N              0..4294967295 (default 1)\n"
     "         --class NAME          only that window class (again for more)\n"
     "         --group TEXT          only the message groups whose name holds it (again for more)\n"
