@@ -126,13 +126,19 @@ std::string FreshOpen::Impl::launch() {
         marks.emplace_back(name, token);
     };
     auto previous = SceneManager::systems().storeTrace;
+    // The first step that is no start-up step (the start scene's clear) ends the last store's
+    // range: what registers later (the workshop's model at the login) is the login's.
     SceneManager::systems().storeTrace = [&](const char* name) {
-        if (steps.count(name) && (marks.empty() || marks.back().first != name)) mark(name);
+        if (steps.count(name)) {
+            if (marks.empty() || marks.back().first != name) mark(name);
+        } else if (!marks.empty() && marks.back().first != kLoginHandlers) {
+            mark(kLoginHandlers);
+        }
     };
     const bool up = monkey->launch();
     SceneManager::systems().storeTrace = previous;
     if (!up) return monkey->failure();
-    mark("(after the stores)");
+    mark("(after the launch)");
     findStores(marks);
     watchEvents();
     makeBase();
@@ -151,7 +157,7 @@ void FreshOpen::Impl::findStores(const std::vector<std::pair<std::string, uint64
         const std::string* step = nullptr;
         for (const auto& [name, token] : marks)
             if (token < r.token) step = &name;
-        if (step == nullptr || *step == "(after the stores)") {
+        if (step == nullptr || *step == "(after the launch)") {
             outside.push_back(s.id);
             continue;
         }
@@ -207,8 +213,17 @@ void FreshOpen::Impl::makeBase() {
     for (const Store& store : stores)
         if (store.clear == nullptr && !store.extraClear)
             for (const int id : store.ids)
-                for (const MonkeyMessages::Schema& s : mi->messages.schemas)
-                    if (s.id == id) base.emplace_back(s.id, built(s, nullptr, nullptr));
+                for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+                    if (s.id != id) continue;
+                    // But one that takes the app out of the lobby, which no window lives through.
+                    const std::string bytes = built(s, nullptr, nullptr);
+                    deliver(s.id, bytes);
+                    if (inLobby())
+                        base.emplace_back(s.id, bytes);
+                    else
+                        enterLobby();
+                }
+    closeWindows();
     // The device's settings as they are now: what a press or an opening writes there (a tip shown
     // once) is put back with the stores.
     auto& settings = engine::UserDefault::getInstance();
@@ -330,7 +345,10 @@ const std::string& FreshOpen::Impl::groupMessage(const std::string& group, const
 // that (what it asks copied in), else with one built now, which it keeps.
 bool FreshOpen::Impl::answer(const Frame& f) {
     const MonkeyMessages::Schema* twin = mi->messages.twinOf(f.id);
-    if (twin == nullptr) return false;
+    if (twin == nullptr) {
+        unanswered.insert(mi->messages.nameOf(f.id));
+        return false;
+    }
     const MonkeyMessages::Scripted* fixed = mi->messages.scriptedFor(f.id);
     auto it = served.find(twin->id);
     std::string bytes;
@@ -425,7 +443,9 @@ void FreshOpen::Impl::makeGroups() {
     // not draw what its opening's answers brought).
     std::vector<Group> all{{kNoChange, {}, [] {}}};
     for (const Store& s : stores) {
-        if (!s.ids.empty()) all.push_back({s.name + ": its messages", s.ids, nullptr});
+        if (!s.ids.empty())
+            all.push_back({s.name + (s.name.rfind("the ", 0) == 0 ? ": their messages" : ": its messages"),
+                           s.ids, nullptr});
         if (s.clear != nullptr || s.extraClear) {
             void (*clear)() = s.clear;
             std::function<void()> extra = s.extraClear;
@@ -537,16 +557,23 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
             return out;
         }
         mi->server.takeRequests();
-        engine::Node* w = ui::neighbours::SceneWindows::open(cls);
+        unanswered.clear();
+        ui::neighbours::SceneWindows::open(cls);
+        frame();
+        answerAll();
+        frame();
+        engine::Node* w = ui::neighbours::SceneWindows::shown(cls);
         if (w == nullptr || monkeyClassOf(w) != cls) {
             out.why = "the lobby's own opener opened nothing";
+            for (const std::string& name : unanswered)
+                out.why +=
+                    (name == *unanswered.begin() ? " (the scripted server answers none of: " : ", ") + name;
+            if (!unanswered.empty()) out.why += ")";
             return out;
         }
         out.window = engine::RefPtr<engine::Node>(w);
         out.top = engine::RefPtr<engine::Node>(topOf(w));
         out.how = "through the lobby's own opener";
-        frame();
-        answerAll();
         return out;
     }
     const AppWindow* app = appWindowOf(cls);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ private:
 struct FreshOpen::Impl {
     using Frame = MonkeyMessages::Frame;
     static constexpr const char* kNoChange = "(no change)";
+    // The handlers registered after the stores' start-up, until the lobby is up: the login's (the
+    // workshop's model, which the lobby starts).
+    static constexpr const char* kLoginHandlers = "the login's handlers";
     // An id no message has, for reading the handler table's next token.
     static constexpr int kProbeId = -7001;
 
@@ -86,6 +90,7 @@ struct FreshOpen::Impl {
     // The sample root's record ids by the stem of the fields that name them ("item", "hero").
     std::map<std::string, std::vector<int>> tableIds;
     MonkeyChoices values;  // draws the sample's ids
+    std::set<std::string> unanswered;  // requests with no answer the server knows, since the last opening
     std::unique_ptr<ILogicEventHandler> watcher;
     long fired = 0;  // events fired so far
 

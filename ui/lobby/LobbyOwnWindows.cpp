@@ -1,5 +1,6 @@
 #include "ui/lobby/LobbyOwnWindows.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,17 +11,23 @@
 
 namespace lobby {
 
-const OwnWindow kOwnWindows[5] = {{"TomorrowGiftView", "TomorrowGiftView"},
-                                  {"VIPView", "VIPView"},
-                                  {"TimelimitGift", "LimitRecharge"},
-                                  {"UserGetMonthCard", "UserGetMonthCard"},
-                                  {"VIPLevelUpView", "VIPLevelUpView"}};
+const OwnWindow kOwnWindows[6] = {{"TomorrowGiftView", "TomorrowGiftView"}, {"VIPView", "VIPView"},
+                                  {"TimelimitGift", "LimitRecharge"},        {"UserGetMonthCard", "UserGetMonthCard"},
+                                  {"VIPLevelUpView", "VIPLevelUpView"},      {"CustomMapInfoHUD", "CustomMapInfo"}};
+
+namespace {
+
+// The workshop map and room the map card of a room invitation is opened on.
+constexpr uint64_t kCardMap = 1;
+constexpr int kCardRoom = 1;
+
+}  // namespace
 
 void installOwnWindows(MainScene& lobby) {
     using ui::neighbours::SceneWindows;
-    // Each runs what opens it in the app: a button's handler, or the popup an answer makes due
-    // (its store's flag set as the answer sets it).
-    const std::function<void()> openers[5] = {
+    // Each runs what opens it in the app: a button's handler, the popup an answer makes due (its
+    // store's flag set as the answer sets it), or the invitation's ask for its map's details.
+    const std::function<void()> openers[6] = {
         [&lobby] { lobby.touchTomorrowGift(nullptr, engine::ui::TouchEventType::Ended); },
         [&lobby] { lobby.touchVIPView(); },
         [&lobby] { lobby.openRechargePage(3); },
@@ -32,14 +39,12 @@ void installOwnWindows(MainScene& lobby) {
             VIPDataMgr::Instance()->m_levelUp = true;
             lobby.showVIPLevelUpView();
         },
+        [&lobby] { lobby.readyToOpenCustomMapInfoHud(kCardMap, kCardRoom, ""); },
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const std::string child = kOwnWindows[i].childName;
-        const std::function<void()> run = openers[i];
-        SceneWindows::install(kOwnWindows[i].className, [&lobby, child, run]() -> engine::Node* {
-            run();
-            return lobby.getChildByName(child);
-        });
+        SceneWindows::install(kOwnWindows[i].className, openers[i],
+                              [&lobby, child]() -> engine::Node* { return lobby.getChildByName(child); });
     }
 }
 
