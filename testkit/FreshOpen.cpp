@@ -61,7 +61,9 @@ int FreshSubject::next(const std::function<int()>& draw) {
     return v;
 }
 int FreshSubject::below(int n) {
-    return next([&] { return source_.below(n); });
+    // A draw taken again where the list it picks from is shorter now still picks within it.
+    const int v = next([&] { return source_.below(n); });
+    return n <= 1 ? 0 : v % n;
 }
 int FreshSubject::cardId() {
     return next([&] { return source_.cardId(); });
