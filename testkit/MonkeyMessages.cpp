@@ -13,6 +13,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
+#include "protocol/MessageAnswers.h"
 #include "protocol/PtoRegistry.h"
 #include "protocol/battle/PositionalMessage.h"
 
@@ -544,30 +545,14 @@ bool MonkeyMessages::setPath(gp::Message& msg, const std::string& path, const st
     return setPath(*entry, rest, value);
 }
 
-// By name (CGetX -> SX, CXRequire -> SXResponse...) in its package, else the next id when that
-// is a server message of the package.
+// The answer the wire's table gives the request first (its usual one), unless a step scripts
+// another.
 const MonkeyMessages::Schema* MonkeyMessages::twinOf(int requestId) const {
-    auto it = schemaById_.find(requestId);
-    if (it == schemaById_.end()) return nullptr;
-    const std::string name = it->second->type->name();
     if (const Scripted* fixed = scriptedFor(requestId)) return schemaNamed(fixed->answer);
-    const std::string package = it->second->type->file()->package();
-    if (name.size() < 2 || name[0] != 'C') return nullptr;
-    const std::string rest = name.substr(1);
-    std::vector<std::string> tries{"S" + rest};
-    if (rest.rfind("Get", 0) == 0) tries.push_back("S" + rest.substr(3));
-    for (const std::string suffix : {"Require", "Request", "Req"}) {
-        if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-        const std::string stem = rest.substr(0, rest.size() - suffix.size());
-        for (const char* end : {"Response", "", "Info"}) tries.push_back("S" + stem + end);
-    }
-    for (const std::string& t : tries)
-        for (const Schema& s : schemas)
-            if (s.type->name() == t && s.type->file()->package() == package) return &s;
-    auto next = schemaById_.find(requestId + 1);
-    if (next != schemaById_.end() && next->second->type->name()[0] == 'S' && next->second->type->file()->package() == package)
-        return next->second;
-    return nullptr;
+    const std::vector<int>& answers = pto::answersOf(requestId);
+    if (answers.empty()) return nullptr;
+    auto it = schemaById_.find(answers.front());
+    return it != schemaById_.end() ? it->second : nullptr;
 }
 
 std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::string& field) const {
