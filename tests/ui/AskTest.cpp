@@ -255,6 +255,17 @@ TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
     }
     EXPECT_TRUE(h->logs.contains("window: the request for the piece is out already; nothing more is sent"));
 
+    // The one answer runs the newest press's reaction: a refresh that reacts to nothing, then a
+    // press that opens on the answer.
+    {
+        Asker lobby("lobby");
+        std::vector<std::string> reacted;
+        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("refresh"); });
+        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("open"); });
+        fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+        EXPECT_EQ(reacted, std::vector<std::string>{"open"});
+    }
+
     // Once answered, the same press asks again.
     Asker window("window");
     int sends = 0;
