@@ -126,7 +126,13 @@ void confirmBox(int id, BoxSubject subject, GameSceneHooks::Button sure, GameSce
 
 // A box whose Yes leaves the battle: what the leave reports (the battle log, the end of a watch)
 // carries the match.
-BoxSubject aboutMatch(GameScene* scene) { return {scene, "matchid", std::to_string(status()->m_ullMatchId)}; }
+// A box about the scene's match: its answer holds while that match is still the battle's.
+BoxSubject aboutMatch(GameScene* scene) {
+    const uint64_t match = status()->m_ullMatchId;
+    return {scene, "matchid", std::to_string(match), [match]() -> std::string {
+                return status()->m_ullMatchId == match ? "" : "another match is the battle's now";
+            }};
+}
 
 
 
@@ -181,6 +187,7 @@ GameSceneHooks::GameSceneHooks() {
     confirmBox = [](int id, BoxSubject subject, Button sure, Button cancel) {
         PopBoxesManager::Instance()->showConfirmBox(std::move(subject), text(id), sure, cancel);
     };
+    confirmInfo = [](int id) { PopBoxesManager::Instance()->showConfirmBox(text(id)); };
     // The exit's wait: it lasts until the scene goes, which ends every hold.
     linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
     tip = [](int id) { session::TipLink::get().showTip(id, {}); };
@@ -1312,9 +1319,14 @@ bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
                 LogicNet::Instance()->Close();
             }
         };
-        netErrorBox(code == 6 ? 3001 : 3002, {this}, leave, leave);
+        // Either button leaves, while the connection is still given up (nothing took it back).
+        netErrorBox(code == 6 ? 3001 : 3002,
+                    {this, []() -> std::string {
+                         return status()->m_bReconnectEnabled ? "the connection was taken back" : "";
+                     }},
+                    leave, leave);
     } else if (code == 14) {
-        confirmBox(3015, {this}, nullptr, nullptr);
+        if (auto& box = GameSceneHooks::get().confirmInfo) box(3015);
     } else if (code == 15) {
         const SMapInfo& map = mapInfo();
         if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {

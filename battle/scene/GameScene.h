@@ -85,6 +85,8 @@ struct GameSceneHooks {
     using Button = std::function<void()>;
     std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> netErrorBox;
     std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> confirmBox;
+    // A confirm box that only informs: its buttons close it.
+    std::function<void(int text)> confirmInfo;
     std::function<void(int text)> linkingBox;
     std::function<void(int text)> tip;
     // Opens the result screen at the end of the battle (the results part chooses which).
@@ -104,6 +106,7 @@ struct GameSceneHooks {
     void forEachSlot(F&& f) const {
         f("netErrorBox", netErrorBox);
         f("confirmBox", confirmBox);
+        f("confirmInfo", confirmInfo);
         f("linkingBox", linkingBox);
         f("tip", tip);
         f("openBattleResult", openBattleResult, korvo_util::kMayStayEmpty);

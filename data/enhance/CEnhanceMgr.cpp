@@ -721,9 +721,9 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] { RechargeManager::OpenRechargeWindow(2); },
-                                                {"type", "2", nullptr});
+        // The Yes only opens the recharge window on its page.
+        data::StoreSlots::views().showChoiceBox(text(217), "", "", [] { RechargeManager::OpenRechargeWindow(2); },
+                                                {"type", "2", korvo_util::Recheck::nothingElse()});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;

@@ -186,7 +186,8 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
     EXPECT_EQ(monkey.answerBox(Answer::Yes), "") << "no box shows yet";
     for (const auto& c : cases) {
         int sure = 0, cancel = 0;
-        PopBoxesManager::Instance()->showConfirmBox("monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
+        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()},
+                                                    "monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
         EXPECT_EQ(monkey.topWindowName(), "ConfirmBox");
         const std::string what = monkey.answerBox(c.answer);
         EXPECT_NE(what.find("ConfirmBox"), std::string::npos) << what;
@@ -275,7 +276,7 @@ TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItOpens) {
         engine::RefPtr<engine::Node> owner(engine::Node::create());
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
-        PopBoxesManager::Instance()->showConfirmBox({owner.get()}, "open?", [scene, opens, &opened] {
+        PopBoxesManager::Instance()->showConfirmBox({owner.get(), BoxRecheck::nothingElse()}, "open?", [scene, opens, &opened] {
             data::LogicLink::send(pto::backpack::CUseItem());
             if (!opens) return;
             opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make("MissionHUD"));

@@ -207,6 +207,22 @@ TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStart
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"exit battle", "leave battle"}));
 }
 
+// The final box names its match: pressed once another match is the battle's, its Yes reconnects
+// to nothing and its No leaves nothing.
+TEST_F(NetworkStatusTest, TheFinalBoxActsOnlyForTheMatchItNamed) {
+    startBattle();
+    fakes.battle.state = FakeBattleLink::kDown;
+    fakes.battle.afterReconnect = FakeBattleLink::kDown;
+    for (int i = 0; i < 11; ++i) nsm->Update(kStep);
+    ASSERT_EQ(fakes.log.count("error box #4005 about matchid 88"), 1u);
+    nsm->setBattleServer("5.6.7.8", 9100, 99, 3, 1);
+    fakes.log.clear();
+    fakes.ui.sure();
+    fakes.ui.cancel();
+    EXPECT_TRUE(fakes.log.lines.empty());
+    EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 10);
+}
+
 // A battle left from the final box after ten lost reconnects, then a watched match: its first
 // lost connection is reconnected (not the final box at once), and its first connect, which the
 // watch did not start, neither announces a reconnect nor is cut short.

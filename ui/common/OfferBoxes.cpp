@@ -7,8 +7,9 @@ namespace offerbox {
 
 namespace {
 
-std::function<std::string()> covered(StillShort stillShort) {
-    if (!stillShort) return nullptr;
+// Without a shortage to re-check the offer only opens a window.
+BoxRecheck covered(StillShort stillShort) {
+    if (!stillShort) return BoxRecheck::nothingElse();
     return [stillShort = std::move(stillShort)]() -> std::string {
         return stillShort() ? "" : "the shortage it offered to cover has passed";
     };

@@ -449,9 +449,11 @@ void CBagView::useItem(int x, bool confirmed) {
     if (type == 3) {
         const SEnhanceInfoWithConfig* e = enhanceOf(*r);
         if (e == nullptr) return;
-        // The Yes only opens the card's page, for the item it named.
-        PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
-                                                    [this, x] { gotoEnhance(x); }, nullptr);
+        // The Yes only opens the card's page, for the item it named while the bag holds it.
+        PopBoxesManager::Instance()->showConfirmBox(
+            {this, [this, x]() -> std::string { return shownCount(x) > 0 ? "" : "the item left the bag"; }},
+            nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(), [this, x] { gotoEnhance(x); },
+            nullptr);
         return;
     }
     if (sub == 26) {

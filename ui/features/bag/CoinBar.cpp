@@ -670,12 +670,12 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
         case COINBAR_EXP_MUSH:
             // The Yes only opens the egg machine: the box names just its bar.
             PopBoxesManager::Instance()->showConfirmBox(
-                {this}, nodes::text(coinbar::kTextExpMushConfirm).c_str(),
+                {this, BoxRecheck::nothingElse()}, nodes::text(coinbar::kTextExpMushConfirm).c_str(),
                 [] {
                     Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(coinbar::kJumpPetEgg, "",
                                                                                   nullptr);
                 },
-                {});
+                nullptr);
             break;
         case COINBAR_BEKON_GEM:
             openShopItem(data::serverSettingNumber(kGemShopSetting).value_or(0), "BuyPetGem", 1,

@@ -511,7 +511,7 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
         goOnStopRequested = true;
         setFace(kFacePlain);
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str());
         if (heroInfo != nullptr) {
             goOnSelected = true;
             goOnStopRequested = false;

@@ -243,7 +243,7 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
              if (!held) return "the invitation is no longer listed";
              return info->groupId == group ? "" : "the inviter's row names another group now";
          }},
-        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, {});
+        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, nullptr);
 }
 
 void GroupInvite::acceptInvite(SInviteInfo* info) {

@@ -557,7 +557,7 @@ void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
              if (!hasTeam(team)) return "team " + std::to_string(team) + " left the team list";
              return model().team(team)->idx == idx ? "" : "team " + std::to_string(idx) + " is no longer at its place";
          }},
-        nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, [] {});
+        nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, nullptr);
 }
 
 void CPetFightingNewArrayed::confirmAutoArrange(int team) {

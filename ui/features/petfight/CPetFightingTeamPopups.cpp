@@ -90,13 +90,14 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
     }
     if (!itemEnough) {
         // The box outlives this window, which goes at once: the window that opened it owns it.
+        // Its Yes only opens the store on the item.
         PopBoxesManager::Instance()->showConfirmBox(
-            {getParent()}, nodes::text(kTextItemShort).c_str(),
+            {getParent(), BoxRecheck::nothingElse()}, nodes::text(kTextItemShort).c_str(),
             [] {
                 ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
                     1, 6, kUnlockItem, true);
             },
-            [] {});
+            nullptr);
         removeFromParentAndCleanup(true);
         return;
     }

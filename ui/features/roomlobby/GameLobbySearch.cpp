@@ -329,7 +329,7 @@ void GameLobby::onClickDelRecord(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
     // The Yes only clears the search records on this device: the box names just the window.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, matchflow::text(kTextDeleteRecords).c_str(),
+        {this, BoxRecheck::nothingElse()}, matchflow::text(kTextDeleteRecords).c_str(),
         [this] {
             for (engine::Node* cell : searchRecordCell) show(cell, false);
             searchRecordWritePos = 0;

@@ -22,6 +22,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/social/ChatShared.h"
+#include "ui/neighbours/LobbyCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
@@ -582,17 +583,28 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
             break;
         }
         case 1:
-            if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea)
+            if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea) {
                 acceptInvite(payload);
-            else
-                PopBoxesManager::Instance()->showConfirmBox({this, "groupid", std::to_string(payload.value)},
-                                                            textOf(kTextTeamConfirm).c_str(),
-                                                            [payload] { acceptInvite(payload); }, nullptr);
+                break;
+            }
+            // The join holds while the player is not in that team already.
+            PopBoxesManager::Instance()->showConfirmBox(
+                {this, "groupid", std::to_string(payload.value),
+                 [group = payload.value]() -> std::string {
+                     return CTeamMgr::Instance()->m_groupId == group ? "the player is in that team already" : "";
+                 }},
+                textOf(kTextTeamConfirm).c_str(), [payload] { acceptInvite(payload); }, nullptr);
             break;
         case 3:
-            PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(payload.value)},
-                                                        textOf(kTextWatchConfirm).c_str(),
-                                                        [payload] { watchMatch(payload); }, nullptr);
+            // The watch holds while the lobby searches no match of its own.
+            PopBoxesManager::Instance()->showConfirmBox(
+                {this, "matchid", std::to_string(payload.value),
+                 []() -> std::string {
+                     return ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching()
+                                ? "a match search has started since"
+                                : "";
+                 }},
+                textOf(kTextWatchConfirm).c_str(), [payload] { watchMatch(payload); }, nullptr);
             break;
         default: break;
     }
