@@ -275,7 +275,7 @@ void StartScene::handleAddressState() {
     auto again = [this] { requestAddressAgain(); };
     // Either button asks for the address again, unless a request is out already.
     auto notAsking = [this]() -> BoxSubject {
-        return {this, [this]() -> std::string {
+        return {this, []() -> std::string {
                     return m_eAddressState.load(std::memory_order_acquire) == kAddressRequesting
                                ? "the address is being asked for already"
                                : "";
