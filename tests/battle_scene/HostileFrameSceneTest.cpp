@@ -259,7 +259,8 @@ TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSo
     EXPECT_TRUE(scene->isRunning());
     EXPECT_TRUE(chatSound());
     EXPECT_LE(panel->m_teammates.size(), SelectHero::kMaxTeammates);
-    EXPECT_TRUE(log.contains("shown as out"));
+    // Its voice states past the icons come from seats nobody holds: refused before the HUD.
+    EXPECT_TRUE(log.contains("which nobody holds"));
     EXPECT_EQ(hooks.results, 0);
 
     unit = new SFrameUpdate_Impl();
@@ -270,6 +271,57 @@ TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSo
     EXPECT_FALSE(scene->isRunning());
     EXPECT_EQ(hooks.results, 1);
     EXPECT_TRUE(chatSound());
+}
+
+TEST_F(HostileFrameSceneTest, AFoesLinesToTheOwnCampReachNeitherItsChatNorItsVoiceSlots) {
+    GameScene* scene = start(false);
+    join(2, kOwnCamp);
+    join(3, 2);
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->chatList, nullptr);
+    const struct {
+        const char* name;
+        uint32_t seat, camp;  // the camp as the sender wrote it
+        int type;
+        bool shown;
+    } cases[] = {
+        {"a foe's team line to the own camp", 3, kOwnCamp, 1, false},
+        {"a foe's quick message to the own camp", 3, kOwnCamp, 2, false},
+        {"a foe's line to all", 3, 0, 1, true},
+        {"a mate's team line written to the foes' camp", 2, 2, 1, true},
+        {"a mate's quick message written to the foes' camp", 2, 2, 2, true},
+    };
+    for (const auto& c : cases) {
+        hud->chatList->removeAllItems();
+        auto* unit = new SFrameUpdate_Impl();
+        auto* chat = unit->add_frames()->add_cmdbattlechat();
+        chat->set_number(9);
+        chat->set_playerindex(c.seat);
+        chat->set_camp(c.camp);
+        chat->set_chattype(static_cast<ChatType>(c.type));
+        chat->set_chatmsg("hello");
+        chat->set_fasttipstype(1);
+        play(unit);
+        EXPECT_EQ(hud->chatList->getItems().size(), c.shown ? 1u : 0u) << c.name;
+    }
+    // Voice states: each seat's member id goes to its own camp's slots, whatever camp it wrote.
+    auto* unit = new SFrameUpdate_Impl();
+    for (const uint32_t seat : {3u, 2u}) {
+        auto* voice = unit->add_frames()->add_cmdbattlechat();
+        voice->set_number(10);
+        voice->set_playerindex(seat);
+        voice->set_camp(seat == 3 ? kOwnCamp : 2);
+        voice->set_chattype(static_cast<ChatType>(3));
+        voice->set_chatmsg("0");
+        voice->set_extramparm(std::string(1, static_cast<char>(seat - 2)) + std::string(3, '\0'));
+    }
+    play(unit);
+    const PlayerInfoManager& players = PlayerInfoManager::Instance();
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(kOwnCamp, 1), 0);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(2, 1), 3);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(kOwnCamp, 0), 2);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(2, 0), 0);
 }
 
 }  // namespace
