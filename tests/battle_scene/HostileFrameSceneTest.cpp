@@ -336,8 +336,8 @@ TEST_F(HostileFrameSceneTest, AFoesLinesToTheOwnCampReachNeitherItsChatNorItsVoi
 }
 
 // What the battle server sets, through the connection's receive path: rates that bundle no
-// frame or a huge number of them, server frames past any battle, the frames behind them at the
-// ends of the int range, and runs of empty frames message after message. The battle starts and
+// frame or a huge number of them, server frames and times past any battle, the frames behind
+// them at the ends of the int range, and runs of empty frames message after message. The battle starts and
 // steps, and what waits for the world stays bounded in the connection and in the scene.
 TEST_F(HostileFrameSceneTest, ServerValuesAtTheirEdgesKeepTheBattleSteppingAndItsBuffersBounded) {
     const struct {
@@ -363,7 +363,11 @@ TEST_F(HostileFrameSceneTest, ServerValuesAtTheirEdgesKeepTheBattleSteppingAndIt
         e->set_battlestage(1);
         e->set_serverframe(c.serverFrame);
         e->set_framepersecond(c.fps);
-        e->set_gamelimittime(60);
+        // The entry's times at the same edges: seconds the clock and the HUD count down.
+        e->set_preparetime(c.serverFrame);
+        e->set_lastpreparetime(c.serverFrame);
+        e->set_gamelimittime(c.serverFrame);
+        e->set_extratime(c.serverFrame);
         fromServer(103, pto::StockMessage<pto::room::SEnterBattle>(e));
         runScene([scene] { return scene->isBattleStarted(); }, kFrame, 5);
         ASSERT_TRUE(scene->isBattleStarted());
