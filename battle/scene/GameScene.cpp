@@ -810,7 +810,11 @@ GameScene::Source GameScene::currentSource() const {
 }
 
 void GameScene::drainUnits() {
-    if (BattleNet* n = net()) n->FetchProtocols(m_vecFrameUnits);
+    BattleNet* n = net();
+    if (n == nullptr || m_vecFrameUnits.size() >= kMaxBufferedUnits) return;
+    std::vector<zeph::net::PtoWatcher::PtoUnit> fetched;
+    n->FetchProtocols(fetched, kMaxBufferedUnits - m_vecFrameUnits.size());
+    m_vecFrameUnits.insert(m_vecFrameUnits.end(), fetched.begin(), fetched.end());
 }
 
 void GameScene::updateLogicFrame(float dt) {
@@ -888,7 +892,8 @@ void GameScene::updateLogicFrame(float dt) {
             break;
         }
     }
-    processPursueFrame(m_iServerFrame - bm->getFrameCount());
+    processPursueFrame(static_cast<int>(std::clamp<int64_t>(
+        static_cast<int64_t>(m_iServerFrame) - bm->getFrameCount(), INT32_MIN, INT32_MAX)));
     for (int i = 0; i < planned && !m_vecFrameUnits.empty(); ++i) {
         if (!ProcessProtcol()) continue;  // a dropped unit steps nothing
         if (!m_bRunning || m_bSkillChoicePause) break;
@@ -905,7 +910,7 @@ void GameScene::updateLogicFrame(float dt) {
 bool GameScene::ProcessProtcol() {
     if (m_vecFrameUnits.empty()) return false;
     zeph::net::PtoWatcher::PtoUnit unit = m_vecFrameUnits.front();
-    m_vecFrameUnits.erase(m_vecFrameUnits.begin());
+    m_vecFrameUnits.pop_front();
     // A fetched unit is the scene's: it goes once the world has applied (or dropped) it.
     const std::unique_ptr<pto::Message> owned(unit.message);
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -1109,8 +1114,13 @@ void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
     CustomTimer::s_Instance.UnFreezeTimer();
     RandNum::Instance().Initialize(static_cast<int>(msg.seed()), false);
     if (msg.framepersecond() >= 30) {
-        const uint32_t k = msg.framepersecond() / 30;
-        m_iServerFrame = static_cast<int>(msg.serverframe() / k);
+        int32_t frame = 0;
+        if (BattleNet::serverLogicFrame(msg.serverframe(),
+                                        BattleNet::framesPerLogicFrame(msg.framepersecond()), frame))
+            m_iServerFrame = frame;
+        else
+            engine::log("GameScene: battle entry at server frame %u is past any battle; no catch-up target",
+                        msg.serverframe());
         m_pursue.checkPending = true;
     }
     initTerrain();
