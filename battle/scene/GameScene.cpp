@@ -124,9 +124,14 @@ void confirmBox(int id, BoxSubject subject, GameSceneHooks::Button sure, GameSce
     if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(subject), std::move(sure), std::move(cancel));
 }
 
-// A box whose Yes leaves the battle: what the leave reports (the battle log, the end of a watch)
-// carries the match.
-BoxSubject aboutMatch(GameScene* scene) { return {scene, "matchid", std::to_string(status()->m_ullMatchId)}; }
+// A box whose Yes leaves the battle names the match where the leave reports it (the own seat's
+// battle log, the end of a watch), with the id that report carries; a leave that reports
+// nothing leaves the box naming the scene alone.
+BoxSubject leaving(GameScene* scene, bool reports, uint64_t match) {
+    return reports ? BoxSubject{scene, "matchid", std::to_string(match)} : BoxSubject{scene};
+}
+// A watcher's exit ends the watch, which names the match; a player's exit sends nothing.
+BoxSubject exiting(GameScene* scene) { return leaving(scene, spectating() && !replaying(), status()->m_ullMatchId); }
 
 
 
@@ -1246,14 +1251,16 @@ void GameScene::processSBattleGameOver(pto::Message*, zeph::net::PtoWatcher*) {
         sendLeaveBattle();
         ExitGameScene(false, false);
     };
-    confirmBox(kTextBattleOver, aboutMatch(this), leave, leave);
+    // The leave sends the own seat's battle log (a single game's names match 0): none without
+    // an own record.
+    confirmBox(kTextBattleOver, leaving(this, hasOwn, m_bSingleMode ? 0 : status()->m_ullMatchId), leave, leave);
 }
 
 void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
     if (spectating() && SpectatorSystem::getInstance()->IsStreamEnded()) return;
     if (!m_bRunning) return;
     auto exit = [this] { ExitGameScene(false, false); };
-    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, aboutMatch(this), exit, exit);
+    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exiting(this), exit, exit);
 }
 
 void GameScene::setDebugDraw() {
@@ -1642,7 +1649,7 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
 bool GameScene::onRoomInvalid(const LogicEventArgs&) {
     if (m_bRunning) {
         auto exit = [this] { ExitGameScene(false, false); };
-        netErrorBox(kTextRoomInvalid, aboutMatch(this), exit, nullptr);
+        netErrorBox(kTextRoomInvalid, exiting(this), exit, nullptr);
     }
     return true;
 }

@@ -518,6 +518,23 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
     tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
     EXPECT_EQ(sure, 0);
     EXPECT_TRUE(logs.contains("the single-button box of SettingPanel no longer holds (its window has gone)"));
+    // A box whose Yes opens a window names that window and no field, and re-checks as any.
+    std::string why = "the keys no longer open the chest";
+    window = engine::Node::create();
+    scene->addChild(window, 0, "MainScene");
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure, onCancel);
+    ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+    EXPECT_EQ(boxes->shownConfirmSubject()->owner, "MainScene");
+    EXPECT_EQ(boxes->shownConfirmSubject()->field, "");
+    EXPECT_EQ(boxes->shownConfirmSubject()->opens, "JewelBox");
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 0);
+    EXPECT_TRUE(logs.contains("the box of MainScene no longer holds (the keys no longer open the chest)"));
+    why.clear();
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure, onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 1);
+    window->removeFromParentAndCleanup(true);
 }
 
 // A box already up keeps its own subject when another asks to open over it.

@@ -25,13 +25,19 @@ using BoxCallback = std::function<void()>;
 // is still on the scene, and `recheck` (what it asked about and why it asked, against the store
 // at that moment) answers empty. When either fails the Yes does nothing but close the box and
 // say why in the log. The owner and the subject stay readable from the shown box. A box whose
-// Yes only opens a window or acts on local files may name just its owner ({window}), and a
-// re-check of why it asked.
+// Yes acts on local files or leaves the scene may name just its owner ({window}), and a re-check
+// of why it asked; one whose Yes opens a window (which may ask the server for its lists) names
+// that window's class too (BoxSubject::opening).
 struct BoxSubject {
     // Not an aggregate, so that a box naming just its owner reads `{this}`.
     BoxSubject(engine::Node* owner = nullptr, std::string field = {}, std::string id = {},
                std::function<std::string()> recheck = nullptr)
         : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
+    static BoxSubject opening(engine::Node* owner, std::string window, std::function<std::string()> recheck = nullptr) {
+        BoxSubject s(owner, {}, {}, std::move(recheck));
+        s.opens = std::move(window);
+        return s;
+    }
 
     // The window that opened the box; held while the box holds the subject.
     engine::Node* owner = nullptr;
@@ -41,15 +47,18 @@ struct BoxSubject {
     std::string id;
     // Why the box no longer holds (its subject gone, its reason passed); empty while it does.
     std::function<std::string()> recheck;
+    // The class of the window the Yes opens, for a box that names no field.
+    std::string opens;
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
-// where it has none) and the subject's field and id (both empty for a box that names only its
-// owner).
+// where it has none), the subject's field and id (both empty for a box that names only its
+// owner) and the window its Yes opens.
 struct BoxSubjectNames {
     std::string owner;
     std::string field;
     std::string id;
+    std::string opens;
 };
 
 // The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.

@@ -17,6 +17,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "guild/guild.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/PopBoxesManager.h"
@@ -24,6 +25,7 @@
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -585,9 +587,12 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
             if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea)
                 acceptInvite(payload);
             else
-                PopBoxesManager::Instance()->showConfirmBox({this, "groupid", std::to_string(payload.value)},
-                                                            textOf(kTextTeamConfirm).c_str(),
-                                                            [payload] { acceptInvite(payload); }, nullptr);
+                // A workshop map's invitation is not answered at once: its Yes opens the map's
+                // window.
+                PopBoxesManager::Instance()->showConfirmBox(
+                    payload.maptype == SMapInfo::kCustom ? BoxSubject::opening(this, ui::neighbours::windows::kCustomMapInfo)
+                                                         : BoxSubject{this, "groupid", std::to_string(payload.value)},
+                    textOf(kTextTeamConfirm).c_str(), [payload] { acceptInvite(payload); }, nullptr);
             break;
         case 3:
             PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(payload.value)},
