@@ -167,7 +167,9 @@ std::vector<std::string> Monkey::positionalMisreads(int rounds) { return impl_->
 
 std::string Monkey::table() const {
     std::ostringstream t;
-    t << "monkey: " << stepNumber_ << " steps, " << messagesSent_ << " messages sent, " << relogins() << " relogins\n";
+    auto counted = [](long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    t << "monkey: " << counted(stepNumber_, "step", "steps") << ", " << counted(messagesSent_, "message", "messages")
+      << " sent, " << counted(relogins(), "relogin", "relogins") << "\n";
     t << "monkey: window                                   opened  tapped  closed\n";
     for (const auto& [name, c] : counts_) {
         char line[200];
@@ -187,8 +189,8 @@ std::string Monkey::table() const {
         t << line;
     }
     char digest[120];
-    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
-                  static_cast<unsigned long long>(traceDigest_), stepNumber_);
+    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %s\n",
+                  static_cast<unsigned long long>(traceDigest_), counted(stepNumber_, "step", "steps").c_str());
     t << digest;
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
