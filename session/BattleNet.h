@@ -136,6 +136,9 @@ public:
 
     // Passes the loop thread has run (tests wait on it).
     uint64_t passCount() const { return m_passes.load(); }
+    // Ends the loop thread's wait, so a pass runs now rather than at the next datagram or
+    // service tick (a test waiting on passes).
+    void wake();
     // Reliable commands sent and not yet acknowledged, or queued, at the last pass's start.
     int reliableInFlight() const { return m_blocked[0].load() + m_blocked[1].load(); }
     // Holds the loop thread between passes, once the pass under way is over (tests: what is
@@ -188,7 +191,6 @@ private:
     std::size_t heldFrames(int32_t perLogicFrame) const;
     void onPong(uint64_t timestamp);
     void clearQueues();
-    void wake();
 
     ENetLoop* m_loop = nullptr;
     ENetHost* m_host = nullptr;
