@@ -223,7 +223,8 @@ enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
 
 class StoreSlots {
 public:
-    // Null while the lobby (the battle scene) is not the current scene.
+    // Null while the lobby (the battle scene) is not the current scene. Held by
+    // korvo_util::Neighbour; set replaces whatever is installed, null removes it.
     static LobbySlot* lobby();
     static void setLobby(LobbySlot* slot);
     static SceneSlot* battleScene();

@@ -145,8 +145,8 @@ std::string positional(const gp::Message& msg) {
     return out;
 }
 
-// An answer about a player names the player the request asked for, in a field the names do not
-// pair: the request's field, the answer's message field and the field within it.
+// An answer names what the request asked for in a field the names do not pair: the request's
+// field, the answer's message field and the field within it (a string or a number of one type).
 struct NestedEcho {
     const char* request;
     const char* field;
@@ -156,6 +156,8 @@ struct NestedEcho {
 constexpr NestedEcho kNestedEchoes[] = {
     // A creator's profile names that creator: the page opens only for the creator asked for.
     {"CCustomMapInfo", "UserId", "AuthorInfo", "AuthorUserId"},
+    // A map's details name the map asked for: its window opens only on the answer about it.
+    {"CGetMapInfo", "MapId", "MapInfo", "MapId"},
 };
 
 void echoNested(const gp::Message& from, gp::Message& to) {
@@ -163,13 +165,22 @@ void echoNested(const gp::Message& from, gp::Message& to) {
         if (from.GetDescriptor()->name() != e.request) continue;
         const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(e.field);
         const gp::FieldDescriptor* h = to.GetDescriptor()->FindFieldByName(e.holder);
-        if (f == nullptr || h == nullptr || f->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING ||
-            h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE || h->is_repeated() || !from.GetReflection()->HasField(from, f))
+        if (f == nullptr || h == nullptr || f->is_repeated() || h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE ||
+            h->is_repeated() || !from.GetReflection()->HasField(from, f))
             continue;
         gp::Message* held = to.GetReflection()->MutableMessage(&to, h);
         const gp::FieldDescriptor* in = held->GetDescriptor()->FindFieldByName(e.inner);
-        if (in == nullptr || in->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING || in->is_repeated()) continue;
-        held->GetReflection()->SetString(held, in, from.GetReflection()->GetString(from, f));
+        if (in == nullptr || in->cpp_type() != f->cpp_type() || in->is_repeated()) continue;
+        const gp::Reflection* rf = from.GetReflection();
+        const gp::Reflection* rh = held->GetReflection();
+        switch (f->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_STRING: rh->SetString(held, in, rf->GetString(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT64: rh->SetUInt64(held, in, rf->GetUInt64(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT32: rh->SetUInt32(held, in, rf->GetUInt32(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT64: rh->SetInt64(held, in, rf->GetInt64(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT32: rh->SetInt32(held, in, rf->GetInt32(from, f)); break;
+            default: break;
+        }
     }
 }
 

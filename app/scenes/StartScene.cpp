@@ -198,11 +198,13 @@ void StartScene::onEnter() {
     if (m_pPasswordField != nullptr) m_pPasswordField->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
     if (m_pAccountList != nullptr) m_pAccountList->setItemModel(asWidget(find("Root/Wnd/Input/Account/Switch/Cell")));
 
+    // The title picture of the language is a file of its own (a banner per language), not a
+    // frame of a sprite sheet.
     const int language = engine::getCurrentLanguage();
     if (const auto* row = zeph::xconf::TableConfigs::get<config::Role::LanguageConfig>(language * 10000 + 10104)) {
         for (const char* path : {"Root/Wnd/Title", "Root/Wnd_Android/Title", "Root/Wnd_Ios/Title"}) {
             if (auto* image = dynamic_cast<engine::ui::ImageView*>(find(path)))
-                image->loadTexture(row->TitleImage, engine::ui::TextureResType::Plist);
+                image->loadTexture(row->TitleImage, engine::ui::TextureResType::Local);
         }
     }
 

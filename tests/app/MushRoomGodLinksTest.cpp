@@ -71,6 +71,7 @@ struct Lobby : ui::neighbours::LobbyJumpCalls {
 
 struct Scenes : data::SceneManagerSlot {
     std::vector<int> sounds;
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     int currentSceneType() override { return data::kSceneLobby; }
 };

@@ -174,6 +174,7 @@ private:
 class RecordingSceneManager : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return sceneType; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     void setGameUserInfo(int stage, const GameUserInfo& info) override {
         userInfos.emplace_back(stage, info);

@@ -542,6 +542,25 @@ TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
     EXPECT_FALSE(boxes->isExistShowingBox());
     EXPECT_EQ(sure + cancel, 0);
     EXPECT_EQ(tresk::testsupport::shownTip(), "");
+    // A box whose Yes opens a window names that window and no field, and re-checks as any.
+    std::string why = "the keys no longer open the chest";
+    engine::Node* window = engine::Node::create();
+    scene->addChild(window, 0, "MainScene");
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
+                          onCancel);
+    ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+    EXPECT_EQ(boxes->shownConfirmSubject()->owner, "MainScene");
+    EXPECT_EQ(boxes->shownConfirmSubject()->field, "");
+    EXPECT_EQ(boxes->shownConfirmSubject()->opens, "JewelBox");
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 0);
+    EXPECT_EQ(tresk::testsupport::shownTip(), why);
+    why.clear();
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
+                          onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 1);
+    window->removeFromParentAndCleanup(true);
 }
 
 // A box already up keeps its own subject when another asks to open over it.

@@ -23,8 +23,9 @@ void recharge(engine::Node* owner, const std::string& text, StillShort stillShor
         [page] { RechargeManager::OpenRechargeWindow(page); }, nullptr);
 }
 
-void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort) {
-    PopBoxesManager::Instance()->showConfirmBox({owner, "", "", covered(std::move(stillShort))}, text.c_str(),
+void opening(engine::Node* owner, const std::string& text, const std::string& window, std::function<void()> open,
+             StillShort stillShort) {
+    PopBoxesManager::Instance()->showConfirmBox(BoxSubject::opening(owner, window, covered(std::move(stillShort))), text.c_str(),
                                                 [open = std::move(open)] {
                                                     if (open) open();
                                                 },

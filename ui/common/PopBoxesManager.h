@@ -29,7 +29,8 @@ using BoxRecheck = korvo_util::Recheck;
 // asked about and why it asked, against the store at that moment) answers empty; when either
 // fails, the box tells the player why (a tip) and closes, and nothing of its answer runs. The
 // owner and the subject stay readable from the shown box. A box that only informs names none:
-// it is shown without answers.
+// it is shown without answers. One whose Yes opens a window (which may ask the server for its
+// lists) names that window's class too (BoxSubject::opening).
 struct BoxSubject {
     // The answer acts on no record: it opens a window, leaves, or acts on local files.
     BoxSubject(engine::Node* owner, BoxRecheck recheck) : owner(owner), recheck(std::move(recheck)) {}
@@ -38,21 +39,30 @@ struct BoxSubject {
         : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
     BoxSubject(engine::Node* owner, korvo_util::BoxAbout about)
         : owner(owner), field(std::move(about.field)), id(std::move(about.id)), recheck(std::move(about.recheck)) {}
+    // The Yes opens that window (its class), acting on no record of its own.
+    static BoxSubject opening(engine::Node* owner, std::string window, BoxRecheck recheck) {
+        BoxSubject s(owner, std::move(recheck));
+        s.opens = std::move(window);
+        return s;
+    }
 
     // The window that opened the box; held while the box holds the subject.
     engine::Node* owner = nullptr;
     std::string field;
     std::string id;
     BoxRecheck recheck;
+    // The class of the window the Yes opens, for a box that names no field.
+    std::string opens;
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
-// where it has none) and the subject's field and id (both empty for a box that names only its
-// owner).
+// where it has none), the subject's field and id (both empty for a box that names only its
+// owner) and the window its Yes opens.
 struct BoxSubjectNames {
     std::string owner;
     std::string field;
     std::string id;
+    std::string opens;
 };
 
 // The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.

@@ -59,7 +59,7 @@ constexpr const char* kGlowName = "jinenghecheng_anniu_glow";
 
 LogicEventSystem* lineBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 inline LogicEventSet* lineSet(LogicEventSet& s) { return &s; }
-inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
+[[maybe_unused]] inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
 
 void lineSound(int id) {
     data::StoreSlots::sceneManager().playSoundEffect(id);

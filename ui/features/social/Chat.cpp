@@ -17,6 +17,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "guild/guild.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/PopBoxesManager.h"
@@ -25,6 +26,7 @@
 #include "ui/neighbours/LobbyCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -587,13 +589,18 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
                 acceptInvite(payload);
                 break;
             }
-            // The join holds while the player is not in that team already.
-            PopBoxesManager::Instance()->showConfirmBox(
-                {this, "groupid", std::to_string(payload.value),
-                 [group = payload.value]() -> std::string {
-                     return CTeamMgr::Instance()->m_groupId == group ? "the player is in that team already" : "";
-                 }},
-                textOf(kTextTeamConfirm).c_str(), [payload] { acceptInvite(payload); }, nullptr);
+            {
+                // The join holds while the player is not in that team already; a workshop map's
+                // invitation is not answered at once: its Yes opens the map's window.
+                BoxRecheck notIn = [group = payload.value]() -> std::string {
+                    return CTeamMgr::Instance()->m_groupId == group ? "the player is in that team already" : "";
+                };
+                PopBoxesManager::Instance()->showConfirmBox(
+                    payload.maptype == SMapInfo::kCustom
+                        ? BoxSubject::opening(this, ui::neighbours::windows::kCustomMapInfo, notIn)
+                        : BoxSubject{this, "groupid", std::to_string(payload.value), notIn},
+                    textOf(kTextTeamConfirm).c_str(), [payload] { acceptInvite(payload); }, nullptr);
+            }
             break;
         case 3:
             // The watch holds while the lobby searches no match of its own.
