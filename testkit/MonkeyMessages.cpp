@@ -13,6 +13,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
+#include "protocol/MessageAnswers.h"
 #include "protocol/PtoRegistry.h"
 #include "protocol/battle/PositionalMessage.h"
 
@@ -144,8 +145,8 @@ std::string positional(const gp::Message& msg) {
     return out;
 }
 
-// An answer about a record names the record the request asked for (a player, a map), in a field the names do not
-// pair: the request's field, the answer's message field and the field within it.
+// An answer names what the request asked for in a field the names do not pair: the request's
+// field, the answer's message field and the field within it (a string or a number of one type).
 struct NestedEcho {
     const char* request;
     const char* field;
@@ -155,7 +156,7 @@ struct NestedEcho {
 constexpr NestedEcho kNestedEchoes[] = {
     // A creator's profile names that creator: the page opens only for the creator asked for.
     {"CCustomMapInfo", "UserId", "AuthorInfo", "AuthorUserId"},
-    // A map's details name that map: the room invitation's map card opens only for the map asked.
+    // A map's details name the map asked for: its window opens only on the answer about it.
     {"CGetMapInfo", "MapId", "MapInfo", "MapId"},
 };
 
@@ -164,8 +165,8 @@ void echoNested(const gp::Message& from, gp::Message& to) {
         if (from.GetDescriptor()->name() != e.request) continue;
         const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(e.field);
         const gp::FieldDescriptor* h = to.GetDescriptor()->FindFieldByName(e.holder);
-        if (f == nullptr || h == nullptr || h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE || h->is_repeated() ||
-            !from.GetReflection()->HasField(from, f))
+        if (f == nullptr || h == nullptr || f->is_repeated() || h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE ||
+            h->is_repeated() || !from.GetReflection()->HasField(from, f))
             continue;
         gp::Message* held = to.GetReflection()->MutableMessage(&to, h);
         const gp::FieldDescriptor* in = held->GetDescriptor()->FindFieldByName(e.inner);
@@ -175,8 +176,8 @@ void echoNested(const gp::Message& from, gp::Message& to) {
         switch (f->cpp_type()) {
             case gp::FieldDescriptor::CPPTYPE_STRING: rh->SetString(held, in, rf->GetString(from, f)); break;
             case gp::FieldDescriptor::CPPTYPE_UINT64: rh->SetUInt64(held, in, rf->GetUInt64(from, f)); break;
-            case gp::FieldDescriptor::CPPTYPE_INT64: rh->SetInt64(held, in, rf->GetInt64(from, f)); break;
             case gp::FieldDescriptor::CPPTYPE_UINT32: rh->SetUInt32(held, in, rf->GetUInt32(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT64: rh->SetInt64(held, in, rf->GetInt64(from, f)); break;
             case gp::FieldDescriptor::CPPTYPE_INT32: rh->SetInt32(held, in, rf->GetInt32(from, f)); break;
             default: break;
         }
@@ -566,30 +567,14 @@ bool MonkeyMessages::setPath(gp::Message& msg, const std::string& path, const st
     return setPath(*entry, rest, value);
 }
 
-// By name (CGetX -> SX, CXRequire -> SXResponse...) in its package, else the next id when that
-// is a server message of the package.
+// The answer the wire's table gives the request first (its usual one), unless a step scripts
+// another.
 const MonkeyMessages::Schema* MonkeyMessages::twinOf(int requestId) const {
-    auto it = schemaById_.find(requestId);
-    if (it == schemaById_.end()) return nullptr;
-    const std::string name = it->second->type->name();
     if (const Scripted* fixed = scriptedFor(requestId)) return schemaNamed(fixed->answer);
-    const std::string package = it->second->type->file()->package();
-    if (name.size() < 2 || name[0] != 'C') return nullptr;
-    const std::string rest = name.substr(1);
-    std::vector<std::string> tries{"S" + rest};
-    if (rest.rfind("Get", 0) == 0) tries.push_back("S" + rest.substr(3));
-    for (const std::string suffix : {"Require", "Request", "Req"}) {
-        if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-        const std::string stem = rest.substr(0, rest.size() - suffix.size());
-        for (const char* end : {"Response", "", "Info"}) tries.push_back("S" + stem + end);
-    }
-    for (const std::string& t : tries)
-        for (const Schema& s : schemas)
-            if (s.type->name() == t && s.type->file()->package() == package) return &s;
-    auto next = schemaById_.find(requestId + 1);
-    if (next != schemaById_.end() && next->second->type->name()[0] == 'S' && next->second->type->file()->package() == package)
-        return next->second;
-    return nullptr;
+    const std::vector<int>& answers = pto::answersOf(requestId);
+    if (answers.empty()) return nullptr;
+    auto it = schemaById_.find(answers.front());
+    return it != schemaById_.end() ? it->second : nullptr;
 }
 
 std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::string& field) const {

@@ -2,8 +2,9 @@
 
 // The monkey's messages, built at run time from the .proto schemas (the compiler's importer and
 // dynamic messages) with the ids of MessageIds.inc: full syncs and edge-valued messages filled by
-// the seed, the server's twin of a client request (its answer by name, echoing what it asked),
-// and the battle and proxy rows in the app's positional encoding.
+// the seed, the server's twin of a client request (its answer by the wire's answer table,
+// protocol/MessageAnswers.inc, echoing what it asked), and the battle and proxy rows in the app's
+// positional encoding.
 
 #include <google/protobuf/compiler/importer.h>
 #include <google/protobuf/descriptor.h>
@@ -74,7 +75,8 @@ public:
     // back whole.
     std::vector<std::string> positionalMisreads(int rounds);
 
-    // The server's answer to a request (CGetX -> SX, CXRequire -> SXResponse...), null when none.
+    // The server's answer to a request: the scripted one, else the first the answer table names;
+    // null when nothing answers it.
     const Schema* twinOf(int requestId) const;
     // The scripted answer of that request, null when its answer is the names': the one a step
     // scripts for now (scriptedNow) over the standing one.

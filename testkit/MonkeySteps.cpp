@@ -454,10 +454,9 @@ std::string Monkey::Impl::reconnect() {
     // The reconnect's answer handled before the step goes on, and what the client asks on
     // it answered: on a loaded machine they would land in a later step.
     if (back) {
-        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // Each frame's hand-over waits out what is in flight, so the answer comes on the frame
+        // the client asks, or never: no wall time need pass between them.
+        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) frame();
         server.handOver();
     }
     frames(4);

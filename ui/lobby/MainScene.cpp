@@ -93,8 +93,7 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openPetIdle), SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyRunning),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyChild),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)});
-    static inline const bool lobbySlot =
-        korvo_util::seams::answeredWhile(typeid(data::LobbySlot), "MainScene", &slotRunning, {
+    static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
             SEAM_ANSWERS(MainScene, updateRoleInfo),
             SEAM_ANSWERS(MainScene, updateInviteInfo),
             SEAM_ANSWERS(MainScene, openExpCardGuide),
@@ -117,6 +116,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, closeWorkshopHall),
             SEAM_ANSWERS(MainScene, openRecharge)
         });
+    // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
             SEAM_ANSWERS(MainScene, isChildVisible),

@@ -16,6 +16,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/net/WebView.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScrollView.h"
 #include "logic/logic.pb.h"
 #include "platform/SDKManager_Android.h"
 #include "platform/ShareMgr.h"

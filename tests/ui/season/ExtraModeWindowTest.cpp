@@ -7,6 +7,7 @@
 #include "rank/rank.pb.h"
 #include "room/room.pb.h"
 #include "tests/ui/season/SeasonFixture.h"
+#include "ui/common/NodeHelpers.h"
 #include "ui/features/season/SelectGame_ExtraPlay.h"
 #include "ui/neighbours/LobbyModeCalls.h"
 
