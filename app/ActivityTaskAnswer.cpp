@@ -1,5 +1,7 @@
 #include "app/Answers.h"
 
+#include <limits>
+
 #include "data/task/AssignTaskDataManager.h"
 #include "ui/neighbours/ActivityTaskCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -27,8 +29,14 @@ public:
         return out;
     }
     bool sendGetTaskPrize(int taskId) override { return tasks().sendGetTaskPrize(taskId); }
-    // The rooms count down to the store's next refresh.
-    int64_t weeklyRefreshStamp() override { return static_cast<int64_t>(tasks().getNextRefreshStamp()); }
+    // The rooms count down to the store's next refresh; a stamp past what a
+    // signed second count holds (a hostile one) is held at its end.
+    int64_t weeklyRefreshStamp() override {
+        const double stamp = tasks().getNextRefreshStamp();
+        if (!(stamp > 0)) return 0;
+        if (stamp >= 9.2e18) return std::numeric_limits<int64_t>::max();
+        return static_cast<int64_t>(stamp);
+    }
 };
 
 ActivityTaskAnswer g_activityTasks;

@@ -40,6 +40,9 @@
 #include "ui/features/pveworld/PveWorldAnswer.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
 #include "ui/lobby/LobbyMatchAnswer.h"
+#include "ui/lobby/LobbyOwnWindows.h"
+#include "ui/neighbours/SceneWindowMakers.h"
+#include "ui/scene/SceneManager.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SettingsCallsAnswer.h"
@@ -104,9 +107,20 @@ void uninstallEnhanceStoreAnswers() {
     uninstallBattlePresenceAnswer();
 }
 
+// The windows each scene builds itself, listed with their scene: the lobby's popups (opened by
+// its own openers while it runs) and the battle's result screens, countdowns and panels.
+void declareSceneWindows() {
+    for (const lobby::OwnWindow& w : lobby::kOwnWindows) ui::neighbours::SceneWindows::declare(w.className, Scene_Main);
+    for (const char* battle : {"BattleResult2", "BattleResult_PVE", "BattleResult_Activity", "BattleResult_PUBG",
+                               "BattleHUD_FootBallReady", "BattleHUD_RedPacketReady", "MapIndicatorHUD", "SquareMiniMap",
+                               "SelectHero", "UserGuide", "BattleHUD_HowToPlay", "BattleHUD_PUBG", "BattleHUD_PveDamage"})
+        ui::neighbours::SceneWindows::declare(battle, Scene_Game);
+}
+
 }  // namespace
 
 void installLinks() {
+    declareSceneWindows();
     // First: the accelerator reads its link once, when anything first makes it.
     installNetpasLinkAnswer();
     engine::registerMediaLayoutKinds();

@@ -229,7 +229,11 @@ public:
             auto* page = dynamic_cast<AnniversaryWebShare*>(panel);
             if (page == nullptr) return false;
             // Our own setting: https only (plain http only to a local test service).
-            const std::string address = GameConfigManager::getInstance()->getAnniversaryConfig().shareUrl;
+            const AnniversaryConfig config = GameConfigManager::getInstance()->getAnniversaryConfig();
+            const std::string& address = config.shareUrl;
+            // The page is signed with the text the build set, else the one the client configuration
+            // carries beside the address.
+            if (ActivityPanel::signingText().empty()) ActivityPanel::setSigningText(config.signingText);
             if (!util::isOwnServiceAddress(address)) {
                 engine::log("LobbyFeatureAnswer: the anniversary page's address %s is refused\n",
                             AnniversaryWebShare::withoutQuery(address).c_str());

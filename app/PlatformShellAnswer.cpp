@@ -68,14 +68,15 @@ public:
     std::string getTextByID(int id) override { return nodes::text(id); }
     void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
     // The platform's boxes belong to the scene the player is on.
-    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
-        PopBoxesManager::Instance()->showSingleButtonBox({engine::Director::getInstance().getRunningScene()}, text.c_str(),
-                                                         [onPress] { if (onPress) onPress(); });
+    void showSingleButtonInfo(const std::string& text) override {
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
     }
-    void showConfirmBox(const std::string& text) override {
-        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene()}, text.c_str(),
-                                                    nullptr, nullptr);
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress,
+                             korvo_util::BoxAbout about) override {
+        PopBoxesManager::Instance()->showSingleButtonBox({engine::Director::getInstance().getRunningScene(), std::move(about)},
+                                                         text.c_str(), [onPress] { if (onPress) onPress(); });
     }
+    void showConfirmBox(const std::string& text) override { PopBoxesManager::Instance()->showConfirmBox(text.c_str()); }
     void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
     // The lobby's share window, when it has one.
     void lobbySharePanelShowAdButton(int resultCode) override {

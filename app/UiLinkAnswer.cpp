@@ -33,11 +33,10 @@ public:
     // The connection's own wait (a reconnect): it ends only itself.
     void showLinkingBox(const std::string& text, bool autoHide) override { m_wait.hold(text, autoHide); }
     void hideLinkingBox() override { m_wait.release(); }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, const std::string& subjectField,
-                         const std::string& subjectId) override {
-        PopBoxesManager::Instance()->showNetErrorBox(
-            {engine::Director::getInstance().getRunningScene(), subjectField, subjectId}, text.c_str(),
-            [onSure] { if (onSure) onSure(); }, [onCancel] { if (onCancel) onCancel(); });
+    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
+                         korvo_util::BoxAbout about) override {
+        PopBoxesManager::Instance()->showNetErrorBox({engine::Director::getInstance().getRunningScene(), std::move(about)},
+                                                     text.c_str(), onSure, onCancel);
     }
     void setNetErrorBoxAllowed(bool allowed) override { PopBoxesManager::Instance()->m_bNetErrorBoxEnabled = allowed; }
 

@@ -212,12 +212,12 @@ function(tresk_test name)
   tresk_unity(test_${name} ${srcs})
   tresk_use_source_root(test_${name})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # The monkey's runs answer the app's requests over loopback as a server would: on a machine
-  # busy with other tests its threads hand answers over a frame later, and a seed's walk then
-  # parts from the one its known faults were found on. Its tests run alone, with room to do so.
+  # The monkey's walks are the seed's however busy the machine is (each hand-over waits out what
+  # is in flight), so its tests run beside the others; they are the longest, so they start first
+  # (ctest starts the costliest first, and a fresh tree has no times of its own yet).
   set(props TIMEOUT 120)
   if(name STREQUAL "monkey")
-    set(props TIMEOUT 600 RUN_SERIAL TRUE)
+    set(props TIMEOUT 600 COST 1000)
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
@@ -253,6 +253,7 @@ function(tresk_fuzz src)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
   add_executable(fuzz_${stem} "${src}")
+  target_compile_options(fuzz_${stem} PRIVATE ${TRESK_WARNINGS})
   tresk_use_source_root(fuzz_${stem})
   target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${stem} PRIVATE ${F_DEPS} Threads::Threads)

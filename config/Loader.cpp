@@ -1,6 +1,7 @@
 #include "config/Loader.h"
 
 #include "config/TableConfigs.h"
+#include "config/LoadWarnings.h"
 #include "engine/base/Log.h"
 
 namespace zeph::xconf {
@@ -34,8 +35,9 @@ SplitCounts Loader::split(long key, Factory make, unsigned char* data, int size)
         rec->init(&line);
         if (line.malformed()) {
             // An unreadable id must not replace the record that really has the id it read as.
-            engine::log("%s line %d: malformed id (%s), skipped", TableConfigs::tableName(key).c_str(),
-                        line.lineNo, line.fault);
+            const std::string table = TableConfigs::tableName(key);
+            if (shownWarning(table, "malformed ids"))
+                engine::log("%s line %d: malformed id (%s), skipped", table.c_str(), line.lineNo, line.fault);
             rec->PendingLine = nullptr;
             delete rec;
             ++counts.malformed;

@@ -2,6 +2,7 @@
 
 #include "config/Decoder.h"
 #include "config/Loader.h"
+#include "config/LoadWarnings.h"
 #include "engine/base/Log.h"
 
 namespace zeph::xconf {
@@ -14,7 +15,8 @@ int MultiLanguage::_curUid = 0;
 void MultiLanguage::loadLine(DataLine& line) {
     const int id = Decoder::decodeInt(line);
     if (line.malformed()) {
-        engine::log("dictionary line %d: malformed id (%s), skipped", line.lineNo, line.fault);
+        if (shownWarning("the dictionary", "malformed ids"))
+            engine::log("dictionary line %d: malformed id (%s), skipped", line.lineNo, line.fault);
         return;
     }
     auto [it, inserted] = _languageMap.try_emplace(id, nullptr);
@@ -39,8 +41,9 @@ std::string MultiLanguage::getNextTranslation() {
     if (line.malformed() || line.cursor >= line.limit()) return {};
     std::string s = Decoder::decodeString(line);
     if (line.malformed()) {
-        engine::log("dictionary line %d id %d: malformed translation (%s), rest of the line ignored",
-                    line.lineNo, _curUid, line.fault);
+        if (shownWarning("the dictionary", "malformed translations"))
+            engine::log("dictionary line %d id %d: malformed translation (%s), rest of the line ignored", line.lineNo,
+                        _curUid, line.fault);
         return {};
     }
     return s;

@@ -1,5 +1,6 @@
 #include "config/TableConfigs.h"
 
+#include "config/LoadWarnings.h"
 #include "config/MalformedTables.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct Registry {
     };
     std::vector<PendingLink> links;
     bool deferring = false;
+    uint64_t generation = 0;
 };
 
 // Allocated once and never destroyed, so records stay valid until the very end.
@@ -74,8 +76,10 @@ void TableConfigs::registerConf(long key, const Slot& slot, IdConf* conf) {
     IdConf* old = it->second;
     if (old->PendingLine != nullptr) {
         // Same bootstrap: the later line wins and the earlier one was never visible.
-        engine::log("%s line %d: duplicate id %d replaces line %d", tableName(key).c_str(),
-                    conf->PendingLine ? conf->PendingLine->lineNo : 0, conf->Id, old->PendingLine->lineNo);
+        const std::string table = tableName(key);
+        if (shownWarning(table, "duplicate ids"))
+            engine::log("%s line %d: duplicate id %d replaces line %d", table.c_str(),
+                        conf->PendingLine ? conf->PendingLine->lineNo : 0, conf->Id, old->PendingLine->lineNo);
         conf->previous_ = old->previous_;
         old->PendingLine = nullptr;
         registry().dropped.push_back(old);
@@ -160,8 +164,10 @@ FinishCounts TableConfigs::finishLoad() {
             ++counts.malformed;
             noteMalformedTable(tableName(key));
             IdConf* previous = rec->previous_;
-            engine::log("%s line %d id %d: malformed record (%s), %s", tableName(key).c_str(),
-                        rec->PendingLine->lineNo, rec->Id, why, previous ? "earlier record kept" : "skipped");
+            const std::string name = tableName(key);
+            if (shownWarning(name, "malformed records"))
+                engine::log("%s line %d id %d: malformed record (%s), %s", name.c_str(), rec->PendingLine->lineNo,
+                            rec->Id, why, previous ? "earlier record kept" : "skipped");
             rec->PendingLine = nullptr;
             // No link reaches it (links are set after the pass); it goes once its own are set.
             r.dropped.push_back(rec);
@@ -180,8 +186,12 @@ FinishCounts TableConfigs::finishLoad() {
     r.pending.clear();
     for (IdConf* rec : r.dropped) delete rec;
     r.dropped.clear();
+    flushWarnings();
+    ++r.generation;
     return counts;
 }
+
+uint64_t TableConfigs::generation() { return registry().generation; }
 
 namespace {
 std::vector<void (*)()>& moduleResets() {
@@ -198,6 +208,7 @@ void TableConfigs::resetModulesForTesting() {
 
 void TableConfigs::releaseAllForTesting() {
     Registry& r = registry();
+    ++r.generation;
     std::vector<IdConf*> all = r.retired;
     all.insert(all.end(), r.dropped.begin(), r.dropped.end());
     for (auto& [key, table] : r.tables) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // records in id order. A malformed record is logged (table, line, id) and skipped: the
     // record of an earlier bootstrap is put back, or the id is left without a record.
     static FinishCounts finishLoad();
+    // Counts the second passes and the releases: a caller that kept this number knows the
+    // registry is the one it left while the number stays the same.
+    static uint64_t generation();
 
     // While the second pass runs, keeps a link read into `slot` to be resolved at its end,
     // once malformed records are out of the registry, and returns true; outside it, false.

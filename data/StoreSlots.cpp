@@ -4,18 +4,14 @@
 
 namespace data {
 
-namespace {
-
-// The two scene slots are the current scenes, not seams: null while that scene is not current.
-LobbySlot* g_lobby = nullptr;
-SceneSlot* g_battleScene = nullptr;
-
-}  // namespace
-
-LobbySlot* StoreSlots::lobby() { return g_lobby; }
-void StoreSlots::setLobby(LobbySlot* slot) { g_lobby = slot; }
-SceneSlot* StoreSlots::battleScene() { return g_battleScene; }
-void StoreSlots::setBattleScene(SceneSlot* slot) { g_battleScene = slot; }
+// The two scene slots are the current scenes: the stores take their installed answer, null
+// while that scene is not current, and never a do-nothing scene (no get()). Held as seams so
+// the ledger sees what answers them; a scene that enters takes the slot over from one that has
+// not yet left, as it always did.
+LobbySlot* StoreSlots::lobby() { return korvo_util::Neighbour<LobbySlot>::installed(); }
+void StoreSlots::setLobby(LobbySlot* slot) { korvo_util::Neighbour<LobbySlot>::swap(slot); }
+SceneSlot* StoreSlots::battleScene() { return korvo_util::Neighbour<SceneSlot>::installed(); }
+void StoreSlots::setBattleScene(SceneSlot* slot) { korvo_util::Neighbour<SceneSlot>::swap(slot); }
 
 StoreViews& StoreSlots::views() { return korvo_util::Neighbour<StoreViews>::get(); }
 void StoreSlots::setViews(StoreViews* views) { korvo_util::Neighbour<StoreViews>::install(views); }

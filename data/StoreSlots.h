@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "util/BoxAbout.h"
 #include "util/Seams.h"
 
 namespace pto::backpack {
@@ -102,14 +103,10 @@ public:
     virtual bool openRecharge(int page) { SEAM_DEFAULT(); return false; }
 };
 
-// What a store's box asks about, for its Yes to re-check at the press: the request field and id
-// the Yes sends, and why the box no longer holds (its subject gone, its reason passed; empty
-// while it does). The scene the box opens on is its owner.
-struct BoxAbout {
-    std::string field;
-    std::string id;
-    std::function<std::string()> recheck;
-};
+// What a store's box that acts asks about, for its answer to re-check at the press: the request
+// field and id it sends and its re-check (korvo_util::BoxAbout). The scene the box opens on is
+// its owner.
+using BoxAbout = korvo_util::BoxAbout;
 
 // Windows, toasts and boxes the stores open. Every factory may answer null (nothing shown).
 class StoreViews {
@@ -142,9 +139,13 @@ public:
     // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`) while `about` holds,
     // the other only closes it.
     virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                               std::function<void()> onYes, BoxAbout about = {}) { SEAM_DEFAULT(); }
-    // A box with one button; `onPress` runs when it is pressed.
-    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) { SEAM_DEFAULT(); }
+                               std::function<void()> onYes, BoxAbout about) { SEAM_DEFAULT(); }
+    // A box with one button that only closes it.
+    virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
+    // A box with one button; `onPress` runs when it is pressed while `about` holds.
+    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress, BoxAbout about) {
+        SEAM_DEFAULT();
+    }
     // The account-binding window.
     virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
@@ -222,7 +223,8 @@ enum StoreSceneType : int { kSceneLobby = 3, kSceneBattle = 4 };
 
 class StoreSlots {
 public:
-    // Null while the lobby (the battle scene) is not the current scene.
+    // Null while the lobby (the battle scene) is not the current scene. Held by
+    // korvo_util::Neighbour; set replaces whatever is installed, null removes it.
     static LobbySlot* lobby();
     static void setLobby(LobbySlot* slot);
     static SceneSlot* battleScene();

@@ -1,5 +1,6 @@
-// The replay reader: a file of the input (or, for inputs starting with an odd byte, a good head
-// followed by the rest as records) is opened and read to its end.
+// The replay reader: a file of the input (or, for inputs starting with an odd byte, a good head,
+// with or without the mark of an end record, followed by the rest as records) is opened and read
+// to its end.
 #include <unistd.h>
 
 #include <cstddef>
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (f == nullptr) return 0;
     if (size > 0 && (data[0] & 1)) {
         ReplaySystem::FileHead head;
-        head.version = 1;
+        // Both heads: one that announces an end record, and one that does not.
+        head.version = (data[0] & 2) ? ReplaySystem::kVersionWithEnd : ReplaySystem::kVersion;
         std::memcpy(head.clientVersion, "fuzz", 4);
         std::fwrite(&head, sizeof head, 1, f);
         std::fwrite(data + 1, 1, size - 1, f);

@@ -23,7 +23,12 @@ public:
     int scene = 0;
     std::function<void()> button;
     int currentSceneType() override { return scene; }
-    void showSingleButtonBox(const std::string&, std::function<void()> onPress) override { button = std::move(onPress); }
+    void showSingleButtonBox(const std::string&, std::function<void()> onPress, korvo_util::BoxAbout about) override {
+        // The box's press runs only while its re-check holds.
+        button = [onPress = std::move(onPress), recheck = std::move(about.recheck)] {
+            if (onPress && recheck().empty()) onPress();
+        };
+    }
 };
 
 const int kCodes[] = {0, 1, 2, 3, 4, 5, 6, 21, 22, 23, 25, 26, 27, 28, 29, 32, 99};

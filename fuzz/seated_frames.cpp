@@ -2,7 +2,10 @@
 // while the stick is held and attack on the buttons): four players join by their own add-hero
 // operations, then the input's bytes build frame units of every operation kind, the seats
 // mostly the seated ones and every field at the edges of its type, each unit applied before a
-// world step, in a single game or a networked battle as the first byte says. The relay hands
+// world step, in a single game or a networked battle as the first byte says. A networked
+// battle may take its units from the battle connection instead: the server's own values at
+// their edges too (its frame rate, where a message starts, runs of empty frames, its frame
+// counts, pongs), the frames the connection releases applied a few at a time. The relay hands
 // one player's operations to every client, so the input is played twice from a fresh world
 // and the two must end in the same state.
 #include <climits>
@@ -29,8 +32,10 @@
 #include "fuzz/BattleFuzzWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "mapinfo/SMapInfo.h"
+#include "protocol/PtoRegistry.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
+#include "session/BattleNet.h"
 
 namespace {
 
@@ -42,6 +47,8 @@ constexpr int kHero = 3000000;         // joins without a skin
 constexpr int kSeats = 4;
 constexpr int kMaxUnits = 120;
 constexpr int kDigestEvery = 15;
+constexpr int kSummon = 10072;  // the sample's summon function
+constexpr int kState = 10000;   // the sample's state
 
 uint32_t u32(Script& s) {
     static const uint32_t edges[] = {0u,   1u,   2u,    3u,          17u,         18u,         89u,         90u,
@@ -109,7 +116,15 @@ std::string levelData(Script& s) {
     d.set_itemskill(s32(s));
     d.set_bodyscale(s32(s));
     for (int n = s.small(3); n > 0; --n) d.add_customvaluelist(s32(s));
-    for (int n = s.small(3); n > 0; --n) d.add_itembufflist(s32(s));
+    // Now and then more carried states and summons than a saved level brings back.
+    for (int n = s.small(8) == 0 ? 300 : s.small(3); n > 0; --n)
+        d.add_itembufflist(s.small(2) ? kState : s32(s));
+    for (int n = s.small(8) == 0 ? 40 : s.small(2); n > 0; --n) {
+        pto::room2::LevelSaveData* summoned = d.add_summonlist();
+        summoned->set_summonid(s.small(2) ? kSummon : s32(s));
+        summoned->set_entityindex(s32(s));
+        summoned->set_camp(s32(s));
+    }
     d.mutable_skillconfig()->set_configid(s32(s));
     for (int n = s.small(3); n > 0; --n) d.mutable_skillconfig()->add_selectedskilllist(s32(s));
     return d.SerializePartialAsString();
@@ -192,6 +207,104 @@ void operation(SFrameUpdate* f, Script& s) {
     }
 }
 
+// The battle server's side of a networked battle: what it sets goes through the connection's
+// receive path, and the frame units come out of it.
+class Server {
+public:
+    explicit Server(Script& s) : s_(s), net_(BattleNet::Instance()) {
+        net_->Close(0, false);
+        net_->ResetBeforeConnect();
+        net_->ResetData();
+        int stale = 0;
+        net_->takeServerFrame(stale);
+        enter();
+        net_->setHasSendCBattleReady(s_.small(4) != 0);  // else the frames wait a while
+    }
+    ~Server() { net_->Close(0, false); }
+
+    // The unit's frames in one frame message, with the server's values around them.
+    void send(SFrameUpdate_Impl& unit) {
+        SFrameMessage m;
+        const uint32_t start = s_.small(8) == 0 ? u32(s_) : next_;
+        m.set_startframe(start);
+        m.set_maxnumber(u32(s_));
+        uint64_t count = 0;
+        for (int i = 0; i < unit.frames_size(); ++i) {
+            if (s_.small(4) == 0) {
+                const uint32_t run = emptyRun();
+                m.add_messages()->set_wframe(run);
+                count += run;
+            }
+            m.add_messages()->mutable_cframe()->CopyFrom(unit.frames(i));
+            count += 1;
+        }
+        feed(10, m);
+        if (start == next_ && count <= UINT32_MAX - start) next_ = static_cast<uint32_t>(start + count);
+        switch (s_.small(8)) {
+            case 0: {
+                SServerFrame f;
+                f.set_serverframe(u32(s_));
+                feed(13, f);
+                break;
+            }
+            case 1: {
+                Ping pong;
+                pong.set_timestamp(s_.small(2) ? static_cast<uint64_t>(u32(s_)) : ~uint64_t{0} - u32(s_));
+                feed(0, pong);
+                break;
+            }
+            case 2: enter(); break;  // a later stage's entry
+            case 3: net_->setHasSendCBattleReady(true); break;
+            default: break;
+        }
+        int frame = 0;
+        if (net_->takeServerFrame(frame) && (frame < 0 || frame > BattleNet::kMaxServerLogicFrame)) {
+            std::fprintf(stderr, "seated_frames: the server's frame %d is past its bound\n", frame);
+            std::abort();
+        }
+    }
+    // A few of the units the connection released, in order, to apply.
+    std::vector<BattleNet::Unit> take() {
+        std::vector<BattleNet::Unit> units;
+        net_->FetchProtocols(units, static_cast<std::size_t>(1 + s_.small(3)));
+        return units;
+    }
+
+private:
+    uint32_t emptyRun() {
+        static const uint32_t runs[] = {
+            0u, 1u, 2u, 3u, 29u, BattleNet::kMaxEmptyRun, BattleNet::kMaxEmptyRun + 1u, 0xffffffffu};
+        return s_.small(4) == 0 ? runs[s_.small(8)] : static_cast<uint32_t>(s_.small(4));
+    }
+    void enter() {
+        static const uint32_t rates[] = {0u,   1u,   29u,  30u,  60u,         90u,
+                                         299u, 300u, 329u, 330u, 0x7fffffffu, 0xffffffffu};
+        auto* e = new pto::room::SEnterBattle();
+        e->set_seed(1);
+        e->set_battlestage(1);
+        e->set_serverframe(u32(s_));
+        e->set_framepersecond(s_.small(2) ? 30u * static_cast<uint32_t>(1 + s_.small(3))
+                                          : rates[s_.small(12)]);
+        e->set_gamelimittime(60);
+        feed(103, pto::StockMessage<pto::room::SEnterBattle>(e));
+        net_->ProcessNonFrameProtocols();
+        const int32_t perLogic = net_->m_framesPerLogicFrame.load();
+        if (perLogic < 1 || perLogic > BattleNet::kMaxFramesPerLogicFrame) {
+            std::fprintf(stderr, "seated_frames: %d server frames a logic frame for a rate of %u\n", perLogic,
+                         e->framepersecond());
+            std::abort();
+        }
+    }
+    void feed(int id, const pto::Message& m) {
+        const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
+        net_->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+
+    Script& s_;
+    BattleNet* net_;
+    uint32_t next_ = 1;
+};
+
 // The input played once on a fresh world: the state digest every few units and at the end.
 std::vector<std::string> play(const uint8_t* data, size_t size) {
     Script s{data, size};
@@ -222,17 +335,29 @@ std::vector<std::string> play(const uint8_t* data, size_t size) {
         controller.handleFrameUpdate(seating);
         bm->updateSingleFrame();
     }
+    std::unique_ptr<Server> server;
+    if (!init.isSingleGame && (head & 4) != 0) server = std::make_unique<Server>(s);
     for (int unit = 0; unit < kMaxUnits && s.more(); ++unit) {
         SFrameUpdate_Impl u;
         for (int frames = 1 + s.small(2); frames > 0; --frames) {
             SFrameUpdate* f = u.add_frames();
             for (int n = s.small(6); n > 0; --n) operation(f, s);
         }
-        controller.handleFrameUpdate(u);
+        if (server) {
+            server->send(u);
+            for (BattleNet::Unit& out : server->take()) {
+                const std::unique_ptr<pto::Message> owned(out.message);
+                if (auto* impl = pto::message_cast<SFrameUpdate_Impl>(out.message))
+                    controller.handleFrameUpdate(*impl);
+            }
+        } else {
+            controller.handleFrameUpdate(u);
+        }
         for (int steps = 1 + s.small(3); steps > 0; --steps) bm->updateSingleFrame();
         if (unit % kDigestEvery == 0) digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
     }
     digests.push_back(FormatDigest(ComputeStateDigest(*bm)));
+    server.reset();
     battlefuzz::endMatch(bm);
     return digests;
 }
@@ -244,6 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::quietLogs();
         google::protobuf::SetLogHandler(nullptr);  // saved data that does not parse
         engine::FileUtils::getInstance().setResourceRoot(TRESK_SOURCE_DIR + "/res");
+        pto::PtoRegistry::initRegistry();
+        BattleNet::Start();
         if (!InitConfigData::init()) {
             std::fprintf(stderr, "seated_frames: the sample tables did not load\n");
             std::abort();

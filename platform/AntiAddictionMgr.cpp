@@ -144,15 +144,19 @@ void AntiAddictionMgr::ProcessSOnlineDuration(const pto::user::SOnlineDuration& 
     if (NeedAntiAddiction()) {
         if (onlineDuration_ >= kThreeHours && firstAnswerPending_) threeHourNoticePending_ = false;
         if (onlineDuration_ >= MAX_ONLINE_DURATION) {
-            s.showSingleButtonBox(GetOnlineReminderText(), [] { platform::shell().logoutCallBack(false); });
+            // The day's play time is spent: the button logs out.
+            s.showSingleButtonBox(GetOnlineReminderText(), [] { platform::shell().logoutCallBack(false); },
+                                  korvo_util::Recheck::nothingElse());
             openAntiAddiction_ = false;
         } else if (onlineDuration_ >= kThreeHours && firstAnswerPending_) {
             if (!certified_) {
-                s.showSingleButtonBox(GetOnlineReminderText(), [] {
-                    s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene());
-                });
+                s.showSingleButtonBox(
+                    GetOnlineReminderText(),
+                    [] { s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene()); },
+                    korvo_util::Recheck(
+                        []() -> std::string { return s_Instance.IsCertified() ? "the account is verified now" : ""; }));
             } else {
-                s.showSingleButtonBox(GetOnlineReminderText(), [] {});
+                s.showSingleButtonInfo(GetOnlineReminderText());
             }
         }
     }

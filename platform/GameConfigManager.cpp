@@ -35,6 +35,7 @@ void GameConfigManager::init() {
     if (anniversary.IsObject()) {
         anniversary_ = AnniversaryConfig();
         anniversary_.shareUrl = j.getStringValue_json(anniversary, "shareurl", "");
+        anniversary_.signingText = j.getStringValue_json(anniversary, "signingtext", "");
         const int count = j.getArrayCount_json(anniversary, "anniversaryPosition", 0);
         for (int i = 0; i < count; ++i) {
             const rapidjson::Value& p = j.getSubDictionary_json(anniversary, "anniversaryPosition", i);

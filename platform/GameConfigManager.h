@@ -1,7 +1,8 @@
 #pragma once
 
-// Client presentation values shipped as "temp/Config.json": the anniversary share address
-// and button points, and the placement of the hero display model in the team room. Read once
+// Client presentation values shipped as "temp/Config.json": the anniversary share address,
+// the text its page's address is signed with, and its button points, and the placement of the
+// hero display model in the team room. Read once
 // by init; a missing file, a parse failure or a member of the wrong type leaves the values
 // as they are (both scales are 1 until read).
 
@@ -12,6 +13,8 @@
 
 struct AnniversaryConfig {
     std::string shareUrl;
+    // The signing text the web service shares; empty when the configuration holds none.
+    std::string signingText;
     std::vector<engine::Vec2> points;
 };
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "util/BoxAbout.h"
 #include "util/GameUserInfo.h"
 #include "util/Seams.h"
 
@@ -81,7 +82,11 @@ public:
     // The UI text of an id; a single blank when there is none.
     virtual std::string getTextByID(int id) { SEAM_DEFAULT(); return " "; }
     virtual void showToast(const std::string& text) { SEAM_DEFAULT(); }
-    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress) {
+    // A one-button box that only closes.
+    virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
+    // A one-button box whose press runs `onPress` while `about` holds.
+    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress,
+                                     korvo_util::BoxAbout about) {
         SEAM_DEFAULT();
     }
     // A confirm box whose two buttons only close it.

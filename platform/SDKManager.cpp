@@ -152,10 +152,14 @@ void SDKManager::clearFriendLists() {
 void SDKManager::forcedLogout(LoginCallBackData& data) {
     platform::JsonPayload json(data.resultString);
     if (json.text("action") != "logout") return;
-    platform::shell().showSingleButtonBox(text(3093), [this] {
-        platform::shell().logoutCallBack(false);
-        clearFriendLists();
-    });
+    // The platform logged the account out: the button logs out here whatever came since.
+    platform::shell().showSingleButtonBox(
+        text(3093),
+        [this] {
+            platform::shell().logoutCallBack(false);
+            clearFriendLists();
+        },
+        korvo_util::Recheck::nothingElse());
 }
 
 void SDKManager::initCallback(LoginCallBackData& data) {

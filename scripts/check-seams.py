@@ -12,10 +12,14 @@ finds:
 - every slot holder's members: `forEachSlot` must name each, and an owner's `filledWhile` only
   members of the holder;
 - classes whose bodies say SEAM_DEFAULT() but that no holder or declaration puts on the ledger;
-- declarations chained with && or ||, where one that answers nothing skips the rest.
+- declarations chained with && or ||, where one that answers nothing skips the rest;
+- a seam interface held by a plain pointer at namespace scope or in a static member, where
+  the ledger cannot see what answers it: such a pointer is a Neighbour<> holder's.
 Every class of the library that derives from a seam interface answers each of its
 default-bodied methods, or app/seams-waiting.txt lists the method with why: removing an override
-fails here by name, and so does removing a slot from forEachSlot.
+fails here by name, and so does removing a slot from forEachSlot. Matching by name is enough:
+an override whose signature drifted from its interface's does not build (-Woverloaded-virtual
+and -Wsuggest-override are errors).
 Prints each problem with its file and line, and exits 1 when there is one. `--root DIR` reads
 another tree (the check's own test).
 """
@@ -44,6 +48,10 @@ ENUM_HEAD = re.compile(r"(?:^|\s)enum\b")
 # type or a constructor's initializers.
 FUNCTION_END = re.compile(r"\)\s*(?:const\s*|volatile\s*|&\s*|noexcept\s*|override\s*|final\s*|mutable\s*)*"
                           r"(?:->[^;]*)?$|\)\s*:(?!:)")
+# A pointer variable: `[static] [inline] Type* name [= ...];` (no function, no template).
+GLOBAL_POINTER = re.compile(r"^(?:(?:static|inline|extern|constinit|thread_local)\s+)*(?:const\s+)?"
+                            r"((?:::)?[A-Za-z_][\w:]*)\s*\*\s*(?:const\s+)?([A-Za-z_]\w*)\s*"
+                            r"(?:=[^;]*|\{[^;]*\})?$", re.S)
 OVERRIDE = re.compile(r"\)\s*(?:const\s*)?(?:&\s*)?(?:noexcept\s*)?(?:override|final)\b")
 
 
@@ -124,6 +132,7 @@ class Program:
         self.by_name = {}  # last name -> [Class]
         self.out_of_line = []  # (scope, qualified name, Source, (body start, end), pos)
         self.aliases = []  # (scope, alias, target as written)
+        self.pointers = []  # (scope, pointee as written, variable, Source, pos) of global pointers
         self.holder_templates = {"Neighbour"}
         self.sources = []
 
@@ -218,6 +227,8 @@ class Program:
         if m:
             self.aliases.append((names, m.group(1), m.group(2).strip()))
             return
+        if cls is None or re.match(r"^static\b", stripped):
+            self.pointer(src, stripped, pos, names)
         if cls is None or not stripped:
             return
         decl = re.sub(r"^template\s*<.*?>\s*", "", stripped, flags=re.S)
@@ -237,6 +248,12 @@ class Program:
         m = re.search(r"([A-Za-z_]\w*)\s*(\[[^\]]*\])?\s*$", cut)
         if m:
             cls.members.append((m.group(1), m.group(2) is not None, pos))
+
+    def pointer(self, src, decl, pos, names):
+        """Notes a plain pointer variable declared at namespace scope or as a static member."""
+        m = GLOBAL_POINTER.match(decl)
+        if m:
+            self.pointers.append((names, m.group(1), m.group(2), src, pos))
 
     def add_class(self, c):
         if c.qual in self.classes:
@@ -535,6 +552,14 @@ def check(led):
                     problems.append(f"{c.src.where(c.pos)}: {qual} answers {interface.qual} but leaves "
                                     f"{interface.qual}::{m.name} to its default, and the waiting list does not "
                                     f"say why")
+
+    # A seam interface reached through a plain global pointer: its answer is invisible to the
+    # ledger, and nothing refuses a second one.
+    for names, written, variable, src, pos in prog.pointers:
+        c = prog.resolve(written, names)
+        if c is not None and c.qual in led.interfaces:
+            problems.append(f"{src.where(pos)}: {variable} holds the seam interface {c.qual} by a plain pointer; "
+                            f"a korvo_util::Neighbour<{c.qual}> holds it, so the ledger sees what answers it")
 
     # One declaration a statement: in a chain, one that answers nothing skips the rest.
     for src in prog.sources:

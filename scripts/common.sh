@@ -19,16 +19,25 @@ configure() {
 # whose warnings differ from -O2's. Nothing relies on assert(); the battle's digests are the same.
 gcc_flags=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release)
 
-# Wall time of each step, printed by print_times at the end.
+# Wall time of each step, printed by print_times at the end; the steps that ran beside the
+# others (beside_names, beside_secs) after them.
 step_names=()
 step_secs=()
+beside_names=()
+beside_secs=()
 step_start=0
 begin_step() { step_start=$SECONDS; }
 end_step() { step_names+=("$1"); step_secs+=($((SECONDS - step_start))); }
 print_times() {
   local line="times:" i
   for i in "${!step_names[@]}"; do line+=" ${step_names[$i]} ${step_secs[$i]} s,"; done
-  echo "${line%,}"
+  line="${line%,}"
+  if [ "${#beside_names[@]}" -gt 0 ]; then
+    line+="; beside them:"
+    for i in "${!beside_names[@]}"; do line+=" ${beside_names[$i]} ${beside_secs[$i]} s,"; done
+    line="${line%,}"
+  fi
+  echo "$line"
 }
 
 # build <dir> <log> [ninja targets...]: the whole output goes to the log; the console gets the

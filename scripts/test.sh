@@ -8,14 +8,16 @@
 #   fuzz-long  the same targets exploring at random for FUZZ_SECONDS each (default 60); what it
 #              finds is mended, or goes into the corpus with its fix
 #   clang-san  clang with both sanitizers: the fuzz targets, then ctest, from the same build, as
-#              repeatable as fuzz (FUZZ_SECONDS makes them explore instead); what CI runs beside
-#              gcc: one build covers clang, the sanitizers and fuzzing
+#              repeatable as fuzz (FUZZ_SECONDS makes them explore instead), and beside the fuzz
+#              targets the check that every source of a unity batch compiles alone; what CI
+#              runs beside gcc: one build covers clang, the sanitizers and fuzzing
 #   tsan       clang with ThreadSanitizer, only the tests of the threaded parts (the battle and
 #              logic connections, the download manager, the platform queue); run by hand
 #   monkey     the runner's monkey in the sanitizer build (build/clang-san), seed after seed of
 #              5000 steps for MONKEY_SECONDS (default 600); run by hand
 # The console gets each step's progress and a summary; the whole output of each step goes to a
-# log under the build tree, which the summary names. Failures are printed in full.
+# log under the build tree, which the summary names. Failures are printed in full. The checks over
+# the sources run beside the build (TRESK_CHECKS=0 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -55,22 +57,79 @@ left_behind() {
 }
 
 begin_step; bash scripts/setup.sh; end_step setup
-# Every project include of a layer's files belongs to a layer it links.
-begin_step; python3 scripts/check-includes.py; end_step includes
-# Every default body of every seam interface, every owner's list and every slot holder's members.
-begin_step; python3 scripts/check-seams.py; end_step seams
-# Every store handler that writes what a window draws fires an event that window hears, whose
-# callback there redraws all the opening drew of it, or is listed.
-begin_step; python3 scripts/check-store-events.py; end_step store-events
-# Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
-begin_step; python3 scripts/check-answers.py && python3 scripts/check-answers-test.py; end_step answers
+
+logs="$dir/logs"
+mkdir -p "$logs"
+
+# A step beside the others: start_beside NAME COMMAND... runs it in the background, its output
+# into a log of its own; wait_beside NAME... waits for them, prints each one's output and time,
+# and fails when one failed.
+beside_pids=()
+start_beside() {
+  local name="$1"; shift
+  mkdir -p "$logs/beside"
+  ( s=$SECONDS; set +e; "$@" >"$logs/beside/$name.log" 2>&1; echo "$? $((SECONDS - s))" >"$logs/beside/$name.rc" ) &
+  beside_pids+=($!)
+}
+wait_beside() {
+  local name code secs rc=0 pid
+  for pid in "${beside_pids[@]}"; do wait "$pid" || true; done
+  beside_pids=()
+  for name in "$@"; do
+    read -r code secs <"$logs/beside/$name.rc"
+    beside_names+=("$name"); beside_secs+=("$secs")
+    cat "$logs/beside/$name.log"
+    if [ "$code" -ne 0 ]; then echo "$name: failed (log: $logs/beside/$name.log)"; rc=1; fi
+  done
+  return "$rc"
+}
+# A run that ends before its steps beside were waited for ends them too.
+end_beside() {
+  local pid
+  for pid in "${beside_pids[@]}"; do
+    pkill -TERM -P "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
+  beside_pids=()
+}
+
+# The checks over the code read the sources alone: they run beside the configure and the build,
+# and are waited for once the build is done. TRESK_CHECKS=0 leaves them out (CI runs them with its
+# first build only).
+check_includes() {
+  # Every project include of a layer's files belongs to a layer it links.
+  python3 scripts/check-includes.py
+}
+check_seams() {
+  # Every default body of every seam interface, every owner's list and every slot holder's members.
+  python3 scripts/check-seams.py
+}
+check_store_events() {
+  # Every store handler that writes what a window draws fires an event that window hears, whose
+  # callback there redraws all the opening drew of it, or is listed.
+  python3 scripts/check-store-events.py
+}
+check_answers() {
+  # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
+  python3 scripts/check-answers.py && python3 scripts/check-answers-test.py
+}
+checks=(includes seams store-events answers)
+start_checks() {
+  [ "${TRESK_CHECKS:-1}" != 0 ] || return 0
+  local c
+  for c in "${checks[@]}"; do start_beside "$c" "check_${c//-/_}"; done
+}
+wait_checks() {
+  [ "${TRESK_CHECKS:-1}" != 0 ] || return 0
+  wait_beside "${checks[@]}"
+}
+trap 'end_beside; echo "$flavour: $(print_times)"; ccache_summary; rm -rf "$run_tmp"' EXIT
+start_checks
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-logs="$dir/logs"
-trap 'echo "$flavour: $(print_times)"; ccache_summary; rm -rf "$run_tmp"' EXIT
 
 # Every fuzz target on its seed corpus (see scripts/fuzz-one.sh), as many at a time as there are jobs.
 run_fuzzers() {
@@ -98,9 +157,10 @@ run_tests() {
   echo "tests: log $log"
 }
 
-begin_step; mkdir -p "$logs"; ccache_log "$logs/ccache.log"; configure "$dir" "${cfg[@]}"; end_step configure
+begin_step; ccache_log "$logs/ccache.log"; configure "$dir" "${cfg[@]}"; end_step configure
 if [ "$flavour" = fuzz ] || [ "$flavour" = fuzz-long ]; then
   begin_step; build "$dir" "$logs/build.log" tresk_fuzzers; end_step build
+  wait_checks
   begin_step; run_fuzzers; end_step fuzz
   left_behind
   exit 0
@@ -110,6 +170,7 @@ if [ "$flavour" = monkey ]; then
   # Seeds from 1000 up, each a run of its own, until the time is spent; the first fault stops it
   # with the run's whole output (the seed, the step and its last steps for the replay).
   begin_step; build "$dir" "$logs/build.log" tresk_headless; end_step build
+  wait_checks
   begin_step
   budget="${MONKEY_SECONDS:-600}"
   start=$SECONDS
@@ -135,6 +196,7 @@ if [ "$flavour" = tsan ]; then
   # The executables of the threaded parts only: the rest has no threads to check.
   tsan_tests=(battlenet session app platform)
   begin_step; build "$dir" "$logs/build.log" "${tsan_tests[@]/#/test_}"; end_step build
+  wait_checks
   begin_step
   set +e
   # The executables not built list themselves as *_NOT_BUILT; the runner is not built either.
@@ -149,8 +211,13 @@ if [ "$flavour" = tsan ]; then
 fi
 
 begin_step; build "$dir" "$logs/build.log"; end_step build
+wait_checks
 if [ "$flavour" = clang-san ]; then
+  # Every source the unity batches compile compiles alone too (scripts/check-alone.py), beside the
+  # fuzz targets: neither waits on a clock, and the fuzz targets leave cores free.
+  start_beside alone python3 scripts/check-alone.py "$dir" --jobs "$jobs"
   begin_step; run_fuzzers; end_step fuzz
+  wait_beside alone
 fi
 begin_step; run_tests; end_step tests
 left_behind

@@ -117,6 +117,19 @@ struct Lag {
 
 }  // namespace
 
+int32_t BattleNet::framesPerLogicFrame(uint32_t framesPerSecond) {
+    return static_cast<int32_t>(
+        std::clamp<uint32_t>(framesPerSecond / 30u, 1u, static_cast<uint32_t>(kMaxFramesPerLogicFrame)));
+}
+
+bool BattleNet::serverLogicFrame(uint32_t serverFrame, int32_t perLogicFrame, int32_t& logicFrame) {
+    if (perLogicFrame < 1) return false;
+    const uint32_t frame = serverFrame / static_cast<uint32_t>(perLogicFrame);
+    if (frame > static_cast<uint32_t>(kMaxServerLogicFrame)) return false;
+    logicFrame = static_cast<int32_t>(frame);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lifetime
 
@@ -669,6 +682,11 @@ void BattleNet::onPong(uint64_t timestamp) {
     }
     if (timestamp <= static_cast<uint64_t>(m_pingLastEcho)) return;
     const int64_t now = SysTime::GetSysTime();
+    if (now - static_cast<int64_t>(timestamp) > kMaxRoundTripMs) {
+        engine::log("BattleNet: pong %llu is older than any ping in flight, ignored",
+                    static_cast<unsigned long long>(timestamp));
+        return;
+    }
     m_pingLastPong = m_pingFirstUnanswered = now;
     m_pingLastEcho = static_cast<int64_t>(timestamp);
     m_rtt = static_cast<int32_t>(now - static_cast<int64_t>(timestamp));
@@ -729,14 +747,22 @@ void BattleNet::handlePacket(const uint8_t* data, size_t length) {
         processSFrameMessage(frames);
     } else if (auto* server = pto::message_cast<pto::battle::SServerFrame>(message)) {
         const int32_t perLogic = m_framesPerLogicFrame.load();
-        if (perLogic >= 1) {
+        int32_t logicFrame = 0;
+        if (perLogic >= 1 && serverLogicFrame(server->serverframe(), perLogic, logicFrame)) {
             std::lock_guard<std::mutex> lock(m_serverFrameLock);
             m_serverFrameSeen = true;
-            m_serverLogicFrame = static_cast<int32_t>(server->serverframe() / static_cast<uint32_t>(perLogic));
+            m_serverLogicFrame = logicFrame;
+        } else if (perLogic >= 1) {
+            engine::log("BattleNet: server frame %u is past %d logic frames; ignored", server->serverframe(),
+                        kMaxServerLogicFrame);
         }
         delete message;
     } else if (auto* enter = pto::message_cast<pto::room::SEnterBattle>(message)) {
-        m_framesPerLogicFrame.store(static_cast<int32_t>(enter->framepersecond() / 30u));
+        const int32_t perLogic = framesPerLogicFrame(enter->framepersecond());
+        if (static_cast<uint32_t>(perLogic) != enter->framepersecond() / 30u)
+            engine::log("BattleNet: a battle of %u frames a second bundles %d server frames a logic frame",
+                        enter->framepersecond(), perLogic);
+        m_framesPerLogicFrame.store(perLogic);
         m_otherQueue.push({id, message});
     } else if (pto::message_cast<SFrameUpdate>(message) != nullptr) {
         delete message;
@@ -781,14 +807,20 @@ void BattleNet::processSFrameMessage(SFrameMessage* message) {
         if (ready && !m_deferredFlushed) flushDeferred();
         const float t = SysTime::Instance()->getTimeSinceBattleStart();
         updateLastOperateMessage(message->maxnumber());
+        // The frames held for the scene stay bounded across messages: once full, the frames
+        // due next are left to the server's resend (the acknowledgement says where we stand).
+        std::size_t held = heldFrames(perLogic);
+        bool full = false;
         for (int i = 0; i < message->messages_size(); ++i) {
             auto* entry = message->mutable_messages(i);
             if (entry->has_cframe()) {
-                if (frame == static_cast<uint32_t>(m_lastReleasedFrame) + 1) {
+                if (frame == static_cast<uint32_t>(m_lastReleasedFrame) + 1 && held < kMaxHeldFrames) {
                     m_lastContentFrame = m_lastReleasedFrame = static_cast<int32_t>(frame);
                     ack = frame;
                     releaseFrame(entry->release_cframe(), ready);
+                    ++held;
                 } else {
+                    full = full || frame == static_cast<uint32_t>(m_lastReleasedFrame) + 1;
                     ack = static_cast<uint32_t>(m_lastContentFrame);
                 }
                 frame += 1;
@@ -797,14 +829,19 @@ void BattleNet::processSFrameMessage(SFrameMessage* message) {
                 const uint32_t last = frame + w - 1;
                 if (frame == static_cast<uint32_t>(m_lastContentFrame) + 1 &&
                     static_cast<uint32_t>(m_lastReleasedFrame) < last) {
-                    while (static_cast<uint32_t>(m_lastReleasedFrame) < last) {
+                    while (static_cast<uint32_t>(m_lastReleasedFrame) < last && held < kMaxHeldFrames) {
                         m_lastReleasedFrame = static_cast<int32_t>(static_cast<uint32_t>(m_lastReleasedFrame) + 1);
                         releaseFrame(nullptr, ready);
+                        ++held;
                     }
+                    full = full || static_cast<uint32_t>(m_lastReleasedFrame) < last;
                 }
                 frame += w;
             }
         }
+        if (full)
+            engine::log("BattleNet: %zu frames held for the battle already; frames from %u wait for a resend",
+                        held, static_cast<uint32_t>(m_lastReleasedFrame) + 1);
         if (perLogic > 0) {
             const int64_t lag = Lag::ms(t) - static_cast<int64_t>(frame) * 1000 / (perLogic * 30);
             int32_t clamped = lag < INT_MIN ? INT_MIN : (lag > INT_MAX ? INT_MAX : static_cast<int32_t>(lag));
@@ -842,6 +879,13 @@ void BattleNet::processFrameUpdate(SFrameUpdate* frame) {
     }
 }
 
+std::size_t BattleNet::heldFrames(int32_t perLogicFrame) const {
+    const std::size_t bundling =
+        m_pendingImpl != nullptr ? static_cast<std::size_t>(m_pendingImpl->frames_size()) : 0;
+    const std::size_t perUnit = static_cast<std::size_t>(std::max(perLogicFrame, 1));
+    return m_deferredFrames.size() + bundling + m_frameQueue.size() * perUnit;
+}
+
 void BattleNet::flushDeferred() {
     m_deferredFlushed = true;
     std::vector<SFrameUpdate*> frames;
@@ -873,11 +917,12 @@ void BattleNet::processProtocol(const Unit& unit) {
     }
 }
 
-int BattleNet::FetchProtocols(std::vector<Unit>& units) {
+int BattleNet::FetchProtocols(std::vector<Unit>& units, std::size_t most) {
     const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
+    if (spectating) most = std::min<std::size_t>(most, kSpectatorFetchLimit);
     int taken = 0;
     Unit unit{};
-    while ((!spectating || taken < kSpectatorFetchLimit) && m_frameQueue.tryPop(unit)) {
+    while (static_cast<std::size_t>(taken) < most && m_frameQueue.tryPop(unit)) {
         units.push_back(unit);
         ++taken;
         if (!spectating) continue;

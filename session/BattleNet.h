@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -45,10 +46,27 @@ public:
 
     // More empty frames than any battle has: a packet announcing more is hostile.
     static constexpr uint32_t kMaxEmptyRun = 90u * 3600u;
+    // Server frames per logic frame, the announced rate / 30, are held to 1..10: below 30 a
+    // second no frame would ever be released, past 300 a logic frame would hardly ever fill.
+    static constexpr int32_t kMaxFramesPerLogicFrame = 10;
+    // A day of logic frames, past any battle: a server frame announced beyond it is ignored,
+    // so the frames the client is behind stay well inside the int range.
+    static constexpr int32_t kMaxServerLogicFrame = 30 * 3600 * 24;
+    // Released server frames the connection holds for the battle scene (deferred, bundling or
+    // queued as units): past ten minutes of a battle at 90 a second a frame message releases no
+    // more, and the rest waits for the server to send it again.
+    static constexpr std::size_t kMaxHeldFrames = 90u * 600u;
+    // A pong whose round trip would be longer answers no ping this connection sent.
+    static constexpr int64_t kMaxRoundTripMs = 60000;
     static constexpr int kSpectatorFetchLimit = 100;
     static constexpr int kServiceIntervalMs = 10;
     // Frame id of a frame unit.
     static constexpr int kFrameUnitId = 98;
+
+    // The battle's server frames per logic frame for an announced rate (frames a second).
+    static int32_t framesPerLogicFrame(uint32_t framesPerSecond);
+    // The server's frame in logic frames; false when it is past kMaxServerLogicFrame.
+    static bool serverLogicFrame(uint32_t serverFrame, int32_t perLogicFrame, int32_t& logicFrame);
 
     static BattleNet* s_BattleNet;
     static void Start();
@@ -91,7 +109,9 @@ public:
     void ResetData();
     void ResetBeforeConnect();
 
-    int FetchProtocols(std::vector<Unit>& units);
+    // Moves queued frame units to the end of units, at most `most` of them (a spectator
+    // fewer); the rest stay queued. The number moved.
+    int FetchProtocols(std::vector<Unit>& units, std::size_t most = SIZE_MAX);
     void processProtocol(const Unit& unit);
     void ProcessLocalProtocol();
     void CombineAndRealeaseSubProtocols(pto::battle::SFrameUpdate_Impl* impl, std::vector<LocalCommand>& commands);
@@ -116,6 +136,9 @@ public:
 
     // Passes the loop thread has run (tests wait on it).
     uint64_t passCount() const { return m_passes.load(); }
+    // Ends the loop thread's wait, so a pass runs now rather than at the next datagram or
+    // service tick (a test waiting on passes).
+    void wake();
     // Reliable commands sent and not yet acknowledged, or queued, at the last pass's start.
     int reliableInFlight() const { return m_blocked[0].load() + m_blocked[1].load(); }
     // Holds the loop thread between passes, once the pass under way is over (tests: what is
@@ -164,9 +187,10 @@ private:
     void releaseFrame(pto::battle::SFrameUpdate* frame, bool ready);
     void processFrameUpdate(pto::battle::SFrameUpdate* frame);
     void flushDeferred();
+    // Server frames released and not yet taken by the battle scene (under the frame lock).
+    std::size_t heldFrames(int32_t perLogicFrame) const;
     void onPong(uint64_t timestamp);
     void clearQueues();
-    void wake();
 
     ENetLoop* m_loop = nullptr;
     ENetHost* m_host = nullptr;

@@ -184,7 +184,8 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
     BattleLink& link = BattleLink::get();
     if (!link.isConnected() && !link.isConnecting()) {
         if (m_iBattleReconnectAttempts >= kMaxBattleReconnects) {
-            // The Yes reconnects to this match.
+            // The Yes reconnects to this match and the No leaves it, while it is still the battle's.
+            const uint64_t match = m_ullMatchId;
             ui.showNetErrorBox(
                 DataLink::get().text(kTextBattleLost),
                 [this] {
@@ -198,7 +199,10 @@ void NetworkStatusManager::checkBattleNetState(float dt) {
                         b.sendLeaveBattle();
                     }
                 },
-                "matchid", std::to_string(m_ullMatchId));
+                {"matchid", std::to_string(match), [this, match]() -> std::string {
+                     if (m_ullMatchId != match) return "another match is the battle's now";
+                     return BattleSceneLink::get().battleScenePresent() ? "" : "the battle has ended";
+                 }});
         } else {
             m_iBattleReconnectAttempts++;
             startBattleReconnect();
@@ -266,16 +270,20 @@ bool NetworkStatusManager::OnConnectLogicNetCallBack(const LogicEventArgs& args)
         return true;
     }
     auto retry = [this] { retryLogicFromBox(); };
+    // Either button connects again, while the connection is still down.
+    const auto stillDown = [this] {
+        return korvo_util::BoxAbout([this]() -> std::string { return logicUp() ? "the connection is back" : ""; });
+    };
     const std::string text = DataLink::get().text(kTextLogicLost);
     if (scene == UiLink::kBattleScene) {
         BattleSceneLink& battle = BattleSceneLink::get();
         const bool spectating = SpectatorSystem::getInstance()->GetMode() == 1;
         // A running battle plays on without the logic server; only a spectator is told.
         if (spectating || (battle.battleScenePresent() && !battle.battleRunning())) {
-            ui.showNetErrorBox(text, retry, retry, "", "");
+            ui.showNetErrorBox(text, retry, retry, stillDown());
         }
     } else {
-        ui.showNetErrorBox(text, retry, retry, "", "");
+        ui.showNetErrorBox(text, retry, retry, stillDown());
         if (scene == UiLink::kStartScene) {
             UPSMgr* ups = UPSMgr::getInstance();
             ups->setIsSendServerStateEvent(true);
@@ -300,8 +308,13 @@ bool NetworkStatusManager::OnSycError(const LogicEventArgs&) {
         b.sendLeaveBattle();
     };
     UiLink& ui = UiLink::get();
-    // The leave's battle log carries the match.
-    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave, "matchid", std::to_string(m_ullMatchId));
+    // The leave's battle log carries the match: it leaves the match the box was shown in.
+    const uint64_t match = m_ullMatchId;
+    ui.showNetErrorBox(DataLink::get().text(kTextSyncError), leave, leave,
+                       {"matchid", std::to_string(match), [this, match]() -> std::string {
+                            if (UiLink::get().sceneType() != UiLink::kBattleScene) return "the battle has ended";
+                            return m_ullMatchId == match ? "" : "another match is the battle's now";
+                        }});
     ui.setNetErrorBoxAllowed(false);
     return true;
 }

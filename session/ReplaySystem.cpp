@@ -128,7 +128,7 @@ void ReplaySystem::joinRecordThread() {
     if (m_recordThread.joinable()) m_recordThread.join();
 }
 
-void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool local) {
+void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool local, bool withEnd) {
     if (GetState() == kPlaying || m_recordingActive.load()) return;
     if (GetState() == kRecording) {
         // The last recording's thread died on a write error.
@@ -145,7 +145,7 @@ void ReplaySystem::StartRecord(const pto::room::SEnterBattle* battleStart, bool 
     m_saveToRecent.store(true);
     m_recordOpen.store(true, std::memory_order_release);
     m_head = FileHead();
-    m_head.version = 1;
+    m_head.version = withEnd ? kVersionWithEnd : kVersion;
     std::memcpy(m_head.clientVersion, m_clientVersion.data(),
                 m_clientVersion.size() < sizeof m_head.clientVersion ? m_clientVersion.size()
                                                                      : sizeof m_head.clientVersion);
@@ -310,22 +310,45 @@ bool ReplaySystem::ReadFile(void* buffer, size_t length) {
     return got == length;
 }
 
+void ReplaySystem::noteDamage(int64_t at, std::string what) {
+    if (m_damage.found()) return;
+    engine::log("[ReplaySystem] the replay file is damaged at byte %lld: %s; the replay ends there",
+                static_cast<long long>(at), what.c_str());
+    m_damage.at = at;
+    m_damage.what = std::move(what);
+}
+
 bool ReplaySystem::ReadRecord() {
     if (m_playFile == nullptr) return false;
+    m_recordAt = m_playSize - m_playLeft;
+    if (m_playLeft == 0) {
+        // The end of the file, between records: of a file whose head announced an end record,
+        // only once that record was read.
+        if (m_head.version == kVersionWithEnd) noteDamage(m_recordAt, "the file ends without the end record its head announces");
+        closePlayFile();
+        return false;
+    }
+    if (m_playLeft < 4) {
+        noteDamage(m_recordAt, "the file ends inside a record's length (" + std::to_string(m_playLeft) + " of its 4 bytes)");
+        closePlayFile();
+        return false;
+    }
     uint8_t size[4];
     if (!ReadFile(size, 4)) {
+        noteDamage(m_recordAt, "a record's length cannot be read");
         HandleReadError();
         return false;
     }
     const uint32_t n = (uint32_t(size[0]) << 24) | (uint32_t(size[1]) << 16) | (uint32_t(size[2]) << 8) | size[3];
     if (static_cast<int64_t>(n) > m_playLeft) {
-        engine::log("[ReplaySystem] record of %u bytes is longer than the rest of the file (%lld), replay ends", n,
-                    static_cast<long long>(m_playLeft));
+        noteDamage(m_recordAt, "a record of " + std::to_string(n) + " bytes, where the file holds " +
+                                   std::to_string(m_playLeft) + " more (cut short, or its length is wrong)");
         closePlayFile();
         return false;
     }
     if (m_readBuffer.size() < n) m_readBuffer.resize(n);
     if (n > 0 && !ReadFile(m_readBuffer.data(), n)) {
+        noteDamage(m_recordAt, "a record that cannot be read");
         HandleReadError();
         return false;
     }
@@ -339,7 +362,7 @@ bool ReplaySystem::ReadFileHead() {
         tip(kTipHead);
         return false;
     }
-    if (m_head.version != 1) {
+    if (m_head.version != kVersion && m_head.version != kVersionWithEnd) {
         tip(kTipHeadVersion);
         return false;
     }
@@ -384,6 +407,8 @@ bool ReplaySystem::StartReplay(const char* path) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     m_playLeft = ec ? 0 : static_cast<int64_t>(size);
+    m_playSize = m_playLeft;
+    m_damage = Damage();
     if (!ReadFileHead()) {
         closePlayFile();
         engine::log("[ReplaySystem] fail to read record file head");
@@ -403,30 +428,47 @@ pto::battle::SFrameUpdate_Impl* ReplaySystem::GetFrame() {
     return GetFrame(*frame) ? frame.release() : nullptr;
 }
 
+void ReplaySystem::takeEnd(const pto::temp_cpp::ReplayEnd& end, int64_t at) {
+    // Whatever a damaged end record says of the game is not taken.
+    if (end.endreason() != 1 && end.endreason() != 2) {
+        noteDamage(at, "the end record names no end it knows (reason " + std::to_string(end.endreason()) + ")");
+        return;
+    }
+    if (m_playLeft > 0) {
+        noteDamage(at, "the end record is followed by " + std::to_string(m_playLeft) + " more bytes");
+        return;
+    }
+    m_recordedEnd.reason = end.endreason() == 1 ? EndReason::kGameOver : EndReason::kFrameLimit;
+    m_recordedEnd.frame = static_cast<int>(end.endframe());
+    m_recordedEnd.digests.clear();
+    for (const auto& d : end.digests())
+        m_recordedEnd.digests.push_back({static_cast<int>(d.frame()), static_cast<int>(d.draws()), d.mark(), d.state()});
+    m_recordedEnd.ranking.assign(end.ranking().begin(), end.ranking().end());
+    engine::debugLog("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
+}
+
 bool ReplaySystem::GetFrame(pto::battle::SFrameUpdate_Impl& into) {
     if (m_playFinished) return false;
     if (ReadRecord()) {
+        const int64_t at = m_recordAt;
         if (into.ParseFromArray(m_readBuffer.data(), m_readLength)) {
             // A unit without frames may be the end record: the playback ends there, as recorded.
             if (into.frames_size() > 0) return true;
             pto::temp_cpp::ReplayEnd end;
-            if (!end.ParseFromArray(m_readBuffer.data(), m_readLength)) return true;
-            into.Clear();
-            m_recordedEnd.reason = end.endreason() == 1   ? EndReason::kGameOver
-                                   : end.endreason() == 2 ? EndReason::kFrameLimit
-                                                          : EndReason::kUnknown;
-            m_recordedEnd.frame = static_cast<int>(end.endframe());
-            m_recordedEnd.digests.clear();
-            for (const auto& d : end.digests())
-                m_recordedEnd.digests.push_back(
-                    {static_cast<int>(d.frame()), static_cast<int>(d.draws()), d.mark(), d.state()});
-            m_recordedEnd.ranking.assign(end.ranking().begin(), end.ranking().end());
-            engine::debugLog("[ReplaySystem] the record ends after frame %u (reason %u)", end.endframe(), end.endreason());
-            closePlayFile();
-            m_playFinished = true;
-            return false;
+            if (end.ParseFromArray(m_readBuffer.data(), m_readLength)) {
+                into.Clear();
+                takeEnd(end, at);
+                closePlayFile();
+                m_playFinished = true;
+                return false;
+            }
+            // A unit of no frames, as a relay may send; but the last record of a file whose head
+            // announces an end record is that record, and one that does not read as it is damaged.
+            if (m_head.version != kVersionWithEnd || m_playLeft > 0) return true;
+            noteDamage(at, "its last record is no whole end record");
+        } else {
+            noteDamage(at, "a record that does not parse as a frame unit");
         }
-        engine::log("[ReplaySystem] frame record does not parse, replay ends");
         into.Clear();
         closePlayFile();
     }

@@ -18,6 +18,9 @@ class Message;
 namespace battle {
 class SFrameUpdate_Impl;
 }
+namespace temp_cpp {
+class ReplayEnd;
+}
 }  // namespace pto
 
 // Replay files: every network battle the player takes part in is written (match start,
@@ -28,6 +31,11 @@ class ReplaySystem {
 public:
     enum State : int { kIdle = 0, kRecording = 1, kPlaying = 2 };
 
+    // A file's head. Version 2 says the file closes with an end record, so that one cut away
+    // whole is missed; version 1 files (the battles the scene records, and older ones) may or
+    // may not hold one.
+    static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kVersionWithEnd = 2;
     struct FileHead {
         int32_t version = 0;
         char clientVersion[64] = {};
@@ -57,6 +65,13 @@ public:
         int frame = 0;  // the logic frames played before it
         std::vector<Digest> digests;  // empty in files written without them
         std::vector<std::string> ranking;  // the rows of the ranking at the end, the same
+    };
+    // Where a played file stopped reading early: at which byte and why. A file that is damaged
+    // ends its playback there, and nothing it says of its end is taken.
+    struct Damage {
+        int64_t at = -1;  // the byte of the record that could not be read whole; -1 for none
+        std::string what;
+        bool found() const { return at >= 0; }
     };
 
     static constexpr int kRecentLimit = 10;
@@ -91,7 +106,8 @@ public:
     // plays files needs no folder of its own made, read or cleared for that.
     void setClientVersion(const std::string& version);
     void RecordMatchProtocol(const pto::room::SMatchStart* message);
-    void StartRecord(const pto::room::SEnterBattle* battleStart, bool local);
+    // With `withEnd`, the head says the file will close with an end record (RecordEnd).
+    void StartRecord(const pto::room::SEnterBattle* battleStart, bool local, bool withEnd = false);
     // Queues a copy of one frame unit while the record file is open. Any thread.
     void RecordFrame(const pto::Message* message);
     // Queues the end record after the frames: the game stopped after `frame` logic frames, in
@@ -133,6 +149,8 @@ public:
     bool isPlayFinished() const { return m_playFinished; }
     // The end record the playback met; unknown until then, and for files without one.
     const RecordedEnd& recordedEnd() const { return m_recordedEnd; }
+    // What stopped the playback before the file's end, if anything did.
+    const Damage& damage() const { return m_damage; }
     // The recording thread still runs its loop (false once a write error stopped it).
     bool isRecordingActive() const { return m_recordingActive.load(); }
 
@@ -149,8 +167,11 @@ private:
     void freeQueue();
     bool ReadFileHead();
     bool ReadFile(void* buffer, size_t length);
-    // The next record's body, or false at the end or on a bad record.
+    // The next record's body, or false at the end or on a bad record (noted as damage).
     bool ReadRecord();
+    void noteDamage(int64_t at, std::string what);
+    // A record parsed as an end record, at byte `at`: kept, or noted as damage.
+    void takeEnd(const pto::temp_cpp::ReplayEnd& end, int64_t at);
     void HandleReadError();
     void closePlayFile();
     std::string tag() const;
@@ -172,6 +193,9 @@ private:
     std::FILE* m_recordFile = nullptr;
     std::FILE* m_playFile = nullptr;
     int64_t m_playLeft = 0;
+    int64_t m_playSize = 0;
+    int64_t m_recordAt = 0;  // the byte where the record last read starts
+    Damage m_damage;
     int m_recordsSinceFlush = 0;
     float m_playSpeed = 1.0f;
     bool m_playFinished = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "util/BoxAbout.h"
 #include "util/Neighbour.h"
 
 namespace pto {
@@ -63,10 +64,10 @@ public:
     // The connection's own wait on the linking box: hiding it ends no other wait.
     virtual void showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); }
     virtual void hideLinkingBox() { SEAM_DEFAULT(); }
-    // The box belongs to the running scene; a Yes that sends about something names the request
-    // field that carries it and its id (both empty when it sends about nothing).
+    // The box belongs to the running scene; its answers run while `about` holds (the request
+    // field and id a Yes sends about, both empty when it sends about no record, and the re-check).
     virtual void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel,
-                                 const std::string& subjectField, const std::string& subjectId) {
+                                 korvo_util::BoxAbout about) {
         SEAM_DEFAULT();
     }
     // The modal-box manager's switch of the network-error box.

@@ -247,6 +247,11 @@ private:
     void readFrom(int client) {
         unsigned char chunk[4096];
         ssize_t got = ::recv(client, chunk, sizeof(chunk), MSG_DONTWAIT);
+        // Acknowledged at once (the kernel drops back to delayed acknowledgements after a while):
+        // the app's socket keeps Nagle's algorithm, so a frame that gets no answer would hold
+        // the client's next one for the delayed acknowledgement, some 40 ms of wall time.
+        int quick = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof(quick));
         std::vector<Frame> fresh;
         std::function<void(const Frame&)> onFrame;
         int pongs = 0;

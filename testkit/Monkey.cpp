@@ -167,7 +167,9 @@ std::vector<std::string> Monkey::positionalMisreads(int rounds) { return impl_->
 
 std::string Monkey::table() const {
     std::ostringstream t;
-    t << "monkey: " << stepNumber_ << " steps, " << messagesSent_ << " messages sent, " << relogins() << " relogins\n";
+    auto counted = [](long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    t << "monkey: " << counted(stepNumber_, "step", "steps") << ", " << counted(messagesSent_, "message", "messages")
+      << " sent, " << counted(relogins(), "relogin", "relogins") << "\n";
     t << "monkey: window                                   opened  tapped  closed\n";
     for (const auto& [name, c] : counts_) {
         char line[200];
@@ -187,31 +189,35 @@ std::string Monkey::table() const {
         t << line;
     }
     char digest[120];
-    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %d steps\n",
-                  static_cast<unsigned long long>(traceDigest_), stepNumber_);
+    std::snprintf(digest, sizeof digest, "monkey: trace digest %016llx over %s\n",
+                  static_cast<unsigned long long>(traceDigest_), counted(stepNumber_, "step", "steps").c_str());
     t << digest;
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
     std::string ledger;
     for (const std::string& scene : impl_->ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
     t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
-    int met = 0;
-    std::string boxes;
+    // A Yes its box refused met no check: it is counted apart.
+    int met = 0, refused = 0;
+    std::string boxes, refusals;
     for (const auto& [owner, n] : impl_->boxYes) {
         met += n.met;
-        boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met) + (n.unread > 0 ? " (" + std::to_string(n.unread) + " sent nothing of it)" : "");
+        refused += n.refused;
+        if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
+        if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
     }
     std::string unnamed;
     for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
-    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; Yes that sent with no subject named: "
-      << impl_->boxYesUnnamed << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
+    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
+      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << impl_->boxYesUnnamed
+      << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
     std::string opened;
     int openers = 0;
     for (const auto& [owner, n] : impl_->boxYesOpened) {
         openers += n;
         opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
     }
-    t << "monkey: box Yes that asked for a window and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
     t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
     t << "monkey: faults found: " << impl_->found.size() << "\n";
     for (const Fault& f : impl_->found)

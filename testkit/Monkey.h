@@ -17,7 +17,9 @@
 //           the practice window's custom room, which the taps seldom reach;
 //   box     Yes, No, the close or the back key on a shown box, sometimes after the window under
 //           it closed or a sync replaced its records; its Yes must send the subject the box
-//           names (its owner and field, PopBoxesManager's), or nothing of it once refused;
+//           names (its owner and field, PopBoxesManager's), or nothing of it once its box
+//           refused it (counted apart), and a box naming only its owner and a window must open
+//           that window;
 //   close   the top window by its close or back button, else the back key, else removed;
 //   message a full sync the stores take, or a message of a type some open window or store
 //           handles with edge values (its address fields numeric, so nothing asks a DNS
@@ -188,8 +190,12 @@ public:
     // over so far; 0 for one that never met its window.
     std::map<std::string, int> checksRun() const;
 
-private:
+    // The inside (MonkeyImpl.h), for a driver that stands on the monkey's launch, servers and
+    // messages (FreshOpen.h).
     struct Impl;
+    Impl& inside() { return *impl_; }
+
+private:
     std::unique_ptr<Impl> impl_;
     Options options_;
     std::string failure_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The monkey's inside, for its own files only. Monkey::Impl holds what the steps share (the
+// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl holds what the steps share (the
 // windows seen, the counts, the boxes, the scenes) and the parts with state of their own:
 //   MonkeyChoices   every choice, from the seed or the fuzz target's bytes;
 //   MonkeyMessages  the messages built from the schemas, and the server's twin of a request;
@@ -183,6 +183,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
     bool sendFullSync(const Schema& s, bool ownPets);
+    // The full sync sendFullSync sends, built (what the fresh-open check replays).
+    std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
     std::string answerRequests(const std::vector<Frame>& asked);
     std::string oneStep();
     std::string anyStep();
@@ -218,6 +220,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         const char* yes = "";
         const char* no = "";
         const char* close = "";
+        const char* text = "";  // the node of its message
         // Its owner and subject where it names them.
         const BoxSubjectNames* named = nullptr;
     };
@@ -228,22 +231,27 @@ struct Monkey::Impl : WindowSetUpDraws {
         engine::RefPtr<engine::Node> owner;
         std::string ownerName;
         engine::Node* root = nullptr;
-        std::string names;  // the box's own owner, field and id, "" when it names none
+        std::string names;  // the box's own owner, field, id and window, "" when it names none
         bool named = false;
         std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
+        std::string opens;  // the window class a box naming only its owner says its Yes opens
     } boxSeen;
-    // Per owner, the box Yes presses the check judged: sent the subject named, or refused on its
-    // re-check and sent nothing about it; and those that sent nothing the check could read.
+    // Per owner, the box Yes presses that sent the subject named (met), and those its box refused
+    // on its re-check, by the box's own log line (refused: counted apart, never as met). A Yes
+    // that sent without the subject is a fault.
     struct BoxYes {
-        int met = 0, unread = 0;
+        int met = 0, refused = 0;
     };
     std::map<std::string, BoxYes> boxYes;
     int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
     std::set<std::string> boxYesUnnamedOwners;
-    std::map<std::string, int> boxYesOpened;  // owner-only boxes whose Yes asked and opened a window
-    // Per press way that brings up a box (what it does and its window), the Yes presses judged
-    // on its box; and the way whose box is being answered now, with its window.
+    // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
+    std::map<std::string, int> boxYesOpened;
+    // Per press way that brings up a box (what it does and its window), the Yes presses met on
+    // its box; the ways whose box had a Yes judged (met or refused), which the draw prefers
+    // until then; and the way whose box is being answered now, with its window.
     std::map<std::string, int> wayBoxYes;
+    std::set<std::string> wayBoxJudged;
     std::string pressingWay, pressingWindow;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
@@ -257,7 +265,11 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::vector<std::string> stepLog;
     bool capturing = false;
 
+    // The texts shown under a node, joined (a tip's, a box's).
+    static std::string textsUnder(engine::Node* root);
     static std::string tipText();
+    // The app's own line in the log that starts so and says that, trimmed; "" when none.
+    static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
     std::string jump(int32_t code, const std::string& params);
     std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
@@ -268,16 +280,31 @@ struct Monkey::Impl : WindowSetUpDraws {
     static ShownBox shownBox();
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
-    // True for a Yes of a box naming only its owner that sent: an opener's asks, judged by the
-    // window they bring up.
-    bool judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName);
-    static bool boxRefused(const std::vector<std::string>& log);
+    // What a Yes sent, in order, taken after the press and after each frame: its own are those
+    // taken while the scene it was pressed in still ran (what a new scene asks on its entry is
+    // not the Yes's).
+    struct YesSends {
+        std::vector<Frame> all;
+        size_t own = 0;
+        bool sceneLeft = false;
+        std::vector<Frame> owned() const { return {all.begin(), all.begin() + static_cast<long>(own)}; }
+    };
+    void takeYesSends(YesSends& sends, const engine::Scene* pressedIn);
+    // The box seen is the one the press way being run brought up over its window.
+    bool boxOfPressWay() const;
+    // True for a Yes of a box naming only its owner and the window it opens that sent: an
+    // opener's asks, judged by whether that window comes up.
+    bool judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
+                     int waited);
+    // The box's own line saying it refused its answer (its re-check failed, or the scene is
+    // being left), "" when none.
+    static std::string boxRefusal(const std::vector<std::string>& log);
     // A Yes that sent with no subject to judge it by (over that owner).
     void noteUnnamedYes(const std::string& owner);
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
     // animation first): the frames it may take, and the wait for them.
     static constexpr int kYesSendFrames = 60;
-    std::vector<Frame> sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log, int& waited);
+    void sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);

@@ -30,12 +30,10 @@ namespace tresk::testkit {
 
 using zeph::net::ProtocolMap;
 
-// The texts of the floating tip shown now, joined.
-std::string Monkey::Impl::tipText() {
-    MessageTip* tip = MessageTip::getInstance();
-    if (tip == nullptr || tip->getRoot() == nullptr) return "";
+std::string Monkey::Impl::textsUnder(engine::Node* root) {
+    if (root == nullptr) return "";
     std::string out;
-    std::vector<engine::Node*> todo{tip->getRoot()};
+    std::vector<engine::Node*> todo{root};
     while (!todo.empty()) {
         engine::Node* n = todo.back();
         todo.pop_back();
@@ -46,6 +44,23 @@ std::string Monkey::Impl::tipText() {
     }
     return out;
 }
+
+// The texts of the floating tip shown now, joined.
+std::string Monkey::Impl::tipText() {
+    MessageTip* tip = MessageTip::getInstance();
+    return tip != nullptr ? textsUnder(tip->getRoot()) : "";
+}
+
+std::string Monkey::Impl::lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says) {
+    for (const std::string& line : log)
+        if (line.rfind(starts, 0) == 0 && line.find(says) != std::string::npos) {
+            std::string said = line;
+            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+            return said;
+        }
+    return "";
+}
+
 // The windows of those classes in the running scene, a few levels down (a room goes into the
 // top window under its z, not always onto the scene), held so none hands its address on.
 std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
@@ -99,13 +114,8 @@ Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked)
 
 // The lobby's own word on a room it did not open (its log of the group answer), "" when none.
 std::string Monkey::Impl::lobbyRefusal(const std::vector<std::string>& log) {
-    for (const std::string& line : log)
-        if (line.rfind("MainScene: ", 0) == 0 && line.find("no room window") != std::string::npos) {
-            std::string said = line.substr(11);
-            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
-            return " (the lobby: " + said + ")";
-        }
-    return "";
+    const std::string said = lineSaying(log, "MainScene: ", "no room window");
+    return said.empty() ? "" : " (the lobby: " + said.substr(11) + ")";
 }
 
 // The tips the step asked for by id: the lobby's tip lines, and the ids asked without a text
@@ -167,6 +177,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
     // Each tip is a layer of its own: held, a new one cannot take the old one's address.
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
+    const engine::Node* boxBefore = shownBox().root;
     const std::map<int, int> missingBefore = texts::missing();
     startStepLog();
     std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
@@ -233,13 +244,28 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
             if (server.leftOut(f.id) > 0) return messages.names({f});
         return std::string();
     };
+    // A box that came up on the jump (none was up before): its kind, owner and text.
+    const ShownBox boxNow = shownBox();
+    std::string boxSaid;
+    if (boxNow.root != nullptr && boxBefore == nullptr) {
+        const std::string text = textsUnder(boxNow.root->getChildByPath(boxNow.text));
+        boxSaid = std::string("a ") + boxNow.kind + (boxNow.named != nullptr ? " of " + boxNow.named->owner : std::string()) +
+                  " came up instead" + (text.empty() ? std::string() : ": '" + text.substr(0, 60) + "'");
+    }
+    const std::string storeRefused = lineSaying(log, "NewStore: ", "refused");
+    const std::string noLobby = lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
     std::string why;
+    bool outside = false;  // tried outside the lobby
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
     else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
-    else if (!inLobby) why = "the lobby is not running";
+    else if ((outside = !noLobby.empty())) why = "the " + sceneNow + " scene was running ('" + noLobby + "')";
+    else if ((outside = !inLobby))
+        why = "the " + sceneNow + " scene was running while the scene manager's scene was the lobby (a switch under way)";
     else if (tipped || !tipIds.empty())
         why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
               (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
+    else if (!boxSaid.empty()) why = boxSaid;
+    else if (!storeRefused.empty()) why = "the store refused it ('" + storeRefused + "'): nothing asked";
     else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
     else if (room.asked && room.window.empty()) why = room.why;
     else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
@@ -250,14 +276,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
     else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";
     else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
-    else if (PopBoxesManager::Instance()->isExistShowingBox())
-        why = std::string("a ") + (*shownBox().kind != '\0' ? shownBox().kind : "box") + " showed instead";
-    else if (plan.kind == GuiJumpManager::Plan::Store || plan.kind == GuiJumpManager::Plan::Enhance)
-        why = std::string("the ") + (plan.kind == GuiJumpManager::Plan::Store ? "store" : "card panel") +
-              " refused these parameters ('" + params + "'): nothing asked, no tip";
-    else why = "no reason found: nothing asked, no tip, no window";
+    else why = "no reason found: nothing asked, no tip, no box, no refusal said, no window";
     // A reason met in the lobby is kept over a later try elsewhere, which says nothing new.
-    if (why != "the lobby is not running" || !jumpWhy.count(code)) jumpWhy[code] = why;
+    if (!outside || !jumpWhy.count(code)) jumpWhy[code] = why;
     return what + ": nothing opened (" + why + ")";
 }
 
@@ -265,11 +286,12 @@ Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
     PopBoxesManager* b = PopBoxesManager::Instance();
     if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
         return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
-                b->shownConfirmSubject()};
+                "Root/Wnd/Tips", b->shownConfirmSubject()};
     if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
-        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", b->shownSingleButtonSubject()};
+        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", "Root/Wnd/Tips",
+                b->shownSingleButtonSubject()};
     if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
-        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", b->shownNetErrorSubject()};
+        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", "CC/Text", b->shownNetErrorSubject()};
     return {};
 }
 
@@ -299,11 +321,12 @@ void Monkey::Impl::noteBox(engine::Node* under) {
     }
     // The boxes are built once and shown again: a box of another owner or subject is another.
     const BoxSubjectNames* named = b.named;
-    const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id;
+    const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
     if (b.root == boxSeen.root && names == boxSeen.names) return;
     boxSeen.root = b.root;
     boxSeen.names = names;
     boxSeen.subject.reset();
+    boxSeen.opens.clear();
     boxSeen.named = false;
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
@@ -315,6 +338,7 @@ void Monkey::Impl::noteBox(engine::Node* under) {
         boxSeen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
         boxSeen.ownerName = named->owner;
         if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
+        boxSeen.opens = named->opens;
     } else {
         boxSeen.owner = engine::RefPtr<engine::Node>(under);
         boxSeen.ownerName = nameOf(under);
@@ -325,14 +349,12 @@ void Monkey::Impl::noteBox(engine::Node* under) {
     m.counts_[b.kind].opened++;
 }
 
-// A Yes on a box that asked about a subject: what it sent about that field must be the subject,
-// and a Yes its box refused (the window gone, the subject gone) sends nothing about it.
-bool Monkey::Impl::boxRefused(const std::vector<std::string>& log) {
-    // Each kind's refusal reads "the <kind> box of <owner> ... no longer holds".
-    return std::any_of(log.begin(), log.end(), [](const std::string& l) {
-        return l.rfind("PopBoxesManager: the ", 0) == 0 && l.find("box of ") != std::string::npos &&
-               l.find("no longer holds") != std::string::npos;
-    });
+// The box's own word that it dropped its answer: each kind's re-check reads "the <kind> box of
+// <owner> ... no longer holds", and a box on a scene being left acts on no answer.
+std::string Monkey::Impl::boxRefusal(const std::vector<std::string>& log) {
+    std::string said = lineSaying(log, "PopBoxesManager: the ", "no longer holds");
+    if (said.empty()) said = lineSaying(log, "PopBoxesManager: ", "the scene is being left");
+    return said.empty() ? "" : said.substr(17);
 }
 
 void Monkey::Impl::noteUnnamedYes(const std::string& owner) {
@@ -340,48 +362,78 @@ void Monkey::Impl::noteUnnamedYes(const std::string& owner) {
     boxYesUnnamedOwners.insert(owner);
 }
 
-bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& asked, const std::vector<std::string>& log, const std::string& ownerName) {
-    const bool refused = boxRefused(log);
+void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
+    std::vector<Frame> now = server.takeRequests();
+    if (running() != pressedIn) sends.sceneLeft = true;
+    sends.all.insert(sends.all.end(), now.begin(), now.end());
+    if (!sends.sceneLeft) sends.own = sends.all.size();
+}
+
+bool Monkey::Impl::boxOfPressWay() const {
+    return boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow;
+}
+
+// A Yes on a box that asked about a subject: it sends that subject in the field the box names,
+// or its box refused it (the window gone, the subject gone: the box's own line says so) and it
+// sends nothing about it. Anything else is a fault: another id, a send without the field, or no
+// send at all within the wait.
+bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
+                               int waited) {
+    const std::string refusal = boxRefusal(log);
+    const std::string key = ownerName + (boxSeen.named ? "" : " (by its class)");
     if (!boxSeen.subject) {
-        if (asked.empty() || refused) return false;
-        // A box naming only its owner says its Yes opens a window: what it sent is that window's
-        // opener asking, judged by whether the window came up on the answers.
-        if (boxSeen.named) return true;
+        if (!refusal.empty() && boxSeen.named) boxYes[key].refused++;
+        if (sent.empty() || !refusal.empty()) return false;
+        // A box naming only its owner and the window its Yes opens: what it sent is that
+        // window's opener asking, judged by whether that window came up on the answers.
+        if (boxSeen.named && !boxSeen.opens.empty()) return true;
         noteUnnamedYes(ownerName);
         return false;
     }
     const auto& [field, id] = *boxSeen.subject;
-    bool carried = false;
-    for (const auto& f : asked) {
-        const auto sent = messages.fieldIn(f, field);
-        if (!sent) continue;
+    bool carried = false, wrong = false;
+    for (const auto& f : sent) {
+        const auto value = messages.fieldIn(f, field);
+        if (!value) continue;
         carried = true;
-        if (refused)
-            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes, which still sent " + messages.names({f}) +
-                                            " with " + *sent);
-        else if (*sent != id)
-            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *sent);
+        if (!refusal.empty()) {
+            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
+                                            messages.names({f}) + " with " + *value);
+        } else if (*value != id) {
+            wrong = true;
+            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
+        }
     }
-    BoxYes& counted = boxYes[ownerName + (boxSeen.named ? "" : " (by its class)")];
-    if (carried || refused) counted.met++;
-    else counted.unread++;
-    if ((carried || refused) && boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow)
-        wayBoxYes[pressingWay]++;
+    BoxYes& counted = boxYes[key];
+    const bool way = boxOfPressWay();
+    if (way && (carried || !refusal.empty())) wayBoxJudged.insert(pressingWay);
+    if (!refusal.empty()) {
+        counted.refused++;
+        return false;
+    }
+    if (!carried) {
+        fault(ownerName, "box yes",
+              "the box named " + field + " " + id + ", its Yes sent " +
+                  (sent.empty() ? "nothing in " + std::to_string(2 + waited) + " frames" : messages.names(sent) + " without " + field) +
+                  ", and the box logged no refusal");
+        return false;
+    }
+    if (wrong) return false;
+    counted.met++;
+    if (way) wayBoxYes[pressingWay]++;
     return false;
 }
 
 // Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
 // animation is judged on what it sent, and one that sends nothing costs the bound alone.
-std::vector<Monkey::Impl::Frame> Monkey::Impl::sentAfterYes(std::vector<Frame> asked, const std::vector<std::string>& log,
-                                                            int& waited) {
+void Monkey::Impl::sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited) {
     waited = 0;
-    if (!boxSeen.subject || !asked.empty() || boxRefused(log)) return asked;
-    while (asked.empty() && waited < kYesSendFrames) {
+    if (!boxSeen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
+    while (sends.all.empty() && waited < kYesSendFrames) {
         frame();
         ++waited;
-        asked = server.takeRequests();
+        takeYesSends(sends, pressedIn);
     }
-    return asked;
 }
 
 namespace {
@@ -585,7 +637,7 @@ std::string Monkey::Impl::pressWay() {
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
     // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
-    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxYes.count(wayLabel(*w)) != 0; };
+    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxJudged.count(wayLabel(*w)) != 0; };
     const PressWay& way = *pickPreferringNew(ways, met);
     const bool firstYes = !met(&way);
     for (const auto& [request, answer] : way.answers) messages.scriptedNow.insert_or_assign(request, answer);
@@ -676,8 +728,10 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) return "";
     noteBox(lastTapped ? lastTapped.get() : topWindow());
+    std::set<std::string> watched = makerSet();
+    if (!boxSeen.opens.empty()) watched.insert(boxSeen.opens);
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
-        answer == Monkey::BoxAnswer::Yes ? windowsOf(makerSet()) : std::vector<engine::RefPtr<engine::Node>>{};
+        answer == Monkey::BoxAnswer::Yes ? windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
     engine::RefPtr<engine::Node> owner = boxSeen.owner;
     const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
@@ -703,6 +757,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     server.takeRequests();
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
     engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    const engine::Scene* pressedIn = running();
     startStepLog();
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
         touch(centreOf(w), false);
@@ -713,32 +768,52 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
     }
     m.counts_[b.kind].tapped++;
-    frames(2);
+    YesSends sends;
+    takeYesSends(sends, pressedIn);
+    for (int k = 0; k < 2; ++k) {
+        frame();
+        takeYesSends(sends, pressedIn);
+    }
     const std::vector<std::string> log = stopStepLog();
     int waited = 0;
-    const auto asked = answer == Monkey::BoxAnswer::Yes ? sentAfterYes(server.takeRequests(), log, waited) : server.takeRequests();
+    if (answer == Monkey::BoxAnswer::Yes) sentAfterYes(sends, pressedIn, log, waited);
+    const std::vector<Frame>& asked = sends.all;
+    const std::vector<Frame> own = sends.owned();
     if (waited > 0 && !asked.empty()) how += ", sent " + std::to_string(waited) + " frames later";
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
-    const bool opener = answer == Monkey::BoxAnswer::Yes && judgeBoxYes(asked, log, ownerName);
+    const bool opener = answer == Monkey::BoxAnswer::Yes && judgeBoxYes(own, log, ownerName, waited);
+    // The next box seen takes boxSeen over.
+    const std::string opens = boxSeen.opens;
+    const bool ofWay = boxOfPressWay();
     const std::string answered = answerRequests(asked);
     noteBox(topWindow());
     if (opener) {
-        // The window its asks were for came up (into whichever window holds it), on the Yes or
-        // on the answers.
+        // The window the box names came up (into whichever window holds it), on the Yes or on
+        // the answers; a window of another class is not its.
         std::set<const engine::Node*> had;
         for (const auto& w : windowsBefore) had.insert(w.get());
-        const auto now = windowsOf(makerSet());
+        const auto now = windowsOf({opens});
+        std::string others;
+        for (const auto& w : windowsOf(watched))
+            if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
-            boxYesOpened[ownerName]++;
+            boxYesOpened[ownerName + " (" + opens + ")"]++;
+            if (ofWay) {
+                wayBoxYes[pressingWay]++;
+                wayBoxJudged.insert(pressingWay);
+            }
         } else {
-            noteUnnamedYes(ownerName + " (opened nothing)");
+            fault(ownerName, "box yes",
+                  "the box names " + opens + " as what its Yes opens; its Yes sent " + messages.names(own) + " and no " + opens +
+                      " came up" + (others.empty() ? "" : " (" + others + " did)"));
         }
     }
     noteNewWindows();
-    return std::string(b.kind) + " over " + ownerName + ": " + word + how +
-           (asked.empty() ? "" : ", sent " + messages.names(asked)) + (answered.empty() ? "" : ", answered " + answered);
+    const std::string ownSent = messages.names(own), laterSent = messages.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
+    return std::string(b.kind) + " over " + ownerName + ": " + word + how + (ownSent.empty() ? "" : ", sent " + ownSent) +
+           (laterSent.empty() ? "" : ", then the next scene sent " + laterSent) + (answered.empty() ? "" : ", answered " + answered);
 }
 
 }  // namespace tresk::testkit

@@ -92,7 +92,10 @@ bool Monkey::Impl::launch() {
         if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");
     }
     static int counter = 0;
-    scratch = fs::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::string noTemp;
+    const std::string temp = engine::temporaryFolder(noTemp);
+    if (temp.empty()) return fail("the monkey's scratch folder cannot be made: the temporary folder " + noTemp);
+    scratch = fs::path(temp) / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     if (const std::string why = makeScratchFolder((scratch / "ext").string()); !why.empty()) return fail(why);
     monkeySetScratch(scratch.string());
     setenv("TZ", "CST-8", 1);

@@ -13,6 +13,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "net/ProtocolMap.h"
+#include "protocol/MessageAnswers.h"
 #include "protocol/PtoRegistry.h"
 #include "protocol/battle/PositionalMessage.h"
 
@@ -144,8 +145,8 @@ std::string positional(const gp::Message& msg) {
     return out;
 }
 
-// An answer about a player names the player the request asked for, in a field the names do not
-// pair: the request's field, the answer's message field and the field within it.
+// An answer names what the request asked for in a field the names do not pair: the request's
+// field, the answer's message field and the field within it (a string or a number of one type).
 struct NestedEcho {
     const char* request;
     const char* field;
@@ -155,6 +156,8 @@ struct NestedEcho {
 constexpr NestedEcho kNestedEchoes[] = {
     // A creator's profile names that creator: the page opens only for the creator asked for.
     {"CCustomMapInfo", "UserId", "AuthorInfo", "AuthorUserId"},
+    // A map's details name the map asked for: its window opens only on the answer about it.
+    {"CGetMapInfo", "MapId", "MapInfo", "MapId"},
 };
 
 void echoNested(const gp::Message& from, gp::Message& to) {
@@ -162,13 +165,22 @@ void echoNested(const gp::Message& from, gp::Message& to) {
         if (from.GetDescriptor()->name() != e.request) continue;
         const gp::FieldDescriptor* f = from.GetDescriptor()->FindFieldByName(e.field);
         const gp::FieldDescriptor* h = to.GetDescriptor()->FindFieldByName(e.holder);
-        if (f == nullptr || h == nullptr || f->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING ||
-            h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE || h->is_repeated() || !from.GetReflection()->HasField(from, f))
+        if (f == nullptr || h == nullptr || f->is_repeated() || h->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE ||
+            h->is_repeated() || !from.GetReflection()->HasField(from, f))
             continue;
         gp::Message* held = to.GetReflection()->MutableMessage(&to, h);
         const gp::FieldDescriptor* in = held->GetDescriptor()->FindFieldByName(e.inner);
-        if (in == nullptr || in->cpp_type() != gp::FieldDescriptor::CPPTYPE_STRING || in->is_repeated()) continue;
-        held->GetReflection()->SetString(held, in, from.GetReflection()->GetString(from, f));
+        if (in == nullptr || in->cpp_type() != f->cpp_type() || in->is_repeated()) continue;
+        const gp::Reflection* rf = from.GetReflection();
+        const gp::Reflection* rh = held->GetReflection();
+        switch (f->cpp_type()) {
+            case gp::FieldDescriptor::CPPTYPE_STRING: rh->SetString(held, in, rf->GetString(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT64: rh->SetUInt64(held, in, rf->GetUInt64(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_UINT32: rh->SetUInt32(held, in, rf->GetUInt32(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT64: rh->SetInt64(held, in, rf->GetInt64(from, f)); break;
+            case gp::FieldDescriptor::CPPTYPE_INT32: rh->SetInt32(held, in, rf->GetInt32(from, f)); break;
+            default: break;
+        }
     }
 }
 
@@ -417,16 +429,27 @@ std::unique_ptr<gp::Message> MonkeyMessages::build(const Schema& s, bool hostile
     // One list of 300 and change: hostile, not multiplied through nested lists.
     int budget = 400;
     fill(*msg, hostile, 0, budget);
-    if (request != nullptr)
-        if (auto it = schemaById_.find(request->id); it != schemaById_.end()) {
-            std::unique_ptr<gp::Message> asked(factory_->GetPrototype(it->second->type)->New());
-            if (asked->ParsePartialFromString(request->body)) {
-                echo(*asked, *msg);
-                echoNested(*asked, *msg);
-            }
-        }
+    if (request != nullptr) echoRequest(*request, *msg);
     if (fixed != nullptr) setFields(*msg, fixed->fields);
     return msg;
+}
+
+std::unique_ptr<gp::Message> MonkeyMessages::answerOn(const Schema& s, const std::string& before, const Scripted* fixed,
+                                                      const Frame& request) {
+    std::unique_ptr<gp::Message> msg(factory_->GetPrototype(s.type)->New());
+    msg->ParsePartialFromString(before);
+    echoRequest(request, *msg);
+    if (fixed != nullptr) setFields(*msg, fixed->fields);
+    return msg;
+}
+
+void MonkeyMessages::echoRequest(const Frame& request, gp::Message& answer) const {
+    auto it = schemaById_.find(request.id);
+    if (it == schemaById_.end()) return;
+    std::unique_ptr<gp::Message> asked(factory_->GetPrototype(it->second->type)->New());
+    if (!asked->ParsePartialFromString(request.body)) return;
+    echo(*asked, answer);
+    echoNested(*asked, answer);
 }
 
 std::string MonkeyMessages::positionalBuilt(const Schema& s, bool hostile) {
@@ -544,30 +567,14 @@ bool MonkeyMessages::setPath(gp::Message& msg, const std::string& path, const st
     return setPath(*entry, rest, value);
 }
 
-// By name (CGetX -> SX, CXRequire -> SXResponse...) in its package, else the next id when that
-// is a server message of the package.
+// The answer the wire's table gives the request first (its usual one), unless a step scripts
+// another.
 const MonkeyMessages::Schema* MonkeyMessages::twinOf(int requestId) const {
-    auto it = schemaById_.find(requestId);
-    if (it == schemaById_.end()) return nullptr;
-    const std::string name = it->second->type->name();
     if (const Scripted* fixed = scriptedFor(requestId)) return schemaNamed(fixed->answer);
-    const std::string package = it->second->type->file()->package();
-    if (name.size() < 2 || name[0] != 'C') return nullptr;
-    const std::string rest = name.substr(1);
-    std::vector<std::string> tries{"S" + rest};
-    if (rest.rfind("Get", 0) == 0) tries.push_back("S" + rest.substr(3));
-    for (const std::string suffix : {"Require", "Request", "Req"}) {
-        if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-        const std::string stem = rest.substr(0, rest.size() - suffix.size());
-        for (const char* end : {"Response", "", "Info"}) tries.push_back("S" + stem + end);
-    }
-    for (const std::string& t : tries)
-        for (const Schema& s : schemas)
-            if (s.type->name() == t && s.type->file()->package() == package) return &s;
-    auto next = schemaById_.find(requestId + 1);
-    if (next != schemaById_.end() && next->second->type->name()[0] == 'S' && next->second->type->file()->package() == package)
-        return next->second;
-    return nullptr;
+    const std::vector<int>& answers = pto::answersOf(requestId);
+    if (answers.empty()) return nullptr;
+    auto it = schemaById_.find(answers.front());
+    return it != schemaById_.end() ? it->second : nullptr;
 }
 
 std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::string& field) const {
@@ -594,6 +601,14 @@ std::optional<std::string> MonkeyMessages::fieldIn(const Frame& f, const std::st
         }
     }
     return std::nullopt;
+}
+
+std::string MonkeyMessages::textOf(const Frame& f) const {
+    auto it = schemaById_.find(f.id);
+    if (it == schemaById_.end()) return std::to_string(f.id) + " (" + std::to_string(f.body.size()) + " bytes)";
+    std::unique_ptr<gp::Message> msg(factory_->GetPrototype(it->second->type)->New());
+    if (!msg->ParsePartialFromString(f.body)) return it->second->type->name() + " (unreadable)";
+    return it->second->type->name() + " {" + msg->ShortDebugString() + "}";
 }
 
 std::string MonkeyMessages::nameOf(int id) const {

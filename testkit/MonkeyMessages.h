@@ -2,8 +2,9 @@
 
 // The monkey's messages, built at run time from the .proto schemas (the compiler's importer and
 // dynamic messages) with the ids of MessageIds.inc: full syncs and edge-valued messages filled by
-// the seed, the server's twin of a client request (its answer by name, echoing what it asked),
-// and the battle and proxy rows in the app's positional encoding.
+// the seed, the server's twin of a client request (its answer by the wire's answer table,
+// protocol/MessageAnswers.inc, echoing what it asked), and the battle and proxy rows in the app's
+// positional encoding.
 
 #include <google/protobuf/compiler/importer.h>
 #include <google/protobuf/descriptor.h>
@@ -61,6 +62,11 @@ public:
     // asked copied in), with `fixed`'s fields set when given.
     std::unique_ptr<google::protobuf::Message> build(const Schema& s, bool hostile, const Scripted* fixed = nullptr,
                                                      const Frame* request = nullptr);
+    // The answer to `request` made of a message of that schema sent before (its bytes), as a
+    // server that keeps what it last sent answers: what the request asked copied in, `fixed`'s
+    // fields set when given.
+    std::unique_ptr<google::protobuf::Message> answerOn(const Schema& s, const std::string& before, const Scripted* fixed,
+                                                        const Frame& request);
     // A generated message filled as the schema's message and read back, as the wire would.
     void fill(google::protobuf::MessageLite& out);
     // A battle or proxy message filled by the seed, in the app's positional encoding.
@@ -69,7 +75,8 @@ public:
     // back whole.
     std::vector<std::string> positionalMisreads(int rounds);
 
-    // The server's answer to a request (CGetX -> SX, CXRequire -> SXResponse...), null when none.
+    // The server's answer to a request: the scripted one, else the first the answer table names;
+    // null when nothing answers it.
     const Schema* twinOf(int requestId) const;
     // The scripted answer of that request, null when its answer is the names': the one a step
     // scripts for now (scriptedNow) over the standing one.
@@ -86,6 +93,8 @@ public:
     // The requests' type names, joined.
     std::string names(const std::vector<Frame>& frames) const;
     std::string nameOf(int id) const;
+    // A request as text: its type and its fields.
+    std::string textOf(const Frame& f) const;
 
     std::vector<Schema> schemas;        // every stock message with an id
     std::vector<Schema> fullSyncs;      // the stores' full syncs
@@ -103,6 +112,7 @@ private:
         int errors = 0;
     };
 
+    void echoRequest(const Frame& request, google::protobuf::Message& answer) const;
     int64_t idValue(const google::protobuf::FieldDescriptor* f, bool hostile);
     template <class T>
     T edge(bool hostile, const google::protobuf::FieldDescriptor* f);

@@ -126,6 +126,27 @@ const OwnedWindow* ownedWindowOf(const std::string& className) {
     return nullptr;
 }
 
+Placement placementOf(const std::string& className, int sceneZ) {
+    Placement p;
+    p.name = className;
+    p.z = sceneZ;
+    if (const AppWindow* app = appWindowOf(className)) {
+        p.holder = Placement::kLobby;
+        p.name = app->name;
+        p.z = app->z;
+    } else if (const OwnedWindow* owned = ownedWindowOf(className)) {
+        p.name = owned->name;
+        p.z = owned->z;
+        if (std::string(owned->owner) == OwnedWindow::kLobby) {
+            p.holder = Placement::kLobby;
+        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
+            p.holder = Placement::kOwner;
+            p.owner = owned->owner;
+        }
+    }
+    return p;
+}
+
 bool sceneOwnWindow(const std::string& className) { return className == CommonScene::kPlayTimeOverlayName; }
 
 const AppWindow* appWindowOf(const std::string& className) {

@@ -38,6 +38,17 @@ struct OwnedWindow {
 };
 // The class's entry, or null for a lobby window or one nobody here adds.
 const OwnedWindow* ownedWindowOf(const std::string& className);
+// Where the app adds a window of that class opened by its name: into the lobby (a lobby window
+// or a lobby popup), into the running scene (a class nobody here adds goes there at `sceneZ`), or
+// into its owner window (`owner`, opened first); under that child name and z.
+struct Placement {
+    enum Holder { kScene, kLobby, kOwner };
+    Holder holder = kScene;
+    const char* owner = "";
+    std::string name;
+    int z = 0;
+};
+Placement placementOf(const std::string& className, int sceneZ);
 // The window every scene makes for itself (its play-time overlay): never a second one.
 bool sceneOwnWindow(const std::string& className);
 // The class's entry, or null for a window the app opens elsewhere (a feature window's child).

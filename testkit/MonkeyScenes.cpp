@@ -26,7 +26,11 @@ namespace {
 // gone, and with it the passes).
 std::function<bool()> battlePasses(BattleNet* net) {
     const uint64_t from = net->passCount();
-    return [net, from] { return net->passCount() >= from + 2 || !net->isConnected(); };
+    return [net, from] {
+        if (net->passCount() >= from + 2 || !net->isConnected()) return true;
+        net->wake();
+        return false;
+    };
 }
 constexpr int kRelayMap = 1001;  // the sample's battle map
 constexpr int kRelayEntryFrames = 120;

@@ -56,30 +56,32 @@ bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages
 // every login, a test's sync) and most times else (a hub and an island that ask for so many pets
 // open through their openers), the other times what the seed draws.
 bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
+    const std::unique_ptr<google::protobuf::MessageLite> msg = fullSyncBuilt(s, ownPets);
+    if (!server.send(s.id, *msg)) return false;
+    ++m.messagesSent_;
+    return true;
+}
+
+std::unique_ptr<google::protobuf::MessageLite> Monkey::Impl::fullSyncBuilt(const Schema& s, bool ownPets) {
     std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
     // Half the player's own role syncs name a guild, so the lobby's guild button opens the guild's
     // own window (its quit and applicants' boxes) as often as the list of guilds to join.
     if (s.type->full_name() == "pto.common.SSynRoleInfo") {
-        pto::common::SSynRoleInfo role;
-        role.ParsePartialFromString(msg->SerializePartialAsString());
-        if ((!role.has_isself() || role.isself()) && role.has_userinfo() && role.userinfo().guildid() == 0 && chance(50)) {
-            role.mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
-            if (!server.send(s.id, role)) return false;
-            ++m.messagesSent_;
-            return true;
+        auto role = std::make_unique<pto::common::SSynRoleInfo>();
+        role->ParsePartialFromString(msg->SerializePartialAsString());
+        if ((!role->has_isself() || role->isself()) && role->has_userinfo() && role->userinfo().guildid() == 0 && chance(50)) {
+            role->mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
+            return role;
         }
     }
-    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70))) {
-        if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
-        ++m.messagesSent_;
-        return true;
-    }
+    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70)))
+        return msg;
     pto::logic::SSyncEnhanceInfo sync;
     sync.ParsePartialFromString(msg->SerializePartialAsString());
     const std::set<int> pets(messages.petCardIds.begin(), messages.petCardIds.end());
-    pto::logic::SSyncEnhanceInfo owned;
+    auto owned = std::make_unique<pto::logic::SSyncEnhanceInfo>();
     for (const int id : messages.petCardIds) {
-        pto::logic::EnhanceInfo* pet = owned.add_enhanceinfos();
+        pto::logic::EnhanceInfo* pet = owned->add_enhanceinfos();
         pet->set_uid(static_cast<uint32_t>(id));
         pet->set_level(static_cast<uint32_t>(1 + draw(5)));
         pet->set_curlevelpourtimes(0);
@@ -88,11 +90,9 @@ bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
         pet->set_isowned(true);
     }
     for (const auto& e : sync.enhanceinfos())
-        if (!pets.count(static_cast<int>(e.uid()))) *owned.add_enhanceinfos() = e;
-    *owned.mutable_freeenhance() = sync.freeenhance();
-    if (!server.send(s.id, owned)) return false;
-    ++m.messagesSent_;
-    return true;
+        if (!pets.count(static_cast<int>(e.uid()))) *owned->add_enhanceinfos() = e;
+    *owned->mutable_freeenhance() = sync.freeenhance();
+    return owned;
 }
 
 // Each request with a twin answered, filled by the seed as a server fills it; the names sent.
@@ -204,31 +204,22 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     }
     // Asked of the makers, a class none holds is a window the app never makes that way.
     if (!makerSet().count(name)) return "open " + name + ": no window maker holds it" + how;
-    engine::Node* holder = scene;
-    std::string childName = name;
-    int z = kWindowZ;
-    if (app != nullptr) {
-        holder = home;
-        childName = app->name;
-        z = app->z;
-    } else if (owned != nullptr) {
-        childName = owned->name;
-        z = owned->z;
-        if (std::string(owned->owner) == OwnedWindow::kLobby) {
-            holder = home;
-        } else if (std::string(owned->owner) != OwnedWindow::kScene) {
-            std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({owned->owner});
-            if (owners.empty() && depth < 4) {
-                how += ", its owner first: " + openAsApp(owned->owner, depth + 1);
-                owners = windowsOf({owned->owner});
-            }
-            if (owners.empty()) {
-                if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + owned->owner + " did not open";
-                return "open " + name + ": its owner " + owned->owner + " is not up" + how;
-            }
-            holder = owners.back().get();
-            how += " into " + std::string(owned->owner);
+    const Placement place = placementOf(name, kWindowZ);
+    engine::Node* holder = place.holder == Placement::kLobby ? home : scene;
+    const std::string& childName = place.name;
+    const int z = place.z;
+    if (place.holder == Placement::kOwner) {
+        std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({place.owner});
+        if (owners.empty() && depth < 4) {
+            how += ", its owner first: " + openAsApp(place.owner, depth + 1);
+            owners = windowsOf({place.owner});
         }
+        if (owners.empty()) {
+            if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + place.owner + " did not open";
+            return "open " + name + ": its owner " + place.owner + " is not up" + how;
+        }
+        holder = owners.back().get();
+        how += " into " + std::string(place.owner);
     }
     // Windows their openers set up through a seam are set up here the same way.
     const lobby::WindowInit init =
@@ -463,10 +454,9 @@ std::string Monkey::Impl::reconnect() {
     // The reconnect's answer handled before the step goes on, and what the client asks on
     // it answered: on a loaded machine they would land in a later step.
     if (back) {
-        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // Each frame's hand-over waits out what is in flight, so the answer comes on the frame
+        // the client asks, or never: no wall time need pass between them.
+        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) frame();
         server.handOver();
     }
     frames(4);

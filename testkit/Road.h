@@ -18,6 +18,11 @@
 //   r.completed(); r.clients[0].steps; r.problems
 //
 //   // in the client process:  return road::runClient(std::getenv(road::kClientVariable));
+//
+// Its parts: Road.cpp the driver (the root's check and copies, the servers started, the clients
+// spawned, their reports compared); RoadServers.h the scripted logic servers; RoadClient.cpp
+// the client; RoadReport.cpp the report file and the text of an outcome; RoadParts.h what they
+// share.
 
 #include <sys/types.h>
 

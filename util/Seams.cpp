@@ -275,7 +275,9 @@ std::string report() {
     std::size_t installed = 0;
     std::size_t owned = 0;
     std::size_t width = 0;
+    std::size_t holders = 0;
     for (const Seam& s : seams) {
+        holders += s.slotHolder ? 1 : 0;
         if (!s.answer.empty()) {
             ++installed;
         } else if (!s.owners.empty()) {
@@ -283,7 +285,9 @@ std::string report() {
         }
         width = std::max(width, s.interface.size());
     }
-    std::string out = "seams: " + std::to_string(seams.size()) + " interfaces, " + std::to_string(installed) +
+    // Interfaces and slot holders apart, as scripts/check-seams.py counts them.
+    std::string out = "seams: " + std::to_string(seams.size()) + " (" + std::to_string(seams.size() - holders) +
+                      " interfaces, " + std::to_string(holders) + " slot holders), " + std::to_string(installed) +
                       " installed, " + std::to_string(owned) + " answered while their owner runs, " +
                       std::to_string(seams.size() - installed - owned) + " waiting\n";
     for (const Seam& s : seams) {

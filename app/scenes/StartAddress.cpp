@@ -273,6 +273,14 @@ void StartScene::handleAddressState() {
     }
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     auto again = [this] { requestAddressAgain(); };
+    // Either button asks for the address again, unless a request is out already.
+    auto notAsking = [this]() -> BoxSubject {
+        return {this, []() -> std::string {
+                    return m_eAddressState.load(std::memory_order_acquire) == kAddressRequesting
+                               ? "the address is being asked for already"
+                               : "";
+                }};
+    };
 
     if (state == kAddressFailed) {
         UPSMgr::getInstance()->sendServerStateEvent(UPSMgr::kAddressService, returnCode,
@@ -289,7 +297,7 @@ void StartScene::handleAddressState() {
                 m_iAddressRetry = 0;
                 requestAddressAgain();
             };
-            boxes->showConfirmBox({this}, nodes::text(kTextAddressFailed).c_str(), restart, restart);
+            boxes->showConfirmBox(notAsking(), nodes::text(kTextAddressFailed).c_str(), restart, restart);
         }
         return;
     }
@@ -297,7 +305,7 @@ void StartScene::handleAddressState() {
     m_addressWait.release();
     if (m_iNeedLoad == 1 || m_iNeedLoad == 2) {
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
-        boxes->showConfirmBox({this}, nodes::text(kTextMustUpdate).c_str(), again, again);
+        boxes->showConfirmBox(notAsking(), nodes::text(kTextMustUpdate).c_str(), again, again);
     } else if (m_bOpenServer && m_bIsGetServerIP) {
         engine::log("StartScene::connectLogicServer %s, %d\n", ReadIniConfig::INI_SERVER_IP.c_str(),
                     ReadIniConfig::INI_SERVER_PORT);
@@ -309,7 +317,7 @@ void StartScene::handleAddressState() {
     } else if (m_bOpenServer) {
         if (m_bIsConnectCandidate) {
             m_eAddressState.store(kAddressIdle, std::memory_order_release);
-            boxes->showConfirmBox({this}, nodes::text(kTextNoIp).c_str(), again, again);
+            boxes->showConfirmBox(notAsking(), nodes::text(kTextNoIp).c_str(), again, again);
         } else {
             m_bIsConnectCandidate = true;
             requestAddressAgain();
@@ -322,6 +330,6 @@ void StartScene::handleAddressState() {
             if (second.size() > static_cast<size_t>(kUrlLimit)) second.resize(static_cast<size_t>(kUrlLimit));
         }
         m_eAddressState.store(kAddressIdle, std::memory_order_release);
-        boxes->showConfirmBox({this}, m_strError.c_str(), again, again, second.c_str());
+        boxes->showConfirmBox(notAsking(), m_strError.c_str(), again, again, second.c_str());
     }
 }

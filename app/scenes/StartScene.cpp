@@ -198,11 +198,13 @@ void StartScene::onEnter() {
     if (m_pPasswordField != nullptr) m_pPasswordField->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
     if (m_pAccountList != nullptr) m_pAccountList->setItemModel(asWidget(find("Root/Wnd/Input/Account/Switch/Cell")));
 
+    // The title picture of the language is a file of its own (a banner per language), not a
+    // frame of a sprite sheet.
     const int language = engine::getCurrentLanguage();
     if (const auto* row = zeph::xconf::TableConfigs::get<config::Role::LanguageConfig>(language * 10000 + 10104)) {
         for (const char* path : {"Root/Wnd/Title", "Root/Wnd_Android/Title", "Root/Wnd_Ios/Title"}) {
             if (auto* image = dynamic_cast<engine::ui::ImageView*>(find(path)))
-                image->loadTexture(row->TitleImage, engine::ui::TextureResType::Plist);
+                image->loadTexture(row->TitleImage, engine::ui::TextureResType::Local);
         }
     }
 
@@ -383,7 +385,7 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 2: tip(3003); break;
         case 6: tip(3001); break;
         case 7: tip(3006); break;
-        case 8: boxes()->showNetErrorBox({this}, nodes::text(3004).c_str(), nullptr, nullptr); break;
+        case 8: boxes()->showNetErrorBox(nodes::text(3004).c_str()); break;
         case 9: tip(3012); break;
         case 10:
             scheduleOnce(
@@ -407,8 +409,9 @@ bool StartScene::OnLoginSuccess(const LogicEventArgs& args) {
                 redirectArea();
             } else {
                 m_iAreaRedirectCount = 0;
+                // A login that succeeds leaves the scene, and the box with it.
                 boxes()->showNetErrorBox(
-                    {this}, nodes::text(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
+                    {this, BoxRecheck::nothingElse()}, nodes::text(kTextRedirectLimit).c_str(), [this] { redirectArea(); },
                     [] { SceneManager::Instance()->logoutAndForceEnterStartScene(); });
                 tip(kTextRedirectLimit);
             }
@@ -499,7 +502,7 @@ void StartScene::touchEnterGame(engine::Ref*, TouchEventType type) {
     if (!isChinese() || agreementAccepted()) {
         startPlatformLogin();
     } else {
-        boxes()->showSingleButtonBox({this}, nodes::text(kTextAgreementNeeded).c_str(), nullptr);
+        boxes()->showSingleButtonBox(nodes::text(kTextAgreementNeeded).c_str());
     }
 }
 
@@ -559,5 +562,6 @@ void StartScene::exitButtonSimulate(engine::Ref*, TouchEventType type) {
     DeviceManager& device = DeviceManager::s_Instance;
     const bool overseas = std::string(device.GetPackageName()) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME;
     const int text = !overseas && device.GetIsOfficialPackage() ? 2002 : 2010;
-    boxes()->showConfirmBox({this}, nodes::text(text).c_str(), [] { engine::Director::getInstance().end(); }, nullptr);
+    boxes()->showConfirmBox({this, BoxRecheck::nothingElse()}, nodes::text(text).c_str(),
+                            [] { engine::Director::getInstance().end(); }, nullptr);
 }

@@ -530,22 +530,40 @@ void BattleFieldController::dealBattleChat(const SFrameUpdate__BattleChat& op) {
     if (op.has_chattype()) {
         LogicEventSystem* es = events();
         const int type = static_cast<int>(op.chattype());
-        if (type == 1) {
+        // A line to all stays to all; any other goes to the sender's own camp, whatever camp the
+        // sender wrote, and a seat nobody holds has no camp to send to.
+        const PlayInfo* sender = players().getPlayInfoByIndex(seat);
+        const bool toAll = type == 1 && op.camp() == 0;
+        const int camp = sender ? sender->common.camp : -1;
+        bool deliver = true;
+        if (!toAll && type >= 1 && type <= 3) {
+            if (!sender) {
+                engine::log("battle: chat of seat %d, which nobody holds, to camp %u; ignored", seat,
+                            op.camp());
+                deliver = false;
+            } else if (op.camp() != static_cast<uint32_t>(camp)) {
+                engine::log("battle: seat %d of camp %d writes its chat to camp %u; sent to its own", seat,
+                            camp, op.camp());
+            }
+        }
+        if (!deliver) {
+            // nothing shown or stored
+        } else if (type == 1) {
             BattleChatArgs a;
             a.playerIndex = seat;
-            a.value = static_cast<int32_t>(op.camp());
+            a.value = toAll ? 0 : camp;
             a.text = &op.chatmsg();
             if (es) es->BattleChat.FireEvent(a, true);
         } else if (type == 2) {
             BattleQuickChatArgs a;
             a.playerIndex = seat;
-            a.value1 = static_cast<int32_t>(op.camp());
+            a.value1 = camp;
             a.value2 = static_cast<int32_t>(op.fasttipstype());
             if (es) es->BattleQuickChat.FireEvent(a, true);
         } else if (type == 3) {
             Int4Args a;
             a.value1 = seat;
-            a.value2 = static_cast<int32_t>(op.camp());
+            a.value2 = camp;
             a.value3 = util::textToInt(op.chatmsg());
             // The member id is four little-endian bytes; a shorter field names none.
             a.value4 = -1;

@@ -4,6 +4,9 @@
 // editor this is the editable model of the rules; in a battle it keeps the camp scores current
 // from logic events and decides when and how the battle ends. Everything it does in a battle
 // runs inside the logic frame on every client, so its walks are in list or ascending order.
+//
+// Its parts: LogicPlayMgr.cpp the rules in battle (levels, end rules, camp scores, area events)
+// and the accessors; LogicPlayMgrEditor.cpp the editor's loading, saving and editing.
 
 #include <array>
 #include <cstdint>

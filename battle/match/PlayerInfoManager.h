@@ -5,6 +5,12 @@
 // streak and combo accounting, the rankings and team queries, and the carry-over of heroes
 // between the levels of a multi-level map. Everything runs inside the logic step, so every
 // walk is in ascending key order or in the ranking list's order.
+//
+// Its parts: PlayerInfoManager.cpp the records and the register (joins, leaves, lookups,
+// setters, the logic events it hears); PlayerInfoScores.cpp camp scores, kills, streaks and
+// combos; PlayerInfoRankings.cpp the rankings, team standing and the camp a newcomer or an AI
+// player goes to; PlayerInfoCarryOver.cpp the carry-over between levels. PlayerInfoParts.h
+// holds what the first three share.
 
 #include <array>
 #include <cstdint>

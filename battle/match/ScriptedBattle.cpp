@@ -260,8 +260,8 @@ int ScriptedBattle::renderStep(float dt) {
     return ran;
 }
 
-void ScriptedBattle::runToEnd() {
+void ScriptedBattle::runToEnd(const std::function<bool()>& stop) {
     // A battle without an end (a stalled clock) still stops: an hour of logic frames.
     constexpr int kHardLimit = 30 * 3600;
-    for (int i = 0; i < kHardLimit && running_ && !gameOver_; ++i) logicFrame();
+    for (int i = 0; i < kHardLimit && running_ && !gameOver_ && !(stop && stop()); ++i) logicFrame();
 }

@@ -79,8 +79,9 @@ public:
     // Runs the logic frames one render frame of dt seconds gives a local single game; returns
     // how many ran.
     int renderStep(float dt);
-    // Plays logic frames until game over or the frame limit.
-    void runToEnd();
+    // Plays logic frames until game over or the frame limit, or until `stop` says so (an
+    // interrupted run; it reads no state of the battle).
+    void runToEnd(const std::function<bool()>& stop = {});
     void stop();
 
     // Why the battle stopped: the match's own end, the frame limit, or a unit source that ran

@@ -240,6 +240,7 @@ public:
     // Update() at the given (the current) frame; inline for the caster's pass.
     void UpdateAt(int frame);
     void RemoveTargetEntity(const CSkillEntity& e) override;
+    using CSkill::GetTargetConditionsResult;
     bool GetTargetConditionsResult() override { return true; }
 
 private:

@@ -104,6 +104,10 @@ public:
     static constexpr int kCustomValues = 20;
     // Saved summons nest at most this deep (as live summons do).
     static constexpr int kMaxSavedSummonDepth = 8;
+    // A saved level's carried states and summons, one state or one summon for each entry: past
+    // these counts the rest are left out, so a crafted record cannot fill the hero without end.
+    static constexpr int kMaxSavedStates = 256;
+    static constexpr int kMaxSavedSummons = 32;
     enum Statistic { kDamageTaken = 0, kDamageDealt = 1, kTopLevelKill = 2, kMushrooms = 3 };
 
     // Inline and without a first-use guard: asked on every frame.

@@ -65,9 +65,17 @@ void Hero::ImportWithLevelData(const pto::room2::LevelSaveData* d) {
         if (h.setKills) h.setKills(key_, d->kill());
     }
     bindSkill(3, d->itemskill());
-    for (int id : d->itembufflist()) addState(id, -1);
+    const int states = std::min(d->itembufflist_size(), kMaxSavedStates);
+    if (states < d->itembufflist_size())
+        LogicLogInterface::Log("Hero %d: saved data carries %d states; the first %d kept", key_,
+                               d->itembufflist_size(), kMaxSavedStates);
+    for (int i = 0; i < states; ++i) addState(d->itembufflist(i), -1);
     // A summon's own saved summons come back through the summon node, whose nesting is capped.
-    for (const pto::room2::LevelSaveData& s : d->summonlist()) Summon(s.summonid(), &s, nullptr);
+    const int summons = std::min(d->summonlist_size(), kMaxSavedSummons);
+    if (summons < d->summonlist_size())
+        LogicLogInterface::Log("Hero %d: saved data carries %d summons; the first %d kept", key_,
+                               d->summonlist_size(), kMaxSavedSummons);
+    for (int i = 0; i < summons; ++i) Summon(d->summonlist(i).summonid(), &d->summonlist(i), nullptr);
     mushroomScope_ = atLeast(d->mushroomscope(), 0, "mushroom scope", key_);
     bodyScale_ = static_cast<float>(atLeast(d->bodyscale(), 0, "body scale", key_));
     damage_ = atLeast(d->damage(), 0, "damage", key_);

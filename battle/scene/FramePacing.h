@@ -41,7 +41,7 @@ struct LagEstimate {
 };
 
 // ms of battle time the server's units stand for: received units × 1000 / 30.
-inline int unitTimeMs(int units) { return units * 1000 / 30; }
+inline int64_t unitTimeMs(int units) { return static_cast<int64_t>(units) * 1000 / 30; }
 // The frames due by the clock: (elapsed − frame time − response delay) / 33.
 int dueFrames(int elapsedMs, int frame, int respDelayMs);
 // A network render frame: nothing without units, else at least one, at most what is

@@ -124,9 +124,20 @@ void confirmBox(int id, BoxSubject subject, GameSceneHooks::Button sure, GameSce
     if (auto& box = GameSceneHooks::get().confirmBox) box(id, std::move(subject), std::move(sure), std::move(cancel));
 }
 
-// A box whose Yes leaves the battle: what the leave reports (the battle log, the end of a watch)
-// carries the match.
-BoxSubject aboutMatch(GameScene* scene) { return {scene, "matchid", std::to_string(status()->m_ullMatchId)}; }
+// A box whose Yes leaves the battle names the match where the leave reports it (the own seat's
+// battle log, the end of a watch), with the id that report carries; a leave that reports
+// nothing leaves the box naming the scene alone. Either holds while the battle's match is the
+// one it was shown on.
+BoxSubject leaving(GameScene* scene, bool reports, uint64_t named) {
+    const uint64_t match = status()->m_ullMatchId;
+    BoxRecheck still = [match]() -> std::string {
+        return status()->m_ullMatchId == match ? "" : "another match is the battle's now";
+    };
+    return reports ? BoxSubject{scene, "matchid", std::to_string(named), std::move(still)}
+                   : BoxSubject{scene, std::move(still)};
+}
+// A watcher's exit ends the watch, which names the match; a player's exit sends nothing.
+BoxSubject exiting(GameScene* scene) { return leaving(scene, spectating() && !replaying(), status()->m_ullMatchId); }
 
 
 
@@ -181,6 +192,7 @@ GameSceneHooks::GameSceneHooks() {
     confirmBox = [](int id, BoxSubject subject, Button sure, Button cancel) {
         PopBoxesManager::Instance()->showConfirmBox(std::move(subject), text(id), sure, cancel);
     };
+    confirmInfo = [](int id) { PopBoxesManager::Instance()->showConfirmBox(text(id)); };
     // The exit's wait: it lasts until the scene goes, which ends every hold.
     linkingBox = [](int id) { PopBoxesManager::Instance()->holdLinkingBox(text(id), false); };
     tip = [](int id) { session::TipLink::get().showTip(id, {}); };
@@ -822,7 +834,11 @@ GameScene::Source GameScene::currentSource() const {
 }
 
 void GameScene::drainUnits() {
-    if (BattleNet* n = net()) n->FetchProtocols(m_vecFrameUnits);
+    BattleNet* n = net();
+    if (n == nullptr || m_vecFrameUnits.size() >= kMaxBufferedUnits) return;
+    std::vector<zeph::net::PtoWatcher::PtoUnit> fetched;
+    n->FetchProtocols(fetched, kMaxBufferedUnits - m_vecFrameUnits.size());
+    m_vecFrameUnits.insert(m_vecFrameUnits.end(), fetched.begin(), fetched.end());
 }
 
 void GameScene::updateLogicFrame(float dt) {
@@ -900,7 +916,8 @@ void GameScene::updateLogicFrame(float dt) {
             break;
         }
     }
-    processPursueFrame(m_iServerFrame - bm->getFrameCount());
+    processPursueFrame(static_cast<int>(std::clamp<int64_t>(
+        static_cast<int64_t>(m_iServerFrame) - bm->getFrameCount(), INT32_MIN, INT32_MAX)));
     for (int i = 0; i < planned && !m_vecFrameUnits.empty(); ++i) {
         if (!ProcessProtcol()) continue;  // a dropped unit steps nothing
         if (!m_bRunning || m_bSkillChoicePause) break;
@@ -917,7 +934,7 @@ void GameScene::updateLogicFrame(float dt) {
 bool GameScene::ProcessProtcol() {
     if (m_vecFrameUnits.empty()) return false;
     zeph::net::PtoWatcher::PtoUnit unit = m_vecFrameUnits.front();
-    m_vecFrameUnits.erase(m_vecFrameUnits.begin());
+    m_vecFrameUnits.pop_front();
     // A fetched unit is the scene's: it goes once the world has applied (or dropped) it.
     const std::unique_ptr<pto::Message> owned(unit.message);
     const BattleManager* bm = BattleManager::ConstInstance();
@@ -1121,8 +1138,13 @@ void GameScene::processSEnterBattle_impl(const pto::room::SEnterBattle& msg) {
     CustomTimer::s_Instance.UnFreezeTimer();
     RandNum::Instance().Initialize(static_cast<int>(msg.seed()), false);
     if (msg.framepersecond() >= 30) {
-        const uint32_t k = msg.framepersecond() / 30;
-        m_iServerFrame = static_cast<int>(msg.serverframe() / k);
+        int32_t frame = 0;
+        if (BattleNet::serverLogicFrame(msg.serverframe(),
+                                        BattleNet::framesPerLogicFrame(msg.framepersecond()), frame))
+            m_iServerFrame = frame;
+        else
+            engine::log("GameScene: battle entry at server frame %u is past any battle; no catch-up target",
+                        msg.serverframe());
         m_pursue.checkPending = true;
     }
     initTerrain();
@@ -1264,14 +1286,16 @@ void GameScene::processSBattleGameOver(pto::Message*, zeph::net::PtoWatcher*) {
         sendLeaveBattle();
         ExitGameScene(false, false);
     };
-    confirmBox(kTextBattleOver, aboutMatch(this), leave, leave);
+    // The leave sends the own seat's battle log (a single game's names match 0): none without
+    // an own record.
+    confirmBox(kTextBattleOver, leaving(this, hasOwn, m_bSingleMode ? 0 : status()->m_ullMatchId), leave, leave);
 }
 
 void GameScene::processSRoomInexistence(pto::Message*, zeph::net::PtoWatcher*) {
     if (spectating() && SpectatorSystem::getInstance()->IsStreamEnded()) return;
     if (!m_bRunning) return;
     auto exit = [this] { ExitGameScene(false, false); };
-    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, aboutMatch(this), exit, exit);
+    netErrorBox(spectating() ? kTextRoomGoneWatching : kTextRoomGone, exiting(this), exit, exit);
 }
 
 void GameScene::setDebugDraw() {
@@ -1340,9 +1364,14 @@ bool GameScene::OnLoginSuccess(const LogicEventArgs& base) {
                 LogicNet::Instance()->Close();
             }
         };
-        netErrorBox(code == 6 ? 3001 : 3002, {this}, leave, leave);
+        // Either button leaves, while the connection is still given up (nothing took it back).
+        netErrorBox(code == 6 ? 3001 : 3002,
+                    {this, []() -> std::string {
+                         return status()->m_bReconnectEnabled ? "the connection was taken back" : "";
+                     }},
+                    leave, leave);
     } else if (code == 14) {
-        confirmBox(3015, {this}, nullptr, nullptr);
+        if (auto& box = GameSceneHooks::get().confirmInfo) box(3015);
     } else if (code == 15) {
         const SMapInfo& map = mapInfo();
         if (m_bSingleMode && !m_bExerciseMode && map.kind != 2 && map.kind != 3 && map.GetMapType() != 7) {
@@ -1660,7 +1689,7 @@ bool GameScene::onTeamOut(const LogicEventArgs& base) {
 bool GameScene::onRoomInvalid(const LogicEventArgs&) {
     if (m_bRunning) {
         auto exit = [this] { ExitGameScene(false, false); };
-        netErrorBox(kTextRoomInvalid, aboutMatch(this), exit, nullptr);
+        netErrorBox(kTextRoomInvalid, exiting(this), exit, nullptr);
     }
     return true;
 }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +87,8 @@ struct GameSceneHooks {
     using Button = std::function<void()>;
     std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> netErrorBox;
     std::function<void(int text, BoxSubject subject, Button sure, Button cancel)> confirmBox;
+    // A confirm box that only informs: its buttons close it.
+    std::function<void(int text)> confirmInfo;
     std::function<void(int text)> linkingBox;
     std::function<void(int text)> tip;
     // Opens the result screen at the end of the battle (the results part chooses which).
@@ -104,6 +108,7 @@ struct GameSceneHooks {
     void forEachSlot(F&& f) const {
         f("netErrorBox", netErrorBox);
         f("confirmBox", confirmBox);
+        f("confirmInfo", confirmInfo);
         f("linkingBox", linkingBox);
         f("tip", tip);
         f("openBattleResult", openBattleResult, korvo_util::kMayStayEmpty);
@@ -123,6 +128,9 @@ public:
     static constexpr float kDirectRouteWait = 5.0f;
     static constexpr float kNetResetEvery = 1.0f;
     static constexpr float kLoadingRate = 25.0f;  // percent per second of the loading animation
+    // Frame units the scene takes from the connection ahead of the world: thirty render frames
+    // at the most one runs. The rest wait there, where the frames held are bounded too.
+    static constexpr std::size_t kMaxBufferedUnits = 30 * pacing::kMaxNetworkFrames;
     static constexpr int kDefaultGameLimit = 390;
     // The HUD's best-player request interval: the first request goes out at its next update.
     static constexpr float kBestPlayerInterval = 20.0f;
@@ -359,7 +367,7 @@ private:
     bool m_bMatchRules = false;
 
     // pacing
-    std::vector<zeph::net::PtoWatcher::PtoUnit> m_vecFrameUnits;
+    std::deque<zeph::net::PtoWatcher::PtoUnit> m_vecFrameUnits;  // taken from the front
     pacing::LocalClock m_local;
     pacing::LagEstimate m_lag;
     int m_iRespDelay = 0;

@@ -36,6 +36,7 @@
 #include "ui/common/LoadingLayer.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/StoreWindowViews.h"
+#include "util/Neighbour.h"
 
 using gamescene::mapInfo;
 using gamescene::spectating;
@@ -512,7 +513,6 @@ namespace {
 using namespace gamescene;
 
 bool sceneEntered() { return GameScene::current() != nullptr; }
-bool storeSlotRunning() { return dynamic_cast<StoreSlotAnswer*>(data::StoreSlots::battleScene()) != nullptr; }
 
 [[maybe_unused]] const bool g_viewScene = ViewScene::answeredWhile<SceneLinks>("GameScene", {
     SEAM_ANSWERS(SceneLinks, hasGameScene),
@@ -678,8 +678,8 @@ bool storeSlotRunning() { return dynamic_cast<StoreSlotAnswer*>(data::StoreSlots
     SEAM_ANSWERS(SceneLinks, mapParseValue),
     SEAM_ANSWERS(SceneLinks, observer),
 });
-[[maybe_unused]] const bool g_storeSlot = korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "GameScene",
-                                                                           &storeSlotRunning, {
+[[maybe_unused]] const bool g_storeSlot =
+    korvo_util::Neighbour<data::SceneSlot>::answeredWhile<StoreSlotAnswer>("GameScene", {
     SEAM_ANSWERS(StoreSlotAnswer, isChildVisible),
     SEAM_ANSWERS(StoreSlotAnswer, addToChild),
     SEAM_ANSWERS(StoreSlotAnswer, schedule),

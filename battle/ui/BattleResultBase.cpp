@@ -87,7 +87,7 @@ void BattleResultBase::onClickSaveReplay(engine::Ref* sender, TouchEventType typ
     if (!ended(type)) return;
     ReplaySystem* replays = ReplaySystem::getInstance();
     replays->EndRecordOrRelay(false);
-    PopBoxesManager::Instance()->showSingleButtonBox({this}, text(replays->lastSaveSucceeded() ? 70001 : 70004).c_str(), {});
+    PopBoxesManager::Instance()->showSingleButtonBox(text(replays->lastSaveSucceeded() ? 70001 : 70004).c_str());
 }
 
 engine::ui::Widget* BattleResultBase::initShareBtn(engine::Node* node, const std::string& path) {

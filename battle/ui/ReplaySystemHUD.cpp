@@ -1,5 +1,6 @@
 #include "battle/ui/ReplaySystemHUD.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/LayoutLoader.h"
@@ -33,6 +34,15 @@ std::vector<ReplaySystem::ReplayFileRecords> listOf(int page) {
 
 // Where the file a box named stands in its list now; -1 (and a log line) once it has gone, as a
 // recording saved or deleted meanwhile moves the others.
+// A box's re-check that the replay it asked about is still on that page.
+BoxRecheck stillListed(int page, const std::string& path) {
+    return [page, path]() -> std::string {
+        const auto list = listOf(page);
+        const bool held = std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.path == path; });
+        return held ? "" : "the replay left the list";
+    };
+}
+
 int placeOf(int page, const std::string& path, const char* what) {
     const auto list = listOf(page);
     for (size_t i = 0; i < list.size(); ++i)
@@ -198,7 +208,7 @@ void ReplaySystemHUD::onClickSave(engine::Ref* sender, TouchEventType type) {
     // The Yes acts on the replay files on this device, also once the window has closed: the
     // scene owns the box.
     PopBoxesManager::Instance()->showConfirmBox(
-        {getScene()}, question.c_str(),
+        {getScene(), stillListed(0, path)}, question.c_str(),
         [this, open, path = path, kept] {
             const int now = placeOf(0, path, "not saved");
             if (now < 0) return;
@@ -221,7 +231,7 @@ void ReplaySystemHUD::onClickDel(engine::Ref* sender, TouchEventType type) {
     // The Yes acts on the replay files on this device, also once the window has closed: the
     // scene owns the box.
     PopBoxesManager::Instance()->showConfirmBox(
-        {getScene()}, question.c_str(),
+        {getScene(), stillListed(1, path)}, question.c_str(),
         [this, open, path] {
             const int now = placeOf(1, path, "not deleted");
             if (now < 0) return;

@@ -75,9 +75,12 @@ void SaveStarCard::update() {
 
 void SaveStarCard::offerVideo() {
     // The results screen owns the box: its Yes plays the advertisement whose reward the host's
-    // answer claims, its No claims the declined share at once.
+    // answer claims, its No claims the declined share at once; both while the video is still on
+    // offer.
     PopBoxesManager::Instance()->showConfirmBox(
-        {&m_screen, "sharetype", std::to_string(pto::common::SHARE_TYPE_111), nullptr}, text(6053).c_str(),
+        {&m_screen, "sharetype", std::to_string(pto::common::SHARE_TYPE_111),
+         [this]() -> std::string { return m_canWatchVideo ? "" : "the video offer has ended"; }},
+        text(6053).c_str(),
         [] {
             scene().setMusicOn(false);
             if (SDKManager* sdk = SDKManager::current())

@@ -1,19 +1,16 @@
 #include "data/enhance/CEnhanceMgr.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "activity/activity.pb.h"
 #include "config/TableConfigs.h"
-#include "config/hero/HeroRosterRecords.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
-#include "data/clock/CTimeMgr.h"
+#include "data/enhance/CEnhanceParts.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
@@ -26,21 +23,18 @@
 using config::item::BaseItemConfig;
 using config::skill::EnhanceConfig;
 using config::skill::EnhanceLevelConfig;
-using config::skill::EnhanceSiteConsumeConfig;
-using config::skill::EnhanceSiteConsumeIndexConfig;
+using enhance_detail::cardInt;
+using enhance_detail::enhanceNowMs;
+using enhance_detail::isPiece;
+using enhance_detail::kMaxSiteLevel;
 using Record = SEnhanceInfoWithConfig;
 
 CEnhanceMgr* CEnhanceMgr::s_pInstance = nullptr;
 
 namespace {
 
-constexpr int kPieceType = 3;
-constexpr int kPetItemSubType = 16;
 constexpr int kWithdrawnState = 2;
 constexpr uint32_t kDroppedOpenType = 2;
-constexpr int kMaxSiteLevel = 10;
-
-int64_t enhanceNowMs() { return CTimeMgr::Instance()->GetCurTime(); }
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 void tip(const std::string& t) { data::StoreSlots::views().showTips(t); }
@@ -93,8 +87,6 @@ void recipeOf(const BaseItemConfig* piece, int& need, int& coin) {
     if (!cells.empty() && cells.front() != nullptr) need = cells.front()->Count;
     coin = target->Compose->Param3;
 }
-
-bool isPiece(const BaseItemConfig* item) { return item != nullptr && item->Classification[0] == kPieceType; }
 
 // Coins or booty held above the level's price (priced by divisor); false without a price.
 bool affords(const Record* r, const EnhanceLevelConfig* l) {
@@ -600,71 +592,6 @@ void CEnhanceMgr::updateLimitInfo() {
             if (Record* r = FindEnhanceInfoByID(id)) r->limitFree = true;
 }
 
-// ---------------------------------------------------------------- card-obtained popups
-
-void CEnhanceMgr::showEnhanceGet(int id, bool repeat) {
-    if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    if (lobby->hasChild(kPopupName)) {
-        if (!repeat && std::any_of(getQueue.begin(), getQueue.end(), [id](const auto& q) { return q.first == id; }))
-            return;
-        getQueue.emplace_back(id, repeat);
-        return;
-    }
-    showPopup(id, repeat);
-}
-
-bool CEnhanceMgr::showPopup(int id, bool repeat) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    const Record* r = FindEnhanceInfoByID(id);
-    if (lobby == nullptr || r == nullptr || r->config == nullptr) {
-        engine::log("CEnhanceMgr: no record of card %d; its popup is dropped", id);
-        return false;
-    }
-    auto& views = data::StoreSlots::views();
-    data::StoreWindow* popup = nullptr;
-    const int t = r->config->CardType;
-    if (t == kPetType || t == kPetPopupType) {
-        ++newPetShowCount;
-        popup = views.createNewPetShowView(r->config->Id, newPetShowCount, !repeat);
-        if (popup == nullptr) --newPetShowCount;
-    } else {
-        popup = views.createShowSkillGet(r->config->Id);
-    }
-    if (popup == nullptr) {
-        engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
-        return false;
-    }
-    lobby->addChild(popup, kPopupZ, kPopupName);
-    // The next entry comes once this popup has left the lobby, however it leaves.
-    lobby->schedule([] {
-        if (s_pInstance != nullptr) s_pInstance->showNextEnhanceGet();
-    }, kPopupPollInterval, "CEnhanceMgr::popups");
-    return true;
-}
-
-void CEnhanceMgr::showNextEnhanceGet() {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    // A popup still on the lobby (one calling while it dies) keeps the queue as it is.
-    if (lobby->hasChild(kPopupName)) return;
-    if (getQueue.empty()) {
-        lobby->unschedule("CEnhanceMgr::popups");
-        return;
-    }
-    pumpQueue();
-}
-
-void CEnhanceMgr::pumpQueue() {
-    while (!getQueue.empty()) {
-        if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
-        const auto [id, repeat] = getQueue.front();
-        getQueue.pop_front();
-        if (showPopup(id, repeat)) return;
-    }
-}
-
 // ---------------------------------------------------------------- holy pets, pet growth
 
 void CEnhanceMgr::processSSyncHolyPet(const pto::logic::SOPerateEnhanceResult& m) {
@@ -684,10 +611,6 @@ Record* CEnhanceMgr::petRecord(uint32_t configId) {
             return r;
     return nullptr;
 }
-
-namespace {
-int cardInt(uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); }
-}  // namespace
 
 void CEnhanceMgr::processSPetGrowthInfo(const pto::logic::SPetGrowthInfo& m) {
     // After a reconnect the card sync rebuilds the records without their growth, and this
@@ -798,9 +721,9 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] { RechargeManager::OpenRechargeWindow(2); },
-                                                {"type", "2", nullptr});
+        // The Yes only opens the recharge window on its page.
+        data::StoreSlots::views().showChoiceBox(text(217), "", "", [] { RechargeManager::OpenRechargeWindow(2); },
+                                                {"type", "2", korvo_util::Recheck::nothingElse()});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;
@@ -924,228 +847,6 @@ int CEnhanceMgr::getCurSelectDiEnhanceId() {
 
 bool CEnhanceMgr::checkCarryDiUpdate(int id) { return id != getCurSelectDiEnhanceId(); }
 
-// ---------------------------------------------------------------- holy-pet sites
-
-int CEnhanceMgr::getEnhanceSiteLevel(const pto::logic::EnhanceInfo& info, int i, bool withTrial) {
-    if (i < 0 || i >= info.attacheffect_size()) return 0;
-    const auto& e = info.attacheffect(i);
-    int lv = e.sitelevel();
-    if (withTrial && enhanceNowMs() < info.validtime()) lv = std::max(lv, e.experlvl());
-    return std::clamp(lv, 0, kMaxSiteLevel);
-}
-
-int CEnhanceMgr::getEnhanceSiteLevel(const Record* record, int i, bool withTrial) {
-    return record != nullptr ? getEnhanceSiteLevel(record->info, i, withTrial) : 0;
-}
-
-int CEnhanceMgr::getEnhanceSiteCount(const Record* record, bool withTrial) {
-    int n = 0;
-    for (int i = 0; i < 2; ++i)
-        if (getEnhanceSiteLevel(record, i, withTrial) > 0) ++n;
-    return n;
-}
-
-std::vector<int> CEnhanceMgr::getEnchanceSlaveIds(int id) {
-    if (slaveIds.empty()) {
-        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(
-                 config::skill::HolyEnhanceRelationConfig::runtime_typeid())) {
-            const auto* row = static_cast<const config::skill::HolyEnhanceRelationConfig*>(conf);
-            if (row == nullptr || row->Master == nullptr || row->Slave == nullptr) continue;
-            slaveIds[row->Master->Id].push_back(row->Slave->Id);
-        }
-    }
-    std::vector<int> out;
-    auto it = slaveIds.find(id);
-    if (it == slaveIds.end()) return out;
-    for (int slave : it->second) {
-        const Record* r = FindEnhanceInfoByID(slave);
-        if (r != nullptr && r->hasCard && r->info.level() != 0) out.push_back(slave);
-    }
-    return out;
-}
-
-bool CEnhanceMgr::setEnchanceSlave(int id, int site, int index) {
-    const std::vector<int> candidates = getEnchanceSlaveIds(kSlaveMaster);
-    if (index < 0 || static_cast<size_t>(index) >= candidates.size()) return false;
-    const int slave = candidates[static_cast<size_t>(index)];
-    const Record* r = FindEnhanceInfoByID(id);
-    if (r == nullptr) return false;
-    const auto& effects = r->info.attacheffect();
-    if (effects.empty() || effects.size() > 2) return false;
-    for (const auto& e : effects)
-        if (!e.has_uid() || static_cast<int>(e.uid()) == slave) return false;
-    pto::logic::COperateEnhanceSite m;
-    m.set_enhanceid(static_cast<uint32_t>(id));
-    m.set_opttype(pto::logic::OPTSITE_TYPE_3);
-    m.set_optsite(site);
-    m.set_attachenhanceid(static_cast<uint32_t>(slave));
-    if (!data::LogicLink::send(m)) engine::log("CEnhanceMgr: COperateEnhanceSite not sent");
-    return true;
-}
-
-// ---------------------------------------------------------------- site costs
-
-namespace {
-
-// The cost of the next site step by the two sites' levels; `state` 1 at the top, 0 for none.
-const EnhanceSiteConsumeConfig* siteCost(const Record* r, int& state) {
-    state = 0;
-    const EnhanceSiteConsumeIndexConfig* index = r->config->SiteCosts;
-    const auto& effects = r->info.attacheffect();
-    const int r1 = effects.size() > 0 ? effects[0].sitelevel() : 0;
-    const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
-    // Capped from above only: a negative level matches no step below and has no price.
-    const int s1 = std::min(r1, kMaxSiteLevel);
-    const int s2 = std::min(r2, kMaxSiteLevel);
-    auto site = [index](size_t i) -> const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* {
-        return index != nullptr && i < index->Sites.size() ? index->Sites[i].get() : nullptr;
-    };
-    auto levelCost = [](const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* s, int i) -> const EnhanceSiteConsumeConfig* {
-        return s != nullptr && i >= 0 && static_cast<size_t>(i) < s->LevelUpCosts.size() ? s->LevelUpCosts[static_cast<size_t>(i)]
-                                                                                      : nullptr;
-    };
-    auto openCost = [](const EnhanceSiteConsumeIndexConfig::SiteConsumeConfig* s) -> const EnhanceSiteConsumeConfig* {
-        return s != nullptr ? s->OpenCost : nullptr;
-    };
-    if (s1 == 0) return openCost(site(0));
-    if (s1 < 0 || s2 < 0) return nullptr;
-    if (s2 == 0) {
-        if (r1 <= 9) return levelCost(site(0), r1 - 1);
-        if (r1 == 10) return openCost(site(1));
-        state = 1;
-        return nullptr;
-    }
-    if (s1 == 10) {
-        if (r2 <= 9) return levelCost(site(1), r2 - 1);
-        state = 1;
-        return nullptr;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-CEnhanceMgr::UpCost CEnhanceMgr::getPetEnhanceUpNeedPieces(const Record* record) {
-    UpCost out;
-    if (record == nullptr || record->config == nullptr || !record->hasCard || record->info.level() == 0 ||
-        record->config->CardType != kPetType || record->config->SiteCosts == nullptr ||
-        record->config->PieceItem == nullptr)
-        return out;
-    const auto& bag = ItemManager::s_pItemManager;
-    out.heldPieces = bag.getItemNum(record->config->PieceItem->Id);
-    const int coins = bag.getCoinNum();
-    int state = 0;
-    const EnhanceSiteConsumeConfig* cost = siteCost(record, state);
-    if (cost == nullptr) {
-        out.state = state;
-        return out;
-    }
-    const auto& cells = cost->Cells;
-    if (cells.empty() || cells.back() == nullptr) return out;
-    out.needCoins = cells.back()->Count;
-    if (cells.size() == 2 && cells[0] != nullptr && cells[0]->ItemId == kOwnPieceItem) {
-        out.needPieces = cells[0]->Count;
-        const bool coinsOk = coins >= out.needCoins;
-        const bool piecesOk = out.heldPieces >= out.needPieces;
-        out.state = coinsOk && piecesOk ? 2 : (coinsOk ? 4 : 3);
-    } else if (cells.size() == 1) {
-        out.state = coins < out.needCoins ? 3 : 2;
-    } else {
-        out.state = 0;
-        out.needPieces = 0;
-    }
-    return out;
-}
-
-bool CEnhanceMgr::isEnhanceCanUp(const Record* record) {
-    if (record == nullptr) return false;
-    if (!record->hasCard) return record->ownPieces >= record->needPieces;
-    if (record->info.level() == 0) return true;
-    return getPetEnhanceUpNeedPieces(record).state == 2;
-}
-
-CEnhanceMgr::FrequentInfo CEnhanceMgr::getFrequentInfo(int itemId) {
-    const auto* item = zeph::xconf::TableConfigs::get<BaseItemConfig>(itemId);
-    if (item == nullptr || item->Classification[1] != kPetItemSubType || item->Enhance == nullptr) return {};
-    const Record* r = FindEnhanceInfoByID(item->Enhance->Id);
-    if (r == nullptr || r->config == nullptr || !r->hasCard || r->info.level() == 0 || r->config->SiteCosts == nullptr)
-        return {};
-    int state = 0;
-    const EnhanceSiteConsumeConfig* cost = siteCost(r, state);
-    if (cost == nullptr) {
-        // Past site 0's top with site 1 still locked: pieces are wanted, none counted.
-        const auto& effects = r->info.attacheffect();
-        const int r2 = effects.size() > 1 ? effects[1].sitelevel() : 0;
-        if (state == 1 && r2 == 0) return {true, 0};
-        return {};
-    }
-    if (cost->Cells.empty() || cost->Cells.front() == nullptr) return {};
-    const auto* cell = cost->Cells.front().get();
-    const BaseItemConfig* cellItem = cell->ItemId == kOwnPieceItem
-                                         ? r->config->PieceItem
-                                         : zeph::xconf::TableConfigs::get<BaseItemConfig>(cell->ItemId);
-    if (isPiece(cellItem)) return {true, cell->Count};
-    return {};
-}
-
-// ---------------------------------------------------------------- fight power
-
-int CEnhanceMgr::getEnhanceFightPower(const Record* record, int s) {
-    if (record == nullptr || record->config == nullptr || record->config->FightPower == nullptr) return 0;
-    if (s < 0 || s > 2 * kMaxSiteLevel) return 0;
-    const auto* f = record->config->FightPower;
-    if (s == 2 * kMaxSiteLevel) return f->MaxPower();
-    if (s == 0) return f->MinPower();
-    const double span = static_cast<double>(f->MaxPower()) - static_cast<double>(f->MinPower());
-    const double v = f->MinPower() + span * std::pow(s / 20.0, f->Exponent() / 10000.0);
-    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
-int CEnhanceMgr::getEnhanceFightPower(Record* record) {
-    if (record == nullptr || record->config == nullptr) return 0;
-    if (record->info.fightpower() >= 1) {
-        record->fightPowerCache = cardInt(record->info.fightpower());
-        return record->fightPowerCache;
-    }
-    if (record->fightPowerCache > 0) return record->fightPowerCache;
-    if (record->config->FightPower == nullptr) return 0;
-    auto plain = [record](int i) { return getEnhanceSiteLevel(record, i, false); };
-    record->fightPowerCache = getEnhanceFightPower(record, plain(0) + plain(1));
-    return record->fightPowerCache;
-}
-
-int CEnhanceMgr::getAllFightPower() const {
-    const int64_t now = enhanceNowMs();
-    int64_t sum = 0;
-    for (const auto& [id, r] : records) {
-        if (!r.info.has_fightpower() || r.config == nullptr || r.config->CardClass != kPetType) continue;
-        if (now >= r.info.validtime() || (r.hasCard && r.info.level() != 0)) sum += r.info.fightpower();
-    }
-    return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
-}
-
-int CEnhanceMgr::getHeroFightPower(const Record* record) {
-    if (record == nullptr || record->config == nullptr) return 0;
-    int level = 0;
-    for (const auto& [heroId, h] : HeroUpgradeDataManager::s_Instance.heroes) {
-        if (h.heroCardId == record->config->Id) {
-            level = h.lv;
-            break;
-        }
-    }
-    int result = 0;
-    for (const auto& [id, conf] :
-         zeph::xconf::TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
-        const auto* row = static_cast<const config::hero::HeroSelectConfig*>(conf);
-        if (row == nullptr || !row->Enabled || row->Entity == nullptr || row->Enhance != record->config) continue;
-        const auto& values = row->UpgradeLevels;
-        result = level >= 0 && static_cast<size_t>(level) < values.size() && values[static_cast<size_t>(level)] != nullptr
-                     ? values[static_cast<size_t>(level)]->Value3
-                     : 0;
-    }
-    return result;
-}
-
 // ---------------------------------------------------------------- marks, counts, gates
 
 bool CEnhanceMgr::getEnhanceLockFlag(const Record* record, bool withCost) {
@@ -1184,45 +885,3 @@ int CEnhanceMgr::getHasOwnedPetsCount() const {
 bool CEnhanceMgr::workShopCanOpen() const {
     return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.fightLevel) >= workshopOpenLevel;
 }
-
-// ---------------------------------------------------------------- skins
-
-std::vector<int> CEnhanceMgr::getPetSkins(int id) {
-    if (petSkins.empty()) {
-        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(EnhanceConfig::runtime_typeid())) {
-            const auto* row = static_cast<const EnhanceConfig*>(conf);
-            if (row != nullptr && row->CardClass == 5 && row->Substitute != nullptr)
-                petSkins[row->Substitute->Id].push_back(rowId);
-        }
-    }
-    auto it = petSkins.find(id);
-    return it != petSkins.end() ? it->second : std::vector<int>{};
-}
-
-int CEnhanceMgr::getEnhanceSkinSkillId(const Record* record) {
-    if (record == nullptr) return 0;
-    return currentSkillId(FindEnhanceInfoByID(record->info.wearskin()));
-}
-
-namespace {
-
-// The row of table T that first links the card `id` (built into `map` on first use); -1 for none.
-template <class T>
-int firstRowOfCard(std::map<int, int>& map, int id) {
-    if (map.empty()) {
-        for (const auto& [rowId, conf] : zeph::xconf::TableConfigs::getTableConf_internal(T::runtime_typeid())) {
-            const auto* row = static_cast<const T*>(conf);
-            if (row != nullptr && row->Enhance != nullptr) map.emplace(row->Enhance->Id, rowId);
-        }
-    }
-    auto it = map.find(id);
-    return it != map.end() ? it->second : -1;
-}
-
-}  // namespace
-
-int CEnhanceMgr::getSkinGradeIdByEnhanceId(int id) {
-    return firstRowOfCard<config::hero::HeroSkinGradeConfig>(skinGradeIds, id);
-}
-
-int CEnhanceMgr::getHeroSkinIdByEnhanceId(int id) { return firstRowOfCard<config::hero::HeroSkinConfig>(heroSkinIds, id); }

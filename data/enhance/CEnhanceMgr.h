@@ -5,6 +5,12 @@
 // piece items, sorted per-type lists for the screens, choices (carried cards), timed openings,
 // limited-time-free periods, trials, pet growth, the card-obtained popup queue, and the
 // queries and fight power the other screens ask for.
+//
+// Its parts: CEnhanceMgr.cpp the store (records, lists, choices, openings, pieces, trials,
+// limited-time-free periods, pet growth, result codes, queries and marks); CEnhancePopups.cpp
+// the card-obtained popups; CEnhanceSites.cpp the holy-pet sites, their slaves and costs;
+// CEnhanceFightPower.cpp fight power; CEnhanceSkins.cpp skins. CEnhanceParts.h holds what
+// they share.
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "engine/base/FileUtils.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -92,9 +93,20 @@ bool FileUtils::isFileExist(const std::string& path) const {
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& path) const {
+    uint64_t larger = 0;
+    return getDataFromFile(path, UINT64_MAX, larger);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& path, uint64_t maxBytes,
+                                                               uint64_t& largerSize) const {
+    largerSize = 0;
     if (!path.empty() && path.front() != '/') {
         if (auto archive = getArchiveRoot()) {
-            if (auto data = archive->read(path)) return data;
+            if (auto data = archive->read(path)) {
+                if (data->size() <= maxBytes) return data;
+                largerSize = data->size();
+                return std::nullopt;
+            }
         }
     }
     // One open, one size and one read per file: the bootstrap reads a few hundred small tables
@@ -110,7 +122,10 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
             continue;
         }
         std::optional<std::vector<uint8_t>> result;
-        if (st.st_size >= 0) {
+        // Sized before a byte is read: a file too large for what it is takes no memory.
+        if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+            largerSize = static_cast<uint64_t>(st.st_size);
+        } else if (st.st_size >= 0) {
             std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
             size_t done = 0;
             while (done < data.size()) {
@@ -135,11 +150,45 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& path)
 
 void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
 
-std::string FileUtils::getWritablePath() const {
-    std::string p =
-        writablePath_.empty() ? (fs::temp_directory_path() / "tresk-writable").string() : writablePath_;
+namespace {
+
+// The variable the standard library takes the temporary folder from, as "NAME=value"; empty
+// when none is set (then /tmp).
+std::string temporaryVariable() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return std::string(name) + "=" + value;
+    return {};
+}
+
+}  // namespace
+
+std::string temporaryFolder(std::string& why) {
+    why.clear();
     std::error_code ec;
-    fs::create_directories(p, ec);
+    const fs::path folder = fs::temp_directory_path(ec);
+    if (!ec) return folder.string();
+    const std::string variable = temporaryVariable();
+    why = (variable.empty() ? "/tmp" : variable) + ": " + ec.message();
+    return {};
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string p = writablePath_;
+    bool make = true;
+    if (p.empty()) {
+        std::string why;
+        std::string temp = temporaryFolder(why);
+        // The folder named all the same, made of nothing (no missing TMPDIR is made): what is
+        // written there fails with its own line.
+        if (temp.empty()) {
+            const std::string variable = temporaryVariable();
+            temp = variable.empty() ? "/tmp" : variable.substr(variable.find('=') + 1);
+            make = false;
+        }
+        p = joinPath(temp, "tresk-writable");
+    }
+    std::error_code ec;
+    if (make) fs::create_directories(p, ec);
     if (p.back() != '/') p += '/';
     return p;
 }

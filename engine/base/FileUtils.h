@@ -44,9 +44,15 @@ public:
 
     // Whole-file read; nullopt when the file is missing or unreadable.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& path) const;
+    // The same, of a file of at most maxBytes: a larger one is not read (nullopt), and
+    // `largerSize` says its size (else it is 0).
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& path, uint64_t maxBytes,
+                                                        uint64_t& largerSize) const;
     std::optional<std::string> getStringFromFile(const std::string& path) const;
 
-    // Where the program may write (settings, records, caches); created on first use.
+    // Where the program may write (settings, records, caches); created on first use. Unset, a
+    // folder below the system's temporary folder: under a TMPDIR that names no folder, a path
+    // whose writes fail (and log) rather than a throw.
     void setWritablePath(const std::string& path);
     std::string getWritablePath() const;
 
@@ -60,6 +66,10 @@ private:
     mutable std::mutex archiveMutex_;  // lookups may run on loader threads
     std::shared_ptr<const ArchiveRoot> archive_;
 };
+
+// The system's temporary folder (TMPDIR, else /tmp). Empty when it names no folder, with `why`
+// saying so ("TMPDIR=/x: Not a directory"); never throws.
+std::string temporaryFolder(std::string& why);
 
 // Joins two path pieces with exactly one slash between them.
 std::string joinPath(const std::string& a, const std::string& b);

@@ -308,7 +308,9 @@ TEST_F(Registration, TheCodeCountdownShowsWholeSecondsAndGivesTheButtonBack) {
         labels.push_back(textAt(send, "Tag"));
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"60s", "59s", "59s", "58s"}));
-    // A press while it runs does nothing, not even the guard's tip.
+    // A press while it runs does nothing, not even the guard's tip. The code's check may still
+    // be on its way to the server: the count is taken once it has read all before a marker.
+    marker();
     const size_t before = sentCount<pto::user::CTurnOfficialUser>();
     MessageTip::deinit();
     release(send);

@@ -12,6 +12,8 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
 #include "ui/features/anniversary/AnniversaryWebShare.h"
+#include "platform/GameConfigManager.h"
+#include "ui/features/activities/ActivityPanel.h"
 #include "ui/neighbours/AnniversaryShareCalls.h"
 #include "ui/neighbours/JumpTargetCalls.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -40,6 +42,11 @@ TEST(AnniversaryLinks, TheApplicationMakesSetsUpAndFeedsTheHub) {
     engine::RefPtr<engine::Node> web(ui::neighbours::WindowMakers::make(AnniversaryWebShare::kClassName));
     ASSERT_NE(dynamic_cast<AnniversaryWebShare*>(web.get()), nullptr);
     EXPECT_FALSE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0));
+    // The sample root's client configuration holds the address and the text it is signed with.
+    GameConfigManager::getInstance()->init();
+    EXPECT_TRUE(Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(AnniversaryWebShare::kClassName, web.get(), 0));
+    GameConfigManager::destroyInstance();
+    ActivityPanel::setSigningText("");
 
     pto::logic::SSyncPlyBlessingDonate mine;
     mine.set_totaldonatenums(4);

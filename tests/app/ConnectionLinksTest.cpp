@@ -237,7 +237,8 @@ using BoxLinks = TipLinks;
 TEST_F(BoxLinks, TheSessionsNetErrorBoxBelongsToTheRunningScene) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     boxes->init();
-    session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr, "matchid", "88");
+    session::UiLink::get().showNetErrorBox("lost", nullptr, nullptr,
+                                           {"matchid", "88", korvo_util::Recheck::nothingElse()});
     const BoxSubjectNames* shown = boxes->shownNetErrorSubject();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->owner, scene->getName().empty() ? std::string(scene->getKind()) : scene->getName());

@@ -39,6 +39,7 @@ using pto::guild::PBGuildMemberInfo;
 class SoundLog : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return SceneManager::Instance()->m_eSceneType; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override {
         played.push_back(id);
         return 1;

@@ -52,6 +52,7 @@
 #include "tests/battlenet/BattleNetFixture.h"
 #include "tests/support/UiTexts.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/common/MessageTip.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"

@@ -71,6 +71,7 @@ struct Lobby : ui::neighbours::LobbyJumpCalls {
 
 struct Scenes : data::SceneManagerSlot {
     std::vector<int> sounds;
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     int currentSceneType() override { return data::kSceneLobby; }
 };
@@ -445,6 +446,10 @@ TEST_F(MushRoomGodLinks, UnloadSendsThePositionOnlyAndReplaceOnlyAChosenRow) {
     EXPECT_EQ(uses[0].position(), 0u);
     EXPECT_FALSE(uses[0].has_componentuid());
     EXPECT_FALSE(hud->waitReplace());
+    // The slot's next request waits for this one's answer.
+    pto::logic::SMushroomGodComponentMixUse unloaded;
+    unloaded.set_position(0);
+    serverSends(kUseReply, unloaded);
 
     // No row, then a stale index: nothing sent, back to the overview.
     for (int stale : {-1, 7}) {

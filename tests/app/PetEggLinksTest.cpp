@@ -70,6 +70,7 @@ struct Lobby : ui::neighbours::LobbyJumpCalls {
 
 struct Scenes : data::SceneManagerSlot {
     std::vector<int> sounds;
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     int currentSceneType() override { return data::kSceneLobby; }
 };
@@ -337,6 +338,16 @@ TEST_F(PetEggLinks, TapsWithinASecondOfADrawSendOne) {
     h.step(0.5f);
     tap(view->getRoot(), "Root/Wnd_2/Btn_Ten");
     h.step(0.6f);
+    tap(view->getRoot(), "Root/Wnd_2/Btn_Ten");  // past the guard, but the draw is still out
+    EXPECT_EQ(draws(1).size(), 1u);
+    pto::shop::SOpenEggResult r;
+    r.set_opentype(pto::shop::EGGSYS_OPEN_TYPE_4);
+    r.mutable_notice()->set_opttype(1);
+    serverSends(4023, r);
+    tap(view->getRoot(), "Ani_Mask");  // the draw's animation, skipped
+    h.frames(3);
+    scene->removeChildByName("ResultOfPetEggView", true);
+    h.step(1.1f);
     tap(view->getRoot(), "Root/Wnd_2/Btn_Ten");
     auto sent = draws(2);
     ASSERT_EQ(sent.size(), 2u);

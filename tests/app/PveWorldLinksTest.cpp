@@ -51,6 +51,7 @@ constexpr int kDay = 86400;
 struct Scenes : data::SceneManagerSlot {
     std::vector<int> sounds;
     int type = data::kSceneLobby;
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override {
         sounds.push_back(id);
         return -1;

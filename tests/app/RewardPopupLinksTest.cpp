@@ -108,6 +108,7 @@ public:
 class LobbyScene : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return data::kSceneLobby; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     std::vector<int> sounds;
 };

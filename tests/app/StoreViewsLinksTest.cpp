@@ -200,12 +200,13 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
 TEST_F(StoreViewsLinks, AChoiceBoxRunsItsActionOnYesOnly) {
     int ran = 0;
     data::StoreViews& views = data::StoreSlots::views();
-    views.showChoiceBox("Go to the store?", "", "", [&ran] { ++ran; });
+    views.showChoiceBox("Go to the store?", "", "", [&ran] { ++ran; }, korvo_util::Recheck::nothingElse());
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Yes");
     press(confirmBox(), "Root/Wnd/Btn_No");
     EXPECT_EQ(ran, 0);
-    views.showChoiceBox("Go to the store?", "Coins are short", "Go", [&ran] { ++ran; });
+    views.showChoiceBox("Go to the store?", "Coins are short", "Go", [&ran] { ++ran; },
+                        korvo_util::Recheck::nothingElse());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips_2"), "Coins are short");
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Go");
     press(confirmBox(), "Root/Wnd/Btn_Yes");

@@ -281,6 +281,7 @@ TEST_F(FrameOps, GmTextsOnlyInLocalGames) {
 
 TEST_F(FrameOps, VoiceReportsReadTheMemberIdSafely) {
     makeMatchWorld(true);
+    apply([](SFrameUpdate* f) { heroOp(f, 2, 1); });
     auto* voice = count(ev().BattleVoiceMember);
     auto chat = [&](const std::string& extra, bool withExtra) {
         apply([&](SFrameUpdate* f) {
@@ -299,6 +300,57 @@ TEST_F(FrameOps, VoiceReportsReadTheMemberIdSafely) {
     EXPECT_EQ(voice->ints[0], (std::vector<int>{2, 1, 7, 0x01020304}));
     EXPECT_EQ(voice->ints[1][3], -1);
     EXPECT_EQ(voice->ints[2][3], -1);
+}
+
+TEST_F(FrameOps, AChatLineGoesToItsSendersCampWhateverCampItNames) {
+    makeMatchWorld(true);
+    apply([](SFrameUpdate* f) {
+        heroOp(f, 1, 1);
+        heroOp(f, 2, 2);
+    });
+    Counter* lines = count(ev().BattleChat);
+    Counter* quick = count(ev().BattleQuickChat);
+    Counter* voice = count(ev().BattleVoiceMember);
+    constexpr int kNone = -99;  // nothing shown or stored
+    const struct {
+        const char* name;
+        int seat;
+        uint32_t camp;  // as the sender wrote it
+        ChatType type;
+        int reaches;  // the camp of the line fired
+    } cases[] = {
+        {"line to all", 2, 0, ChatType_1, 0},
+        {"team line to the own camp", 2, 2, ChatType_1, 2},
+        {"team line to another camp", 2, 1, ChatType_1, 2},
+        {"team line to no camp there is", 2, 0xffffffffu, ChatType_1, 2},
+        {"quick message to another camp", 2, 1, ChatType_2, 2},
+        {"quick message to all", 2, 0, ChatType_2, 2},
+        {"voice state in another camp", 2, 1, ChatType_3, 2},
+        {"voice state in camp 0", 2, 0, ChatType_3, 2},
+        {"line to all from a seat nobody holds", 7, 0, ChatType_1, 0},
+        {"team line from a seat nobody holds", 7, 1, ChatType_1, kNone},
+        {"quick message from a seat nobody holds", 7, 1, ChatType_2, kNone},
+        {"voice state from a seat nobody holds", 7, 1, ChatType_3, kNone},
+    };
+    for (const auto& c : cases) {
+        Counter* seen = c.type == ChatType_1 ? lines : c.type == ChatType_2 ? quick : voice;
+        const std::size_t before = seen->ints.size();
+        apply([&c](SFrameUpdate* f) {
+            auto* op = f->add_cmdbattlechat();
+            op->set_playerindex(static_cast<uint32_t>(c.seat));
+            op->set_camp(c.camp);
+            op->set_chattype(c.type);
+            op->set_chatmsg("0");
+            op->set_extramparm(std::string(4, '\0'));
+        });
+        if (c.reaches == kNone) {
+            EXPECT_EQ(seen->ints.size(), before) << c.name;
+            continue;
+        }
+        ASSERT_EQ(seen->ints.size(), before + 1) << c.name;
+        EXPECT_EQ(seen->ints.back()[0], c.seat) << c.name;
+        EXPECT_EQ(seen->ints.back()[1], c.reaches) << c.name;
+    }
 }
 
 TEST_F(FrameOps, HostingReviveAndLeave) {

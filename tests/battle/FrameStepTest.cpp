@@ -9,6 +9,7 @@
 #include "FunctionRows.h"
 #include "SkillRows.h"
 #include "WorldFixture.h"
+#include "battle/model/CBuff.h"
 #include "battle/model/CSkill.h"
 #include "config/Role/RewardRecords.h"
 #include "config/common/CommonRecords.h"

@@ -15,6 +15,7 @@
 #include "config/hero/RandomSkillRecords.h"
 #include "equip/equip.pb.h"
 #include "room2/room2.pb.h"
+#include "tests/config/ConfigTestUtil.h"
 
 using namespace battletest;
 namespace ch = config::hero;
@@ -369,6 +370,37 @@ TEST_F(HeroDataTest, SummonsAreSavedAndRestoredWithinTheNestingCap) {
     Hero* c = hero();
     c->ImportWithLevelData(&deep);
     EXPECT_EQ(bm->getEntityMap().size() - before, 1u + CSummonFunction::kMaxSummonDepth);
+}
+
+TEST_F(HeroDataTest, ASavedLevelBringsBackAtMostItsCountOfStatesAndSummons) {
+    auto* row = fn::summon(4, kCopyEntity, -1);
+    row->Follow = std::make_unique<config::skill::FunctionSummon::FollowConfig>();
+    row->Follow->Enabled = true;
+    constexpr int kFirstState = 20000000;
+    const struct {
+        int states, summons;
+    } cases[] = {{0, 0},
+                 {Hero::kMaxSavedStates, Hero::kMaxSavedSummons},
+                 {Hero::kMaxSavedStates + 40, Hero::kMaxSavedSummons + 40}};
+    for (int i = 0; i < Hero::kMaxSavedStates + 40; ++i) rows::buff(kFirstState + 10 * i);
+    bm = makeWorld();
+    for (const auto& c : cases) {
+        configtest::LogCapture log;
+        pto::room2::LevelSaveData d;
+        for (int i = 0; i < c.states; ++i) d.add_itembufflist(kFirstState + 10 * i);
+        for (int i = 0; i < c.summons; ++i) d.add_summonlist()->set_summonid(fn::fid(4, fn::kSummon));
+        Hero* h = hero();
+        const std::size_t before = bm->getEntityMap().size();
+        h->ImportWithLevelData(&d);
+        const int states = std::min(c.states, Hero::kMaxSavedStates);
+        const int summons = std::min(c.summons, Hero::kMaxSavedSummons);
+        EXPECT_EQ(h->dynamicStates().size(), static_cast<std::size_t>(states)) << c.states;
+        EXPECT_EQ(h->getFollowers().size(), static_cast<std::size_t>(summons)) << c.summons;
+        EXPECT_EQ(bm->getEntityMap().size() - before, static_cast<std::size_t>(summons)) << c.summons;
+        const bool past = c.states > Hero::kMaxSavedStates;
+        EXPECT_EQ(log.contains("carries " + std::to_string(c.states) + " states; the first 256 kept"), past);
+        EXPECT_EQ(log.contains("carries " + std::to_string(c.summons) + " summons; the first 32 kept"), past);
+    }
 }
 
 TEST_F(HeroDataTest, BroughtEquipmentRaisesItsItem) {

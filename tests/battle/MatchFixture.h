@@ -125,6 +125,10 @@ protected:
                 raw->ints.push_back({k->killerKey, k->killCount});
             else if (auto* h = dynamic_cast<const AddHeroEventArgs*>(&a))
                 raw->ints.push_back({h->playerIndex, h->forSelectPanel ? 1 : 0, h->forHud ? 1 : 0});
+            else if (auto* c = dynamic_cast<const BattleChatArgs*>(&a))
+                raw->ints.push_back({c->playerIndex, c->value});
+            else if (auto* q = dynamic_cast<const BattleQuickChatArgs*>(&a))
+                raw->ints.push_back({q->playerIndex, q->value1, q->value2});
             return true;
         });
         sets_.emplace_back(&set, std::move(c));

@@ -314,22 +314,60 @@ TEST_F(GameSceneTest, ReportsWaitForTheLogicConnection) {
     EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), 1);
 }
 
+// Each room message's box names the match only where its Yes reports it: a watcher's exit ends
+// the watch, which carries the match; a player's exit from a room that is gone sends nothing,
+// and neither does the battle-over box's leave without an own record (there is no battle log of
+// the own seat to send), so those boxes name the scene alone.
 TEST_F(GameSceneTest, RoomMessagesAndInvalidRoomShowTheirBoxes) {
-    GameScene* scene = show(false);
-    start(scene);
-    NetworkStatusManager::getSingleton()->m_ullMatchId = 41;
-    // No own record: the battle-over message asks to leave.
-    scene->processSBattleGameOver(nullptr, nullptr);
-    scene->processSRoomInexistence(nullptr, nullptr);
-    LogicEventArgs invalid;
-    env.events.RoomInvalid.FireEvent(invalid, true);
-    EXPECT_EQ(hooks.boxes, (std::vector<int>{GameScene::kTextBattleOver, GameScene::kTextRoomGone,
-                                             GameScene::kTextRoomInvalid}));
-    // Each leaves the battle, whose reports carry the match.
-    EXPECT_EQ(hooks.subjects, (std::vector<std::string>(3, "GameScene matchid 41")));
-    ASSERT_EQ(hooks.buttons.size(), 3u);
-    hooks.buttons[2]();  // the invalid room's button leaves the scene
-    EXPECT_EQ(scene->getExitCountdown(), 1);
+    struct Box {
+        int text;
+        const char* subject;
+        const char* sends;  // what its Yes sends to the logic server, "" for nothing
+    };
+    const struct {
+        bool watching;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {false,
+         {{GameScene::kTextBattleOver, "GameScene  ", ""},
+          {GameScene::kTextRoomGone, "GameScene  ", ""},
+          {GameScene::kTextRoomInvalid, "GameScene  ", ""}}},
+        // A watcher has no battle-over box: the match is not his.
+        {true,
+         {{GameScene::kTextRoomGoneWatching, "GameScene matchid 41", "pto.room.CMatchObserveOver"},
+          {GameScene::kTextRoomInvalid, "GameScene matchid 41", "pto.room.CMatchObserveOver"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.watching ? "watching" : "playing");
+        GameScene* scene = show(false);
+        start(scene);
+        hooks.boxes.clear();
+        hooks.subjects.clear();
+        hooks.buttons.clear();
+        NetworkStatusManager::getSingleton()->m_ullMatchId = 41;
+        SpectatorSystem::getInstance()->SetMode(c.watching ? 1 : 0);
+        // No own record: the battle-over message asks to leave.
+        scene->processSBattleGameOver(nullptr, nullptr);
+        scene->processSRoomInexistence(nullptr, nullptr);
+        LogicEventArgs invalid;
+        env.events.RoomInvalid.FireEvent(invalid, true);
+        ASSERT_EQ(hooks.boxes.size(), c.boxes.size());
+        ASSERT_EQ(hooks.buttons.size(), c.boxes.size());
+        for (size_t k = 0; k < c.boxes.size(); ++k) {
+            EXPECT_EQ(hooks.boxes[k], c.boxes[k].text);
+            EXPECT_EQ(hooks.subjects[k], c.boxes[k].subject) << c.boxes[k].text;
+            hooks.sent.clear();
+            hooks.buttons[k]();
+            const std::string sends = c.boxes[k].sends;
+            if (sends.empty()) {
+                EXPECT_TRUE(hooks.sent.empty()) << c.boxes[k].text << " sent " << hooks.sent.front();
+            } else {
+                EXPECT_EQ(std::count(hooks.sent.begin(), hooks.sent.end(), sends), 1) << c.boxes[k].text;
+            }
+        }
+        EXPECT_EQ(scene->getExitCountdown(), 1) << "the last box's button leaves the scene";
+        SpectatorSystem::getInstance()->SetMode(0);
+    }
 }
 
 TEST_F(GameSceneTest, EntityFunctionLevelRequests) {

@@ -2,7 +2,8 @@
 // reaches the battle's views and HUD through the logic events: played here through the real
 // battle scene, operations with values no sender makes (voice states past the ranking's icons,
 // hero choices of more seats than a camp holds, a battle's end named again, every field of
-// every operation at its edges) give a sound picture and a log line.
+// every operation at its edges) give a sound picture and a log line. So do the values the
+// battle server sets: its frame rate, its frame counts and its runs of empty frames.
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,20 @@ protected:
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(kSampleMap);
     }
 
-    // The battle of the map running, the own hero joined; a network battle gets its entry
-    // from the server.
-    GameScene* start(bool single, int mapId = kSampleMap) {
+    // The scene of the map shown, its preloading over.
+    GameScene* preloaded(bool single, int mapId = kSampleMap) {
         RoleInfoManager::s_Instance.m_mapInfo = SMapInfo(mapId);
         GameScene* scene = GameScene::create();
         scene->setSingleMode(single);
         engine::Director::getInstance().runWithScene(scene);
         engine::Director::getInstance().mainLoop(0.0f);
         runScene([scene] { return !scene->isPreloading(); }, kFrame, 20);
+        return scene;
+    }
+    // The battle of the map running, the own hero joined; a network battle gets its entry
+    // from the server.
+    GameScene* start(bool single, int mapId = kSampleMap) {
+        GameScene* scene = preloaded(single, mapId);
         if (!single) {
             auto* e = new pto::room::SEnterBattle();
             e->set_seed(9);
@@ -82,6 +88,11 @@ protected:
     }
     // One frame unit in, and the render frames that apply it.
     void relay(SFrameUpdate_Impl* unit) { BattleNet::Instance()->processProtocol({BattleNet::kFrameUnitId, unit}); }
+    // One packet as the battle server sends it, through the connection's receive path.
+    void fromServer(int id, const pto::Message& m) {
+        const std::string bytes = std::string(1, static_cast<char>(id)) + m.SerializePartialAsString();
+        BattleNet::Instance()->handlePacket(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
     void play(SFrameUpdate_Impl* unit) {
         relay(unit);
         runScene([] { return false; }, kFrame, 3);
@@ -259,7 +270,8 @@ TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSo
     EXPECT_TRUE(scene->isRunning());
     EXPECT_TRUE(chatSound());
     EXPECT_LE(panel->m_teammates.size(), SelectHero::kMaxTeammates);
-    EXPECT_TRUE(log.contains("shown as out"));
+    // Its voice states past the icons come from seats nobody holds: refused before the HUD.
+    EXPECT_TRUE(log.contains("which nobody holds"));
     EXPECT_EQ(hooks.results, 0);
 
     unit = new SFrameUpdate_Impl();
@@ -270,6 +282,147 @@ TEST_F(HostileFrameSceneTest, EveryFieldOfEveryOperationAtItsEdgesLeavesTheHudSo
     EXPECT_FALSE(scene->isRunning());
     EXPECT_EQ(hooks.results, 1);
     EXPECT_TRUE(chatSound());
+}
+
+TEST_F(HostileFrameSceneTest, AFoesLinesToTheOwnCampReachNeitherItsChatNorItsVoiceSlots) {
+    GameScene* scene = start(false);
+    join(2, kOwnCamp);
+    join(3, 2);
+    UILayer* hud = scene->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->chatList, nullptr);
+    const struct {
+        const char* name;
+        uint32_t seat, camp;  // the camp as the sender wrote it
+        int type;
+        bool shown;
+    } cases[] = {
+        {"a foe's team line to the own camp", 3, kOwnCamp, 1, false},
+        {"a foe's quick message to the own camp", 3, kOwnCamp, 2, false},
+        {"a foe's line to all", 3, 0, 1, true},
+        {"a mate's team line written to the foes' camp", 2, 2, 1, true},
+        {"a mate's quick message written to the foes' camp", 2, 2, 2, true},
+    };
+    for (const auto& c : cases) {
+        hud->chatList->removeAllItems();
+        auto* unit = new SFrameUpdate_Impl();
+        auto* chat = unit->add_frames()->add_cmdbattlechat();
+        chat->set_number(9);
+        chat->set_playerindex(c.seat);
+        chat->set_camp(c.camp);
+        chat->set_chattype(static_cast<ChatType>(c.type));
+        chat->set_chatmsg("hello");
+        chat->set_fasttipstype(1);
+        play(unit);
+        EXPECT_EQ(hud->chatList->getItems().size(), c.shown ? 1u : 0u) << c.name;
+    }
+    // Voice states: each seat's member id goes to its own camp's slots, whatever camp it wrote.
+    auto* unit = new SFrameUpdate_Impl();
+    for (const uint32_t seat : {3u, 2u}) {
+        auto* voice = unit->add_frames()->add_cmdbattlechat();
+        voice->set_number(10);
+        voice->set_playerindex(seat);
+        voice->set_camp(seat == 3 ? kOwnCamp : 2);
+        voice->set_chattype(static_cast<ChatType>(3));
+        voice->set_chatmsg("0");
+        voice->set_extramparm(std::string(1, static_cast<char>(seat - 2)) + std::string(3, '\0'));
+    }
+    play(unit);
+    const PlayerInfoManager& players = PlayerInfoManager::Instance();
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(kOwnCamp, 1), 0);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(2, 1), 3);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(kOwnCamp, 0), 2);
+    EXPECT_EQ(players.getPlayerIndexByVoiceMemberId(2, 0), 0);
+}
+
+// What the battle server sets, through the connection's receive path: rates that bundle no
+// frame or a huge number of them, server frames and times past any battle, the frames behind
+// them at the ends of the int range, and runs of empty frames message after message. The battle starts and
+// steps, and what waits for the world stays bounded in the connection and in the scene.
+TEST_F(HostileFrameSceneTest, ServerValuesAtTheirEdgesKeepTheBattleSteppingAndItsBuffersBounded) {
+    const struct {
+        uint32_t fps, serverFrame;
+        int perLogicFrame;
+        int target;  // the scene's server frame, from the entry
+    } cases[] = {
+        {0, 0xffffffffu, 1, 0},
+        {29, 5, 1, 0},
+        {30, 0x80000000u, 1, 0},
+        {90, 0xffffffffu, 3, 0},
+        {0xffffffffu, 0xffffffffu, 10, 0},
+        {300, 600, 10, 60},
+    };
+    BattleNet* net = BattleNet::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " frames a second, entered at " + std::to_string(c.serverFrame));
+        GameScene::resetBattleStage();
+        log.lines.clear();
+        GameScene* scene = preloaded(false);
+        auto* e = new pto::room::SEnterBattle();
+        e->set_seed(9);
+        e->set_battlestage(1);
+        e->set_serverframe(c.serverFrame);
+        e->set_framepersecond(c.fps);
+        // The entry's times at the same edges: seconds the clock and the HUD count down.
+        e->set_preparetime(c.serverFrame);
+        e->set_lastpreparetime(c.serverFrame);
+        e->set_gamelimittime(c.serverFrame);
+        e->set_extratime(c.serverFrame);
+        fromServer(103, pto::StockMessage<pto::room::SEnterBattle>(e));
+        runScene([scene] { return scene->isBattleStarted(); }, kFrame, 5);
+        ASSERT_TRUE(scene->isBattleStarted());
+        EXPECT_EQ(net->m_framesPerLogicFrame.load(), c.perLogicFrame);
+        EXPECT_EQ(scene->getServerFrame(), c.target);
+
+        // The own hero joins in the first logic frame the server sends.
+        SFrameMessage joining;
+        joining.set_startframe(1);
+        auto* add = joining.add_messages()->mutable_cframe()->add_cmdaddhero();
+        add->set_number(1);
+        add->set_playerindex(kOwnSeat);
+        add->set_heroid(kSampleHero);
+        add->set_teamindex(kOwnCamp);
+        add->mutable_playerinfo()->set_nickname("own");
+        add->mutable_playerinfo()->set_accountid("own");
+        if (c.perLogicFrame > 1)
+            joining.add_messages()->set_wframe(static_cast<uint32_t>(c.perLogicFrame - 1));
+        fromServer(10, joining);
+        runScene([] { return PlayerInfoManager::Instance().getPlayInfoByIndex(kOwnSeat) != nullptr; }, kFrame,
+                 30);
+        ASSERT_NE(PlayerInfoManager::Instance().getPlayInfoByIndex(kOwnSeat), nullptr);
+
+        // A server frame past any battle is ignored; the frames behind the server at the ends
+        // of the int range, and a count of the server's units past it, play on.
+        SServerFrame past;
+        past.set_serverframe(0xffffffffu);
+        fromServer(13, past);
+        int taken = 0;
+        EXPECT_FALSE(net->takeServerFrame(taken));
+        for (const int frame : {INT32_MIN, INT32_MAX, 0}) {
+            scene->setServerFrame(frame);
+            net->m_logicFramesBuilt.store(INT32_MAX);
+            runScene([] { return false; }, kFrame, 2);
+        }
+
+        // Runs of empty frames, message after message.
+        const int before = BattleManager::ConstInstance()->getFrameCount();
+        SFrameMessage flood;
+        flood.set_startframe(static_cast<uint32_t>(c.perLogicFrame + 1));
+        flood.add_messages()->mutable_cframe();
+        flood.add_messages()->set_wframe(BattleNet::kMaxEmptyRun);
+        for (int i = 0; i < 3; ++i) {
+            fromServer(10, flood);
+            runScene([] { return false; }, kFrame, 2);
+            EXPECT_LE(scene->bufferedUnits(), GameScene::kMaxBufferedUnits);
+        }
+        EXPECT_TRUE(log.contains("frames held for the battle already"));
+        EXPECT_GT(BattleManager::ConstInstance()->getFrameCount(), before);
+        std::vector<BattleNet::Unit> waiting;
+        net->FetchProtocols(waiting);
+        EXPECT_LE(waiting.size() * static_cast<std::size_t>(c.perLogicFrame), BattleNet::kMaxHeldFrames);
+        for (auto& u : waiting) delete u.message;
+        engine::Director::getInstance().reset();
+    }
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST(NetworkFrames, BufferAndClockDecide) {
     EXPECT_EQ(dueFrames(1000, 30, 34), -1);  // ahead of the clock
     EXPECT_EQ(dueFrames(100000, 0, 34), 3029);
     EXPECT_EQ(unitTimeMs(31), 1033);
+    // The server's units are counted without end: their time leaves the int range.
+    EXPECT_EQ(unitTimeMs(INT32_MAX), int64_t{71582788233});
 }
 
 TEST(SpectatorFrames, SpeedDropsWhenTheBufferRunsLow) {

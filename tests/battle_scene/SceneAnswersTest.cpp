@@ -14,6 +14,7 @@
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayEditorMgr.h"
 #include "battle/ui/BattleResult2.h"
+#include "battle/ui/BloodBar.h"
 #include "battle/ui/SkillPanel.h"
 #include "battle/ui/Stick.h"
 #include "battle/ui/UILayer.h"

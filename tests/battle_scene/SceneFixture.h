@@ -67,6 +67,11 @@ struct Recorder {
                                subject.field + " " + subject.id);
         };
         h.confirmBox = h.netErrorBox;
+        h.confirmInfo = [this](int id) {
+            boxes.push_back(id);
+            buttons.push_back(nullptr);
+            subjects.push_back("none");
+        };
         h.linkingBox = [this](int id) { boxes.push_back(id); };
         h.tip = [this](int id) { boxes.push_back(id); };
         h.openBattleResult = [this] { ++results; };

@@ -174,7 +174,7 @@ TEST_F(ReplaySystemHUDTest, KeepingDropsAutoFromTheFileNameOnly) {
 
 // A keep or delete box names its recording by file: a Yes after another recording was kept or
 // deleted (which moves the rows) acts on the named one, and once the named one has left the
-// list, on nothing, with a log line and no failure toast.
+// list, on nothing: the box's re-check says why, and no failure toast shows.
 TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing) {
     struct Case {
         const char* what;
@@ -219,8 +219,9 @@ TEST_F(ReplaySystemHUDTest, AKeepOrDeleteBoxActsOnTheRecordingItNamedOrOnNothing
             if (i != named && i != gone) want.push_back(before[static_cast<size_t>(i)].path);
         for (const auto& r : list()) got.push_back(r.path);
         EXPECT_EQ(got, want);
-        EXPECT_EQ(h.logs.count("left the list while its box was open") > logged, c.namedLeaves);
-        EXPECT_EQ(tip(), "");
+        // The named one gone, the box says so and does nothing more.
+        EXPECT_EQ(h.logs.count("left the list while its box was open"), logged);
+        EXPECT_EQ(tip(), c.namedLeaves ? "the replay left the list" : "");
         hud->removeFromParentAndCleanup(true);
     }
 }

@@ -180,7 +180,8 @@ TEST_F(HudPveReviveTest, TheOfferStandsWhileItsHeroIsDeadAndOnlyInAFreeBox) {
 
     // Another box already up keeps its answers: the offer does not take it over.
     int otherAnswers = 0;
-    boxes->showConfirmBox("other", [&otherAnswers] { ++otherAnswers; }, nullptr);
+    boxes->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()}, "other",
+                          [&otherAnswers] { ++otherAnswers; }, nullptr);
     die();
     render(2.1f);
     ASSERT_TRUE(boxUp());

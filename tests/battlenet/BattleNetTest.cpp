@@ -1,4 +1,5 @@
 #include "tests/battlenet/BattleNetFixture.h"
+#include "tests/config/ConfigTestUtil.h"
 
 namespace battlenettest {
 namespace {
@@ -294,6 +295,28 @@ TEST_F(BattleNetTest, PingAndPong) {
     EXPECT_GE(net()->GetPingInMS(), 3000);
     net()->UpdatePing();
     EXPECT_GE(net()->GetPingInMS(), 3000);
+}
+
+TEST_F(BattleNetTest, APongOlderThanAnyPingInFlightIsIgnored) {
+    ServerHost server;
+    connectTo(server);
+    SteppedClock::step(2 * BattleNet::kMaxRoundTripMs);
+    net()->UpdatePing();
+    ASSERT_TRUE(server.pumpUntil([&] { return server.countOf(0) == 1; }));
+    const uint64_t stamp = static_cast<uint64_t>(SteppedClock::now.load());
+    SteppedClock::step(40);
+    configtest::LogCapture log;
+    for (const uint64_t old : {uint64_t{1}, stamp - BattleNet::kMaxRoundTripMs - 1}) {
+        pto::battle::Ping pong;
+        pong.set_timestamp(old);
+        feed(0, pong);
+        EXPECT_EQ(net()->GetPingInMS(), 40) << old;  // still waiting for the ping
+    }
+    EXPECT_TRUE(log.contains("older than any ping in flight"));
+    pto::battle::Ping pong;
+    pong.set_timestamp(stamp);
+    feed(0, pong);
+    EXPECT_EQ(net()->GetPingInMS(), 40);
 }
 
 TEST_F(BattleNetTest, WatchReconnectsThroughTheLinkAndSpectatorReconnectReachesServer) {

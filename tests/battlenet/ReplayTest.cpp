@@ -283,12 +283,12 @@ TEST_F(ReplayTest, HeadCasesAreRefusedWithTheirTips) {
         std::string content;
         int tip;
     };
-    std::string version2 = bytes;
-    version2[0] = 2;
+    std::string version3 = bytes;
+    version3[0] = 3;
     std::string otherClient = bytes;
     otherClient[4 + 4] = '9';
     const Case cases[] = {
-        {"version 2", version2, ReplaySystem::kTipHeadVersion},
+        {"version 3", version3, ReplaySystem::kTipHeadVersion},
         {"client version", otherClient, ReplaySystem::kTipVersion},
         {"71 bytes", bytes.substr(0, 71), ReplaySystem::kTipHead},
         {"no battle start", bytes.substr(0, 72), ReplaySystem::kTipNoBattleStart},
@@ -342,8 +342,9 @@ TEST_F(ReplayTest, CutRecordEndsPlaybackWithALogLine) {
     engine::setLogSink(previous);
     EXPECT_EQ(frames, 9);
     EXPECT_TRUE(replay()->isPlayFinished());
+    EXPECT_TRUE(replay()->damage().found());
     bool logged = false;
-    for (const auto& l : lines) logged |= l.find("longer than the rest of the file") != std::string::npos;
+    for (const auto& l : lines) logged |= l.find("is damaged at byte") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

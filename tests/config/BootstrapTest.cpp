@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "config/InitConfigData.h"
+#include "config/LoadWarnings.h"
 #include "config/TableConfigs.h"
 #include "config/XconfDefinition.h"
 #include "config/XconfFileName.h"
@@ -121,6 +126,81 @@ TEST_F(Bootstrap, MalformedRecordsAreReportedAndTheRestLoads) {
     EXPECT_EQ(TableConfigs::get<SvrGameConfig>(60000240), nullptr);
     EXPECT_EQ(ExtraModule::iPingLevel, (std::vector<int>{1, 2, 3, 4}));  // a bad file changes nothing
     EXPECT_EQ(tipText(2), "Bye!");
+}
+
+// A table of junk logs a few of its faults of each kind, then how many more, not one line each.
+TEST_F(Bootstrap, RepeatedWarningsOfATableAreFoldedAfterTheFirstFew) {
+    std::string rows;
+    for (int k = 1; k <= 12; ++k) rows += std::to_string(k) + "0000240 1 6 \n";  // each lacks its last field
+    rows += "99999999999 1 5 - \n10000240 1 5 - \n10000240 1 5 - \n";        // a bad id, a duplicate id
+    root.table("config.common.SvrGameConfig", rows);
+    for (int run = 0; run < 2; ++run) {
+        LogCapture log;
+        EXPECT_FALSE(InitConfigData::init());
+        int shown = 0;
+        for (const std::string& l : log.lines) shown += l.find(": malformed record (") != std::string::npos;
+        EXPECT_EQ(shown, zeph::xconf::kWarningsShownPerKind) << log.all();
+        // Twelve malformed, the first of them replaced by a duplicate's good line.
+        EXPECT_TRUE(log.contains("config.common.SvrGameConfig: 6 more malformed records like those above, not shown"))
+            << log.all();
+        // Kinds below the limit are shown whole and not summed up.
+        EXPECT_TRUE(log.contains("malformed id")) << log.all();
+        EXPECT_TRUE(log.contains("duplicate id 10000240")) << log.all();
+        EXPECT_FALSE(log.contains("more malformed ids")) << log.all();
+        EXPECT_EQ(InitConfigData::lastReport().malformed, 12);
+    }
+}
+
+// A table file past the bound is refused before it is read: named in the report, not missing.
+TEST_F(Bootstrap, ATableLargerThanTheBoundIsRefusedUnread) {
+    root.table("config.common.SvrGameConfig", "50000240 1 5 - \n");
+    // Holes: the file takes no disk, and a read of it would take the memory it names.
+    std::filesystem::resize_file(root.root / "ConfigData/config.common.SvrGameConfig.txt", InitConfigData::kMaxFileBytes + 1);
+    LogCapture log;
+    EXPECT_FALSE(InitConfigData::init());
+    const ConfigLoadReport& r = InitConfigData::lastReport();
+    EXPECT_EQ(r.oversized, std::vector<std::string>{"config.common.SvrGameConfig (33554433 bytes)"});
+    EXPECT_EQ(std::count(r.missingTables.begin(), r.missingTables.end(), "config.common.SvrGameConfig"), 0);
+    EXPECT_EQ(r.malformed, 0);
+    EXPECT_TRUE(log.contains("33554433 bytes, more than a table file may be (at most 33554432): not read")) << log.all();
+    EXPECT_EQ(tipText(1), "Hello");  // the others load
+}
+
+// A load of the files the last one read, unchanged, is no load; any change of them is.
+TEST_F(Bootstrap, TheSameFilesUnchangedAreNotLoadedTwice) {
+    engine::setCurrentLanguage(0);
+    ASSERT_TRUE(InitConfigData::init());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool loads;
+        const char* tip1;
+    } cases[] = {
+        {"nothing", [] {}, false, "Hello"},
+        // Japanese has no dictionary here: it reads what language 0 read.
+        {"a language without a dictionary file", [] { engine::setCurrentLanguage(12); }, false, "Hello"},
+        {"a language with one", [] { engine::setCurrentLanguage(1); }, true, "Hello/1"},
+        {"a table rewritten", [this] { root.table("config.common.TipsModule", "10180 5 Howdy \n20180 4 Bye! \n"); },
+         true, "Hello/1"},
+        {"a table that appears", [this] { root.table("config.common.SvrGameConfig", "50000240 1 5 - \n"); }, true,
+         "Hello/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const TipsModule* before = TableConfigs::get<TipsModule>(10180);
+        c.make();
+        EXPECT_TRUE(InitConfigData::initUnlessLoaded());
+        const TipsModule* after = TableConfigs::get<TipsModule>(10180);
+        ASSERT_NE(after, nullptr);
+        // A load makes new records; none keeps the old ones.
+        EXPECT_EQ(after != before, c.loads);
+        EXPECT_EQ(after->Text, c.tip1);
+        EXPECT_EQ(InitConfigData::lastReport().language, engine::getCurrentLanguage());
+    }
+    // Records dropped since are loaded again, the same files or not.
+    TableConfigs::releaseAllForTesting();
+    EXPECT_TRUE(InitConfigData::initUnlessLoaded());
+    EXPECT_NE(TableConfigs::get<TipsModule>(10180), nullptr);
 }
 
 TEST_F(Bootstrap, ATableWithoutItsClassIsSkippedWithOneLogLine) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -137,7 +138,7 @@ public:
                        std::function<void()> onYes, data::BoxAbout about) override {
         boxes.push_back(text + "|" + text2 + "|" + yes);
         choiceYes = std::move(onYes);
-        choiceAbout = std::move(about);
+        choiceAbout.emplace(std::move(about));
     }
     data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
     data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
@@ -158,7 +159,7 @@ public:
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
-    data::BoxAbout choiceAbout;
+    std::optional<data::BoxAbout> choiceAbout;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;
@@ -177,6 +178,7 @@ private:
 class RecordingSceneManager : public data::SceneManagerSlot {
 public:
     int currentSceneType() override { return sceneType; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { sounds.push_back(id); return -1; }
     void setGameUserInfo(int stage, const GameUserInfo& info) override {
         userInfos.emplace_back(stage, info);

@@ -401,6 +401,7 @@ TEST_F(JumpTest, CloseCodeRemovesOnlyANodeWithAParent) {
     EXPECT_EQ(child->getParent(), nullptr);
 }
 
+// Without a running lobby no code acts, and the log says why.
 TEST_F(JumpTest, NothingOpensWithoutARunningLobby) {
     engine::RefPtr<engine::Node> orphan(engine::Node::create());
     engine::RefPtr<engine::Node> parent(engine::Node::create());
@@ -408,6 +409,7 @@ TEST_F(JumpTest, NothingOpensWithoutARunningLobby) {
     jump(5000);
     jump(50000, "", orphan.get());
     EXPECT_TRUE(features.calls.empty());
+    EXPECT_TRUE(h->logs.contains("GuiJumpManager: jump 5000: no lobby is running; it opens nothing"));
     EXPECT_EQ(orphan->getParent(), parent.get());
 
     MainScene* s = enter();

@@ -120,6 +120,7 @@ struct FakeWorkshop : data::WorkshopNeighbour {
         calls.push_back("forTest " + std::to_string(id) + " " + std::to_string(v));
         return known;
     }
+    using data::WorkshopNeighbour::InitGameData;
     bool InitGameData() override { return known; }
     bool SendGetMapInfoCmd(uint64_t id, int room) override {
         calls.push_back("getMapInfo " + std::to_string(id) + " " + std::to_string(room));

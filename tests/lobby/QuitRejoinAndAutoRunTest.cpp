@@ -9,6 +9,8 @@
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager_Android.h"
 #include "tests/lobby/LobbyFixture.h"
+#include "tests/support/UiTexts.h"
+#include "ui/common/MessageTip.h"
 
 namespace lobbytest {
 namespace {
@@ -146,6 +148,21 @@ TEST_F(LobbyTest, TheRejoinOfferNamesTheMapAndReconnectsOnConfirm) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].reconnect());
     EXPECT_EQ(sent[0].version(), MainScene::getMatchVersion());
+
+    // Offered again, and a match search of the lobby's own started before the Yes: the box says
+    // why and sends nothing.
+    fireErrorCode(8, 3001);
+    ASSERT_TRUE(box->isVisible());
+    lobby()->m_nSmallMatchType = 1;
+    MessageTip::deinit();
+    box->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(tresk::testsupport::shownTip(), "a match search has started since");
+    const pto::room::CMatchCancel marker;
+    ASSERT_TRUE(data::LogicLink::send(marker));
+    ASSERT_TRUE(h->waitForSent(idOf<pto::room::CMatchCancel>()));
+    EXPECT_EQ(h->sentOf<pto::room::CMatchUp>(idOf<pto::room::CMatchUp>()).size(), 1u);
+    lobby()->m_nSmallMatchType = -1;
 }
 
 // A play-time limit reached outside the lobby waits for it and shows there as a one-button box;

@@ -13,6 +13,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "net/ini/ReadIniConfig.h"
 #include "recharge/recharge.pb.h"
+#include "session/SendRefusals.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/neighbours/StoreDataCalls.h"
 
@@ -220,6 +221,9 @@ TEST_F(RedPointsTest, TheMoreModesBarShowsTheWrittenEntriesWhenOpened) {
     EXPECT_TRUE(s->m_pMoreModePoint == nullptr || (h->step(), s->m_pMoreModePoint->isVisible()));
 }
 
+// The card store's update refreshes the points and the weapon island's data, which the player
+// did not ask for: with the connection gone its refused send is a background one, never a press
+// of the player's refused without a word.
 TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnce) {
     ReadIniConfig::USE_NEW_MAINSCENE = true;
     MainScene* s = enter();
@@ -244,6 +248,11 @@ TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnce) {
     EXPECT_TRUE(at("Root/BtnBar_1/Btn_1/Point")->isVisible());
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 2));
     EXPECT_FALSE(h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>())[0].isopenui());
+    h->disconnect();
+    const uint64_t asked = logicSendsRefused(), quiet = logicBackgroundSendsRefused();
+    events.EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    EXPECT_EQ(logicSendsRefused() - asked, 0u);
+    EXPECT_EQ(logicBackgroundSendsRefused() - quiet, 1u);
 }
 
 }  // namespace

@@ -117,18 +117,24 @@ TEST_F(LobbyTest, AMapWithItsOwnLevelDataLoadsItFirst) {
     korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
 }
 
+// An invitation for another player, one that names no map (nothing could join it) and one
+// that comes while the player is busy open nothing.
 TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
     MainScene* s = enter(false);
-    auto invite = [](const std::string& to) {
+    auto invite = [](const std::string& to, uint64_t map = 1201) {
         pto::room::SGroupInvite m;
         m.set_inviterid("U9");
         m.set_inviteeid(to);
+        if (map != 0) m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
         GroupInviteEventArgs a;
         a.message = &m;
         Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(a);
     };
     invite("U2");
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
+    invite("U1", 0);
+    EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
+    EXPECT_TRUE(h->logs.contains("the invitation of U9 names no map; dropped"));
     invite("U1");
     invite("U1");
     EXPECT_NE(s->getChildByName("GroupInvite"), nullptr);

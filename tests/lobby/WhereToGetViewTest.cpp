@@ -536,33 +536,42 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), 1u);
 }
 
-// The profile button and a where-to-get view refresh the achievements without opening them: an
-// answer to their request, come while the achievement button waits, is theirs and opens
-// nothing; the button's own answer, the next, opens the window.
+// The profile button and a where-to-get view refresh the achievements without opening them. The
+// view's refresh is its own: its answer, come while the achievement button waits, is the view's
+// and opens nothing; the button's own answer, the next, opens the window. The profile button's
+// is the lobby's, as the achievement button's: pressed while the refresh is out, the button sends
+// nothing more, and the one answer opens the window.
 TEST_F(WhereToGetTest, AnAchievementRefreshsAnswerIsNotTakenForTheAchievementButtonsOwn) {
     way(901, 9);
     item(kWtgItem, 2, {{901, true}});
-    const std::pair<const char*, std::function<void()>> refreshes[] = {
-        {"the profile button", [this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }},
-        {"a where-to-get view", [this] { open(kWtgItem); }},
+    const struct {
+        const char* name;
+        std::function<void()> refresh;
+        bool lobbys;  // the refresh is the lobby's own ask
+    } refreshes[] = {
+        {"the profile button", [this] { lobby()->touchRoleInfo(nullptr, engine::ui::TouchEventType::Ended); }, true},
+        {"a where-to-get view", [this] { open(kWtgItem); }, false},
     };
     ASSERT_TRUE(h->connect());
     enter();
     ASSERT_NE(lobby(), nullptr);
     size_t sent = 0;
-    for (const auto& [name, refresh] : refreshes) {
-        SCOPED_TRACE(name);
+    for (const auto& c : refreshes) {
+        SCOPED_TRACE(c.name);
         AchievementDataManager::s_Instance.loadState = 0;
         stores.achievementState = 0;
-        refresh();
+        c.refresh();
         ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
         lobby()->touchAchievemtnt(nullptr, engine::ui::TouchEventType::Ended);
-        ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
         const pto::assign::SSyncAchieveInfo answer;
-        AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
-        EXPECT_EQ(lobby()->getChildByName("AchievementHUD"), nullptr);
+        if (!c.lobbys) {
+            ASSERT_TRUE(h->waitForSent(idOf<pto::assign::CGetAchieveInfo>(), ++sent));
+            AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
+            EXPECT_EQ(lobby()->getChildByName("AchievementHUD"), nullptr);
+        }
         AchievementDataManager::s_Instance.processSSyncAchieveInfo(answer);
         EXPECT_NE(lobby()->getChildByName("AchievementHUD"), nullptr);
+        EXPECT_EQ(h->sentFrames(idOf<pto::assign::CGetAchieveInfo>()).size(), sent);
         for (const char* w : {"AchievementHUD", "RoleInfo", WtgView::kClassName}) lobby()->removeChildByName(w, true);
     }
 }

@@ -1,10 +1,11 @@
 // The monkey over the whole app: it finds a planted lifetime fault and names its steps; the CI
-// seeds run clean through the runner, log out and in again, and over them every window the app
-// can make opens.
+// seeds run clean through the runner, log out and in again, and each reaches what its row says
+// and opens every window the app can make.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -187,7 +188,8 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
     EXPECT_EQ(monkey.answerBox(Answer::Yes), "") << "no box shows yet";
     for (const auto& c : cases) {
         int sure = 0, cancel = 0;
-        PopBoxesManager::Instance()->showConfirmBox("monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
+        PopBoxesManager::Instance()->showConfirmBox({engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()},
+                                                    "monkey?", [&sure] { ++sure; }, [&cancel] { ++cancel; });
         EXPECT_EQ(monkey.topWindowName(), "ConfirmBox");
         const std::string what = monkey.answerBox(c.answer);
         EXPECT_NE(what.find("ConfirmBox"), std::string::npos) << what;
@@ -198,10 +200,11 @@ TEST(MonkeyStep, AnswersAShownConfirmBoxAndItsYesRunsTheSureCallback) {
 }
 
 // A box that names its owner and subject: its Yes must send that subject. One that sends
-// another item fails the check under the box's owner, at once or after its window's delay (an
-// animation first); one the box refused on its re-check, or whose owner went first, sends
-// nothing, and both that and a right one count as checks met. A send later than the wait is not
-// read: the Yes sent nothing of it. The net-error box is judged as the confirm box.
+// another item, sends without the item's field, or sends nothing within the wait (a send later
+// than it is not read) fails the check under the box's owner, at once or after its window's delay
+// (an animation first); one the box refused on its re-check, or whose owner went first, sends
+// nothing and is counted apart, never as a check met. The net-error box is judged as the confirm
+// box.
 TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
@@ -209,17 +212,27 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
     ASSERT_NE(scene, nullptr);
     const struct {
         bool netError;  // else the confirm box
-        uint32_t sends;
+        uint32_t sends;  // the item its Yes uses, 0: a use that names no item
         bool holds;
         bool ownerGoes;
         float delay;  // seconds from the Yes to the send, 0: within the press
-        bool fails;
-    } cases[] = {{false, 7, true, false, 0, false},  {false, 8, true, false, 0, true},   {false, 8, false, false, 0, false},
-                 {true, 7, true, false, 0, false},   {true, 8, true, false, 0, true},    {true, 8, true, true, 0, false},
-                 {false, 7, true, false, 1.f, false}, {false, 8, true, false, 1.f, true}, {false, 8, true, false, 0.1f, true},
-                 {false, 8, true, false, 5.f, false}};
+        const char* fails;  // what the fault says, null: none
+    } cases[] = {
+        {false, 7, true, false, 0, nullptr},
+        {false, 8, true, false, 0, "itemid 7, its Yes sent CUseItem with 8"},
+        {false, 8, false, false, 0, nullptr},
+        {true, 7, true, false, 0, nullptr},
+        {true, 8, true, false, 0, "itemid 7, its Yes sent CUseItem with 8"},
+        {true, 8, true, true, 0, nullptr},
+        {false, 7, true, false, 1.f, nullptr},
+        {false, 8, true, false, 1.f, "itemid 7, its Yes sent CUseItem with 8"},
+        {false, 8, true, false, 0.1f, "itemid 7, its Yes sent CUseItem with 8"},
+        {false, 0, true, false, 0, "itemid 7, its Yes sent CUseItem without itemid, and the box logged no refusal"},
+        {false, 8, true, false, 5.f, "itemid 7, its Yes sent nothing in 62 frames"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.netError ? "net-error" : "confirm") + " box, Yes sends " + std::to_string(c.sends));
+        SCOPED_TRACE(std::string(c.netError ? "net-error" : "confirm") + " box, Yes sends " + std::to_string(c.sends) + " after " +
+                     std::to_string(c.delay) + " s");
         engine::RefPtr<engine::Node> owner(engine::Node::create());
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
@@ -229,8 +242,10 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
                            [holds] { return holds ? std::string() : std::string("the item left the bag"); }};
         const auto send = [sends = c.sends] {
             pto::backpack::CUseItem use;
-            use.mutable_info()->set_itemid(sends);
-            use.mutable_info()->set_itemnum(1);
+            if (sends != 0) {
+                use.mutable_info()->set_itemid(sends);
+                use.mutable_info()->set_itemnum(1);
+            }
             data::LogicLink::send(use);
         };
         engine::Node* delayer = owner.get();
@@ -249,51 +264,72 @@ TEST(MonkeyStep, ABoxYesActingOnAnotherItemFailsTheCheck) {
         if (c.ownerGoes) {
             EXPECT_EQ(what.find("sent"), std::string::npos) << what;
         }
-        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails ? 1 : 0)) << c.delay << " s: " << what;
-        if (c.fails) {
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails != nullptr ? 1 : 0)) << what;
+        if (c.fails != nullptr) {
             EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
             EXPECT_EQ(monkey.faults().back().shape, "box yes");
-            EXPECT_NE(monkey.faults().back().detail.find("itemid 7, its Yes sent CUseItem with 8"), std::string::npos)
-                << monkey.faults().back().detail;
+            EXPECT_NE(monkey.faults().back().detail.find(c.fails), std::string::npos) << monkey.faults().back().detail;
         }
         owner->removeFromParent();
     }
-    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 9 (MonkeyBoxOwner 9 (1 sent nothing of it))"), std::string::npos)
+    EXPECT_NE(monkey.table().find("monkey: box Yes checks met: 3 (MonkeyBoxOwner 3); refused by their box: 2 (MonkeyBoxOwner 2);"),
+              std::string::npos)
         << monkey.table();
 }
 
-// A box that names only its owner says its Yes opens a window: what that Yes sends is the
-// window's opener asking, met when the window comes up; one that sends and opens nothing is a
-// Yes that sent with no subject named.
-TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItOpens) {
+// A box that names only its owner and the window its Yes opens: what that Yes sends is the
+// window's opener asking, met when that window comes up. One that opens a window of another class,
+// or none, fails the check; one that names no window and sends is a Yes that sent with no subject
+// named.
+TEST(MonkeyStep, AnOwnerOnlyBoxYesThatSendsIsJudgedByTheWindowItNames) {
     tresk::testkit::Monkey monkey(stepOptions());
     ASSERT_TRUE(monkey.launch()) << monkey.failure();
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     ASSERT_NE(scene, nullptr);
-    engine::RefPtr<engine::Node> opened;
-    for (const bool opens : {true, false}) {
-        SCOPED_TRACE(opens ? "opens a window" : "opens nothing");
+    const struct {
+        const char* names;  // the window the box names, "" for none
+        const char* opens;  // the window its Yes opens, "" for none
+        const char* fails;  // what the fault says, null: none
+    } cases[] = {
+        {"MissionHUD", "MissionHUD", nullptr},
+        {"CStoreView", "MissionHUD", "the box names CStoreView as what its Yes opens; its Yes sent CUseItem and no CStoreView came up (MissionHUD did)"},
+        {"MissionHUD", "", "the box names MissionHUD as what its Yes opens; its Yes sent CUseItem and no MissionHUD came up"},
+        {"", "MissionHUD", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("names '") + c.names + "', opens '" + c.opens + "'");
         engine::RefPtr<engine::Node> owner(engine::Node::create());
         owner->setName("MonkeyBoxOwner");
         scene->addChild(owner.get(), 500);
-        PopBoxesManager::Instance()->showConfirmBox({owner.get()}, "open?", [scene, opens, &opened] {
-            data::LogicLink::send(pto::backpack::CUseItem());
-            if (!opens) return;
-            opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make("MissionHUD"));
-            if (opened) scene->addChild(opened.get(), 500);
-        });
+        const size_t faultsBefore = monkey.faults().size();
+        engine::RefPtr<engine::Node> opened;
+        const std::string opens = c.opens;
+        PopBoxesManager::Instance()->showConfirmBox(
+            *c.names != '\0' ? BoxSubject::opening(owner.get(), c.names, BoxRecheck::nothingElse())
+                              : BoxSubject{owner.get(), BoxRecheck::nothingElse()}, "open?", [scene, opens, &opened] {
+                data::LogicLink::send(pto::backpack::CUseItem());
+                if (opens.empty()) return;
+                opened = engine::RefPtr<engine::Node>(ui::neighbours::WindowMakers::make(opens));
+                if (opened) scene->addChild(opened.get(), 500);
+            });
         const std::string what = monkey.answerBox(tresk::testkit::Monkey::BoxAnswer::Yes);
         EXPECT_NE(what.find("sent CUseItem"), std::string::npos) << what;
-        if (opens) {
-            ASSERT_TRUE(opened) << "no MissionHUD made";
+        if (*c.opens != '\0') {
+            ASSERT_TRUE(opened) << "no " << c.opens << " made";
+        }
+        ASSERT_EQ(monkey.faults().size(), faultsBefore + (c.fails != nullptr ? 1 : 0)) << what;
+        if (c.fails != nullptr) {
+            EXPECT_EQ(monkey.faults().back().window, "MonkeyBoxOwner");
+            EXPECT_EQ(monkey.faults().back().detail, c.fails);
         }
         if (opened) opened->removeFromParent();
         owner->removeFromParent();
     }
-    EXPECT_TRUE(monkey.faults().empty());
     const std::string table = monkey.table();
-    EXPECT_NE(table.find("Yes that sent with no subject named: 1 (over MonkeyBoxOwner (opened nothing))"), std::string::npos) << table;
-    EXPECT_NE(table.find("monkey: box Yes that asked for a window and opened it: 1 (MonkeyBoxOwner 1)"), std::string::npos) << table;
+    EXPECT_NE(table.find("Yes that sent with no subject named: 1 (over MonkeyBoxOwner)"), std::string::npos) << table;
+    EXPECT_NE(table.find("monkey: box Yes that asked for the window its box names and opened it: 1 (MonkeyBoxOwner (MissionHUD) 1)"),
+              std::string::npos)
+        << table;
 }
 
 // Through the lobby's own opener, under the app's name: a second open replaces the first, as
@@ -323,19 +359,46 @@ TEST(MonkeyStep, AWindowOpenedThroughItsOpenerReplacesTheOneOfThatName) {
     }
 }
 
-// A jump that opens nothing says why, and the reason names what happened.
+// A jump that opens nothing says why, with the cause it saw: the code's plan, a tip by its id, a
+// box that came up instead with its text, the store's own refusal, the jump manager's word when no
+// lobby runs. The mail jump opens the mail box and has no reason.
 TEST(MonkeyStep, AJumpThatCannotOpenReportsItsReason) {
-    tresk::testkit::Monkey monkey(stepOptions());
-    ASSERT_TRUE(monkey.launch()) << monkey.failure();
-    monkey.jump(50000, "");
-    monkey.jump(13000, "");
-    monkey.jump(8000, "");
-    const auto reasons = monkey.jumpReasons();
-    ASSERT_TRUE(reasons.count(50000));
-    EXPECT_NE(reasons.at(50000).find("closes the window it is given"), std::string::npos) << reasons.at(50000);
-    ASSERT_TRUE(reasons.count(13000));
-    EXPECT_NE(reasons.at(13000).find("tip"), std::string::npos) << reasons.at(13000);
-    EXPECT_FALSE(reasons.count(8000)) << "the mail jump opens the mail window: " << reasons.at(8000);
+    const struct {
+        int code;
+        const char* params;
+        std::function<void(tresk::testkit::Monkey&)> before;
+        const char* says;  // null: the jump opened its window
+    } cases[] = {
+        {50000, "", nullptr, "closes the window it is given"},
+        {13000, "", nullptr, "the opener showed tip "},
+        {15900, "9", nullptr, "the store refused it ('NewStore: page 7, sub-tab 9 refused'): nothing asked"},
+        {8000, "", nullptr, nullptr},
+        // The mail box's maker asks first and makes nothing.
+        {8000, "",
+         [](tresk::testkit::Monkey&) {
+             ui::neighbours::WindowMakers::install(EmailPanel::kClassName, []() -> engine::Node* {
+                 PopBoxesManager::Instance()->showConfirmBox("read the mail?");
+                 return nullptr;
+             });
+         },
+         "a ConfirmBox came up instead: 'read the mail?"},
+        {8000, "", [](tresk::testkit::Monkey& m) { m.battleOverTheRelay(0); },
+         "the battle over the relay scene was running ('GuiJumpManager: jump 8000: no lobby is running; it opens nothing')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " '" + c.params + "'");
+        tresk::testkit::Monkey monkey(stepOptions());
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        if (c.before) c.before(monkey);
+        const std::string what = monkey.jump(c.code, c.params);
+        const auto reasons = monkey.jumpReasons();
+        if (c.says == nullptr) {
+            EXPECT_FALSE(reasons.count(c.code)) << what;
+            continue;
+        }
+        ASSERT_TRUE(reasons.count(c.code)) << what;
+        EXPECT_NE(reasons.at(c.code).find(c.says), std::string::npos) << reasons.at(c.code);
+    }
 }
 
 // The mail jump (8000) opens the mail box through the lobby's opener. With the maker giving a
@@ -752,16 +815,6 @@ std::map<std::string, int> openedIn(const std::string& output) {
     return out;
 }
 
-// Windows WindowMakers holds that a monkey cannot open, and why.
-const std::map<std::string, std::string>& excused() {
-    static const std::map<std::string, std::string> why = {
-        // It loads the anniversary share page, an address of the client configuration that the
-        // sample root does not hold; without one it is refused and opens nothing.
-        {"AnniversaryWebShare", "no share address in the sample's client configuration"},
-    };
-    return why;
-}
-
 // The walk is the seed's: two runs of one seed at once (each loading the machine for the other)
 // take the same steps, so their closing tables give the same trace digest. A wait that never
 // ended would have ended the run instead.
@@ -789,6 +842,40 @@ bool bareObservation(const std::string& why) {
            why == "the opener showed a tip instead" || why.find(", which its code names") != std::string::npos;
 }
 
+// What each CI seed must reach on its own walk, beside every window the app can make: the scenes
+// (the pet fighting scene among them), the windows the app opens by its own paths, and the press
+// ways whose box it judges (a Yes that met its check, never one its box refused). The sanitizer
+// build walks each seed its own way, the others walk seed 1 another: seed 1's row holds on both.
+// A seed added to the CI list gets its row here.
+struct SeedReach {
+    int seed;
+    std::vector<std::string> ways;
+};
+const std::vector<std::string> kSeedScenes = {"city", "workshop editor", "battle", "battle over the relay", "pet fighting"};
+const std::vector<std::string> kSeedAppPaths = {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity",
+                                                "CreateCustomTeam"};
+const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse every applicant (GuildMainHUD)",
+                  kArrange = "arrange the team shown (CPetFightingNewArrayed)", kWatch = "watch a live match (SpectatorHUD)",
+                  kJoin = "join an invitation (GroupInvite)", kUse = "use the selected item (CBagView)",
+                  kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
+const std::vector<SeedReach>& seedReach() {
+    static const std::vector<SeedReach> table = {
+        {1, {kWatch, kJoin, kRoomList, kPhoto}},
+        {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kPhoto}},
+        {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {424243, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kPhoto}},
+    };
+    return table;
+}
+
+// Every press way that brings up a box is judged by some CI seed's row.
+TEST(Monkey, TheCiSeedsRowsJudgeEveryPressWay) {
+    std::set<std::string> judged;
+    for (const SeedReach& r : seedReach()) judged.insert(r.ways.begin(), r.ways.end());
+    EXPECT_EQ(judged, (std::set<std::string>{kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}));
+}
+
 TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     std::vector<std::string> makers;
     app::installLinks();
@@ -796,15 +883,10 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     app::uninstallLinks();
     ASSERT_GT(makers.size(), 30u);
 
-    std::map<std::string, int> opened;
-    std::set<std::string> scenes;
     std::map<std::string, std::string> unexplained;  // jump code -> why not, on some seed
     std::set<std::string> explained;                 // codes that opened or said why on some seed
     std::set<std::string> codes;                     // every code named as never opened
     std::vector<std::string> outputs;
-    std::set<std::string> openedByApp;  // the pet hub, the island and the rooms, by the app's paths
-    std::map<std::string, int> wayYes;  // press way -> its box's Yes presses judged
-    int battleMessages = 0;
     // The seeds run side by side (each walks its seed's way however loaded the machine is), read
     // in their order.
     const std::vector<int> seeds = {TRESK_MONKEY_SEEDS};
@@ -817,54 +899,61 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
     }
     for (size_t k = 0; k < seeds.size(); ++k) {
         const int seed = seeds[k];
+        SCOPED_TRACE("seed " + std::to_string(seed));
         const RunResult& r = runs[k];
-        ASSERT_EQ(r.status, 0) << "seed " << seed << "\n" << r.output;
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto row = std::find_if(seedReach().begin(), seedReach().end(), [seed](const SeedReach& s) { return s.seed == seed; });
+        ASSERT_NE(row, seedReach().end()) << "no row says what seed " << seed << " must reach";
         EXPECT_NE(r.output.find("runner: monkey: clean"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("monkey: step 500, "), std::string::npos) << r.output;
         // Logouts came back to the lobby with the other account, and the run went on.
         std::smatch relogins;
         ASSERT_TRUE(std::regex_search(r.output, relogins, std::regex(R"(monkey: \d+ steps, \d+ messages sent, (\d+) relogins)")))
             << r.output;
-        EXPECT_GE(std::stoi(relogins[1]), 2) << "seed " << seed;
+        EXPECT_GE(std::stoi(relogins[1]), 2);
         std::smatch relayed;
         ASSERT_TRUE(std::regex_search(r.output, relayed, std::regex(R"(monkey: battles over the relay: (\d+), battle and proxy messages sent: (\d+))")))
             << r.output;
-        battleMessages += std::stoi(relayed[2]);
-        // Boxes that name their subject were answered Yes and judged: the check ran on this seed.
-        // Each press way's judged Yes presses are summed over the seeds (the table lists every
-        // way that brings a box up).
-        std::smatch boxes;
+        EXPECT_GT(std::stoi(relayed[2]), 0) << "no battle or proxy message reached a battle";
+        // Box Yes presses were judged on this seed: those that sent the subject their box names
+        // and those that opened the window their box names; a Yes its box refused is no check met.
+        std::smatch boxes, openers;
         ASSERT_TRUE(std::regex_search(r.output, boxes, std::regex(R"(monkey: box Yes checks met: (\d+))"))) << r.output;
-        EXPECT_GE(std::stoi(boxes[1]), 3) << "seed " << seed << ": fewer than three box Yes checks met";
+        ASSERT_TRUE(std::regex_search(r.output, openers, std::regex(R"(monkey: box Yes that asked for the window its box names and opened it: (\d+))")))
+            << r.output;
+        EXPECT_GE(std::stoi(boxes[1]) + std::stoi(openers[1]), 3) << "fewer than three box Yes checks met";
         std::smatch perWay;
         ASSERT_TRUE(std::regex_search(r.output, perWay, std::regex(R"(monkey: box Yes checks met per press way: (.*))"))) << r.output;
         const std::string ways = perWay[1];
+        std::map<std::string, int> wayYes;
         const std::regex wayMet(R"((?:^|, )([^,]+ \(\w+\)) (\d+))");
         for (std::sregex_iterator it(ways.begin(), ways.end(), wayMet), end; it != end; ++it) wayYes[(*it)[1]] += std::stoi((*it)[2]);
-        // Every box Yes that sent anything was judged by the subject its box named.
+        for (const std::string& way : row->ways) EXPECT_GT(wayYes[way], 0) << "the box of the press way '" << way << "' had no Yes judged";
+        // Every box Yes that sent anything was judged by the subject or the window its box named.
         std::smatch unnamed;
         ASSERT_TRUE(std::regex_search(r.output, unnamed, std::regex(R"(Yes that sent with no subject named: (\d+)(.*))"))) << r.output;
-        EXPECT_EQ(std::stoi(unnamed[1]), 0) << "seed " << seed << ": box Yes presses sent with no subject named" << unnamed[2];
-        for (const auto& [name, count] : openedIn(r.output)) opened[name] += count;
+        EXPECT_EQ(std::stoi(unnamed[1]), 0) << "box Yes presses sent with no subject named" << unnamed[2];
+        const std::map<std::string, int> opened = openedIn(r.output);
+        for (const std::string& name : makers) {
+            const auto it = opened.find(name);
+            EXPECT_TRUE(it != opened.end() && it->second > 0) << name << " never opened";
+        }
         std::istringstream lines(r.output);
         std::string line;
         const std::regex scene(R"(^monkey:   scene (.*\S) +entered +(\d+),)");
         const std::regex jump(R"(^monkey:   jump (\d+): (.*)$)");
         const std::regex ledger(R"(^monkey: the seam ledger checked after the scenes: (.*)$)");
-        std::set<std::string> seedScenes;
+        std::set<std::string> seedScenes, openedByApp;
         std::string ledgerScenes;
         const std::regex byApp(R"(^monkey: opened by the app \(an opener, a jump, an answer\): (.*)$)");
         while (std::getline(lines, line)) {
             std::smatch mt;
-            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) {
-                scenes.insert(mt[1]);
-                seedScenes.insert(mt[1]);
-            }
+            if (std::regex_search(line, mt, scene) && std::stoi(mt[2]) > 0) seedScenes.insert(mt[1]);
             if (std::regex_search(line, mt, ledger)) ledgerScenes = mt[1];
             if (std::regex_search(line, mt, jump)) {
                 const std::string why = mt[2];
                 codes.insert(mt[1]);
-                EXPECT_FALSE(bareObservation(why)) << "seed " << seed << ": jump " << mt[1] << "'s reason names no cause: " << why;
+                EXPECT_FALSE(bareObservation(why)) << "jump " << mt[1] << "'s reason names no cause: " << why;
                 if (why.rfind("no reason found", 0) == 0 || why == "never drawn")
                     unexplained[mt[1]] = why;
                 else
@@ -872,23 +961,24 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
             }
             // Every check met its window on every seed: one that never ran checked nothing.
             if (line.rfind("monkey:   check ", 0) == 0) {
-                EXPECT_EQ(line.find("(never ran)"), std::string::npos) << "seed " << seed << ": " << line;
+                EXPECT_EQ(line.find("(never ran)"), std::string::npos) << line;
             }
             if (std::regex_search(line, mt, byApp))
-                for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
-                    if (std::regex_search(std::string(mt[1]), std::regex(std::string("(^|, )") + name + " [0-9]+")))
-                        openedByApp.insert(name);
+                for (const std::string& name : kSeedAppPaths)
+                    if (std::regex_search(std::string(mt[1]), std::regex("(^|, )" + name + " [0-9]+"))) openedByApp.insert(name);
             // Every fault the consistency checks saw is in the known-faults file: an unknown one
             // ends the run, so a clean run shows known ones only.
             if (line.rfind("monkey:   fault ", 0) == 0) {
-                EXPECT_NE(line.find("| known |"), std::string::npos) << "seed " << seed << ": " << line;
+                EXPECT_NE(line.find("| known |"), std::string::npos) << line;
                 std::printf("known fault, seed %d: %s\n", seed, line.c_str() + 16);
             }
         }
+        for (const std::string& s : kSeedScenes) EXPECT_TRUE(seedScenes.count(s)) << "the " << s << " was never entered";
+        for (const std::string& name : kSeedAppPaths) EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths";
         // The seam ledger was checked after a stay in every scene the seed entered.
         for (const std::string& entered : seedScenes)
             EXPECT_TRUE(std::regex_search(ledgerScenes, std::regex("(^|, )" + entered + "(,|$)")))
-                << "seed " << seed << ": the ledger was never checked after the " << entered;
+                << "the ledger was never checked after the " << entered;
         outputs.push_back(r.output);
     }
     // A code a seed does not name as never opened opened a window on that seed.
@@ -896,21 +986,7 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         for (const std::string& output : outputs)
             if (output.find("monkey:   jump " + code + ": ") == std::string::npos) explained.insert(code);
     for (const std::string& code : explained) unexplained.erase(code);
-    for (const char* s : {"city", "workshop editor", "battle", "battle over the relay"})
-        EXPECT_TRUE(scenes.count(s)) << "the " << s << " was never entered";
-    EXPECT_GT(battleMessages, 0) << "no battle or proxy message reached a battle";
-    // The guild's quit and refuse-all, the pet team's auto-arrange, a live match's watch, an
-    // invitation's join, the bag's use, the room list's watch, the photo's remove or report: each
-    // way's box was judged.
-    EXPECT_GE(wayYes.size(), 8u) << "the press ways that bring up a box are fewer than eight";
-    for (const auto& [way, met] : wayYes) EXPECT_GT(met, 0) << "the box of the press way '" << way << "' had no Yes judged over the CI seeds";
-    for (const char* name : {"CPetFightingIdle", "WeaponView", "MatchBattle1v1View", "CreateTeamActivity", "CreateCustomTeam"})
-        EXPECT_TRUE(openedByApp.count(name)) << name << " never opened through the app's own paths over the CI seeds";
     for (const auto& [code, why] : unexplained) ADD_FAILURE() << "jump " << code << " opened no window and has no reason: " << why;
-    for (const std::string& name : makers) {
-        if (excused().count(name)) continue;
-        EXPECT_GT(opened[name], 0) << name << " never opened over the CI seeds";
-    }
 }
 
 }  // namespace

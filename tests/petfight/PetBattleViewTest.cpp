@@ -31,6 +31,7 @@ constexpr const char* kEffectArmature = "Armature/Effect/pet_effect_fire.ExportJ
 struct Sounds : data::SceneManagerSlot {
     std::vector<int> played;
     int currentSceneType() override { return data::kSceneLobby; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override {
         played.push_back(id);
         return 1;

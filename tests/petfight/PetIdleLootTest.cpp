@@ -232,11 +232,11 @@ TEST_F(PetIdleLootTest, TheSpecialListOpensOnTheAnswerOnceAndARefusedRequestShow
     CPetFightingStayingPrize* w = openLoot();
     engine::Node* button = node(w->getRoot(), "Root/Wnd/Btn_List");
     press(button);
-    press(button);
-    EXPECT_EQ(sent<pto::logic::CGetSpecialStayPrizeList>().size(), 2u);
+    press(button);  // the list is asked for already: nothing more is sent
+    EXPECT_EQ(sent<pto::logic::CGetSpecialStayPrizeList>().size(), 1u);
     EXPECT_EQ(listOf(w), nullptr);
-    specialList({{"a"}});
     specialList({{"b"}, {"c"}});
+    specialList({{"a"}});  // asked by nobody
     int lists = 0;
     for (engine::Node* c : w->getChildren()) lists += c->getName() == CPetFightingStayingListForAll::kClassName;
     EXPECT_EQ(lists, 1);

@@ -273,8 +273,13 @@ TEST_F(PetStayCheckTest, AReplacedPopupsLateSweepReplyIsNotShownAsTheNewerPopups
 TEST_F(PetStayCheckTest, SweepRequestsRepeatOnceOrFiveAndIgnoreOtherCountsAndOtherRecords) {
     bag({{kTicket, 9}});
     open();
+    pto::logic::SPetFightPveSweep reply;
+    reply.mutable_notice()->set_opttype(0);
     fireSweepRequest(5);
+    fireSweepRequest(1);  // the sweep is out: nothing more is sent
+    serverSends(reply);
     fireSweepRequest(1);
+    serverSends(reply);
     fireSweepRequest(7);
     StringArgs wrong;
     wrong.text = "5";

@@ -277,6 +277,8 @@ TEST_F(PetSweepResultTest, TheSweepButtonsAskTheStayPopupForAnotherSweepOfOneOrF
     Heard requests;
     requests.hear(events().SweepRequest);
     press(node(v->getRoot(), "Root/Btn/Btn/Btn_2"));
+    serverSends(reply({{{kLootA, 1}}}));  // the next sweep waits for this one's answer
+    ASSERT_EQ(viewOn(popup), v);
     press(node(v->getRoot(), "Root/Btn/Btn/Btn_3"));
     EXPECT_EQ(requests.count, 2);
     const auto sweeps = sent<pto::logic::CPetFightPveSweep>();

@@ -483,6 +483,18 @@ TEST_F(PetTeamTest, ARefusedTeamSwitchThePlayerStartedShowsTheRefusal) {
     EXPECT_FALSE(screenOpen());
 }
 
+// The hub's team button with the connection closed: the screen opens on a team without pets,
+// whose arrangement is refused, and the player is told.
+TEST_F(PetTeamTest, AnArrangementRefusedAsTheScreenOpensIsTold) {
+    cards();
+    teams({{{}, 0}}, 5);
+    h.disconnect();
+    MessageTip::deinit();
+    open();
+    EXPECT_EQ(tip(), "T3004");
+    EXPECT_TRUE(h.sentOf<pto::logic::CSavePetFightArray>(data::LogicLink::idOf<pto::logic::CSavePetFightArray>()).empty());
+}
+
 TEST_F(PetTeamTest, TheUnlockWindowJudgesCoinsThenKeysAndSendsOneRequest) {
     cards();
     unlockPrice(3, 500, 2);

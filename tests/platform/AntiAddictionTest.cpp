@@ -165,8 +165,7 @@ TEST_F(PlayTimeTest, FirstAnswerForACertifiedMinorOnlyCloses) {
     shell.calls.clear();
     serverSays(12000.f);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3092"});
-    shell.boxButton();
-    EXPECT_EQ(shell.calls.size(), 1u);
+    EXPECT_FALSE(shell.boxButton) << "a box that only informs has no answer to run";
 }
 
 TEST_F(PlayTimeTest, TheLastLimitLogsOutAndStopsCounting) {

@@ -53,9 +53,10 @@ protected:
 }  // namespace
 
 TEST_F(ConfigTest, AnniversaryOnly) {
-    auto& m = load(R"({"anniversaryconfig2":{"shareurl":"https://x/s","anniversaryPosition":[{"x":1,"y":2.5},{"y":4},{"x":-3,"y":0}]}})");
+    auto& m = load(R"({"anniversaryconfig2":{"shareurl":"https://x/s","signingtext":"k21","anniversaryPosition":[{"x":1,"y":2.5},{"y":4},{"x":-3,"y":0}]}})");
     auto a = m.getAnniversaryConfig();
     EXPECT_EQ(a.shareUrl, "https://x/s");
+    EXPECT_EQ(a.signingText, "k21");
     ASSERT_EQ(a.points.size(), 3u);
     EXPECT_EQ(a.points[0].x, 1.f);
     EXPECT_EQ(a.points[0].y, 2.5f);
@@ -83,9 +84,10 @@ TEST_F(ConfigTest, HeroModel) {
 }
 
 TEST_F(ConfigTest, WrongTypesReadAsAbsent) {
-    auto& m = load(R"({"anniversaryconfig2":{"shareurl":5,"anniversaryPosition":{"x":1}},
+    auto& m = load(R"({"anniversaryconfig2":{"shareurl":5,"signingtext":[1],"anniversaryPosition":{"x":1}},
         "HeroModelConfig":{"ModelScale":"2","AnimScale":null,"ModelPosition":[1,2,3],"AnimPosition":{"x":true,"y":1e3}}})");
     EXPECT_TRUE(m.getAnniversaryConfig().shareUrl.empty());
+    EXPECT_TRUE(m.getAnniversaryConfig().signingText.empty());
     EXPECT_TRUE(m.getAnniversaryConfig().points.empty());
     EXPECT_EQ(m.getModelScale(), 1.f);
     EXPECT_EQ(m.getAnimScale(), 1.f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ public:
     std::map<int, std::string> texts;
     // The last box's button.
     std::function<void()> boxButton;
+    std::optional<korvo_util::BoxAbout> boxAbout;
 
     struct Login {
         int type;
@@ -102,9 +104,15 @@ public:
         return it != texts.end() ? it->second : "text" + std::to_string(id);
     }
     void showToast(const std::string& t) override { note("toast " + t); }
-    void showSingleButtonBox(const std::string& t, std::function<void()> onPress) override {
+    // A box that only informs has no button to run.
+    void showSingleButtonInfo(const std::string& t) override {
+        note("box " + t);
+        boxButton = nullptr;
+    }
+    void showSingleButtonBox(const std::string& t, std::function<void()> onPress, korvo_util::BoxAbout about) override {
         note("box " + t);
         boxButton = std::move(onPress);
+        boxAbout.emplace(std::move(about));
     }
     void showConfirmBox(const std::string& t) override { note("confirm " + t); }
 };

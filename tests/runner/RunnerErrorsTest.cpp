@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/runner/RunnerSupport.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -31,29 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using tresk::testsupport::RunResult;
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// The runner with its arguments, from a working folder when one is given; its log (standard
-// error) in the output unless dropped.
-RunResult runner(const std::vector<std::string>& args, const std::string& cwd = {}, bool withLog = true) {
-    std::string command = cwd.empty() ? std::string() : "cd " + quoted(cwd) + " && ";
-    command += quoted(TRESK_HEADLESS);
-    for (const auto& a : args) command += " " + quoted(a);
-    command += withLog ? " 2>&1" : " 2>/dev/null";
-    return tresk::testsupport::runCommand(command);
-}
-
-// The runner's standard error alone, with environment settings before the command.
-RunResult runnerStderr(const std::vector<std::string>& args, const std::string& env = {}) {
-    std::string command = env + quoted(TRESK_HEADLESS);
-    for (const auto& a : args) command += " " + quoted(a);
-    return tresk::testsupport::runCommand(command + " 2>&1 >/dev/null");
-}
+using namespace runnertest;
 
 // The processes whose parent is pid.
 std::vector<pid_t> childrenOf(pid_t pid) {
@@ -75,75 +54,6 @@ std::vector<pid_t> childrenOf(pid_t pid) {
         if (parent == pid) out.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return out;
-}
-
-// waitpid bounded by a time limit; 0 when the process is still running then.
-pid_t waitWithin(pid_t pid, int& status, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r != 0) return r;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return 0;
-}
-
-// The runner's standard output and standard error apart.
-struct Streams {
-    int status = -1;
-    std::string out, err;
-};
-Streams runnerStreams(const std::vector<std::string>& args, const std::string& errFile, const std::string& env = {}) {
-    std::string command = env + quoted(TRESK_HEADLESS);
-    for (const auto& a : args) command += " " + quoted(a);
-    const RunResult r = tresk::testsupport::runCommand(command + " 2>" + quoted(errFile));
-    std::ifstream in(errFile);
-    return {r.status, r.output, std::string((std::istreambuf_iterator<char>(in)), {})};
-}
-
-// What runs a command as a user the permission bits hold: root (whom the tests may run as) reads
-// and writes every file. None when this is root and there is no way to be another user.
-std::optional<std::string> asUser() {
-    if (::geteuid() != 0) return std::string();
-    if (tresk::testsupport::runCommand("setpriv --version >/dev/null 2>&1").status != 0) return std::nullopt;
-    return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
-}
-
-// The runner started with its output to a file, its pid returned; the signals the tests send are
-// at their default in it (a test run in the background has SIGINT ignored).
-pid_t startRunner(const std::vector<std::string>& args, const std::string& log) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(TRESK_HEADLESS.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TRESK_HEADLESS.c_str(), argv.data());
-    ::_exit(127);
-}
-
-// Waits until the path exists, at most 30 s or until the process `pid` ends (left for its waiter
-// to reap); whether it does.
-bool appears(const std::filesystem::path& path, pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(path)) return true;
-        siginfo_t ended{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 class RunnerErrors : public ::testing::Test {
@@ -189,15 +99,16 @@ protected:
         std::string bad = bytes;
         for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) bad[i] = '\xFF';
         std::ofstream(dir / "bad.replay", std::ios::binary) << bad;
-        // The whole game as a file from before the end record: the same records less the last.
-        std::ofstream(dir / "old.replay", std::ios::binary) << bytes.substr(0, lastRecordAt(bytes));
+        // The whole game as a file from before the end record: a head of version 1, the same
+        // records less the last.
+        std::ofstream(dir / "old.replay", std::ios::binary) << asVersion1(bytes.substr(0, lastRecordAt(bytes)));
         // A game stopped by a frame limit, whole and cut before its end record.
         limited = runner({TRESK_SOURCE_DIR + "/res", "--frames", "900", "--record", (dir / "limited.replay").string()});
         ASSERT_EQ(limited.status, 0) << limited.output;
         std::ifstream lin(dir / "limited.replay", std::ios::binary);
         const std::string lbytes((std::istreambuf_iterator<char>(lin)), {});
         std::ofstream(dir / "limited-cut.replay", std::ios::binary) << lbytes.substr(0, lbytes.size() * 2 / 3);
-        std::ofstream(dir / "limited-old.replay", std::ios::binary) << lbytes.substr(0, lastRecordAt(lbytes));
+        std::ofstream(dir / "limited-old.replay", std::ios::binary) << asVersion1(lbytes.substr(0, lastRecordAt(lbytes)));
         const RunResult three =
             runner({TRESK_SOURCE_DIR + "/res", "--heroes", "3", "--frames", "90", "--record", (dir / "three.replay").string()});
         ASSERT_EQ(three.status, 0) << three.output;
@@ -225,12 +136,9 @@ protected:
         escaped.replace(name, 5, "\x1b[2J4");
         std::ofstream(dir / "escaped.replay", std::ios::binary) << escaped;
         std::vector<std::string> records;
-        for (size_t r = 72; r + 4 <= bytes.size();) {
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + r);
-            const size_t n = 4 + ((size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3]);
-            records.push_back(bytes.substr(r, n));
-            r += n;
-        }
+        const std::vector<size_t> starts = replayRecords(bytes);
+        for (size_t k = 0; k < starts.size(); ++k)
+            records.push_back(bytes.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : bytes.size()) - starts[k]));
         size_t swap = 200;
         while (swap + 2 < records.size() && records[swap] == records[swap + 1]) ++swap;
         ASSERT_LT(swap + 2, records.size());
@@ -244,19 +152,20 @@ protected:
         std::ofstream(dir / "huge.replay").close();
         fs::resize_file(dir / "huge.replay", 65u << 20);
         std::ofstream(dir / "one-line.txt") << "ViewSceneLinks::isBattleRunning   the battle scene\n";
+        // A known-faults list and a link to it; a link to a file in no folder.
+        fs::copy_file(TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt", dir / "kf.txt");
+        fs::create_symlink("kf.txt", dir / "kf-link.txt");
+        fs::create_symlink("/nonexistent-folder/x.replay", dir / "dangling");
     }
-    // Where the last record of a replay file starts (after the 72-byte head, each record a
-    // 4-byte big-endian length and its body).
+    // Where the last record of a replay file starts.
     static size_t lastRecordAt(const std::string& bytes) {
-        size_t at = 72, last = 72;
-        while (at + 4 <= bytes.size()) {
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-            const size_t n = (size_t{p[0]} << 24) | (size_t{p[1]} << 16) | (size_t{p[2]} << 8) | p[3];
-            if (at + 4 + n > bytes.size()) break;
-            last = at;
-            at += 4 + n;
-        }
-        return last;
+        const std::vector<size_t> starts = replayRecords(bytes);
+        return starts.empty() ? 72 : starts.back();
+    }
+    // The same file with a head of version 1, which announces no end record.
+    static std::string asVersion1(std::string bytes) {
+        bytes[0] = 1;
+        return bytes;
     }
     static void TearDownTestSuite() { scratch.reset(); }
     static std::string at(const char* name) { return (dir / name).string(); }
@@ -310,14 +219,21 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--monkey", res, "--seed", "x"}, 2, "--seed takes a whole number 0..4294967295, not 'x'"},
         {{"--monkey", res, "--steps"}, 2, "--steps needs a value"},
         {{"--monkey", res, "--frames", "3"}, 2, "--monkey does not take '--frames'"},
+        {{"--fresh-open", at("empty")}, 1, "holds no tables"},
+        {{"--fresh-open", res, "--seed", "x"}, 2, "--seed takes a whole number 0..4294967295, not 'x'"},
+        {{"--fresh-open", res, "--class"}, 2, "--class needs a window class's name"},
+        {{"--fresh-open", res, "--steps", "5"}, 2, "--fresh-open does not take '--steps': it is an option of --monkey"},
+        {{"--fresh-open", res, "--list", "--list"}, 2, "--list is given twice"},
+        {{"--fresh-open", res, "--class", "NoSuchWindow"}, 2, "--class NoSuchWindow: no window class of the app is named so"},
+        {{"--fresh-open", res, "--list"}, 0, "group (no change)"},
         {{at("noheroes"), "--frames", "30"}, 1, "the tables seated 0 of the 6 heroes asked"},
-        {{res, "--replay", at("cut.replay")}, 1, "the replay stopped at frame"},
-        {{res, "--replay", at("bad.replay")}, 1, "the replay stopped at frame"},
+        {{res, "--replay", at("cut.replay")}, 1, "is damaged at byte"},
+        {{res, "--replay", at("bad.replay")}, 1, "is damaged at byte"},
         {{res, "--frames", "60"}, 0, "stopped at the frame limit, frame 60, before game over"},
         {{res, "--replay", at("full.replay")}, 0, "game over at frame 1800"},
         {{res, "--replay", at("old.replay")}, 0, "game over at frame 1800"},
         {{res, "--replay", at("limited.replay")}, 0, "the replay reached its recorded end, the frame limit at frame 900"},
-        {{res, "--replay", at("limited-cut.replay")}, 1, "the replay stopped at frame"},
+        {{res, "--replay", at("limited-cut.replay")}, 1, "is damaged at byte"},
         {{res, "--replay", at("limited-old.replay")}, 1, "the replay stopped at frame 900 before the game's end"},
         {{res, "--replay", at("three.replay")}, 0, "runner: battle: seed 20261227, 3 heroes, map 1001, replay"},
         {{res, "--game-seconds", "5"}, 0, "game over at frame 150"},
@@ -364,7 +280,7 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{res, "--replay", at("full.replay"), "--frames", "500"}, 0, "the replay matches its recording's 6 digests"},
         {{res, "--replay", at("limited.replay")}, 0, "the replay matches its recording's 10 digests"},
         {{res, "--replay", at("old.replay")}, 0, "the replay keeps no digests of its recording: not checked against it"},
-        {{at("onehero"), "--replay", at("full.replay")}, 1, "the replay does not match its recording: at frame 90 its state is "},
+        {{at("onehero"), "--replay", at("full.replay")}, 1, "the replay does not match its recording: at frame 90 it differs in "},
         {{res, "--replay", at("swapped.replay")}, 1, "the replay does not match its recording: at frame "},
         {{res, "--replay", at("renamed.replay")}, 1,
          "the replay does not match its recording: its ranking's row 7 is '7. seat 4 camp 1 bot 0 score"},
@@ -396,7 +312,31 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--monkey", res, "--known-faults", "/dev/zero"}, 2, "is not a regular file but a device"},
         // The road checks the ini files it names its servers in with the tables, before any server.
         {{"--road", at("noini")}, 1, "has no IniConfig.ini: the road names its servers there"},
+        // An empty argument (a root's variable that was empty) is said as one in every mode.
+        {{""}, 2, "an empty argument: a resource root is a folder's path, not an empty one"},
+        {{"--scenes", ""}, 2, "an empty argument: a resource root is a folder's path"},
+        {{"--monkey", res, ""}, 2, "an empty argument: a resource root is a folder's path"},
+        // A file the run writes is none it reads, however the path reaches it.
+        {{"--monkey", res, "--trace", TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt"}, 2,
+         "is the known-faults list, which the run reads: it is not overwritten"},
+        {{"--monkey", res, "--known-faults", at("kf.txt"), "--trace", at("kf-link.txt")}, 2,
+         "--trace " + at("kf-link.txt") + " is the known-faults list " + at("kf.txt") + ", which the run reads"},
+        {{"--monkey", res, "--trace", res + "/IniConfig.ini"}, 2, "is IniConfig.ini of the resource root " + res},
+        {{"--monkey", res, "--trace", TRESK_SOURCE_DIR + "/protocol/MessageIds.inc"}, 2,
+         "is MessageIds.inc of the message schemas"},
+        {{"--monkey", res, "--trace", TRESK_SOURCE_DIR + "/app/seams-waiting.txt"}, 2, "is the seams' waiting list"},
+        {{res, "--record", res + "/ConfigData/config.hero.HeroConfig.txt"}, 2,
+         "is ConfigData/config.hero.HeroConfig.txt of the resource root " + res},
+        // A list is read as text, as --check reads one.
+        {{"--monkey", res, "--known-faults", at("binary.txt")}, 2,
+         "is not a text file (byte 5 is 0x00): it is not a known-faults list"},
+        {{"--monkey", res, "--known-faults", at("full.replay")}, 2, "is not a text file"},
+        // A dangling link names where it leads.
+        {{res, "--record", at("dangling")}, 2,
+         "--record " + at("dangling") + " cannot be written: it is a link to /nonexistent-folder/x.replay, and there is "
+         "no folder /nonexistent-folder"},
     };
+    const std::string knownFaults = readAll(TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt");
     for (const Case& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += " [" + a + "]";
@@ -416,8 +356,12 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
                 EXPECT_EQ(r.output.find(started), std::string::npos) << line << "\n" << r.output;
         }
     }
-    // The refused record path left no file behind, and no probe stayed.
+    // The refused record path left no file behind, and no probe stayed; the refused traces wrote
+    // nothing, and the links stay links.
     EXPECT_FALSE(fs::exists(at("x.replay")));
+    EXPECT_EQ(readAll(TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt"), knownFaults);
+    EXPECT_TRUE(fs::is_symlink(at("kf-link.txt")));
+    EXPECT_TRUE(fs::is_symlink(at("dangling")));
 }
 
 // The seams check on the launched app: the committed waiting list matches it; without its first
@@ -628,7 +572,7 @@ TEST_F(RunnerErrors, RefusalsFailuresAndWarningsGoToStandardError) {
         {{"--scenes", at("empty")}, 1, "holds no tables"},
         {{"--monkey", at("noscenes")}, 1, "lacks the table config.map.SceneInitConfig"},
         {{"--road", at("noini")}, 1, "has no IniConfig.ini"},
-        {{res, "--replay", at("cut.replay")}, 1, "the replay stopped at frame"},
+        {{res, "--replay", at("cut.replay")}, 1, "is damaged at byte"},
         {{at("onehero"), "--replay", at("full.replay")}, 1, "the replay does not match its recording"},
         {{at("noheroes"), "--frames", "30"}, 1, "the tables seated 0 of the 6 heroes asked (the root lacks the table config.hero.HeroConfig)"},
         {{"--seams", res, "--check", at("one-line.txt")}, 1, "is listed as waiting but GameScene answers it"},
@@ -837,7 +781,8 @@ TEST_F(RunnerErrors, TheUsageIsOneOptionALine) {
     }
     for (const char* o : {"--seed N", "--frames N", "--heroes N", "--game-seconds N", "--record FILE", "--replay FILE",
                           "--scenes", "--seams", "--check FILE", "--road", "--loss PERCENT", "--monkey", "--steps N",
-                          "--known-faults FILE", "--trace FILE", "--help"})
+                          "--known-faults FILE", "--trace FILE", "--fresh-open", "--class NAME", "--group TEXT",
+                          "--draws-only", "--list", "--help"})
         EXPECT_NE(all.find(o), std::string::npos) << o;
 }
 

@@ -77,6 +77,13 @@ protected:
         nsm->m_iLogicConnectFailures = 5;  // the logic side stays quiet in these tests
         fakes.log.clear();
     }
+    // The battle started, its connection down and every reconnect failing, for that many checks.
+    void loseTheBattle(int checks) {
+        startBattle();
+        fakes.battle.state = FakeBattleLink::kDown;
+        fakes.battle.afterReconnect = FakeBattleLink::kDown;
+        for (int i = 0; i < checks; ++i) nsm->Update(kStep);
+    }
 
 public:
     Fakes fakes;
@@ -187,10 +194,7 @@ TEST_F(NetworkStatusTest, AConnectUnderWayThatTheWatchDidNotStartIsNeverClosed) 
 }
 
 TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStartsAtZero) {
-    startBattle();
-    fakes.battle.state = FakeBattleLink::kDown;
-    fakes.battle.afterReconnect = FakeBattleLink::kDown;
-    for (int i = 0; i < 10; ++i) nsm->Update(kStep);
+    loseTheBattle(10);
     EXPECT_EQ(fakes.log.count("battle reconnect 1.2.3.4:9000 88 2 0"), 10u);
     EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 10);
     fakes.log.clear();
@@ -207,14 +211,24 @@ TEST_F(NetworkStatusTest, TheEleventhLossShowsTheBoxAtEveryCheckAndItsRetryStart
     EXPECT_EQ(fakes.log.lines, (std::vector<std::string>{"exit battle", "leave battle"}));
 }
 
+// The final box names its match: pressed once another match is the battle's, its Yes reconnects
+// to nothing and its No leaves nothing.
+TEST_F(NetworkStatusTest, TheFinalBoxActsOnlyForTheMatchItNamed) {
+    loseTheBattle(11);
+    ASSERT_EQ(fakes.log.count("error box #4005 about matchid 88"), 1u);
+    nsm->setBattleServer("5.6.7.8", 9100, 99, 3, 1);
+    fakes.log.clear();
+    fakes.ui.sure();
+    fakes.ui.cancel();
+    EXPECT_TRUE(fakes.log.lines.empty());
+    EXPECT_EQ(nsm->m_iBattleReconnectAttempts, 10);
+}
+
 // A battle left from the final box after ten lost reconnects, then a watched match: its first
 // lost connection is reconnected (not the final box at once), and its first connect, which the
 // watch did not start, neither announces a reconnect nor is cut short.
 TEST_F(NetworkStatusTest, TheNextBattlesConnectionIsWatchedAfresh) {
-    startBattle();
-    fakes.battle.state = FakeBattleLink::kDown;
-    fakes.battle.afterReconnect = FakeBattleLink::kDown;
-    for (int i = 0; i < 11; ++i) nsm->Update(kStep);
+    loseTheBattle(11);
     ASSERT_EQ(fakes.log.count("error box #4005 about matchid 88"), 1u);
     fakes.ui.cancel();
 

@@ -48,11 +48,17 @@ public:
     }
     void showLinkingBox(const std::string& text, bool autoHide) override { log_.add("linking " + text); }
     void hideLinkingBox() override { log_.add("hide linking"); }
-    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, const std::string& field,
-                         const std::string& id) override {
-        log_.add("error box " + text + (field.empty() ? "" : " about " + field + " " + id));
-        sure = std::move(onSure);
-        cancel = std::move(onCancel);
+    // The buttons run as the box runs them: only while the box's re-check passes.
+    void showNetErrorBox(const std::string& text, Callback onSure, Callback onCancel, korvo_util::BoxAbout about) override {
+        log_.add("error box " + text + (about.field.empty() ? "" : " about " + about.field + " " + about.id));
+        auto checked = [recheck = about.recheck](Callback press) -> Callback {
+            if (!press) return nullptr;
+            return [recheck, press] {
+                if (recheck().empty()) press();
+            };
+        };
+        sure = checked(std::move(onSure));
+        cancel = checked(std::move(onCancel));
     }
     void setNetErrorBoxAllowed(bool allowed) override { log_.add(std::string("boxes allowed ") + (allowed ? "1" : "0")); }
 

@@ -177,13 +177,13 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     ui::common::NoticeDoor notices(window);
     bool shown = false;
     notices.onEvent(&LogicEventSystem::PiecesInfoUpdate, [&shown](const LogicEventArgs&) {
-        PopBoxesManager::Instance()->showSingleButtonBox("invited", nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox("invited");
         shown = PopBoxesManager::Instance()->isExistShowingBox();
     });
     data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
     EXPECT_TRUE(shown);
     PopBoxesManager::Instance()->hideSingleButtonBox();
-    window->misdeed = [](GuardedWindow&) { PopBoxesManager::Instance()->showSingleButtonBox("invited", nullptr); };
+    window->misdeed = [](GuardedWindow&) { PopBoxesManager::Instance()->showSingleButtonBox("invited"); };
     ExpectActFaults expected;
     storeChanged();
     ASSERT_EQ(expected.lines().size(), 1u);

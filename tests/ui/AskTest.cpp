@@ -46,6 +46,13 @@ AskKind<Int2Args>& sharedAsk() {
     return kind;
 }
 
+// One request out at a time, as the host's screenshot: a new ask ends the earlier.
+AskKind<Int2Args>& latestAsk() {
+    static AskKind<Int2Args> kind("the latest", &LogicEventSystem::PiecesInfoUpdate, readPiece,
+                                  AskKindBase::Reach::kLatest);
+    return kind;
+}
+
 AskKind<pto::logic::SPetFightPveSweep>& sweepAsk() {
     static AskKind<pto::logic::SPetFightPveSweep> kind(
         "the sweep", AskKind<pto::logic::SPetFightPveSweep>::FromMessage{},
@@ -106,7 +113,7 @@ TEST_F(AskTest, AnAnswerReachesOnlyTheAskItBelongsTo) {
         {"an answer naming nothing goes to the oldest ask", {{0, 5}, {1, 6}}, -1, {0, 0}, {"0:5", "1:6"}},
         {"a closed window's answer is used up, not handed on", {{0, 5}, {1, 5}}, 0, {5, 5}, {"1:5"}},
         {"so is one naming nothing", {{0, 5}, {1, 6}}, 0, {0, 0}, {"1:6"}},
-        {"a window's new ask replaces its earlier one", {{0, 5}, {0, 5}}, -1, {5, 5}, {"0:5"}},
+        {"a window's ask about another piece replaces its earlier one", {{0, 5}, {0, 6}}, -1, {5, 6}, {"0:6"}},
         {"no answer at all takes no ask", {{0, 5}}, -1, {-1, 5}, {"0:5"}},
     };
     for (const Case& c : cases) {
@@ -207,6 +214,67 @@ TEST_F(AskTest, AWindowThatLeftTheScreenReactsToNothing) {
     EXPECT_EQ(movedDrew, 1);
     EXPECT_EQ(unshownDrew, 1);
     EXPECT_EQ(pieceAsk().size(), 0u);
+}
+
+// A press again while the window's ask about the same is out sends nothing and its wait goes on:
+// the one answer reaches it once. A kind whose requests are each their own sends each.
+TEST_F(AskTest, ARepeatedAskSendsOnceAndReactsOnce) {
+    struct Case {
+        const char* name;
+        AskKind<Int2Args>& (*kind)();
+        bool keepEarlier;
+        std::vector<int64_t> asks;
+        int sends;
+        int reactions;  // to one answer about the first ask's piece, then one about the second's
+    };
+    const std::vector<Case> cases = {
+        {"the same piece twice", pieceAsk, false, {5, 5}, 1, 1},
+        {"another piece replaces it", pieceAsk, false, {5, 6}, 2, 1},
+        {"kept earlier asks are each their own", pieceAsk, true, {5, 5}, 2, 2},
+        {"the latest ask takes the answer", latestAsk, false, {5, 5}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Asker window("window");
+        int sends = 0, reactions = 0;
+        for (int64_t about : c.asks)
+            EXPECT_TRUE(c.kind().ask(
+                window, about,
+                [&sends] {
+                    ++sends;
+                    return true;
+                },
+                [&reactions](const Int2Args&) { ++reactions; }, {.wait = "Waiting", .keepEarlier = c.keepEarlier}));
+        EXPECT_EQ(sends, c.sends);
+        EXPECT_TRUE(boxShown()) << "the wait shows while the answer is out";
+        fire(&LogicEventSystem::PiecesInfoUpdate, c.asks.front());
+        fire(&LogicEventSystem::PiecesInfoUpdate, c.asks.back());
+        EXPECT_EQ(reactions, c.reactions);
+        EXPECT_FALSE(boxShown());
+        for (int i = 0; i < 4; ++i) fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+    }
+    EXPECT_TRUE(h->logs.contains("window: the request for the piece is out already; nothing more is sent"));
+
+    // The one answer runs the newest press's reaction: a refresh that reacts to nothing, then a
+    // press that opens on the answer.
+    {
+        Asker lobby("lobby");
+        std::vector<std::string> reacted;
+        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("refresh"); });
+        pieceAsk().ask(lobby, 0, sent, [&reacted](const Int2Args&) { reacted.push_back("open"); });
+        fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+        EXPECT_EQ(reacted, std::vector<std::string>{"open"});
+    }
+
+    // Once answered, the same press asks again.
+    Asker window("window");
+    int sends = 0;
+    const auto send = [&sends] { return ++sends > 0; };
+    pieceAsk().ask(window, 5, send, {});
+    fire(&LogicEventSystem::PiecesInfoUpdate, 5);
+    pieceAsk().ask(window, 5, send, {});
+    EXPECT_EQ(sends, 2);
+    fire(&LogicEventSystem::PiecesInfoUpdate, 5);
 }
 
 // A refused send asks nothing and says so; the window can press again.

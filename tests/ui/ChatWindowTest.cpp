@@ -452,6 +452,12 @@ TEST_F(ChatTest, JoinFromInvitationLines) {
     press(row(w, 1), "Cell_3/Msg/Btn_Join");
     EXPECT_EQ(lobby.accepted.size(), 1u);
     EXPECT_EQ(textAt(box->getRoot(), "Root/Wnd/Tips"), "Join?");
+    // A workshop map's invitation is answered from the map's window its Yes opens: the box names
+    // that window, and no group its Yes would send.
+    const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->field, "");
+    EXPECT_EQ(subject->opens, "CustomMapInfoHUD");
     chat().globalMsg.worldInviteMsgs.clear();
     box->onClickSure(nullptr, TouchEventType::Ended);
     EXPECT_EQ(lobby.accepted, (Strings{"3 5 bob 1 0 0", "2 6 cat 0 99 7"}));

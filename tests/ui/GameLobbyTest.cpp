@@ -361,12 +361,16 @@ TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
     sends.clear();
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Began);  // only a release acts
     l->onClickPageRButton(nullptr, engine::ui::TouchEventType::Ended);
+    l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);  // the list is asked for: nothing more
+    EXPECT_EQ(sentOf<pto::rank::CGetCustomMapRank>(kRankReq).size(), 1u);
+    deliverRank(rankReply(37, 3, 60, 20));
     l->onClickPageLButton(nullptr, engine::ui::TouchEventType::Ended);
+    deliverRank(rankReply(37, 2, 60, 20));
     l->onClickRefresh(nullptr, engine::ui::TouchEventType::Ended);
     auto ranks = sentOf<pto::rank::CGetCustomMapRank>(kRankReq);
     ASSERT_EQ(ranks.size(), 3u);
     EXPECT_EQ(ranks[0].pageindex(), 3u);
-    EXPECT_EQ(ranks[1].pageindex(), 1u);
+    EXPECT_EQ(ranks[1].pageindex(), 2u);
     EXPECT_EQ(ranks[2].pageindex(), 1u);
     EXPECT_EQ(l->page(GameLobby::PAGE_RANK).curPage, 1);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "config/fight/GameModeRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
@@ -30,6 +31,10 @@ protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
         QuaryDataManager::s_Instance.m_iMatchArea = 1;
+        // The invitations' map is an official one; a map the tables lack is a workshop map.
+        auto* map = new config::fight::GameOpenConfig;
+        map->Id = 10223;
+        zeph::xconf::TableConfigs::registerConf(config::fight::GameOpenConfig::runtime_typeid(), map);
         window = GroupInvite::create();
         window->initLayer();
         scene->addChild(window, 200, GroupInvite::kChildName);
@@ -180,6 +185,43 @@ TEST_F(GroupInviteTest, AMatchAreaYesAcceptsTheGroupItNamedOrNothing) {
         if (!c.accepts) {
             EXPECT_TRUE(h->logs.contains("the inviter's row names another group now"));
         }
+    }
+}
+
+// An invitation that names no map cannot be joined: it is not listed, and the log says so.
+TEST_F(GroupInviteTest, AnInvitationNamingNoMapIsNotListed) {
+    pto::room::SGroupInvite none = invite("ann", 7);
+    none.clear_mapinfo();
+    add(none);
+    add(invite("bob", 8, 0));
+    EXPECT_TRUE(inviters().empty());
+    EXPECT_TRUE(h->logs.contains("the invitation of ann names no map; not listed"));
+    add(invite("cid", 9));
+    EXPECT_EQ(inviters(), (std::vector<std::string>{"cid"}));
+}
+
+// The match-area box names what its Yes does: the group its answer joins on an official map;
+// on a workshop map, whose invitation is answered from the map's window, that window.
+TEST_F(GroupInviteTest, TheMatchAreaBoxNamesTheGroupOrTheWorkshopMapsWindow) {
+    const struct {
+        uint64_t map;
+        const char *field, *id, *opens;
+    } cases[] = {{10223, "groupid", "7", ""}, {987654321, "", "", "CustomMapInfoHUD"}};
+    auto* boxes = PopBoxesManager::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        scene->removeChildByName(GroupInvite::kChildName, true);
+        window = GroupInvite::create();
+        window->initLayer();
+        scene->addChild(window, 200, GroupInvite::kChildName);
+        add(invite("ann", 7, c.map, 3));
+        window->onClickAcceptButton(rowButton(0, "Btn_Yes"), matchflow::TouchType::Ended);
+        const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field, c.field);
+        EXPECT_EQ(subject->id, c.id);
+        EXPECT_EQ(subject->opens, c.opens);
+        boxes->hideConfirmBox();
     }
 }
 

@@ -10,7 +10,9 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "tests/config/ConfigTestUtil.h"
+#include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace {
@@ -50,6 +52,8 @@ protected:
     engine::Node* confirmRoot() { return boxes->m_pConfirmBox->getRoot(); }
     engine::Node* singleRoot() { return boxes->m_pSingleButtonBox->getRoot(); }
     void key(engine::KeyCode k) { director().getEventDispatcher().dispatchKey(k, false); }
+    // A box whose answers act, owned by the running scene, with nothing else to re-check.
+    BoxSubject acts() { return {director().getRunningScene(), BoxRecheck::nothingElse()}; }
 
     uitest::TestCommonScene* scene = nullptr;
     PopBoxesManager* boxes = nullptr;
@@ -192,7 +196,7 @@ TEST_F(PopBoxes, EachHoldOfTheLinkingBoxCountsDownOnItsOwn) {
 }
 
 TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
-    boxes->showConfirmBox("Sell it?", onSure, onCancel, "for 50 gold", "Sell", "Keep");
+    boxes->showConfirmBox(acts(), "Sell it?", onSure, onCancel, "for 50 gold", "Sell", "Keep");
     engine::Node* r = confirmRoot();
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
@@ -205,13 +209,13 @@ TEST_F(PopBoxes, ConfirmBoxTextsAndCaptions) {
     // A second request while shown is dropped with its callbacks.
     int other = 0;
     boxes->showConfirmBox(
-        "Other?", [&other] { ++other; }, [&other] { ++other; });
+        acts(), "Other?", [&other] { ++other; }, [&other] { ++other; });
     EXPECT_EQ(text(r, "Root/Wnd/Tips"), "Sell it?");
     boxes->hideConfirmBox();
     EXPECT_FALSE(r->isVisible());
     EXPECT_EQ(sure + cancel + other, 0);  // hiding runs nothing
 
-    boxes->showConfirmBox("Again?", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "Again?", onSure, onCancel);
     EXPECT_EQ(text(r, "Root/Wnd/Tips_2"), "");
     EXPECT_EQ(text(r, "Root/Wnd/Btn_Yes/Tag"), "Yes");
     EXPECT_EQ(text(r, "Root/Wnd/Btn_No/Tag"), "No");
@@ -231,7 +235,7 @@ TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         sure = cancel = 0;
-        boxes->showConfirmBox("Leave?", onSure, onCancel);
+        boxes->showConfirmBox(acts(), "Leave?", onSure, onCancel);
         ASSERT_TRUE(confirmRoot()->isVisible());
         if (std::string(w.name) == "back key") {
             key(engine::KeyCode::Back);
@@ -249,10 +253,10 @@ TEST_F(PopBoxes, EveryWayOutOfTheConfirmBox) {
 TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     int second = 0;
     boxes->showConfirmBox(
-        "Step 1",
+        acts(), "Step 1",
         [&] {
             boxes->showConfirmBox(
-                "Step 2", [&second] { ++second; }, nullptr);
+                acts(), "Step 2", [&second] { ++second; }, nullptr);
         },
         onCancel);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
@@ -263,7 +267,7 @@ TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(confirmRoot()->isVisible());
     // An empty callback is not run; the box still closes.
-    boxes->showConfirmBox("Step 3", nullptr, nullptr);
+    boxes->showConfirmBox("Step 3");
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(cancel, 0);
@@ -272,10 +276,10 @@ TEST_F(PopBoxes, ASureCallbackMayShowTheBoxAgain) {
 TEST_F(PopBoxes, ABackKeyCallbackMayOpenOtherBoxes) {
     // The cancel callback run by the back key opens the single-button box and the confirm
     // box again; the single-button box, lying above, then takes the next back key.
-    boxes->showConfirmBox("Leave?", onSure, [&] {
+    boxes->showConfirmBox(acts(), "Leave?", onSure, [&] {
         ++cancel;
-        boxes->showSingleButtonBox("Kicked", onSure);
-        boxes->showConfirmBox("Still here?", onSure, onCancel);
+        boxes->showSingleButtonBox(acts(), "Kicked", onSure);
+        boxes->showConfirmBox(acts(), "Still here?", onSure, onCancel);
     });
     key(engine::KeyCode::Back);
     EXPECT_EQ(cancel, 1);
@@ -295,7 +299,7 @@ TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
     // What leaving the scene from inside a callback does: the box that runs the callback is
     // deleted under it.
     boxes->showConfirmBox(
-        "Quit?",
+        acts(), "Quit?",
         [&] {
             ++sure;
             boxes->deInit();
@@ -307,7 +311,7 @@ TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
     frames(1, 0.1f);
 
     boxes->init();
-    boxes->showConfirmBox("Quit?", onSure, [&] {
+    boxes->showConfirmBox(acts(), "Quit?", onSure, [&] {
         ++cancel;
         boxes->deInit();
     });
@@ -317,12 +321,12 @@ TEST_F(PopBoxes, ACallbackMayTearTheBoxesDown) {
 
     boxes->init();
     boxes->showNetErrorBox(
-        "Lost",
+        acts(), "Lost",
         [&] {
             ++sure;
             boxes->deInit();
             boxes->init();
-            boxes->showNetErrorBox("Lost again", nullptr, nullptr);
+            boxes->showNetErrorBox("Lost again");
         },
         nullptr);
     tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/sure"));
@@ -341,7 +345,7 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     key(engine::KeyCode::Back);  // every box hidden: the key goes on
     EXPECT_EQ(passedOn, 1);
 
-    boxes->showSingleButtonBox("Banned", onSure);
+    boxes->showSingleButtonBox(acts(), "Banned", onSure);
     key(engine::KeyCode::Back);  // swallowed, and the box stays
     EXPECT_EQ(passedOn, 1);
     EXPECT_TRUE(singleRoot()->isVisible());
@@ -351,7 +355,7 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     EXPECT_EQ(sure, 1);
     EXPECT_EQ(text(singleRoot(), "Root/Wnd/Tips"), "Banned");
 
-    boxes->showConfirmBox("Quit?", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "Quit?", onSure, onCancel);
     key(engine::KeyCode::Back);
     EXPECT_EQ(cancel, 1);
     EXPECT_EQ(passedOn, 1);
@@ -359,7 +363,7 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
     EXPECT_EQ(passedOn, 2);
 
     // The net-error and linking boxes leave the back key alone.
-    boxes->showNetErrorBox("Lost", onSure, onCancel);
+    boxes->showNetErrorBox(acts(), "Lost", onSure, onCancel);
     const int wait = boxes->holdLinkingBox("Wait", false);
     key(engine::KeyCode::Back);
     EXPECT_EQ(passedOn, 3);
@@ -371,30 +375,31 @@ TEST_F(PopBoxes, BackKeyOnEachBox) {
 TEST_F(PopBoxes, NetErrorBoxAndItsSwitch) {
     engine::Node* r = boxes->m_pNetErrorBox->getRoot();
     boxes->m_bNetErrorBoxEnabled = false;
-    boxes->showNetErrorBox("Sync error", onSure, onCancel);
+    boxes->showNetErrorBox(acts(), "Sync error", onSure, onCancel);
     EXPECT_FALSE(r->isVisible());
     boxes->m_bNetErrorBoxEnabled = true;
-    boxes->showNetErrorBox("Connection lost", onSure, onCancel);
+    boxes->showNetErrorBox(acts(), "Connection lost", onSure, onCancel);
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(text(r, "CC/Text"), "Connection lost");
-    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    ASSERT_NE(boxes->shownNetErrorSubject(), nullptr);
+    EXPECT_EQ(boxes->shownNetErrorSubject()->field, "");
     tapNode(r->getChildByPath("CC/sure"));
     EXPECT_EQ(sure, 1);
-    boxes->showNetErrorBox("Again", onSure, onCancel);
+    boxes->showNetErrorBox(acts(), "Again", onSure, onCancel);
     tapNode(r->getChildByPath("CC/cancel"));
     EXPECT_EQ(cancel, 1);
     EXPECT_FALSE(boxes->isExistShowingBox());
 }
 
 TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
-    boxes->showConfirmBox("Open", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "Open", onSure, onCancel);
     const int wait = boxes->holdLinkingBox("Open", false);
     boxes->m_bNetErrorBoxEnabled = false;
     boxes->deInit();
     EXPECT_EQ(boxes->m_pConfirmBox, nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     // Requests between scenes are ignored.
-    boxes->showConfirmBox("nobody", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "nobody", onSure, onCancel);
     EXPECT_EQ(boxes->holdLinkingBox("nobody", true), 0);
     boxes->hideConfirmBox();
     boxes->Update(1.0f);
@@ -410,14 +415,14 @@ TEST_F(PopBoxes, LeavingTheSceneDropsOpenBoxesUnrun) {
     boxes->init();
     EXPECT_FALSE(confirmRoot()->isVisible());
     EXPECT_EQ(confirmRoot()->getParent(), next);
-    boxes->showConfirmBox("Fresh", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "Fresh", onSure, onCancel);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
     EXPECT_EQ(cancel, 1);
 }
 
 TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {
     zeph::xconf::TableConfigs::releaseAllForTesting();
-    boxes->showConfirmBox("No texts loaded", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "No texts loaded", onSure, onCancel);
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_Yes/Tag"), " ");
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Btn_No/Tag"), " ");
 }
@@ -426,33 +431,39 @@ TEST_F(PopBoxes, UnknownCaptionIdGivesASpace) {
 
 namespace {
 
-// A box that names its owner and subject re-checks both at the Yes: with the window gone from
-// the scene, or the re-check saying why the reason passed, the Yes only closes the box and says
-// so; otherwise it acts and the subject is read back as the last Yes. The shown box names its
-// owner and subject until it closes, whichever way. The single-button box's one button and the
-// net-error box's Yes re-check the same way.
-TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
+// A box whose answer acts re-checks at the press, the Yes and a No (or close, or back key) that
+// acts alike: with the window gone from the scene, or the re-check saying why the reason
+// passed, the box tells the player why in a tip, closes, and runs nothing; otherwise it acts
+// and a Yes's subject is read back as the last Yes. The shown box names its owner and subject
+// until it closes, whichever way.
+TEST_F(PopBoxes, AnAnswerThatActsReChecksItsWindowAndItsSubject) {
     enum Kind { kConfirm, kSingle, kNetError };
+    enum Press { kYes, kNo, kBackKey };
     struct Case {
         const char* what;
         Kind kind;
+        Press press;
         bool windowGoes;
-        std::string why;  // what the re-check answers at the Yes
-        bool acts;
+        std::string why;  // what the re-check answers at the press
     } cases[] = {
-        {"holds", kConfirm, false, "", true},
-        {"window gone", kConfirm, true, "", false},
-        {"reason passed", kConfirm, false, "the member left the guild", false},
-        {"one button, holds", kSingle, false, "", true},
-        {"one button, window gone", kSingle, true, "", false},
-        {"one button, reason passed", kSingle, false, "the zone list changed", false},
-        {"net error, holds", kNetError, false, "", true},
-        {"net error, window gone", kNetError, true, "", false},
-        {"net error, reason passed", kNetError, false, "the match ended", false},
+        {"holds", kConfirm, kYes, false, ""},
+        {"window gone", kConfirm, kYes, true, ""},
+        {"reason passed", kConfirm, kYes, false, "the member left the guild"},
+        {"its No acts: holds", kConfirm, kNo, false, ""},
+        {"its No acts: reason passed", kConfirm, kNo, false, "the member left the guild"},
+        {"its back key acts: window gone", kConfirm, kBackKey, true, ""},
+        {"one button, holds", kSingle, kYes, false, ""},
+        {"one button, window gone", kSingle, kYes, true, ""},
+        {"one button, reason passed", kSingle, kYes, false, "the zone list changed"},
+        {"net error, holds", kNetError, kYes, false, ""},
+        {"net error, reason passed", kNetError, kYes, false, "the match ended"},
+        {"net error, its cancel acts: window gone", kNetError, kNo, true, ""},
+        {"net error, its cancel acts: holds", kNetError, kNo, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sure = cancel = 0;
+        MessageTip::deinit();
         engine::Node* window = engine::Node::create();
         scene->addChild(window, 0, "GuildMainHUD");
         std::string why = "";
@@ -472,52 +483,84 @@ TEST_F(PopBoxes, AYesReChecksItsWindowAndItsSubject) {
         EXPECT_EQ(shown->id, "m7");
         if (c.windowGoes) window->removeFromParentAndCleanup(true);
         why = c.why;
-        const int logged = logs.count("no longer holds");
         engine::Node* root = c.kind == kSingle     ? singleRoot()
                              : c.kind == kNetError ? boxes->m_pNetErrorBox->getRoot()
                                                    : confirmRoot();
-        tapNode(root->getChildByPath(c.kind == kSingle     ? "Root/Wnd/Btn_Yes_1"
-                                     : c.kind == kNetError ? "CC/sure"
-                                                           : "Root/Wnd/Btn_Yes"));
+        if (c.press == kBackKey) {
+            key(engine::KeyCode::Back);
+        } else if (c.press == kNo) {
+            tapNode(root->getChildByPath(c.kind == kNetError ? "CC/cancel" : "Root/Wnd/Btn_No"));
+        } else {
+            tapNode(root->getChildByPath(c.kind == kSingle     ? "Root/Wnd/Btn_Yes_1"
+                                         : c.kind == kNetError ? "CC/sure"
+                                                               : "Root/Wnd/Btn_Yes"));
+        }
+        const bool acts = !c.windowGoes && c.why.empty();
         EXPECT_FALSE(root->isVisible());
         EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
         EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
         EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
-        EXPECT_EQ(sure, c.acts ? 1 : 0);
-        EXPECT_EQ(cancel, 0);
-        EXPECT_EQ(logs.count("no longer holds"), logged + (c.acts ? 0 : 1));
-        if (c.acts && c.kind == kConfirm) {
+        EXPECT_EQ(sure, acts && c.press == kYes ? 1 : 0);
+        EXPECT_EQ(cancel, acts && c.press != kYes ? 1 : 0);
+        const std::string told = c.windowGoes ? "its window has gone" : c.why;
+        EXPECT_EQ(tresk::testsupport::shownTip(), acts ? "" : told);
+        if (!acts) {
+            EXPECT_TRUE(logs.contains("no longer holds (" + told + ")"));
+        }
+        if (acts && c.kind == kConfirm && c.press == kYes) {
             EXPECT_EQ(boxes->m_pConfirmBox->lastYes().field + " " + boxes->m_pConfirmBox->lastYes().id, "targetid m7");
-        } else if (!c.acts) {
-            EXPECT_TRUE(logs.contains(c.windowGoes ? "its window has gone" : c.why));
         }
         if (window->getParent() != nullptr) window->removeFromParentAndCleanup(true);
     }
-    // The net-error box's other button answers whatever became of its window.
+}
+
+// A No that only closes the box (none given) re-checks nothing and tells nothing, whatever
+// became of the box's window; a box that only informs names nothing and runs nothing.
+TEST_F(PopBoxes, AnAnswerThatOnlyClosesReChecksNothing) {
+    MessageTip::deinit();
     engine::Node* gone = engine::Node::create();
     scene->addChild(gone, 0, "GameScene");
-    boxes->showNetErrorBox({gone, "matchid", "9"}, "Lost", onSure, onCancel);
+    boxes->showConfirmBox({gone, "matchid", "9", [] { return std::string("the match ended"); }}, "Leave?", onSure);
     gone->removeFromParentAndCleanup(true);
-    tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/cancel"));
-    EXPECT_EQ(cancel, 1);
-    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
-    cancel = 0;
-    // A box with no subject names none, and a No answers as ever.
-    boxes->showConfirmBox("Leave?", onSure, onCancel);
-    EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
     tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_No"));
-    EXPECT_EQ(cancel, 1);
-    // A box that names only its window shows it, with no subject, and holds it alike.
-    engine::Node* window = engine::Node::create();
-    scene->addChild(window, 0, "SettingPanel");
-    boxes->showSingleButtonBox({window}, "Zone chosen", onSure);
-    ASSERT_NE(boxes->shownSingleButtonSubject(), nullptr);
-    EXPECT_EQ(boxes->shownSingleButtonSubject()->owner, "SettingPanel");
-    EXPECT_EQ(boxes->shownSingleButtonSubject()->field, "");
-    window->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(confirmRoot()->isVisible());
+    EXPECT_EQ(tresk::testsupport::shownTip(), "");
+    EXPECT_FALSE(logs.contains("no longer holds"));
+
+    boxes->showConfirmBox("Saved.");
+    EXPECT_TRUE(confirmRoot()->isVisible());
+    EXPECT_EQ(boxes->shownConfirmSubject(), nullptr);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_FALSE(confirmRoot()->isVisible());
+    boxes->showSingleButtonBox("Saved.");
+    EXPECT_EQ(boxes->shownSingleButtonSubject(), nullptr);
     tapNode(singleRoot()->getChildByPath("Root/Wnd/Btn_Yes_1"));
+    EXPECT_FALSE(singleRoot()->isVisible());
+    boxes->showNetErrorBox("Lost.");
+    EXPECT_EQ(boxes->shownNetErrorSubject(), nullptr);
+    tapNode(boxes->m_pNetErrorBox->getRoot()->getChildByPath("CC/cancel"));
+    EXPECT_FALSE(boxes->isExistShowingBox());
+    EXPECT_EQ(sure + cancel, 0);
+    EXPECT_EQ(tresk::testsupport::shownTip(), "");
+    // A box whose Yes opens a window names that window and no field, and re-checks as any.
+    std::string why = "the keys no longer open the chest";
+    engine::Node* window = engine::Node::create();
+    scene->addChild(window, 0, "MainScene");
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
+                          onCancel);
+    ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
+    EXPECT_EQ(boxes->shownConfirmSubject()->owner, "MainScene");
+    EXPECT_EQ(boxes->shownConfirmSubject()->field, "");
+    EXPECT_EQ(boxes->shownConfirmSubject()->opens, "JewelBox");
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
     EXPECT_EQ(sure, 0);
-    EXPECT_TRUE(logs.contains("the single-button box of SettingPanel no longer holds (its window has gone)"));
+    EXPECT_EQ(tresk::testsupport::shownTip(), why);
+    why.clear();
+    boxes->showConfirmBox(BoxSubject::opening(window, "JewelBox", [&why] { return why; }), "Open the chest?", onSure,
+                          onCancel);
+    tapNode(confirmRoot()->getChildByPath("Root/Wnd/Btn_Yes"));
+    EXPECT_EQ(sure, 1);
+    window->removeFromParentAndCleanup(true);
 }
 
 // A box already up keeps its own subject when another asks to open over it.
@@ -526,8 +569,8 @@ TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
     engine::Node* second = engine::Node::create();
     scene->addChild(first, 0, "First");
     scene->addChild(second, 0, "Second");
-    boxes->showConfirmBox({first, "guildid", "1", nullptr}, "One", onSure, onCancel);
-    boxes->showConfirmBox({second, "guildid", "2", nullptr}, "Two", onSure, onCancel);
+    boxes->showConfirmBox({first, "guildid", "1", BoxRecheck::nothingElse()}, "One", onSure, onCancel);
+    boxes->showConfirmBox({second, "guildid", "2", BoxRecheck::nothingElse()}, "Two", onSure, onCancel);
     ASSERT_NE(boxes->shownConfirmSubject(), nullptr);
     EXPECT_EQ(boxes->shownConfirmSubject()->owner, "First");
     EXPECT_EQ(text(confirmRoot(), "Root/Wnd/Tips"), "One");
@@ -538,13 +581,13 @@ TEST_F(PopBoxes, ABoxUpKeepsItsSubject) {
 
 // On a scene being left no box opens and no box's answer acts, however it is pressed.
 TEST_F(PopBoxes, OnASceneBeingLeftNoBoxOpensOrActs) {
-    boxes->showConfirmBox("Buy?", onSure, onCancel);
+    boxes->showConfirmBox(acts(), "Buy?", onSure, onCancel);
     director().replaceScene(uitest::TestCommonScene::create());
     boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
     boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
     EXPECT_EQ(sure + cancel, 0);
     EXPECT_TRUE(confirmRoot()->isVisible()) << "it goes with the switch";
-    boxes->showSingleButtonBox("Kicked", onSure);
+    boxes->showSingleButtonBox(acts(), "Kicked", onSure);
     EXPECT_FALSE(singleRoot()->isVisible());
     EXPECT_TRUE(logs.contains("the scene is being left"));
 }

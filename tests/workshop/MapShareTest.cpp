@@ -19,7 +19,6 @@ namespace {
 
 class MapShare : public DetailPageTest {
 protected:
-    static constexpr const char* kCard = "Root/Share";
     static constexpr const char* kTip = "Root/Page/MapData/MapCover/BindTips";
     static constexpr const char* kButton = "Root/Page/MapData/MapCover/Btn_Share";
 

@@ -28,10 +28,14 @@ class MessagesTest : public WorkshopTest {
 protected:
     struct Views : data::StoreViews {
         void showTips(const std::string& text) override {
-        engine::acts::toldPlayer();  // stands in for the tip the player reads
-        tips.push_back(text);
-    }
-        void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override {
+            engine::acts::toldPlayer();  // stands in for the tip the player reads
+            tips.push_back(text);
+        }
+        void showSingleButtonInfo(const std::string& text) override {
+            boxes.push_back(text);
+            press = nullptr;
+        }
+        void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout) override {
             boxes.push_back(text);
             press = std::move(onPress);
         }

@@ -18,6 +18,7 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include "engine/base/DebugLog.h"
+#include "engine/base/FileUtils.h"
 #include "util/TextNumber.h"
 
 namespace runner {
@@ -40,9 +41,17 @@ const char* const kUsage =
     "         --steps N             1..10000000 (default 20000)\n"
     "         --known-faults FILE   the faults found and not mended yet, counted and gone past\n"
     "         --trace FILE          write every step's line\n"
+    "       tresk_headless --fresh-open [RESOURCE_ROOT]   each window against a later copy of it\n"
+    "         --seed N              0..4294967295 (default 1)\n"
+    "         --class NAME          only that window class (again for more)\n"
+    "         --group TEXT          only the message groups whose name holds it (again for more)\n"
+    "         --draws-only          compare the draws, not the presses\n"
+    "         --list                the classes and groups, nothing run\n"
     "       tresk_headless --help\n";
 
-bool modeFlag(std::string_view a) { return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey"; }
+bool modeFlag(std::string_view a) {
+    return a == "--scenes" || a == "--seams" || a == "--road" || a == "--monkey" || a == "--fresh-open";
+}
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -201,27 +210,105 @@ std::string readableFileProblem(const std::string& option, const std::string& pa
     return {};
 }
 
+std::string textFileProblem(const std::string& option, const std::string& path, const std::string& noun,
+                            uint64_t maxBytes) {
+    if (std::string why = readableFileProblem(option, path, noun, maxBytes); !why.empty()) return why;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return option + " " + printable(path) + " cannot be read: " + std::strerror(errno);
+    char buffer[4096];
+    uint64_t at = 0;
+    std::string why;
+    for (size_t n; why.empty() && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0; at += n) {
+        for (size_t k = 0; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(buffer[k]);
+            if (c >= 0x20 || c == '\n' || c == '\r' || c == '\t') continue;
+            static const char* const kHex = "0123456789abcdef";
+            why = option + " " + printable(path) + " is not a text file (byte " + std::to_string(at + k) + " is 0x" +
+                  kHex[c >> 4] + kHex[c & 15] + "): it is not " + noun;
+            break;
+        }
+    }
+    std::fclose(in);
+    return why;
+}
+
 std::string writableFileProblem(const std::string& option, const std::string& path) {
     const std::string named = option + " " + printable(path);
     if (path.empty()) return option + " needs a file path, not an empty one";
     namespace fs = std::filesystem;
+    // A link is followed to the file a write reaches, and that file is the one named below.
+    std::string target = path;
+    bool linked = false;
+    for (int hops = 0;; ++hops) {
+        struct stat link {};
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        if (hops == 40) return named + " cannot be written: its links go round in a loop";
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(target, ec);
+        if (ec) return named + " cannot be written: its link cannot be read (" + ec.message() + ")";
+        target = (to.is_absolute() ? to : fs::path(target).parent_path() / to).string();
+        linked = true;
+    }
+    const std::string via = linked ? " (a link to " + printable(target) + ")" : std::string();
     struct stat st {};
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return named + " is a folder, not a file";
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return named + via + " is a folder, not a file";
     // A device, a fifo or a socket takes the bytes and keeps nothing (or blocks the open).
-    if (existed && !S_ISREG(st.st_mode)) return named + " is not a regular file but " + kindOf(st);
+    if (existed && !S_ISREG(st.st_mode)) return named + via + " is not a regular file but " + kindOf(st);
     std::error_code ec;
     if (!existed) {
-        const fs::path parent = fs::absolute(path, ec).parent_path();
-        if (!fs::is_directory(parent, ec)) return named + " cannot be written: no folder " + printable(parent.string());
+        const fs::path parent = fs::absolute(target, ec).parent_path();
+        if (!fs::is_directory(parent, ec))
+            return named + " cannot be written: " + (linked ? "it is a link to " + printable(target) + ", and there is " : "") +
+                   "no folder " + printable(parent.string());
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
-        return named + " cannot be written: " + (existed ? "the file" : "its folder") + " is not writable (" +
+        return named + via + " cannot be written: " + (existed ? "the file" : "its folder") + " is not writable (" +
                std::strerror(errno) + ")";
     ::close(fd);
-    if (!existed) fs::remove(path, ec);
+    // The probe's file goes, never the link that led to it.
+    if (!existed) ::unlink(target.c_str());
     return {};
+}
+
+std::string overwritesInput(const std::string& option, const std::string& path, const std::vector<Input>& inputs) {
+    struct stat written {};
+    // Nothing there yet is no file the run reads.
+    if (path.empty() || ::stat(path.c_str(), &written) != 0 || !S_ISREG(written.st_mode)) return {};
+    auto same = [&written](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && st.st_dev == written.st_dev && st.st_ino == written.st_ino;
+    };
+    const std::string named = option + " " + printable(path);
+    namespace fs = std::filesystem;
+    for (const Input& in : inputs) {
+        if (in.path.empty()) continue;
+        std::error_code ec;
+        if (!fs::is_directory(in.path, ec)) {
+            if (same(in.path))
+                return named + " is " + in.what + (in.path == path ? "" : " " + printable(in.path)) +
+                       ", which the run reads: it is not overwritten";
+            continue;
+        }
+        // Links to folders are not followed: a loop of them would never end the walk.
+        for (auto it = fs::recursive_directory_iterator(in.path, fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (same(it->path().string()))
+                return named + " is " + printable(it->path().lexically_relative(in.path).string()) + " of " + in.what + " " +
+                       printable(in.path) + ", which the run reads: it is not overwritten";
+        }
+    }
+    return {};
+}
+
+std::string scratchPath(const std::string& name, std::string& why) {
+    const std::string temp = engine::temporaryFolder(why);
+    if (temp.empty()) {
+        why = "the scratch folder " + name + " cannot be made: the temporary folder " + printable(why);
+        return {};
+    }
+    return (std::filesystem::path(temp) / name).string();
 }
 
 namespace {
@@ -238,6 +325,7 @@ const std::vector<ModeOptions>& modeOptions() {
         {"--seams", {"--check"}},
         {"--road", {"--loss"}},
         {"--monkey", {"--seed", "--steps", "--known-faults", "--trace"}},
+        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list"}},
     };
     return all;
 }
@@ -251,6 +339,8 @@ std::string notTaken(std::string_view mode, const std::string& option) {
             if (option == o) takers.push_back(*m.mode == '\0' ? "the battle" : m.mode);
     std::string where;
     for (size_t k = 0; k < takers.size(); ++k) where += (k == 0 ? "" : k + 1 == takers.size() ? " and " : ", ") + takers[k];
+    // An empty argument is no option: most likely a root whose variable was empty.
+    if (option.empty()) return "an empty argument: a resource root is a folder's path, not an empty one";
     const std::string shown = printable(option);
     if (mode.empty()) return takers.empty() ? "unknown option '" + shown + "'" : "the battle does not take '" + shown + "': it is an option of " + where;
     std::string s = mode == "--scenes" ? "--scenes takes only a resource root, not '" + shown + "'"

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runner {
 
@@ -69,10 +70,31 @@ std::string readPath(const char* option, int argc, char** argv, int& i, std::str
 std::string readableFileProblem(const std::string& option, const std::string& path, const std::string& noun,
                                 uint64_t maxBytes);
 
+// The same, of a list of text lines: not a file with bytes no text holds (a control character
+// other than a tab or a line end). Empty when so, else why not.
+std::string textFileProblem(const std::string& option, const std::string& path, const std::string& noun,
+                            uint64_t maxBytes);
+
 // A named file the run writes: a regular file, or none yet in a folder that exists, that can be
-// opened for writing. The probe leaves no file behind that was not there. Empty when so, else
-// why not, naming the option.
+// opened for writing; a symbolic link is followed and named with its target. The probe leaves no
+// file behind that was not there. Empty when so, else why not, naming the option.
 std::string writableFileProblem(const std::string& option, const std::string& path);
+
+// A file the run reads, or a folder of them: its path and what it is to the run ("the
+// resource root").
+struct Input {
+    std::string path;
+    std::string what;
+};
+
+// A file the run writes must be none it reads: empty when `path` is none of `inputs` nor a file
+// below one that is a folder (compared as files, so a link or a second name of one counts),
+// else why not, naming the option and what it would overwrite.
+std::string overwritesInput(const std::string& option, const std::string& path, const std::vector<Input>& inputs);
+
+// The path of the run's scratch folder `name` in the system's temporary folder; empty, with
+// `why` saying so, when that names no folder.
+std::string scratchPath(const std::string& name, std::string& why);
 
 // What a mode says of an option it does not take: the mode that takes it, when one does.
 std::string notTaken(std::string_view mode, const std::string& option);

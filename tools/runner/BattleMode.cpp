@@ -1,13 +1,16 @@
 // The runner's battle: a scripted single game, recorded or replayed, as the default run.
 #include "tools/runner/BattleMode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
 #include "tools/runner/Args.h"
+#include "tools/runner/Interrupt.h"
 #include "tools/runner/Root.h"
 
 namespace {
@@ -81,16 +85,27 @@ struct ScratchFolder {
     std::filesystem::path path;
     // Empty when made, else why not.
     std::string make() {
-        path = std::filesystem::temp_directory_path() / ("tresk-battle-" + std::to_string(::getpid()));
+        std::string why;
+        path = runner::scratchPath("tresk-battle-" + std::to_string(::getpid()), why);
+        if (path.empty()) return why;
+        // Named before it is made: a signal from now on lets the run remove it.
+        runner::holdScratch(path.string());
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
         return ec ? "the scratch folder " + path.string() + " cannot be made: " + ec.message() : std::string();
     }
-    ~ScratchFolder() {
-        if (path.empty()) return;
+    // Empty when it is gone, else why it stays.
+    std::string remove() {
+        if (path.empty()) return {};
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
+        removed = true;
+        return ec ? ec.message() : std::string();
     }
+    ~ScratchFolder() {
+        if (!removed) remove();
+    }
+    bool removed = false;
 };
 
 // The one replay file below a folder, or empty.
@@ -144,7 +159,47 @@ std::vector<ReplaySystem::Digest> digestsOf(const std::vector<ScriptedBattle::Pr
 }
 
 std::string describe(const ReplaySystem::Digest& d) {
-    return d.state + " (draws " + std::to_string(d.draws) + ", mark " + std::to_string(d.mark) + ")";
+    return runner::printable(d.state) + " (draws " + std::to_string(d.draws) + ", mark " + std::to_string(d.mark) + ")";
+}
+
+// The sections of a printed state digest, "name=hash" apart.
+std::vector<std::pair<std::string, std::string>> sectionsOf(const std::string& state) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream in(state);
+    for (std::string part; in >> part;) {
+        const size_t eq = part.find('=');
+        out.emplace_back(part.substr(0, eq), eq == std::string::npos ? std::string() : part.substr(eq + 1));
+    }
+    return out;
+}
+
+// The parts of the state two digests of one frame differ in, as a reader looks for them: the
+// random draws, the last draw's mark, each section of the state ("entities, physics").
+std::string partsDiffering(const ReplaySystem::Digest& played, const ReplaySystem::Digest& recorded) {
+    std::vector<std::string> parts;
+    if (played.draws != recorded.draws)
+        parts.push_back("the random draws (" + std::to_string(played.draws) + ", the recording's " +
+                        std::to_string(recorded.draws) + ")");
+    if (played.mark != recorded.mark) parts.push_back("the last draw's mark");
+    const auto mine = sectionsOf(played.state);
+    const auto theirs = sectionsOf(recorded.state);
+    auto find = [](const auto& list, const std::string& name) {
+        return std::find_if(list.begin(), list.end(), [&name](const auto& s) { return s.first == name; });
+    };
+    for (const auto& [name, hash] : mine) {
+        const auto it = find(theirs, name);
+        if (it == theirs.end())
+            parts.push_back(name + " (a section the recording's digest lacks)");
+        else if (it->second != hash)
+            parts.push_back(name);
+    }
+    for (const auto& [name, hash] : theirs)
+        if (find(mine, name) == mine.end()) parts.push_back(runner::printable(name) + " (a section only the recording's digest has)");
+    if (parts.empty()) return "its state digest";
+    std::string out;
+    for (size_t k = 0; k < parts.size(); ++k)
+        out += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    return out;
 }
 
 // The ranking's rows as printed (the names as the file gave them).
@@ -185,8 +240,8 @@ std::string replayDifference(const ScriptedBattle& battle, int unplayed, const R
         for (const ReplaySystem::Digest& p : played) {
             if (p.frame != r.frame) continue;
             if (!(p == r))
-                return "at frame " + std::to_string(r.frame) + " its state is " + describe(p) + ", the recording's was " +
-                       describe(r);
+                return "at frame " + std::to_string(r.frame) + " it differs in " + partsDiffering(p, r) +
+                       ": its state is " + describe(p) + ", the recording's was " + describe(r);
             ++compared;
             break;
         }
@@ -213,6 +268,12 @@ std::string replayDifference(const ScriptedBattle& battle, int unplayed, const R
         // Cut by --frames: the ranking of a part is not the recording's.
         return {};
     }
+}
+
+// A damaged replay file as the run names it: the file, where and why.
+std::string damageOf(const std::string& file, const ReplaySystem& replays) {
+    const ReplaySystem::Damage& d = replays.damage();
+    return "the replay file " + runner::printable(file) + " is damaged at byte " + std::to_string(d.at) + ": " + d.what;
 }
 
 // The seats the tables could not seat: which of the tables they need is missing, if one is.
@@ -249,7 +310,8 @@ int runBattle(const BattleOptions& o) {
     }
     if (!o.replay.empty()) {
         if (!replays->StartReplay(o.replay.c_str())) {
-            runner::error("battle: the replay " + runner::printable(o.replay) + " cannot be played");
+            runner::error("battle: " + (replays->damage().found() ? damageOf(o.replay, *replays) + ", before its battle's start"
+                                                                   : "the replay " + runner::printable(o.replay) + " cannot be played"));
             return 1;
         }
         const pto::room::SEnterBattle& start = replays->cachedBattleStart();
@@ -257,6 +319,10 @@ int runBattle(const BattleOptions& o) {
         c.gameLimit = static_cast<float>(start.gamelimittime());
         // The first unit seats the recorded heroes: read ahead for their count, played first.
         auto first = std::make_shared<std::unique_ptr<pto::battle::SFrameUpdate_Impl>>(replays->GetFrame());
+        if (!*first && replays->damage().found()) {
+            runner::error("battle: " + damageOf(o.replay, *replays) + ", before its first frame");
+            return 1;
+        }
         c.heroes = *first ? heroesAdded(**first) : 0;
         battle.unitFill = [replays, first](pto::battle::SFrameUpdate_Impl& into) {
             if (!*first) return replays->GetFrame(into);
@@ -290,7 +356,8 @@ int runBattle(const BattleOptions& o) {
         start.set_serverframe(0);
         start.set_framepersecond(90);
         start.set_gamelimittime(static_cast<uint32_t>(c.gameLimit));
-        replays->StartRecord(&start, true);
+        // Its head says an end record follows: a replay then knows one cut away whole.
+        replays->StartRecord(&start, true, true);
         battle.onUnit = [replays](const pto::battle::SFrameUpdate_Impl& unit) { replays->RecordFrame(&unit); };
     }
     std::printf("runner: battle: seed %u, %d %s, map %d, %s\n", c.seed, c.heroes, c.heroes == 1 ? "hero" : "heroes", c.mapId,
@@ -318,10 +385,24 @@ int runBattle(const BattleOptions& o) {
         if (!o.record.empty() || !o.replay.empty()) replays->EndRecordOrRelay(false);
         return 1;
     }
-    battle.runToEnd();
+    battle.runToEnd([] { return runner::interruption() != 0; });
     const auto t1 = std::chrono::steady_clock::now();
+    // A signal stops the game where it is; the recording's thread is joined before its folder goes.
+    if (const int sig = runner::interruption(); sig != 0) {
+        battle.stop();
+        replays->EndRecordOrRelay(false);
+        return runner::endInterrupted(sig, scratch.path.string(), scratch.remove());
+    }
     const int frames = battle.frame();
     int status = 0;
+    // A replay's file is read to its end, past the frames its game did not need: its end record
+    // holds the recording's digests, and a damaged file is found wherever it is damaged.
+    int unplayed = 0;
+    if (!o.replay.empty() && battle.end() != ScriptedBattle::End::StreamEnded) {
+        pto::battle::SFrameUpdate_Impl unit;
+        while (replays->GetFrame(unit)) ++unplayed;
+    }
+    const bool damaged = !o.replay.empty() && replays->damage().found();
     switch (battle.end()) {
     case ScriptedBattle::End::Match:
         std::printf("runner: game over at frame %d\n", frames);
@@ -332,7 +413,9 @@ int runBattle(const BattleOptions& o) {
     case ScriptedBattle::End::StreamEnded: {
         // A replay of a game stopped by a frame limit ends where its end record says.
         const ReplaySystem::RecordedEnd& recorded = replays->recordedEnd();
-        if (recorded.reason == ReplaySystem::EndReason::kFrameLimit && recorded.frame == frames) {
+        if (damaged) {
+            // Said with the verdict below.
+        } else if (recorded.reason == ReplaySystem::EndReason::kFrameLimit && recorded.frame == frames) {
             std::printf("runner: the replay reached its recorded end, the frame limit at frame %d, before game over\n",
                         frames);
         } else if (recorded.reason != ReplaySystem::EndReason::kUnknown) {
@@ -341,8 +424,8 @@ int runBattle(const BattleOptions& o) {
                            recorded.frame);
             status = 1;
         } else {
-            runner::errorf("battle: the replay stopped at frame %d before the game's end (cut short, or a record that "
-                           "does not parse)", frames);
+            runner::errorf("battle: the replay stopped at frame %d before the game's end: its file ends there, with no "
+                           "end record (one from before them, or one cut short between two records)", frames);
             status = 1;
         }
         break;
@@ -352,13 +435,11 @@ int runBattle(const BattleOptions& o) {
         status = 1;
         break;
     }
-    if (!o.replay.empty()) {
-        // The recording's digests are in its end record, after the frames the game did not need.
-        int unplayed = 0;
-        if (battle.end() != ScriptedBattle::End::StreamEnded) {
-            pto::battle::SFrameUpdate_Impl unit;
-            while (replays->GetFrame(unit)) ++unplayed;
-        }
+    if (damaged) {
+        runner::error("battle: " + damageOf(o.replay, *replays) + "; it played " +
+                      runner::counted(frames, "frame", "frames") + ", not checked against its recording");
+        status = 1;
+    } else if (!o.replay.empty()) {
         const ReplaySystem::RecordedEnd& recorded = replays->recordedEnd();
         int compared = 0;
         const std::string differs = replayDifference(battle, unplayed, recorded, compared);
@@ -404,6 +485,8 @@ int runBattle(const BattleOptions& o) {
 }  // namespace
 
 int runBattleMode(int argc, char** argv) {
+    // Before any thread: an interrupted recording removes its scratch folder.
+    runner::takeSignals();
     runner::Given given;
     BattleOptions battle;
     for (int i = 1; i < argc; ++i) {
@@ -448,6 +531,10 @@ int runBattleMode(int argc, char** argv) {
     }
     if (given.has("--record")) {
         if (const std::string why = runner::writableFileProblem("--record", battle.record); !why.empty()) return refuse(why);
+        const std::string root = given.root.empty() ? runner::defaultRoot() : given.root;
+        if (const std::string why = runner::overwritesInput("--record", battle.record, {{root, "the resource root"}});
+            !why.empty())
+            return refuse(why);
     }
     const std::string resRoot = given.rootToUse();
     if (const std::string why = runner::rootFolderProblem(resRoot); !why.empty()) {
@@ -491,11 +578,17 @@ int runBattleMode(int argc, char** argv) {
     const ConfigLoadReport& r = InitConfigData::lastReport();
     const std::vector<std::string> unreadable = runner::unreadableTables(resRoot, r);
     const long missing = r.missing - static_cast<long>(unreadable.size());
+    const std::string unread = (unreadable.empty() ? "" : ", " + std::to_string(unreadable.size()) + " cannot be read") +
+                               (r.oversized.empty() ? "" : ", " + std::to_string(r.oversized.size()) + " too large");
     std::printf("runner: config: %s and %s loaded, %s (%d malformed, %d without a record class, %ld missing%s)\n",
                 runner::counted(r.tables, "table", "tables").c_str(), runner::counted(r.modules, "module", "modules").c_str(),
                 runner::counted(r.records, "record", "records").c_str(), r.malformed, r.withoutClass, missing,
-                unreadable.empty() ? "" : (", " + std::to_string(unreadable.size()) + " cannot be read").c_str());
+                unread.c_str());
     if (const std::string why = runner::unreadableProblem(resRoot, unreadable); !why.empty()) {
+        runner::error(why);
+        return 1;
+    }
+    if (const std::string why = runner::oversizedProblem(resRoot, r); !why.empty()) {
         runner::error(why);
         return 1;
     }

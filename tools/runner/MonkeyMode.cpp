@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testkit/Monkey.h"
+#include "testkit/SourceRoot.h"
 #include "testkit/Spawn.h"
 #include "tools/runner/Args.h"
 #include "tools/runner/Root.h"
@@ -46,13 +48,35 @@ int runMonkeyMode(int argc, char** argv) {
         } else if (a == "--known-faults") {
             why = given.once(a);
             if (why.empty()) why = runner::readPath("--known-faults", argc, argv, i, knownFaults);
-            if (why.empty()) why = runner::readableFileProblem("--known-faults", knownFaults, "a known-faults list", kMaxKnownFaults);
+            // Read as lines: a binary file would be a list of nothing the run knows.
+            if (why.empty()) why = runner::textFileProblem("--known-faults", knownFaults, "a known-faults list", kMaxKnownFaults);
         } else if (runner::rootArgument(a)) {
             why = given.takeRoot(a);
         } else {
             why = runner::notTaken("--monkey", a);
         }
         if (!why.empty()) return runner::refuse(why);
+    }
+    // The faults found and not mended yet: given, else the source tree's beside the root.
+    const std::string rootNamed = given.root.empty() ? runner::defaultRoot() : given.root;
+    std::error_code ec;
+    if (knownFaults.empty()) {
+        const auto beside = std::filesystem::absolute(rootNamed, ec).parent_path() / "testkit" / "monkey-known-faults.txt";
+        if (runner::textFileProblem("--known-faults", beside.string(), "a known-faults list", kMaxKnownFaults).empty())
+            knownFaults = beside.string();
+    }
+    // The trace overwrites none of what the run reads: the list, the root, the message schemas
+    // (beside the root or in the source tree) and the seams' waiting list.
+    if (!trace.empty()) {
+        const std::string besideSchemas = (std::filesystem::absolute(rootNamed, ec).parent_path() / "protocol").string();
+        const std::vector<runner::Input> read = {
+            {knownFaults, "the known-faults list"},
+            {rootNamed, "the resource root"},
+            {besideSchemas, "the message schemas"},
+            {TRESK_SOURCE_DIR + "/protocol", "the message schemas"},
+            {tresk::testkit::waitingListPath(), "the seams' waiting list"},
+        };
+        if (const std::string why = runner::overwritesInput("--trace", trace, read); !why.empty()) return runner::refuse(why);
     }
     const std::string root = given.rootToUse();
     std::string why = runner::rootFolderProblem(root);
@@ -62,17 +86,15 @@ int runMonkeyMode(int argc, char** argv) {
         return 1;
     }
     // The monkey's scratch folder (its first, the one a run makes), removed when interrupted.
-    tresk::testkit::removeOnInterrupt(
-        (std::filesystem::temp_directory_path() / ("tresk-monkey-" + std::to_string(::getpid()) + "-0")).string());
+    const std::string scratch = runner::scratchPath("tresk-monkey-" + std::to_string(::getpid()) + "-0", why);
+    if (scratch.empty()) {
+        runner::error(why);
+        return 1;
+    }
+    tresk::testkit::removeOnInterrupt(scratch);
     tresk::testkit::Monkey::Options o;
     o.resRoot = root;
     o.seed = seed;
-    // The faults found and not mended yet: given, else the source tree's beside the root.
-    std::error_code ec;
-    if (knownFaults.empty()) {
-        const auto beside = std::filesystem::absolute(root).parent_path() / "testkit" / "monkey-known-faults.txt";
-        if (runner::readableFileProblem("--known-faults", beside.string(), "a known-faults list", kMaxKnownFaults).empty()) knownFaults = beside.string();
-    }
     o.knownFaultsPath = knownFaults;
     o.tracePath = trace;
     std::printf("runner: monkey: seed %llu, %s, resource root %s\n", static_cast<unsigned long long>(seed),

@@ -76,12 +76,20 @@ std::string unreadableProblem(const std::string& root, const std::vector<std::st
            someTables(unreadable);
 }
 
+std::string oversizedProblem(const std::string& root, const ConfigLoadReport& report) {
+    if (report.oversized.empty()) return {};
+    return "the resource root " + printable(root) + " has " +
+           (report.oversized.size() == 1 ? "a table file" : "table files") + " larger than one may be (at most " +
+           std::to_string(InitConfigData::kMaxFileBytes) + " bytes): " + someTables(report.oversized);
+}
+
 std::string tablesProblem(const std::string& root, bool wholeList) {
     engine::FileUtils::getInstance().setResourceRoot(root);
-    const bool whole = InitConfigData::init();
+    const bool whole = InitConfigData::initUnlessLoaded();
     const ConfigLoadReport& r = InitConfigData::lastReport();
     const std::string shown = printable(root);
     if (const std::string why = unreadableProblem(root, unreadableTables(root, r)); !why.empty()) return why;
+    if (const std::string why = oversizedProblem(root, r); !why.empty()) return why;
     if (r.tables + r.modules == 0) return "the resource root " + shown + " holds no tables";
     if (!whole) {
         const size_t n = r.malformedTables.size();

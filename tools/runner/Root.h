@@ -21,9 +21,12 @@ std::vector<std::string> unreadableTables(const std::string& root, const ConfigL
 // Those tables named as the error they are; empty when there are none.
 std::string unreadableProblem(const std::string& root, const std::vector<std::string>& unreadable);
 
+// The tables refused as larger than a table may be, named with the bound; empty when none was.
+std::string oversizedProblem(const std::string& root, const ConfigLoadReport& report);
+
 // The tables of the root loaded (the root set as the resource root): empty when none is
-// malformed or cannot be read and, with `wholeList`, none of the list is missing; else why not,
-// naming them.
+// malformed, too large or cannot be read and, with `wholeList`, none of the list is missing;
+// else why not, naming them. The launch after it finds them loaded and loads none again.
 std::string tablesProblem(const std::string& root, bool wholeList);
 
 // An ini file of the root (`IniConfig.ini`): empty when it is a file that can be read, else why

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
+#include "config/InitConfigData.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
@@ -22,6 +23,7 @@
 #include "testkit/Spawn.h"
 #include "tools/runner/Args.h"
 #include "tools/runner/BattleMode.h"
+#include "tools/runner/FreshOpenMode.h"
 #include "tools/runner/MonkeyMode.h"
 #include "tools/runner/Root.h"
 #include "ui/scene/SceneManager.h"
@@ -50,18 +52,12 @@ constexpr uint64_t kMaxWaitingList = 1 << 20;
 // binary one (which would read as a list of nothing, and a list of nothing passes). Empty when
 // so, else why not.
 std::string waitingListProblem(const std::string& path) {
-    if (std::string why = runner::readableFileProblem("--check", path, "a waiting list", kMaxWaitingList); !why.empty())
+    if (std::string why = runner::textFileProblem("--check", path, "a waiting list", kMaxWaitingList); !why.empty())
         return why;
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string bytes = text.str();
-    const std::string named = "--check " + runner::printable(path);
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return named + " is empty";
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return named + " is not a text file";
-    }
+    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos) return "--check " + runner::printable(path) + " is empty";
     return {};
 }
 
@@ -101,10 +97,15 @@ int reportSeams(const std::string& waitingFile) {
 // scene is reported as it becomes current. With `seams`, the ledger is reported at the end.
 int runScenes(const std::string& resRoot, bool seams = false, const std::string& waitingFile = {}) {
     if (!checkRoot(resRoot)) return 1;
-    auto scratch = std::filesystem::temp_directory_path() / ("tresk-runner-" + std::to_string(::getpid()));
+    std::string why;
+    const std::filesystem::path scratch = runner::scratchPath("tresk-runner-" + std::to_string(::getpid()), why);
+    if (scratch.empty()) {
+        runner::error(why);
+        return 1;
+    }
     // Named for an interrupt before it is made: a signal in between leaves nothing either.
     tresk::testkit::removeOnInterrupt(scratch.string());
-    if (const std::string why = tresk::testkit::makeScratchFolder(scratch.string()); !why.empty()) {
+    if (why = tresk::testkit::makeScratchFolder(scratch.string()); !why.empty()) {
         runner::error(why);
         return 1;
     }
@@ -186,6 +187,13 @@ int runRoad(int argc, char** argv) {
             return 1;
         }
     }
+    // Named here, so that a temporary folder that is none is said rather than thrown.
+    std::string why;
+    o.scratch = runner::scratchPath("tresk-road-" + std::to_string(::getpid()), why);
+    if (o.scratch.empty()) {
+        runner::error(why);
+        return 1;
+    }
     std::printf("runner: road: two clients, scripted servers on 127.0.0.1, battle link loss %.0f %%\n", o.loss * 100);
     std::fflush(stdout);
     const road::Outcome r = road::drive(o, [](const std::string& spec, const std::string& log) {
@@ -204,6 +212,9 @@ int runRoad(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The launch finds the tables a check of the root loaded, and a switch to a language that
+    // reads the same files, loaded already: a run loads them once.
+    SceneManager::systems().loadTables = [] { return InitConfigData::initUnlessLoaded(); };
     if (argc > 1 && std::string(argv[1]) == "--road-client") {
         const char* spec = std::getenv(tresk::testkit::road::kClientVariable);
         return tresk::testkit::road::runClient(spec != nullptr ? spec : "");
@@ -211,8 +222,6 @@ int main(int argc, char** argv) {
     runner::startRun();
     if (runner::helpAsked(argc, argv)) return runner::printUsage();
     runner::libraryLogsAtDebug();
-    // Before any thread: an interrupted run ends its clients and removes its scratch folder.
-    tresk::testkit::endChildrenOnSignals();
     // A mode flag may come anywhere: it is moved first, where each mode reads it.
     std::vector<char*> args(argv, argv + argc);
     int modeAt = 0;
@@ -226,6 +235,9 @@ int main(int argc, char** argv) {
     if (modeAt > 1) std::rotate(args.begin() + 1, args.begin() + modeAt, args.begin() + modeAt + 1);
     argv = args.data();
     const std::string mode = argc > 1 ? argv[1] : "";
+    // Before any thread: an interrupted run ends its clients and removes its scratch folder (the
+    // battle takes its signals itself).
+    if (modeAt != 0) tresk::testkit::endChildrenOnSignals();
     if (mode == "--scenes") {
         runner::Given given;
         for (int i = 2; i < argc; ++i) {
@@ -257,5 +269,6 @@ int main(int argc, char** argv) {
     }
     if (mode == "--road") return runRoad(argc, argv);
     if (mode == "--monkey") return runMonkeyMode(argc, argv);
+    if (mode == "--fresh-open") return runFreshOpenMode(argc, argv);
     return runBattleMode(argc, argv);
 }

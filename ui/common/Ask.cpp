@@ -123,6 +123,21 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     AskBook& book = AskBook::get();
     book.watch();
     join();
+    // A press again while the ask about the same is out sends nothing: a second request would
+    // bring a second answer, and the one that came first would be used up by the replaced ask.
+    if (m_reach != Reach::kLatest && !options.keepEarlier) {
+        const auto earlier = std::find_if(m_asks.begin(), m_asks.end(), [&](const Entry& e) {
+            return e.waiting() && e.of(asker.m_life) && e.about == about;
+        });
+        if (earlier != m_asks.end()) {
+            // The one answer runs the newest press's reaction.
+            engine::log("%s: the request for %s is out already; nothing more is sent", asker.who(), m_what);
+            earlier->react = std::move(react);
+            if (options.ended) earlier->ended = std::move(options.ended);
+            if (earlier->hold == 0) earlier->hold = holdBox(options);
+            return true;
+        }
+    }
     if (m_reach == Reach::kLatest) {
         for (Entry& e : m_asks) stopWaiting(e);
         m_asks.clear();

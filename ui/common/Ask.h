@@ -16,7 +16,8 @@
 // of them, for a kind whose request several windows share); one that names nothing goes to the
 // oldest ask of the kind. The ask of a window that closed or stopped waiting stays until its
 // answer comes and uses it up, reacting for no one, so no newer window takes an answer meant
-// for an older request. A closed logic connection ends its asks: their boxes go, their windows
+// for an older request. A window that asks again about what its ask still waits for sends
+// nothing more. A closed logic connection ends its asks: their boxes go, their windows
 // may ask again, and a tip says the request went unanswered. A refused send records nothing and
 // says so. Main thread only.
 
@@ -70,8 +71,9 @@ struct AskOptions {
     bool waitHidesItself = false;
     // Runs when the logic connection closes before the answer (the box is gone already).
     std::function<void()> ended{};
-    // The window's earlier asks of this kind still count; otherwise a new ask replaces them and
-    // what comes for them is used up unseen.
+    // The window's earlier asks of this kind still count, each request its own; otherwise an ask
+    // while the window's ask about the same is out sends nothing more (that wait goes on), and
+    // one about something else replaces the earlier asks, whose answers are used up unseen.
     bool keepEarlier = false;
     // A refused send shows tip kRefusedText.
     bool sayRefused = true;
@@ -186,7 +188,8 @@ public:
     ~AskKind() override { leave(); }
 
     // Sends the request (`send` answers whether it was queued) and asks; false, with nothing
-    // asked, when the send was refused.
+    // asked, when the send was refused. True without a send while the asker's ask about the same
+    // is out (keepEarlier and Reach::kLatest aside).
     bool ask(Asker& asker, AskAbout about, const std::function<bool()>& send, React react, AskOptions options = {}) {
         return record(asker, std::move(about), send, wrap(std::move(react)), std::move(options));
     }

@@ -7,8 +7,9 @@ namespace offerbox {
 
 namespace {
 
-std::function<std::string()> covered(StillShort stillShort) {
-    if (!stillShort) return nullptr;
+// Without a shortage to re-check the offer only opens a window.
+BoxRecheck covered(StillShort stillShort) {
+    if (!stillShort) return BoxRecheck::nothingElse();
     return [stillShort = std::move(stillShort)]() -> std::string {
         return stillShort() ? "" : "the shortage it offered to cover has passed";
     };
@@ -22,8 +23,9 @@ void recharge(engine::Node* owner, const std::string& text, StillShort stillShor
         [page] { RechargeManager::OpenRechargeWindow(page); }, nullptr);
 }
 
-void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort) {
-    PopBoxesManager::Instance()->showConfirmBox({owner, "", "", covered(std::move(stillShort))}, text.c_str(),
+void opening(engine::Node* owner, const std::string& text, const std::string& window, std::function<void()> open,
+             StillShort stillShort) {
+    PopBoxesManager::Instance()->showConfirmBox(BoxSubject::opening(owner, window, covered(std::move(stillShort))), text.c_str(),
                                                 [open = std::move(open)] {
                                                     if (open) open();
                                                 },

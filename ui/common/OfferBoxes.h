@@ -19,7 +19,9 @@ using StillShort = std::function<bool()>;
 // "Not enough diamonds: recharge?": the Yes opens recharge page `page` (which asks the server
 // for its lists).
 void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page = 2);
-// A box whose Yes opens a window that covers the shortage (the store, a buying dialog).
-void opening(engine::Node* owner, const std::string& text, std::function<void()> open, StillShort stillShort);
+// A box whose Yes opens a window that covers the shortage (the store, a buying dialog): the box
+// names that window's class.
+void opening(engine::Node* owner, const std::string& text, const std::string& window, std::function<void()> open,
+             StillShort stillShort);
 
 }  // namespace offerbox

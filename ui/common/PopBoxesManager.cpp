@@ -13,6 +13,7 @@
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Text.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 
 namespace {
@@ -63,17 +64,18 @@ void close(const engine::RefPtr<engine::Node>& root, const BoxCallback& stored) 
     if (cb) cb();
 }
 
-// The Yes of a box that may hold a subject: when the subject no longer holds, the box only
-// closes (the log says why); else the subject is let go before the answer runs, since the answer
-// may show the box again. The subject of a Yes that acts goes to lastYes when asked for.
-void pressYes(const engine::RefPtr<engine::Node>& root, BoxHeldSubject& subject, const char* box,
-              const BoxCallback& sure, BoxSubjectNames* lastYes = nullptr) {
+// An answer of a box that may hold a subject: when the subject no longer holds, the box only
+// closes (the player is told why); else the subject is let go before the answer runs, since the
+// answer may show the box again. An answer that does nothing (a No that only closes) re-checks
+// nothing. The subject of a Yes that acts goes to lastYes when asked for.
+void answer(const engine::RefPtr<engine::Node>& root, BoxHeldSubject& subject, const char* box,
+            const BoxCallback& callback, BoxSubjectNames* lastYes = nullptr) {
     if (cut(root, "box's answer")) return;
-    const bool passes = subject.passes(box);
-    if (passes && lastYes != nullptr && subject.names() != nullptr) *lastYes = *subject.names();
+    const bool passes = !callback || subject.passes(box);
+    if (passes && callback && lastYes != nullptr && subject.names() != nullptr) *lastYes = *subject.names();
     subject.forget();
     if (passes) {
-        close(root, sure);
+        close(root, callback);
     } else if (nodes::shown(root.get())) {
         root->setVisible(false);
     }
@@ -116,22 +118,22 @@ engine::RefPtr<engine::EventListenerKeyboard> listenKeys(
 
 void BoxHeldSubject::hold(BoxSubject subject) {
     m_pOwner = engine::RefPtr<engine::Node>(subject.owner);
-    m_recheck = std::move(subject.recheck);
+    m_recheck.emplace(std::move(subject.recheck));
     std::string owner = subject.owner == nullptr ? "" : subject.owner->getName();
     if (owner.empty() && subject.owner != nullptr) owner = subject.owner->getKind();
-    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id)};
+    m_names = {owner.empty() ? "?" : owner, std::move(subject.field), std::move(subject.id), std::move(subject.opens)};
 }
 
 void BoxHeldSubject::forget() {
     m_pOwner.reset();
-    m_recheck = nullptr;
+    m_recheck.reset();
     m_names = {};
 }
 
 std::string BoxHeldSubject::whyNot() const {
     if (!holds()) return "";
     if (!m_pOwner || !m_pOwner->isRunning()) return "its window has gone";
-    return m_recheck ? m_recheck() : "";
+    return m_recheck ? (*m_recheck)() : "";
 }
 
 bool BoxHeldSubject::passes(const char* box) {
@@ -140,6 +142,7 @@ bool BoxHeldSubject::passes(const char* box) {
     const std::string about = m_names.field.empty() ? "" : " about " + m_names.field + " " + m_names.id;
     engine::log("PopBoxesManager: the %s of %s%s no longer holds (%s); its answer does nothing", box,
                 m_names.owner.c_str(), about.c_str(), why.c_str());
+    MessageTip::CreateTips(why);
     return false;
 }
 
@@ -209,7 +212,9 @@ void NetErrorBox::deInit() {
     m_subject.forget();
 }
 
-void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
+void NetErrorBox::show(const char* text) { open(text, nullptr, nullptr); }
+
+void NetErrorBox::open(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "net-error box")) return;
     m_subject.forget();
     m_pRoot->setVisible(true);
@@ -223,7 +228,7 @@ void NetErrorBox::show(const char* text, const BoxCallback& sure, const BoxCallb
 void NetErrorBox::show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
     // A box already up keeps its own subject.
     if (!m_pRoot || m_pRoot->isVisible()) return;
-    show(text, sure, cancel);
+    open(text, sure, cancel);
     if (isVisible()) m_subject.hold(std::move(subject));
 }
 
@@ -235,13 +240,11 @@ void NetErrorBox::hide() {
 bool NetErrorBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void NetErrorBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "net-error box", m_sureCallback);
+    if (type == TouchEventType::Ended) answer(m_pRoot, m_subject, "net-error box", m_sureCallback);
 }
 
 void NetErrorBox::onClickCancel(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    m_subject.forget();
-    close(m_pRoot, m_cancelCallback);
+    if (type == TouchEventType::Ended) answer(m_pRoot, m_subject, "net-error box's cancel", m_cancelCallback);
 }
 
 // ---- confirm box ----
@@ -273,7 +276,11 @@ void ConfirmBox::deInit() {
     m_subject.forget();
 }
 
-void ConfirmBox::show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
+void ConfirmBox::show(const char* text, const char* text2, const char* sureCaption, const char* cancelCaption) {
+    open(text, nullptr, nullptr, text2, sureCaption, cancelCaption);
+}
+
+void ConfirmBox::open(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
                       const char* sureCaption, const char* cancelCaption) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "confirm box")) return;
     m_subject.forget();
@@ -295,7 +302,7 @@ void ConfirmBox::show(BoxSubject subject, const char* text, const BoxCallback& s
                       const char* text2, const char* sureCaption, const char* cancelCaption) {
     // A box already up keeps its own subject.
     if (!m_pRoot || m_pRoot->isVisible()) return;
-    show(text, sure, cancel, text2, sureCaption, cancelCaption);
+    open(text, sure, cancel, text2, sureCaption, cancelCaption);
     if (isVisible()) m_subject.hold(std::move(subject));
 }
 
@@ -307,13 +314,11 @@ void ConfirmBox::hide() {
 bool ConfirmBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void ConfirmBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "box", m_sureCallback, &m_lastYes);
+    if (type == TouchEventType::Ended) answer(m_pRoot, m_subject, "box", m_sureCallback, &m_lastYes);
 }
 
 void ConfirmBox::onClickCancel(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || cut(m_pRoot, "box's answer")) return;
-    m_subject.forget();
-    close(m_pRoot, m_cancelCallback);
+    if (type == TouchEventType::Ended) answer(m_pRoot, m_subject, "box's cancel", m_cancelCallback);
 }
 
 void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClickCancel(sender, type); }
@@ -321,8 +326,7 @@ void ConfirmBox::onClickBack(engine::Ref* sender, TouchEventType type) { onClick
 void ConfirmBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (key != engine::KeyCode::Back || event->isStopped() || !nodes::shown(m_pRoot.get()) || cut(m_pRoot, "back key"))
         return;
-    m_subject.forget();
-    close(m_pRoot, m_cancelCallback);
+    answer(m_pRoot, m_subject, "box's cancel", m_cancelCallback);
     event->stopPropagation();
 }
 
@@ -355,7 +359,9 @@ void SingleButtonBox::deInit() {
     m_subject.forget();
 }
 
-void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
+void SingleButtonBox::show(const char* text) { open(text, nullptr); }
+
+void SingleButtonBox::open(const char* text, const BoxCallback& sure) {
     if (!m_pRoot || m_pRoot->isVisible() || cut(m_pRoot, "single-button box")) return;
     m_subject.forget();
     m_pRoot->setVisible(true);
@@ -368,7 +374,7 @@ void SingleButtonBox::show(const char* text, const BoxCallback& sure) {
 void SingleButtonBox::show(BoxSubject subject, const char* text, const BoxCallback& sure) {
     // A box already up keeps its own subject.
     if (!m_pRoot || m_pRoot->isVisible()) return;
-    show(text, sure);
+    open(text, sure);
     if (isVisible()) m_subject.hold(std::move(subject));
 }
 
@@ -380,7 +386,7 @@ void SingleButtonBox::hide() {
 bool SingleButtonBox::isVisible() const { return nodes::shown(m_pRoot.get()); }
 
 void SingleButtonBox::onClickSure(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) pressYes(m_pRoot, m_subject, "single-button box", m_sureCallback);
+    if (type == TouchEventType::Ended) answer(m_pRoot, m_subject, "single-button box", m_sureCallback);
 }
 
 void SingleButtonBox::onKeyReleased(engine::KeyCode key, engine::Event* event) {
@@ -503,9 +509,9 @@ bool LinkingHold::held() const {
     return boxes != nullptr && boxes->isLinkingHeld(m_hold);
 }
 
-void PopBoxesManager::showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel) {
+void PopBoxesManager::showNetErrorBox(const char* text) {
     if (m_pNetErrorBox == nullptr || !m_bNetErrorBoxEnabled || !mayShow("net-error box", text)) return;
-    m_pNetErrorBox->show(text, sure, cancel);
+    m_pNetErrorBox->show(text);
     told(m_pNetErrorBox);
 }
 
@@ -520,10 +526,10 @@ const BoxSubjectNames* PopBoxesManager::shownNetErrorSubject() const {
     return m_pNetErrorBox != nullptr && m_pNetErrorBox->isVisible() ? m_pNetErrorBox->subject() : nullptr;
 }
 
-void PopBoxesManager::showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
-                                     const char* text2, const char* sureCaption, const char* cancelCaption) {
+void PopBoxesManager::showConfirmBox(const char* text, const char* text2, const char* sureCaption,
+                                     const char* cancelCaption) {
     if (m_pConfirmBox == nullptr || !mayShow("confirm box", text)) return;
-    m_pConfirmBox->show(text, sure, cancel, text2, sureCaption, cancelCaption);
+    m_pConfirmBox->show(text, text2, sureCaption, cancelCaption);
     told(m_pConfirmBox);
 }
 
@@ -539,9 +545,9 @@ const BoxSubjectNames* PopBoxesManager::shownConfirmSubject() const {
     return m_pConfirmBox != nullptr && m_pConfirmBox->isVisible() ? m_pConfirmBox->subject() : nullptr;
 }
 
-void PopBoxesManager::showSingleButtonBox(const char* text, const BoxCallback& sure) {
+void PopBoxesManager::showSingleButtonBox(const char* text) {
     if (m_pSingleButtonBox == nullptr || !mayShow("single-button box", text)) return;
-    m_pSingleButtonBox->show(text, sure);
+    m_pSingleButtonBox->show(text);
     told(m_pSingleButtonBox);
 }
 

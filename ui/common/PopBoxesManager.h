@@ -6,6 +6,7 @@
 // no box opens and no box's answer acts.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,42 +15,54 @@
 #include "engine/Node.h"
 #include "engine/Timeline.h"
 #include "engine/ui/Widget.h"
+#include "util/BoxAbout.h"
 
 namespace engine {
 class SkeletonAnimation;
 }
 
 using BoxCallback = std::function<void()>;
+using BoxRecheck = korvo_util::Recheck;
 
-// What a confirm box asks about. Its Yes re-checks both at the press: the window that opened it
-// is still on the scene, and `recheck` (what it asked about and why it asked, against the store
-// at that moment) answers empty. When either fails the Yes does nothing but close the box and
-// say why in the log. The owner and the subject stay readable from the shown box. A box whose
-// Yes only opens a window or acts on local files may name just its owner ({window}), and a
-// re-check of why it asked.
+// What a box whose answer acts asks about. Its Yes, and its No where the No acts, re-checks at
+// the press that the window that opened it is still on the scene and that `recheck` (what it
+// asked about and why it asked, against the store at that moment) answers empty; when either
+// fails, the box tells the player why (a tip) and closes, and nothing of its answer runs. The
+// owner and the subject stay readable from the shown box. A box that only informs names none:
+// it is shown without answers. One whose Yes opens a window (which may ask the server for its
+// lists) names that window's class too (BoxSubject::opening).
 struct BoxSubject {
-    // Not an aggregate, so that a box naming just its owner reads `{this}`.
-    BoxSubject(engine::Node* owner = nullptr, std::string field = {}, std::string id = {},
-               std::function<std::string()> recheck = nullptr)
+    // The answer acts on no record: it opens a window, leaves, or acts on local files.
+    BoxSubject(engine::Node* owner, BoxRecheck recheck) : owner(owner), recheck(std::move(recheck)) {}
+    // The answer sends `field` = `id` (the request field as the message names it, "guildid").
+    BoxSubject(engine::Node* owner, std::string field, std::string id, BoxRecheck recheck)
         : owner(owner), field(std::move(field)), id(std::move(id)), recheck(std::move(recheck)) {}
+    BoxSubject(engine::Node* owner, korvo_util::BoxAbout about)
+        : owner(owner), field(std::move(about.field)), id(std::move(about.id)), recheck(std::move(about.recheck)) {}
+    // The Yes opens that window (its class), acting on no record of its own.
+    static BoxSubject opening(engine::Node* owner, std::string window, BoxRecheck recheck) {
+        BoxSubject s(owner, std::move(recheck));
+        s.opens = std::move(window);
+        return s;
+    }
 
     // The window that opened the box; held while the box holds the subject.
     engine::Node* owner = nullptr;
-    // The request field that carries the subject, as the message names it ("guildid"), and
-    // the subject's id in it.
     std::string field;
     std::string id;
-    // Why the box no longer holds (its subject gone, its reason passed); empty while it does.
-    std::function<std::string()> recheck;
+    BoxRecheck recheck;
+    // The class of the window the Yes opens, for a box that names no field.
+    std::string opens;
 };
 
 // A box's owner and subject as the checks read them: the owner's node name (its class name
-// where it has none) and the subject's field and id (both empty for a box that names only its
-// owner).
+// where it has none), the subject's field and id (both empty for a box that names only its
+// owner) and the window its Yes opens.
 struct BoxSubjectNames {
     std::string owner;
     std::string field;
     std::string id;
+    std::string opens;
 };
 
 // The subject a shown box holds for its answer: the owner kept alive, the re-check, the names.
@@ -60,13 +73,13 @@ public:
     bool holds() const { return !m_names.owner.empty(); }
     // Empty when the box names nothing or its subject holds; else why it does not.
     std::string whyNot() const;
-    // True when the Yes may act; else the box's answer is dropped and the log says why.
+    // True when the answer may act; else the log and a tip say why, and nothing acts.
     bool passes(const char* box);
     const BoxSubjectNames* names() const { return holds() ? &m_names : nullptr; }
 
 private:
     engine::RefPtr<engine::Node> m_pOwner;
-    std::function<std::string()> m_recheck;
+    std::optional<BoxRecheck> m_recheck;
     BoxSubjectNames m_names;
 };
 
@@ -99,9 +112,9 @@ public:
     ~NetErrorBox();
     void init(const char* layout);
     void deInit();
-    void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
-    // The same for a box that names its owner (and what its Yes sends about): the Yes re-checks
-    // them as the confirm box's does.
+    // A box that informs: both buttons close it.
+    void show(const char* text);
+    // A box that acts: its answers re-check the subject (BoxSubject).
     void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     const BoxSubjectNames* subject() const { return m_subject.names(); }
     void hide();
@@ -113,6 +126,8 @@ public:
     engine::Node* getRoot() const { return m_pRoot.get(); }
 
 private:
+    void open(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
+
     engine::RefPtr<engine::Node> m_pRoot;
     BoxCallback m_sureCallback;
     BoxCallback m_cancelCallback;
@@ -125,10 +140,10 @@ public:
     ~ConfirmBox();
     void init(const char* layout);
     void deInit();
-    // Null second text and captions: an empty second line and UI texts 10912 and 10913.
-    void show(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
-              const char* sureCaption, const char* cancelCaption);
-    // The same for a box that names what it asks about (BoxSubject).
+    // A box that informs: its buttons and the back key close it. Null second text and captions:
+    // an empty second line and UI texts 10912 and 10913.
+    void show(const char* text, const char* text2, const char* sureCaption, const char* cancelCaption);
+    // A box that acts: its answers re-check the subject (BoxSubject).
     void show(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel,
               const char* text2, const char* sureCaption, const char* cancelCaption);
     // The shown box's owner and subject; null when it names none.
@@ -146,6 +161,8 @@ public:
     engine::Timeline* getTimeline() const { return m_pTimeline.get(); }
 
 private:
+    void open(const char* text, const BoxCallback& sure, const BoxCallback& cancel, const char* text2,
+              const char* sureCaption, const char* cancelCaption);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     engine::RefPtr<engine::Node> m_pRoot;
@@ -163,9 +180,9 @@ public:
     ~SingleButtonBox();
     void init(const char* layout);
     void deInit();
-    void show(const char* text, const BoxCallback& sure);
-    // The same for a box that names its owner (and what it asks about): its button re-checks
-    // them as the confirm box's Yes does.
+    // A box that informs: its button closes it.
+    void show(const char* text);
+    // A box that acts: its button re-checks the subject (BoxSubject).
     void show(BoxSubject subject, const char* text, const BoxCallback& sure);
     const BoxSubjectNames* subject() const { return m_subject.names(); }
     void hide();
@@ -179,6 +196,7 @@ public:
     engine::Timeline* getTimeline() const { return m_pTimeline.get(); }
 
 private:
+    void open(const char* text, const BoxCallback& sure);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     engine::RefPtr<engine::Node> m_pRoot;
@@ -212,23 +230,21 @@ public:
     // False when the end of the wait was refused where it runs (engine/base/Acts.h): the hold stays.
     bool releaseLinkingBox(int hold);
     bool isLinkingHeld(int hold) const;
-    void showNetErrorBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel);
-    // A net-error box that names its owner (and subject), re-checked at its Yes (BoxSubject).
+    // Each box comes in two forms: one that informs, whose buttons only close it, and one that
+    // acts, which cannot be shown without what it asks about and its re-check (BoxSubject).
+    void showNetErrorBox(const char* text);
     void showNetErrorBox(BoxSubject subject, const char* text, const BoxCallback& sure, const BoxCallback& cancel);
     // The shown net-error box's owner and subject (null when none is shown or it names none).
     const BoxSubjectNames* shownNetErrorSubject() const;
-    void showConfirmBox(const char* text, const BoxCallback& sure, const BoxCallback& cancel,
-                        const char* text2 = nullptr, const char* sureCaption = nullptr,
+    void showConfirmBox(const char* text, const char* text2 = nullptr, const char* sureCaption = nullptr,
                         const char* cancelCaption = nullptr);
-    // A confirm box that names its owner and subject; its Yes re-checks them (BoxSubject).
-    // Every box whose Yes acts is shown this way: one whose Yes sends names its subject, one
-    // whose Yes only opens a window or acts on local files may name only its owner.
+    // A null `cancel`: the No only closes the box.
     void showConfirmBox(BoxSubject subject, const char* text, const BoxCallback& sure,
                         const BoxCallback& cancel = nullptr, const char* text2 = nullptr,
                         const char* sureCaption = nullptr, const char* cancelCaption = nullptr);
     // The shown confirm box's owner and subject (null when none is shown or it names none).
     const BoxSubjectNames* shownConfirmSubject() const;
-    void showSingleButtonBox(const char* text, const BoxCallback& sure);
+    void showSingleButtonBox(const char* text);
     void showSingleButtonBox(BoxSubject subject, const char* text, const BoxCallback& sure);
     // The shown single-button box's owner and subject (null when none is shown or it names none).
     const BoxSubjectNames* shownSingleButtonSubject() const;

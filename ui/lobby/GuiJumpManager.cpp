@@ -292,7 +292,10 @@ bool GuiJumpManager::runOpener(MainScene& lobby, const std::string& name, int ta
 void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string params, engine::Node* node) {
     MainScene* lobby = runningLobby();
     // Battle, city, pet fighting, workshop or start scene: no code acts, 50000 included.
-    if (lobby == nullptr) return;
+    if (lobby == nullptr) {
+        engine::log("GuiJumpManager: jump %d: no lobby is running; it opens nothing\n", static_cast<int>(type));
+        return;
+    }
     const Plan p = plan(type, params);
     switch (p.kind) {
         case Plan::None:

@@ -1,5 +1,6 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/LobbyJumpAnswer.h"
+#include "ui/lobby/LobbyOwnWindows.h"
 
 #include <new>
 
@@ -92,8 +93,7 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openPetIdle), SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyRunning),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyChild),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)});
-    static inline const bool lobbySlot =
-        korvo_util::seams::answeredWhile(typeid(data::LobbySlot), "MainScene", &slotRunning, {
+    static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
             SEAM_ANSWERS(MainScene, updateRoleInfo),
             SEAM_ANSWERS(MainScene, updateInviteInfo),
             SEAM_ANSWERS(MainScene, openExpCardGuide),
@@ -116,6 +116,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, closeWorkshopHall),
             SEAM_ANSWERS(MainScene, openRecharge)
         });
+    // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
         korvo_util::seams::answeredWhile(typeid(data::SceneSlot), "MainScene", &slotRunning, {
             SEAM_ANSWERS(MainScene, isChildVisible),
@@ -289,6 +290,7 @@ void MainScene::onEnter() {
     m_lobbyCalls.scene = this;
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
     lobby::installLobbyJumpAnswer();
+    lobby::installOwnWindows(*this);
     ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
     CTeamMgr::ClearTeamMessages();
 
@@ -490,6 +492,7 @@ void MainScene::onExit() {
     ui::common::setGoldenHornSink(nullptr);
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     lobby::uninstallLobbyJumpAnswer();
+    lobby::uninstallOwnWindows();
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
 }
 

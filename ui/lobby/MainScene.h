@@ -534,6 +534,8 @@ public:
     float m_fTimeSinceEnter = 0.f;
     bool m_bMatchStarting = false;
     int32_t m_nSmallMatchType = -1;
+    // The logins that succeeded on this lobby: a box about a failed one holds until the next.
+    int m_loginSuccesses = 0;
     float m_fSmallMatchSeconds = 0.f;
     engine::Node* m_pSmallMatching = nullptr;
     engine::ui::Text* m_pSmallMatchingTime = nullptr;

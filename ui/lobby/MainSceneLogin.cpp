@@ -185,17 +185,24 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
         engine::UserDefault::getInstance().setIntegerForKey("area_id", area);
         return true;
     };
-    auto offlineBox = [this, net](int textId) {
+    // A box about a failed login returns to the start scene from either button, unless a login
+    // succeeded since (the session it would end is a good one).
+    const int successes = m_loginSuccesses;
+    auto failed = [this, successes]() -> std::string {
+        return m_loginSuccesses != successes ? "the login succeeded since" : "";
+    };
+    auto offlineBox = [this, net, failed](int textId) {
         net->m_bReconnectEnabled = false;
         auto back = [net] {
             net->m_bReconnectEnabled = true;
             returnToStart();
         };
-        PopBoxesManager::Instance()->showNetErrorBox({this}, lobby::text(textId).c_str(), back, back);
+        PopBoxesManager::Instance()->showNetErrorBox({this, failed}, lobby::text(textId).c_str(), back, back);
         lobby::showTip(textId);
     };
     switch (a->code) {
         case 1:
+            ++m_loginSuccesses;
             storeArea(a->value);
             RechargeManager::s_Instance.DoDelayRecharge();
             break;
@@ -212,13 +219,14 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
         case 11: lobby::showTip(3008); break;
         case 12: lobby::showTip(3014); break;
         case 14:
-            PopBoxesManager::Instance()->showConfirmBox({this}, lobby::text(3015).c_str(), returnToStart, returnToStart);
+            PopBoxesManager::Instance()->showConfirmBox({this, failed}, lobby::text(3015).c_str(), returnToStart,
+                                                        returnToStart);
             lobby::showTip(3015);
             break;
         case 15: break;
         case 17:
             if (storeArea(a->value))
-                PopBoxesManager::Instance()->showNetErrorBox({this}, lobby::text(3019).c_str(), returnToStart,
+                PopBoxesManager::Instance()->showNetErrorBox({this, failed}, lobby::text(3019).c_str(), returnToStart,
                                                              returnToStart);
             lobby::showTip(3019);
             break;
@@ -333,8 +341,8 @@ void MainScene::exitButtonSimulate(engine::Ref*, engine::ui::TouchEventType type
     if (type != engine::ui::TouchEventType::Ended) return;
     const char* package = DeviceManager::s_Instance.GetPackageName();
     if (package != nullptr && std::string(package) == DeviceManager::VQ_OVERSEA_ANDROID_PACKAGE_NAME) {
-        PopBoxesManager::Instance()->showConfirmBox(
-            {this}, lobby::text(2010).c_str(), [] { engine::HostBridge::getInstance().endProcess(0); }, nullptr);
+        PopBoxesManager::Instance()->showConfirmBox({this, BoxRecheck::nothingElse()}, lobby::text(2010).c_str(),
+                                                    [] { engine::HostBridge::getInstance().endProcess(0); }, nullptr);
         return;
     }
     if (SDKManager* sdk = SDKManager::current()) sdk->Exit();

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
 #include "session/LogicNet.h"
+#include "session/SendRefusals.h"
 #include "platform/GameConfigManager.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/lobby/MainScene.h"
@@ -183,7 +184,8 @@ bool MainScene::onEnhanceInfoUpdate(const LogicEventArgs&) {
     freshPetRedPointUpdate();
     auto* ask = new pto::common::CPetWeaponInfo();
     ask->set_isopenui(false);
-    // A background refresh: nothing waits for it.
+    // A background refresh: nothing waits for it, and the player asked for none.
+    const BackgroundSends quiet;
     if (!LogicNet::Instance()->SendCmd(ask)) engine::log("MainScene: CPetWeaponInfo not sent\n");
     if (m_bFirstEnhanceInfo && m_pTeamPanel != nullptr) {
         m_bFirstEnhanceInfo = false;

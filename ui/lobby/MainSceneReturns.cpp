@@ -67,7 +67,8 @@ void MainScene::onKeyBannerClosed() {
     if (openable()) {
         // The Yes only opens the chest's window, while the keys still open it.
         PopBoxesManager::Instance()->showConfirmBox(
-            {this, "", "", [openable]() -> std::string { return openable() ? "" : "the keys no longer open the chest"; }},
+            BoxSubject::opening(this, "JewelBox",
+                                [openable]() -> std::string { return openable() ? "" : "the keys no longer open the chest"; }),
             lobby::text(kTextOpenBox).c_str(), [this] { showJewelBox(); }, nullptr);
     }
     if (m_bKeyAnimPending && box.unlockState > 0) {

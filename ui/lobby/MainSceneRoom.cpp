@@ -158,6 +158,12 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
     if (event == nullptr || event->message == nullptr) return false;
     const pto::room::SGroupInvite& invite = *event->message;
     if (invite.inviteeid() != RoleInfoManager::s_Instance.m_selfInfo.userId) return true;
+    // An invitation that names no map cannot be joined (its answer would ask for map 0, which no
+    // answer names): no window opens for it.
+    if (SMapInfo(invite.mapinfo()).mapId == 0) {
+        engine::log("MainScene: the invitation of %s names no map; dropped\n", invite.inviterid().c_str());
+        return true;
+    }
     for (const char* busy : {"CreateTeam", "CPetFightingIdleView", "SennaruMatchingView"})
         if (getChildByName(busy) != nullptr) return true;
     auto& screens = Neighbour<ui::neighbours::MatchScreensCalls>::get();

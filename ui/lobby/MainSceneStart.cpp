@@ -321,9 +321,10 @@ bool MainScene::processSErrorCode(const LogicEventArgs& args) {
             lobby::showTipText(format(5023, std::to_string(static_cast<long long>(m->value()))));
             break;
         case 23:
+            // The server ends the game: either button quits.
             PopBoxesManager::Instance()->showConfirmBox(
-                {this}, lobby::text(kTextQuit).c_str(), [] { DeviceManager::s_Instance.QuitGame(); },
-                [] { DeviceManager::s_Instance.QuitGame(); });
+                {this, BoxRecheck::nothingElse()}, lobby::text(kTextQuit).c_str(),
+                [] { DeviceManager::s_Instance.QuitGame(); }, [] { DeviceManager::s_Instance.QuitGame(); });
             break;
         case 30: {
             pto::mapeditor::DetailMapInfo detail;
@@ -390,10 +391,13 @@ void MainScene::offerRejoin(int mapId) {
         if (workshop().saveEditorLevel(bytes)) map.SetCustomMapData(bytes);
     }
     const std::string t = format(kTextRejoin, map.GetMapName());
-    // The request names no battle: the box names the reconnect it asks for; the server answers
-    // a battle that ended meanwhile with its own refusal.
+    // The request names no battle: the box names the reconnect it asks for, which holds while the
+    // lobby searches no match of its own; the server answers a battle that ended meanwhile with
+    // its own refusal.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "reconnect", "true", nullptr}, t.c_str(),
+        {this, "reconnect", "true",
+         [this]() -> std::string { return m_nSmallMatchType >= 0 ? "a match search has started since" : ""; }},
+        t.c_str(),
         [] {
             auto* m = new pto::room::CMatchUp();
             m->set_reconnect(true);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/neighbours/WindowOpening.h"
 #include "util/Neighbour.h"
@@ -49,6 +50,13 @@ public:
     static const RoomMaker* find(const std::string& className) {
         auto it = table().find(className);
         return it != table().end() && it->second.make ? &it->second : nullptr;
+    }
+    // Every class installed now, in name order.
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& [name, maker] : table())
+            if (maker.make) out.push_back(name);
+        return out;
     }
 
 private:

@@ -526,13 +526,16 @@ bool SceneManager::OnReachAntiAddictionTime(const LogicEventArgs&) {
     }
     m_bAntiAddictionPending = false;
     const std::string text = AntiAddictionMgr::s_Instance.GetOnlineReminderText();
-    // The lobby owns the box: its button only opens the verification window there.
+    // The lobby owns the box: its button only opens the verification window there, while the
+    // account is still not verified.
     if (AntiAddictionMgr::s_Instance.IsCertified()) {
-        PopBoxesManager::Instance()->showSingleButtonBox({m_pCurScene}, text.c_str(), [] {});
+        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
     } else {
-        PopBoxesManager::Instance()->showSingleButtonBox({m_pCurScene}, text.c_str(), [] {
-            AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene());
-        });
+        PopBoxesManager::Instance()->showSingleButtonBox(
+            {m_pCurScene,
+             []() -> std::string { return AntiAddictionMgr::s_Instance.IsCertified() ? "the account is verified now" : ""; }},
+            text.c_str(),
+            [] { AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene()); });
     }
     return false;
 }

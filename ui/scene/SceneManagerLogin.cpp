@@ -117,8 +117,7 @@ void SceneManager::loginCallBack(int type, const char* guestId, const char* mobi
         case 11:
         case 12:
         case 13:
-            PopBoxesManager::Instance()->showConfirmBox({sm->getCurrentScene()}, nodes::text(kTextBindRefused).c_str(),
-                                                        nullptr, nullptr);
+            PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextBindRefused).c_str());
             return;
         default:
             return;

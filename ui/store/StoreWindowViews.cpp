@@ -37,18 +37,22 @@ void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTip
 void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
 
 void StoreWindowViews::showConfirmBox(const std::string& text) {
-    PopBoxesManager::Instance()->showConfirmBox({runningScene()}, text.c_str(), nullptr, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox(text.c_str());
 }
 
 void StoreWindowViews::showChoiceBox(const std::string& text, const std::string& text2,
                                      const std::string& yesLabel, std::function<void()> onYes, data::BoxAbout about) {
-    PopBoxesManager::Instance()->showConfirmBox(
-        {runningScene(), std::move(about.field), std::move(about.id), std::move(about.recheck)}, text.c_str(), onYes,
-        nullptr, orDefault(text2), orDefault(yesLabel));
+    PopBoxesManager::Instance()->showConfirmBox({runningScene(), std::move(about)}, text.c_str(), onYes, nullptr,
+                                                orDefault(text2), orDefault(yesLabel));
 }
 
-void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress) {
-    PopBoxesManager::Instance()->showSingleButtonBox({runningScene()}, text.c_str(), onPress);
+void StoreWindowViews::showSingleButtonInfo(const std::string& text) {
+    PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
+}
+
+void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress,
+                                           data::BoxAbout about) {
+    PopBoxesManager::Instance()->showSingleButtonBox({runningScene(), std::move(about)}, text.c_str(), onPress);
 }
 
 int StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {

@@ -25,7 +25,8 @@ public:
     // An empty second text or yes label leaves the box's own.
     void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
                        std::function<void()> onYes, data::BoxAbout about) override;
-    void showSingleButtonBox(const std::string& text, std::function<void()> onPress) override;
+    void showSingleButtonInfo(const std::string& text) override;
+    void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout about) override;
     int showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox(int hold) override;
     data::StoreWindow* createUserGetMonthCard() override;

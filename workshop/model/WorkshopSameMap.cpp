@@ -161,11 +161,13 @@ WorkshopMgr::SameMapDealResult WorkshopMgr::DealSameMap(MapInfo* a, MapInfo* b, 
 void WorkshopMgr::DealSameMapDealResult(MapInfo* a, MapInfo* b, int verdict, std::vector<MapInfo*>& deleteList) {
     switch (verdict) {
         case kSameMapConflict:
-            data::StoreSlots::views().showSingleButtonBox(TextConfigLoader::s_pInstance.getTextByID(kSameMapConflictText),
-                                                          [] {
-                                                              if (data::LobbySlot* lobby = data::StoreSlots::lobby())
-                                                                  lobby->closeWorkshopHall();
-                                                          });
+            // The maps stay in conflict whatever comes after: the button closes the hall.
+            data::StoreSlots::views().showSingleButtonBox(
+                TextConfigLoader::s_pInstance.getTextByID(kSameMapConflictText),
+                [] {
+                    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->closeWorkshopHall();
+                },
+                korvo_util::Recheck::nothingElse());
             break;
         case kDeleteA: AddMapInfoToDelMapList(deleteList, a); break;
         case kDeleteB: AddMapInfoToDelMapList(deleteList, b); break;

@@ -210,9 +210,10 @@ void CTextValueEditPanelForComment::onClickOkButton(engine::Ref*, engine::ui::To
         if (auto* bus = panelEvents()) bus->EditComment.FireEvent(args, true);
     };
     if (!oldContent.empty()) {
-        // A panel closed while the box was open has nothing left to confirm.
+        // A panel closed while the box was open has nothing left to confirm; an open one
+        // rewrites the comment of the map it names, whichever map is current by then.
         PopBoxesManager::Instance()->showConfirmBox(
-            {this, "mapid", std::to_string(mapId), nullptr}, nodes::text(kRewriteConfirmText).c_str(),
+            {this, "mapid", std::to_string(mapId), BoxRecheck::nothingElse()}, nodes::text(kRewriteConfirmText).c_str(),
             [this, text, fireEdit] {
                 fireEdit(mapId, score, text);
                 markCommented();

@@ -125,5 +125,5 @@ void CreativePlayerInfoView::deleteDynamic(engine::Ref* sender) {
         m.set_publishtype(me::PublishType_4);
         m.set_id(id);
         workshop::creator::sendOrTip(m);
-    }, [] {});
+    }, nullptr);
 }

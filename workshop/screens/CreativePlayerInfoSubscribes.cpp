@@ -90,7 +90,7 @@ void CreativePlayerInfoView::onClickSubscribeBtn(engine::Ref* sender) {
     }
     PopBoxesManager::Instance()->showConfirmBox({this, "authorid", id, workshop::detail::stillSubscribed(id)},
                                                 nodes::text(kUnsubscribeConfirmText).c_str(),
-                                                [id] { sendSubscription(id, false); }, [] {});
+                                                [id] { sendSubscription(id, false); }, nullptr);
 }
 
 void CreativePlayerInfoView::onVisitOtherCreativeInfo(engine::Ref* sender) {

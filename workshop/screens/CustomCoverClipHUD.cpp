@@ -146,8 +146,8 @@ void CustomCoverClipHUD::onClickCancel(engine::Ref*) { hide(); }
 
 void CustomCoverClipHUD::onClickOK(engine::Ref*) {
     // The Yes hands the clipped picture on from this window: the box names just the window.
-    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kConfirmText).c_str(), [this] { confirmClip(); },
-                                                nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this, BoxRecheck::nothingElse()}, nodes::text(kConfirmText).c_str(),
+                                                [this] { confirmClip(); }, nullptr);
 }
 
 void CustomCoverClipHUD::confirmClip() {

@@ -92,7 +92,7 @@ void CustomMapDetailInfoHUD::onClickRevertMapBtn(engine::Ref*, TouchEventType ty
             waitForDownload(dp::mgr().GetCurNewestReleaseMapUrl(), mapId, false);
             Bar::OpenProgressBar(this, Bar::PROGRESS_DOWNLOAD);
         }
-    }, [] {});
+    }, nullptr);
     nodes::showAt(m_pRootNode, "Root/Page/EditButton", false);
 }
 

@@ -143,7 +143,7 @@ void CustomMapDetailInfoHUD::initRankingList(bool manage) {
                              if (e.userid() == id) return "";
                          return "the player left the ranking";
                      }},
-                    nodes::text(kRemoveConfirmText).c_str(), [mapId, id] { sendRemoval(mapId, id); }, [] {});
+                    nodes::text(kRemoveConfirmText).c_str(), [mapId, id] { sendRemoval(mapId, id); }, nullptr);
             });
         }
     }

@@ -32,6 +32,7 @@ public:
     engine::Size cellSizeForTable(engine::ui::TableView*) override { return engine::Size(); }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView*, long) override { return nullptr; }
     long numberOfCellsInTableView(engine::ui::TableView*) override { return 0; }
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
 
     engine::Node* rootNode() const { return rootNode_; }

@@ -25,7 +25,7 @@ template <class... Args>
 std::string formatted(int id, const Args&... args) {
     return TextFormatUtil::getSingleton()->formatText(nodes::text(id), args...);
 }
-inline void box(const std::string& text) { data::StoreSlots::views().showSingleButtonBox(text, {}); }
+inline void box(const std::string& text) { data::StoreSlots::views().showSingleButtonInfo(text); }
 // Without a current map the ranking counts as closed (the model would fall back to its default).
 inline bool rankingOpen() { return mgr().m_pCurMapInfo != nullptr && mgr().GetCurOpenRanking(); }
 // A widget's string tag (the user or map id it acts on); empty for anything else.

@@ -223,9 +223,10 @@ void WorkshopMainUILayer::onClickCreateMapBtn(engine::Ref*) {
 
 void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
     // The reset asks for the player's own map list again (type 1); nothing of the list it
-    // replaces needs to hold.
+    // replaces needs to hold, but a reset already out is not asked twice.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "type", std::to_string(me::CustomMapInfoRequestReason_1), nullptr},
+        {this, "type", std::to_string(me::CustomMapInfoRequestReason_1),
+         [this]() -> std::string { return resetAsk().out(asker_) ? "the list is being fetched already" : ""; }},
         nodes::text(kResetConfirmText).c_str(),
         [this] {
             WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);

@@ -553,7 +553,7 @@ void MapEditorUILayer::onClickClear(engine::Ref*, TouchEventType type) {
     // The confirmation reaches the manager's editor as it is then, a local edit: the box names
     // just this layer.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, nodes::text(kClearAskText).c_str(),
+        {this, BoxRecheck::nothingElse()}, nodes::text(kClearAskText).c_str(),
         [] {
             MapEditorMgr* editor = WorkshopMgr::Instance().m_pMapEditorMgr;
             if (editor == nullptr) return;
@@ -561,7 +561,7 @@ void MapEditorUILayer::onClickClear(engine::Ref*, TouchEventType type) {
             editor->RecordOperation(&record);
             editor->ClearLevelData(editor->GetCurLevel(), true);
         },
-        [] {});
+        nullptr);
 }
 
 void MapEditorUILayer::onClickSave(engine::Ref*, TouchEventType type) {

@@ -189,7 +189,7 @@ void WorkshopEditorUILayer::onClickExit(engine::Ref*, TouchEventType type) {
     // The confirmation reaches only the managers and the local map file: the box names just the
     // shell.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, nodes::text(kExitAskText).c_str(),
+        {this, BoxRecheck::nothingElse()}, nodes::text(kExitAskText).c_str(),
         [] {
             // Leaving would drop edits that are nowhere on disk: the editor stays open.
             if (!WorkshopMgr::Instance().SaveMapData(true)) {
@@ -200,7 +200,7 @@ void WorkshopEditorUILayer::onClickExit(engine::Ref*, TouchEventType type) {
             scenes->m_iLobbyReturnTarget = kLobbyWorkshopPage;
             scenes->enterMainScene(false);
         },
-        [] {});
+        nullptr);
 }
 
 bool WorkshopEditorUILayer::onNoTeamInPlayEditor(const LogicEventArgs&) {

@@ -77,6 +77,7 @@ struct Pets : ui::neighbours::PetCalls {
 
 struct Sounds : data::SceneManagerSlot {
     std::vector<int> played;
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { played.push_back(id); return -1; }
 };
 

@@ -88,6 +88,7 @@ inline void addAffix(pto::equip::EquipmentInfo& p, uint32_t type, uint32_t value
 }
 
 struct Recorder : data::SceneManagerSlot {
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override {
         sounds.push_back(id);
         return 1;

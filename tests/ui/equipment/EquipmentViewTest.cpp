@@ -787,6 +787,8 @@ TEST_F(EquipmentScreen, TheStardustCountFollowsTheOwnedCountDown) {
         const auto sentAwake = sent<pto::equip::CEquipAwakeLevelUp>(10011, ++sends);
         ASSERT_EQ(sentAwake.size(), sends);
         EXPECT_EQ(sentAwake.back().stardustnum(), static_cast<uint32_t>(c.count));
+        change(3, piece(1, kCrown, 1, 0), 5);  // its answer: the next attempt may ask
+        h.step(1.1f);
         view->onClickSpaceBtn(nullptr);
     }
 }
@@ -817,6 +819,8 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     EXPECT_EQ(switchTag(), 0);
     pressEnhance();
     EXPECT_EQ(confirmText(), "");
+    change(3, piece(4, kCrown, 1, 1), 5);  // its answer: the next attempt may ask
+    h.step(1.1f);
 
     // Above the protect level, switch off: the box first; with the switch on: at once.
     own({piece(1, kCrown, 1, 0), piece(2, kCrown, 1, 2), piece(3, kCrown, 1, 5), piece(4, kCrown, 1, 2)});
@@ -828,6 +832,8 @@ TEST_F(EquipmentScreen, EnhanceButtonRefusalsConfirmAndSend) {
     pressEnhance();
     EXPECT_EQ(confirmText(), "T120044");
     PopBoxesManager::Instance()->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    change(3, piece(4, kCrown, 1, 2), 5);
+    h.step(1.1f);
     setItem(kProtect, 1);
     consumablesChanged();  // the player pressed nothing: the switch stays off
     EXPECT_EQ(switchTag(), 0);

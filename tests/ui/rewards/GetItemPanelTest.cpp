@@ -37,6 +37,7 @@ using rewardrows::itemRow;
 
 class Sounds : public data::SceneManagerSlot {
 public:
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override { played.push_back(id); return -1; }
     std::vector<int> played;
 };

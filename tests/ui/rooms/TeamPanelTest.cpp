@@ -104,7 +104,10 @@ TEST_F(TeamPanelTest, StartAloneOpensAGroupOnTheModesMapThenMatches) {
     EXPECT_TRUE(box->isVisible());
     PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);
 
-    // SGroupInfo answers a later press as well.
+    // The search's result answers it; SGroupInfo answers a later press as well.
+    pto::room::SErrorCode searching;
+    searching.set_errorcode(static_cast<pto::room::EERRORCODE>(0));
+    data::LogicLink::dispatch(idOf<pto::room::SErrorCode>(), &searching);
     step(CreateTeamComponentView::kGroupAliveMs / 1000 + 1);
     tap("Game/Play");
     EXPECT_EQ(panelLobby.calls.size(), 2u);

@@ -64,6 +64,7 @@ struct SlotStore : ui::neighbours::StoreDataCalls {
 
 struct SceneCalls : data::SceneManagerSlot {
     int currentSceneType() override { return data::kSceneLobby; }
+    using data::SceneManagerSlot::playSoundEffect;
     int playSoundEffect(int id) override {
         played.push_back(id);
         handles.push_back(nextHandle);

@@ -46,6 +46,7 @@ public:
     // The name of a prize by its item id: a head icon's or an item's, else kMissingName.
     static std::string prizeName(int itemId);
 
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

@@ -21,6 +21,7 @@ public:
     void initUI(const std::string& layout);
     void initData() override;
     void setCell(engine::Node* cell, TableViewSign sign, long row, uint32_t index) override;
+    using CTableViewBaseView::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell,
                           engine::Touch* touch) override;
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);

@@ -40,6 +40,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/WindowNames.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
 
@@ -449,9 +450,12 @@ void CBagView::useItem(int x, bool confirmed) {
     if (type == 3) {
         const SEnhanceInfoWithConfig* e = enhanceOf(*r);
         if (e == nullptr) return;
-        // The Yes only opens the card's page, for the item it named.
-        PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(),
-                                                    [this, x] { gotoEnhance(x); }, nullptr);
+        // The Yes only opens the card's page, for the item it named while the bag holds it.
+        PopBoxesManager::Instance()->showConfirmBox(
+            BoxSubject::opening(this, ui::neighbours::windows::kEnhancePanel,
+                                [this, x]() -> std::string { return shownCount(x) > 0 ? "" : "the item left the bag"; }),
+            nodes::text(e->hasCard ? kTextPieceOwned : kTextPieceNotOwned).c_str(), [this, x] { gotoEnhance(x); },
+            nullptr);
         return;
     }
     if (sub == 26) {

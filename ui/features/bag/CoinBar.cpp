@@ -37,6 +37,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
+#include "ui/neighbours/WindowNames.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
@@ -668,14 +669,16 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
                 Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(0, 0, kChickenKeyItem, true);
             break;
         case COINBAR_EXP_MUSH:
-            // The Yes only opens the egg machine: the box names just its bar.
+            // The Yes only opens the egg machine (which asks for its data): the box names its bar
+            // and that window.
             PopBoxesManager::Instance()->showConfirmBox(
-                {this}, nodes::text(coinbar::kTextExpMushConfirm).c_str(),
+                BoxSubject::opening(this, ui::neighbours::windows::kEggMachine, BoxRecheck::nothingElse()),
+                nodes::text(coinbar::kTextExpMushConfirm).c_str(),
                 [] {
                     Neighbour<ui::neighbours::LobbyJumpCalls>::get().jumpUIByType(coinbar::kJumpPetEgg, "",
                                                                                   nullptr);
                 },
-                {});
+                nullptr);
             break;
         case COINBAR_BEKON_GEM:
             openShopItem(data::serverSettingNumber(kGemShopSetting).value_or(0), "BuyPetGem", 1,

@@ -445,7 +445,8 @@ void CBattlePassView::onClickBox() {
     // The Yes only opens the purchase window, while the second pass is still not owned; the No
     // opens the box as the button would.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "", "", [this]() -> std::string { return passTwoOwned() ? "the second pass is owned now" : ""; }},
+        BoxSubject::opening(this, CBuyPassView::kClassName,
+                            [this]() -> std::string { return passTwoOwned() ? "the second pass is owned now" : ""; }),
         activities::textOf(kPassTextBoxConfirm, b).c_str(), [this] { openBuyBattlePassView(); }, openOrTip);
 }
 

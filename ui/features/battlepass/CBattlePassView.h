@@ -46,6 +46,7 @@ public:
 
     bool initLayer();
     void initData() override;
+    using CTableViewBaseView::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
     void scrollViewDidScroll(engine::ui::TableView* table) override;
     void setCell(engine::Node* item, TableViewSign sign, long line, uint32_t index) override;

@@ -14,6 +14,7 @@
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/equipment/EquipScreens.h"
 #include "ui/store/EquipViews.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"

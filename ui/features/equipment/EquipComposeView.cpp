@@ -320,7 +320,7 @@ void EquipComposeView::onClickComposeBtn(engine::Ref*) {
          [this, asked = m_selection]() -> std::string {
              return m_selection == asked ? "" : "the pieces changed while the box was open";
          }},
-        nodes::text(kTextUseUpLevelled).c_str(), [this] { compose(); }, [] {});
+        nodes::text(kTextUseUpLevelled).c_str(), [this] { compose(); }, nullptr);
 }
 
 void EquipComposeView::compose() {

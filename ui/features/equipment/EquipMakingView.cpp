@@ -500,7 +500,7 @@ void EquipMakingView::onClickAddEquipBtn(engine::Ref* sender) {
     if (base == nullptr) return;
     const std::string quality = nodes::text(kQualityTextBase + base->Classification[4]);
     const std::string text = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextNoPiece), quality, base->Name);
-    PopBoxesManager::Instance()->showConfirmBox({this}, text.c_str(), [] {}, [] {});
+    PopBoxesManager::Instance()->showConfirmBox(text.c_str());
 }
 
 void EquipMakingView::onClickToGetMaterial(engine::Ref* sender) {

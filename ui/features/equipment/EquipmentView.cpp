@@ -901,7 +901,7 @@ void EquipmentView::onClickEnhanceBtn(engine::Ref*) {
          [id]() -> std::string { return equips().getEquipInfoById(id) != nullptr ? "" : "the piece is no longer owned"; }},
         said(kTextConfirmUnprotected).c_str(),
         [this, id, stardust, protect] { sendAwake(id, stardust, protect); },
-        [] {});
+        nullptr);
 }
 
 void EquipmentView::sendAwake(uint64_t id, int stardust, bool protect) {

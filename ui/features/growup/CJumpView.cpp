@@ -715,10 +715,11 @@ bool CJumpView::runPetFightWay(const ItemJumpGroupConfig&, int map, int difficul
         jvLobby().openPetIdle(map, 1, difficulty, false, -1, -1, false);
         return true;
     }
-    // The Yes only opens a window: the box names just this view.
+    // The Yes only opens a window, while pet fighting is open.
     std::weak_ptr<CJumpView*> handle = m_handle;
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, nodes::text(kTextAheadConfirm).c_str(),
+        {this, []() -> std::string { return CEnhanceMgr::Instance()->petFightCanOpen() ? "" : "pet fighting is not open"; }},
+        nodes::text(kTextAheadConfirm).c_str(),
         [handle, map, difficulty]() {
             // The view went, or was taken off, before the choice: nothing opens.
             if (CJumpView* view = jvAlive(handle)) view->confirmAheadWay(map, difficulty);
@@ -757,9 +758,15 @@ void CJumpView::runPveMapWay(int mapId) {
             break;
         }
     }
+    // The Yes opens the last map passed while the one asked for is still locked.
     std::weak_ptr<CJumpView*> handle = m_handle;
+    const auto stillLocked = [mapId]() -> std::string {
+        const std::vector<std::vector<int>> now = jvPve().mapEntries();
+        const size_t at = jvPvePosition(now, mapId);
+        return at == 0 || jvPvePassed(now[at - 1]) ? "the map is open now" : "";
+    };
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, nodes::text(kTextPveLockedConfirm).c_str(),
+        {this, stillLocked}, nodes::text(kTextPveLockedConfirm).c_str(),
         [handle, j, mapId]() {
             CJumpView* view = jvAlive(handle);
             if (view == nullptr) return;

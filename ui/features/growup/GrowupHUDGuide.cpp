@@ -200,11 +200,16 @@ void GrowupHUD::onClickStrategyGoButton(engine::Ref* sender, TouchEventType type
     const GuildStrategyData strategy = *found;
     nodes::show(m_strategyPopup, false);
     engine::RefPtr<Node> keep(this);  // a jump may take the window off the lobby
-    auto confirmThen = [this, &strategy](int code) {
+    const int strategyId = nodes::tagOf(sender);
+    auto confirmThen = [this, &strategy, strategyId](int code) {
         std::weak_ptr<GrowupHUD*> handle = m_handle;
-        // The Yes only jumps to a window: the box names just this one.
+        // The Yes only jumps to a window, while the task store still holds the strategy.
         PopBoxesManager::Instance()->showConfirmBox(
-            {this}, text(grAsInt(strategy.actionParam)).c_str(),
+            {this,
+             [strategyId]() -> std::string {
+                 return tasks().getGuildStrategyDataById(strategyId) != nullptr ? "" : "the strategy is no longer offered";
+             }},
+            text(grAsInt(strategy.actionParam)).c_str(),
             [handle, code] {
                 auto alive = handle.lock();
                 GrowupHUD* hud = alive ? *alive : nullptr;

@@ -23,6 +23,7 @@
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 
 namespace herowindow {
 
@@ -160,12 +161,12 @@ offerbox::StillShort stepShort(int heroId, bool goOn) {
 
 void boxNotUsable(engine::Node* owner, const config::hero::HeroSelectConfig* row) {
     const int item = cardItemOf(row);
-    offerbox::opening(owner, nodes::text(kTextNotUsable), [item] { openHeroStore(1, 0, item); },
+    offerbox::opening(owner, nodes::text(kTextNotUsable), ui::neighbours::windows::kStore, [item] { openHeroStore(1, 0, item); },
                       [row] { return !heroUsable(row); });
 }
 
 void boxShortSingle(engine::Node* owner, int heroId, int itemId) {
-    offerbox::opening(owner, nodes::text(kTextShortSingle), [itemId] { openHeroStore(1, 6, itemId); },
+    offerbox::opening(owner, nodes::text(kTextShortSingle), ui::neighbours::windows::kStore, [itemId] { openHeroStore(1, 6, itemId); },
                       stepShort(heroId, false));
 }
 

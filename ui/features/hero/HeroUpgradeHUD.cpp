@@ -52,7 +52,7 @@ LogicEventSystem* heroBus() { return Singleton<LogicEventSystem>::ms_Singleton; 
 
 // The catalogue holds some sets by value and some by pointer.
 inline LogicEventSet* heroSet(LogicEventSet& s) { return &s; }
-inline LogicEventSet* heroSet(LogicEventSet* s) { return s; }
+[[maybe_unused]] inline LogicEventSet* heroSet(LogicEventSet* s) { return s; }
 
 // Moves a scroll view's inner container, the way the engine's move action moves a node.
 class InnerMoveTo : public engine::ActionInterval {

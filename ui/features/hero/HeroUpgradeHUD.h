@@ -81,6 +81,7 @@ public:
     void updateHUD(bool rebuild, bool keepHideNode);
     // The list and the shown hero drawn again; a rebuild reads the hero list afresh.
     void drawHUD(bool rebuild, bool keepHideNode);
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

@@ -135,7 +135,7 @@ void HeroUpgradeHUD::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::CheckBo
         goOnStopRequested = true;
         setGoOnFace("Tag");
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str());
         if (const HeroUpgradeInfo* hero = shownHero()) {
             goOnSelected = true;
             goOnStopRequested = false;

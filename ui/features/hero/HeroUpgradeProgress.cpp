@@ -59,7 +59,7 @@ constexpr const char* kGlowName = "jinenghecheng_anniu_glow";
 
 LogicEventSystem* lineBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 inline LogicEventSet* lineSet(LogicEventSet& s) { return &s; }
-inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
+[[maybe_unused]] inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
 
 void lineSound(int id) {
     data::StoreSlots::sceneManager().playSoundEffect(id);
@@ -511,7 +511,7 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
         goOnStopRequested = true;
         setFace(kFacePlain);
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
-        PopBoxesManager::Instance()->showSingleButtonBox({this}, nodes::text(herowindow::kTextGoOn).c_str(), nullptr);
+        PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str());
         if (heroInfo != nullptr) {
             goOnSelected = true;
             goOnStopRequested = false;

@@ -23,6 +23,7 @@
 #include "ui/features/matchflow/CustomInviteMsgHUD.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
@@ -146,6 +147,12 @@ void GroupInvite::initLayer() {
 
 bool GroupInvite::addInviteCell(const pto::room::SGroupInvite* msg) {
     if (msg == nullptr) return true;
+    // An invitation that names no map cannot be joined: its answer would ask for map 0, which no
+    // answer names.
+    if (SMapInfo(msg->mapinfo()).mapId == 0) {
+        engine::log("GroupInvite: the invitation of %s names no map; not listed", msg->inviterid().c_str());
+        return false;
+    }
     auto it = std::find_if(invites.begin(), invites.end(), [&](const auto& r) { return r->inviterId == msg->inviterid(); });
     if (it != invites.end()) {
         copyFrom(**it, *msg);
@@ -234,16 +241,19 @@ void GroupInvite::onClickAcceptButton(engine::Ref* sender, TouchType type) {
     }
     // The answer looks the record up again by identity, and a window taken off the lobby
     // meanwhile (a team room opened, say) accepts nothing. A second invitation of the inviter
-    // rewrites his row: the box asked about the group it named, not the new one.
+    // rewrites his row: the box asked about the group it named, not the new one. A workshop
+    // map's invitation is not answered at once: its Yes opens the map's window.
     const int group = info->groupId;
+    std::function<std::string()> recheck = [this, info, group]() -> std::string {
+        const bool held = std::any_of(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
+        if (!held) return "the invitation is no longer listed";
+        return info->groupId == group ? "" : "the inviter's row names another group now";
+    };
     PopBoxesManager::Instance()->showConfirmBox(
-        {this, "groupid", std::to_string(group),
-         [this, info, group]() -> std::string {
-             const bool held = std::any_of(invites.begin(), invites.end(), [info](const auto& r) { return r.get() == info; });
-             if (!held) return "the invitation is no longer listed";
-             return info->groupId == group ? "" : "the inviter's row names another group now";
-         }},
-        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, {});
+        info->mapInfo.kind == SMapInfo::kCustom
+            ? BoxSubject::opening(this, ui::neighbours::windows::kCustomMapInfo, recheck)
+            : BoxSubject{this, "groupid", std::to_string(group), recheck},
+        text(kTextOtherArea).c_str(), [this, info] { acceptInvite(info); }, nullptr);
 }
 
 void GroupInvite::acceptInvite(SInviteInfo* info) {

@@ -117,6 +117,7 @@ public:
     void onClickRulerButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // --- the table of the god tab
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

@@ -131,8 +131,10 @@ bool MushRoomGodHUD::onSelectMixMushRoomGodSlot(const LogicEventArgs& args) {
         }
     }
     if (!_isSelectAllMIXSlot()) return true;
+    // The preview is about the two parts picked: parts picked again ask anew.
+    const int64_t parts = (int64_t{std::max(m_mixUids[0], 0)} << 32) | std::max(m_mixUids[1], 0);
     if (mushroomgod::previewAsk().ask(
-            m_asker, {}, [this] { return sendCMushroomGodComponentMix(false); },
+            m_asker, parts, [this] { return sendCMushroomGodComponentMix(false); },
             [this](const pto::logic::SMushroomGodComponentMixPreview& m) { processSMushroomGodComponentMixPreview(m); },
             {.sayRefused = false})) {
         if (m_mixing) armReplyTimer();

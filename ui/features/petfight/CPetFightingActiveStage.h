@@ -47,6 +47,7 @@ public:
     bool onPetFightingSelectPlayerClosed(const LogicEventArgs& args);
     bool onPetFightingResultClosed(const LogicEventArgs& args);
 
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override { return cellSize; }
     engine::Size cellSizeForTable(engine::ui::TableView* table) override { return cellSize; }

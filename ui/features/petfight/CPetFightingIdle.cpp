@@ -625,5 +625,5 @@ void CPetFightingIdle::onClickAdButton(engine::Ref*, Phase type) {
             if (SDKManager* sdk = scenes().sdk())
                 sdk->playAds(kAdShareType, static_cast<SDKManager::ADPlacement>(kAdPlacement));
         },
-        [] {});
+        nullptr);
 }

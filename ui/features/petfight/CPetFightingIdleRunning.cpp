@@ -452,7 +452,7 @@ void CPetFightingIdle::onClickBattleButton(engine::Ref*, Phase type) {
                 idleTipRefused();
             }
         },
-        [] {});
+        nullptr);
 }
 
 bool CPetFightingIdle::sendDataToSever() {

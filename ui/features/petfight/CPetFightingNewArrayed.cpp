@@ -251,11 +251,14 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     lastPower = -1;
     synItems();
     if (pets.empty()) {
-        // Automatic, so a refusal is only logged; the new team comes with PVEArrayedChange.
+        // The new team comes with PVEArrayedChange. A refusal is told: the screen's opening or
+        // its tab was pressed for.
         CPetFightingModel& m = model();
         m.setPetAutoArrayed(shownTeam);
-        if (!m.sendSeverData(shownTeam))
+        if (!m.sendSeverData(shownTeam)) {
             engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
+            MessageTip::CreateTips(nodes::text(kTextRefused));
+        }
     }
     drawTeams(true);
 }
@@ -554,7 +557,7 @@ void CPetFightingNewArrayed::onClickAutoButton(engine::Ref*, Phase type) {
              if (!hasTeam(team)) return "team " + std::to_string(team) + " left the team list";
              return model().team(team)->idx == idx ? "" : "team " + std::to_string(idx) + " is no longer at its place";
          }},
-        nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, [] {});
+        nodes::text(kTextAutoConfirm).c_str(), [this, team] { confirmAutoArrange(team); }, nullptr);
 }
 
 void CPetFightingNewArrayed::confirmAutoArrange(int team) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"

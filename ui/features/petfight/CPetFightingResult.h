@@ -35,6 +35,7 @@ public:
     // What the window fires on closing: -2 after any battle but a map stage, else the win flag.
     int closeValue() const;
 
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
     engine::Size cellSizeForTable(engine::ui::TableView*) override { return rowSize; }
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

@@ -24,6 +24,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
+#include "ui/neighbours/WindowNames.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -218,7 +219,7 @@ void CPetFightingStayCheck::onClickAddSweepButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingStayCheck::showNoTicketsBox(int needed) {
-    offerbox::opening(this, nodes::text(kTextNoTickets), [] { openTicketStore(); },
+    offerbox::opening(this, nodes::text(kTextNoTickets), ui::neighbours::windows::kStore, [] { openTicketStore(); },
                       [needed] { return ownedTickets() < needed; });
 }
 

@@ -14,6 +14,7 @@
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 #include "util/SaturatingCast.h"
 
 namespace {
@@ -90,13 +91,15 @@ void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
     }
     if (!itemEnough) {
         // The box outlives this window, which goes at once: the window that opened it owns it.
+        // Its Yes only opens the store on the item.
         PopBoxesManager::Instance()->showConfirmBox(
-            {getParent()}, nodes::text(kTextItemShort).c_str(),
+            BoxSubject::opening(getParent(), ui::neighbours::windows::kStore, BoxRecheck::nothingElse()),
+            nodes::text(kTextItemShort).c_str(),
             [] {
                 ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(
                     1, 6, kUnlockItem, true);
             },
-            [] {});
+            nullptr);
         removeFromParentAndCleanup(true);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/pet/PetRecords.h"
+#include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/LayoutLoader.h"

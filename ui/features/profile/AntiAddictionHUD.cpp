@@ -62,7 +62,8 @@ bool AntiAddictionHUD::OnReachAntiAddictionTime(const LogicEventArgs&) {
     // The play time is over for the scene, not for this window: the box's owner is the scene,
     // so a window closed under it never leaves the player playing on.
     PopBoxesManager::Instance()->showSingleButtonBox(
-        {engine::Director::getInstance().getRunningScene()}, AntiAddictionMgr::s_Instance.GetOnlineReminderText().c_str(),
+        {engine::Director::getInstance().getRunningScene(), BoxRecheck::nothingElse()},
+        AntiAddictionMgr::s_Instance.GetOnlineReminderText().c_str(),
         [] { ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout(); });
     return true;
 }

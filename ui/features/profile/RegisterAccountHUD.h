@@ -12,6 +12,7 @@
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::user {
+class CTurnOfficialUser;
 class SVerificationCode;
 }
 

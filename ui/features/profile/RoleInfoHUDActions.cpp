@@ -168,7 +168,8 @@ void RoleInfoHUD::onClickSwitchAccount(engine::Ref*, TouchEventType type) {
         return;
     }
     // The Yes ends the session on this device: the box names just its window.
-    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextSwitchAsk).c_str(), [] { logOut(); }, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox({this, BoxRecheck::nothingElse()}, nodes::text(kTextSwitchAsk).c_str(),
+                                                [] { logOut(); }, nullptr);
 }
 
 void RoleInfoHUD::onClickPhone(engine::Ref*, TouchEventType type) {
@@ -192,7 +193,7 @@ void RoleInfoHUD::onClickUnscribe(engine::Ref*, TouchEventType type) {
 bool RoleInfoHUD::onTurnOfficialSuccess(const LogicEventArgs&) {
     nodes::show(child(m_pages[0], "Btn_Register"), false);
     if (auto* bind = dynamic_cast<BindChannelHUD*>(getChildByName(kBindName))) bind->hide();
-    PopBoxesManager::Instance()->showConfirmBox({this}, nodes::text(kTextTurnedOfficial).c_str(), nullptr, nullptr);
+    PopBoxesManager::Instance()->showConfirmBox(nodes::text(kTextTurnedOfficial).c_str());
     return true;
 }
 

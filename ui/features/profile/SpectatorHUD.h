@@ -53,6 +53,7 @@ public:
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
 
     // Seconds played of a match started at `startMs` when the server clock reads `nowMs`,

@@ -2,20 +2,10 @@
 #include "ui/features/roomlobby/GameLobbyShared.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <optional>
 
-#include "config/TableConfigs.h"
-#include "config/fight/GameModeRecords.h"
-#include "config/mapeditor/MapEditorRecords.h"
 #include "data/Neighbours.h"
-#include "data/clock/CTimeMgr.h"
-#include "data/role/RoleInfoManager.h"
-#include "data/room/RoomMgr.h"
 #include "engine/Director.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -24,9 +14,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventSystem.h"
-#include "ui/common/Ask.h"
-#include "room/room.pb.h"
-#include "ui/common/PopBoxesManager.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -36,7 +23,6 @@
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "util/TextFormatUtil.h"
-#include "util/TextNumber.h"
 
 namespace {
 
@@ -46,59 +32,14 @@ using matchflow::find;
 using ui::neighbours::Neighbour;
 using ui::neighbours::RoomLobbyCalls;
 
-// "%H:%M" for a time of today, else "%Y.%m.%d", in local time.
-std::string createdText(time_t created, time_t now) { return localDayText(created, now, "%H:%M", "%Y.%m.%d"); }
-
-constexpr int kTextWorkshopClosed = 100190;
 constexpr int kTextSearchMapHint = 3519;
 constexpr int kTextSearchRoomHint = 3520;
-constexpr int kTextHot = 100154;
-constexpr int kTextStars = 100155;
-constexpr int kTextAuthor = 100194;
-constexpr int kTextOwner = 3506;
-constexpr int kTextHotUp = 3517;
-constexpr int kTextCreated = 3521;
-constexpr int kRecommendCells = 4;
-constexpr int kTextWatchConfirm = 3507;
 constexpr int kReturnToWorkshop = 3;
-constexpr int kReturnAfterWatching = 2;
 
 constexpr const char* kCreateRoomName = "CreateRoomHUD";
 int mapStyleAll() { return Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(); }
 
-int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage - 1) / perPage; }
-
-
-
-constexpr int kCoverParam = 100010382;
-
-// Official maps have int ids; a workshop map's wider id must not wrap onto one of them.
-const config::fight::GameOpenConfig* officialMap(uint64_t mapId) {
-    return mapId <= static_cast<uint64_t>(INT32_MAX)
-               ? zeph::xconf::TableConfigs::get<config::fight::GameOpenConfig>(static_cast<int>(mapId))
-               : nullptr;
-}
-
-// An official map shows its configured picture; a workshop map its built-in cover, which the
-// cover painter replaces by a downloaded one when it has it.
-void paintRoomIcon(engine::Node* icon, const pto::room::_RoomInfo& r) {
-    auto* image = dynamic_cast<engine::ui::ImageView*>(icon);
-    if (r.official() == 2) {
-        const auto* conf = officialMap(r.mapid());
-        if (image != nullptr && conf != nullptr) image->loadTexture(conf->MapIcon);
-        return;
-    }
-    const auto* covers = zeph::xconf::TableConfigs::get<config::mapeditor::EnumTypeParamConfig>(kCoverParam);
-    if (image != nullptr && covers != nullptr && r.custommapicon() < covers->Choices.size() &&
-        covers->Choices[r.custommapicon()] != nullptr)
-        image->loadTexture(covers->Choices[r.custommapicon()]->Value);
-    calls().paintCover(icon, static_cast<int>(r.custommapicon()), true, r.custommapiconurl(), 0, false);
-}
-
 }  // namespace
-
-const engine::Color4B GameLobby::RANKLIST_TAB_GREY_COLOR{179, 185, 255, 255};
-const engine::Color4B GameLobby::RANKLIST_TAB_NORMAL_COLOR{255, 255, 255, 255};
 
 GameLobby* GameLobby::create() { return engine::createObject<GameLobby>(); }
 
@@ -298,39 +239,6 @@ engine::ui::TableView* GameLobby::makeListView(engine::Node* page, const std::st
     return view;
 }
 
-void GameLobby::initRecommendedMapPage() {
-    pages[PAGE_RECOMMEND].pageNode = find(mapPagesNode, "Recommend");
-    matchflow::bind(pages[PAGE_RECOMMEND].pageNode, "Btn_Search",
-                    [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
-    for (int i = 0; i < kRecommendCells; ++i)
-        matchflow::bind(pages[PAGE_RECOMMEND].pageNode, "List_1/Cell_" + std::to_string(i + 1) + "/Btn_Hot",
-                        [this](engine::Ref* s, TouchEventType t) { onClickMap(s, t); });
-}
-
-void GameLobby::initRoomPage() {
-    Page& p = pages[PAGE_ROOM];
-    p.pageNode = find(rootNode, "Root/Page/Page_2");
-    roomTemplate = find(p.pageNode, "Cell");
-    if (p.pageNode != nullptr) p.tableView = makeListView(p.pageNode, "List", {"Cell"});
-    roomSearchJumpBtn = find(p.pageNode, "Btn_Search");
-    matchflow::bind(p.pageNode, "Btn_Search", [this](engine::Ref* s, TouchEventType t) { onClickJumpSearchBtn(s, t); });
-}
-
-void GameLobby::initRankListPage() {
-    Page& p = pages[PAGE_RANK];
-    p.pageNode = find(mapPagesNode, "RankList");
-    rankTemplate = find(p.pageNode, "Cell");
-    if (p.pageNode != nullptr) p.tableView = makeListView(p.pageNode, "List_2", {"Cell"});
-    for (int k = 0; k < 3; ++k) {
-        auto* b = find<engine::ui::Widget>(p.pageNode, "TabBar/Tab_" + std::to_string(k + 1));
-        rankTabBtn[k] = b;
-        if (b == nullptr) continue;
-        b->setTag(k);
-        b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { onClickRankListTab(s, t); });
-    }
-}
-
-
 void GameLobby::initCollectionPage() {
     Page& p = pages[PAGE_COLLECTION];
     p.pageNode = find(mapPagesNode, "Collection");
@@ -411,86 +319,6 @@ void GameLobby::refreshPageBar(PageType type, int maxPage, int curPage) {
     if (pageNumText != nullptr) pageNumText->setString(std::to_string(p.curPage) + "/" + std::to_string(p.maxPage));
     show(pageLeftBtn, p.curPage > 1);
     show(pageRightBtn, p.curPage < p.maxPage);
-}
-
-bool GameLobby::hideInBattle() const { return hideInBattleOn != nullptr && hideInBattleOn->isVisible(); }
-
-namespace {
-
-// Earlier asks of the kind still count: several pages may be out at once. The room store and
-// the sends tell of a refusal themselves.
-const ui::common::AskOptions kKeepAsking{.keepEarlier = true, .sayRefused = false};
-
-constexpr int64_t kAskRooms = 1;
-constexpr int64_t kAskRoomSearch = 2;
-
-// The room list's answer is the store's list event, a search's named by its text; the logout's
-// clear is no answer.
-ui::common::AskKind<LogicEventArgs>& roomsAsk() {
-    static ui::common::AskKind<LogicEventArgs> kind(
-        "the room list", &LogicEventSystem::RoomListUpdate,
-        [](const LogicEventArgs&) -> std::optional<ui::common::Answers> {
-            if (RoomMgr::Instance()->cleared()) return std::nullopt;
-            const bool search = !RoomMgr::Instance()->roomList().searchmsg().empty();
-            return ui::common::Answers::of(search ? kAskRoomSearch : kAskRooms);
-        });
-    return kind;
-}
-
-ui::common::AskKind<pto::rank::SSendCustomMapRankList>& rankAsk() {
-    static ui::common::AskKind<pto::rank::SSendCustomMapRankList> kind(
-        "a custom map rank list", ui::common::AskKind<pto::rank::SSendCustomMapRankList>::FromMessage{},
-        [](const pto::rank::SSendCustomMapRankList& m) {
-            return std::optional(ui::common::Answers::of(static_cast<int64_t>(m.ranktype())));
-        });
-    return kind;
-}
-
-}  // namespace
-
-void GameLobby::requestRooms(int page) {
-    // Recorded before the send: a filter that matches nothing is answered within the call.
-    roomsAsk().ask(
-        m_asker, kAskRooms,
-        [this, page] {
-            return RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, page, hideInBattle(), false,
-                                                        mapStyleFilter, teamCombineFilter, officialTypeFilter);
-        },
-        [this](const LogicEventArgs&) { onRoomsAnswered(); }, kKeepAsking);
-    reloadRoomTables();
-}
-
-bool GameLobby::requestRoomSearch(const std::string& text, int page) {
-    const bool sent = roomsAsk().ask(
-        m_asker, kAskRoomSearch,
-        [this, &text, page] {
-            return RoomMgr::Instance()->searchRoom(text, page, hideInBattle(), mapStyleFilter, teamCombineFilter,
-                                                   officialTypeFilter);
-        },
-        [this](const LogicEventArgs&) { onRoomsAnswered(); }, kKeepAsking);
-    reloadRoomTables();
-    return sent;
-}
-
-// A room request empties the store's list until its answer: the tables show no rooms meanwhile.
-void GameLobby::reloadRoomTables() {
-    loadRoomList(false);
-    if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
-}
-
-void GameLobby::sendGetRooms(int page) { requestRooms(page); }
-
-void GameLobby::sendRank(int type, int page) {
-    pto::rank::CGetCustomMapRank m;
-    m.set_ranktype(static_cast<pto::rank::RankType>(type));
-    m.set_mapstype(mapStyleFilter);
-    m.set_teamcombine(teamCombineFilter);
-    m.set_pageindex(static_cast<uint32_t>(page));
-    // One request out per list: a new one replaces what an earlier one of the list left.
-    if (!rankAsk().ask(
-            type == kRecommendRank ? m_recommendAsker : m_rankAsker, type, [&m] { return matchflow::sendOrTip(m); },
-            [this](const pto::rank::SSendCustomMapRankList& a) { onRankAnswered(a); }, {.sayRefused = false}))
-        hideLoadingUI();
 }
 
 void GameLobby::turnPage(PageType type, int page) {
@@ -585,24 +413,6 @@ void GameLobby::update(float dt) {
     updateSearchBtn();
 }
 
-void GameLobby::onClickFilterButton_HideInBattle(engine::Ref*, TouchEventType type) {
-    if (!released(type) || hideInBattleOn == nullptr || hideInBattleOff == nullptr) return;
-    const bool on = hideInBattleOn->isVisible();
-    hideInBattleOn->setVisible(!on);
-    hideInBattleOff->setVisible(on);
-    if (curSubTab == SUB_TAB_ROOM) requestRooms(1);
-}
-
-void GameLobby::hideInBattleRoom() {
-    show(hideInBattleOn, true);
-    show(hideInBattleOff, false);
-}
-
-void GameLobby::showInBattleRoom() {
-    show(hideInBattleOn, false);
-    show(hideInBattleOff, true);
-}
-
 bool GameLobby::isStyleFilterChanged() const {
     if (mapStyleFilter != mapStyleAll() || teamCombineFilter != kTeamCombineAll) return true;
     return (curSubTab == SUB_TAB_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) && officialTypeFilter != kOfficialAll;
@@ -617,72 +427,6 @@ void GameLobby::UpdateStyleFilterBtnStatus() {
     const bool changed = isStyleFilterChanged();
     show(styleFilteredBtn, changed);
     show(styleFilterBtn, !changed);
-}
-
-void GameLobby::setRankListTab(int t) {
-    if (t < 0 || t > 2 || rankTabBtn[t] == nullptr) return;
-    if (curRankType == kFirstRankTab + t) return;
-    curRankType = kFirstRankTab + t;
-    for (int k = 0; k < 3; ++k) {
-        engine::ui::Widget* b = rankTabBtn[k];
-        if (b == nullptr) continue;
-        b->setBright(k != t);
-        b->setTouchEnabled(k != t);
-        if (auto* tag = find<engine::ui::Text>(b, "Tag"))
-            tag->setTextColor(k == t ? RANKLIST_TAB_NORMAL_COLOR : RANKLIST_TAB_GREY_COLOR);
-    }
-}
-
-void GameLobby::onClickRankListTab(engine::Ref* sender, TouchEventType type) {
-    if (!released(type)) return;
-    auto* b = dynamic_cast<engine::Node*>(sender);
-    if (b == nullptr) return;
-    setRankListTab(b->getTag());
-    SendGetCustomMapRankCmd(curRankType, 1);
-}
-
-void GameLobby::SendGetCustomMapRankCmd(int type, int page) {
-    if (type < kRecommendRank || type > kFirstRankTab + 2 || page < 1) return;
-    if (type == kRecommendRank || (mapStyleFilter != 0 && teamCombineFilter != 0)) {
-        sendRank(type, page);
-        return;
-    }
-    // A zero mask matches nothing: answer locally with an empty list, the newest answer.
-    rankAsk().drop(m_rankAsker);
-    rankList.Clear();
-    rankList.set_ranktype(static_cast<pto::rank::RankType>(type));
-    rankList.set_pageindex(0);
-    rankList.set_allmapnum(0);
-    refreshRankList();
-}
-
-void GameLobby::refreshRankList() {
-    const int pageIndex = static_cast<int>(std::min<uint32_t>(rankList.pageindex(), 1u << 20));
-    // A page index below 1 from the server still numbers rows from 1.
-    rankStartNumber = std::max(pageIndex, 1) * kRankPerPage - (kRankPerPage - 1);
-    refreshPageBar(PAGE_RANK, pagesOf(static_cast<int>(std::min<uint32_t>(rankList.allmapnum(), 1u << 28)), kRankPerPage),
-                   pageIndex);
-    setRankListTab(static_cast<int>(rankList.ranktype()) - kFirstRankTab);
-    loadRankList(false);
-}
-
-void GameLobby::refreshRecommendedMap() {
-    const int all = static_cast<int>(std::min<uint32_t>(recommendList.allmapnum(), 1u << 28));
-    refreshPageBar(PAGE_RECOMMEND, pagesOf(all, kRecommendPerPage),
-                   static_cast<int>(std::min<uint32_t>(recommendList.pageindex(), 1u << 20)));
-    for (int i = 0; i < kRecommendCells; ++i) {
-        engine::Node* cell = find(pages[PAGE_RECOMMEND].pageNode, "List_1/Cell_" + std::to_string(i + 1));
-        if (cell == nullptr) continue;
-        cell->setVisible(i < recommendList.maplist_size());
-        if (!cell->isVisible()) continue;
-        const pto::mapeditor::DetailMapInfo& m = recommendList.maplist(i);
-        setText(cell, "Hot", formatted(kTextHot, m.interest()));
-        setText(cell, "Name", m.mapname());
-        setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
-        SetMapMedal(find(cell, "Medal"), m.mapmark());
-        SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
-        if (engine::Node* hot = find(cell, "Btn_Hot")) hot->setTag(i);
-    }
 }
 
 void GameLobby::SetMapMedal(engine::Node* node, int mapMark) {
@@ -718,17 +462,6 @@ void GameLobby::setScoreToText(engine::Node* node, double score) {
     }
 }
 
-void GameLobby::onRankAnswered(const pto::rank::SSendCustomMapRankList& message) {
-    if (message.ranktype() == kRecommendRank) {
-        recommendList = message;
-        refreshRecommendedMap();
-    } else {
-        rankList = message;
-        refreshRankList();
-    }
-    hideLoadingUI();
-}
-
 void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset) {
     if (view == nullptr) return;
     const float oldHeight = view->getContainerSize().height;
@@ -739,63 +472,6 @@ void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset
         view->setContentOffset(view->minContainerOffset());  // a new list starts at its first row
     else if (view->getViewSize().height < newHeight)
         view->setContentOffset(engine::Vec2(oldOffset.x, oldHeight + oldOffset.y - newHeight));
-}
-
-void GameLobby::loadRoomList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_ROOM].tableView, keepOffset); }
-
-void GameLobby::loadRankList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_RANK].tableView, keepOffset); }
-
-bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
-    if (RoomMgr::Instance()->cleared()) {
-        // The logout's clear: the last account's rooms go; the filters and the tab are the
-        // player's and stay.
-        refreshPageBar(PAGE_ROOM, 0, 0);
-        if (curSubTab == SUB_TAB_SEARCH_ROOM) refreshSearchList();
-        reloadRoomTables();
-        if (getPageType(curSubTab) == PAGE_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) show(emptyNode, true);
-        hideLoadingUI();
-        return true;
-    }
-    // Both room tables read the store, which holds this list now; the filters, tab and pages
-    // follow only this window's own request (its ask's reaction).
-    reloadRoomTables();
-    return true;
-}
-
-void GameLobby::onRoomsAnswered() {
-    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
-    const bool search = !list.searchmsg().empty();
-    mapStyleFilter = list.mapstyle();
-    teamCombineFilter = list.teamcombine();
-    officialTypeFilter = list.official();
-    if (search) {
-        if (curSubTab != SUB_TAB_SEARCH_ROOM) {
-            // The search page was left: its list waits in the store for the return.
-            hideLoadingUI();
-            UpdateStyleFilterBtnStatus();
-            return;
-        }
-        searchRoomText = list.searchmsg();
-        if (searchTextField != nullptr) searchTextField->setString(searchRoomText);
-        refreshSearchList();
-        show(emptyNode, pages[PAGE_SEARCH].maxPage == 0);
-        loadRoomList(false);  // the room page's table reads the same list
-    } else {
-        refreshPageBar(PAGE_ROOM, pagesOf(static_cast<int>(std::min<uint32_t>(list.allroomnum(), 1u << 28)), kRoomsPerPage),
-                       static_cast<int>(std::min<uint32_t>(list.page(), 1u << 20)));
-        if (list.type() == pto::room::RoomListType_1) setSubTab(SUB_TAB_ROOM);
-        show(emptyNode, pages[PAGE_ROOM].maxPage == 0);
-        reloadRoomTables();
-    }
-    hideLoadingUI();
-    UpdateStyleFilterBtnStatus();
-}
-
-// A room's or a map's record changed: the tables redraw, and a search's loading mark stays for
-// the search's own answer.
-bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
-    loadRoomList(true);
-    return true;
 }
 
 bool GameLobby::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
@@ -962,139 +638,4 @@ void GameLobby::tableCellTouched_TabTableView(engine::ui::TableView*, engine::ui
         requestRooms(1);
         loadRoomList(false);
     }
-}
-
-void GameLobby::tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {
-    touchRoom(cell, touch);
-}
-
-void GameLobby::touchRoom(engine::ui::TableViewCell* cell, engine::Touch* touch) {
-    engine::Node* body = cell->getChildByName("Cell");
-    if (body == nullptr || !body->isVisible()) return;
-    engine::Node* hot = find(body, "Btn_Hot");
-    if (!hits(hot, touch)) return;
-    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
-    const int idx = hot->getTag();
-    if (idx < 0 || idx >= list.roomlist_size()) return;
-    const pto::room::_RoomInfo& r = list.roomlist(idx);
-    const auto* conf = officialMap(r.mapid());
-    if (r.matchid() == 0) {
-        if (conf != nullptr)
-            openOfficialMapInfoHud(static_cast<int>(r.groupid()), conf);
-        else
-            calls().openCustomMapInfo(static_cast<int>(r.groupid()), r.mapid(), static_cast<int>(r.version()));
-        return;
-    }
-    if (conf == nullptr) return;  // a match on a workshop map cannot be watched from here
-    const uint64_t matchId = r.matchid();
-    const std::string captain = r.captainid();
-    PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(matchId),
-                                                 [matchId]() -> std::string {
-                                                     for (const auto& room : RoomMgr::Instance()->roomList().roomlist())
-                                                         if (room.matchid() == matchId) return "";
-                                                     return "the match left the room list";
-                                                 }},
-                                                matchflow::text(kTextWatchConfirm).c_str(),
-                                                [this, matchId, captain] { watchRoom(matchId, captain); }, nullptr);
-}
-
-void GameLobby::openOfficialMapInfoHud(int groupId, const config::fight::GameOpenConfig* conf) {
-    if (conf == nullptr) return;
-    removeChildByName("CustomMapInfo", true);
-    calls().openOfficialMapInfo(this, groupId, conf->Id);
-}
-
-void GameLobby::watchRoom(uint64_t matchId, const std::string& captainId) {
-    pto::room::CMatchObserve m;
-    m.set_matchid(matchId);
-    m.set_obuserid(captainId);
-    m.set_version(RoomMgr::matchVersion());
-    // A request that never left must not bring the lobby back after a watch that never starts.
-    if (!matchflow::sendOrTip(m)) {
-        hideLoadingUI();
-        return;
-    }
-    calls().setLobbyReturnTarget(kReturnAfterWatching);
-}
-
-engine::Size GameLobby::tableCellSizeForIndex_RoomTableView(engine::ui::TableView*, long) {
-    return roomTemplate != nullptr ? roomTemplate->getContentSize() : engine::Size();
-}
-
-long GameLobby::numberOfCellsInTableView_RoomTableView(engine::ui::TableView*) {
-    return RoomMgr::Instance()->roomList().roomlist_size();
-}
-
-engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RoomTableView(engine::ui::TableView* table, long idx) {
-    engine::ui::TableViewCell* cell = cloneCell(table, roomTemplate);
-    fillRoomCell(cell->getChildByName("Cell"), idx);
-    return cell;
-}
-
-void GameLobby::fillRoomCell(engine::Node* cell, long idx) {
-    const pto::room::SRoomList& list = RoomMgr::Instance()->roomList();
-    if (cell == nullptr || idx < 0 || idx >= list.roomlist_size()) return;
-    const pto::room::_RoomInfo& r = list.roomlist(static_cast<int>(idx));
-    const bool official = r.official() == 2;
-    paintRoomIcon(find(cell, "Icon"), r);
-    show(find(cell, "Vip"), r.monthcard());
-    show(find(cell, "Locked"), r.passwd());
-    setText(cell, "Name", official ? matchflow::text(util::textToInt(r.title())) : r.title());
-    const bool full = r.curnum() >= r.maxnum();
-    show(find(cell, "Count_Full"), full);
-    show(find(cell, "Count"), !full);
-    setText(cell, full ? "Count_Full/Num" : "Count/Num", std::to_string(r.curnum()) + "/" + std::to_string(r.maxnum()));
-    setText(cell, "Owner", formatted(kTextOwner, RoleInfoManager::getSimpleName(r.captainname())));
-    show(find(cell, "State/InBattle"), r.matchid() != 0);
-    show(find(cell, "State/Waiting"), r.matchid() == 0);
-    if (engine::Node* hot = find(cell, "Btn_Hot")) {
-        hot->setTag(static_cast<int>(idx));
-        // The row's table takes the touch and asks whether it hit the button: a button taking
-        // touches of its own would swallow every tap on the row.
-        if (auto* w = dynamic_cast<engine::ui::Widget*>(hot)) w->setTouchEnabled(false);
-    }
-}
-
-engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableView*, long) {
-    return rankTemplate != nullptr ? rankTemplate->getContentSize() : engine::Size();
-}
-
-long GameLobby::numberOfCellsInTableView_RankTableView(engine::ui::TableView*) { return rankList.maplist_size(); }
-
-engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx) {
-    engine::ui::TableViewCell* cell = cloneCell(table, rankTemplate);
-    fillRankCell(cell->getChildByName("Cell"), idx);
-    return cell;
-}
-
-void GameLobby::fillRankCell(engine::Node* cell, long idx) {
-    if (cell == nullptr) return;
-    if (idx < 0 || idx >= rankList.maplist_size()) {
-        cell->setVisible(false);
-        return;
-    }
-    cell->setVisible(true);
-    cell->setTag(static_cast<int>(idx));
-    const pto::mapeditor::DetailMapInfo& m = rankList.maplist(static_cast<int>(idx));
-    const int type = static_cast<int>(rankList.ranktype());
-    setText(cell, "Star", formatted(kTextStars, m.collectnum()));
-    engine::Node* hot = find(cell, "Hot");
-    if (type == 39) {
-        show(hot, m.createtime() != 0);
-        if (m.createtime() != 0)
-            setText(cell, "Hot", formatted(kTextCreated, createdText(static_cast<time_t>(m.createtime()),
-                                                                      static_cast<time_t>(CTimeMgr::Instance()->GetCurTime() / 1000))));
-    } else {
-        show(hot, true);
-        setText(cell, "Hot", type == 38 ? formatted(kTextHotUp, m.interestup()) : formatted(kTextHot, m.interest()));
-    }
-    setText(cell, "Name", m.mapname());
-    setText(cell, "Author", formatted(kTextAuthor, m.authorinfo().authorname()));
-    SetMapType(find<engine::ui::Text>(cell, "Type"), m.mapstyle());
-    const bool numbered = type == 37 || type == 38;
-    const int n = static_cast<int>(idx) + rankStartNumber;
-    show(find(cell, "_Rank"), numbered);
-    show(find(cell, "Rank"), numbered && n < 4);
-    show(find(cell, "Rank_1"), numbered && n >= 4);
-    if (numbered) setText(cell, n < 4 ? "Rank" : "Rank_1", std::to_string(n));
 }

@@ -3,6 +3,11 @@
 // The room and custom-map lobby: seven sub-tabs in one page area (recommended maps, open
 // rooms, three map rank lists, the author feed, collected maps, map and room search), a page
 // bar with arrows, refresh and the rooms-in-battle filter, and the requests behind each page.
+//
+// Its parts: GameLobby.cpp the window (tabs, page bar, paging, the map cells' marks, the table
+// views' dispatch); GameLobbyRooms.cpp the room page; GameLobbyRank.cpp the rank page and every
+// rank list's request; GameLobbyRecommend.cpp the recommended page; GameLobbySearch.cpp the
+// search page, the style filter and the collection; GameLobbyFeed.cpp the author feed.
 
 #include <array>
 #include <memory>

@@ -41,12 +41,9 @@ using matchflow::find;
 using ui::neighbours::Neighbour;
 using ui::neighbours::RoomLobbyCalls;
 
-constexpr int kTextWorkshopClosed = 100190;
 constexpr int kTextDeleteRecords = 3513;
 constexpr int kTextSearchButton = 3516;
 constexpr int kTextVersion = 40100;
-constexpr int kTextHot = 100154;
-constexpr int kTextAuthor = 100194;
 constexpr int kSearchLockMs = 3000;
 constexpr int kMapsPerRow = 2;
 
@@ -332,7 +329,7 @@ void GameLobby::onClickDelRecord(engine::Ref*, TouchEventType type) {
     if (!released(type)) return;
     // The Yes only clears the search records on this device: the box names just the window.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, matchflow::text(kTextDeleteRecords).c_str(),
+        {this, BoxRecheck::nothingElse()}, matchflow::text(kTextDeleteRecords).c_str(),
         [this] {
             for (engine::Node* cell : searchRecordCell) show(cell, false);
             searchRecordWritePos = 0;

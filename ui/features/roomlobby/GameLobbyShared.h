@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers the room lobby's pages share: node look-ups and texts, the touch test of the
-// lists' cells, the lobby's neighbours and the local-day time texts.
+// lists' cells, the lobby's neighbours, the local-day time texts, the page count and the texts
+// several pages show.
 
 #include <algorithm>
 #include <ctime>
@@ -22,6 +23,12 @@ namespace roomlobby::detail {
 inline ui::neighbours::RoomLobbyCalls& calls() { return ui::neighbours::Neighbour<ui::neighbours::RoomLobbyCalls>::get(); }
 
 inline bool released(engine::ui::TouchEventType type) { return type == engine::ui::TouchEventType::Ended; }
+
+inline constexpr int kTextWorkshopClosed = 100190;
+inline constexpr int kTextHot = 100154;
+inline constexpr int kTextAuthor = 100194;
+
+inline int pagesOf(int items, int perPage) { return items <= 0 ? 0 : (items + perPage - 1) / perPage; }
 
 using nodes::show;
 

@@ -86,6 +86,7 @@ public:
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView*) override { return m_rows; }
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
     void tableCellHighlight(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     void tableCellUnhighlight(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;

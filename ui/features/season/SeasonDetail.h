@@ -39,6 +39,7 @@ public:
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView*) override { return static_cast<long>(m_rows.size()); }
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
 
     engine::Node* root() const { return m_root; }

@@ -516,7 +516,8 @@ void SettingPanel::onClickLanguageSelect(engine::Ref* sender, TouchType type) {
     if (value == engine::getCurrentLanguage()) return;
     pendingLanguage = value;
     // The Yes writes the settings and starts over: the box names just the panel.
-    PopBoxesManager::Instance()->showConfirmBox({this}, text(2004).c_str(), [this] { confirmLanguage(); }, [] {});
+    PopBoxesManager::Instance()->showConfirmBox({this, BoxRecheck::nothingElse()}, text(2004).c_str(),
+                                                [this] { confirmLanguage(); }, nullptr);
 }
 
 void SettingPanel::confirmLanguage() {
@@ -667,7 +668,9 @@ void SettingPanel::processSChooseMatchArea(const pto::user::SChooseMatchArea& me
     const unsigned chosen = message.choosematcharea();
     refreshZoneRows(chosen);
     if (chosen == static_cast<unsigned>(bestZoneId)) {
-        PopBoxesManager::Instance()->showSingleButtonBox({this}, text(180005).c_str(), [this] { closeZoneWindow(); });
+        PopBoxesManager::Instance()->showSingleButtonBox(
+            {this, [this]() -> std::string { return zoneWindow != nullptr ? "" : "the zone list has closed"; }},
+            text(180005).c_str(), [this] { closeZoneWindow(); });
     } else {
         closeZoneWindow();
     }

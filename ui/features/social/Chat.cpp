@@ -17,13 +17,16 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "guild/guild.pb.h"
+#include "mapinfo/SMapInfo.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/social/ChatShared.h"
+#include "ui/neighbours/LobbyCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 
 using engine::ui::TouchEventType;
 using namespace chatwindow;
@@ -582,17 +585,33 @@ void Chat::onClickEnterGroupButton(engine::Ref* sender, TouchEventType type) {
             break;
         }
         case 1:
-            if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea)
+            if (line->groupMatchArea == QuaryDataManager::s_Instance.m_iMatchArea) {
                 acceptInvite(payload);
-            else
-                PopBoxesManager::Instance()->showConfirmBox({this, "groupid", std::to_string(payload.value)},
-                                                            textOf(kTextTeamConfirm).c_str(),
-                                                            [payload] { acceptInvite(payload); }, nullptr);
+                break;
+            }
+            {
+                // The join holds while the player is not in that team already; a workshop map's
+                // invitation is not answered at once: its Yes opens the map's window.
+                BoxRecheck notIn = [group = payload.value]() -> std::string {
+                    return CTeamMgr::Instance()->m_groupId == group ? "the player is in that team already" : "";
+                };
+                PopBoxesManager::Instance()->showConfirmBox(
+                    payload.maptype == SMapInfo::kCustom
+                        ? BoxSubject::opening(this, ui::neighbours::windows::kCustomMapInfo, notIn)
+                        : BoxSubject{this, "groupid", std::to_string(payload.value), notIn},
+                    textOf(kTextTeamConfirm).c_str(), [payload] { acceptInvite(payload); }, nullptr);
+            }
             break;
         case 3:
-            PopBoxesManager::Instance()->showConfirmBox({this, "matchid", std::to_string(payload.value)},
-                                                        textOf(kTextWatchConfirm).c_str(),
-                                                        [payload] { watchMatch(payload); }, nullptr);
+            // The watch holds while the lobby searches no match of its own.
+            PopBoxesManager::Instance()->showConfirmBox(
+                {this, "matchid", std::to_string(payload.value),
+                 []() -> std::string {
+                     return ui::neighbours::Neighbour<ui::neighbours::LobbyCalls>::get().isMatching()
+                                ? "a match search has started since"
+                                : "";
+                 }},
+                textOf(kTextWatchConfirm).c_str(), [payload] { watchMatch(payload); }, nullptr);
             break;
         default: break;
     }

@@ -22,6 +22,7 @@
 #include "ui/features/social/ChatShared.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowNames.h"
 #include "util/HelpFuncText.h"
 
 using engine::ui::TouchEventType;
@@ -105,7 +106,7 @@ void Chat::openHorn(int kind) {
     const int item = kind == ChatHorn::kGolden ? ChatHorn::kGoldenItem : ChatHorn::kSilverItem;
     if (owned(item) < 1) {
         offerbox::opening(
-            this, textOf(kTextNoHorn),
+            this, textOf(kTextNoHorn), ui::neighbours::windows::kStore,
             [item] {
                 ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(kStoreTab, kStoreSubTab,
                                                                                                  item, true);

@@ -142,9 +142,10 @@ void CustomHeadIconHUD::onClickChange() {
     if (!m_own) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const int index = m_index;
-    // The Yes only opens the photo picker: the box names just its window.
+    // The Yes only opens the photo picker, while the photo service is open.
     PopBoxesManager::Instance()->showConfirmBox(
-        {this}, nodes::text(kTextChange).c_str(),
+        {this, []() -> std::string { return photoAvatars().isOpen() ? "" : "the photo service has closed"; }},
+        nodes::text(kTextChange).c_str(),
         [this, index] {
             photoAvatars().m_uploadIndex = index;
             photoAvatars().openPhoto();

@@ -32,6 +32,7 @@
 #include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
@@ -351,7 +352,8 @@ bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) {
             break;
         case 2:
             if (!CStoreDataInfoMgr::checkIsShowToStore())
-                offerbox::opening(this, nodes::text(kBiTextCoinShort), [] { coinbar::openMushroomDialog(1); }, stillShort);
+                offerbox::opening(this, nodes::text(kBiTextCoinShort), BuyConform::kName, [] { coinbar::openMushroomDialog(1); },
+                                  stillShort);
             break;
         case 3: MessageTip::CreateTips(nodes::text(kBiTextDragonShort)); break;
         default: MessageTip::CreateTips(nodes::text(kBiTextChickenShort)); break;

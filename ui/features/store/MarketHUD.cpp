@@ -33,6 +33,7 @@
 #include "ui/common/OfferBoxes.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
+#include "ui/features/bag/BuyConform.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
@@ -898,7 +899,7 @@ void MarketHUD::onClickButtonBuyItem(engine::Ref*, TouchEventType type) {
         mh::isPrivate(shopType) ? getItemPrice(goods.sellnums(), buyCount, goods.buyprice()) : 0;
     if (goods.moneytype() == 2 && mh::items().getCoinNum() < price) {
         if (!CStoreDataInfoMgr::checkIsShowToStore())
-            offerbox::opening(this, nodes::text(mh::kTextCoinShort), [] { coinbar::openMushroomDialog(1); },
+            offerbox::opening(this, nodes::text(mh::kTextCoinShort), BuyConform::kName, [] { coinbar::openMushroomDialog(1); },
                               [price] { return mh::items().getCoinNum() < price; });
         return;
     }

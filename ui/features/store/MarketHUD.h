@@ -81,6 +81,7 @@ public:
     void onClickButtonBuyBack(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // Table callbacks.
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;

@@ -45,6 +45,7 @@ public:
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override { return m_rows; }
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
 
     engine::Node* layout() const { return m_layout; }

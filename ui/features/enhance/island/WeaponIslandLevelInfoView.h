@@ -38,6 +38,7 @@ public:
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
     engine::Size cellSizeForTable(engine::ui::TableView* table) override;
+    using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*, engine::Touch*) override {}
 
     engine::Node* getRoot() const { return rootNode; }

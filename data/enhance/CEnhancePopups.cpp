@@ -1,0 +1,74 @@
+#include "data/enhance/CEnhanceMgr.h"
+
+#include <algorithm>
+
+#include "config/skill/EnhanceRecords.h"
+#include "data/Neighbours.h"
+#include "data/StoreSlots.h"
+
+using Record = SEnhanceInfoWithConfig;
+
+// ---------------------------------------------------------------- card-obtained popups
+
+void CEnhanceMgr::showEnhanceGet(int id, bool repeat) {
+    if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    if (lobby->hasChild(kPopupName)) {
+        if (!repeat && std::any_of(getQueue.begin(), getQueue.end(), [id](const auto& q) { return q.first == id; }))
+            return;
+        getQueue.emplace_back(id, repeat);
+        return;
+    }
+    showPopup(id, repeat);
+}
+
+bool CEnhanceMgr::showPopup(int id, bool repeat) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    const Record* r = FindEnhanceInfoByID(id);
+    if (lobby == nullptr || r == nullptr || r->config == nullptr) {
+        engine::log("CEnhanceMgr: no record of card %d; its popup is dropped", id);
+        return false;
+    }
+    auto& views = data::StoreSlots::views();
+    data::StoreWindow* popup = nullptr;
+    const int t = r->config->CardType;
+    if (t == kPetType || t == kPetPopupType) {
+        ++newPetShowCount;
+        popup = views.createNewPetShowView(r->config->Id, newPetShowCount, !repeat);
+        if (popup == nullptr) --newPetShowCount;
+    } else {
+        popup = views.createShowSkillGet(r->config->Id);
+    }
+    if (popup == nullptr) {
+        engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
+        return false;
+    }
+    lobby->addChild(popup, kPopupZ, kPopupName);
+    // The next entry comes once this popup has left the lobby, however it leaves.
+    lobby->schedule([] {
+        if (s_pInstance != nullptr) s_pInstance->showNextEnhanceGet();
+    }, kPopupPollInterval, "CEnhanceMgr::popups");
+    return true;
+}
+
+void CEnhanceMgr::showNextEnhanceGet() {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    // A popup still on the lobby (one calling while it dies) keeps the queue as it is.
+    if (lobby->hasChild(kPopupName)) return;
+    if (getQueue.empty()) {
+        lobby->unschedule("CEnhanceMgr::popups");
+        return;
+    }
+    pumpQueue();
+}
+
+void CEnhanceMgr::pumpQueue() {
+    while (!getQueue.empty()) {
+        if (data::Neighbour<data::SuperBoxCalls>::get().isSuperBoxOpen()) return;
+        const auto [id, repeat] = getQueue.front();
+        getQueue.pop_front();
+        if (showPopup(id, repeat)) return;
+    }
+}

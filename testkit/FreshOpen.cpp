@@ -1,0 +1,758 @@
+// The fresh-open check's run: the launch and the store state, the message groups, a class's
+// openings and presses, and the comparison of an aged window with its fresh copy.
+#include "testkit/FreshOpen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "common/common.pb.h"
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "data/DataStores.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Node.h"
+#include "engine/base/UserDefault.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+#include "events/LogicEventSystem.h"
+#include "mapinfo/SMapInfo.h"
+#include "net/ProtocolMap.h"
+#include "room/room.pb.h"
+#include "session/LogicNet.h"
+#include "testkit/FreshOpenDraw.h"
+#include "testkit/FreshOpenImpl.h"
+#include "testkit/MonkeyOpeners.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/lobby/RoomChoice.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/SceneWindowMakers.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/scene/CommonScene.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+constexpr int kWindowZ = 500;
+// Rounds of answers after a step: a reaction may ask again.
+constexpr int kAnswerRounds = 6;
+
+std::string stepOf(const std::string& name) { return name.substr(0, name.find("::")); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ the subject's draws
+
+int FreshSubject::next(const std::function<int()>& draw) {
+    if (at_ < ints_.size()) return ints_[at_++];
+    const int v = draw();
+    ints_.push_back(v);
+    ++at_;
+    return v;
+}
+int FreshSubject::below(int n) {
+    // A draw taken again where the list it picks from is shorter now still picks within it.
+    const int v = next([&] { return source_.below(n); });
+    return n <= 1 ? 0 : v % n;
+}
+int FreshSubject::cardId() {
+    return next([&] { return source_.cardId(); });
+}
+int FreshSubject::tableId() {
+    return next([&] { return source_.tableId(); });
+}
+int FreshSubject::serverInt() {
+    return next([&] { return source_.serverInt(); });
+}
+void FreshSubject::fill(google::protobuf::MessageLite& out) {
+    if (fillAt_ < fills_.size()) {
+        out.ParsePartialFromString(fills_[fillAt_++]);
+        return;
+    }
+    source_.fill(out);
+    fills_.push_back(out.SerializePartialAsString());
+    ++fillAt_;
+}
+void FreshSubject::rewind() {
+    at_ = 0;
+    fillAt_ = 0;
+}
+
+// ------------------------------------------------------------------ launch and the state
+
+FreshOpen::Impl::Impl(Options options) : o(std::move(options)), values(o.seed) {
+    Monkey::Options m;
+    m.resRoot = o.resRoot;
+    m.protocolRoot = o.protocolRoot;
+    m.seed = o.seed;
+    m.progressEvery = 0;
+    m.stopOnFault = false;
+    m.out = [](const std::string&) {};
+    monkey = std::make_unique<Monkey>(m);
+    mi = &monkey->inside();
+}
+
+FreshOpen::Impl::~Impl() {
+    aged = {};
+    fresh = {};
+    watcher.reset();
+}
+
+void FreshOpen::Impl::frame(float dt) { mi->frame(dt); }
+
+MainScene* FreshOpen::Impl::lobby() { return GuiJumpManager::runningLobby(); }
+
+engine::Scene* FreshOpen::Impl::scene() { return engine::Director::getInstance().getRunningScene(); }
+
+std::string FreshOpen::Impl::launch() {
+    // The stores' start-up steps, each marked by the next registration token: a handler
+    // registered between two marks is that step's store's.
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    std::set<std::string> steps;
+    for (const auto& s : data::DataStores::initSteps()) steps.insert(s.name);
+    std::vector<std::pair<std::string, uint64_t>> marks;
+    auto mark = [&invoker, &marks](const std::string& name) {
+        const uint64_t token =
+            invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+        invoker.unregisterHandler(kProbeId);
+        marks.emplace_back(name, token);
+    };
+    auto previous = SceneManager::systems().storeTrace;
+    // The first step that is no start-up step (the start scene's clear) ends the last store's
+    // range: what registers later (the workshop's model at the login) is the login's.
+    SceneManager::systems().storeTrace = [&](const char* name) {
+        if (steps.count(name)) {
+            if (marks.empty() || marks.back().first != name) mark(name);
+        } else if (!marks.empty() && marks.back().first != kLoginHandlers) {
+            mark(kLoginHandlers);
+        }
+    };
+    const bool up = monkey->launch();
+    SceneManager::systems().storeTrace = previous;
+    if (!up) return monkey->failure();
+    mark("(after the launch)");
+    findStores(marks);
+    watchEvents();
+    makeBase();
+    makeGroups();
+    launched = true;
+    return "";
+}
+
+void FreshOpen::Impl::findStores(const std::vector<std::pair<std::string, uint64_t>>& marks) {
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    std::map<std::string, Store> byName;
+    for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+        const auto r = invoker.current(s.id);
+        if (r.token == 0) continue;
+        // The last mark before the registration names its step.
+        const std::string* step = nullptr;
+        for (const auto& [name, token] : marks)
+            if (token < r.token) step = &name;
+        if (step == nullptr || *step == "(after the launch)") {
+            outside.push_back(s.id);
+            continue;
+        }
+        Store& store = byName[stepOf(*step)];
+        store.name = stepOf(*step);
+        store.ids.push_back(s.id);
+    }
+    for (const auto& c : data::DataStores::clearSteps()) {
+        if (c.run == nullptr) continue;
+        Store& store = byName[stepOf(c.name)];
+        store.name = stepOf(c.name);
+        store.clear = c.run;
+    }
+    for (const ExtraStore& e : o.extraStores) {
+        Store& store = byName[e.name];
+        store.name = e.name;
+        for (const std::string& type : e.messages)
+            if (const MonkeyMessages::Schema* s = mi->messages.schemaNamed(type)) store.ids.push_back(s->id);
+        store.extraClear = e.clear;
+    }
+    for (auto& [name, store] : byName) stores.push_back(std::move(store));
+}
+
+// Every event fired is counted: a press during which one fired wrote a store (or fired for one).
+void FreshOpen::Impl::watchEvents() {
+    watcher = std::make_unique<ILogicEventHandler>();
+    if (LogicEventSystem* system = events())
+        for (LogicEventSet* set : system->GetAllEventSets())
+            set->RegisterCallback(watcher.get(), [this](const LogicEventArgs&) {
+                ++fired;
+                return true;
+            });
+}
+
+// A full sync as the monkey builds it, its ids the sample root's.
+std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
+    const auto sync = mi->fullSyncBuilt(s, true);
+    const std::unique_ptr<google::protobuf::Message> msg =
+        mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
+    sampleIds(*msg);
+    return msg->SerializePartialAsString();
+}
+
+// The state every run starts from: the own role as the login brings it, then the stores' full
+// syncs, built once from the seed and the sample root's ids.
+void FreshOpen::Impl::makeBase() {
+    collectTables();
+    for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
+    // A store no clear empties (the server's clock) starts each run from a message of each of its
+    // kinds, or what a group sent it would stay for the runs after. (A message of every store's
+    // every kind in the state, so that more windows draw records, made each run several times
+    // dearer: the windows' own asks fill the rest.)
+    for (const Store& store : stores)
+        if (store.clear == nullptr && !store.extraClear)
+            for (const int id : store.ids)
+                for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+                    if (s.id != id) continue;
+                    // But one that takes the app out of the lobby, which no window lives through.
+                    const std::string bytes = built(s, nullptr, nullptr);
+                    deliver(s.id, bytes);
+                    if (inLobby())
+                        base.emplace_back(s.id, bytes);
+                    else
+                        enterLobby();
+                }
+    closeWindows();
+    // The device's settings as they are now: what a press or an opening writes there (a tip shown
+    // once) is put back with the stores.
+    auto& settings = engine::UserDefault::getInstance();
+    settings.flush();
+    {
+        std::ifstream in(settings.getFilePath(), std::ios::binary);
+        baseSettings.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    pto::common::SSynRoleInfo role;
+    auto* u = role.mutable_userinfo();
+    u->set_userid(kMonkeyAccounts[0].userId);
+    u->set_nickname(kMonkeyAccounts[0].nickname);
+    u->set_headicon(1);
+    u->set_nationalflag(1);
+    base.emplace_back(zeph::net::ProtocolMap::idOf<pto::common::SSynRoleInfo>(),
+                      role.SerializePartialAsString());
+    for (const auto& [id, bytes] : base) baseServed[id] = bytes;
+}
+
+// The records of the sample root by what an id field names: "ItemID" those of the tables of
+// items (ItemConfig, BaseItemConfig...), "HeroId" the hero table's: the tables whose name ends
+// with the field's stem and "Config".
+void FreshOpen::Impl::collectTables() {
+    std::vector<std::pair<std::string, long>> named;  // the name without "config", the key
+    for (long key = 0; key < 1000; ++key) {
+        if (zeph::xconf::TableConfigs::getTableConf_internal(key).empty()) continue;
+        std::string name = zeph::xconf::TableConfigs::tableName(key);
+        name = lowerCase(name.substr(name.rfind('.') + 1));
+        const std::string suffix = "config";
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            named.emplace_back(name.substr(0, name.size() - suffix.size()), key);
+    }
+    for (const auto& [stem, unused] : named) {
+        std::set<int> ids;
+        for (const auto& [name, key] : named)
+            if (name.size() >= stem.size() && name.compare(name.size() - stem.size(), stem.size(), stem) == 0)
+                for (const auto& [id, conf] : zeph::xconf::TableConfigs::getTableConf_internal(key))
+                    if (conf != nullptr) ids.insert(id);
+        tableIds[stem].assign(ids.begin(), ids.end());
+    }
+}
+
+// Each id field that names a table of the sample root holds one of its records.
+void FreshOpen::Impl::sampleIds(google::protobuf::Message& m) {
+    namespace gp = google::protobuf;
+    const gp::Reflection* r = m.GetReflection();
+    std::vector<const gp::FieldDescriptor*> set;
+    r->ListFields(m, &set);
+    for (const gp::FieldDescriptor* f : set) {
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (f->is_repeated())
+                for (int k = 0; k < r->FieldSize(m, f); ++k) sampleIds(*r->MutableRepeatedMessage(&m, f, k));
+            else
+                sampleIds(*r->MutableMessage(&m, f));
+            continue;
+        }
+        std::string stem = lowerCase(f->name());
+        for (const char* end : {"ids", "id"})
+            if (stem.size() > std::string(end).size() &&
+                stem.compare(stem.size() - std::string(end).size(), std::string::npos, end) == 0) {
+                stem.resize(stem.size() - std::string(end).size());
+                break;
+            }
+        auto it = tableIds.find(stem);
+        if (it == tableIds.end() || it->second.empty() || stem == lowerCase(f->name())) continue;
+        const int count = f->is_repeated() ? r->FieldSize(m, f) : 1;
+        for (int k = 0; k < count; ++k) {
+            const int v = values.oneOf(it->second);
+            switch (f->cpp_type()) {
+                case gp::FieldDescriptor::CPPTYPE_INT32:
+                    f->is_repeated() ? r->SetRepeatedInt32(&m, f, k, v) : r->SetInt32(&m, f, v);
+                    break;
+                case gp::FieldDescriptor::CPPTYPE_UINT32:
+                    f->is_repeated() ? r->SetRepeatedUInt32(&m, f, k, static_cast<uint32_t>(v))
+                                     : r->SetUInt32(&m, f, static_cast<uint32_t>(v));
+                    break;
+                case gp::FieldDescriptor::CPPTYPE_INT64:
+                    f->is_repeated() ? r->SetRepeatedInt64(&m, f, k, v) : r->SetInt64(&m, f, v);
+                    break;
+                case gp::FieldDescriptor::CPPTYPE_UINT64:
+                    f->is_repeated() ? r->SetRepeatedUInt64(&m, f, k, static_cast<uint64_t>(v))
+                                     : r->SetUInt64(&m, f, static_cast<uint64_t>(v));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+std::string FreshOpen::Impl::built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed,
+                                   const Frame* request) {
+    const std::unique_ptr<google::protobuf::Message> msg = mi->messages.build(s, false, nullptr, request);
+    sampleIds(*msg);
+    // What the request asked and the scripted fields win over the sample's ids.
+    if (request != nullptr)
+        return mi->messages.answerOn(s, msg->SerializePartialAsString(), fixed, *request)
+            ->SerializePartialAsString();
+    return msg->SerializePartialAsString();
+}
+
+void FreshOpen::Impl::deliver(int id, const std::string& bytes) {
+    served[id] = bytes;
+    std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(id));
+    if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) return;
+    LogicNet::Instance()->invokeProtocolHandler({id, msg.get()});
+}
+
+// A group's message, built once: every run of the group sends the same.
+const std::string& FreshOpen::Impl::groupMessage(const std::string& group, const MonkeyMessages::Schema& s,
+                                                 const std::function<std::string()>& make) {
+    auto [it, fresh] = groupMessages.try_emplace({group, s.id});
+    if (fresh) it->second = make();
+    return it->second;
+}
+
+// The scripted server keeps the last message of each type it sent: a request is answered with
+// that (what it asks copied in), else with one built now, which it keeps.
+bool FreshOpen::Impl::answer(const Frame& f) {
+    const MonkeyMessages::Schema* twin = mi->messages.twinOf(f.id);
+    if (twin == nullptr) {
+        unanswered.insert(mi->messages.nameOf(f.id));
+        return false;
+    }
+    const MonkeyMessages::Scripted* fixed = mi->messages.scriptedFor(f.id);
+    auto it = served.find(twin->id);
+    std::string bytes;
+    if (it != served.end()) {
+        bytes = mi->messages.answerOn(*twin, it->second, fixed, f)->SerializePartialAsString();
+    } else {
+        // A request no message of the state answers gets the answer it got before, in every run.
+        auto& first = firstAnswers[{f.id, f.body}];
+        if (first.empty()) first = built(*twin, fixed, &f);
+        bytes = first;
+    }
+    deliver(twin->id, bytes);
+    return true;
+}
+
+void FreshOpen::Impl::answerAll() {
+    for (int round = 0; round < kAnswerRounds; ++round) {
+        const std::vector<Frame> asked = mi->server.takeRequests();
+        if (asked.empty()) return;
+        for (const Frame& f : asked) answer(f);
+        frame();
+    }
+}
+
+// The window's opening delays and animations run out, what it asks answered.
+void FreshOpen::Impl::settle() {
+    answerAll();
+    frame(2.5f);
+    answerAll();
+    frame();
+    answerAll();
+}
+
+// Only a box a press brings up is answered: one an opening or a message brought up is closed.
+void FreshOpen::Impl::closeBoxes() {
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) {
+        boxes->hideConfirmBox();
+        boxes->hideSingleButtonBox();
+        boxes->hideNetErrorBox();
+    }
+}
+
+void FreshOpen::Impl::closeWindows() {
+    // The copy goes whatever it is (one of a scene's own kind is none of the scene's).
+    if (fresh.window && fresh.window->getParent() != nullptr) fresh.window->removeFromParent();
+    aged = {};
+    fresh = {};
+    closeBoxes();
+    engine::Scene* s = scene();
+    if (s == nullptr) return;
+    std::vector<engine::RefPtr<engine::Node>> extra;
+    for (engine::Node* c : s->getChildren())
+        if (!mi->isBase(c)) extra.emplace_back(c);
+    for (auto& c : extra) c->removeFromParent();
+    frame();
+}
+
+// The windows closed (the lobby entered again when another scene runs), the stores cleared
+// and filled again as the run started them.
+void FreshOpen::Impl::rebuild() {
+    if (!inLobby()) enterLobby();
+    closeWindows();
+    {
+        auto& settings = engine::UserDefault::getInstance();
+        const std::string path = settings.getFilePath();
+        settings.flush();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << baseSettings;
+        settings.setFilePath(path);
+    }
+    SceneManager::Instance()->clearData();
+    for (const Store& s : stores)
+        if (s.extraClear) s.extraClear();
+    served.clear();
+    for (const auto& [id, bytes] : base) deliver(id, bytes);
+    served = baseServed;
+    answerAll();
+    frame();
+    mi->server.takeRequests();
+    closeBoxes();
+}
+
+// ------------------------------------------------------------------ the groups
+
+void FreshOpen::Impl::makeGroups() {
+    auto wanted = [this](const std::string& name) {
+        if (o.groups.empty()) return true;
+        for (const std::string& g : o.groups)
+            if (name.find(g) != std::string::npos) return true;
+        return false;
+    };
+    // First no change at all: what differs then is the window's own opening (a window that does
+    // not draw what its opening's answers brought).
+    std::vector<Group> all{{kNoChange, {}, [] {}}};
+    for (const Store& s : stores) {
+        if (!s.ids.empty())
+            all.push_back({s.name + (s.name.rfind("the ", 0) == 0 ? ": their messages" : ": its messages"),
+                           s.ids, nullptr});
+        if (s.clear != nullptr || s.extraClear) {
+            void (*clear)() = s.clear;
+            std::function<void()> extra = s.extraClear;
+            all.push_back({s.name + ": its clear", {}, [clear, extra] {
+                               if (clear != nullptr) clear();
+                               if (extra) extra();
+                           }});
+        }
+    }
+    all.push_back({"the reconnect's syncs", {}, [this] { reconnect(); }, true});
+    all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
+    for (Group& g : all)
+        if (wanted(g.name)) groups.push_back(std::move(g));
+}
+
+// The lobby entered again, its own layers taken as it builds them.
+void FreshOpen::Impl::enterLobby() {
+    SceneManager::Instance()->enterMainScene(false);
+    frame();
+    frame();
+    mi->baseSettled();
+}
+
+bool FreshOpen::Impl::inLobby() {
+    MainScene* home = lobby();
+    return home != nullptr && scene() == home && SceneManager::Instance()->getSceneType() == Scene_Main;
+}
+
+// A message that takes the app out of the lobby (a match's start) is no store change a window
+// lives through: it leaves its group, which runs again without it.
+std::string FreshOpen::Impl::apply(Group& g) {
+    if (g.apply) {
+        g.apply();
+        return inLobby() ? "" : "it took the app out of the lobby";
+    }
+    for (const int id : g.ids)
+        for (const MonkeyMessages::Schema& schema : mi->messages.schemas) {
+            if (schema.id != id) continue;
+            deliver(schema.id, groupMessage(g.name, schema, [&] { return built(schema, nullptr, nullptr); }));
+            if (inLobby()) continue;
+            g.ids.erase(std::find(g.ids.begin(), g.ids.end(), id));
+            return schema.type->name() + " took the app out of the lobby";
+        }
+    return "";
+}
+
+// The server drops the connection; the app reconnects on its own and the server sends the full
+// syncs again, built anew (once: the same at each run).
+void FreshOpen::Impl::reconnect() {
+    const int before = mi->server.logic->accepted();
+    const int answered = mi->server.reconnectsAnswered.load();
+    mi->server.logic->closeClient();
+    monkeyAwait("the client's close of the dropped connection",
+                [] { return !LogicNet::Instance()->isBusy(); });
+    for (int i = 0; i < 200 && mi->server.logic->accepted() == before; ++i) {
+        frame(0.5f);
+        LogicNet* net = LogicNet::Instance();
+        if (!net->isConnected() && net->isBusy()) {
+            monkeyAwait("the reconnect's connect",
+                        [&] { return LogicNet::hasPendingResult() || !net->isBusy(); });
+            if (net->isConnected())
+                monkeyAwait("the server's accept of the reconnect",
+                            [&] { return mi->server.logic->accepted() > before; });
+        }
+    }
+    for (int i = 0; i < 400 && mi->server.reconnectsAnswered.load() == answered; ++i) frame();
+    mi->server.handOver();
+    frame();
+    for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs)
+        deliver(s.id, groupMessage("the reconnect", s, [&] { return fullSync(s); }));
+}
+
+// ------------------------------------------------------------------ opening a class
+
+std::string FreshOpen::Impl::sceneName(int type) {
+    switch (type) {
+        case Scene_Main:
+            return "lobby";
+        case Scene_Game:
+            return "battle scene";
+        case Scene_City:
+            return "city scene";
+        case Scene_CreativeWorkshop:
+            return "workshop editor";
+        case Scene_PetFighting:
+            return "pet fighting scene";
+        default:
+            return "scene " + std::to_string(type);
+    }
+}
+
+engine::Node* FreshOpen::Impl::topOf(engine::Node* n) {
+    engine::Scene* s = scene();
+    while (n != nullptr && n->getParent() != nullptr && n->getParent() != s) n = n->getParent();
+    return n != nullptr && n->getParent() == s ? n : nullptr;
+}
+
+FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
+    Opened out;
+    MainScene* home = lobby();
+    engine::Scene* s = scene();
+    if (home == nullptr || s != home) {
+        out.why = "the lobby is not running";
+        return out;
+    }
+    if (const int sceneType = ui::neighbours::SceneWindows::sceneOf(cls); sceneType != 0) {
+        if (sceneType != Scene_Main || !ui::neighbours::SceneWindows::openable(cls)) {
+            out.why = "the " + sceneName(sceneType) + " builds it, a scene the check does not enter";
+            return out;
+        }
+        mi->server.takeRequests();
+        unanswered.clear();
+        ui::neighbours::SceneWindows::open(cls);
+        frame();
+        answerAll();
+        frame();
+        engine::Node* w = ui::neighbours::SceneWindows::shown(cls);
+        if (w == nullptr || monkeyClassOf(w) != cls) {
+            out.why = "the lobby's own opener opened nothing";
+            for (const std::string& name : unanswered)
+                out.why +=
+                    (name == *unanswered.begin() ? " (the scripted server answers none of: " : ", ") + name;
+            if (!unanswered.empty()) out.why += ")";
+            return out;
+        }
+        out.window = engine::RefPtr<engine::Node>(w);
+        out.top = engine::RefPtr<engine::Node>(topOf(w));
+        out.how = "through the lobby's own opener";
+        return out;
+    }
+    const AppWindow* app = appWindowOf(cls);
+    const OwnedWindow* owned = app == nullptr ? ownedWindowOf(cls) : nullptr;
+    if (ui::neighbours::RoomMakers::find(cls) != nullptr && app == nullptr && owned == nullptr)
+        return openRoom(cls, subject);
+    if (app != nullptr && *app->opener != '\0') {
+        const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
+        mi->server.takeRequests();
+        GuiJumpManager::runOpener(*home, app->opener, app->tag);
+        frame();
+        answerAll();
+        frame();
+        engine::Node* w = home->getChildByName(app->name);
+        if (w != nullptr && w != before.get() && monkeyClassOf(w) == cls) {
+            out.window = engine::RefPtr<engine::Node>(w);
+            out.top = engine::RefPtr<engine::Node>(topOf(w));
+            out.how = std::string("through its opener ") + app->opener;
+            return out;
+        }
+        out.how = std::string("its opener ") + app->opener + " opened nothing, ";
+    }
+    if (sceneOwnWindow(cls)) {
+        // Every scene makes it for itself: the scene's own made again as the scene makes it, or
+        // (while that one is aside) a copy beside it, made the same way under its name.
+        auto* common = dynamic_cast<CommonScene*>(s);
+        engine::Node* made = ui::neighbours::WindowMakers::make(cls);
+        if (common == nullptr || made == nullptr) {
+            out.why = "every scene makes it for itself, and this one made none";
+            return out;
+        }
+        const engine::RefPtr<engine::Node> w(made);
+        if (s->getChildByName(cls) != nullptr)
+            common->setPlayTimeOverlay(made);
+        else
+            s->addChild(made, CommonScene::kPlayTimeOverlayZOrder, cls);
+        out.window = w;
+        out.top = w;
+        out.how = "as every scene makes it for itself";
+        frame();
+        answerAll();
+        return out;
+    }
+    const Placement place = placementOf(cls, kWindowZ);
+    engine::Node* holder = place.holder == Placement::kLobby ? static_cast<engine::Node*>(home) : s;
+    const std::string& childName = place.name;
+    const int z = place.z;
+    Opened owner;  // held while the window opens in it
+    if (place.holder == Placement::kOwner) {
+        if (depth > 4) {
+            out.why = "its owners go round";
+            return out;
+        }
+        owner = open(place.owner, subject, depth + 1);
+        if (!owner.window) {
+            out.why = std::string("its owner ") + place.owner + " did not open: " + owner.why;
+            return out;
+        }
+        if (owner.window->getParent() == nullptr) {
+            out.why = std::string("its owner ") + place.owner + " closed as it opened (" + owner.how + ")";
+            return out;
+        }
+        holder = owner.window.get();
+        out.how += "into its owner " + std::string(place.owner) + " (" + owner.how + "), ";
+    }
+    const lobby::WindowInit init =
+        hasWindowSetUp(cls)
+            ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })
+            : lobby::panelInit(cls.c_str());
+    mi->server.takeRequests();
+    engine::Node* w = childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
+                                        : lobby::openWindow(holder, cls, childName, z, init);
+    if (w == nullptr) {
+        out.why = out.how + "its maker or its set-up answered null";
+        return out;
+    }
+    out.window = engine::RefPtr<engine::Node>(w);
+    out.top = engine::RefPtr<engine::Node>(topOf(w));
+    out.how += "by its name '" + childName + "' as the app adds it";
+    frame();
+    answerAll();
+    return out;
+}
+
+// A room window as the lobby makes it on the server's group-open message: by its room maker, on a
+// message for the first map of the sample's that the lobby opens that room for (its old layout's
+// choice, where the new one shows a panel), added to the lobby under the room's name.
+FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshSubject& subject) {
+    Opened out;
+    MainScene* home = lobby();
+    const ui::neighbours::RoomMaker* maker = ui::neighbours::RoomMakers::find(cls);
+    pto::room::SGroupOpen open;
+    subject.fill(open);
+    lobby::RoomChoice choice;
+    int map = 0;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid())) {
+        open.mutable_mapinfo()->Clear();
+        open.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(static_cast<uint32_t>(id));
+        choice = lobby::chooseRoom(SMapInfo(open.mapinfo()), false);
+        if (conf != nullptr && choice.className != nullptr && cls == choice.className) {
+            map = id;
+            break;
+        }
+    }
+    if (map == 0) {
+        // A workshop map's room: its map is the workshop's.
+        open.mutable_mapinfo()->Clear();
+        open.mutable_mapinfo()->mutable_custommapinfo()->set_mapid(
+            static_cast<uint64_t>(1 + subject.below(1000)));
+        choice = lobby::chooseRoom(SMapInfo(open.mapinfo()), false);
+        if (choice.className == nullptr || cls != choice.className) {
+            out.why = "no map of the sample root makes the lobby open it";
+            return out;
+        }
+    }
+    mi->server.takeRequests();
+    engine::Node* w = maker->make(open, choice.layout != nullptr ? choice.layout : "");
+    if (w == nullptr) {
+        out.why = "its room maker answered null on the group-open message of map " + std::to_string(map);
+        return out;
+    }
+    home->addChild(w, choice.z, "CreateTeam");
+    out.window = engine::RefPtr<engine::Node>(w);
+    out.top = engine::RefPtr<engine::Node>(topOf(w));
+    out.how = "by its room maker on the group-open message of " +
+              (map != 0 ? "map " + std::to_string(map) : std::string("a workshop map"));
+    frame();
+    answerAll();
+    return out;
+}
+
+// ------------------------------------------------------------------ presses
+
+void FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node* target) {
+    engine::Scene* s = scene();
+    // Only the window pressed is shown beside the scene's own layers and the boxes: its copy, or
+    // a popup a message brought up, would take the touch.
+    std::vector<engine::RefPtr<engine::Node>> hidden;
+    auto hide = [&hidden](engine::Node* n) {
+        if (n == nullptr || !n->isVisible()) return;
+        hidden.emplace_back(n);
+        n->setVisible(false);
+    };
+    const engine::Node* box = mi->shownBox().root;
+    if (s != nullptr)
+        for (engine::Node* c : s->getChildren())
+            if (c != top && c != box && !mi->isBase(c)) hide(c);
+    // A copy under the same node of the scene (a layer of the scene's own) is hidden itself.
+    if (other != nullptr && other->getParent() != nullptr && topOf(other) == top) hide(other);
+    engine::Vec2 at;
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(target)) {
+        at = Monkey::Impl::centreOf(w);
+    } else {
+        const engine::Size& size = target->getContentSize();
+        at = target->convertToWorldSpace(engine::Vec2(size.width / 2 + 1, size.height / 2 + 1));
+    }
+    mi->touch(at, false);
+    for (auto& h : hidden) h->setVisible(true);
+}
+
+// The requests a press sends, once what it starts has run a second (a delay before its send).
+std::vector<FreshOpen::Impl::Frame> FreshOpen::Impl::sentBy(const std::function<void()>& act) {
+    answerAll();
+    mi->server.takeRequests();
+    act();
+    frame();
+    frame(1.f);
+    frame();
+    return mi->server.takeRequests();
+}
+
+std::string FreshOpen::Impl::describeSends(const std::vector<Frame>& sent) {
+    if (sent.empty()) return "(nothing)";
+    std::string out;
+    for (const Frame& f : sent) out += (out.empty() ? "" : ", ") + mi->messages.textOf(f);
+    return out;
+}
+
+}  // namespace tresk::testkit

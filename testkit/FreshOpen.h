@@ -1,0 +1,123 @@
+#pragma once
+
+// The fresh-open check: every window that lived through a store change must draw, and its
+// presses must send, what a copy of it opened after the change draws and sends.
+//
+// For one window class at a time, on the monkey's launch (the real app in the lobby against the
+// scripted servers) and a store state made of the sample root's tables and seeded syncs:
+//   1. the window is opened through its real opener on a subject (the draws its set-up takes,
+//      replayed for every copy) and brought to a local state by the presses the rule below
+//      picks, their asks answered;
+//   2. one group of store messages is applied (a store's handlers, its clear, the reconnect's
+//      syncs, a logout's clear), and every request the window then has out is answered;
+//   3. what it draws is recorded (its tree by the rules of FreshOpenDraw.h), and per button of
+//      it, and per Yes and Cancel of a box a press brings up, the requests the press sends,
+//      captured and not answered;
+//   4. a fresh copy of the class is opened on the same subject with the same presses on the
+//      state that followed, its opening asks answered from that state (the scripted server
+//      answers a request with the last message of its answer's type it sent), beside the first
+//      (names swapped, so neither replaces nor is found for the other), and recorded alike.
+// Each difference is a fault named by window, group and node or button path. A class that
+// cannot be opened is a fault with why. Before each group the state is rebuilt (the windows
+// closed, the stores cleared, the same syncs again), and so is it before each press, so every
+// press meets the state the first met.
+//
+//   tresk::testkit::FreshOpen check({.resRoot = "res", .seed = 1});
+//   FreshOpen::ClassRun run = check.runClass("CBagView");   // a launch of its own per class
+//   for (const auto& f : run.faults) ...
+//
+// The presses that bring a window to its local state follow one rule for every window: in the
+// order of its tree, the first widgets whose press keeps the window up and in front, brings up
+// no box and no other window, and changes what the window draws (a tab, a cell, a page), one
+// among the children of a node (a tab, then a cell), at most kLocalPresses of them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tresk::testkit {
+
+class FreshOpen {
+public:
+    static constexpr int kLocalPresses = 2;
+
+    // A store made for a test: its messages (by type name), applied as one group, and its clear.
+    struct ExtraStore {
+        std::string name;
+        std::vector<std::string> messages;
+        std::function<void()> clear;
+    };
+
+    struct Options {
+        std::string resRoot = "res";
+        std::string protocolRoot;  // default as the monkey's
+        uint64_t seed = 1;
+        // Only the groups whose name holds one of these (a test's focus); empty: every group.
+        std::vector<std::string> groups;
+        // Stores a test adds beside the app's.
+        std::vector<ExtraStore> extraStores;
+        // Per button presses (off: the draws alone, a test's focus on draws).
+        bool presses = true;
+        std::function<void(const std::string&)> out;  // progress lines (default: none)
+    };
+
+    // A difference: the window class, the group applied, where (a node path, or a button path
+    // with what its press sent), what the aged window and the fresh copy had there, and its shape
+    // as the two sides and the copy drawn with no change tell it (kShapes).
+    struct Fault {
+        std::string window, group, where, aged, fresh, shape;
+    };
+    // The shapes, by what each side draws against a copy opened with no change in between.
+    static constexpr const char* kCannotOpen = "a window that cannot be opened";
+    static constexpr const char* kOwnOpening =
+        "a window that differs from a copy with nothing changed (its own opening)";
+    static constexpr const char* kNotRedrawn =
+        "a node the window drew at its opening and did not redraw on the change";
+    static constexpr const char* kOtherRecord =
+        "a node the window drew anew from another record than a copy draws";
+    static constexpr const char* kRedrawnApart =
+        "a node the window redrew on the change, not as a copy draws it";
+    static constexpr const char* kOneSide = "a node only one of the two draws";
+    static constexpr const char* kPressSends = "a press that sends what a copy's press does not";
+    static constexpr const char* kBoxSends = "a box's answer that sends what a copy's does not";
+    static constexpr const char* kSubjectGone = "a window up on a subject no copy opens on any more";
+    struct ClassRun {
+        std::string window;
+        bool opened = false;  // false: the one fault says why
+        std::string how;      // how it opened (its opener, by name into its owner...)
+        int groups = 0;       // groups applied
+        int pressGroups = 0;  // groups whose presses were compared
+        int buttons = 0;      // button presses compared
+        std::vector<Fault> faults;
+    };
+
+    explicit FreshOpen(Options options);
+    ~FreshOpen();
+    FreshOpen(const FreshOpen&) = delete;
+    FreshOpen& operator=(const FreshOpen&) = delete;
+
+    // Launches the app into the lobby; false with failure() set when it did not get there.
+    bool launch();
+    const std::string& failure() const { return failure_; }
+
+    // Every window class the app can open: the window makers', the room makers' and the
+    // scenes' own windows, in name order.
+    std::vector<std::string> classes() const;
+    // The message groups, in the order they run.
+    std::vector<std::string> groups() const;
+    // The class through every group (launching first when not launched).
+    ClassRun runClass(const std::string& className);
+
+    // One line per fault, and the counts.
+    static std::string report(const std::vector<ClassRun>& runs);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::string failure_;
+};
+
+}  // namespace tresk::testkit

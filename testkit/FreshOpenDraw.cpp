@@ -1,0 +1,232 @@
+#include "testkit/FreshOpenDraw.h"
+
+#include <functional>
+#include <map>
+
+#include "engine/Node.h"
+#include "engine/base/FileUtils.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/Widget.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+// A child's step in a path: a cell by its index, a named node by its name, else its kind; the
+// second and later of one step among siblings get their number.
+std::vector<std::string> stepsOf(const engine::Node* parent) {
+    std::vector<std::string> out;
+    std::map<std::string, int> seen;
+    for (const engine::Node* c : parent->Node::getChildren()) {
+        std::string step;
+        if (const auto* cell = dynamic_cast<const engine::ui::TableViewCell*>(c))
+            step = "cell[" + std::to_string(cell->getIdx()) + "]";
+        else if (!c->getName().empty())
+            step = c->getName();
+        else
+            step = std::string("(") + c->getKind() + ")";
+        const int n = seen[step]++;
+        out.push_back(n == 0 ? step : step + "#" + std::to_string(n));
+    }
+    return out;
+}
+
+// Walks the tree in dumpTree's order with each node's path.
+void walk(const engine::Node* n, const std::string& path,
+          const std::function<void(const engine::Node*, const std::string&)>& f) {
+    f(n, path);
+    const std::vector<std::string> steps = stepsOf(n);
+    size_t k = 0;
+    for (const engine::Node* c : n->Node::getChildren())
+        walk(c, path.empty() ? steps[k] : path + "/" + steps[k], f), ++k;
+}
+
+// Cuts " key=(...)" out of a line.
+void cutField(std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=(");
+    if (at == std::string::npos) return;
+    const size_t end = line.find(')', at);
+    line.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+}
+
+void cutWord(std::string& line, const std::string& word) {
+    const std::string w = " " + word;
+    for (size_t at = line.find(w); at != std::string::npos; at = line.find(w, at)) {
+        const size_t end = at + w.size();
+        if (end == line.size() || line[end] == ' ') {
+            line.erase(at, w.size());
+            continue;
+        }
+        at = end;
+    }
+}
+
+// An image named by a file of the writable folder that is not there yet.
+bool downloading(const std::string& image) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    return !writable.empty() && image.rfind(writable, 0) == 0 && !files.isFileExist(image);
+}
+
+std::string lineOf(const engine::Node* n, std::string line, bool root) {
+    if (root && !n->getName().empty()) {
+        const std::string named = " \"" + n->getName() + "\"";
+        if (const size_t at = line.find(named); at != std::string::npos) line.erase(at, named.size());
+    }
+    // A scroll view's inner container: its place is the scroll, the player's.
+    if (const engine::Node* parent = n->getParent()) {
+        const std::string kind = parent->getKind();
+        if ((kind == "ScrollView" || kind == "ListView" || kind == "PageView" || kind == "TableView") &&
+            dynamic_cast<const engine::ui::TableViewCell*>(n) == nullptr)
+            cutField(line, "pos");
+    }
+    if (n->getNumberOfRunningActions() > 0) {
+        cutField(line, "pos");
+        cutField(line, "size");
+        cutWord(line, "hidden");
+        line += " (an action runs)";
+    }
+    if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(n)) {
+        const std::string shown = image->getTextureFile();
+        if (!shown.empty() && downloading(shown)) {
+            const std::string key = " image=\"" + shown + "\"";
+            if (const size_t at = line.find(key); at != std::string::npos)
+                line.replace(at, key.size(), " image=(downloading)");
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+Drawn drawnOf(const engine::Node* window) {
+    Drawn out;
+    if (window == nullptr) return out;
+    struct Seen {
+        const engine::Node* node;
+        std::string path;
+        size_t depth;
+    };
+    std::vector<Seen> nodes;
+    std::function<void(const engine::Node*, const std::string&, size_t)> collect =
+        [&](const engine::Node* n, const std::string& path, size_t depth) {
+            nodes.push_back({n, path, depth});
+            const std::vector<std::string> steps = stepsOf(n);
+            size_t k = 0;
+            for (const engine::Node* c : n->Node::getChildren())
+                collect(c, path.empty() ? steps[k++] : path + "/" + steps[k++], depth + 1);
+        };
+    collect(window, "", 0);
+    // dumpTree's line of each node, in the same walk: a text may hold line breaks of its own, so a
+    // line ends where the next node's begins (its indent and its kind after a break).
+    const std::string dump = window->dumpTree();
+    size_t at = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const size_t from = at + nodes[i].depth * 2;
+        size_t end = dump.size();
+        if (i + 1 < nodes.size()) {
+            const std::string next =
+                "\n" + std::string(nodes[i + 1].depth * 2, ' ') + nodes[i + 1].node->getKind();
+            end = dump.find(next, from);
+            if (end == std::string::npos) end = dump.size();
+        } else if (end > from && dump[end - 1] == '\n') {
+            --end;
+        }
+        const std::string line = from < end ? dump.substr(from, end - from) : std::string();
+        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path,
+                       lineOf(nodes[i].node, line, nodes[i].node == window)});
+        at = end + 1;
+    }
+    return out;
+}
+
+std::set<std::string> clockRewritten(const Drawn& before, const Drawn& after) {
+    std::map<std::string, const std::string*> was;
+    for (const DrawnNode& d : before) was[d.path] = &d.line;
+    std::set<std::string> out;
+    for (const DrawnNode& d : after)
+        if (auto it = was.find(d.path); it != was.end() && *it->second != d.line) out.insert(d.path);
+    return out;
+}
+
+std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
+                                         const std::set<std::string>& skip) {
+    std::map<std::string, const std::string*> freshAt;
+    for (const DrawnNode& d : fresh) freshAt[d.path] = &d.line;
+    std::map<std::string, const std::string*> agedAt;
+    for (const DrawnNode& d : aged) agedAt[d.path] = &d.line;
+    // A node one side lacks is named once: below a path already named, nothing more.
+    auto under = [](const std::string& path, const std::string& top) {
+        return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 &&
+               path[top.size()] == '/';
+    };
+    std::vector<DrawDifference> out;
+    std::string missingTop;
+    for (const DrawnNode& d : aged) {
+        if (skip.count(d.path)) continue;
+        auto it = freshAt.find(d.path);
+        if (it == freshAt.end()) {
+            if (under(d.path, missingTop)) continue;
+            missingTop = d.path;
+            out.push_back({d.path, d.line, ""});
+        } else if (*it->second != d.line) {
+            out.push_back({d.path, d.line, *it->second});
+        }
+    }
+    missingTop.clear();
+    for (const DrawnNode& d : fresh) {
+        if (skip.count(d.path) || agedAt.count(d.path)) continue;
+        if (under(d.path, missingTop)) continue;
+        missingTop = d.path;
+        out.push_back({d.path, "", d.line});
+    }
+    return out;
+}
+
+engine::Node* nodeAt(engine::Node* window, const std::string& path) {
+    if (window == nullptr) return nullptr;
+    if (path == "(root)") return window;
+    engine::Node* n = window;
+    size_t from = 0;
+    while (n != nullptr && from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string step =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::vector<std::string> steps = stepsOf(n);
+        engine::Node* next = nullptr;
+        for (size_t k = 0; k < steps.size(); ++k)
+            if (steps[k] == step) next = n->Node::getChildren()[k];
+        n = next;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return n;
+}
+
+std::vector<std::string> pressablesOf(const engine::Node* window) {
+    std::vector<std::string> out;
+    if (window == nullptr) return out;
+    std::set<std::string> hiddenUnder;
+    walk(window, "", [&](const engine::Node* n, const std::string& path) {
+        // Below a hidden node nothing is shown.
+        for (const std::string& h : hiddenUnder)
+            if (path.compare(0, h.size(), h) == 0) return;
+        if (!n->isVisible()) {
+            hiddenUnder.insert(path + "/");
+            return;
+        }
+        if (dynamic_cast<const engine::ui::TableViewCell*>(n) != nullptr) {
+            out.push_back(path);
+            return;
+        }
+        const auto* w = dynamic_cast<const engine::ui::Widget*>(n);
+        if (w == nullptr || !w->isTouchEnabled() || !w->isEnabled()) return;
+        const std::string kind = n->getKind();
+        if (kind == "ScrollView" || kind == "ListView" || kind == "PageView" || kind == "TableView") return;
+        out.push_back(path.empty() ? "(root)" : path);
+    });
+    return out;
+}
+
+}  // namespace tresk::testkit

@@ -1,0 +1,58 @@
+#pragma once
+
+// What a window draws, as the fresh-open check compares it: every node of its tree with the
+// line engine::Node::dumpTree() gives it, under a path of names from the window's root. What
+// cannot be compared between a window and a copy opened later is decided here by kind of node,
+// for every window alike:
+//   - a node with an action running (a loop that blinks, turns or moves it, an opening still
+//     under way): its place, size and visibility are the action's, so only the rest of its line
+//     is compared (its children are compared as any);
+//   - a text the clock rewrites: a node whose line changes when a second of the app's clock
+//     passes with nothing else happening (clockRewritten), left out by path;
+//   - a picture still downloading: an image named by a file of the writable folder that is not
+//     there yet is compared as "downloading", whatever file it names;
+//   - a table's cell: named by the index the table gave it, not by its order of arrival, since a
+//     table reuses its cells in the order they scrolled out;
+//   - the inner container of a scroll view, a list, a page view or a table: its place is how far
+//     the player scrolled, so it is compared without it.
+// The window's own root is compared without its name (a copy beside it is named apart).
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace tresk::testkit {
+
+struct DrawnNode {
+    std::string path;
+    std::string line;
+};
+using Drawn = std::vector<DrawnNode>;
+
+// The window's tree by the rules above, in the order dumpTree writes it.
+Drawn drawnOf(const engine::Node* window);
+
+// The paths whose line differs between two records of one window a second apart.
+std::set<std::string> clockRewritten(const Drawn& before, const Drawn& after);
+
+// A node the two records do not share or draw differently: its path and each side's line ("" for
+// none). A node only one side has is given once, at its shallowest path.
+struct DrawDifference {
+    std::string path, aged, fresh;
+};
+std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
+                                         const std::set<std::string>& skip);
+
+// The node at that path under the window (as drawnOf names it), or null.
+engine::Node* nodeAt(engine::Node* window, const std::string& path);
+
+// The paths of what a player can press in the window: each visible widget that takes touches and
+// is enabled (but the scrolling containers, whose presses are their cells'), and each table cell
+// shown, in the tree's order.
+std::vector<std::string> pressablesOf(const engine::Node* window);
+
+}  // namespace tresk::testkit

@@ -1,0 +1,180 @@
+#pragma once
+
+// The fresh-open check's inside, for its own files: FreshOpen.cpp (the launch, the store state,
+// the groups, opening a class, a press) and FreshOpenRun.cpp (a class's plan, a group's run and
+// the comparison).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+#include "events/LogicEventSet.h"
+#include "testkit/FreshOpen.h"
+#include "testkit/FreshOpenDraw.h"
+#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyWindowSetUps.h"
+
+class MainScene;
+
+namespace tresk::testkit {
+
+// The subject a class is opened on: the draws its set-up takes (a pet, a stage, a server's
+// reply), taken from the seed once and the same again for every copy.
+class FreshSubject : public WindowSetUpDraws {
+public:
+    explicit FreshSubject(WindowSetUpDraws& source) : source_(source) {}
+    int below(int n) override;
+    int cardId() override;
+    int tableId() override;
+    int serverInt() override;
+    void fill(google::protobuf::MessageLite& out) override;
+    // The next opening takes the same draws from the start.
+    void rewind();
+
+private:
+    int next(const std::function<int()>& draw);
+    WindowSetUpDraws& source_;
+    std::vector<int> ints_;
+    std::vector<std::string> fills_;
+    size_t at_ = 0, fillAt_ = 0;
+};
+
+struct FreshOpen::Impl {
+    using Frame = MonkeyMessages::Frame;
+    static constexpr const char* kNoChange = "(no change)";
+    // The handlers registered after the stores' start-up, until the lobby is up: the login's (the
+    // workshop's model, which the lobby starts).
+    static constexpr const char* kLoginHandlers = "the login's handlers";
+    // An id no message has, for reading the handler table's next token.
+    static constexpr int kProbeId = -7001;
+
+    explicit Impl(Options options);
+    ~Impl();
+
+    Options o;
+    std::unique_ptr<Monkey> monkey;
+    Monkey::Impl* mi = nullptr;
+    bool launched = false;
+
+    // ------------------------------------------------ the state and the groups (FreshOpen.cpp)
+
+    // A store: the messages its handlers take and its clear.
+    struct Store {
+        std::string name;
+        std::vector<int> ids;
+        void (*clear)() = nullptr;
+        std::function<void()> extraClear;
+    };
+    std::vector<Store> stores;
+    std::vector<int> outside;  // messages handled by no store (the lobby's, the session's)
+    // A group: a store's messages (those that take the app out of the lobby dropped as met), or
+    // a step of its own.
+    struct Group {
+        std::string name;
+        std::vector<int> ids;
+        std::function<void()> apply;
+        bool everyStore = false;  // it changes every store (the reconnect's syncs, a logout's clear)
+    };
+    std::vector<Group> groups;
+
+    std::vector<std::pair<int, std::string>> base;                    // the syncs every run starts from
+    std::string baseSettings;                                         // and the device's settings file
+    std::map<int, std::string> served, baseServed;                    // the last message of each type sent
+    std::map<std::pair<int, std::string>, std::string> firstAnswers;  // by request, for a state without one
+    // The sample root's record ids by the stem of the fields that name them ("item", "hero").
+    std::map<std::string, std::vector<int>> tableIds;
+    MonkeyChoices values;  // draws the sample's ids
+    std::set<std::string> unanswered;  // requests with no answer the server knows, since the last opening
+    std::unique_ptr<ILogicEventHandler> watcher;
+    long fired = 0;  // events fired so far
+
+    std::string launch();
+    void findStores(const std::vector<std::pair<std::string, uint64_t>>& marks);
+    void watchEvents();
+    void makeBase();
+    void makeGroups();
+    static bool inLobby();
+    void enterLobby();
+    // "" when applied, else why not.
+    std::string apply(Group& g);
+    void reconnect();
+
+    void frame(float dt = kMonkeyFrame);
+    static MainScene* lobby();
+    static engine::Scene* scene();
+    void collectTables();
+    void sampleIds(google::protobuf::Message& m);
+    // A message of that schema as the server builds it, its ids the sample root's: the answer
+    // to `request` when given (what it asked copied in, `fixed`'s fields set).
+    std::string built(const MonkeyMessages::Schema& s, const MonkeyMessages::Scripted* fixed,
+                      const Frame* request);
+    std::string fullSync(const MonkeyMessages::Schema& s);
+    void deliver(int id, const std::string& bytes);
+    std::map<std::pair<std::string, int>, std::string> groupMessages;  // by group and type
+    const std::string& groupMessage(const std::string& group, const MonkeyMessages::Schema& s,
+                                    const std::function<std::string()>& make);
+    bool answer(const Frame& f);
+    void answerAll();
+    void settle();
+    void closeBoxes();
+    void closeWindows();
+    void rebuild();
+
+    // ------------------------------------------------ opening and pressing (FreshOpen.cpp)
+
+    struct Opened {
+        engine::RefPtr<engine::Node> window, top;  // the window, and its node on the scene
+        std::string how, why;                      // how it opened, or why not
+    };
+    static engine::Node* topOf(engine::Node* n);
+    static std::string sceneName(int type);
+    Opened open(const std::string& cls, FreshSubject& subject, int depth);
+    Opened openRoom(const std::string& cls, FreshSubject& subject);
+    // A touch at the target's centre, the other windows hidden meanwhile.
+    void press(engine::Node* top, engine::Node* other, engine::Node* target);
+    std::vector<Frame> sentBy(const std::function<void()>& act);
+    std::string describeSends(const std::vector<Frame>& sent);
+
+    // ------------------------------------------------ a class's run (FreshOpenRun.cpp)
+
+    struct Plan {
+        std::string cls;
+        std::unique_ptr<FreshSubject> subject;
+        std::vector<std::string> presses;  // the local presses, paths in the window
+        std::string how, why;
+        Drawn first;  // what a copy draws on the first state, its presses made
+    };
+    // The aged window and its fresh copy of the run under way.
+    struct Side {
+        engine::RefPtr<engine::Node> window, top, named;
+        std::string topName;
+    };
+    Side aged, fresh;
+
+    Plan plan(const std::string& cls);
+    bool openSide(Plan& p, Side& side, std::string& why);
+    // Aside: the side's node on the scene renamed, so an opening by name neither replaces nor
+    // finds it; back: its name again.
+    static void aside(Side& side);
+    static void back(Side& side);
+    // Rebuilds the state, opens the aged window, applies the group, then opens the fresh copy
+    // beside it; false with why when one did not open.
+    bool build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn);
+    // What a press on one side sent (then its box's answer: 1 Yes, 2 Cancel, 0 none), and
+    // whether it reached past the window (a send, a box, a store's event, another window) or
+    // changed anything at all.
+    struct Pressed {
+        std::string sent;
+        bool box = false, shared = false, any = false, missing = false;
+    };
+    Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
+    void runGroup(Plan& p, Group& g, ClassRun& run);
+};
+
+}  // namespace tresk::testkit

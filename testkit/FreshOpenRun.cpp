@@ -1,0 +1,398 @@
+// A class's run in the fresh-open check: its plan (the subject and the local presses), each
+// group's run (the aged window, the fresh copy, their draws and their presses), the faults.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "testkit/FreshOpen.h"
+#include "testkit/FreshOpenImpl.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/SceneWindowMakers.h"
+#include "ui/neighbours/TeamRoomCalls.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+// Tries at most this many presses for the local state, and subjects for the opening.
+constexpr int kLocalTries = 12;
+constexpr int kSubjectTries = 8;
+
+bool upAndInFront(engine::Node* window) {
+    if (window == nullptr || window->getParent() == nullptr || !window->isRunning()) return false;
+    for (const engine::Node* n = window; n != nullptr; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// The windows up: the scene's children and every window of a maker's class inside them.
+std::set<const engine::Node*> windowsUp() {
+    std::set<const engine::Node*> out;
+    const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
+    const std::set<std::string> classes(names.begin(), names.end());
+    std::function<void(const engine::Node*, int)> walk = [&](const engine::Node* n, int depth) {
+        for (const engine::Node* c : n->Node::getChildren()) {
+            if (depth == 0 || classes.count(monkeyClassOf(c))) out.insert(c);
+            walk(c, depth + 1);
+        }
+    };
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s, 0);
+    return out;
+}
+
+std::set<const engine::Node*> sceneChildren() {
+    std::set<const engine::Node*> out;
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
+        for (const engine::Node* c : s->getChildren()) out.insert(c);
+    return out;
+}
+
+}  // namespace
+
+bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
+    p.subject->rewind();
+    Opened w = open(p.cls, *p.subject, 0);
+    if (!w.window) {
+        why = w.why;
+        return false;
+    }
+    side.window = w.window;
+    side.top = w.top;
+    // The node the app finds by name: the window's node on the scene, else (one inside the
+    // scene's own layers) the window.
+    side.named = w.top && !mi->isBase(w.top.get()) ? w.top : w.window;
+    side.topName = side.named->getName();
+    settle();
+    closeBoxes();
+    for (const std::string& path : p.presses)
+        if (engine::Node* target = nodeAt(side.window.get(), path)) {
+            press(side.top.get(), nullptr, target);
+            settle();
+        }
+    closeBoxes();
+    return true;
+}
+
+void FreshOpen::Impl::aside(Side& side) {
+    if (side.named && !side.topName.empty()) side.named->setName(side.topName + " (aside)");
+}
+
+void FreshOpen::Impl::back(Side& side) {
+    if (side.named && !side.topName.empty()) side.named->setName(side.topName);
+}
+
+// The class opened on the first state: its subject and its local presses.
+FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
+    Plan p;
+    p.cls = cls;
+    // The subject: the first of a few drawn that the window opens on (a set-up that finds no
+    // record for what it drew opens nothing).
+    Opened w;
+    for (int tries = 0; tries < kSubjectTries && !w.window; ++tries) {
+        p.subject = std::make_unique<FreshSubject>(*mi);
+        rebuild();
+        w = open(cls, *p.subject, 0);
+    }
+    if (!w.window) {
+        p.why = w.why.empty() ? "it did not open" : w.why;
+        return p;
+    }
+    p.how = w.how;
+    settle();
+    closeBoxes();
+    if (!upAndInFront(w.window.get())) {
+        p.why = "it opened and did not stay up (" + w.how + ")";
+        return p;
+    }
+    // The rule: in the tree's order, the presses that keep the window up and in front, bring up
+    // no box and no other window and change what it draws.
+    Side s{w.window, w.top, w.window, ""};
+    const std::vector<std::string> candidates = pressablesOf(s.window.get());
+    int tried = 0;
+    auto parentOf = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
+    std::set<std::string> parents;  // one press among the children of a node: a tab, then a cell
+    for (const std::string& path : candidates) {
+        if (static_cast<int>(p.presses.size()) >= kLocalPresses || tried >= kLocalTries) break;
+        if (parents.count(parentOf(path))) continue;
+        engine::Node* target = nodeAt(s.window.get(), path);
+        if (target == nullptr) continue;
+        ++tried;
+        // What the clock alone rewrites meanwhile is no change of the press.
+        const Drawn earlier = drawnOf(s.window.get());
+        settle();
+        const Drawn before = drawnOf(s.window.get());
+        const std::set<std::string> clock = clockRewritten(earlier, before);
+        const std::set<const engine::Node*> up = windowsUp();
+        press(s.top.get(), nullptr, target);
+        settle();
+        bool otherWindow = false;
+        for (const engine::Node* c : windowsUp())
+            if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
+        const bool box = mi->shownBox().root != nullptr;
+        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow;
+        if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
+            p.presses.push_back(path);
+            parents.insert(parentOf(path));
+            continue;
+        }
+        if (stays) continue;
+        // Not a local press: the window as it was before it.
+        std::string why;
+        rebuild();
+        if (!openSide(p, s, why)) {
+            p.why = "it did not open again: " + why;
+            return p;
+        }
+    }
+    // What a copy beside an aged window draws with no change in between: a group after which a
+    // copy draws the same changed nothing the window reads.
+    std::string why;
+    Group none{kNoChange, {}, [] {}};
+    if (!build(p, none, why, nullptr, &p.first)) {
+        p.why = "it did not open again: " + why;
+        return p;
+    }
+    return p;
+}
+
+bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn) {
+    rebuild();
+    if (!openSide(p, aged, why)) {
+        why = "the aged window did not open: " + why;
+        return false;
+    }
+    for (std::string left = apply(g); !left.empty(); left = apply(g)) {
+        // Without the message that left the lobby, from the start again.
+        if (g.apply || g.ids.empty()) {
+            why = left;
+            return false;
+        }
+        rebuild();
+        if (!openSide(p, aged, why)) {
+            why = "the aged window did not open: " + why;
+            return false;
+        }
+    }
+    answerAll();
+    settle();
+    closeBoxes();
+    if (agedDrawn != nullptr) *agedDrawn = drawnOf(aged.window.get());
+    aside(aged);
+    const bool up = openSide(p, fresh, why);
+    aside(fresh);
+    back(aged);
+    if (!up) {
+        why = "no copy opens on its subject: " + why;
+        return false;
+    }
+    if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
+    return true;
+}
+
+FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const std::string& path,
+                                                  int boxAnswer) {
+    Pressed out;
+    engine::Node* target = nodeAt(side.window.get(), path);
+    if (target == nullptr) {
+        out.missing = true;
+        out.sent = "(not there)";
+        return out;
+    }
+    const long firedBefore = fired;
+    const std::set<const engine::Node*> up = sceneChildren();
+    const Drawn before = drawnOf(side.window.get());
+    // The side pressed holds the app's name meanwhile: what the app finds by name is it.
+    aside(other);
+    back(side);
+    const std::vector<Frame> sent = sentBy([&] { press(side.top.get(), other.window.get(), target); });
+    out.sent = describeSends(sent);
+    const Monkey::Impl::ShownBox box = mi->shownBox();
+    if (box.root != nullptr) {
+        out.box = true;
+        out.sent += "; box " + std::string(box.kind);
+        const char* answerPath = boxAnswer == 1 ? box.yes : boxAnswer == 2 ? box.no : "";
+        if (*answerPath != '\0') {
+            engine::Node* button = nodeAt(box.root, answerPath);
+            if (button == nullptr) {
+                out.sent += std::string("; no ") + answerPath;
+            } else {
+                out.sent += std::string(boxAnswer == 1 ? "; its Yes sent " : "; its Cancel sent ") +
+                            describeSends(sentBy([&] { press(box.root, nullptr, button); }));
+            }
+        }
+    }
+    aside(fresh);
+    back(aged);
+    out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !inLobby();
+    out.any = out.shared || !upAndInFront(side.window.get()) ||
+              !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
+    return out;
+}
+
+void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
+    Drawn agedDrawn, freshDrawn;
+    std::string why;
+    if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
+        // No copy opens on the subject after the change (its record gone): the window that lived
+        // through it is still up, drawing it.
+        if (aged.window && aged.window->getParent() != nullptr) {
+            ++run.groups;
+            run.faults.push_back(
+                {p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
+        } else {
+            run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
+        }
+        return;
+    }
+    ++run.groups;
+    // The texts a second of the clock rewrites, on either side.
+    frame(1.f);
+    answerAll();
+    std::set<std::string> skip = clockRewritten(agedDrawn, drawnOf(aged.window.get()));
+    for (const std::string& path : clockRewritten(freshDrawn, drawnOf(fresh.window.get()))) skip.insert(path);
+    std::map<std::string, const std::string*> first;
+    for (const DrawnNode& n : p.first) first[n.path] = &n.line;
+    for (const DrawDifference& d : compareDrawn(agedDrawn, freshDrawn, skip)) {
+        // Against the copy drawn with no change: what did each side draw anew?
+        const char* shape = kOneSide;
+        auto it = first.find(d.path);
+        if (g.name == kNoChange) {
+            shape = kOwnOpening;
+        } else if (!d.aged.empty() && !d.fresh.empty() && it != first.end()) {
+            const bool agedKept = d.aged == *it->second, freshKept = d.fresh == *it->second;
+            shape = agedKept ? kNotRedrawn : freshKept ? kOtherRecord : kRedrawnApart;
+        }
+        run.faults.push_back({p.cls, g.name, d.path, d.aged.empty() ? "(none)" : d.aged,
+                              d.fresh.empty() ? "(none)" : d.fresh, shape});
+    }
+    // Presses are compared after a group that changed what a copy draws, and after those that
+    // change every store (the reconnect's, a logout's clear): a store change a copy does not
+    // show is one the window does not read.
+    if (!o.presses || (!g.everyStore && compareDrawn(p.first, freshDrawn, skip).empty())) return;
+    ++run.pressGroups;
+    // Every press of the aged window and of its copy on the state the group left: a press that
+    // changed nothing leaves the next one that state; one that reached past its own window (a
+    // send, a box, a store's event, another window) is followed by a rebuilt state.
+    const std::vector<std::string> buttons = pressablesOf(aged.window.get());
+    bool stale = false;
+    auto rebuilt = [&](const std::string& path) {
+        if (build(p, g, why, nullptr, nullptr)) return true;
+        run.faults.push_back({p.cls, g.name, path + " (press)", why, "", kCannotOpen});
+        return false;
+    };
+    for (const std::string& path : buttons) {
+        std::string sent[2][3];
+        if (stale && !rebuilt(path)) return;
+        const Pressed a = pressOn(aged, fresh, path, 0);
+        if (a.shared && !rebuilt(path)) return;
+        const Pressed f = pressOn(fresh, aged, path, 0);
+        sent[0][0] = a.sent;
+        sent[1][0] = f.sent;
+        stale = a.any || f.any;
+        if (a.box || f.box)
+            for (int answer = 1; answer <= 2; ++answer)
+                for (int side = 0; side < 2; ++side) {
+                    if (!rebuilt(path)) return;
+                    sent[side][answer] =
+                        (side == 0 ? pressOn(aged, fresh, path, answer) : pressOn(fresh, aged, path, answer))
+                            .sent;
+                }
+        ++run.buttons;
+        // A button only one side has is a node the draws name already.
+        if (a.missing || f.missing) continue;
+        for (int k = 0; k < 3; ++k)
+            if (sent[0][k] != sent[1][k]) {
+                const char* which = k == 0   ? " (press)"
+                                    : k == 1 ? " (press, the box's Yes)"
+                                             : " (press, the box's Cancel)";
+                run.faults.push_back(
+                    {p.cls, g.name, path + which, sent[0][k], sent[1][k], k == 0 ? kPressSends : kBoxSends});
+            }
+    }
+}
+
+// ------------------------------------------------------------------ the public face
+
+FreshOpen::FreshOpen(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+FreshOpen::~FreshOpen() = default;
+
+bool FreshOpen::launch() {
+    if (impl_->launched) return true;
+    failure_ = impl_->launch();
+    return failure_.empty();
+}
+
+std::vector<std::string> FreshOpen::classes() const {
+    std::set<std::string> all;
+    for (const std::string& c : ui::neighbours::WindowMakers::names()) all.insert(c);
+    for (const std::string& c : ui::neighbours::RoomMakers::names()) all.insert(c);
+    for (const std::string& c : ui::neighbours::SceneWindows::names()) all.insert(c);
+    return {all.begin(), all.end()};
+}
+
+std::vector<std::string> FreshOpen::groups() const {
+    std::vector<std::string> out;
+    for (const Impl::Group& g : impl_->groups) out.push_back(g.name);
+    return out;
+}
+
+FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
+    ClassRun run;
+    run.window = className;
+    if (!launch()) {
+        run.faults.push_back({className, "(launch)", "(opening)", failure_, "", kCannotOpen});
+        return run;
+    }
+    Impl& i = *impl_;
+    Impl::Plan p = i.plan(className);
+    if (!p.why.empty()) {
+        run.faults.push_back(
+            {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
+        i.closeWindows();
+        return run;
+    }
+    run.opened = true;
+    run.how = p.how;
+    for (Impl::Group& g : i.groups) {
+        if (i.o.out) i.o.out("fresh-open: " + className + ": " + g.name + "\n");
+        i.runGroup(p, g, run);
+    }
+    i.closeWindows();
+    return run;
+}
+
+std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
+    std::string out;
+    int opened = 0, faults = 0;
+    std::set<std::string> groups;
+    for (const ClassRun& r : runs) {
+        opened += r.opened;
+        for (const Fault& f : r.faults) {
+            ++faults;
+            // A text's own line breaks are shown as \n: one line a side.
+            auto oneLine = [](std::string t) {
+                for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2))
+                    t.replace(at, 1, "\\n");
+                return t;
+            };
+            out += "fresh-open: " + f.window + " | " + f.group + " | " + f.where +
+                   "\n    aged:  " + oneLine(f.aged) + "\n    fresh: " + oneLine(f.fresh) +
+                   "\n    shape: " + f.shape + "\n";
+        }
+    }
+    int applied = 0;
+    for (const ClassRun& r : runs) applied += r.groups;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "fresh-open: %zu window classes, %d run, %d groups applied, %d differences\n", runs.size(),
+                  opened, applied, faults);
+    return out + line;
+}
+
+}  // namespace tresk::testkit

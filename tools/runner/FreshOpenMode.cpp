@@ -1,0 +1,116 @@
+#include "tools/runner/FreshOpenMode.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "testkit/FreshOpen.h"
+#include "tools/runner/Args.h"
+#include "tools/runner/Root.h"
+
+namespace {
+
+constexpr runner::NumberOption kSeed{"--seed", 0, 4294967295L};
+
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int runFreshOpenMode(int argc, char** argv) {
+    runner::Given given;
+    uint64_t seed = 1;
+    std::vector<std::string> classes, groups;
+    bool drawsOnly = false, list = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string why;
+        if (a == "--seed") {
+            why = given.once(a);
+            long v = 0;
+            if (why.empty()) why = runner::readNumber(kSeed, argc, argv, i, v);
+            seed = static_cast<uint64_t>(v);
+        } else if (a == "--class" || a == "--group") {
+            const char* what = a == "--class" ? "a window class's name" : "a text of a group's name";
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                why = a + " needs " + what;
+            } else {
+                (a == "--class" ? classes : groups).push_back(argv[++i]);
+            }
+        } else if (a == "--draws-only" || a == "--list") {
+            why = given.once(a);
+            (a == "--list" ? list : drawsOnly) = true;
+        } else if (runner::rootArgument(a)) {
+            why = given.takeRoot(a);
+        } else {
+            why = runner::notTaken("--fresh-open", a);
+        }
+        if (!why.empty()) return runner::refuse(why);
+    }
+    const std::string root = given.rootToUse();
+    std::string why = runner::rootFolderProblem(root);
+    if (why.empty()) why = runner::tablesProblem(root, true);
+    if (!why.empty()) {
+        runner::error(why);
+        return 1;
+    }
+    tresk::testkit::FreshOpen::Options o;
+    o.resRoot = root;
+    o.seed = seed;
+    o.groups = groups;
+    o.presses = !drawsOnly;
+    // The classes and groups of the app, from a launch of its own.
+    std::vector<std::string> all, groupNames;
+    {
+        tresk::testkit::FreshOpen probe(o);
+        if (!probe.launch()) {
+            runner::error("fresh-open: " + probe.failure());
+            return runner::finish(1);
+        }
+        all = probe.classes();
+        groupNames = probe.groups();
+    }
+    if (list) {
+        for (const std::string& c : all) std::printf("class %s\n", c.c_str());
+        for (const std::string& g : groupNames) std::printf("group %s\n", g.c_str());
+        return runner::finish(0);
+    }
+    for (const std::string& c : classes) {
+        bool known = false;
+        for (const std::string& a : all) known = known || a == c;
+        if (!known)
+            return runner::refuse("--class " + runner::printable(c) +
+                                  ": no window class of the app is named so");
+    }
+    if (classes.empty()) classes = all;
+    std::printf(
+        "runner: fresh-open: seed %llu, %s, %s, resource root %s\n", static_cast<unsigned long long>(seed),
+        runner::counted(static_cast<long>(classes.size()), "window class", "window classes").c_str(),
+        runner::counted(static_cast<long>(groupNames.size()), "message group", "message groups").c_str(),
+        runner::printable(root).c_str());
+    std::fflush(stdout);
+    std::vector<tresk::testkit::FreshOpen::ClassRun> runs;
+    for (const std::string& c : classes) {
+        const double cpu = cpuSeconds();
+        const auto wall = std::chrono::steady_clock::now();
+        tresk::testkit::FreshOpen check(o);
+        runs.push_back(check.runClass(c));
+        const auto& r = runs.back();
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+        std::printf(
+            "fresh-open: %s: %s, %d groups, presses after %d of them, %d presses, %zu differences (%.1f s, "
+            "%.1f s of CPU)\n",
+            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.pressGroups, r.buttons,
+            r.faults.size(), secs, cpuSeconds() - cpu);
+        std::fflush(stdout);
+    }
+    std::printf("%s", tresk::testkit::FreshOpen::report(runs).c_str());
+    bool clean = true;
+    for (const auto& r : runs) clean = clean && r.opened && r.faults.empty();
+    if (clean)
+        std::printf("runner: fresh-open: clean\n");
+    else
+        runner::error("fresh-open: not clean");
+    return runner::finish(clean ? 0 : 1);
+}
