@@ -338,6 +338,7 @@ struct Monkey::Impl : WindowSetUpDraws {
         int messages = 0;   // battle and proxy messages that reached it
         int battles = 0;
         std::string state = "never tried";
+        uint64_t scene = 0;  // the serial of the battle scene it plays for, once that came
     } relayRun;
 
     // The seam defaults that had run when the scene now running came, and the ledger's

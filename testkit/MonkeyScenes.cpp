@@ -158,8 +158,10 @@ std::string Monkey::Impl::leaveInFrame() {
 // a tick a frame until the monkey leaves. Meanwhile the message steps send battle and proxy
 // messages built from their messages.schemas through it.
 
+// Its own battle scene: a battle entered later (a watch, a replay) connects elsewhere.
 bool Monkey::Impl::relayBattleRunning() const {
-    return relayRun.relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr;
+    return relayRun.relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr &&
+           GameScene::current()->serial() == relayRun.scene;
 }
 void Monkey::Impl::endRelayBattle() {
     if (relayRun.relay == nullptr) return;
@@ -181,6 +183,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     ro.stepped = true;
     ro.endFrame = 30 * 600;
     relayRun.relay = std::make_unique<BattleRelay>(ro);
+    relayRun.scene = 0;
     if (!relayRun.relay->ok()) {
         relayRun.relay.reset();
         return "scene: a battle over the relay: the relay did not open";
@@ -211,6 +214,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
         frame();
         GameScene* game = GameScene::current();
         if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
+        if (relayRun.scene == 0) relayRun.scene = game->serial();
         BattleNet* net = BattleNet::Instance();
         if (net == nullptr) continue;
         if (!picked && net->isConnected()) {
@@ -245,6 +249,9 @@ void Monkey::Impl::relaySettled(BattleNet* net) {
 }
 
 void Monkey::Impl::relayHandOver() {
+    // Once its battle is left the relay has nobody to play for, and a connect the app begins
+    // then goes elsewhere: nothing of it is waited for here.
+    if (relayRun.scene != 0) endRelayBattleIfLeft();
     BattleNet* net = BattleNet::Instance();
     if (relayRun.relay == nullptr || net == nullptr) return;
     // A connect begun in a frame (the battle scene's, wherever the switch stands) has its outcome

@@ -158,6 +158,8 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     baseSettled();
     engine::Scene* scene = running();
     if (scene == nullptr) return "open: no scene";
+    // A scene being left takes no input: no player opens anything on it.
+    if (scene == engine::Director::getInstance().getCutScene()) return "open " + name + ": the running scene is being left";
     note("open " + name);
     const AppWindow* app = appWindowOf(name);
     const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;

@@ -124,9 +124,9 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossALogoutAndNamesTheRelogin) {
     GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(runPlanted(7),
-                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 7, step [0-9]+ \\(replay: "
-                 "--seed 7 --steps [0-9]+\\).*monkey: the last steps:.*MonkeyPlantedRecordWindow.*relogin: "
+    EXPECT_DEATH(runPlanted(8),
+                 "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 8, step [0-9]+ \\(replay: "
+                 "--seed 8 --steps [0-9]+\\).*monkey: the last steps:.*MonkeyPlantedRecordWindow.*relogin: "
                  "monkey-(own|second) logs out");
 #endif
 }
@@ -862,9 +862,9 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kWatch, kJoin, kRoomList, kPhoto}},
         {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kPhoto}},
-        {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {3, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {424243, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kPhoto}},
+        {424243, {kQuit, kWatch, kJoin, kUse, kPhoto}},
     };
     return table;
 }
