@@ -149,13 +149,14 @@ void NoticeMgr::init() {
         engine::log("NoticeMgr: SSystemNotice has no protocol id; notices are not received");
         return;
     }
-    m_token = LogicNet::Instance()->m_invoker.registerHandler(
-        m_handlerId, [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSSystemNotice(m, w); });
+    // A store of the server's broadcasts: it registers as the stores do; the banners poll it.
+    m_registration = data::LogicLink::on<SSystemNotice>(this, &NoticeMgr::processNotice);
+    m_token = m_registration.token;
 }
 
 void NoticeMgr::end() {
     if (m_token == 0) return;
-    LogicNet::Instance()->m_invoker.unregisterHandler(m_handlerId, m_token);
+    data::LogicLink::off(m_registration);
     m_token = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LogicLink.h"
 #include "net/PtoInvoker.h"
 
 namespace pto {
@@ -88,6 +89,7 @@ private:
     std::array<int64_t, kChannelCount> m_lastShowTime{};
     std::array<NoticeInfo, kChannelCount> m_curNotice;
     zeph::net::PtoInvoker::Token m_token = 0;
+    data::LogicLink::Registration m_registration;
     int m_handlerId = -1;
 };
 
