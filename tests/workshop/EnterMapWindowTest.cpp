@@ -29,11 +29,13 @@ protected:
     void SetUp() override {
         DetailPageTest::SetUp();
         tresk::testsupport::addUiText(3501, "password set");
+        tresk::testsupport::addUiText(Window::kMapGoneText, "text 3502");
         RoleInfoManager::s_Instance.m_selfInfo.headIcon = 4;
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
     }
+    // On the workshop's current map, as the openers choose it.
     Window* openWindow(int room, const std::string& inviter) {
-        Window* w = Window::create(room, inviter);
+        Window* w = Window::create(room, inviter, mgr().CurPick());
         EXPECT_NE(w, nullptr);
         if (w == nullptr) return nullptr;
         w->UpdateCustomMapUI();
@@ -220,6 +222,58 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     listed.set_officialverify(m.officialverify());
     EXPECT_EQ(m.SerializeAsString(), listed.SerializeAsString());
     EXPECT_EQ(sentOnLine<pto::room2::CRoomInfo>().size(), 1u);  // still only the list's
+}
+
+// The window holds the map it was opened on: another window making another map the workshop's
+// current one (a room list's press, a room opening) moves neither what it draws nor what its
+// presses send; a map the index no longer holds draws as gone and its presses say so.
+TEST_F(EnterMap, TheWindowKeepsItsOwnMapWhateverTheCurrentOneIs) {
+    ASSERT_TRUE(harness_.connect());
+    me::DetailMapInfo own = othersMap(55, "https://maps/55");
+    ASSERT_TRUE(makeCurrent(own));
+    Window* w = openWindow(9, "U9");
+    // A collected map made current, as the room creation window or the hall does.
+    entry(1, 66, {"f66"});
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(66, 0));
+    // A workshop event redraws from the window's own map.
+    workshop::fireDataUpdate(1, 0, 66);
+    EXPECT_EQ(nodes::getText(at(w, "Name")), own.mapname());
+    ASSERT_TRUE(shownAt(w, "Btn_Download"));
+
+    ended(at(w, "Btn_Download"));
+    const auto ops = takeSent<me::CCustomMapOperation>();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].mapid(), 55u);
+    ASSERT_FALSE(mgr().m_vecDownloadList.empty());
+    EXPECT_EQ(mgr().m_vecDownloadList.back().strUrl, "https://maps/55");
+    ended(at(w, "Btn_Star"));
+    const auto collects = takeSent<me::CCollectMap>();
+    ASSERT_EQ(collects.size(), 1u);
+    EXPECT_EQ(collects[0].mapid(), 55u);
+    ended(at(w, "Btn_Info"));
+    EXPECT_EQ(mgr().CurPick().mapId, 55u) << "the detail page opens on the window's map";
+
+    // Another listed map takes the index's temporary place of this one: gone, and no press sends.
+    ASSERT_TRUE(makeCurrent(othersMap(77, "https://maps/77")));
+    ASSERT_EQ(mgr().View(w->map()).version(), nullptr);
+    workshop::fireDataUpdate(1, 0, 66);
+    EXPECT_EQ(nodes::getText(at(w, "Name")), "text 3502");
+    for (const char* button : {"Btn_Enter", "Btn_Download", "Btn_Star", "Btn_Info"}) EXPECT_FALSE(shownAt(w, button)) << button;
+    struct Press {
+        const char* button;
+    };
+    for (const Press& p : {Press{"Btn_Enter"}, Press{"Btn_Download"}, Press{"Btn_Star"}, Press{"Btn_Info"}}) {
+        SCOPED_TRACE(p.button);
+        views.tips.clear();
+        ended(at(w, p.button));
+        EXPECT_EQ(views.tips, std::vector<std::string>{"text 3502"});
+        EXPECT_TRUE(windowOpen());
+    }
+    EXPECT_TRUE(takeSent<me::CCustomMapOperation>().empty());
+    EXPECT_TRUE(takeSent<me::CCollectMap>().empty());
+    EXPECT_EQ(mgr().CurPick().mapId, 77u);
+    harness_.step();
+    EXPECT_TRUE(sentOnLine<pto::room::CGroupAnswer>().empty());
 }
 
 TEST_F(EnterMap, AnOfficialMapOffersOnlyEnter) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Neighbours.h"
 #include "data/StoreSlots.h"
 #include "engine/EventListener.h"
 #include "engine/Node.h"
@@ -166,7 +167,9 @@ public:
     bool onGroupInvite(const LogicEventArgs& args);
     static bool AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
                                 uint64_t mapId, int version);
-    static void OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent = nullptr);
+    // The enter-map window of a room on that version of a workshop map.
+    static void OpenCustomMapInfoHud(int roomId, std::string inviterId, const data::WorkshopMapPick& map,
+                                     engine::Node* parent = nullptr);
     void readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::string inviterId);
     // The parent is held until the info arrives or the wait ends; a parent that has left the
     // stage meanwhile (its page was closed) drops the opening.
@@ -539,6 +542,7 @@ public:
     engine::ui::Text* m_pSmallMatchingTime = nullptr;
     int32_t m_nPendingMapInfoId = -1;
     std::string m_strPendingMapInfoText;
+    data::WorkshopMapPick m_pendingMapInfoMap;
     bool m_bOpenMapInfoReady = false;
     bool m_bOpenMapDetailReady = false;
     float m_fWaitMapInfoTime = 0.f;
