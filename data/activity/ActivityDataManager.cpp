@@ -63,7 +63,6 @@ void ActivityDataManager::clear() {
     clearActivityPictureCacheData();
     m_cellPrizeDraw.reset();
     m_doubleReward.reset();
-    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     m_anniversaryJigsaw.reset();
     m_activityJigsaw.reset();
     m_blessing.reset();
@@ -83,6 +82,7 @@ void ActivityDataManager::clear() {
     m_bulletinTexts.clear();
     pendingActivityIndex = -1;
     // The open anniversary pages and the lobby's points draw what is gone; nothing opens.
+    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
     data::fireEvent(&LogicEventSystem::BlessingDonate);
     data::fireEvent(&LogicEventSystem::CellPrizeDrawInfo);

@@ -159,16 +159,18 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
     switch (m.friendop()) {
         case pto::friends::FRIEND_OP_FOLLOW: {
             const bool inLobby = data::StoreSlots::sceneType() == data::kSceneLobby;
-            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
             UpdateFriendsInfo(kFollow, r, false);
             UpdateFriendsInfo(kFan, r, true);
             UpdateFriendsInfo(kPlatform, r, false);
             const bool known = std::any_of(m_newFans.begin(), m_newFans.end(),
                                            [&](const SFriendInfo& e) { return e.userId == r.userid(); });
+            if (!known) {
+                m_newFans.push_back(SFriendInfo::fromRecord(r));
+                korvo_util::sort(m_newFans.begin(), m_newFans.end(),
+                                 [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
+            }
+            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
             if (known) break;
-            m_newFans.push_back(SFriendInfo::fromRecord(r));
-            korvo_util::sort(m_newFans.begin(), m_newFans.end(),
-                             [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
             fireNewFans();
             if (!inLobby) m_newFansFlag = true;
             break;

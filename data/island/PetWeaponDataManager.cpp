@@ -131,11 +131,6 @@ void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
 void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponInfo& m) {
     if (!petWeaponInfo) petWeaponInfo = std::make_unique<pto::common::SPetWeaponInfo>(m);
     rebuildPetExpList(m);
-    Int2Args show;
-    show.value1 = m.isopenui() ? 1 : 0;
-    show.value2 = 1;
-    data::fireEvent(&LogicEventSystem::PetWeaponData, show);
-    // A handler above may have logged out; the rest needs the copy.
     if (petWeaponInfo && m.has_level()) {
         const bool rose = m.level() > petWeaponInfo->level();
         petWeaponInfo->set_level(m.level());
@@ -151,6 +146,11 @@ void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponIn
     }
     rebuildEnhancePetList(m);
     if (petWeaponInfo && m.has_exp()) mergeExp(m);
+    // The island opens or redraws on this one: after every part of the message is held.
+    Int2Args show;
+    show.value1 = m.isopenui() ? 1 : 0;
+    show.value2 = 1;
+    data::fireEvent(&LogicEventSystem::PetWeaponData, show);
     data::fireEvent(&LogicEventSystem::WeaponIslandTip);
 }
 

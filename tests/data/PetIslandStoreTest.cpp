@@ -60,14 +60,14 @@ TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
     deliver(m);
     ASSERT_NE(island()->petWeaponInfo, nullptr);
     EXPECT_EQ(island()->getWeaponIslandLevel(), 3);
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(1,1)", "PetList(1)", "Exp(1)", "Info"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"PetList(1)", "Exp(1)", "Show(1,1)", "Info"}));
     EXPECT_TRUE(views.made.empty());
     // The next one animates what it adds on the island screen.
     m.set_exp(800);
     m.set_isopenui(false);
     deliver(m);
     EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(300)"});
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Exp(1)", "Info"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info"}));
 }
 
 // The gain animated is the difference held at an int's top.
@@ -90,7 +90,9 @@ TEST_F(PetIsland, AnExperienceGainPastAnIntShowsAtTheTop) {
     }
 }
 
-TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
+// The island opens and redraws on the record event, which comes once the whole message is held:
+// it draws the level and experience the message brought, not the ones before it.
+TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
     std::vector<std::string> seen;
     auto level = [&seen](const std::string& what) {
         return [&seen, what](const LogicEventArgs&) {
@@ -109,8 +111,8 @@ TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
     m.set_level(4);
     m.set_exp(20);
     deliver(m);
-    EXPECT_EQ(seen, (std::vector<std::string>{"show2/10", "exp2/10", "show2/10", "exp4/20"}));
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Exp(1)", "Info", "Show(0,1)", "LevelUp", "Exp(1)",
+    EXPECT_EQ(seen, (std::vector<std::string>{"exp2/10", "show2/10", "exp4/20", "show4/20"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info", "LevelUp", "Exp(1)", "Show(0,1)",
                                                          "Info"}));
     // A lower level is stored without an event.
     m.set_level(1);
@@ -139,7 +141,7 @@ TEST_F(PetIsland, ASwappedPetWithTheSameCountRebuildsBothLists) {
     ASSERT_EQ(island()->getEnhancePetList().size(), 1u);
     EXPECT_EQ(island()->getEnhancePetList()[0]->config->Id, kPetA);
     // The own island's pets are placed anew from the changed list.
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Other(1)", "Show(0,1)", "PetList(1)", "Info"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Other(1)", "PetList(1)", "Show(0,1)", "Info"}));
     // The same content again changes nothing.
     deliver(swapped);
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Info"}));

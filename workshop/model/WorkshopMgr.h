@@ -524,7 +524,8 @@ private:
     void downloadStep();
     // Empties the queue and drops the running task (logout).
     void dropDownloads();
-    void finishDownload();
+    // The address of the download it completed; empty when it failed.
+    std::string finishDownload();
     // Ends a started upload that could not go on: progress -1, the text as a tip.
     void failUpload(int textId);
     uint64_t m_ullUploadSerial = 0;
