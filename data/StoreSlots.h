@@ -118,8 +118,6 @@ public:
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
     // A modal box with no action on either button and the default button texts.
     virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
-    // The profile window, already showing the viewed player.
-    virtual StoreWindow* createRoleInfoHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { SEAM_DEFAULT(); return nullptr; }
     virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) {
         SEAM_DEFAULT();

@@ -66,7 +66,6 @@ class Views : public data::StoreViews {
     data::StoreWindow* make() { return asWindow(engine::Node::create()); }
 
 public:
-    data::StoreWindow* createRoleInfoHUD() override { return make(); }
     data::StoreWindow* createUserLevelUp(int, int) override { return make(); }
     data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make(); }
     data::StoreWindow* createGetItemsCommon() override { return make(); }
@@ -176,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             data::DataStores::clearData();
         } else if (pick == 0xFE) {
             auto& role = RoleInfoManager::s_Instance;
-            role.getPlayerKDAByHero(true);
-            role.getPlayerKDAByHero(false);
+            role.getPlayerKDAByHero();
+            if (!role.m_viewed.empty()) role.getPlayerKDAByHero(role.m_viewed.back().role.userId);
             role.getHighestScore(true);
             role.getCanOpenFightRewardBoxCount();
             role.getJewelBoxKeys(static_cast<int>(take));

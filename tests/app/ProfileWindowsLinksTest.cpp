@@ -375,11 +375,26 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
     friendList(2, {friendRecord("fan", 2, "Fanny#12")});
-    // Profile and follow.
+    // Profile and follow. The profile's bar waits hidden for the card it asked for: the card
+    // opens the profile and closes the bar.
     for (int type : {3, 2}) {
         release(headCell(s, "stranger", engine::Vec2(100, 100)));
         ASSERT_NE(bar(), nullptr);
         release(button(type == 2 ? 1 : 2));
+        if (type == 3) {
+            ASSERT_NE(bar(), nullptr);
+            EXPECT_FALSE(bar()->isVisible());
+            pto::common::SSynRoleInfo card;
+            card.set_isself(false);
+            card.mutable_userinfo()->set_userid("stranger");
+            card.mutable_userinfo()->set_nickname("Stranger");
+            card.mutable_userinfo()->set_age(0);
+            card.mutable_userinfo()->set_signature("");
+            card.mutable_userinfo()->set_headicon(1);
+            RoleInfoManager::s_Instance.processSSynRoleInfo(card);
+            EXPECT_NE(s->getChildByName("RoleInfo"), nullptr);
+            s->removeChildByName("RoleInfo", true);
+        }
         EXPECT_EQ(bar(), nullptr);
         s->removeChildByName("HeadCell", true);
     }

@@ -109,7 +109,6 @@ class RecordingViews : public data::StoreViews {
 public:
     void showTips(const std::string& text) override { tips.push_back(text); }
     void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
-    data::StoreWindow* createRoleInfoHUD() override { return make("RoleInfoHUD"); }
     data::StoreWindow* createUserLevelUp(int newLevel, int gained) override {
         made.push_back("UserLevelUp(" + std::to_string(newLevel) + "," + std::to_string(gained) + ")");
         return make("UserLevelUp");

@@ -260,6 +260,11 @@ void MainScene::registerCallbacks() {
     on(events->ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
     on(events->PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
     on(events->MapIsOld, call(&MainScene::onMapIsOld));
+    // A ranking place told while the lobby is up shows as it would on the next entry.
+    on(events->MapRankNotice, [this](const LogicEventArgs&) {
+        onGetOnTheRankingList();
+        return true;
+    });
     // Present-only sets: `on` skips a set the bus does not have.
     on(events->MatchSignUp, call(&MainScene::onShowMatchSignUp));
     on(events->PetFightingIdleClosed, none);

@@ -12,6 +12,7 @@
 #include "ui/common/TextFieldContentView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/RoleCardAsk.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void CommonScene::onClickHeadIcon(engine::Ref* sender, engine::ui::TouchEventTyp
         engine::Node* popup = neighbours.makePlayerQuickOperation(userId, engine::Vec2(world.x + 20.f, world.y));
         if (popup != nullptr) addChild(popup, kPopupZOrder, "PlayerQuickOperation");
     } else if (tag == kTagRoleInfo) {
-        RoleInfoManager::s_Instance.sendGetRoleInfo(userId);
+        storeview::askRoleCard(m_headAsker, userId);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/SeasonSlots.h"
@@ -96,14 +95,6 @@ data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPr
     // A made popup that does not build is dropped here (autoreleased).
     if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
     return asStoreWindow(popup);
-}
-
-// The viewed player's profile, shown before the lobby adds it.
-data::StoreWindow* StoreWindowViews::createRoleInfoHUD() {
-    engine::Node* window = ui::neighbours::WindowMakers::make("RoleInfoHUD");
-    if (window == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().show(window, false)) return nullptr;
-    return asStoreWindow(window);
 }
 
 // The recharge store's binding prompt adds it under the lobby's "Recharge".

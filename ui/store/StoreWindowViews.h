@@ -41,7 +41,6 @@ public:
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
-    data::StoreWindow* createRoleInfoHUD() override;
     // The account binding window from the "BindChannelHUD" maker, built; null without a maker.
     data::StoreWindow* createBindChannelHUD() override;
     void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;

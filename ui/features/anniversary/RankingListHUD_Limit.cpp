@@ -32,6 +32,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/RoleCardAsk.h"
 
 using engine::ui::TableView;
 using engine::ui::TableViewCell;
@@ -259,7 +260,7 @@ void RankingListHUD_Limit::onRowTapped(long idx) {
             return;
         }
         default:
-            if (userId != rankrows::ownId()) RoleInfoManager::s_Instance.sendGetRoleInfo(userId);
+            if (userId != rankrows::ownId()) storeview::askRoleCard(m_asker, userId);
             return;
     }
 }

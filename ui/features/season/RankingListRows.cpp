@@ -32,6 +32,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/RoleCardAsk.h"
 
 namespace rankrows {
 
@@ -295,7 +296,7 @@ void RankingListHUD::onRowTapped(long idx) {
             if (!askEquipment(userId)) rankrows::showRefusedSend();
             return;
         default:
-            if (userId != rankrows::ownId()) rankrows::roles().sendGetRoleInfo(userId);
+            if (userId != rankrows::ownId()) storeview::askRoleCard(m_asker, userId);
             return;
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 struct SFriendInfo;
 
@@ -76,4 +77,6 @@ private:
     engine::ui::Widget* m_tabs[kTabs] = {};
     int32_t m_curTab = 0;
     bool m_registered = false;
+    // The profile card a row asks for opens on its answer to this window.
+    ui::common::Asker m_asker{"Friend", this};
 };

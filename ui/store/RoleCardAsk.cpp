@@ -1,0 +1,56 @@
+#include "ui/store/RoleCardAsk.h"
+
+#include <optional>
+
+#include "data/StoreSlots.h"
+#include "data/role/RoleInfoManager.h"
+#include "engine/Node.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/ProfileCalls.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace storeview {
+
+namespace {
+
+constexpr const char* kProfileName = "RoleInfo";
+constexpr int kProfileZ = 300;
+
+// The role store tells each viewed card it keeps, by the player's id.
+ui::common::AskKind<StringArgs>& roleCardAsk() {
+    static ui::common::AskKind<StringArgs> kind(
+        "a player's role card", &LogicEventSystem::ViewedRoleUpdate,
+        [](const StringArgs& a) -> std::optional<ui::common::Answers> { return ui::common::Answers::of({0, a.text}); });
+    return kind;
+}
+
+// The profile of that player in place of the lobby's open one; a card that comes outside the
+// lobby opens nothing.
+void openProfile(const std::string& userId) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    engine::Node* window = ui::neighbours::WindowMakers::make("RoleInfoHUD");
+    if (window == nullptr) return;
+    if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().showPlayer(window, userId)) return;
+    lobby->removeChild(kProfileName);
+    lobby->addChild(asStoreWindow(window), kProfileZ, kProfileName);
+}
+
+}  // namespace
+
+bool askRoleCard(ui::common::Asker& asker, const std::string& userId, std::function<void()> done) {
+    // The store says why a request was not sent.
+    return roleCardAsk().ask(
+        asker, {0, userId}, [&userId] { return RoleInfoManager::s_Instance.sendGetRoleInfo(userId); },
+        [done](const StringArgs& a) {
+            openProfile(a.text);
+            if (done) done();
+        },
+        {.ended = done, .sayRefused = false});
+}
+
+}  // namespace storeview
