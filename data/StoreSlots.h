@@ -173,11 +173,6 @@ public:
     }
     // The new mushroom-god component popup, built from the record (read only while it is built).
     virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
-    // The view of another player's mushroom god, built from the server's answer.
-    virtual StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
     // The island screen (the lobby's "WeaponView" child) animates the experience gained.
     virtual void showExpAddAni(StoreWindow* weaponView, int added) { SEAM_DEFAULT(); }
     // The avatar crop window, shown on the picked photo; a reload of an open one.

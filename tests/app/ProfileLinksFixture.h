@@ -29,7 +29,7 @@
 #include "ui/common/Asker.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace profilelinks {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/chat/ChatRecords.h"
 #include "data/item/ItemManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
 #include "engine/host/HostBridge.h"
@@ -28,6 +30,7 @@
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/scene/CommonScene.h"
+#include "ui/store/PlayerAsks.h"
 #include "ui/store/RoleWidgets.h"
 
 namespace profilewindowslinks {
@@ -355,6 +358,31 @@ TEST_F(QuickOperationLinks, AHeadTappedInTheLobbyOpensTheBarWithTheActionsThatAp
         release(at(bar()->root(), "Root/Space"));
         EXPECT_EQ(bar(), nullptr);
         s->removeChildByName("HeadCell", true);
+    }
+}
+
+// Another player's mushroom god opens its view for the window that asked only: an answer that
+// no live window waits for (unasked, or for a window closed since) opens nothing.
+TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
+    MainScene* s = enterConnected();
+    ASSERT_NE(s, nullptr);
+    pto::common::SGetMushroomGodInfo info;
+    info.add_compos();
+    struct Case {
+        const char* what;
+        bool asks, closesFirst, opens;
+    };
+    for (const Case& c : {Case{"unasked", false, false, false}, Case{"asker closed", true, true, false},
+                          Case{"asked", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        s->removeChildByName("CPetFightingMushGodCommonView", true);
+        auto row = std::make_unique<ui::common::Asker>("a ranking row");
+        if (c.asks) {
+            ASSERT_TRUE(storeview::askMushroomGod(*row, "p1"));
+        }
+        if (c.closesFirst) row.reset();
+        MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
+        EXPECT_EQ(s->getChildByName("CPetFightingMushGodCommonView") != nullptr, c.opens);
     }
 }
 

@@ -142,10 +142,6 @@ public:
         made.push_back("ShowMushComb(" + std::to_string(record.uid) + ")");
         return asWindow(engine::Node::create());
     }
-    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override {
-        made.push_back("MushGodCommonView(" + std::to_string(info.compos_size()) + ")");
-        return asWindow(engine::Node::create());
-    }
     void showExpAddAni(data::StoreWindow*, int added) override {
         made.push_back("showExpAddAni(" + std::to_string(added) + ")");
     }

@@ -82,11 +82,11 @@ data::StoreWindow* StoreWindowViews::createShowMushComb(const MushRoomGodItemDat
     return asStoreWindow(popup);
 }
 
-data::StoreWindow* StoreWindowViews::createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
+engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
     engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
     if (view == nullptr) return nullptr;
     if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
-    return asStoreWindow(view);
+    return view;
 }
 
 data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {

@@ -37,7 +37,8 @@ public:
     // The mushroom-god windows from the window makers, built by the pet windows' initLayer;
     // null when no maker is installed or the build failed.
     data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override;
-    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override;
+    // Another player's mushroom god view, built from the answer; null when it does not build.
+    static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
     data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;

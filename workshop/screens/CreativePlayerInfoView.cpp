@@ -14,7 +14,7 @@
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace workshop::creator {
 

@@ -21,7 +21,7 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

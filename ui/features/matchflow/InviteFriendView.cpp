@@ -23,7 +23,7 @@
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace rankrows {
 
@@ -288,7 +288,7 @@ void RankingListHUD::onRowTapped(long idx) {
             return;
         }
         case kMushroomGodRank:
-            if (!MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId)) rankrows::showRefusedSend();
+            if (!storeview::askMushroomGod(m_asker, userId)) rankrows::showRefusedSend();
             return;
         case 53:
         case 54:

@@ -20,7 +20,7 @@
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 using engine::ui::TouchEventType;
 

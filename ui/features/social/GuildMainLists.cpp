@@ -20,7 +20,7 @@
 #include "ui/features/social/GuildShared.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RoleWidgets.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 using engine::ui::TouchEventType;
 using namespace guildui;

@@ -20,7 +20,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

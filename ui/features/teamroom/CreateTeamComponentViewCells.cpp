@@ -26,7 +26,7 @@
 #include "ui/store/RankTiers.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 

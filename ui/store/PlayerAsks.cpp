@@ -1,8 +1,10 @@
-#include "ui/store/RoleCardAsk.h"
+#include "ui/store/PlayerAsks.h"
 
 #include <optional>
 
+#include "common/common.pb.h"
 #include "data/StoreSlots.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Node.h"
 #include "events/LogicEventArgs.h"
@@ -19,6 +21,10 @@ namespace {
 
 constexpr const char* kProfileName = "RoleInfo";
 constexpr int kProfileZ = 300;
+constexpr const char* kMushGodName = "CPetFightingMushGodCommonView";
+constexpr int kMushGodZ = 999;
+
+using MushGodAnswer = MessageArgs<pto::common::SGetMushroomGodInfo>;
 
 // The role store tells each viewed card it keeps, by the player's id.
 ui::common::AskKind<StringArgs>& roleCardAsk() {
@@ -40,7 +46,33 @@ void openProfile(const std::string& userId) {
     lobby->addChild(asStoreWindow(window), kProfileZ, kProfileName);
 }
 
+// The answer names no player: the oldest ask out takes it.
+ui::common::AskKind<MushGodAnswer>& mushGodAsk() {
+    static ui::common::AskKind<MushGodAnswer> kind(
+        "a player's mushroom god", &LogicEventSystem::StoreAnswer,
+        [](const MushGodAnswer&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
+    return kind;
+}
+
+void openMushGod(const pto::common::SGetMushroomGodInfo& info) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    engine::Node* view = StoreWindowViews::makeMushGodCommonView(info);
+    if (view == nullptr) return;
+    lobby->removeChild(kMushGodName);
+    lobby->addChild(asStoreWindow(view), kMushGodZ, kMushGodName);
+}
+
 }  // namespace
+
+bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {
+    return mushGodAsk().ask(
+        asker, {0, userId}, [&userId] { return MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId); },
+        [](const MushGodAnswer& a) {
+            if (a.message != nullptr) openMushGod(*a.message);
+        },
+        {.sayRefused = false});
+}
 
 bool askRoleCard(ui::common::Asker& asker, const std::string& userId, std::function<void()> done) {
     // The store says why a request was not sent.
