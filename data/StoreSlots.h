@@ -163,14 +163,6 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
-    // The praise confirmation, built from the server's answer; a refresh of an open one.
-    virtual StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    virtual void refreshPraiseConform(StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
-        SEAM_DEFAULT();
-    }
     // The new mushroom-god component popup, built from the record (read only while it is built).
     virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
     // The island screen (the lobby's "WeaponView" child) animates the experience gained.

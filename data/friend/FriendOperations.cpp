@@ -196,19 +196,16 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
     rebuildMutual();
 }
 
+// The praise's tips stay the store's; the window that praised shows the price or the result
+// (its ask): an answer nobody waits for opens no confirmation.
 void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    data::StoreWindow* open = lobby != nullptr ? lobby->getChild(kPraiseConform) : nullptr;
     if (m.praiseok()) {
         PraiseSuccessArgs args;
         args.text = m.praiseuserid();
         data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
         operationTip(kTextPraised);
-        if (open != nullptr) data::StoreSlots::views().refreshPraiseConform(open, m);
-        return;
+    } else if (data::StoreSlots::currentLobby() == nullptr) {
+        operationTip(kTextPraiseElsewhere);
     }
-    if (lobby == nullptr) return operationTip(kTextPraiseElsewhere);
-    if (open != nullptr) return data::StoreSlots::views().refreshPraiseConform(open, m);
-    if (data::StoreWindow* made = data::StoreSlots::views().createPraiseConform(m))
-        lobby->addChild(made, kPraiseConformZ, kPraiseConform);
+    data::fireAnswer(m);
 }

@@ -520,6 +520,12 @@ protected:
     PraiseConform* popup() {
         return lobby() ? dynamic_cast<PraiseConform*>(lobby()->getChildByName("PraiseConform")) : nullptr;
     }
+    // A profile's free praise (its ask), answered: a price shows on the confirmation.
+    void praisedAndAnswered(const pto::friends::SPraisePlayer& m) {
+        EXPECT_TRUE(storeview::askPraise(praiser, m.praiseuserid(), [] { return true; }));
+        serverSends(m);
+    }
+    ui::common::Asker praiser{"a profile"};
     engine::Node* yes() { return at(popup()->root(), "Root/Wnd/Main/Btn_Yes"); }
 };
 
@@ -534,10 +540,13 @@ TEST_F(PraiseLinks, APricedAnswerOpensThePopupAndItsRemarkFollowsTheCount) {
         {0, "Praise no. 1", "R557"}, {9, "Praise no. 10", "R557"}, {10, "Praise no. 11", "R558"},
         {115, "Praise no. 116", "R568"},
     };
+    // A price nobody's praise waits for opens nothing.
+    serverSends(answer(false, 0, 20));
+    EXPECT_EQ(popup(), nullptr);
     PraiseConform* first = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times);
-        serverSends(answer(false, c.times, 20 + c.times));
+        praisedAndAnswered(answer(false, c.times, 20 + c.times));
         ASSERT_NE(popup(), nullptr);
         if (first == nullptr) first = popup();
         EXPECT_EQ(popup(), first);
@@ -552,7 +561,7 @@ TEST_F(PraiseLinks, APricedAnswerOpensThePopupAndItsRemarkFollowsTheCount) {
 
 TEST_F(PraiseLinks, ConfirmSendsOnePaidPraiseForQuickTapsAndASuccessKeepsThePopup) {
     ASSERT_NE(enterConnected(), nullptr);
-    serverSends(answer(false, 3, 50));
+    praisedAndAnswered(answer(false, 3, 50));
     ASSERT_NE(popup(), nullptr);
     for (int i = 0; i < 3; ++i) release(yes());
     EXPECT_EQ(popup()->timelineAnimation(), "Hit");
@@ -585,7 +594,7 @@ TEST_F(PraiseLinks, ALostAnswerUnlocksConfirmAfterItsTimeAndARefusedSendKeepsItO
     pto::friends::SPraisePlayer bare;
     bare.set_praiseok(false);
     bare.set_praiseuserid("star");
-    serverSends(bare);
+    praisedAndAnswered(bare);
     ASSERT_NE(popup(), nullptr);
     release(yes());
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(yes())->isEnabled());
@@ -609,7 +618,7 @@ TEST_F(PraiseLinks, ALostAnswerUnlocksConfirmAfterItsTimeAndARefusedSendKeepsItO
 
 TEST_F(PraiseLinks, TheAvatarDownloadRedrawsTheHeadAndTheBackKeyCloses) {
     ASSERT_NE(enterConnected(), nullptr);
-    serverSends(answer(false, 0, 10));
+    praisedAndAnswered(answer(false, 0, 10));
     ASSERT_NE(popup(), nullptr);
     engine::Node* head = at(popup()->root(), "Root/Wnd/Main/Head");
     ASSERT_NE(head->getChildByName("Cell"), nullptr);

@@ -6,12 +6,14 @@
 #include "data/StoreSlots.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "friends/friends.pb.h"
 #include "engine/Node.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Ask.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/ProfileCalls.h"
 #include "ui/store/StoreWindowViews.h"
 
@@ -24,7 +26,21 @@ constexpr int kProfileZ = 300;
 constexpr const char* kMushGodName = "CPetFightingMushGodCommonView";
 constexpr int kMushGodZ = 999;
 
+constexpr const char* kPraiseName = "PraiseConform";
+constexpr int kPraiseZ = 400;
+
 using MushGodAnswer = MessageArgs<pto::common::SGetMushroomGodInfo>;
+using PraiseAnswer = MessageArgs<pto::friends::SPraisePlayer>;
+
+// The answer names the player praised.
+ui::common::AskKind<PraiseAnswer>& praiseAsk() {
+    static ui::common::AskKind<PraiseAnswer> kind(
+        "a praise", &LogicEventSystem::StoreAnswer, [](const PraiseAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of({0, a.message->praiseuserid()});
+        });
+    return kind;
+}
 
 // The role store tells each viewed card it keeps, by the player's id.
 ui::common::AskKind<StringArgs>& roleCardAsk() {
@@ -64,6 +80,35 @@ void openMushGod(const pto::common::SGetMushroomGodInfo& info) {
 }
 
 }  // namespace
+
+bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::function<bool()>& send,
+               std::function<void(const pto::friends::SPraisePlayer&)> answered) {
+    return praiseAsk().ask(
+        asker, {0, userId}, send,
+        [answered = std::move(answered)](const PraiseAnswer& a) {
+            if (a.message == nullptr) return;
+            if (answered) {
+                answered(*a.message);
+            } else if (!a.message->praiseok()) {
+                showPraiseConform(*a.message);
+            }
+        },
+        {.sayRefused = false});
+}
+
+void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    auto& praise = ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get();
+    if (data::StoreWindow* open = lobby->getChild(kPraiseName)) {
+        praise.freshPraiseConform(asNode(open), answer);
+        return;
+    }
+    engine::Node* popup = ui::neighbours::WindowMakers::make(kPraiseName);
+    // A made popup that does not build is dropped here (autoreleased).
+    if (popup == nullptr || !praise.initPraiseConform(popup, answer)) return;
+    lobby->addChild(asStoreWindow(popup), kPraiseZ, kPraiseName);
+}
 
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {
     return mushGodAsk().ask(

@@ -10,6 +10,10 @@
 
 #include "ui/common/Asker.h"
 
+namespace pto::friends {
+class SPraisePlayer;
+}
+
 namespace storeview {
 
 // False, with nothing asked, when the id names no player or the connection refused the request
@@ -19,5 +23,13 @@ bool askRoleCard(ui::common::Asker& asker, const std::string& userId, std::funct
 
 // False, with nothing asked, when the connection refused the request (the window says so).
 bool askMushroomGod(ui::common::Asker& asker, const std::string& userId);
+
+// A praise of a player that `send` sends (false: refused, nothing asked); `answered` runs on the
+// server's answer to this ask, by default showPraiseConform for an answer that asks a price.
+bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::function<bool()>& send,
+               std::function<void(const pto::friends::SPraisePlayer&)> answered = {});
+// The praise confirmation on the lobby for an answer that asks for a price: an open one shows
+// it, else a new one opens.
+void showPraiseConform(const pto::friends::SPraisePlayer& answer);
 
 }  // namespace storeview

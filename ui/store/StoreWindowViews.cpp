@@ -89,21 +89,9 @@ engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMus
     return view;
 }
 
-data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("PraiseConform");
-    if (popup == nullptr) return nullptr;
-    // A made popup that does not build is dropped here (autoreleased).
-    if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
-    return asStoreWindow(popup);
-}
-
 // The recharge store's binding prompt adds it under the lobby's "Recharge".
 data::StoreWindow* StoreWindowViews::createBindChannelHUD() {
     return asStoreWindow(ui::neighbours::WindowMakers::make("BindChannelHUD"));
-}
-
-void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
-    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
 }
 
 data::StoreWindow* StoreWindowViews::createGetItemsCommon() {

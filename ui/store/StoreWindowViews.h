@@ -41,10 +41,8 @@ public:
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
-    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
     // The account binding window from the "BindChannelHUD" maker, built; null without a maker.
     data::StoreWindow* createBindChannelHUD() override;
-    void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
     // The items-gained popup through the reward popups' slots; null (nothing shown) until
     // they are filled.
     data::StoreWindow* createGetItemsCommon() override;

@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -131,9 +132,15 @@ void RoleInfoHUD::onClickPraise(engine::Ref*, TouchEventType type) {
         return;
     }
     const RoleInfo viewed = shownRecord();
-    // An unpaid like: the server answers with a price when the free ones are used up.
-    CFriendDataMgr::Instance()->PraiseFriend(viewed.userId, viewed.nickName, viewed.headIcon, viewed.customHeadIcon,
-                                             static_cast<int>(viewed.sex), true, viewed.vipLevel, viewed.vipFrozen);
+    // An unpaid like: the server answers with a price when the free ones are used up, which the
+    // confirmation shows.
+    storeview::askPraise(
+        m_asker, viewed.userId,
+        [&viewed] {
+            return CFriendDataMgr::Instance()->PraiseFriend(viewed.userId, viewed.nickName, viewed.headIcon,
+                                                            viewed.customHeadIcon, static_cast<int>(viewed.sex), true,
+                                                            viewed.vipLevel, viewed.vipFrozen);
+        });
 }
 
 void RoleInfoHUD::onClickCopy(engine::Ref*, TouchEventType type) {
