@@ -75,9 +75,6 @@ public:
     virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
     virtual void refreshAnniversaryTabsRedPoint() { SEAM_DEFAULT(); }
-    // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
-    // refreshes its zone; false when there is no such panel.
-    virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { SEAM_DEFAULT(); return false; }
     // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
     // and an open zone list from them; false when there is no such panel.
     virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }

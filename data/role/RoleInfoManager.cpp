@@ -584,7 +584,9 @@ void RoleInfoManager::processSSSyncMatchAreaInfo(const pto::user::SSyncMatchArea
 
 void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea& m) {
     m_chosenMatchArea = m.choosematcharea();
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelChooseMatchArea(m);
+    // An open settings panel draws its zone from here; the one that asked closes its list (its ask).
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelMatchAreas();
+    data::fireAnswer(m);
 }
 
 void RoleInfoManager::processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m) {

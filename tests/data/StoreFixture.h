@@ -89,7 +89,7 @@ public:
     void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
     void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
     void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
-    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea&) override {
+    bool settingPanelMatchAreas() override {
         if (!scene->getChildByName("SettingPanel")) return false;
         calls.push_back("SettingPanel");
         return true;

@@ -105,7 +105,6 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, updateJigsawPoint),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
             SEAM_ANSWERS(MainScene, refreshAnniversaryTabsRedPoint),
-            SEAM_ANSWERS(MainScene, settingPanelChooseMatchArea),
             SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
             SEAM_ANSWERS(MainScene, hideNewGrowupTaskTip),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),

@@ -232,7 +232,6 @@ public:
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
-    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
     bool settingPanelMatchAreas() override;
     void closeWorkshopHall() override;
     bool openRecharge(int page) override;

@@ -99,11 +99,6 @@ void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
     CommonScene::addChild(panel, 0, engine::Node::kInvalidTag, SettingPanel::kChildName);
 }
 
-// The server's answer to the area the settings panel asked for.
-bool MainScene::settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) {
-    return SettingPanel::forwardChooseMatchArea(this, message);
-}
-
 bool MainScene::settingPanelMatchAreas() { return SettingPanel::forwardMatchAreas(this); }
 
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
