@@ -376,6 +376,9 @@ public:
     void openSevenDaysAfterPictures();
     void onClickSevenDaysActivity(engine::Ref*);
     void touchActivity(engine::Ref*, engine::ui::TouchEventType);
+    // Asks for the activity list; its answer opens the activity panel on that page (-1 none,
+    // -100 the second tab). False when the request was refused (the tip shows).
+    bool askActivityPanel(int page);
     // Asks for the battle pass; the window opens on the answer that asks for it.
     void touchBattlePass(engine::Ref*, engine::ui::TouchEventType);
     // The battle-pass point follows the store's red-point rule.
