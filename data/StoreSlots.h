@@ -162,8 +162,6 @@ public:
     }
     // The new mushroom-god component popup, built from the record (read only while it is built).
     virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
-    // The island screen (the lobby's "WeaponView" child) animates the experience gained.
-    virtual void showExpAddAni(StoreWindow* weaponView, int added) { SEAM_DEFAULT(); }
     // The avatar crop window, shown on the picked photo; a reload of an open one.
     virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }

@@ -117,13 +117,7 @@ void PetWeaponDataManager::rebuildEnhancePetList(const pto::common::SPetWeaponIn
 }
 
 void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
-    const uint64_t before = petWeaponInfo->exp();
-    if (m.exp() > before) {
-        data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-        if (data::StoreWindow* view = lobby != nullptr ? lobby->getChild(kWeaponView) : nullptr)
-            // A gain past an int shows at its top, not wrapped into a small or negative one.
-            data::StoreSlots::views().showExpAddAni(view, data::clampToInt32(data::toInt64(m.exp() - before)));
-    }
+    // An open island shows what it gained since it last drew (its redraw on the event).
     petWeaponInfo->set_exp(m.exp());
     islandFire(&LogicEventSystem::PetWeaponExperience, 1);
 }

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
+TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUp) {
     lobby.scene->addChild(engine::Node::create(), 0, "WeaponView");
     pto::common::SPetWeaponInfo m;
     m.set_level(3);
@@ -62,32 +62,14 @@ TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
     EXPECT_EQ(island()->getWeaponIslandLevel(), 3);
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"PetList(1)", "Exp(1)", "Show(1,1)", "Info"}));
     EXPECT_TRUE(views.made.empty());
-    // The next one animates what it adds on the island screen.
+    // The next one is merged and told; the store calls no window (an open island animates the
+    // gain on its own redraw).
     m.set_exp(800);
     m.set_isopenui(false);
     deliver(m);
-    EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(300)"});
+    EXPECT_EQ(island()->petWeaponInfo->exp(), 800u);
+    EXPECT_TRUE(views.made.empty());
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info"}));
-}
-
-// The gain animated is the difference held at an int's top.
-TEST_F(PetIsland, AnExperienceGainPastAnIntShowsAtTheTop) {
-    lobby.scene->addChild(engine::Node::create(), 0, "WeaponView");
-    const std::pair<uint64_t, std::string> cases[] = {{300, "300"},
-                                                      {2147483647u, "2147483647"},
-                                                      {2147483648u, "2147483647"},
-                                                      {0x100000009ull, "2147483647"},
-                                                      {UINT64_MAX - 100, "2147483647"}};
-    for (const auto& [gain, shown] : cases) {
-        SCOPED_TRACE(gain);
-        pto::common::SPetWeaponInfo m;
-        m.set_exp(100);
-        deliver(m);
-        views.made.clear();
-        m.set_exp(100 + gain);
-        deliver(m);
-        EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(" + shown + ")"});
-    }
 }
 
 // The island opens and redraws on the record event, which comes once the whole message is held:

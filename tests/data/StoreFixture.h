@@ -142,9 +142,6 @@ public:
         made.push_back("ShowMushComb(" + std::to_string(record.uid) + ")");
         return asWindow(engine::Node::create());
     }
-    void showExpAddAni(data::StoreWindow*, int added) override {
-        made.push_back("showExpAddAni(" + std::to_string(added) + ")");
-    }
     bool refuseMushComb = false;
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;

@@ -169,11 +169,6 @@ bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
     return window != nullptr && ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().isPlayerBackGift(asNode(window));
 }
 
-void StoreWindowViews::showExpAddAni(data::StoreWindow* weaponView, int added) {
-    if (weaponView == nullptr) return;
-    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().showExpAddAni(asNode(weaponView), added);
-}
-
 data::StoreWindow* StoreWindowViews::createSeasonResult(const pto::common::SSeasonFightLevel& result) {
     auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
     return make ? asStoreWindow(make(result)) : nullptr;

@@ -68,7 +68,6 @@ public:
     data::StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) override;
     bool isPlayerBackGift(data::StoreWindow* window) override;
     // The island screen's experience bubble through the pet windows' calls.
-    void showExpAddAni(data::StoreWindow* weaponView, int added) override;
     // The season settlement through the season slot; null until the season windows are installed.
     data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) override;
 };
