@@ -23,6 +23,7 @@
 #include "platform/DeviceManager.h"
 #include "shop/shop.pb.h"
 #include "ui/common/AskKinds.h"
+#include "ui/store/BattlePassAsk.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
@@ -140,7 +141,7 @@ bool MainScene::askActivityPanel(int page) {
 
 void MainScene::touchBattlePass(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    if (!LogicNet::Instance()->SendCmd(new pto::activity::CBattlePassInfo())) lobby::refusedSend("CBattlePassInfo");
+    if (!storeview::askBattlePass(m_asker)) lobby::refusedSend("CBattlePassInfo");
 }
 
 void MainScene::updateBattlePassPoint() {
