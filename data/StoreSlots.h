@@ -155,11 +155,6 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
-    // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
-    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
     // The new mushroom-god component popup, built from the record (read only while it is built).
     virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
     // The avatar crop window, shown on the picked photo; a reload of an open one.

@@ -73,11 +73,6 @@ public:
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
     data::StoreWindow* createShowSkillGet(int) override { return make(); }
     data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
-    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
-        keypad = std::move(done);
-        return make();
-    }
-    std::function<void(bool, const std::string&)> keypad;
 };
 
 class SceneManager : public data::SceneManagerSlot {
@@ -202,7 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
             RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
             RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
-            if (bench->views.keypad) std::exchange(bench->views.keypad, nullptr)(take % 2 == 0, text);
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/fight/GameModeRecords.h"
+#include "data/room/RoomMgr.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
@@ -184,12 +185,31 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     refused->removeFromParentAndCleanup(true);
 
     ASSERT_TRUE(harness_.connect());
-    ended(at(openWindow(8, ""), "Btn_Enter"));
-    EXPECT_FALSE(windowOpen());
+    // A listed room: the window waits hidden for the room's info, then joins it and goes; the
+    // info of another room, or one nobody asked for, joins nothing.
+    RoomMgr::Instance()->roomList().Clear();
+    for (uint32_t id : {7u, 8u}) RoomMgr::Instance()->roomList().add_roomlist()->set_groupid(id);
+    pto::room2::SRoomInfo unasked;
+    unasked.mutable_roominfo()->set_groupid(7);
+    RoomMgr::Instance()->processSRoomInfo(unasked);
+    Window* listedCard = openWindow(8, "");
+    ended(at(listedCard, "Btn_Enter"));
+    ASSERT_TRUE(windowOpen());
+    EXPECT_FALSE(listedCard->isVisible());
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<pto::room2::CRoomInfo>()));
     const auto rooms = sentOnLine<pto::room2::CRoomInfo>();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].groupid(), 8u);
+    RoomMgr::Instance()->processSRoomInfo(unasked);
+    EXPECT_TRUE(windowOpen());
+    pto::room2::SRoomInfo info;
+    info.mutable_roominfo()->set_groupid(8);
+    RoomMgr::Instance()->processSRoomInfo(info);
+    EXPECT_FALSE(windowOpen());
+    const auto joins = takeSent<pto::room::CGroupAnswer>();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].groupid(), 8u);
+    RoomMgr::Instance()->roomList().Clear();
 
     ended(at(openWindow(9, "U9"), "Btn_Enter"));
     EXPECT_FALSE(windowOpen());
@@ -222,6 +242,60 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     listed.set_officialverify(m.officialverify());
     EXPECT_EQ(m.SerializeAsString(), listed.SerializeAsString());
     EXPECT_EQ(sentOnLine<pto::room2::CRoomInfo>().size(), 1u);  // still only the list's
+}
+
+// A locked listed room: the answer closes the window and puts the keypad on the scene; the join
+// keeps the room's ids as the answer left them, whatever the list holds at the keypad's enter,
+// and a closed keypad joins nothing. A room the list no longer holds opens no keypad.
+TEST_F(EnterMap, ALockedListedRoomJoinsThroughTheKeypad) {
+    ASSERT_TRUE(makeCurrent(othersMap(55, "https://maps/55")));
+    downloaded("f55");
+    ASSERT_TRUE(harness_.connect());
+    RoomMgr& rooms = *RoomMgr::Instance();
+    pto::room2::SRoomInfo info;
+    info.mutable_roominfo()->set_groupid(8);
+    info.mutable_roominfo()->set_passwd(true);
+    info.mutable_roominfo()->set_mapid(900);
+    auto keypad = [this] { return dynamic_cast<RoomPassward*>(scene->getChildByName(Window::kKeypadName)); };
+
+    struct Case {
+        bool listed;
+        bool confirm;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        rooms.roomList().Clear();
+        if (c.listed) rooms.roomList().add_roomlist()->set_groupid(8);
+        ended(at(openWindow(8, ""), "Btn_Enter"));
+        rooms.processSRoomInfo(info);
+        EXPECT_FALSE(windowOpen());
+        EXPECT_TRUE(takeSent<pto::room::CGroupAnswer>().empty());
+        RoomPassward* k = keypad();
+        ASSERT_EQ(k != nullptr, c.listed) << c.listed << c.confirm;
+        if (k == nullptr) continue;
+        // The list moves on while the keypad is up.
+        rooms.roomList().Clear();
+        rooms.roomList().add_roomlist()->set_groupid(81);
+        if (c.confirm) {
+            for (int digit : {4, 3, 2, 1}) {
+                engine::ui::Button* key = engine::ui::Button::create();
+                key->setTag(digit);
+                k->onClickNumButton(key, kEnded);
+            }
+            k->onClickEnterButton(nullptr, kEnded);
+        } else {
+            k->onClickCloseButton(nullptr, kEnded);
+        }
+        const auto joins = takeSent<pto::room::CGroupAnswer>();
+        ASSERT_EQ(joins.size(), c.confirm ? 1u : 0u);
+        if (c.confirm) {
+            EXPECT_EQ(joins[0].groupid(), 8u);
+            EXPECT_EQ(joins[0].mapid(), 900u);
+            EXPECT_EQ(joins[0].passwd(), "4321");
+        }
+        harness_.step();
+    }
+    EXPECT_EQ(keypad(), nullptr);
+    rooms.roomList().Clear();
 }
 
 // The window holds the map it was opened on: another window making another map the workshop's

@@ -120,12 +120,6 @@ void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
 }
 
-data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
-    auto& make = ui::neighbours::RoomWindows::get().roomPassword;
-    if (!make || !done) return nullptr;
-    return asStoreWindow(make([done = std::move(done)](bool ok, std::string digits) { done(ok, digits); }));
-}
-
 data::StoreWindow* StoreWindowViews::createBattlePassView() {
     return asStoreWindow(ui::neighbours::WindowMakers::make("CBattlePassView"));
 }

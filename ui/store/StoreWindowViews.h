@@ -48,8 +48,6 @@ public:
     data::StoreWindow* createGetItemsCommon() override;
     bool isGetItemsCommon(data::StoreWindow* window) override;
     void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
-    // The keypad from the room windows' table; null until the rooms are installed.
-    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
     // The store window through its slot; nothing until the store screens are installed.
     void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
     // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.

@@ -1,11 +1,13 @@
 #include "workshop/screens/CustomMapInfoHUD.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventArgs.h"
@@ -19,6 +21,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/rooms/RoomPassward.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/OwnMember.h"
 #include "util/TextFormatUtil.h"
@@ -34,6 +37,17 @@ namespace {
 namespace me = pto::mapeditor;
 
 WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
+
+// The listed room's info the window asks for before joining it; the answer names the room.
+using RoomInfoAnswer = MessageArgs<pto::room2::SRoomInfo>;
+ui::common::AskKind<RoomInfoAnswer>& roomInfoAsk() {
+    static ui::common::AskKind<RoomInfoAnswer> kind(
+        "a listed room's info", &LogicEventSystem::StoreAnswer, [](const RoomInfoAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of(static_cast<int64_t>(a.message->roominfo().groupid()));
+        });
+    return kind;
+}
 void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
 
 std::string amountText(const char* format, double value) {
@@ -182,27 +196,68 @@ void CustomMapInfoHUD::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanu
 
 void CustomMapInfoHUD::onClickEnterRoomBtn(engine::Ref*) {
     if (refusedAsGone()) return;
-    bool sent = false;
     if (inviterUserId_.empty()) {
-        auto* m = new pto::room2::CRoomInfo();
-        m->set_groupid(static_cast<uint32_t>(roomId_));
-        sent = LogicNet::Instance()->SendCmd(m);
-    } else {
-        auto* m = new pto::room::CGroupAnswer();
-        m->set_accept(true);
-        m->set_inviteuserid(inviterUserId_);
-        m->set_groupid(static_cast<uint32_t>(roomId_));
-        m->set_version(MainScene::getMatchVersion());
-        lobby::fillOwnMemberInfo(m->mutable_memberinfo());
-        m->set_mapid(map_.mapId);
-        sent = LogicNet::Instance()->SendCmd(m);
+        // The window waits hidden for the room's info, then joins it (a password first) and goes.
+        auto send = [this] {
+            auto* m = new pto::room2::CRoomInfo();
+            m->set_groupid(static_cast<uint32_t>(roomId_));
+            return LogicNet::Instance()->SendCmd(m);
+        };
+        auto close = [this] { removeFromParentAndCleanup(true); };
+        const bool asked = roomInfoAsk().ask(
+            asker_, static_cast<int64_t>(roomId_), send,
+            [this, close](const RoomInfoAnswer&) {
+                engine::RefPtr<CustomMapInfoHUD> keep(this);
+                joinListedRoom();
+                close();
+            },
+            {.ended = close, .sayRefused = false});
+        if (!asked) {
+            tip(nodes::text(kRefusedText));
+            return;
+        }
+        setVisible(false);
+        return;
     }
+    auto* m = new pto::room::CGroupAnswer();
+    m->set_accept(true);
+    m->set_inviteuserid(inviterUserId_);
+    m->set_groupid(static_cast<uint32_t>(roomId_));
+    m->set_version(MainScene::getMatchVersion());
+    lobby::fillOwnMemberInfo(m->mutable_memberinfo());
+    m->set_mapid(map_.mapId);
     // A refused send keeps the window, so the player can try again.
-    if (!sent) {
+    if (!LogicNet::Instance()->SendCmd(m)) {
         tip(nodes::text(kRefusedText));
         return;
     }
     removeFromParentAndCleanup(true);
+}
+
+void CustomMapInfoHUD::joinListedRoom() {
+    const auto groupId = static_cast<uint32_t>(roomId_);
+    const pto::room::_RoomInfo* room = RoomMgr::Instance()->listedRoom(groupId);
+    if (room == nullptr) {
+        engine::log("CustomMapInfoHUD: room %u is no longer listed; not joined\n", groupId);
+        return;
+    }
+    // The ids as the answer left them: a list that changes while the keypad is up moves neither.
+    const uint64_t mapId = room->mapid();
+    if (!room->passwd()) {
+        RoomMgr::Instance()->sendJoin(groupId, mapId, nullptr);
+        return;
+    }
+    // The keypad goes on the scene, as this window leaves once it is up.
+    engine::Scene* scene = getScene();
+    RoomPassward* keypad = RoomPassward::create();
+    if (scene == nullptr || keypad == nullptr || !keypad->initLayer([groupId, mapId](bool confirmed, std::string digits) {
+            if (confirmed) RoomMgr::Instance()->sendJoin(groupId, mapId, &digits);
+        })) {
+        engine::log("CustomMapInfoHUD: no password keypad; room %u not joined\n", groupId);
+        return;
+    }
+    scene->removeChildByName(kKeypadName, true);
+    scene->addChild(keypad, kKeypadZOrder, kKeypadName);
 }
 
 void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {

@@ -4,7 +4,8 @@
 // version it was opened on, looked up in the workshop's index at each draw and press) with enter,
 // download, collect and its detail page, or an official map with enter only. A workshop map the
 // index no longer holds draws as gone and refuses its presses with a tip. Entering answers the
-// invitation that opened it, or asks for the listed room.
+// invitation that opened it, or asks for the listed room's info and joins it on the answer
+// (through the password keypad for a locked room).
 
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     static constexpr int kRefusedText = 3004;
     static constexpr int kNoFileState = 3;
     static constexpr int kMapGoneText = 3502;
+    // The password keypad of a locked listed room, on the scene.
+    static constexpr const char* kKeypadName = "RoomPassward";
+    static constexpr int kKeypadZOrder = 100;
 
     // Null when the layout does not load. A workshop map's window is opened on its version; an
     // official map's on none.
@@ -73,6 +77,9 @@ private:
     // The workshop map is no longer in the index: a tip, and true (the press is refused).
     bool refusedAsGone() const;
     void drawGone();
+    // The answer to the room info this window asked for came: the join of the listed room, at
+    // once or through the password keypad.
+    void joinListedRoom();
 
     engine::Node* rootNode_ = nullptr;
     engine::Node* enterButton_ = nullptr;
