@@ -125,10 +125,10 @@ void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
 void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponInfo& m) {
     if (!petWeaponInfo) petWeaponInfo = std::make_unique<pto::common::SPetWeaponInfo>(m);
     rebuildPetExpList(m);
+    bool rose = false;
     if (petWeaponInfo && m.has_level()) {
-        const bool rose = m.level() > petWeaponInfo->level();
+        rose = m.level() > petWeaponInfo->level();
         petWeaponInfo->set_level(m.level());
-        if (rose) data::fireEvent(&LogicEventSystem::PetWeaponLevelUp);
     }
     if (petWeaponInfo && m.has_explimit()) {
         petWeaponInfo->set_explimit(m.explimit());
@@ -140,7 +140,9 @@ void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponIn
     }
     rebuildEnhancePetList(m);
     if (petWeaponInfo && m.has_exp()) mergeExp(m);
-    // The island opens or redraws on this one: after every part of the message is held.
+    // The level-up and the island's redraw read the new limit and store too: after every part of
+    // the message is held.
+    if (rose) data::fireEvent(&LogicEventSystem::PetWeaponLevelUp);
     Int2Args show;
     show.value1 = m.isopenui() ? 1 : 0;
     show.value2 = 1;

@@ -72,8 +72,8 @@ TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUp) {
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info"}));
 }
 
-// The island opens and redraws on the record event, which comes once the whole message is held:
-// it draws the level and experience the message brought, not the ones before it.
+// The island opens and redraws on the record event, and levels up on its own, both once the whole
+// message is held: they draw the level and experience the message brought, not the ones before it.
 TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
     std::vector<std::string> seen;
     auto level = [&seen](const std::string& what) {
@@ -86,6 +86,7 @@ TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
     storetest::EventRecorder reader;
     events.PetWeaponData.RegisterCallback(&reader, level("show"));
     events.PetWeaponExperience.RegisterCallback(&reader, level("exp"));
+    events.PetWeaponLevelUp->RegisterCallback(&reader, level("up"));
     pto::common::SPetWeaponInfo m;
     m.set_level(2);
     m.set_exp(10);
@@ -93,8 +94,9 @@ TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
     m.set_level(4);
     m.set_exp(20);
     deliver(m);
-    EXPECT_EQ(seen, (std::vector<std::string>{"exp2/10", "show2/10", "exp4/20", "show4/20"}));
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info", "LevelUp", "Exp(1)", "Show(0,1)",
+    // The level-up too comes after the message's experience is merged.
+    EXPECT_EQ(seen, (std::vector<std::string>{"exp2/10", "show2/10", "exp4/20", "up4/20", "show4/20"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info", "Exp(1)", "LevelUp", "Show(0,1)",
                                                          "Info"}));
     // A lower level is stored without an event.
     m.set_level(1);
