@@ -57,6 +57,16 @@ protected:
         workshop::fireDownloadEnd(v, list.empty() ? std::string() : list.front().strUrl);
     }
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
+    // Types 4321 and enters, or closes.
+    static void finishKeypad(RoomPassward* keypad, bool confirm) {
+        if (!confirm) return keypad->onClickCloseButton(nullptr, kEnded);
+        for (int digit : {4, 3, 2, 1}) {
+            engine::ui::Button* key = engine::ui::Button::create();
+            key->setTag(digit);
+            keypad->onClickNumButton(key, kEnded);
+        }
+        keypad->onClickEnterButton(nullptr, kEnded);
+    }
 };
 
 TEST_F(EnterMap, AMissingFileDownloadsThenEnters) {
@@ -275,16 +285,7 @@ TEST_F(EnterMap, ALockedListedRoomJoinsThroughTheKeypad) {
         // The list moves on while the keypad is up.
         rooms.roomList().Clear();
         rooms.roomList().add_roomlist()->set_groupid(81);
-        if (c.confirm) {
-            for (int digit : {4, 3, 2, 1}) {
-                engine::ui::Button* key = engine::ui::Button::create();
-                key->setTag(digit);
-                k->onClickNumButton(key, kEnded);
-            }
-            k->onClickEnterButton(nullptr, kEnded);
-        } else {
-            k->onClickCloseButton(nullptr, kEnded);
-        }
+        finishKeypad(k, c.confirm);
         const auto joins = takeSent<pto::room::CGroupAnswer>();
         ASSERT_EQ(joins.size(), c.confirm ? 1u : 0u);
         if (c.confirm) {
@@ -406,16 +407,7 @@ TEST_F(EnterMap, TheVersionWindowHasNoRowsAndTakesAPassword) {
         for (engine::Node* n : v->getChildren())
             if (auto* k = dynamic_cast<RoomPassward*>(n)) keypad = k;
         ASSERT_NE(keypad, nullptr);
-        if (c.confirm) {
-            for (int digit : {4, 3, 2, 1}) {
-                engine::ui::Button* key = engine::ui::Button::create();
-                key->setTag(digit);
-                keypad->onClickNumButton(key, kEnded);
-            }
-            keypad->onClickEnterButton(nullptr, kEnded);
-        } else {
-            keypad->onClickCloseButton(nullptr, kEnded);
-        }
+        finishKeypad(keypad, c.confirm);
         EXPECT_EQ(v->passwordField()->getString(), c.field);
         EXPECT_EQ(views.tips.size(), c.tips);
         if (c.tips != 0) {
