@@ -111,9 +111,6 @@ public:
     void setIsMainSceneOpen(engine::Node* island, bool open) override {
         if (auto* view = dynamic_cast<WeaponView*>(island)) view->setIsMainSceneOpen(open);
     }
-    void showExpAddAni(engine::Node* island, int gain) override {
-        if (auto* view = dynamic_cast<WeaponView*>(island)) view->showExpAddAni(gain);
-    }
     // The new-component popup the component store puts on the lobby.
     bool initShowMushComb(engine::Node* popup, const MushRoomGodItemData& record) override {
         auto* shown = dynamic_cast<CPetFightingShowMushComb*>(popup);

@@ -116,8 +116,9 @@ public:
     // A listed room's workshop map: its window at once when the map is in the index, otherwise
     // once the main scene has its info.
     void openCustomMapInfo(int groupId, uint64_t mapId, int version) override {
-        if (WorkshopMgr::Instance().InitCurMapInfoByMapId(mapId, version)) {
-            MainScene::OpenCustomMapInfoHud(groupId, "", nullptr);
+        const data::WorkshopMapPick map{mapId, false, version};
+        if (WorkshopMgr::Instance().View(map).version() != nullptr) {
+            MainScene::OpenCustomMapInfoHud(groupId, "", map, nullptr);
             return;
         }
         if (auto* scene = dynamic_cast<MainScene*>(SceneManager::Instance()->getMainScene()))

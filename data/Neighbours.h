@@ -248,6 +248,16 @@ public:
 
 // The workshop store: the all-values of the room filters' map style (the team and official
 // all-values are fixed).
+// One version of a workshop map, as a window holds it: the map's id and which version (its test
+// version, or a release by number, 0 the newest; a test pick of 0 takes any test version). The
+// workshop looks it up at each use, so a window keeps it instead of the workshop's current map.
+struct WorkshopMapPick {
+    uint64_t mapId = 0;
+    bool test = false;
+    int version = 0;
+    bool operator==(const WorkshopMapPick&) const = default;
+};
+
 class WorkshopNeighbour {
 public:
     virtual ~WorkshopNeighbour() = default;
@@ -263,6 +273,8 @@ public:
     virtual bool InitCurMapInfoByMapId(uint64_t mapId, int version) { SEAM_DEFAULT(); return false; }
     virtual bool InitCurMapInfoForTest(uint64_t mapId, int version) { SEAM_DEFAULT(); return false; }
     virtual bool InitCurMapInfo(int serverIndex) { SEAM_DEFAULT(); return false; }
+    // The index holds that version of the map.
+    virtual bool holdsMap(const WorkshopMapPick& pick) { SEAM_DEFAULT(); return false; }
     virtual int GetSrvMapIndexById(uint64_t mapId) { SEAM_DEFAULT(); return -1; }
     // The current map's id; 0 when none.
     virtual uint64_t currentMapId() { SEAM_DEFAULT(); return 0; }

@@ -17,6 +17,14 @@ inline void fireEvent(LogicEventSet* LogicEventSystem::*set, const LogicEventArg
 }
 
 inline void fireEvent(LogicEventSet LogicEventSystem::*set) { fireEvent(set, LogicEventArgs()); }
+
+// Hands an answer to the windows' asks waiting for it, once the store has kept what it keeps.
+template <class M>
+void fireAnswer(const M& message) {
+    MessageArgs<M> args;
+    args.message = &message;
+    fireEvent(&LogicEventSystem::StoreAnswer, args);
+}
 inline void fireEvent(LogicEventSet* LogicEventSystem::*set) { fireEvent(set, LogicEventArgs()); }
 
 }  // namespace data

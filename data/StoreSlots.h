@@ -76,9 +76,6 @@ public:
     virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
     // The "AnniversaryPanel" child's tab red points, when the panel is open.
     virtual void refreshAnniversaryTabsRedPoint() { SEAM_DEFAULT(); }
-    // Hands the answer to the "SettingPanel" child when it is a settings panel, which then
-    // refreshes its zone; false when there is no such panel.
-    virtual bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) { SEAM_DEFAULT(); return false; }
     // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
     // and an open zone list from them; false when there is no such panel.
     virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }
@@ -115,8 +112,6 @@ public:
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
     // A modal box with no action on either button and the default button texts.
     virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
-    // The profile window, already showing the viewed player.
-    virtual StoreWindow* createRoleInfoHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { SEAM_DEFAULT(); return nullptr; }
     virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) {
         SEAM_DEFAULT();
@@ -161,28 +156,8 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
-    // The room password keypad; it calls `done` with (confirmed, digits) once, on enter or close.
-    virtual StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    // The praise confirmation, built from the server's answer; a refresh of an open one.
-    virtual StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    virtual void refreshPraiseConform(StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
-        SEAM_DEFAULT();
-    }
     // The new mushroom-god component popup, built from the record (read only while it is built).
     virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
-    // The view of another player's mushroom god, built from the server's answer.
-    virtual StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    // The island screen (the lobby's "WeaponView" child) animates the experience gained.
-    virtual void showExpAddAni(StoreWindow* weaponView, int added) { SEAM_DEFAULT(); }
     // The avatar crop window, shown on the picked photo; a reload of an open one.
     virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }

@@ -490,6 +490,14 @@ public:
     const pto::room::SGroupMemberInfo* message = nullptr;
 };
 
+// A server answer a store hands to the asks that wait for it (StoreAnswer), read only while the
+// event runs: what a window does because the answer is its own goes through its ask.
+template <class M>
+class MessageArgs : public LogicEventArgs {
+public:
+    const M* message = nullptr;
+};
+
 class GroupOpenEventArgs : public LogicEventArgs {
 public:
     const pto::room::SGroupOpen* message = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 306 by pointer. The comment names the argument record the firing code builds
+// 237 to 309 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name).
 // Keeping the order in one place keeps the ids stable: a set's id is its construction order.
 
@@ -315,5 +315,8 @@
     X(SlotRewardCount)             /* 303 LogicEventArgs */ \
     X(WeeklyActivityUpdate)        /* 304 LogicEventArgs */ \
     X(WeeklyActivityTaskUpdate)    /* 305 LogicEventArgs */ \
-    X(ActivityListChange)          /* 306 LogicEventArgs */
+    X(ActivityListChange)          /* 306 LogicEventArgs */ \
+    X(MapRankNotice)               /* 307 LogicEventArgs */ \
+    X(ViewedRoleUpdate)            /* 308 StringArgs */ \
+    X(StoreAnswer)                 /* 309 MessageArgs<M> */
 // clang-format on

@@ -21,7 +21,7 @@
 class LogicEventSystem {
 public:
     static constexpr std::size_t kValueSetCount = 237;
-    static constexpr std::size_t kPointerSetCount = 70;
+    static constexpr std::size_t kPointerSetCount = 73;
     static constexpr std::size_t kSetCount = kValueSetCount + kPointerSetCount;
 
     // Stores itself in Singleton<LogicEventSystem>::ms_Singleton, then builds the sets in

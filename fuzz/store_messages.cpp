@@ -66,7 +66,6 @@ class Views : public data::StoreViews {
     data::StoreWindow* make() { return asWindow(engine::Node::create()); }
 
 public:
-    data::StoreWindow* createRoleInfoHUD() override { return make(); }
     data::StoreWindow* createUserLevelUp(int, int) override { return make(); }
     data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make(); }
     data::StoreWindow* createGetItemsCommon() override { return make(); }
@@ -74,11 +73,6 @@ public:
     data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
     data::StoreWindow* createShowSkillGet(int) override { return make(); }
     data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
-    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override {
-        keypad = std::move(done);
-        return make();
-    }
-    std::function<void(bool, const std::string&)> keypad;
 };
 
 class SceneManager : public data::SceneManagerSlot {
@@ -176,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             data::DataStores::clearData();
         } else if (pick == 0xFE) {
             auto& role = RoleInfoManager::s_Instance;
-            role.getPlayerKDAByHero(true);
-            role.getPlayerKDAByHero(false);
+            role.getPlayerKDAByHero();
+            if (!role.m_viewed.empty()) role.getPlayerKDAByHero(role.m_viewed.back().role.userId);
             role.getHighestScore(true);
             role.getCanOpenFightRewardBoxCount();
             role.getJewelBoxKeys(static_cast<int>(take));
@@ -203,7 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int filter = take == 0 ? 0 : static_cast<int8_t>(data[pos]);
             RoomMgr::Instance()->searchRoom(text, filter, take % 2 == 0, filter, -1, 1);
             RoomMgr::Instance()->requestRoomList(pto::room::RoomListType_1, 1, false, true, filter, 7, 3);
-            if (bench->views.keypad) std::exchange(bench->views.keypad, nullptr)(take % 2 == 0, text);
         } else {
             const int id = bench->ids[pick % bench->ids.size()];
             std::unique_ptr<pto::Message> m(zeph::net::ProtocolMap::createProtocol(id));

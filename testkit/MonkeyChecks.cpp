@@ -283,10 +283,9 @@ const std::map<std::string, BoxSubject>& boxSubjects() {
          [](engine::Node* window) -> std::optional<std::pair<std::string, int64_t>> {
              auto* photo = dynamic_cast<CustomHeadIconHUD*>(window);
              if (photo == nullptr || photo->index() < 0) return std::nullopt;
-             const CustomHeadIconManager& photos = CustomHeadIconManager::s_Instance;
-             const CustomHeadIconInfo& list = photo->own() ? photos.selfInfo() : photos.otherInfo();
-             if (static_cast<size_t>(photo->index()) >= list.indexes.size()) return std::nullopt;
-             return std::make_pair(std::string("index"), static_cast<int64_t>(list.indexes[static_cast<size_t>(photo->index())]));
+             const CustomHeadIconInfo* list = photo->record();
+             if (list == nullptr || static_cast<size_t>(photo->index()) >= list->indexes.size()) return std::nullopt;
+             return std::make_pair(std::string("index"), static_cast<int64_t>(list->indexes[static_cast<size_t>(photo->index())]));
          }},
         // The guild's quit, refuse-all and kick boxes: the player's guild when asked.
         {"GuildMainHUD",

@@ -324,7 +324,9 @@ std::string profileName(engine::Node* window) {
     auto* hud = dynamic_cast<RoleInfoHUD*>(window);
     if (hud == nullptr || hud->nameText().empty() || hud->currentPage() != 0) return "";
     const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    const RoleInfo& r = hud->ownProfile() ? roles.m_selfInfo : roles.m_otherInfo;
+    const RoleInfo* viewed = roles.viewedRole(hud->shownUserId());
+    if (!hud->ownProfile() && viewed == nullptr) return "";  // a card gone with older ones draws nothing of him
+    const RoleInfo& r = hud->ownProfile() ? roles.m_selfInfo : *viewed;
     std::string tag;
     const std::string name = RoleInfoManager::getSimpleName(r.nickName, &tag) + tag;
     return hud->nameText() == name ? "" : "the profile shows the name '" + hud->nameText() + "', the role store holds '" + name + "'";

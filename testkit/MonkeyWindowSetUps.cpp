@@ -11,6 +11,7 @@
 #include "data/enhance/EnhanceRecord.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "data/role/RoleInfoManager.h"
 #include "friends/friends.pb.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"
@@ -187,7 +188,11 @@ const std::map<std::string, SetUp>& setUps() {
         // The profile's photo windows and the invite window.
         {"CustomHeadIconHUD",
          [](engine::Node* w, WindowSetUpDraws& d) {
-             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, d.below(2) == 0, d.below(3));
+             // The own photos, or those of the player whose card came last.
+             const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+             const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
+             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, d.below(2) == 0 ? roles.m_selfInfo.userId : other,
+                                                                           d.below(3));
              return true;
          }},
         {"ImageClipHUD",

@@ -386,7 +386,7 @@ void BattleResult_PUBG::fillMastery(const pto::common::SSyncGameOverInfo& info) 
         int heroId = change.heroorskinid();
         if (const auto* card = row<config::skill::EnhanceConfig>(heroId); card != nullptr && card->CardClass == kSkinCard)
             heroId = pubgResults().enhanceHeroId(card->CardType);
-        const auto kda = RoleInfoManager::s_Instance.getPlayerKDAByHero(true);
+        const auto kda = RoleInfoManager::s_Instance.getPlayerKDAByHero();
         if (auto it = kda.find(heroId); it != kda.end()) {
             if (const auto* level = row<config::hero::HeroProficiencyConfig>(it->second.masteryLevel * 10000 + 284))
                 resultui::loadFrame(panel->getChildByName("Mastery_Icon"), level->Icon);

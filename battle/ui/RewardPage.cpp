@@ -144,7 +144,7 @@ void RewardPage::showMastery(const pto::common::SSyncGameOverInfo* info) {
     if (const auto* card = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(heroId)) {
         if (card->CardClass == 3) heroId = ui::neighbours::BattleResults::get().enhanceHeroId(card->CardType);
     }
-    const auto heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero(true);
+    const auto heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero();
     if (auto it = heroes.find(heroId); it != heroes.end()) {
         if (const auto* row = zeph::xconf::TableConfigs::get<config::hero::HeroProficiencyConfig>(
                 it->second.masteryLevel * 10000 + 284))

@@ -47,15 +47,11 @@ void ActivityDataManager::init() {
     m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSGetCellPrizeDrawInfo));
     m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSDrawCellPrize));
     m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSDoubleReward));
-    // The answer that would open the jump's page went with a closed connection: the page must not
-    // go to whichever activity list opens the panel next.
-    m_closedWatch.start([this] { pendingActivityIndex = -1; });
 }
 
 void ActivityDataManager::unregisterHandlers() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
-    m_closedWatch.stop();
 }
 
 void ActivityDataManager::clear() {
@@ -63,7 +59,6 @@ void ActivityDataManager::clear() {
     clearActivityPictureCacheData();
     m_cellPrizeDraw.reset();
     m_doubleReward.reset();
-    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     m_anniversaryJigsaw.reset();
     m_activityJigsaw.reset();
     m_blessing.reset();
@@ -81,8 +76,8 @@ void ActivityDataManager::clear() {
     m_activityJigsawPoint = 0;
     jigsawRedPoint = false;
     m_bulletinTexts.clear();
-    pendingActivityIndex = -1;
     // The open anniversary pages and the lobby's points draw what is gone; nothing opens.
+    data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
     data::fireEvent(&LogicEventSystem::BlessingDonate);
     data::fireEvent(&LogicEventSystem::CellPrizeDrawInfo);
@@ -98,7 +93,8 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
     activityListReceived = true;
     switch (static_cast<int>(m.optype())) {
         case 4:
-            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->openActivityPanel(pendingActivityIndex);
+            // The answer to the lobby's open request: its ask opens the panel on its page.
+            data::fireAnswer(m);
             break;
         case 3:
             modifyActivityPictureCacheData(m);
@@ -115,16 +111,17 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
                 downloads.addDownload(act.actconfig().desc());
             }
             setOnlineActivityStartTime(&m);
+            // The list the server sends unasked opens the panel; an ask that waited for a list
+            // then opens it on its own page.
             data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-            if (lobby != nullptr && CUserGuideMgr::Instance()->CheckUserGuideState())
-                lobby->openActivityPanel(pendingActivityIndex);
+            if (lobby != nullptr && CUserGuideMgr::Instance()->CheckUserGuideState()) lobby->openActivityPanel(-1);
             if (!m_onlineTimerScheduled) startOnlineActivityTimer();
+            data::fireAnswer(m);
             break;
         }
         default: break;
     }
     if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->refreshActivityPoint();
-    pendingActivityIndex = -1;
 }
 
 void ActivityDataManager::setActivityPictureCacheData(const pto::activity::SDynamicActivityListNotice& notice) {
@@ -262,11 +259,10 @@ void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActiv
     m_activityJigsawPoint = getLocalAnniversaryPointData(kJigsawSeen, std::to_string(message.uid())) ? (red ? 1 : 0) : 1;
     showJigsawPoint();
     data::Neighbour<data::DownloadNeighbour>::get().addDownload(message.mapurl());
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-        lobby->updateJigsawPoint();
-        if (message.isshowui()) lobby->openAnniversaryPanel(1);
-    }
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateJigsawPoint();
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
+    // The lobby's jigsaw button opens the page on its answer (its ask).
+    data::fireAnswer(message);
 }
 
 void ActivityDataManager::processSSyncBlessingDonate(const pto::logic::SSyncBlessingDonate& message) {

@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/ClosedConnectionWatch.h"
 #include "data/LogicLink.h"
 
 namespace pto::activity {
@@ -120,7 +119,6 @@ public:
     // Either jigsaw shows it: the anniversary jigsaw's claimable pieces or the activity jigsaw's.
     bool jigsawRedPoint = false;
     bool activityListReceived = false;
-    int32_t pendingActivityIndex = -1;
     bool luckyDrawOpened = false;
     bool bonusPoolOpened = false;
     bool limitRankOpened = false;
@@ -148,6 +146,4 @@ private:
     int32_t m_activityJigsawPoint = 0;
     bool m_inviteRewardEnable = false;
     std::vector<data::LogicLink::Registration> m_handlers;
-    // Drops the jump's page on the closed event.
-    data::ClosedConnectionWatch m_closedWatch;
 };

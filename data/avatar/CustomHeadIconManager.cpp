@@ -1,5 +1,6 @@
 #include "data/avatar/CustomHeadIconManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -88,7 +89,7 @@ CustomHeadIconManager::~CustomHeadIconManager() {
     m_downloadTask = false;
     unregisterHandlers();
     m_selfInfo.reset();
-    m_otherInfo.reset();
+    m_others.clear();
 }
 
 session::MultipartLimits& CustomHeadIconManager::transferLimits() {
@@ -136,7 +137,7 @@ void CustomHeadIconManager::unregisterHandlers() {
 
 void CustomHeadIconManager::clearData() {
     m_selfInfo.reset();
-    m_otherInfo.reset();
+    m_others.clear();
     // The switch came with the own info: the next account's info sets it again.
     m_isOpen = false;
     fireInfo(0);
@@ -343,8 +344,8 @@ void CustomHeadIconManager::update(float) {
                 m_localPics.emplace(m_downloadQueue.front().name, target);
                 m_downloadQueue.erase(m_downloadQueue.begin());
                 saveLocalPic();
-                data::fireEvent(&LogicEventSystem::CustomHeadIconDownload);
                 m_downloadState = 3;
+                data::fireEvent(&LogicEventSystem::CustomHeadIconDownload);
             } else {
                 failAttempt();
             }
@@ -432,9 +433,23 @@ void CustomHeadIconManager::setAddresses(const std::string& upload, const std::s
     m_isOpen = open;
 }
 
+const CustomHeadIconInfo* CustomHeadIconManager::othersInfo(const std::string& guid) const {
+    for (const CustomHeadIconInfo& info : m_others)
+        if (info.guid == guid) return &info;
+    return nullptr;
+}
+
 void CustomHeadIconManager::processSCustomHeadIconInfo(const pto::logic::SCustomHeadIconInfo& m) {
     const bool own = m.guid() == RoleInfoManager::s_Instance.m_selfInfo.userId;
-    CustomHeadIconInfo& info = own ? m_selfInfo : m_otherInfo;
+    if (!own) {
+        // Each player's list under his id: an answer for one player leaves another's open photo
+        // window and profile as they are.
+        auto it = std::find_if(m_others.begin(), m_others.end(), [&](const CustomHeadIconInfo& i) { return i.guid == m.guid(); });
+        if (it != m_others.end()) m_others.erase(it);
+        if (m_others.size() >= kKeptOthers) m_others.erase(m_others.begin());
+        m_others.emplace_back();
+    }
+    CustomHeadIconInfo& info = own ? m_selfInfo : m_others.back();
     info.reset();
     info.useIndex = static_cast<int32_t>(std::min<uint32_t>(m.useindex(), INT32_MAX));
     info.guid = m.guid();
@@ -446,7 +461,7 @@ void CustomHeadIconManager::processSCustomHeadIconInfo(const pto::logic::SCustom
     }
     const bool verified = m.has_officialverify() && m.officialverify();
     if (own) setAddresses(m.assetupload(), m.assetdownload(), m.assetdelete(), m.isopen());
-    RoleInfoManager::s_Instance.setCertify(own, verified);
+    RoleInfoManager::s_Instance.setCertify(m.guid(), verified);
     fireInfo(own ? 0 : 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Custom avatars: the own and the last viewed player's avatar lists, the pick, clip and upload
+// Custom avatars: the own avatar list and those of the players whose profile was asked for (by
+// player, the newest kept), the pick, clip and upload
 // handshake, deletion and reports, and a download cache of other players' avatar pictures with
 // a local index. Names and addresses come from other players and the server: names are checked
 // before they name a file or an address, and every file stays inside the avatar folder.
@@ -62,6 +63,8 @@ public:
     static constexpr int kPickerKind = 1;
     static constexpr float kClipDelay = 0.2f;
     static constexpr int kTextNotSent = 3004;
+    // Other players' lists kept at once; the oldest asked goes first.
+    static constexpr std::size_t kKeptOthers = 16;
 
     CustomHeadIconManager() = default;
     ~CustomHeadIconManager();
@@ -143,7 +146,8 @@ public:
 
     // Accessors.
     const CustomHeadIconInfo& selfInfo() const { return m_selfInfo; }
-    const CustomHeadIconInfo& otherInfo() const { return m_otherInfo; }
+    // Another player's list as his last answer brought it; null when none is kept.
+    const CustomHeadIconInfo* othersInfo(const std::string& guid) const;
     const std::vector<int32_t>& lockLevels() const { return m_lockLevels; }
     const std::vector<int32_t>& monthCardLockLevels() const { return m_monthCardLockLevels; }
     const std::string& cacheDir() const { return m_szCacheDir; }
@@ -182,7 +186,7 @@ private:
     std::string m_szOriginalPath;
     std::string m_szThumbnailPath;
     CustomHeadIconInfo m_selfInfo;
-    CustomHeadIconInfo m_otherInfo;
+    std::vector<CustomHeadIconInfo> m_others;  // by guid, the newest last
     std::vector<int32_t> m_lockLevels;
     std::vector<int32_t> m_monthCardLockLevels;
     data::LogicLink::Registration m_infoHandler, m_preuploadHandler, m_deleteHandler, m_urlHandler;

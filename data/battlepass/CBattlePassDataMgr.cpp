@@ -104,14 +104,10 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
     curWeekExp = data::toInt32(message.curweekexp());
     maxWeekExp = data::toInt32(message.maxweekexp());
 
-    if (message.has_openpanel() && message.openpanel()) {
-        if (passUnlocked(kNormalPass))
-            openBattlePassView();
-        else
-            openBuyBattlePassView(true);
-    }
     if (oldLevel >= 1 && level > oldLevel) data::fireEvent(&LogicEventSystem::BattlePassLevelChange);
     data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
+    // The lobby's pass button opens the pass (or its purchase) on its answer (its ask).
+    data::fireAnswer(message);
 }
 
 void CBattlePassDataMgr::openBattlePassView() {

@@ -142,12 +142,6 @@ void CChatDataMgr::clear() {
     chatInfos.clear();
     globalMsg.ClearChatHistory();
     systemMsg.mails.clear();
-    {
-        // The mails go after the chat history's event: an open mail box reloads on this one.
-        GetSystemMessageEventArgs mailsGone;
-        mailsGone.flag = true;
-        data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
-    }
     fastChats[0].clear();
     fastChats[1].clear();
     voiceFileOwners.clear();
@@ -158,7 +152,11 @@ void CChatDataMgr::clear() {
     recentIndex = -1;
     battleReplied.clear();
     m_guildCheckRead = false;
-    // An open chat window draws the old account's lines until it hears that each list is empty.
+    // After everything is gone: an open mail box reloads on this one, an open chat window
+    // draws the old account's lines until it hears that each list is empty.
+    GetSystemMessageEventArgs mailsGone;
+    mailsGone.flag = true;
+    data::fireEvent(&LogicEventSystem::SystemMessageUpdate, mailsGone);
     for (int channel : kListedChannels) fireRelisted(channel);
 }
 

@@ -72,8 +72,6 @@ public:
     static constexpr int kTextPraiseElsewhere = 543;
     static constexpr int kTextNotSent = 3004;
     static constexpr int kOtherErrorText = 11;
-    static constexpr const char* kPraiseConform = "PraiseConform";
-    static constexpr int kPraiseConformZ = 400;
 
     // Created and registered on first use.
     static CFriendDataMgr* Instance();

@@ -159,16 +159,18 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
     switch (m.friendop()) {
         case pto::friends::FRIEND_OP_FOLLOW: {
             const bool inLobby = data::StoreSlots::sceneType() == data::kSceneLobby;
-            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
             UpdateFriendsInfo(kFollow, r, false);
             UpdateFriendsInfo(kFan, r, true);
             UpdateFriendsInfo(kPlatform, r, false);
             const bool known = std::any_of(m_newFans.begin(), m_newFans.end(),
                                            [&](const SFriendInfo& e) { return e.userId == r.userid(); });
+            if (!known) {
+                m_newFans.push_back(SFriendInfo::fromRecord(r));
+                korvo_util::sort(m_newFans.begin(), m_newFans.end(),
+                                 [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
+            }
+            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
             if (known) break;
-            m_newFans.push_back(SFriendInfo::fromRecord(r));
-            korvo_util::sort(m_newFans.begin(), m_newFans.end(),
-                             [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
             fireNewFans();
             if (!inLobby) m_newFansFlag = true;
             break;
@@ -194,19 +196,16 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
     rebuildMutual();
 }
 
+// The praise's tips stay the store's; the window that praised shows the price or the result
+// (its ask): an answer nobody waits for opens no confirmation.
 void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    data::StoreWindow* open = lobby != nullptr ? lobby->getChild(kPraiseConform) : nullptr;
     if (m.praiseok()) {
         PraiseSuccessArgs args;
         args.text = m.praiseuserid();
         data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
         operationTip(kTextPraised);
-        if (open != nullptr) data::StoreSlots::views().refreshPraiseConform(open, m);
-        return;
+    } else if (data::StoreSlots::currentLobby() == nullptr) {
+        operationTip(kTextPraiseElsewhere);
     }
-    if (lobby == nullptr) return operationTip(kTextPraiseElsewhere);
-    if (open != nullptr) return data::StoreSlots::views().refreshPraiseConform(open, m);
-    if (data::StoreWindow* made = data::StoreSlots::views().createPraiseConform(m))
-        lobby->addChild(made, kPraiseConformZ, kPraiseConform);
+    data::fireAnswer(m);
 }

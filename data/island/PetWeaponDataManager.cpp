@@ -117,13 +117,7 @@ void PetWeaponDataManager::rebuildEnhancePetList(const pto::common::SPetWeaponIn
 }
 
 void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
-    const uint64_t before = petWeaponInfo->exp();
-    if (m.exp() > before) {
-        data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-        if (data::StoreWindow* view = lobby != nullptr ? lobby->getChild(kWeaponView) : nullptr)
-            // A gain past an int shows at its top, not wrapped into a small or negative one.
-            data::StoreSlots::views().showExpAddAni(view, data::clampToInt32(data::toInt64(m.exp() - before)));
-    }
+    // An open island shows what it gained since it last drew (its redraw on the event).
     petWeaponInfo->set_exp(m.exp());
     islandFire(&LogicEventSystem::PetWeaponExperience, 1);
 }
@@ -131,15 +125,10 @@ void PetWeaponDataManager::mergeExp(const pto::common::SPetWeaponInfo& m) {
 void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponInfo& m) {
     if (!petWeaponInfo) petWeaponInfo = std::make_unique<pto::common::SPetWeaponInfo>(m);
     rebuildPetExpList(m);
-    Int2Args show;
-    show.value1 = m.isopenui() ? 1 : 0;
-    show.value2 = 1;
-    data::fireEvent(&LogicEventSystem::PetWeaponData, show);
-    // A handler above may have logged out; the rest needs the copy.
+    bool rose = false;
     if (petWeaponInfo && m.has_level()) {
-        const bool rose = m.level() > petWeaponInfo->level();
+        rose = m.level() > petWeaponInfo->level();
         petWeaponInfo->set_level(m.level());
-        if (rose) data::fireEvent(&LogicEventSystem::PetWeaponLevelUp);
     }
     if (petWeaponInfo && m.has_explimit()) {
         petWeaponInfo->set_explimit(m.explimit());
@@ -151,6 +140,13 @@ void PetWeaponDataManager::processSPetWeaponInfo(const pto::common::SPetWeaponIn
     }
     rebuildEnhancePetList(m);
     if (petWeaponInfo && m.has_exp()) mergeExp(m);
+    // The level-up and the island's redraw read the new limit and store too: after every part of
+    // the message is held.
+    if (rose) data::fireEvent(&LogicEventSystem::PetWeaponLevelUp);
+    Int2Args show;
+    show.value1 = m.isopenui() ? 1 : 0;
+    show.value2 = 1;
+    data::fireEvent(&LogicEventSystem::PetWeaponData, show);
     data::fireEvent(&LogicEventSystem::WeaponIslandTip);
 }
 

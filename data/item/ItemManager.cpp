@@ -328,10 +328,6 @@ bool ItemManager::refreshItem(int itemId, int count) {
         auto& enhance = data::Neighbour<data::EnhanceNeighbour>::get();
         enhance.updateEnhancePieces(itemId, count);
         enhance.updateEnhanceInfoArray();
-        if (changed) {
-            fireEnhanceInfoUpdate();
-            fireInt2(&LogicEventSystem::PiecesInfoUpdate, itemId, count);
-        }
     }
     auto it = m_items.find(itemId);
     if (it != m_items.end()) {
@@ -343,6 +339,11 @@ bool ItemManager::refreshItem(int itemId, int count) {
         }
     } else {
         m_items.emplace(itemId, std::make_unique<Item>(itemId, count));
+    }
+    // After the count is held: the piece windows read it from here too.
+    if (changed && bagType(*r) == 3) {
+        fireEnhanceInfoUpdate();
+        fireInt2(&LogicEventSystem::PiecesInfoUpdate, itemId, count);
     }
     if (changed && hasRedPoint(*r)) {
         fireInt2(&LogicEventSystem::BagItemCountChange, itemId, count);

@@ -264,19 +264,9 @@ bool MushRoomGodItemDataManager::openMushRoomCommonView(const std::string& guid)
     return false;
 }
 
+// Another player's mushroom god, kept nowhere: the window that asked for it shows it (its ask).
 void MushRoomGodItemDataManager::processSGetMushroomGodInfo(const pto::common::SGetMushroomGodInfo& m) {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) {
-        engine::log("MushRoomGodItemDataManager: a mushroom god arrived outside the lobby; not shown");
-        return;
-    }
-    lobby->removeChild(kCommonViewName);
-    data::StoreWindow* view = data::StoreSlots::views().createMushGodCommonView(m);
-    if (view == nullptr) {
-        engine::log("MushRoomGodItemDataManager: the mushroom-god view could not be made");
-        return;
-    }
-    lobby->addChild(view, kCommonViewZ, kCommonViewName);
+    data::fireAnswer(m);
 }
 
 // ---------------------------------------------------------------- combination

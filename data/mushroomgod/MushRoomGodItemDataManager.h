@@ -64,9 +64,7 @@ public:
     static constexpr int kDefaultAutoMixSkills = 1;
     static constexpr int kAutoMixGroupSetting = 8140240;
     static constexpr int kPopupZ = 700;
-    static constexpr int kCommonViewZ = 999;
     static constexpr const char* kPopupName = "CPetFightingShowMushComb";
-    static constexpr const char* kCommonViewName = "CPetFightingMushGodCommonView";
     static constexpr const char* kPopupTimer = "MushRoomGodItemDataManager::popups";
     // How often the lobby checks whether the shown popup has gone and the next may come.
     static constexpr float kPopupPollInterval = 0.1f;

@@ -3,6 +3,7 @@
 #include "data/role/RoleInfoManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
@@ -136,7 +137,7 @@ const SParseValueInfo* RoleInfoManager::getMapParseInfo(const std::string& name)
 
 void RoleInfoManager::clear() {
     m_selfInfo.clear();
-    m_otherInfo.clear();
+    m_viewed.clear();
     clearTeamMember();
     m_enemies.clear();
     m_curSeasonId = 0;
@@ -155,8 +156,6 @@ void RoleInfoManager::clear() {
     m_bindPhone = false;
     m_selfHeroKDA.clear();
     m_selfSeasonKDA.clear();
-    m_otherHeroKDA.clear();
-    m_otherSeasonKDA.clear();
     m_jewelBoxKeys.clear();
     m_fightRewardBoxes.clear();
     m_activityGames.clear();
@@ -218,9 +217,48 @@ const pto::logic::SMatchConfigInfo_MatchConfigInfo* RoleInfoManager::getFirstSMa
     return &m_matchConfig->matchconfiginfo(0);
 }
 
-void RoleInfoManager::setCertify(bool self, bool certified) {
-    (self ? m_selfInfo : m_otherInfo).certified = certified;
+void RoleInfoManager::setCertify(const std::string& userId, bool certified) {
+    if (userId == m_selfInfo.userId) {
+        m_selfInfo.certified = certified;
+    } else if (ViewedPlayer* v = mutableViewed(userId)) {
+        v->role.certified = certified;
+    } else {
+        return;
+    }
     data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
+}
+
+const RoleInfoManager::ViewedPlayer* RoleInfoManager::viewed(const std::string& userId) const {
+    for (const ViewedPlayer& v : m_viewed)
+        if (v.role.userId == userId) return &v;
+    return nullptr;
+}
+
+RoleInfoManager::ViewedPlayer* RoleInfoManager::mutableViewed(const std::string& userId) {
+    return const_cast<ViewedPlayer*>(std::as_const(*this).viewed(userId));
+}
+
+const RoleInfo* RoleInfoManager::viewedRole(const std::string& userId) const {
+    const ViewedPlayer* v = viewed(userId);
+    return v != nullptr ? &v->role : nullptr;
+}
+
+RoleInfoManager::ViewedPlayer& RoleInfoManager::keepViewed(const std::string& userId) {
+    ViewedPlayer kept;
+    auto it = std::find_if(m_viewed.begin(), m_viewed.end(), [&](const ViewedPlayer& v) { return v.role.userId == userId; });
+    if (it != m_viewed.end()) {
+        kept = std::move(*it);
+        m_viewed.erase(it);
+    }
+    kept.role.userId = userId;
+    if (m_viewed.size() >= kKeptViewed) m_viewed.erase(m_viewed.begin());
+    m_viewed.push_back(std::move(kept));
+    return m_viewed.back();
+}
+
+const RoleInfo& RoleInfoManager::role(bool self) const {
+    static const RoleInfo kNone;
+    return self ? m_selfInfo : kNone;
 }
 
 bool RoleInfoManager::sendGetRoleInfo(std::string userId) {
@@ -488,6 +526,7 @@ void RoleInfoManager::processSSyncOpenFightLevel(const pto::common::SSyncOpenFig
 
 void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m) {
     int64_t total = 0, daily = 0;
+    bool lottery = false, jewelBox = false, petFighting = false;
     auto keep = [](std::unique_ptr<pto::common::SSyncShareDate_ShareDate>& slot,
                    const pto::common::SSyncShareDate_ShareDate& entry) {
         slot = std::make_unique<pto::common::SSyncShareDate_ShareDate>(entry);
@@ -500,23 +539,11 @@ void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m
             daily += e.dailytimes();
             (e.sharetype() == 100 ? m_shareCdTime100 : m_shareCdTime110) = e.sharecdtime();
             break;
-        case 102: {
-            keep(m_lotteryAd, e);
-            MushrromAdArgs a;
-            a.value1 = a.value2 = -1;
-            data::fireEvent(&LogicEventSystem::MushroomAdResult, a);
-            break;
-        }
+        case 102: keep(m_lotteryAd, e); lottery = true; break;
         case 111: keep(m_protectStarAd, e); break;
-        case 112: keep(m_jewelBoxAd, e); data::fireEvent(&LogicEventSystem::JewelBoxAdResult); break;
+        case 112: keep(m_jewelBoxAd, e); jewelBox = true; break;
         case 132: keep(m_mapShare, e); break;
-        case 140: {
-            keep(m_petFightingAd, e);
-            PetFightingAdArgs a;
-            a.value1 = a.value2 = -1;
-            data::fireEvent(&LogicEventSystem::PetFightingAdResult, a);
-            break;
-        }
+        case 140: keep(m_petFightingAd, e); petFighting = true; break;
         default: break;
         }
     }
@@ -524,6 +551,18 @@ void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m
     m_shareDailyTimes = data::clampToInt32(daily);
     if (m.has_closehomeios()) m_closeHomeIos = m.closehomeios();
     if (m.has_closeoversea()) m_closeOversea = m.closeoversea();
+    // Once every entry is held: a window redrawn by one reads the others too.
+    if (lottery) {
+        MushrromAdArgs a;
+        a.value1 = a.value2 = -1;
+        data::fireEvent(&LogicEventSystem::MushroomAdResult, a);
+    }
+    if (jewelBox) data::fireEvent(&LogicEventSystem::JewelBoxAdResult);
+    if (petFighting) {
+        PetFightingAdArgs a;
+        a.value1 = a.value2 = -1;
+        data::fireEvent(&LogicEventSystem::PetFightingAdResult, a);
+    }
 }
 
 void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m) {
@@ -545,7 +584,9 @@ void RoleInfoManager::processSSSyncMatchAreaInfo(const pto::user::SSyncMatchArea
 
 void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea& m) {
     m_chosenMatchArea = m.choosematcharea();
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelChooseMatchArea(m);
+    // An open settings panel draws its zone from here; the one that asked closes its list (its ask).
+    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->settingPanelMatchAreas();
+    data::fireAnswer(m);
 }
 
 void RoleInfoManager::processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The role store: the own role and the role on the profile card being viewed, with what the
-// logic server sends about the player outside battle, and the per-match data the lobby and
-// battle code park here. One process-wide instance.
+// The role store: the own role and the roles of the players whose profile card was asked for
+// (each under his id), with what the logic server sends about the player outside battle, and
+// the per-match data the lobby and battle code park here. One process-wide instance.
 
 #include <cstdint>
 #include <map>
@@ -44,6 +44,15 @@ public:
 
     static RoleInfoManager s_Instance;
 
+    // Another player's profile as the last answers for him brought it: his role and his season
+    // figures per card.
+    struct ViewedPlayer {
+        RoleInfo role;
+        std::map<int, std::vector<pto::logic::KDA>> seasonKDA;
+    };
+    // The viewed players kept at once; the one asked for longest ago goes first.
+    static constexpr std::size_t kKeptViewed = 16;
+
     RoleInfoManager() = default;
     ~RoleInfoManager();
     RoleInfoManager(const RoleInfoManager&) = delete;
@@ -63,7 +72,11 @@ public:
     void clearAIInfo() { m_aiInfos.clear(); }
     bool IsFightLevelOpen(int level) const;
     const pto::logic::SMatchConfigInfo_MatchConfigInfo* getFirstSMatchConfigInfo() const;
-    void setCertify(bool self, bool certified);
+    // The own role's, or a kept viewed player's, official mark.
+    void setCertify(const std::string& userId, bool certified);
+    // A viewed player as kept; null when none is (never asked, or gone with older ones).
+    const ViewedPlayer* viewed(const std::string& userId) const;
+    const RoleInfo* viewedRole(const std::string& userId) const;
     // Asks for a player's role card (with the avatar and the season figures). False when the id
     // is too short to name a player, or when the connection refused the request (the network
     // tip shows then).
@@ -92,7 +105,8 @@ public:
 
     // Role sync.
     void setRoleInfo(const RoleInfo* info);
-    void setOtherRoleInfo(const RoleInfo* info);
+    // Copies the synced fields into the kept viewed player of the record's id.
+    void setViewedRole(const RoleInfo& info);
     void updateGameUserInfo(GameUserInfo& out) const;
 
     // Jewel boxes and fight reward boxes.
@@ -109,7 +123,8 @@ public:
 
     // Season KDA.
     void requesUserSeasonKDA(std::string userId, int seasonId);
-    std::map<int, HeroInfoKDA> getPlayerKDAByHero(bool own);
+    // Per hero, the own figures (no id, or the own id) or a viewed player's.
+    std::map<int, HeroInfoKDA> getPlayerKDAByHero(const std::string& userId = {});
 
     // Handlers.
     void processSSynRoleInfo(const pto::common::SSynRoleInfo& m);
@@ -141,7 +156,7 @@ public:
     const SParseValueInfo* getMapParseInfo(const std::string& name) const;
 
     RoleInfo m_selfInfo;
-    RoleInfo m_otherInfo;
+    std::vector<ViewedPlayer> m_viewed;  // by id, the newest last
     SMapInfo m_mapInfo;
     int m_prevFightLevel = -1;
     // The fight level the player last acknowledged with the season button; -1 until then.
@@ -193,8 +208,6 @@ public:
     std::vector<pto::assign::SInvateRewardInfo_RewardInfo> m_inviteRewards;
     std::map<int, std::vector<pto::logic::KDA>> m_selfHeroKDA;
     std::map<int, std::vector<pto::logic::KDA>> m_selfSeasonKDA;
-    std::map<int, std::vector<pto::logic::KDA>> m_otherHeroKDA;
-    std::map<int, std::vector<pto::logic::KDA>> m_otherSeasonKDA;
     std::map<int, int> m_jewelBoxKeys;
     std::map<int, FightRewardBox> m_fightRewardBoxes;
     int m_newFightRewardBox = 0;
@@ -213,7 +226,11 @@ public:
     bool m_closeOversea = false;
 
 private:
-    const RoleInfo& role(bool self) const { return self ? m_selfInfo : m_otherInfo; }
+    // Another player's figures are read from his viewed role.
+    const RoleInfo& role(bool self) const;
+    ViewedPlayer* mutableViewed(const std::string& userId);
+    // The viewed player of that id, kept as the newest.
+    ViewedPlayer& keepViewed(const std::string& userId);
     template <class F>
     int64_t sumStats(bool self, F field) const;
     void copyRole(RoleInfo& to, const RoleInfo& from);

@@ -47,8 +47,8 @@ void RoleInfoManager::requesUserSeasonKDA(std::string userId, int seasonId) {
     if (userId.empty()) userId = m_selfInfo.userId;
     if (userId == m_selfInfo.userId) {
         if (!m_selfSeasonKDA.empty()) return;  // asked once per login
-    } else {
-        m_otherSeasonKDA.clear();
+    } else if (ViewedPlayer* v = mutableViewed(userId)) {
+        v->seasonKDA.clear();
     }
     pto::logic::CGetSeasonKDA m;
     m.set_seasonid(seasonId);
@@ -65,13 +65,19 @@ void RoleInfoManager::processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDA
         return;
     }
     if (m.guid() != m_selfInfo.userId) {
-        m_otherSeasonKDA.clear();
-        const auto& cards = m_otherInfo.enhanceInfo.enhance();
+        // Kept with that player's card, which came before it; without it nothing names his cards.
+        ViewedPlayer* v = mutableViewed(m.guid());
+        if (v == nullptr) {
+            engine::log("RoleInfoManager: season statistics of a player whose card is not kept; ignored");
+            return;
+        }
+        v->seasonKDA.clear();
+        const auto& cards = v->role.enhanceInfo.enhance();
         for (const auto& e : m.kdas()) {
             const bool listed = std::any_of(cards.begin(), cards.end(),
                                             [&](const auto& c) { return static_cast<uint32_t>(c.uid()) == e.uid(); });
             if (!listed) continue;
-            auto& list = m_otherSeasonKDA[static_cast<int>(e.uid())];
+            auto& list = v->seasonKDA[static_cast<int>(e.uid())];
             list.insert(list.end(), e.maplevelkda().begin(), e.maplevelkda().end());
         }
         redrawProfile(false);
@@ -89,11 +95,15 @@ void RoleInfoManager::processSGetSeasonKDAResult(const pto::logic::SGetSeasonKDA
     redrawProfile(true);
 }
 
-std::map<int, HeroInfoKDA> RoleInfoManager::getPlayerKDAByHero(bool own) {
+std::map<int, HeroInfoKDA> RoleInfoManager::getPlayerKDAByHero(const std::string& userId) {
     using config::skill::EnhanceConfig;
     std::map<int, HeroInfoKDA> result;
-    auto& working = own ? m_selfHeroKDA : m_otherHeroKDA;
-    working = own ? m_selfSeasonKDA : m_otherSeasonKDA;
+    const bool own = userId.empty() || userId == m_selfInfo.userId;
+    const ViewedPlayer* other = own ? nullptr : viewed(userId);
+    if (!own && other == nullptr) return result;
+    std::map<int, std::vector<pto::logic::KDA>> viewedWorking;
+    auto& working = own ? m_selfHeroKDA : viewedWorking;
+    working = own ? m_selfSeasonKDA : other->seasonKDA;
 
     auto walkCard = [&](int id, int star, const auto& kdas) {
         const EnhanceConfig* conf = TableConfigs::get<EnhanceConfig>(id);
@@ -110,7 +120,7 @@ std::map<int, HeroInfoKDA> RoleInfoManager::getPlayerKDAByHero(bool own) {
             walkCard(c.id, enhance.getHeroStarFromEnhanceId(c.id, c.hasOwned && c.owned), c.kda);
         }
     } else {
-        for (const auto& c : m_otherInfo.enhanceInfo.enhance()) walkCard(c.uid(), c.uplvl(), c.kda());
+        for (const auto& c : other->role.enhanceInfo.enhance()) walkCard(c.uid(), c.uplvl(), c.kda());
     }
 
     const int baseMastery = data::serverSettingInt(kBaseMasterySetting);

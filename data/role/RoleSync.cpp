@@ -1,6 +1,8 @@
 // Filling the own and the viewed role from the role sync, and the small role messages.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "common/common.pb.h"
 #include "data/Neighbours.h"
@@ -78,9 +80,15 @@ void fireExpChange(int64_t expDelta, int64_t levelDelta) {
 
 void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
     if (m.has_isself() && !m.isself()) {
-        RoleInfo& r = m_otherInfo;
+        // Another player's card, kept under his id: the profile open on another player, and
+        // whatever another window asked, stay as they are.
+        if (!m.has_userinfo() || m.userinfo().userid().empty()) {
+            engine::log("RoleInfoManager: a viewed role that names no player; ignored");
+            return;
+        }
+        RoleInfo& r = keepViewed(m.userinfo().userid()).role;
         r.clear();
-        if (m.has_userinfo()) {
+        {
             const auto& u = m.userinfo();
             data::Neighbour<data::SocialNeighbour>::get().updateFriendsInfo(u);
             copyAlways(r, u);
@@ -122,14 +130,17 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
         if (m.has_achinfo()) r.achieveInfo = m.achinfo();
         if (m.has_enhanceinfo()) r.enhanceInfo = m.enhanceinfo();
         if (m.has_petweaponlevel()) r.petWeaponLevel = m.petweaponlevel();
-        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-            lobby->removeChild("RoleInfo");
-            if (data::StoreWindow* w = data::StoreSlots::views().createRoleInfoHUD()) lobby->addChild(w, 300, "RoleInfo");
-        }
+        // The window that asked for the card opens the profile on it (its ask); an open profile
+        // of that player redraws.
+        StringArgs told;
+        told.text = r.userId;
+        data::fireEvent(&LogicEventSystem::ViewedRoleUpdate, told);
         return;
     }
 
     RoleInfo& r = m_selfInfo;
+    std::optional<std::pair<int64_t, int64_t>> expChange;  // experience and levels gained
+    bool guildLeft = false;
     if (m.has_follownum()) r.followNum = m.follownum();
     if (m.has_fansnum()) r.fansNum = m.fansnum();
     if (m.has_praisenum()) r.praiseNum = m.praisenum();
@@ -149,7 +160,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
         if (u.has_userexp()) {
             // After a reset the level is -1: the first sync of a login is no change.
             if (r.userLevel >= 1)
-                fireExpChange(static_cast<int64_t>(u.userexp()) - r.userExp, static_cast<int64_t>(u.userlevel()) - r.userLevel);
+                expChange = {static_cast<int64_t>(u.userexp()) - r.userExp, static_cast<int64_t>(u.userlevel()) - r.userLevel};
             r.userExp = u.userexp();
         }
         if (u.has_userlevel()) r.userLevel = u.userlevel();
@@ -182,15 +193,12 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             if (r.guildId == 0) {
                 // The invite lists read the guild's members whatever the guild id.
                 ClanDataManager::s_Instance.dropOwnGuild();
-                IntArgs a;
-                a.value = -1;
-                data::fireEvent(&LogicEventSystem::OpenClan, a);
+                guildLeft = true;
             }
         }
         if (u.has_guildname()) r.guildName = u.guildname();
         if (u.has_obpraisecount()) r.obPraiseCount = praiseCount(u.obpraisecount());
         if (u.has_title()) r.title = u.title();
-        data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
     }
     if (m.has_competiotioninfo()) {
         const auto& c = m.competiotioninfo();
@@ -214,9 +222,19 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
     }
     if (m.has_achinfo()) r.achieveInfo = m.achinfo();
     if (m.has_enhanceinfo()) r.enhanceInfo = m.enhanceinfo();
+    const bool starCardSwitch = m.has_competiotioninfo() && m.competiotioninfo().has_useprotectstarcard();
+    if (starCardSwitch) ItemManager::s_pItemManager.m_protectStarCard = m.competiotioninfo().useprotectstarcard();
+    // Every write first: the events redraw at once, from what the role holds now.
+    if (expChange) fireExpChange(expChange->first, expChange->second);
+    if (guildLeft) {
+        IntArgs a;
+        a.value = -1;
+        data::fireEvent(&LogicEventSystem::OpenClan, a);
+    }
+    if (m.has_userinfo()) data::fireEvent(&LogicEventSystem::RoleCertifyUpdate);
     if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateRoleInfo(true);
-    if (m.has_competiotioninfo() && m.competiotioninfo().has_useprotectstarcard())
-        ItemManager::s_pItemManager.m_protectStarCard = m.competiotioninfo().useprotectstarcard();
+    // The team rooms draw the switch from the item store; the sync is its other writer.
+    if (starCardSwitch) data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
     data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
     engine::UserDefault::getInstance().setStringForKey(kUserIdKey, r.userId);
     requesUserSeasonKDA("", 0);
@@ -309,14 +327,15 @@ void RoleInfoManager::copyRole(RoleInfo& to, const RoleInfo& from) {
 
 void RoleInfoManager::setRoleInfo(const RoleInfo* info) {
     if (info == nullptr) return;
-    if (m_selfInfo.userLevel != -1)
-        fireExpChange(static_cast<int64_t>(info->userExp) - m_selfInfo.userExp,
-                      static_cast<int64_t>(info->userLevel) - m_selfInfo.userLevel);
+    const bool report = m_selfInfo.userLevel != -1;
+    const int64_t expGained = static_cast<int64_t>(info->userExp) - m_selfInfo.userExp;
+    const int64_t levelsGained = static_cast<int64_t>(info->userLevel) - m_selfInfo.userLevel;
     copyRole(m_selfInfo, *info);
+    if (report) fireExpChange(expGained, levelsGained);
 }
 
-void RoleInfoManager::setOtherRoleInfo(const RoleInfo* info) {
-    if (info != nullptr) copyRole(m_otherInfo, *info);
+void RoleInfoManager::setViewedRole(const RoleInfo& info) {
+    if (ViewedPlayer* v = mutableViewed(info.userId)) copyRole(v->role, info);
 }
 
 void RoleInfoManager::updateGameUserInfo(GameUserInfo& out) const {

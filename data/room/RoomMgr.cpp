@@ -158,25 +158,14 @@ void RoomMgr::processSRoomInfo(const pto::room2::SRoomInfo& message) {
     }
     if (entry != nullptr) entry->CopyFrom(info);
     data::fireEvent(&LogicEventSystem::RoomInfoUpdate);
-    if (entry == nullptr) return;
+    // The window that asked for the room goes on to join it (its ask).
+    data::fireAnswer(message);
+}
 
-    const uint32_t groupId = entry->groupid();
-    const uint64_t mapId = entry->mapid();
-    if (!entry->passwd()) {
-        sendJoin(groupId, mapId, nullptr);
-        return;
-    }
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr) return;
-    data::StoreWindow* keypad = data::StoreSlots::views().createRoomPassword(
-        [groupId, mapId](bool confirmed, const std::string& digits) {
-            if (confirmed) RoomMgr::Instance()->sendJoin(groupId, mapId, &digits);
-        });
-    if (keypad == nullptr) {
-        engine::log("RoomMgr: no password keypad; room %u not joined", groupId);
-        return;
-    }
-    lobby->addChild(keypad, kKeypadZOrder, kKeypadName);
+const pto::room::_RoomInfo* RoomMgr::listedRoom(uint32_t groupId) const {
+    for (const auto& room : m_roomList.roomlist())
+        if (room.groupid() == groupId) return &room;
+    return nullptr;
 }
 
 void RoomMgr::sendJoin(uint32_t groupId, uint64_t mapId, const std::string* password) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The custom room list the room lobby shows: pages of it asked with filters or a search text,
-// quick join into a workshop map's rooms, and joining a listed room once the server answers
-// its room info (through the password keypad for a locked room).
+// quick join into a workshop map's rooms, and the join answer the window that asked for a listed
+// room's info sends (through its password keypad for a locked room).
 
 #include <string>
 #include <vector>
@@ -20,8 +20,6 @@ public:
     static constexpr int kTeamCombineAll = 7;
     static constexpr int kOfficialAll = 3;
     static constexpr const char* kOpenMicKey = "STRING_OPEN_MIC";
-    static constexpr const char* kKeypadName = "RoomPassward";
-    static constexpr int kKeypadZOrder = 100;
     static constexpr int kTextNotSent = 3004;
 
     // Constructed and registered on first use.
@@ -50,6 +48,11 @@ public:
 
     void processSRoomList(const pto::room::SRoomList& message);
     void processSRoomInfo(const pto::room2::SRoomInfo& message);
+    // The first listed room of that group id; null when the list does not hold it.
+    const pto::room::_RoomInfo* listedRoom(uint32_t groupId) const;
+    // The join answer for a room (its password only when the room has one); a send the
+    // connection refuses shows the network tip.
+    void sendJoin(uint32_t groupId, uint64_t mapId, const std::string* password);
 
     // The last room list.
     const pto::room::SRoomList& roomList() const { return m_roomList; }
@@ -60,8 +63,6 @@ public:
     static bool openMic();
 
 private:
-    void sendJoin(uint32_t groupId, uint64_t mapId, const std::string* password);
-
     pto::room::SRoomList m_roomList;
     bool m_cleared = false;
     std::vector<data::LogicLink::Registration> m_handlers;

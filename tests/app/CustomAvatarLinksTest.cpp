@@ -164,11 +164,13 @@ TEST_F(CustomAvatarLinks, OwnAndOtherInfoAndTheirAddresses) {
     }
     other.set_officialverify(true);
     serverSends(other);
-    EXPECT_EQ(m().otherInfo().guid, "U9");
-    EXPECT_EQ(m().otherInfo().useIndex, 3);
-    EXPECT_EQ(m().otherInfo().indexes, (std::vector<int32_t>{1, 3}));
-    ASSERT_EQ(m().otherInfo().icons.size(), 2u);
-    EXPECT_EQ(m().otherInfo().icons[1].name2(), "n2-4");
+    ASSERT_NE(m().othersInfo("U9"), nullptr);
+    const CustomHeadIconInfo& u9 = *m().othersInfo("U9");
+    EXPECT_EQ(u9.guid, "U9");
+    EXPECT_EQ(u9.useIndex, 3);
+    EXPECT_EQ(u9.indexes, (std::vector<int32_t>{1, 3}));
+    ASSERT_EQ(u9.icons.size(), 2u);
+    EXPECT_EQ(u9.icons[1].name2(), "n2-4");
     EXPECT_TRUE(Manager::m_szUploadUrl.empty());
     EXPECT_FALSE(m().isOpen());
 
@@ -180,7 +182,16 @@ TEST_F(CustomAvatarLinks, OwnAndOtherInfoAndTheirAddresses) {
     own.set_assetdelete("HTTPS://del");
     serverSends(own);
     EXPECT_EQ(m().selfInfo().indexes, (std::vector<int32_t>{0, 1, 2, 3}));
-    EXPECT_EQ(m().otherInfo().guid, "U9");
+    ASSERT_NE(m().othersInfo("U9"), nullptr);
+    // Each player's list under his id: another player's answer leaves U9's as it was, until
+    // the lists of as many newer players push it out.
+    serverSends(infoFor("U8"));
+    ASSERT_NE(m().othersInfo("U9"), nullptr);
+    EXPECT_EQ(m().othersInfo("U9")->icons.size(), 2u);
+    EXPECT_NE(m().othersInfo("U8"), nullptr);
+    for (std::size_t i = 1; i < Manager::kKeptOthers; ++i) serverSends(infoFor("P" + std::to_string(i)));
+    EXPECT_EQ(m().othersInfo("U9"), nullptr);
+    EXPECT_NE(m().othersInfo("U8"), nullptr);
     EXPECT_TRUE(Manager::m_szUploadUrl.empty());
     EXPECT_EQ(Manager::m_szDownloadUrl, "http://pics");
     EXPECT_EQ(Manager::m_szDelUrl, "HTTPS://del");

@@ -188,7 +188,7 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     auto* w = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
     ASSERT_NE(w, nullptr);
     lobby()->addChild(w, 0, "CustomHeadIconHUD");
-    calls.showPhoto(w, true, 1);
+    calls.showPhoto(w, "U1", 1);
     auto shown = [&](const char* path) { return shownAt(w->root(), path); };
     EXPECT_TRUE(shown("Root/Btn_Remove"));
     EXPECT_TRUE(shown("Root/Btn_SetAvatar"));
@@ -206,10 +206,10 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     EXPECT_EQ(sentCount<pto::logic::CDeleteCustomHeadIcon>(), 0u);
     EXPECT_TRUE(h->logs.contains("no longer holds (the photo left the list)"));
     ownInfo(true, 2);
-    calls.showPhoto(w, true, 1);
+    calls.showPhoto(w, "U1", 1);
     release(w->root()->getChildByPath("Root/Btn_Remove"));
     ownInfo(true, 3);  // the lists change under the open box; the named photo stays
-    calls.updatePhoto(w, true, 0);  // and the window is pointed at another photo
+    calls.updatePhoto(w, "U1", 0);  // and the window is pointed at another photo
     pressSure();
     EXPECT_EQ(sent<pto::logic::CDeleteCustomHeadIcon>(1).at(0).index(), 1u);
     EXPECT_EQ(lobby()->getChildByName("CustomHeadIconHUD"), nullptr);
@@ -230,8 +230,8 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     serverSends(other);
     auto* photo = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
     lobby()->addChild(photo, 0, "CustomHeadIconHUD");
-    calls.showPhoto(photo, true, 0);
-    calls.updatePhoto(photo, false, 1);
+    calls.showPhoto(photo, "U1", 0);
+    calls.updatePhoto(photo, "U9", 1);
     EXPECT_FALSE(shownAt(photo->root(), "Root/Btn_Remove"));
     EXPECT_TRUE(shownAt(photo->root(), "Root/Btn_Report"));
     release(photo->root()->getChildByPath("Root/Btn_Report"));
@@ -246,34 +246,40 @@ TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {
     // A confirmation answered after its window has gone does nothing.
     auto* gone = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
     lobby()->addChild(gone, 0, "CustomHeadIconHUD");
-    calls.showPhoto(gone, false, 0);
+    calls.showPhoto(gone, "U9", 0);
     release(gone->root()->getChildByPath("Root/Btn_Report"));
     lobby()->removeChildByName("CustomHeadIconHUD", true);
     pressSure();
     marker();
     EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);
 
-    // Another player's photos arrive before the Yes: the photo asked about is not his to report.
-    auto* stale = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
-    lobby()->addChild(stale, 0, "CustomHeadIconHUD");
-    calls.showPhoto(stale, false, 1);
-    release(stale->root()->getChildByPath("Root/Btn_Report"));
-    other.set_guid("U8");
-    serverSends(other);
-    h->logs.clear();
+    // Another player's photos arrive (his profile asked for by another window) before the Yes:
+    // the window still shows and reports the player it was opened on.
+    auto* kept = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
+    lobby()->addChild(kept, 0, "CustomHeadIconHUD");
+    calls.showPhoto(kept, "U9", 1);
+    release(kept->root()->getChildByPath("Root/Btn_Report"));
+    pto::logic::SCustomHeadIconInfo someoneElse = other;
+    someoneElse.set_guid("U8");
+    serverSends(someoneElse);
+    EXPECT_EQ(kept->userId(), "U9");
+    ASSERT_NE(kept->record(), nullptr);
+    EXPECT_EQ(kept->record()->icons.size(), 2u);
+    EXPECT_TRUE(shownAt(kept->root(), "Root/Btn_Report"));
     pressSure();
-    marker();
-    EXPECT_EQ(sentCount<pto::logic::CWhistleBlowingCustomHeadIcon>(), 1u);
-    EXPECT_TRUE(h->logs.contains("about index 2 no longer holds (another player's photos are shown)"));
+    const auto reports = sent<pto::logic::CWhistleBlowingCustomHeadIcon>(2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].guid(), "U9");
+    EXPECT_EQ(reports[1].index(), 2u);
     lobby()->removeChildByName("CustomHeadIconHUD", true);
 
     // Set as avatar: only the own photo inside the list sends CChange with the slot alone.
     ownInfo(true, 2);
     auto* mine = dynamic_cast<CustomHeadIconHUD*>(ui::neighbours::WindowMakers::make("CustomHeadIconHUD"));
     lobby()->addChild(mine, 0, "CustomHeadIconHUD");
-    calls.showPhoto(mine, true, 5);
+    calls.showPhoto(mine, "U1", 5);
     release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
-    calls.updatePhoto(mine, true, 1);
+    calls.updatePhoto(mine, "U1", 1);
     release(mine->root()->getChildByPath("Root/Btn_SetAvatar"));
     const auto change = sent<pto::common::CChange>(1);
     ASSERT_EQ(change.size(), 1u);

@@ -59,11 +59,11 @@ SSynRoleInfo role(const std::string& userId, const std::string& name, bool self)
 
 struct RecordingPhotos : ui::neighbours::AvatarWindowCalls {
     std::vector<std::string> calls;
-    void showPhoto(engine::Node*, bool own, int index) override {
-        calls.push_back("show " + std::to_string(own) + " " + std::to_string(index));
+    void showPhoto(engine::Node*, const std::string& userId, int index) override {
+        calls.push_back("show " + userId + " " + std::to_string(index));
     }
-    void updatePhoto(engine::Node*, bool own, int index) override {
-        calls.push_back("update " + std::to_string(own) + " " + std::to_string(index));
+    void updatePhoto(engine::Node*, const std::string& userId, int index) override {
+        calls.push_back("update " + userId + " " + std::to_string(index));
     }
 };
 
@@ -101,7 +101,7 @@ protected:
         CChatDataMgr::destroyInstance();
         AchievementDataManager::s_Instance.clear();
         RoleInfoManager::s_Instance.unregisterHandlers();
-        RoleInfoManager::s_Instance.m_otherInfo.clear();
+        RoleInfoManager::s_Instance.m_viewed.clear();
         RoleInfoManager::s_Instance.m_fightLevels.clear();
         ProfileLinks::TearDown();
     }
@@ -113,7 +113,7 @@ protected:
             serverSends(role("ME", "Myself", true));
             lobby()->touchRoleInfo(nullptr, profilelinks::Touch::Ended);
         } else {
-            serverSends(role("V1", "Viewed", false));
+            askedCardArrives(role("V1", "Viewed", false));
         }
         return window();
     }
@@ -247,18 +247,19 @@ TEST_F(ProfileActions, BlockingAsksFirstUnblockingDoesNotAndBothAskForTheBlackLi
     }
 }
 
-// The block box asked about the player shown at the press: another player's profile arriving,
-// or a black list that already holds him, before the Yes leaves it sending nothing and saying
-// why; otherwise it blocks him.
+// The block box asked about the player shown at the press: a black list that already holds him
+// before the Yes leaves it sending nothing and saying why; otherwise it blocks him, also when
+// another player's card came meanwhile (the window still shows the player it was opened on).
 TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
     enterWithSdk();
     struct Case {
         const char* what;
+        bool anotherCard;
         const char* why;  // null: the block is sent
     } cases[] = {
-        {"another profile shown", "about userid V1 no longer holds"},
-        {"blocked meanwhile", "about userid V1 no longer holds (the player is blocked already)"},
-        {"still as asked", nullptr},
+        {"another player's card came", true, nullptr},
+        {"blocked meanwhile", false, "about userid V1 no longer holds (the player is blocked already)"},
+        {"still as asked", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,8 +267,10 @@ TEST_F(ProfileActions, TheBlockBoxBlocksThePlayerItAskedAboutOrNothing) {
         ASSERT_NE(open(false), nullptr);
         release(at(page0(), "BtnBar/Btn_5"));
         ASSERT_TRUE(confirmShown());
-        if (c.why == cases[0].why) serverSends(role("V2", "Other", false));
-        if (c.why == cases[1].why) friendList(4, {friendRecord("V1", 4)});
+        if (c.anotherCard) serverSends(role("V2", "Other", false));
+        if (c.why != nullptr) friendList(4, {friendRecord("V1", 4)});
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->shownUserId(), "V1");
         marker();
         const size_t before = sentCount<pto::friends::COperateFriend>();
         h->logs.clear();
@@ -536,7 +539,7 @@ TEST_F(ProfileActions, ThePhotoWindowOpensOnceThenUpdatesAndThePickerKnowsItsSlo
     w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
     ASSERT_NE(w->getChildByName("CustomHeadIconHUD"), nullptr);
     w->onClickCustomHeadIconEdit(edit, profilelinks::Touch::Ended);
-    EXPECT_EQ(photos.calls, (std::vector<std::string>{"show 1 1", "update 1 1"}));
+    EXPECT_EQ(photos.calls, (std::vector<std::string>{"show ME 1", "update ME 1"}));
 
     engine::Node* upload = at(page0(), "Photo/Cell_3/Unlocked/Btn_Upload");
     ASSERT_NE(upload, nullptr);
@@ -649,11 +652,11 @@ TEST_F(ProfileActions, TheTitleTogglesAndHidesThreeSecondsAfterItsLoop) {
     SSynRoleInfo m = role("V1", "Viewed", false);
     m.mutable_userinfo()->set_title("Champion");
     serverSends(m);
-    RoleInfoManager::s_Instance.setCertify(false, true);
+    RoleInfoManager::s_Instance.setCertify("V1", true);
     lobby()->removeChildByName("RoleInfo", true);
     auto* w = RoleInfoHUD::create();
     lobby()->addChild(w, 300, "RoleInfo");
-    w->show(false);
+    w->showPlayer("V1");
     engine::Node* title = at(page0(), "Info/Certify/Title");
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(title->isVisible());

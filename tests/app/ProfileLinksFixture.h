@@ -26,8 +26,10 @@
 #include "tests/support/UiTexts.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/ChatWindowCalls.h"
+#include "ui/common/Asker.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace profilelinks {
 
@@ -97,6 +99,13 @@ protected:
         ASSERT_TRUE(h->deliver(idOf<M>(), m));
         h->handleAll();
     }
+    // A window asks for a player's card, as a head or a row does, and the server answers with
+    // it: the profile opens on the lobby.
+    void askedCardArrives(const pto::common::SSynRoleInfo& m) {
+        EXPECT_TRUE(storeview::askRoleCard(cardAsker, m.userinfo().userid()));
+        serverSends(m);
+    }
+    ui::common::Asker cardAsker{"a player head"};
     template <class M>
     std::vector<M> sent(size_t atLeast = 0) {
         if (atLeast > 0) {

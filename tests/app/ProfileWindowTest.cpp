@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,7 @@ protected:
         PraiseInfoManager::s_Instance.unregisterHandlers();
         PraiseInfoManager::s_Instance.clear();
         RoleInfoManager::s_Instance.unregisterHandlers();
-        RoleInfoManager::s_Instance.m_otherInfo.clear();
-        RoleInfoManager::s_Instance.m_otherSeasonKDA.clear();
+        RoleInfoManager::s_Instance.m_viewed.clear();
         RoleInfoManager::s_Instance.m_fightLevels.clear();
         AchievementDataManager::s_Instance.clear();
         CustomHeadIconManager::s_Instance.clearData();
@@ -121,7 +121,7 @@ protected:
         return window();
     }
     RoleInfoHUD* openOther(const SSynRoleInfo& m) {
-        serverSends(m);
+        askedCardArrives(m);
         return window();
     }
     engine::Node* page0() { return window()->page(0); }
@@ -166,6 +166,40 @@ TEST_F(ProfileWindow, TheRoleButtonOpensTheOwnWindowAndTheRoleMessageAnotherOnTh
     EXPECT_FALSE(shownAt(page0(), "BtnBar_Local"));
     EXPECT_TRUE(shownAt(page0(), "BtnBar"));
     EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
+}
+
+// A card no live window waits for (the server's own, or one for a row closed since) is kept
+// under its player and leaves the open profile on the player it shows; the card a window waits
+// for opens its profile.
+TEST_F(ProfileWindow, ACardNoWindowWaitsForLeavesTheOpenProfile) {
+    enterConnected();
+    RoleInfoHUD* shown = openOther(roleFrame("V1", "Viewed"));
+    ASSERT_NE(shown, nullptr);
+    struct Case {
+        const char* what;
+        bool askedByAClosedWindow;
+    };
+    for (const Case& c : {Case{"unasked", false}, Case{"asked by a window closed since", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.askedByAClosedWindow) {
+            auto row = std::make_unique<ui::common::Asker>("a ranking row");
+            ASSERT_TRUE(storeview::askRoleCard(*row, "V2"));
+            row.reset();
+        }
+        serverSends(roleFrame("V2", "Other"));
+        ASSERT_NE(RoleInfoManager::s_Instance.viewedRole("V2"), nullptr);
+        EXPECT_EQ(window(), shown);
+        EXPECT_EQ(shown->shownUserId(), "V1");
+        EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
+        // Its redraw reads its own player's card.
+        shown->updateHUD(false);
+        EXPECT_EQ(shown->nameText(), "Viewed");
+    }
+    RoleInfoHUD* third = openOther(roleFrame("V3", "Third"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, shown);
+    EXPECT_EQ(third->shownUserId(), "V3");
+    EXPECT_EQ(textAt(page0(), "Info/Name"), "Third|");
 }
 
 TEST_F(ProfileWindow, TheNewFrameTipShowsInTheOwnWindowUntilTheFrameStepIsDone) {
@@ -461,7 +495,8 @@ TEST_F(ProfileWindow, APraiseOfTheViewedPlayerRaisesBothCountersAndOfAnotherNoth
     fire("V1");
     EXPECT_EQ(textAt(page0(), "LikeBar/Btn_Like/Num"), "5");
     EXPECT_EQ(textAt(w->praisePanel(), "LikeBar/Btn_Like/Num"), "5");
-    EXPECT_EQ(RoleInfoManager::s_Instance.m_otherInfo.praiseNum, 5u);
+    ASSERT_NE(RoleInfoManager::s_Instance.viewedRole("V1"), nullptr);
+    EXPECT_EQ(RoleInfoManager::s_Instance.viewedRole("V1")->praiseNum, 5u);
 }
 
 // --- the info page
@@ -861,11 +896,11 @@ TEST_F(ProfileWindow, TheTitleShowsOnlyWithTheCertificationMark) {
         SSynRoleInfo m = roleFrame("V1", "Viewed");
         m.mutable_userinfo()->set_title(c.title);
         serverSends(m);
-        RoleInfoManager::s_Instance.setCertify(false, c.certified);
+        RoleInfoManager::s_Instance.setCertify("V1", c.certified);
         lobby()->removeChildByName("RoleInfo", true);
         auto* w = RoleInfoHUD::create();
         lobby()->addChild(w, 300, "RoleInfo");
-        w->show(false);
+        w->showPlayer("V1");
         EXPECT_EQ(shownAt(page0(), "Info/Certify"), c.certified);
         EXPECT_EQ(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Btn")), c.shown);
         EXPECT_EQ(ui::common::isShownWithAncestors(at(page0(), "Info/Certify/Title")), c.shown);
@@ -1076,7 +1111,7 @@ TEST_F(ProfileWindow, TheSeasonStatisticsAnswerRedrawsTheOpenRecordPage) {
         serverSends(kda);
         EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_8/Num"), "H2 x5");
         w->removeFromParentAndCleanup(true);
-        RoleInfoManager::s_Instance.m_otherSeasonKDA.clear();
+        RoleInfoManager::s_Instance.m_viewed.clear();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/chat/CChatDataMgr.h"
 #include "data/chat/ChatRecords.h"
 #include "data/item/ItemManager.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
 #include "engine/host/HostBridge.h"
@@ -28,6 +30,7 @@
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/scene/CommonScene.h"
+#include "ui/store/PlayerAsks.h"
 #include "ui/store/RoleWidgets.h"
 
 namespace profilewindowslinks {
@@ -358,6 +361,31 @@ TEST_F(QuickOperationLinks, AHeadTappedInTheLobbyOpensTheBarWithTheActionsThatAp
     }
 }
 
+// Another player's mushroom god opens its view for the window that asked only: an answer that
+// no live window waits for (unasked, or for a window closed since) opens nothing.
+TEST_F(QuickOperationLinks, AMushroomGodOpensItsViewOnlyForTheWindowThatAsked) {
+    MainScene* s = enterConnected();
+    ASSERT_NE(s, nullptr);
+    pto::common::SGetMushroomGodInfo info;
+    info.add_compos();
+    struct Case {
+        const char* what;
+        bool asks, closesFirst, opens;
+    };
+    for (const Case& c : {Case{"unasked", false, false, false}, Case{"asker closed", true, true, false},
+                          Case{"asked", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        s->removeChildByName("CPetFightingMushGodCommonView", true);
+        auto row = std::make_unique<ui::common::Asker>("a ranking row");
+        if (c.asks) {
+            ASSERT_TRUE(storeview::askMushroomGod(*row, "p1"));
+        }
+        if (c.closesFirst) row.reset();
+        MushRoomGodItemDataManager::Instance()->processSGetMushroomGodInfo(info);
+        EXPECT_EQ(s->getChildByName("CPetFightingMushGodCommonView") != nullptr, c.opens);
+    }
+}
+
 TEST_F(QuickOperationLinks, TheBarStaysOnScreenNearTheRightEdgeAndTheBottom) {
     ASSERT_NE(enterConnected(), nullptr);
     auto& make = CommonSceneNeighbours::get().makePlayerQuickOperation;
@@ -375,11 +403,26 @@ TEST_F(QuickOperationLinks, TheActionsSendOpenTheChatOrRefuseAndThenClose) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
     friendList(2, {friendRecord("fan", 2, "Fanny#12")});
-    // Profile and follow.
+    // Profile and follow. The profile's bar waits hidden for the card it asked for: the card
+    // opens the profile and closes the bar.
     for (int type : {3, 2}) {
         release(headCell(s, "stranger", engine::Vec2(100, 100)));
         ASSERT_NE(bar(), nullptr);
         release(button(type == 2 ? 1 : 2));
+        if (type == 3) {
+            ASSERT_NE(bar(), nullptr);
+            EXPECT_FALSE(bar()->isVisible());
+            pto::common::SSynRoleInfo card;
+            card.set_isself(false);
+            card.mutable_userinfo()->set_userid("stranger");
+            card.mutable_userinfo()->set_nickname("Stranger");
+            card.mutable_userinfo()->set_age(0);
+            card.mutable_userinfo()->set_signature("");
+            card.mutable_userinfo()->set_headicon(1);
+            RoleInfoManager::s_Instance.processSSynRoleInfo(card);
+            EXPECT_NE(s->getChildByName("RoleInfo"), nullptr);
+            s->removeChildByName("RoleInfo", true);
+        }
         EXPECT_EQ(bar(), nullptr);
         s->removeChildByName("HeadCell", true);
     }
@@ -477,6 +520,12 @@ protected:
     PraiseConform* popup() {
         return lobby() ? dynamic_cast<PraiseConform*>(lobby()->getChildByName("PraiseConform")) : nullptr;
     }
+    // A profile's free praise (its ask), answered: a price shows on the confirmation.
+    void praisedAndAnswered(const pto::friends::SPraisePlayer& m) {
+        EXPECT_TRUE(storeview::askPraise(praiser, m.praiseuserid(), [] { return true; }));
+        serverSends(m);
+    }
+    ui::common::Asker praiser{"a profile"};
     engine::Node* yes() { return at(popup()->root(), "Root/Wnd/Main/Btn_Yes"); }
 };
 
@@ -491,10 +540,13 @@ TEST_F(PraiseLinks, APricedAnswerOpensThePopupAndItsRemarkFollowsTheCount) {
         {0, "Praise no. 1", "R557"}, {9, "Praise no. 10", "R557"}, {10, "Praise no. 11", "R558"},
         {115, "Praise no. 116", "R568"},
     };
+    // A price nobody's praise waits for opens nothing.
+    serverSends(answer(false, 0, 20));
+    EXPECT_EQ(popup(), nullptr);
     PraiseConform* first = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.times);
-        serverSends(answer(false, c.times, 20 + c.times));
+        praisedAndAnswered(answer(false, c.times, 20 + c.times));
         ASSERT_NE(popup(), nullptr);
         if (first == nullptr) first = popup();
         EXPECT_EQ(popup(), first);
@@ -509,7 +561,7 @@ TEST_F(PraiseLinks, APricedAnswerOpensThePopupAndItsRemarkFollowsTheCount) {
 
 TEST_F(PraiseLinks, ConfirmSendsOnePaidPraiseForQuickTapsAndASuccessKeepsThePopup) {
     ASSERT_NE(enterConnected(), nullptr);
-    serverSends(answer(false, 3, 50));
+    praisedAndAnswered(answer(false, 3, 50));
     ASSERT_NE(popup(), nullptr);
     for (int i = 0; i < 3; ++i) release(yes());
     EXPECT_EQ(popup()->timelineAnimation(), "Hit");
@@ -542,7 +594,7 @@ TEST_F(PraiseLinks, ALostAnswerUnlocksConfirmAfterItsTimeAndARefusedSendKeepsItO
     pto::friends::SPraisePlayer bare;
     bare.set_praiseok(false);
     bare.set_praiseuserid("star");
-    serverSends(bare);
+    praisedAndAnswered(bare);
     ASSERT_NE(popup(), nullptr);
     release(yes());
     EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(yes())->isEnabled());
@@ -566,7 +618,7 @@ TEST_F(PraiseLinks, ALostAnswerUnlocksConfirmAfterItsTimeAndARefusedSendKeepsItO
 
 TEST_F(PraiseLinks, TheAvatarDownloadRedrawsTheHeadAndTheBackKeyCloses) {
     ASSERT_NE(enterConnected(), nullptr);
-    serverSends(answer(false, 0, 10));
+    praisedAndAnswered(answer(false, 0, 10));
     ASSERT_NE(popup(), nullptr);
     engine::Node* head = at(popup()->root(), "Root/Wnd/Main/Head");
     ASSERT_NE(head->getChildByName("Cell"), nullptr);

@@ -198,6 +198,10 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         info.mutable_roominfo()->set_groupid(70);
         info.mutable_roominfo()->set_mapid(kStandardMap);
         store.processSRoomInfo(info);
+        // The enter-map window that asked for the room joins it.
+        const pto::room::_RoomInfo* listed = store.listedRoom(70);
+        ASSERT_NE(listed, nullptr);
+        store.sendJoin(listed->groupid(), listed->mapid(), nullptr);
 
         answers += 2;
         ++quickIns;

@@ -176,20 +176,21 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     record.uid = 4;
     pto::common::SGetMushroomGodInfo info;
     info.add_compos();
+    auto commonView = [&info] { return storeview::StoreWindowViews::makeMushGodCommonView(info); };
     // The app's own popup and view, built by the app's pet calls.
     EXPECT_NE(views.createShowMushComb(record), nullptr);
-    EXPECT_NE(views.createMushGodCommonView(info), nullptr);
+    EXPECT_NE(commonView(), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingShowMushComb", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
     // The app's set-up refuses a node that is no popup or view.
     EXPECT_EQ(views.createShowMushComb(record), nullptr);
-    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);
+    EXPECT_EQ(commonView(), nullptr);
     MushroomInits inits;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
-    EXPECT_NE(views.createMushGodCommonView(info), nullptr);
+    EXPECT_NE(commonView(), nullptr);
     inits.ok = false;
     EXPECT_EQ(views.createShowMushComb(record), nullptr);
-    EXPECT_EQ(views.createMushGodCommonView(info), nullptr);
+    EXPECT_EQ(commonView(), nullptr);
     EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "common 1"}));
     ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(previous);
     ui::neighbours::WindowMakers::remove("CPetFightingShowMushComb");

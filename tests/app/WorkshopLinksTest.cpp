@@ -447,8 +447,17 @@ TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheI
     pto::mapeditor::SUpdateMapRank rank;
     rank.set_mapid(71);
     rank.set_rank(2);
+    // The store tells it once kept, for a lobby that is up.
+    int told = 0;
+    struct Listener : ILogicEventHandler {} listener;
+    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+        told += workshop().pendingMapRank() != nullptr;
+        return true;
+    });
     ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SUpdateMapRank>(), rank));
     handle();
+    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->UnRegisterCallback(&listener);
+    EXPECT_EQ(told, 1);
     EXPECT_NE(mgr().GetUploadMapInfoByMapId(71), nullptr);
     ASSERT_NE(workshop().pendingMapRank(), nullptr);
     EXPECT_EQ(workshop().pendingMapRank()->rank(), 2u);

@@ -185,19 +185,23 @@ TEST_F(ActivityStore, ListNoticeOperations) {
         std::vector<std::string> lobbyCalls;
         uint32_t begin;  // of the cached first activity, 0 without a cache
     };
+    // The full list the server sends unasked opens the panel; the open request's answer opens
+    // nothing here: both go to the lobby's ask, which opens the panel on the page it asked for.
     const Case cases[] = {
-        {"1 full list", full, {"openActivityPanel(3)", "refreshActivityPoint"}, 10},
+        {"1 full list", full, {"openActivityPanel(-1)", "refreshActivityPoint"}, 10},
         {"2 nothing", list(2), {"refreshActivityPoint"}, 10},
         {"3 times by position", times, {"refreshActivityPoint"}, 20},
-        {"4 open", list(4), {"openActivityPanel(3)", "refreshActivityPoint"}, 20},
+        {"4 open", list(4), {"refreshActivityPoint"}, 20},
     };
+    storetest::EventRecorder answers;
+    answers.watch(events.StoreAnswer, "Answer");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lobby.calls.clear();
-        store().pendingActivityIndex = 3;
         deliver(c.notice);
         EXPECT_EQ(lobby.calls, c.lobbyCalls);
-        EXPECT_EQ(store().pendingActivityIndex, -1);
+        const int op = static_cast<int>(c.notice.optype());
+        EXPECT_EQ(answers.take(), (op == 1 || op == 4 ? std::vector<std::string>{"Answer"} : std::vector<std::string>{}));
         EXPECT_TRUE(store().activityListReceived);
         ASSERT_NE(store().getPictureCacheData(), nullptr);
         EXPECT_EQ(store().getPictureCacheData()->act(0).actconfig().activitybegin(), c.begin);
@@ -269,7 +273,8 @@ TEST_F(ActivityStore, TaskUpdateWithoutAnniversaryRecordKeepsTheActivityJigsawPo
     // Never opened: the point shows though no task is done.
     EXPECT_EQ(store().getAnniversaryRedPoint(1), 1);
     EXPECT_FALSE(store().jigsawRedPoint);
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateJigsawPoint", "openAnniversaryPanel(1)"}));
+    // The page opens for the lobby's ask, not from the store.
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateJigsawPoint"}));
     EXPECT_EQ(downloads.urls, (std::vector<std::string>{"https://cdn/map.png"}));
     recorder.take();
 
@@ -327,7 +332,6 @@ TEST_F(ActivityStore, LogoutEmptiesTheAccountButKeepsTheInviteSwitch) {
     store().setAnniversaryRedPoint(4, 2);
     store().setIsNeedOpenSevenDays(true);
     store().luckyDrawOpened = true;
-    store().pendingActivityIndex = 2;
 
     data::DataStores::clearData();
     EXPECT_EQ(store().getPictureCacheData(), nullptr);
@@ -339,7 +343,6 @@ TEST_F(ActivityStore, LogoutEmptiesTheAccountButKeepsTheInviteSwitch) {
     EXPECT_FALSE(store().getIsNeedOpenSevenDays());
     EXPECT_FALSE(store().luckyDrawOpened);
     EXPECT_FALSE(store().activityListReceived);
-    EXPECT_EQ(store().pendingActivityIndex, -1);
     EXPECT_TRUE(store().getIsInviteRewardEnable());
     store().setIsInviteRewardEnable(false);
 }

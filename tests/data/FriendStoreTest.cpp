@@ -44,16 +44,7 @@ public:
     std::vector<PlatformFriend> profiles;
 };
 
-class PraiseViews : public storetest::RecordingViews {
-public:
-    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& m) override {
-        made.push_back("PraiseConform(" + m.praiseuserid() + ")");
-        return storetest::asWindow(engine::Node::create());
-    }
-    void refreshPraiseConform(data::StoreWindow*, const pto::friends::SPraisePlayer& m) override {
-        made.push_back("freshLayer(" + m.praiseuserid() + ")");
-    }
-};
+class PraiseViews : public storetest::RecordingViews {};
 
 class FriendStore : public storetest::StoreTest {
 protected:
@@ -500,18 +491,22 @@ TEST_F(FriendStore, Labels) {
     EXPECT_EQ(CFriendDataMgr::GetOnlineStatusString(0), nullptr);
 }
 
-TEST_F(FriendStore, PraiseAnswersWithAndWithoutTheLobbyAndTheDialog) {
+// The store tells a praise's success and tips it; the price or the result shows on the window
+// that praised (the answer goes to its ask): the store opens no confirmation.
+TEST_F(FriendStore, PraiseAnswersWithAndWithoutTheLobby) {
+    recorder.watch(events.StoreAnswer, "Answer", [](const LogicEventArgs& a) {
+        const auto* m = dynamic_cast<const MessageArgs<pto::friends::SPraisePlayer>*>(&a);
+        return m != nullptr && m->message != nullptr ? m->message->praiseuserid() : std::string("?");
+    });
     pto::friends::SPraisePlayer m;
     m.set_praiseuserid("u");
     m.set_praiseok(false);
-    deliver(m);  // needs confirming: a new dialog in the lobby
-    ASSERT_NE(lobby.scene->getChildByName("PraiseConform"), nullptr);
-    EXPECT_EQ(lobby.scene->getChildByName("PraiseConform")->getLocalZOrder(), 400);
-    deliver(m);  // the open one refreshes
+    deliver(m);
+    EXPECT_EQ(lobby.scene->getChildByName("PraiseConform"), nullptr);
     m.set_praiseok(true);
     deliver(m);
-    EXPECT_EQ(praiseViews.made, (Strings{"PraiseConform(u)", "freshLayer(u)", "freshLayer(u)"}));
-    EXPECT_EQ(recorder.take(), Strings{"Praised(u)"});
+    EXPECT_TRUE(praiseViews.made.empty());
+    EXPECT_EQ(recorder.take(), (Strings{"Answer(u)", "Praised(u)", "Answer(u)"}));
     EXPECT_EQ(praiseViews.tips, Strings{"t544"});
 
     platform.sceneType = 4;

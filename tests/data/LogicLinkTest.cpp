@@ -64,7 +64,7 @@ TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::currentLobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
-    EXPECT_EQ(data::StoreSlots::views().createRoleInfoHUD(), nullptr);
+    EXPECT_EQ(data::StoreSlots::views().createUserLevelUp(2, 1), nullptr);
     data::StoreSlots::views().showTips("x");
     data::StoreSlots::sceneManager().playSoundEffect(1);
 }

@@ -194,16 +194,18 @@ TEST_F(MushRoomGod, APlacementAnswerIsRelayedWithAbsentFieldsAsZero) {
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Slot(2,0,0,0)", "Slot(2,7,10,20)"}));
 }
 
-TEST_F(MushRoomGod, AnotherPlayersMushroomGodOpensOneViewOnTheLobbyOnly) {
+// Another player's mushroom god is kept nowhere and opens nothing: it goes to the asks waiting
+// for it, whose window opens its view.
+TEST_F(MushRoomGod, AnotherPlayersMushroomGodIsHandedToTheAsksAndOpensNothing) {
+    recorder.watch(events.StoreAnswer, "Answer", [](const LogicEventArgs& a) {
+        const auto* m = dynamic_cast<const MessageArgs<pto::common::SGetMushroomGodInfo>*>(&a);
+        return m != nullptr && m->message != nullptr ? std::to_string(m->message->compos_size()) : std::string("?");
+    });
     pto::common::SGetMushroomGodInfo info;
     *info.add_compos() = component(1, 0, {7});
     deliver(info);
-    deliver(info);
-    EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"CPetFightingMushGodCommonView", 999}}));
-    sceneManager.sceneType = 4;
-    lobby.scene->removeAllChildren();
-    deliver(info);
     EXPECT_TRUE(lobby.children().empty());
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"Answer(1)"});
     EXPECT_TRUE(mush()->items.empty());
     EXPECT_TRUE(mush()->openMushRoomCommonView("p1"));
     auto asked = takeSent<pto::common::CGetMushroomGodInfo>();

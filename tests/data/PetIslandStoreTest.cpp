@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
+TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUp) {
     lobby.scene->addChild(engine::Node::create(), 0, "WeaponView");
     pto::common::SPetWeaponInfo m;
     m.set_level(3);
@@ -60,37 +60,21 @@ TEST_F(PetIsland, TheFirstRecordIsTheCopyWithoutLevelUpOrAnimation) {
     deliver(m);
     ASSERT_NE(island()->petWeaponInfo, nullptr);
     EXPECT_EQ(island()->getWeaponIslandLevel(), 3);
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(1,1)", "PetList(1)", "Exp(1)", "Info"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"PetList(1)", "Exp(1)", "Show(1,1)", "Info"}));
     EXPECT_TRUE(views.made.empty());
-    // The next one animates what it adds on the island screen.
+    // The next one is merged and told; the store calls no window (an open island animates the
+    // gain on its own redraw).
     m.set_exp(800);
     m.set_isopenui(false);
     deliver(m);
-    EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(300)"});
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Exp(1)", "Info"}));
+    EXPECT_EQ(island()->petWeaponInfo->exp(), 800u);
+    EXPECT_TRUE(views.made.empty());
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info"}));
 }
 
-// The gain animated is the difference held at an int's top.
-TEST_F(PetIsland, AnExperienceGainPastAnIntShowsAtTheTop) {
-    lobby.scene->addChild(engine::Node::create(), 0, "WeaponView");
-    const std::pair<uint64_t, std::string> cases[] = {{300, "300"},
-                                                      {2147483647u, "2147483647"},
-                                                      {2147483648u, "2147483647"},
-                                                      {0x100000009ull, "2147483647"},
-                                                      {UINT64_MAX - 100, "2147483647"}};
-    for (const auto& [gain, shown] : cases) {
-        SCOPED_TRACE(gain);
-        pto::common::SPetWeaponInfo m;
-        m.set_exp(100);
-        deliver(m);
-        views.made.clear();
-        m.set_exp(100 + gain);
-        deliver(m);
-        EXPECT_EQ(views.made, std::vector<std::string>{"showExpAddAni(" + shown + ")"});
-    }
-}
-
-TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
+// The island opens and redraws on the record event, and levels up on its own, both once the whole
+// message is held: they draw the level and experience the message brought, not the ones before it.
+TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
     std::vector<std::string> seen;
     auto level = [&seen](const std::string& what) {
         return [&seen, what](const LogicEventArgs&) {
@@ -102,6 +86,7 @@ TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
     storetest::EventRecorder reader;
     events.PetWeaponData.RegisterCallback(&reader, level("show"));
     events.PetWeaponExperience.RegisterCallback(&reader, level("exp"));
+    events.PetWeaponLevelUp->RegisterCallback(&reader, level("up"));
     pto::common::SPetWeaponInfo m;
     m.set_level(2);
     m.set_exp(10);
@@ -109,8 +94,9 @@ TEST_F(PetIsland, ItsHandlersSeeTheOldValuesAndTheExperienceEventTheNew) {
     m.set_level(4);
     m.set_exp(20);
     deliver(m);
-    EXPECT_EQ(seen, (std::vector<std::string>{"show2/10", "exp2/10", "show2/10", "exp4/20"}));
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Exp(1)", "Info", "Show(0,1)", "LevelUp", "Exp(1)",
+    // The level-up too comes after the message's experience is merged.
+    EXPECT_EQ(seen, (std::vector<std::string>{"exp2/10", "show2/10", "exp4/20", "up4/20", "show4/20"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Exp(1)", "Show(0,1)", "Info", "Exp(1)", "LevelUp", "Show(0,1)",
                                                          "Info"}));
     // A lower level is stored without an event.
     m.set_level(1);
@@ -139,7 +125,7 @@ TEST_F(PetIsland, ASwappedPetWithTheSameCountRebuildsBothLists) {
     ASSERT_EQ(island()->getEnhancePetList().size(), 1u);
     EXPECT_EQ(island()->getEnhancePetList()[0]->config->Id, kPetA);
     // The own island's pets are placed anew from the changed list.
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Other(1)", "Show(0,1)", "PetList(1)", "Info"}));
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Other(1)", "PetList(1)", "Show(0,1)", "Info"}));
     // The same content again changes nothing.
     deliver(swapped);
     EXPECT_EQ(recorder.take(), (std::vector<std::string>{"Show(0,1)", "Info"}));

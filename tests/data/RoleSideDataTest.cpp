@@ -295,7 +295,8 @@ TEST_F(RoleSide, DailyShareInvitationAndVoiceData) {
     EXPECT_NE(store.m_protectStarAd, nullptr);
     EXPECT_EQ(store.m_mapShare, nullptr);
     EXPECT_TRUE(store.m_closeHomeIos);
-    EXPECT_EQ(recorder.take(), (Events{"Daily", "MushroomAd(-1,-1)", "MushroomAd(-1,-1)", "JewelBoxAd", "PetAd"}));
+    // One event per kind, once every entry is held.
+    EXPECT_EQ(recorder.take(), (Events{"Daily", "MushroomAd(-1,-1)", "JewelBoxAd", "PetAd"}));
     share.Clear();
     addShare(110, 2, 80);
     deliver(share);  // the sums start again
@@ -453,7 +454,7 @@ TEST_F(RoleSide, SeasonStatisticsAskedOncePerLoginAndFolded) {
     deliver(ownSync("me", 3, 0));
     EXPECT_TRUE(takeSent<pto::logic::CGetSeasonKDA>().empty());  // asked once per login
 
-    auto heroes = store.getPlayerKDAByHero(true);
+    auto heroes = store.getPlayerKDAByHero();
     ASSERT_EQ(heroes.size(), 2u);
     const HeroInfoKDA& h1 = heroes.at(1001);
     EXPECT_EQ(h1.kill, 10);
@@ -468,16 +469,17 @@ TEST_F(RoleSide, SeasonStatisticsAskedOncePerLoginAndFolded) {
     EXPECT_EQ(h2.star, 0);
 
     // Another player: only cards the viewed role lists, and the points exactly at a row.
+    deliver(viewedSync("them"));
     store.requesUserSeasonKDA("them", 0);
     EXPECT_EQ(takeSent<pto::logic::CGetSeasonKDA>()[0].guid(), "them");
-    auto* card = store.m_otherInfo.enhanceInfo.add_enhance();
+    auto* card = store.m_viewed.back().role.enhanceInfo.add_enhance();
     card->set_uid(1001);
     card->set_uplvl(5);
     result.set_guid("them");
     result.mutable_kdas(0)->mutable_maplevelkda(0)->set_proficiency(150);
     deliver(result);
-    EXPECT_EQ(store.m_otherSeasonKDA.size(), 1u);
-    auto theirs = store.getPlayerKDAByHero(false);
+    EXPECT_EQ(store.viewed("them")->seasonKDA.size(), 1u);
+    auto theirs = store.getPlayerKDAByHero("them");
     ASSERT_EQ(theirs.count(1001), 1u);
     EXPECT_EQ(theirs.at(1001).star, 5);
     EXPECT_EQ(theirs.at(1001).proficiency, 150);

@@ -52,8 +52,15 @@ TEST_F(RoleSync, FirstSyncThenLevelAndExperienceChanges) {
     EXPECT_EQ(recorder.take(), Events{"Exp(5,2)"});
     EXPECT_EQ(store.m_selfInfo.nickName, "copied");
     EXPECT_EQ(store.m_selfInfo.title, "");
-    store.setOtherRoleInfo(&other);
-    EXPECT_EQ(store.m_otherInfo.userLevel, 8);
+    // Into a viewed player's kept card only.
+    other.userId = "other-x";
+    store.setViewedRole(other);
+    EXPECT_EQ(store.viewedRole("other-x"), nullptr);
+    deliver(viewedSync("other-x"));
+    recorder.take();
+    store.setViewedRole(other);
+    ASSERT_NE(store.viewedRole("other-x"), nullptr);
+    EXPECT_EQ(store.viewedRole("other-x")->userLevel, 8);
     EXPECT_EQ(recorder.take(), Events{});
 }
 
@@ -172,35 +179,45 @@ TEST_F(RoleSync, BattleStatsKeepTheFirstEntryOfAMapLevelAndSortGames) {
     EXPECT_EQ(stats.at(2).games[0].playDuration, 0);  // durations are kept for map level 1 only
     EXPECT_EQ(store.getHighestScore(true), 9);
     EXPECT_EQ(store.getMatchNum(true), 9);
-    EXPECT_EQ(store.getHighestScore(false), 0);
     ASSERT_EQ(store.m_selfInfo.historyLevels.size(), 1u);
     EXPECT_EQ(store.m_selfInfo.historyLevels[0].star, 4);
 }
 
-TEST_F(RoleSync, AViewedCardOpensTheProfileWindowAndReplacesTheLastCard) {
+// Each viewed card is kept under its player's id and told by that id; the store opens no
+// window (the window that asked does, through its ask), and one player's card leaves another's.
+TEST_F(RoleSync, AViewedCardIsKeptUnderItsPlayerAndOpensNothing) {
+    recorder.watch(events.ViewedRoleUpdate, "Viewed",
+                   [](const LogicEventArgs& a) { return static_cast<const StringArgs&>(a).text; });
     auto first = viewedSync("other-1");
     first.mutable_userinfo()->set_title("Champion");
     first.mutable_userinfo()->set_guildname("Guild");
     first.mutable_userinfo()->set_phonenumber("123");
     deliver(first);
-    EXPECT_EQ(store.m_otherInfo.title, "Champion");
+    ASSERT_NE(store.viewedRole("other-1"), nullptr);
+    EXPECT_EQ(store.viewedRole("other-1")->title, "Champion");
     EXPECT_EQ(store.m_selfInfo.userId, "");
     EXPECT_EQ(social.friendsUpdated, std::vector<std::string>{"other-1"});
-    lobby.scene->getChildByName("RoleInfo")->setTag(1);
     deliver(viewedSync("other-2"));
-    EXPECT_EQ(store.m_otherInfo.title, "");  // nothing of the last card stays
-    EXPECT_EQ(store.m_otherInfo.guildName, "");
-    EXPECT_EQ(store.m_otherInfo.phoneNumber, "");
-    EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"RoleInfo", 300}}));
-    EXPECT_NE(lobby.scene->getChildByName("RoleInfo")->getTag(), 1);  // a new window
-    EXPECT_EQ(recorder.take(), Events{});
+    EXPECT_EQ(store.viewedRole("other-1")->title, "Champion");
+    EXPECT_EQ(store.viewedRole("other-2")->title, "");
+    deliver(viewedSync("other-1"));
+    EXPECT_EQ(store.viewedRole("other-1")->title, "");  // nothing of his last card stays
+    EXPECT_EQ(store.viewedRole("other-1")->guildName, "");
+    EXPECT_EQ(store.viewedRole("other-1")->phoneNumber, "");
+    EXPECT_TRUE(lobby.children().empty());
+    EXPECT_EQ(recorder.take(), (Events{"Viewed(other-1)", "Viewed(other-2)", "Viewed(other-1)"}));
     EXPECT_TRUE(sent.empty());
 
     pto::common::SSynRoleInfo bare;
     bare.set_isself(false);
-    deliver(bare);  // no user info: still reset and shown
-    EXPECT_EQ(store.m_otherInfo.nickName, "");
-    EXPECT_EQ(lobby.children().size(), 1u);
+    deliver(bare);  // names no player: nothing kept, nothing told
+    EXPECT_EQ(store.viewedRole(""), nullptr);
+    EXPECT_EQ(recorder.take(), Events{});
+
+    // The cards of as many newer players push the one asked for longest ago out.
+    for (std::size_t i = 1; i < RoleInfoManager::kKeptViewed; ++i) deliver(viewedSync("p" + std::to_string(i)));
+    EXPECT_EQ(store.viewedRole("other-2"), nullptr);
+    EXPECT_NE(store.viewedRole("other-1"), nullptr);
 }
 
 TEST_F(RoleSync, LevelUpNoticesByScene) {
@@ -268,6 +285,43 @@ TEST_F(RoleSync, SocialCountsEnhanceInfoAndProtectStarCard) {
     EXPECT_TRUE(ItemManager::s_pItemManager.m_protectStarCard);
 }
 
+// A window redraws at once on each event of the own role's sync: every event comes once the
+// role (and the item store's star-card switch the sync carries) holds all the sync brought.
+TEST_F(RoleSync, EachEventOfASyncReadsWhatTheSyncBrought) {
+    auto first = ownSync("me", 2, 10);
+    first.mutable_userinfo()->set_guildid(7);
+    first.mutable_userinfo()->set_guildname("old guild");
+    deliver(first);
+    auto m = ownSync("me", 3, 40);
+    m.mutable_userinfo()->set_guildid(0);
+    m.mutable_userinfo()->set_guildname("no guild");
+    m.mutable_competiotioninfo()->set_level(1);
+    m.mutable_competiotioninfo()->set_levelexp(1);
+    m.mutable_competiotioninfo()->set_fightlevel(6);
+    m.mutable_competiotioninfo()->set_useprotectstarcard(true);
+    std::vector<std::string> seen;
+    storetest::EventRecorder reader;
+    auto read = [&](const char* what) {
+        return [&, what](const LogicEventArgs&) {
+            const RoleInfo& r = store.m_selfInfo;
+            seen.push_back(std::string(what) + " " + std::to_string(r.userExp) + "/" + std::to_string(r.userLevel) + "/" +
+                           r.guildName + "/" + std::to_string(r.fightLevel) + "/" +
+                           (ItemManager::s_pItemManager.m_protectStarCard ? "on" : "off"));
+            return true;
+        };
+    };
+    const std::pair<LogicEventSet*, const char*> sets[] = {
+        {&events.RoleExpChange, "exp"},         {&events.OpenClan, "guild"},
+        {&events.RoleCertifyUpdate, "role"},    {&events.SaveStarCardSwitch, "card"},
+        {&events.RoleLevelInfoUpdate, "level"},
+    };
+    for (const auto& [set, what] : sets) set->RegisterCallback(&reader, read(what));
+    deliver(m);
+    const std::string now = " 40/3/no guild/6/on";
+    EXPECT_EQ(seen, (std::vector<std::string>{"exp" + now, "guild" + now, "role" + now, "card" + now, "level" + now}));
+    for (const auto& [set, what] : sets) set->UnRegisterCallback(&reader);
+}
+
 // The own and the viewed role's praise count: past an int it holds at the top, never wraps.
 TEST_F(RoleSync, PraiseCountsPastAnIntHoldAtTheTop) {
     const std::pair<uint64_t, uint32_t> cases[] = {
@@ -281,7 +335,8 @@ TEST_F(RoleSync, PraiseCountsPastAnIntHoldAtTheTop) {
         auto viewed = viewedSync("other");
         viewed.mutable_userinfo()->set_obpraisecount(wire);
         deliver(viewed);
-        EXPECT_EQ(store.m_otherInfo.obPraiseCount, want);
+        ASSERT_NE(store.viewedRole("other"), nullptr);
+        EXPECT_EQ(store.viewedRole("other")->obPraiseCount, want);
     }
 }
 
@@ -320,11 +375,15 @@ TEST_F(RoleSync, DirectOperations) {
     EXPECT_EQ(social.avatarsAsked, std::vector<std::string>{"friend"});
     EXPECT_EQ(takeSent<pto::logic::CGetSeasonKDA>().size(), 1u);
 
+    deliver(viewedSync("friend"));
     recorder.take();
-    store.setCertify(false, true);
-    EXPECT_TRUE(store.m_otherInfo.certified);
+    store.setCertify("friend", true);
+    ASSERT_NE(store.viewedRole("friend"), nullptr);
+    EXPECT_TRUE(store.viewedRole("friend")->certified);
     EXPECT_FALSE(store.m_selfInfo.certified);
     EXPECT_EQ(recorder.take(), Events{"Changed"});
+    store.setCertify("nobody kept", true);  // neither the own role nor a kept card
+    EXPECT_EQ(recorder.take(), Events{});
 }
 
 // A role card asked with the connection closed says it was not sent with the network tip, and

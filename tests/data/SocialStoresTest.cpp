@@ -57,16 +57,6 @@ public:
     void hideNewGrowupTaskTip() override { calls.push_back("hideNewGrowupTaskTip"); }
 };
 
-// Keypads are plain nodes; the test presses their keys through the kept callback.
-class KeypadViews : public storetest::RecordingViews {
-public:
-    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> cb) override {
-        done = std::move(cb);
-        return storetest::asWindow(engine::Node::create());
-    }
-    std::function<void(bool, const std::string&)> done;
-};
-
 class SocialStores : public storetest::StoreTest {
 protected:
     SocialStores() {
@@ -83,7 +73,7 @@ protected:
         data::Neighbour<data::FriendListNeighbour>::swap(&friends);
         data::Neighbour<data::VoiceStateNeighbour>::swap(&voice);
         data::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
-        korvo_util::Neighbour<data::StoreViews>::swap(&keypads);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         data::StoreSlots::setLobby(&growLobby);
         ReadIniConfig::MATCH_VERSION = "1.2.3";
         team().Init();
@@ -143,7 +133,7 @@ protected:
     TestFriends friends;
     TestVoice voice;
     TestWorkshop workshop;
-    KeypadViews keypads;
+    storetest::RecordingViews views;
     GrowupLobby growLobby;
 };
 
@@ -193,10 +183,10 @@ TEST_F(SocialStores, MembersThenQuitKeepsTheMessageButNotTheCount) {
     EXPECT_EQ(team().getSGroupMemberInfo()->members_size(), 3);
     EXPECT_EQ(chat.cleared, 1);
     EXPECT_EQ(growLobby.calls, Strings{"hideNewGrowupTaskTip"});
-    EXPECT_EQ(keypads.tips, Strings{"Left the team"});
+    EXPECT_EQ(views.tips, Strings{"Left the team"});
 
     deliver(pto::room::SQuitGroup());  // no user id: no toast, empty text
-    EXPECT_EQ(keypads.tips.size(), 1u);
+    EXPECT_EQ(views.tips.size(), 1u);
     EXPECT_EQ(recorder.take(), (Strings{"MemberInfo(3)", "Quit(u2)", "Quit()"}));
 }
 
@@ -237,9 +227,9 @@ TEST_F(SocialStores, RejectToastsOnlyInTheLobbyWithAReason) {
         if (c.hasId) m.set_rejectreasonid(c.id);
         if (c.hasContent) m.set_rejectreasoncontent("my own words");
         m.set_rejectname("Ann#1234");
-        keypads.tips.clear();
+        views.tips.clear();
         deliver(m);
-        EXPECT_EQ(keypads.tips, c.shown ? Strings{c.shown} : Strings{}) << c.scene << ' ' << c.id << ' ' << c.hasContent;
+        EXPECT_EQ(views.tips, c.shown ? Strings{c.shown} : Strings{}) << c.scene << ' ' << c.id << ' ' << c.hasContent;
     }
 }
 
@@ -390,14 +380,14 @@ TEST_F(SocialStores, SearchesCarryNoTypeAndAnEmptyTextDoesNothing) {
 // locally sends nothing and shows none.
 TEST_F(SocialStores, RefusedRoomListsAndSearchesShowTheNetworkTip) {
     data::LogicLink::setSendSink(nullptr);
-    keypads.tips.clear();
+    views.tips.clear();
     rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 1, 7, 3);
     rooms().searchRoom("dragons", 1, false, 1, 1, 1);
-    EXPECT_EQ(keypads.tips, (Strings{"not sent", "not sent"}));
-    keypads.tips.clear();
+    EXPECT_EQ(views.tips, (Strings{"not sent", "not sent"}));
+    views.tips.clear();
     rooms().requestRoomList(pto::room::RoomListType_1, 1, false, false, 0, 7, 3);
     rooms().searchRoom("dragons", 1, false, 1, 0, 1);
-    EXPECT_TRUE(keypads.tips.empty());
+    EXPECT_TRUE(views.tips.empty());
 }
 
 TEST_F(SocialStores, QuickStartOpenMicNeedsVoiceTalkingAndTheSetting) {
@@ -423,7 +413,9 @@ TEST_F(SocialStores, QuickStartOpenMicNeedsVoiceTalkingAndTheSetting) {
     EXPECT_EQ(takeSent<pto::room2::CQuickIn>().at(0).friends(0), "f1");
 }
 
-TEST_F(SocialStores, RoomInfoUpdatesTheFirstMatchAndJoins) {
+// A room's info updates its first listed entry and goes on to the window that asked for it: the
+// store itself sends nothing and opens nothing.
+TEST_F(SocialStores, RoomInfoUpdatesTheFirstMatchAndSendsNothing) {
     pto::room::SRoomList list;
     list.set_type(pto::room::RoomListType_2);
     list.set_page(3);
@@ -440,21 +432,21 @@ TEST_F(SocialStores, RoomInfoUpdatesTheFirstMatchAndJoins) {
     info.mutable_roominfo()->set_groupid(70);
     info.mutable_roominfo()->set_title("fresh");
     info.mutable_roominfo()->set_mapid(1234);
+    info.mutable_roominfo()->set_passwd(true);
+    const size_t lobbyChildren = growLobby.scene->getChildrenCount();
     deliver(info);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(growLobby.scene->getChildrenCount(), lobbyChildren);
     EXPECT_EQ(rooms().roomList().roomlist(0).title(), "fresh");
     EXPECT_EQ(rooms().roomList().roomlist(1).title(), "room1");
+    ASSERT_NE(rooms().listedRoom(70), nullptr);
+    EXPECT_EQ(rooms().listedRoom(70)->title(), "fresh");
     EXPECT_EQ(recorder.take(), Strings{"RoomInfo"});
-    auto joins = takeSent<pto::room::CGroupAnswer>();
-    ASSERT_EQ(joins.size(), 1u);
-    EXPECT_TRUE(joins[0].accept());
-    EXPECT_EQ(joins[0].groupid(), 70u);
-    EXPECT_EQ(joins[0].mapid(), 1234u);
-    EXPECT_EQ(joins[0].version(), "1.2.3a");
-    EXPECT_FALSE(joins[0].has_passwd());
 
     pto::room2::SRoomInfo unknown;
     unknown.mutable_roominfo()->set_groupid(71);
     deliver(unknown);
+    EXPECT_EQ(rooms().listedRoom(71), nullptr);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(recorder.take(), Strings{"RoomInfo"});
 
@@ -463,55 +455,27 @@ TEST_F(SocialStores, RoomInfoUpdatesTheFirstMatchAndJoins) {
     EXPECT_EQ(recorder.take(), Strings{"RoomList(0,0,0)"});
 }
 
-TEST_F(SocialStores, ThePasswordKeypadJoinsWithTheIdsAsAtOpening) {
-    pto::room::SRoomList list;
-    auto* r = list.add_roomlist();
-    r->set_groupid(80);
-    deliver(list);
-    pto::room2::SRoomInfo info;
-    info.mutable_roominfo()->set_groupid(80);
-    info.mutable_roominfo()->set_passwd(true);
-    info.mutable_roominfo()->set_mapid(900);
-    deliver(info);
-    EXPECT_TRUE(sent.empty());
-    ASSERT_TRUE(keypads.done);
-    EXPECT_NE(growLobby.scene->getChildByName(RoomMgr::kKeypadName), nullptr);
-
-    // The list changes while the keypad is open; the answer keeps the ids of the opening.
-    pto::room::SRoomList other;
-    other.add_roomlist()->set_groupid(81);
-    deliver(other);
-    keypads.done(true, "4321");
+// The join answer: the password only when given; a send the connection refuses shows the
+// network tip.
+TEST_F(SocialStores, TheJoinAnswerCarriesThePasswordOnlyWhenGiven) {
+    rooms().sendJoin(70, 1234, nullptr);
+    const std::string digits = "4321";
+    rooms().sendJoin(80, 900, &digits);
     auto joins = takeSent<pto::room::CGroupAnswer>();
-    ASSERT_EQ(joins.size(), 1u);
-    EXPECT_EQ(joins[0].groupid(), 80u);
-    EXPECT_EQ(joins[0].mapid(), 900u);
-    EXPECT_EQ(joins[0].passwd(), "4321");
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_TRUE(joins[0].accept());
+    EXPECT_EQ(joins[0].groupid(), 70u);
+    EXPECT_EQ(joins[0].mapid(), 1234u);
+    EXPECT_EQ(joins[0].version(), "1.2.3a");
+    EXPECT_FALSE(joins[0].has_passwd());
+    EXPECT_EQ(joins[1].groupid(), 80u);
+    EXPECT_EQ(joins[1].mapid(), 900u);
+    EXPECT_EQ(joins[1].passwd(), "4321");
 
-    deliver(list);
-    keypads.done = nullptr;
-    deliver(info);
-    ASSERT_TRUE(keypads.done);
-    keypads.done(false, "");
-    EXPECT_TRUE(sent.empty());
-
-    // A join the connection refuses shows the network tip.
     data::LogicLink::setSendSink(nullptr);
-    keypads.tips.clear();
-    deliver(list);
-    keypads.done = nullptr;
-    deliver(info);
-    ASSERT_TRUE(keypads.done);
-    keypads.done(true, "4321");
-    EXPECT_EQ(keypads.tips, Strings{"not sent"});
-
-    // Without the lobby no keypad opens and nothing is sent.
-    data::StoreSlots::setLobby(nullptr);
-    keypads.done = nullptr;
-    deliver(list);
-    deliver(info);
-    EXPECT_FALSE(keypads.done);
-    EXPECT_TRUE(sent.empty());
+    views.tips.clear();
+    rooms().sendJoin(80, 900, &digits);
+    EXPECT_EQ(views.tips, Strings{"not sent"});
 }
 
 TEST_F(SocialStores, RoomListClearEmptiesTheWholeMessage) {
@@ -576,7 +540,7 @@ TEST_F(SocialStores, PraiseAndListReplies) {
     EXPECT_EQ(spectators().m_obPraiseCount, INT32_MAX);  // held at the top, not wrapped to 9
     deliver(pto::room::SMatchObservePraise());
     EXPECT_EQ(spectators().m_obPraiseCount, 0);
-    EXPECT_EQ(keypads.tips, (Strings{"Zed was praised", "Zed was praised"}));
+    EXPECT_EQ(views.tips, (Strings{"Zed was praised", "Zed was praised"}));
 
     pto::room::SMatchObListResponse list;
     for (int i = 0; i < 2; ++i) {

@@ -91,7 +91,7 @@ public:
     void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
     void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
     void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
-    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea&) override {
+    bool settingPanelMatchAreas() override {
         if (!scene->getChildByName("SettingPanel")) return false;
         calls.push_back("SettingPanel");
         return true;
@@ -114,7 +114,6 @@ public:
         tips.push_back(text);
     }
     void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
-    data::StoreWindow* createRoleInfoHUD() override { return make("RoleInfoHUD"); }
     data::StoreWindow* createUserLevelUp(int newLevel, int gained) override {
         made.push_back("UserLevelUp(" + std::to_string(newLevel) + "," + std::to_string(gained) + ")");
         return make("UserLevelUp");
@@ -147,13 +146,6 @@ public:
         if (refuseMushComb) return nullptr;
         made.push_back("ShowMushComb(" + std::to_string(record.uid) + ")");
         return asWindow(engine::Node::create());
-    }
-    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override {
-        made.push_back("MushGodCommonView(" + std::to_string(info.compos_size()) + ")");
-        return asWindow(engine::Node::create());
-    }
-    void showExpAddAni(data::StoreWindow*, int added) override {
-        made.push_back("showExpAddAni(" + std::to_string(added) + ")");
     }
     bool refuseMushComb = false;
     int linkingBoxHolds = 0;

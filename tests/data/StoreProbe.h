@@ -57,8 +57,11 @@ inline std::string describe(const RoleInfoManager& s) {
     std::ostringstream o;
     o << "self:";
     describeRole(o, s.m_selfInfo);
-    o << "\nother:";
-    describeRole(o, s.m_otherInfo);
+    for (const RoleInfoManager::ViewedPlayer& v : s.m_viewed) {
+        o << "\nviewed:";
+        describeRole(o, v.role);
+        o << " kda:" << v.seasonKDA.size();
+    }
     o << "\nprevFight:" << s.m_prevFightLevel << " tier:" << s.m_fightTierChanged << " max:" << s.m_everReachMaxLevel
       << " team:" << s.m_teamMembers.size() << " group:" << s.m_groupSize << " enemies:" << s.m_enemies.size()
       << " pendingSeason:" << bytesOf(s.m_pendingSeasonResult.get()) << " season:" << s.m_curSeasonId << ','
@@ -71,7 +74,7 @@ inline std::string describe(const RoleInfoManager& s) {
       << bytesOf(s.m_protectStarAd.get()) << ',' << bytesOf(s.m_jewelBoxAd.get()) << ','
       << bytesOf(s.m_mapShare.get()) << ',' << bytesOf(s.m_petFightingAd.get())
       << " invite:" << s.m_inviteRewards.size() << " kda:" << s.m_selfHeroKDA.size() << s.m_selfSeasonKDA.size()
-      << s.m_otherHeroKDA.size() << s.m_otherSeasonKDA.size() << " keys:" << s.m_jewelBoxKeys.size()
+      << " keys:" << s.m_jewelBoxKeys.size()
       << " fightBoxes:" << s.m_fightRewardBoxes.size() << " newBox:" << s.m_newFightRewardBox
       << " areas:" << bytesOf(s.m_matchAreaInfo.get()) << " chosen:" << s.m_chosenMatchArea
       << " games:" << s.m_activityGames.size() << " config:" << bytesOf(s.m_matchConfig.get())

@@ -1,4 +1,4 @@
-// The event system as a whole: its 307 sets, their ids and where they live.
+// The event system as a whole: its 310 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,7 +41,7 @@ const FirstSystem g_firstSystem = [] {
     return FirstSystem{idsOf(setsInMemberOrder(system)), idsOf(system.GetAllEventSets())};
 }();
 
-TEST(LogicEventSystem, FirstSystemHasIdsZeroTo306InMemberOrder) {
+TEST(LogicEventSystem, FirstSystemHasIdsZeroTo309InMemberOrder) {
     std::vector<int32_t> expected(LogicEventSystem::kSetCount);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(g_firstSystem.memberIds, expected);
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 307u);
+    ASSERT_EQ(sets.size(), 310u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -75,6 +75,9 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[236], &system->BindPhoneResult);
     EXPECT_EQ(sets[237], system->PetEggContinue);
     EXPECT_EQ(sets[306], system->ActivityListChange);
+    EXPECT_EQ(sets[307], system->MapRankNotice);
+    EXPECT_EQ(sets[308], system->ViewedRoleUpdate);
+    EXPECT_EQ(sets[309], system->StoreAnswer);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

@@ -209,12 +209,10 @@ protected:
         FeaturesTest::SetUp();
         ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::swap(&targets);
         ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::swap(&pages);
-        ActivityDataManager::Instance()->pendingActivityIndex = -1;
     }
     void TearDown() override {
         ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::install(nullptr);
         ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(nullptr);
-        ActivityDataManager::Instance()->pendingActivityIndex = -1;
         RechargeManager::s_Instance.clear();
         FeaturesTest::TearDown();
     }
@@ -263,14 +261,32 @@ TEST_F(JumpTest, ALockedOpenerSkipsTheStep) {
 }
 
 TEST_F(JumpTest, PendingValuesAndPagesReachTheLobby) {
+    ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    jump(11000, "3");
-    EXPECT_EQ(ActivityDataManager::Instance()->pendingActivityIndex, 3);
-    jump(11000, "");
-    EXPECT_EQ(ActivityDataManager::Instance()->pendingActivityIndex, 3);
-    jump(11100);
-    EXPECT_EQ(ActivityDataManager::Instance()->pendingActivityIndex, -100);
+    // An activity page goes with the lobby's ask: the list that answers it opens the panel on
+    // that page; the list that answers no ask opens none.
+    auto listAnswers = [] {
+        pto::activity::SDynamicActivityListNotice open;
+        open.set_optype(pto::activity::DynamicActivityOpType_4);
+        ActivityDataManager::Instance()->processSActivityBulletinPictureNotice(open);
+    };
+    struct Case {
+        int code;
+        const char* params;
+        const char* opened;
+    };
+    for (const Case& c : {Case{11000, "3", "ActivityPanel 3"}, Case{11000, "", "ActivityPanel -1"},
+                          Case{11100, "", "ActivityPanel -100"}}) {
+        SCOPED_TRACE(c.code);
+        features.calls.clear();
+        jump(c.code, c.params);
+        listAnswers();
+        EXPECT_TRUE(features.has(c.opened));
+        features.calls.clear();
+        listAnswers();
+        EXPECT_FALSE(features.has(c.opened));
+    }
 
     // The recharge window reads the pending item when it opens, then the lobby resets it.
     auto& recharge = RechargeManager::s_Instance;

@@ -121,6 +121,10 @@ struct FakeWorkshop : data::WorkshopNeighbour {
         return known;
     }
     using data::WorkshopNeighbour::InitGameData;
+    bool holdsMap(const data::WorkshopMapPick& m) override {
+        calls.push_back(std::string(m.test ? "holds test " : "holds ") + std::to_string(m.mapId) + " " + std::to_string(m.version));
+        return known;
+    }
     bool InitGameData() override { return known; }
     bool SendGetMapInfoCmd(uint64_t id, int room) override {
         calls.push_back("getMapInfo " + std::to_string(id) + " " + std::to_string(room));

@@ -544,6 +544,23 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     h->step();
     EXPECT_EQ(s->getChildByName("CreativeWorkshop_RankList_Tips"), nullptr);
     EXPECT_EQ(ranks.drops, 1);
+    // A notice told while the lobby is up shows as a fresh lobby would show it; a second one
+    // replaces the first's tip.
+    for (uint32_t rank : {3u, 4u}) {
+        ranks.notice = std::make_unique<pto::mapeditor::SUpdateMapRank>();
+        ranks.notice->set_rank(rank);
+        Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->FireEvent(LogicEventArgs(), true);
+        int tips = 0;
+        for (engine::Node* c : s->getChildren()) tips += c->getName() == "CreativeWorkshop_RankList_Tips";
+        EXPECT_EQ(tips, 1);
+        tip = s->getChildByName("CreativeWorkshop_RankList_Tips");
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(dynamic_cast<engine::ui::Text*>(tip->getChildByPath("Root/Wnd/Main/Tips_1"))->getString(),
+                  "rank " + std::to_string(rank) + "!");
+    }
+    press(tip->getChildByPath("Root/Wnd/Btn_Close"));
+    h->step();
+    EXPECT_EQ(ranks.drops, 2);
     SceneManager::Instance()->enterCityScene(false);
     h->step();
     s = enter();

@@ -2,6 +2,7 @@
 // events open.
 
 #include "activity/activity.pb.h"
+#include "data/activity/ActivityDataManager.h"
 #include "app/AppLinks.h"
 #include "recharge/recharge.pb.h"
 #include "assign/assign.pb.h"
@@ -124,6 +125,18 @@ TEST_F(RightBarTest, RequestOpenersSendOrTipAndTheCommunityButtonChoosesPanelOrB
     s->touchJigsaw(nullptr, kEnded);
     EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CDynamicActivityOpenRequire>()));
     EXPECT_TRUE(h->waitForSent(idOf<pto::activity::CActivityJigsawInfo>()));
+    // The jigsaw's answer to the button opens its page when it says to show it; the same
+    // answer with no press waiting opens nothing (the panel's own refresh, the server's word).
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "unasked");
+        s->removeChildByName("AnniversaryPanel", true);
+        features.calls.clear();
+        pto::activity::SActivityJigsawInfo jigsaw;
+        jigsaw.set_uid(3);
+        jigsaw.set_isshowui(true);
+        ActivityDataManager::Instance()->processSActivityJigsawInfo(jigsaw);
+        EXPECT_EQ(features.has("AnniversaryPanel 1"), asked);
+    }
 
     CUserGuideMgr::Instance()->discordStep = 0;
     s->touchDiscord(nullptr, kEnded);

@@ -148,7 +148,7 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
 TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     // The enter-map window as the workshop makes it: for the room, with the inviter.
     struct Screens : ui::neighbours::WorkshopScreensCalls {
-        engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) override {
+        engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick&) override {
             auto* l = engine::Layer::create();
             l->setTag(roomId);
             l->setStringTag(inviterId);
@@ -290,7 +290,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
 
 // The room windows and detail pages the map waits open.
 struct MapWindowCount : ui::neighbours::WorkshopScreensCalls {
-    engine::Node* makeCustomMapInfo(int, const std::string&) override {
+    engine::Node* makeCustomMapInfo(int, const std::string&, const data::WorkshopMapPick&) override {
         ++rooms;
         return engine::Node::create();
     }
@@ -332,7 +332,8 @@ TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
         EXPECT_EQ(screens.rooms + screens.pages, 0);
         update(77);
         h->step();
-        EXPECT_EQ(workshop.calls, std::vector<std::string>{"byId 77 0"});
+        // The detail page works on the current map; the room window holds its own.
+        EXPECT_EQ(workshop.calls, std::vector<std::string>{detail ? "byId 77 0" : "holds 77 0"});
         EXPECT_EQ(detail ? screens.pages : screens.rooms, 1);
     }
     ui::neighbours::Neighbour<ui::neighbours::WorkshopScreensCalls>::install(nullptr);

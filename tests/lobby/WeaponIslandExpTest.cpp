@@ -11,7 +11,6 @@
 #include "tests/lobby/IslandFixture.h"
 #include "ui/features/enhance/island/WeaponIslandLevelInfoView.h"
 #include "ui/features/enhance/island/WeaponIslandLevelUpView.h"
-#include "ui/store/StoreWindowViews.h"
 
 namespace lobbytest {
 namespace {
@@ -192,11 +191,25 @@ TEST_F(IslandExp, TheBubbleShowsTheGainAndTheTipsWindowClosesOnATouchOutside) {
     EXPECT_FALSE(shown(root, "Root/Bar_Back0/Particle_2"));
     for (engine::Node* c : back->getChildren()) EXPECT_EQ(dynamic_cast<engine::SkeletonAnimation*>(c), nullptr);
 
-    // The island data's call reaches the screen through the store views and the pet calls.
-    storeview::StoreWindowViews views;
-    views.showExpAddAni(storeview::asStoreWindow(v), 9);
-    h->frames(30);
-    EXPECT_EQ(textOf(root, "Root/Bar_Back0/Particle_2/ValueUp"), "+9");
+    // A record that raises the own island's experience shows the gain since the island last
+    // drew, held at an int's top; one that raises nothing shows none.
+    struct Case {
+        uint64_t gain;
+        const char* shown;
+    };
+    uint64_t exp = 0;
+    for (const Case& c : {Case{9, "+9"}, Case{0, nullptr}, Case{0x100000009ull, "+2147483647"}}) {
+        SCOPED_TRACE(c.gain);
+        const size_t before = back->getChildren().size();
+        exp += c.gain;
+        receive(record({}, 1, exp));
+        EXPECT_EQ(back->getChildren().size(), before + (c.shown != nullptr ? 1 : 0));
+        h->frames(30);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(textOf(root, "Root/Bar_Back0/Particle_2/ValueUp"), c.shown);
+        }
+        h->frames(30);
+    }
 
     addText(15033, "#1 of #2");
     data().totalExpNow = 12;

@@ -16,6 +16,8 @@
 #include "ui/features/petfight/CPetFightingMushGodCommonView.h"
 #include "ui/features/petfight/PetFightAnswer.h"
 #include "ui/features/petfight/PetFightingSelectPlayer.h"
+#include "ui/common/Asker.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace petteam {
 namespace {
@@ -657,9 +659,17 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     data::StoreSlots::setLobby(&lobbySlot);
     petbattle::LobbyKind kind;
     auto* previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&kind);
+    // The view opens for the ranking row that asked for it.
+    ui::common::Asker row{"a ranking row"};
+    EXPECT_TRUE(storeview::askMushroomGod(row, "p1"));
     serverSends(info({{1, 0, 1}}));
     auto* v = dynamic_cast<CPetFightingMushGodCommonView*>(scene->getChildByName(CPetFightingMushGodCommonView::kClassName));
-    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v, nullptr);
+    if (v == nullptr) {
+        korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
+        data::StoreSlots::setLobby(nullptr);
+        return;
+    }
     EXPECT_EQ(v->getLocalZOrder(), 999);
     MushRoomGodItemData queued;
     queued.uid = 9;

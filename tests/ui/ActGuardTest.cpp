@@ -72,7 +72,7 @@ protected:
         window->redraw.open();
     }
     void TearDown() override {
-        ui::neighbours::WindowMakers::remove("RoleInfoHUD");
+        ui::neighbours::WindowMakers::remove("UserLevelUp");
         data::StoreSlots::removeViews(&views);
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
@@ -99,7 +99,7 @@ TEST_F(ActGuardTest, TheDoorDrawsAtTheOpeningAndOnEveryEventOfItsSets) {
 // Each way a draw may act: refused, named by its act and its window, failing the test it runs in,
 // and not done.
 TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
-    ui::neighbours::WindowMakers::install("RoleInfoHUD", [] { return engine::Layer::create(); });
+    ui::neighbours::WindowMakers::install("UserLevelUp", [] { return engine::Layer::create(); });
     data::StoreSlots::setViews(&views);
     struct Case {
         const char* name;
@@ -118,8 +118,8 @@ TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
          },
          "refused the close of GuardedWindow in the redraw of GuardedWindow (carried by an action)",
          [](GuardedWindow& w) { return w.getParent() != nullptr; }},
-        {"opens through a store slot", [](GuardedWindow&) { data::StoreSlots::views().createRoleInfoHUD(); },
-         "refused the opening of RoleInfoHUD in the redraw of GuardedWindow",
+        {"opens through a store slot", [](GuardedWindow&) { data::StoreSlots::views().createUserLevelUp(2, 1); },
+         "refused the opening of UserLevelUp in the redraw of GuardedWindow",
          [](GuardedWindow&) { return true; }},
         {"ends a wait", [](GuardedWindow& w) { w.wait.release(); },
          "refused the end of a wait (waiting) in the redraw of GuardedWindow",

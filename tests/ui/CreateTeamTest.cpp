@@ -220,6 +220,22 @@ TEST_F(CreateTeamTest, StarCardSwitchByOwnedAndOn) {
     EXPECT_FALSE(sends[3].usestarcard());
 }
 
+// The role sync also writes the switch (the server's word on it after a reconnect): an open room
+// draws what the item store holds, as a room opened after the sync would.
+TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
+    ItemManager::s_pItemManager.m_protectStarCard = false;
+    CreateTeam* w = open();
+    engine::Node* root = w->getRootNode();
+    ASSERT_TRUE(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"));
+    for (bool on : {true, false}) {
+        pto::common::SSynRoleInfo sync;
+        sync.mutable_competiotioninfo()->set_useprotectstarcard(on);
+        RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+        EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/On"), on);
+        EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !on);
+    }
+}
+
 TEST_F(CreateTeamTest, MatchingWindowOnCodesZeroAndSixteen) {
     CreateTeam* w = open();
     errorCode(16);  // nothing open: nothing happens

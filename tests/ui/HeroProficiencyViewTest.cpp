@@ -47,14 +47,18 @@ protected:
             p->PointsNeeded = points;
             p->Icon = "level" + std::to_string(level) + ".png";
         }
-        role().m_otherSeasonKDA.clear();
+        // The viewed player whose card the profile opened on.
+        role().m_viewed.clear();
+        role().m_viewed.emplace_back();
+        role().m_viewed.back().role.userId = kViewed;
     }
     ~Mastery() override {
-        role().m_otherSeasonKDA.clear();
-        role().m_otherHeroKDA.clear();
+        role().m_viewed.clear();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
+    static constexpr const char* kViewed = "V1";
     static RoleInfoManager& role() { return RoleInfoManager::s_Instance; }
+    static std::map<int, std::vector<pto::logic::KDA>>& seasonKDA() { return role().m_viewed.back().seasonKDA; }
     static void stats(int card, int kills, int assists, int games, int ranked, int proficiency) {
         pto::logic::KDA k;
         k.set_maplevel(2);
@@ -64,13 +68,13 @@ protected:
         k.set_choosetimes(games);
         k.set_ranktimes(ranked);
         k.set_proficiency(proficiency);
-        role().m_otherSeasonKDA[card] = {k};
+        seasonKDA()[card] = {k};
     }
     HeroProficiencyView* open(int card) {
         view = HeroProficiencyView::create();
         EXPECT_NE(view, nullptr);
         if (view == nullptr) return nullptr;
-        view->initHeroProficiency(card, false);
+        view->initHeroProficiency(card, kViewed);
         h.runningScene()->addChild(view);
         return view;
     }
@@ -131,7 +135,7 @@ TEST_F(Mastery, BrowsingStaysWithinTheHeroesListedAtOpening) {
     stats(kCardB, 2, 0, 1, 0, 0);
     open(kCardA);
     // B's entry vanishes: drawn with the default record.
-    role().m_otherSeasonKDA.erase(kCardB);
+    seasonKDA().erase(kCardB);
     view->showPreOrNextHero(nodes::child(view->getRoot(), "Root/Btn_R"));
     EXPECT_EQ(view->getShownIndex(), 1);
     EXPECT_EQ(text("Root/Number/Text_Defeats_Number"), "0");

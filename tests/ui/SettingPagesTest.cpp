@@ -8,6 +8,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "logic/logic.pb.h"
+#include "events/LogicEventSystem.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/SettingPanel.h"
 #include "user/user.pb.h"
@@ -19,6 +20,8 @@ using engine::ui::TouchEventType;
 
 class Pages : public SettingsTest {
 protected:
+    // The role store hands the area's answer to the panel's ask through the bus.
+    LogicEventSystem bus;
     SettingPanel* open(bool inBattle = false) {
         SettingPanel* p = SettingPanel::createSettingPanel(false, false, inBattle);
         scene->addChild(p, 0, SettingPanel::kChildName);
@@ -125,10 +128,10 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
     SettingPanel* p = open();
     p->showSelectZone();
     p->onClickCell(button(rows(p)[1]), TouchEventType::Ended);
+    p->onClickYes(nullptr, TouchEventType::Ended);
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(22);
-    RoleInfoManager::s_Instance.m_chosenMatchArea = 22;
-    ASSERT_TRUE(SettingPanel::forwardChooseMatchArea(scene, reply));
+    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
     SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->getRoot()->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips")->getString(), "T180005");
@@ -140,29 +143,34 @@ TEST_F(Pages, ChoosingTheRecommendedZoneShowsTheBoxBeforeTheWindowCloses) {
 
     // Another zone closes the window at once.
     p->showSelectZone();
+    p->onClickCell(button(rows(p)[2]), TouchEventType::Ended);
+    p->onClickYes(nullptr, TouchEventType::Ended);
     reply.set_choosematcharea(33);
-    RoleInfoManager::s_Instance.m_chosenMatchArea = 33;
-    SettingPanel::forwardChooseMatchArea(scene, reply);
+    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
     EXPECT_EQ(p->getZoneWindow(), nullptr);
     EXPECT_EQ(zoneText(p), "T40101");
 }
 
-TEST_F(Pages, AReplyDoesNotReachABattlePanel) {
+// The answer reaches the panel that chose, wherever it is (a battle's too); an answer for
+// another area, or one nobody asked for, leaves an open list as it is.
+TEST_F(Pages, TheAnswerReachesThePanelThatChoseOnly) {
     areas();
-    engine::Node* lobby = engine::Node::create();
-    scene->addChild(lobby);
     SettingPanel* p = SettingPanel::createSettingPanel(true, true, true);
     scene->addChild(p, 0, "BattleSetting");
     p->showSelectZone();
-    p->onClickCell(button(rows(p)[0]), TouchEventType::Ended);
-    p->onClickYes(nullptr, TouchEventType::Ended);
-    EXPECT_EQ(sentOf<pto::user::CChooseMatchArea>().size(), 1u);
     pto::user::SChooseMatchArea reply;
     reply.set_choosematcharea(11);
-    EXPECT_FALSE(SettingPanel::forwardChooseMatchArea(lobby, reply));
+    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
+    ASSERT_NE(p->getZoneWindow(), nullptr);
+    p->onClickCell(button(rows(p)[0]), TouchEventType::Ended);
+    p->onClickYes(nullptr, TouchEventType::Ended);
+    const auto sentAreas = sentOf<pto::user::CChooseMatchArea>();
+    ASSERT_EQ(sentAreas.size(), 1u);
+    reply.set_choosematcharea(sentAreas[0].choosematcharea() + 1);
+    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
     EXPECT_NE(p->getZoneWindow(), nullptr);
-    EXPECT_EQ(zoneText(p, true), "T40102");
-    press(p->getZoneWindow()->getChildByPath("Root/Wnd/Btn_Close"));
+    reply.set_choosematcharea(sentAreas[0].choosematcharea());
+    RoleInfoManager::s_Instance.processSChooseMatchArea(reply);
     EXPECT_EQ(p->getZoneWindow(), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/fight/GameModeRecords.h"
+#include "data/room/RoomMgr.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
@@ -29,11 +30,13 @@ protected:
     void SetUp() override {
         DetailPageTest::SetUp();
         tresk::testsupport::addUiText(3501, "password set");
+        tresk::testsupport::addUiText(Window::kMapGoneText, "text 3502");
         RoleInfoManager::s_Instance.m_selfInfo.headIcon = 4;
         RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 12;
     }
+    // On the workshop's current map, as the openers choose it.
     Window* openWindow(int room, const std::string& inviter) {
-        Window* w = Window::create(room, inviter);
+        Window* w = Window::create(room, inviter, mgr().CurPick());
         EXPECT_NE(w, nullptr);
         if (w == nullptr) return nullptr;
         w->UpdateCustomMapUI();
@@ -54,6 +57,16 @@ protected:
         workshop::fireDownloadEnd(v, list.empty() ? std::string() : list.front().strUrl);
     }
     bool windowOpen() const { return parent->getChildByName(Window::kChildName) != nullptr; }
+    // Types 4321 and enters, or closes.
+    static void finishKeypad(RoomPassward* keypad, bool confirm) {
+        if (!confirm) return keypad->onClickCloseButton(nullptr, kEnded);
+        for (int digit : {4, 3, 2, 1}) {
+            engine::ui::Button* key = engine::ui::Button::create();
+            key->setTag(digit);
+            keypad->onClickNumButton(key, kEnded);
+        }
+        keypad->onClickEnterButton(nullptr, kEnded);
+    }
 };
 
 TEST_F(EnterMap, AMissingFileDownloadsThenEnters) {
@@ -182,12 +195,31 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     refused->removeFromParentAndCleanup(true);
 
     ASSERT_TRUE(harness_.connect());
-    ended(at(openWindow(8, ""), "Btn_Enter"));
-    EXPECT_FALSE(windowOpen());
+    // A listed room: the window waits hidden for the room's info, then joins it and goes; the
+    // info of another room, or one nobody asked for, joins nothing.
+    RoomMgr::Instance()->roomList().Clear();
+    for (uint32_t id : {7u, 8u}) RoomMgr::Instance()->roomList().add_roomlist()->set_groupid(id);
+    pto::room2::SRoomInfo unasked;
+    unasked.mutable_roominfo()->set_groupid(7);
+    RoomMgr::Instance()->processSRoomInfo(unasked);
+    Window* listedCard = openWindow(8, "");
+    ended(at(listedCard, "Btn_Enter"));
+    ASSERT_TRUE(windowOpen());
+    EXPECT_FALSE(listedCard->isVisible());
     ASSERT_TRUE(harness_.waitForSent(zeph::net::ProtocolMap::idOf<pto::room2::CRoomInfo>()));
     const auto rooms = sentOnLine<pto::room2::CRoomInfo>();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].groupid(), 8u);
+    RoomMgr::Instance()->processSRoomInfo(unasked);
+    EXPECT_TRUE(windowOpen());
+    pto::room2::SRoomInfo info;
+    info.mutable_roominfo()->set_groupid(8);
+    RoomMgr::Instance()->processSRoomInfo(info);
+    EXPECT_FALSE(windowOpen());
+    const auto joins = takeSent<pto::room::CGroupAnswer>();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].groupid(), 8u);
+    RoomMgr::Instance()->roomList().Clear();
 
     ended(at(openWindow(9, "U9"), "Btn_Enter"));
     EXPECT_FALSE(windowOpen());
@@ -220,6 +252,103 @@ TEST_F(EnterMap, EnteringFromTheListOrAnInvitation) {
     listed.set_officialverify(m.officialverify());
     EXPECT_EQ(m.SerializeAsString(), listed.SerializeAsString());
     EXPECT_EQ(sentOnLine<pto::room2::CRoomInfo>().size(), 1u);  // still only the list's
+}
+
+// A locked listed room: the answer closes the window and puts the keypad on the scene; the join
+// keeps the room's ids as the answer left them, whatever the list holds at the keypad's enter,
+// and a closed keypad joins nothing. A room the list no longer holds opens no keypad.
+TEST_F(EnterMap, ALockedListedRoomJoinsThroughTheKeypad) {
+    ASSERT_TRUE(makeCurrent(othersMap(55, "https://maps/55")));
+    downloaded("f55");
+    ASSERT_TRUE(harness_.connect());
+    RoomMgr& rooms = *RoomMgr::Instance();
+    pto::room2::SRoomInfo info;
+    info.mutable_roominfo()->set_groupid(8);
+    info.mutable_roominfo()->set_passwd(true);
+    info.mutable_roominfo()->set_mapid(900);
+    auto keypad = [this] { return dynamic_cast<RoomPassward*>(scene->getChildByName(Window::kKeypadName)); };
+
+    struct Case {
+        bool listed;
+        bool confirm;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        rooms.roomList().Clear();
+        if (c.listed) rooms.roomList().add_roomlist()->set_groupid(8);
+        ended(at(openWindow(8, ""), "Btn_Enter"));
+        rooms.processSRoomInfo(info);
+        EXPECT_FALSE(windowOpen());
+        EXPECT_TRUE(takeSent<pto::room::CGroupAnswer>().empty());
+        RoomPassward* k = keypad();
+        ASSERT_EQ(k != nullptr, c.listed) << c.listed << c.confirm;
+        if (k == nullptr) continue;
+        // The list moves on while the keypad is up.
+        rooms.roomList().Clear();
+        rooms.roomList().add_roomlist()->set_groupid(81);
+        finishKeypad(k, c.confirm);
+        const auto joins = takeSent<pto::room::CGroupAnswer>();
+        ASSERT_EQ(joins.size(), c.confirm ? 1u : 0u);
+        if (c.confirm) {
+            EXPECT_EQ(joins[0].groupid(), 8u);
+            EXPECT_EQ(joins[0].mapid(), 900u);
+            EXPECT_EQ(joins[0].passwd(), "4321");
+        }
+        harness_.step();
+    }
+    EXPECT_EQ(keypad(), nullptr);
+    rooms.roomList().Clear();
+}
+
+// The window holds the map it was opened on: another window making another map the workshop's
+// current one (a room list's press, a room opening) moves neither what it draws nor what its
+// presses send; a map the index no longer holds draws as gone and its presses say so.
+TEST_F(EnterMap, TheWindowKeepsItsOwnMapWhateverTheCurrentOneIs) {
+    ASSERT_TRUE(harness_.connect());
+    me::DetailMapInfo own = othersMap(55, "https://maps/55");
+    ASSERT_TRUE(makeCurrent(own));
+    Window* w = openWindow(9, "U9");
+    // A collected map made current, as the room creation window or the hall does.
+    entry(1, 66, {"f66"});
+    ASSERT_TRUE(mgr().InitCurMapInfoByMapId(66, 0));
+    // A workshop event redraws from the window's own map.
+    workshop::fireDataUpdate(1, 0, 66);
+    EXPECT_EQ(nodes::getText(at(w, "Name")), own.mapname());
+    ASSERT_TRUE(shownAt(w, "Btn_Download"));
+
+    ended(at(w, "Btn_Download"));
+    const auto ops = takeSent<me::CCustomMapOperation>();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].mapid(), 55u);
+    ASSERT_FALSE(mgr().m_vecDownloadList.empty());
+    EXPECT_EQ(mgr().m_vecDownloadList.back().strUrl, "https://maps/55");
+    ended(at(w, "Btn_Star"));
+    const auto collects = takeSent<me::CCollectMap>();
+    ASSERT_EQ(collects.size(), 1u);
+    EXPECT_EQ(collects[0].mapid(), 55u);
+    ended(at(w, "Btn_Info"));
+    EXPECT_EQ(mgr().CurPick().mapId, 55u) << "the detail page opens on the window's map";
+
+    // Another listed map takes the index's temporary place of this one: gone, and no press sends.
+    ASSERT_TRUE(makeCurrent(othersMap(77, "https://maps/77")));
+    ASSERT_EQ(mgr().View(w->map()).version(), nullptr);
+    workshop::fireDataUpdate(1, 0, 66);
+    EXPECT_EQ(nodes::getText(at(w, "Name")), "text 3502");
+    for (const char* button : {"Btn_Enter", "Btn_Download", "Btn_Star", "Btn_Info"}) EXPECT_FALSE(shownAt(w, button)) << button;
+    struct Press {
+        const char* button;
+    };
+    for (const Press& p : {Press{"Btn_Enter"}, Press{"Btn_Download"}, Press{"Btn_Star"}, Press{"Btn_Info"}}) {
+        SCOPED_TRACE(p.button);
+        views.tips.clear();
+        ended(at(w, p.button));
+        EXPECT_EQ(views.tips, std::vector<std::string>{"text 3502"});
+        EXPECT_TRUE(windowOpen());
+    }
+    EXPECT_TRUE(takeSent<me::CCustomMapOperation>().empty());
+    EXPECT_TRUE(takeSent<me::CCollectMap>().empty());
+    EXPECT_EQ(mgr().CurPick().mapId, 77u);
+    harness_.step();
+    EXPECT_TRUE(sentOnLine<pto::room::CGroupAnswer>().empty());
 }
 
 TEST_F(EnterMap, AnOfficialMapOffersOnlyEnter) {
@@ -278,16 +407,7 @@ TEST_F(EnterMap, TheVersionWindowHasNoRowsAndTakesAPassword) {
         for (engine::Node* n : v->getChildren())
             if (auto* k = dynamic_cast<RoomPassward*>(n)) keypad = k;
         ASSERT_NE(keypad, nullptr);
-        if (c.confirm) {
-            for (int digit : {4, 3, 2, 1}) {
-                engine::ui::Button* key = engine::ui::Button::create();
-                key->setTag(digit);
-                keypad->onClickNumButton(key, kEnded);
-            }
-            keypad->onClickEnterButton(nullptr, kEnded);
-        } else {
-            keypad->onClickCloseButton(nullptr, kEnded);
-        }
+        finishKeypad(keypad, c.confirm);
         EXPECT_EQ(v->passwordField()->getString(), c.field);
         EXPECT_EQ(views.tips.size(), c.tips);
         if (c.tips != 0) {

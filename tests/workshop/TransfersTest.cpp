@@ -15,6 +15,8 @@ namespace {
 using namespace workshoptest;
 
 using Transfers = TransfersTest;
+// A window's side of a callback the test registers, to read the manager as it is told.
+struct EventReader : ILogicEventHandler {};
 
 bool contains(const std::vector<std::string>& events, const std::string& e) {
     return std::find(events.begin(), events.end(), e) != events.end();
@@ -86,9 +88,18 @@ TEST_F(Transfers, AnUploadSendsItsPartsInOrderAndEndsWithTheServersDetails) {
         EXPECT_EQ(std::vector<uint32_t>(room.teamsize().begin(), room.teamsize().end()),
                   (std::vector<uint32_t>{4, 2, 0}));
 
-        // The server's details of the stored file end the upload.
+        // The server's details of the stored file end the upload; its end is told once the
+        // manager is idle, so the bar that redraws on it reads the upload as over.
         const uint64_t id = c.id != 0 ? c.id : 90;
+        std::vector<bool> uploadingAtEnd;
+        EventReader reader;
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->RegisterCallback(&reader, [&](const LogicEventArgs& a) {
+            if (static_cast<const IntArgs&>(a).value == 100) uploadingAtEnd.push_back(mgr().m_bUploading != 0);
+            return true;
+        });
         deliver(sync(details(id, c.test ? 0 : 1, 2, url)));
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->UnRegisterCallback(&reader);
+        EXPECT_EQ(uploadingAtEnd, std::vector<bool>{false});
         const auto events = fired();
         EXPECT_TRUE(contains(events, "Progress(100)"));
         EXPECT_EQ(contains(events, "Publish(" + std::to_string(id) + ")"), !c.test);
@@ -388,6 +399,13 @@ TEST_F(Transfers, TheQueueTakesEachAddressOnce) {
 
 TEST_F(Transfers, ADownloadedFileTakesItsVersionsName) {
     startDownloader();
+    // A window redrawn by a download's end reads it done, with no task running.
+    std::vector<std::string> atEnd;
+    EventReader reader;
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.RegisterCallback(&reader, [&](const LogicEventArgs&) {
+        atEnd.push_back(std::to_string(mgr().m_iDownloadState) + "/" + std::to_string(mgr().m_uDownloadTask));
+        return true;
+    });
     struct Case {
         const char* name;
         bool release;
@@ -418,8 +436,11 @@ TEST_F(Transfers, ADownloadedFileTakesItsVersionsName) {
         EXPECT_TRUE(mgr().m_vecDownloadList.empty());
         // The index on disk names it too.
         EXPECT_NE(readAll(indexFile()).find(c.file), std::string::npos);
+        EXPECT_EQ(atEnd, std::vector<std::string>{"3/0"});
+        atEnd.clear();
         ++id;
     }
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.UnRegisterCallback(&reader);
     expectConsistent();
 }
 

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <limits>
 
-#include "data/activity/ActivityDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "ui/features/bag/BagView.h"
@@ -320,8 +319,11 @@ void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string param
         case Plan::Opener:
         case Plan::BattlePage:
             if (p.setsPendingRecharge) lobby->m_nPendingRechargePage = p.pendingRecharge;
-            runOpener(*lobby, p.opener, p.tag);
-            if (p.setsPendingActivity) ActivityDataManager::Instance()->pendingActivityIndex = p.pendingActivity;
+            // A page of the activity panel goes with the lobby's ask, not to the store.
+            if (p.setsPendingActivity)
+                lobby->askActivityPanel(p.pendingActivity);
+            else
+                runOpener(*lobby, p.opener, p.tag);
             gjRunStep(*lobby, p);
             return;
     }

@@ -105,7 +105,6 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, updateJigsawPoint),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
             SEAM_ANSWERS(MainScene, refreshAnniversaryTabsRedPoint),
-            SEAM_ANSWERS(MainScene, settingPanelChooseMatchArea),
             SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
             SEAM_ANSWERS(MainScene, hideNewGrowupTaskTip),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
@@ -263,6 +262,11 @@ void MainScene::registerCallbacks() {
     on(events->ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
     on(events->PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
     on(events->MapIsOld, call(&MainScene::onMapIsOld));
+    // A ranking place told while the lobby is up shows as it would on the next entry.
+    on(events->MapRankNotice, [this](const LogicEventArgs&) {
+        onGetOnTheRankingList();
+        return true;
+    });
     // Present-only sets: `on` skips a set the bus does not have.
     on(events->MatchSignUp, call(&MainScene::onShowMatchSignUp));
     on(events->PetFightingIdleClosed, none);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Neighbours.h"
 #include "data/StoreSlots.h"
 #include "engine/EventListener.h"
 #include "engine/Node.h"
@@ -166,7 +167,9 @@ public:
     bool onGroupInvite(const LogicEventArgs& args);
     static bool AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
                                 uint64_t mapId, int version);
-    static void OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent = nullptr);
+    // The enter-map window of a room on that version of a workshop map.
+    static void OpenCustomMapInfoHud(int roomId, std::string inviterId, const data::WorkshopMapPick& map,
+                                     engine::Node* parent = nullptr);
     void readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::string inviterId);
     // The parent is held until the info arrives or the wait ends; a parent that has left the
     // stage meanwhile (its page was closed) drops the opening.
@@ -229,7 +232,6 @@ public:
     void removeChild(const std::string& name) override;
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
-    bool settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) override;
     bool settingPanelMatchAreas() override;
     void closeWorkshopHall() override;
     bool openRecharge(int page) override;
@@ -374,6 +376,9 @@ public:
     void openSevenDaysAfterPictures();
     void onClickSevenDaysActivity(engine::Ref*);
     void touchActivity(engine::Ref*, engine::ui::TouchEventType);
+    // Asks for the activity list; its answer opens the activity panel on that page (-1 none,
+    // -100 the second tab). False when the request was refused (the tip shows).
+    bool askActivityPanel(int page);
     // Asks for the battle pass; the window opens on the answer that asks for it.
     void touchBattlePass(engine::Ref*, engine::ui::TouchEventType);
     // The battle-pass point follows the store's red-point rule.
@@ -541,6 +546,7 @@ public:
     engine::ui::Text* m_pSmallMatchingTime = nullptr;
     int32_t m_nPendingMapInfoId = -1;
     std::string m_strPendingMapInfoText;
+    data::WorkshopMapPick m_pendingMapInfoMap;
     bool m_bOpenMapInfoReady = false;
     bool m_bOpenMapDetailReady = false;
     float m_fWaitMapInfoTime = 0.f;

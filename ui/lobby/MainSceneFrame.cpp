@@ -101,9 +101,10 @@ void MainScene::step(float dt) {
     }
     if (m_bOpenMapInfoReady) {
         m_bOpenMapInfoReady = false;
-        OpenCustomMapInfoHud(m_nPendingMapInfoId, m_strPendingMapInfoText, nullptr);
+        OpenCustomMapInfoHud(m_nPendingMapInfoId, m_strPendingMapInfoText, m_pendingMapInfoMap, nullptr);
         m_nPendingMapInfoId = -1;
         m_strPendingMapInfoText.clear();
+        m_pendingMapInfoMap = {};
     }
     if (m_bOpenMapDetailReady) {
         m_bOpenMapDetailReady = false;

@@ -23,6 +23,7 @@
 #include "platform/DeviceManager.h"
 #include "shop/shop.pb.h"
 #include "ui/common/AskKinds.h"
+#include "ui/store/BattlePassAsk.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/anniversary/AnniversaryPanel.h"
@@ -70,6 +71,25 @@ ui::common::AskKind<IntArgs>& rechargePageAsk() {
     return kind;
 }
 
+// The activity list the lobby asks to open its panel on: the list notice the store hands on
+// (the open request's answer, or the full list) answers the oldest ask.
+using ActivityListAnswer = MessageArgs<pto::activity::SDynamicActivityListNotice>;
+ui::common::AskKind<ActivityListAnswer>& activityPanelAsk() {
+    static ui::common::AskKind<ActivityListAnswer> kind(
+        "the activity panel", &LogicEventSystem::StoreAnswer,
+        [](const ActivityListAnswer&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
+    return kind;
+}
+
+// The jigsaw's state the lobby's jigsaw button asks for.
+using JigsawAnswer = MessageArgs<pto::activity::SActivityJigsawInfo>;
+ui::common::AskKind<JigsawAnswer>& jigsawPageAsk() {
+    static ui::common::AskKind<JigsawAnswer> kind(
+        "the jigsaw page", &LogicEventSystem::StoreAnswer,
+        [](const JigsawAnswer&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
+    return kind;
+}
+
 template <class T>
 int intOf(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const T*>(&args);
@@ -99,11 +119,6 @@ void MainScene::touchSetting(engine::Ref*, engine::ui::TouchEventType type) {
     CommonScene::addChild(panel, 0, engine::Node::kInvalidTag, SettingPanel::kChildName);
 }
 
-// The server's answer to the area the settings panel asked for.
-bool MainScene::settingPanelChooseMatchArea(const pto::user::SChooseMatchArea& message) {
-    return SettingPanel::forwardChooseMatchArea(this, message);
-}
-
 bool MainScene::settingPanelMatchAreas() { return SettingPanel::forwardMatchAreas(this); }
 
 void MainScene::onClickSevenDaysActivity(engine::Ref*) {
@@ -112,14 +127,21 @@ void MainScene::onClickSevenDaysActivity(engine::Ref*) {
 
 void MainScene::touchActivity(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // The window opens on the activity store's answer.
-    if (!LogicNet::Instance()->SendCmd(new pto::activity::CDynamicActivityOpenRequire()))
-        lobby::refusedSend("CDynamicActivityOpenRequire");
+    askActivityPanel(-1);
+}
+
+bool MainScene::askActivityPanel(int page) {
+    // The panel opens on the answer to this ask, on the page asked for.
+    const bool asked = activityPanelAsk().ask(
+        m_asker, page, pto::activity::CDynamicActivityOpenRequire(),
+        [this, page](const ActivityListAnswer&) { OpenActivityPanel(page, this); }, {.sayRefused = false});
+    if (!asked) lobby::refusedSend("CDynamicActivityOpenRequire");
+    return asked;
 }
 
 void MainScene::touchBattlePass(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    if (!LogicNet::Instance()->SendCmd(new pto::activity::CBattlePassInfo())) lobby::refusedSend("CBattlePassInfo");
+    if (!storeview::askBattlePass(m_asker)) lobby::refusedSend("CBattlePassInfo");
 }
 
 void MainScene::updateBattlePassPoint() {
@@ -181,8 +203,14 @@ void MainScene::touchLimitTimeRank(engine::Ref*, engine::ui::TouchEventType type
 
 void MainScene::touchJigsaw(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    // The jigsaw page opens on the answer.
-    if (!LogicNet::Instance()->SendCmd(new pto::activity::CActivityJigsawInfo())) lobby::refusedSend("CActivityJigsawInfo");
+    // The jigsaw page opens on the answer to this ask, when the server says to show it.
+    const bool asked = jigsawPageAsk().ask(
+        m_asker, {}, pto::activity::CActivityJigsawInfo(),
+        [this](const JigsawAnswer& a) {
+            if (a.message != nullptr && a.message->isshowui()) openAnniversaryPanel(1);
+        },
+        {.sayRefused = false});
+    if (!asked) lobby::refusedSend("CActivityJigsawInfo");
 }
 
 void MainScene::touchDiscord(engine::Ref*, engine::ui::TouchEventType type) {

@@ -180,10 +180,11 @@ bool MainScene::onGroupInvite(const LogicEventArgs& args) {
 bool MainScene::AcceptMapInvite(int mapKind, int groupId, const std::string& inviterId, int versionFlag,
                                 uint64_t mapId, int version) {
     if (mapKind == SMapInfo::kCustom) {
-        const bool current = versionFlag == 1 ? workshop().InitCurMapInfoByMapId(mapId, version)
-                                              : workshop().InitCurMapInfoForTest(mapId, version);
-        if (current) {
-            OpenCustomMapInfoHud(groupId, inviterId, nullptr);
+        // The window holds the invitation's map: another window's choice of the workshop's
+        // current map does not move it.
+        const data::WorkshopMapPick map{mapId, versionFlag != 1, version};
+        if (workshop().holdsMap(map)) {
+            OpenCustomMapInfoHud(groupId, inviterId, map, nullptr);
         } else if (MainScene* scene = currentLobby()) {
             scene->readyToOpenCustomMapInfoHud(mapId, groupId, inviterId);
         }
@@ -217,11 +218,12 @@ void lobby::fillOwnMemberInfo(pto::room::MemberInfo* member) {
     member->set_officialverify(self.certified);
 }
 
-void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, engine::Node* parent) {
+void MainScene::OpenCustomMapInfoHud(int roomId, std::string inviterId, const data::WorkshopMapPick& map,
+                                     engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
     if (parent == nullptr) return;
     parent->removeChildByName("CustomMapInfo", true);
-    engine::Node* hud = Neighbour<ui::neighbours::WorkshopScreensCalls>::get().makeCustomMapInfo(roomId, inviterId);
+    engine::Node* hud = Neighbour<ui::neighbours::WorkshopScreensCalls>::get().makeCustomMapInfo(roomId, inviterId, map);
     if (hud == nullptr) {
         engine::log("MainScene: no map-info window for room %d\n", roomId);
         return;
@@ -247,10 +249,17 @@ MapAsk& mapDetailAsk() {
     return kind;
 }
 
-// The answer's map becomes the workshop's current one: it is the map this wait asked about.
+// The version of the map an answer names.
+data::WorkshopMapPick answeredMap(const UpdateCreativeWorkshopDataEventArgs& a) {
+    return {a.value, a.value1 == 0, a.value2};
+}
+
+// The answer's map becomes the workshop's current one, which the detail page works on: it is
+// the map this wait asked about.
 bool takeAnsweredMap(const UpdateCreativeWorkshopDataEventArgs& a) {
-    return a.value1 != 0 ? workshop().InitCurMapInfoByMapId(a.value, a.value2)
-                         : workshop().InitCurMapInfoForTest(a.value, a.value2);
+    const data::WorkshopMapPick map = answeredMap(a);
+    return map.test ? workshop().InitCurMapInfoForTest(map.mapId, map.version)
+                    : workshop().InitCurMapInfoByMapId(map.mapId, map.version);
 }
 
 }  // namespace
@@ -271,10 +280,12 @@ void MainScene::readyToOpenCustomMapInfoHud(uint64_t mapId, int roomId, std::str
     mapInfoAsk().ask(
         m_asker, static_cast<int64_t>(mapId), [mapId, roomId] { return workshop().SendGetMapInfoCmd(mapId, roomId); },
         [this, roomId, inviterId = std::move(inviterId)](const UpdateCreativeWorkshopDataEventArgs& a) {
-            if (!takeAnsweredMap(a)) return;
+            const data::WorkshopMapPick map = answeredMap(a);
+            if (!workshop().holdsMap(map)) return;
             // Opened on the next frame, out of the store's event.
             m_nPendingMapInfoId = roomId;
             m_strPendingMapInfoText = inviterId;
+            m_pendingMapInfoMap = map;
             m_bOpenMapInfoReady = true;
         },
         {.sayRefused = false});

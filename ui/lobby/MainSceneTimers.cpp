@@ -419,6 +419,8 @@ void MainScene::onGetOnTheRankingList() {
     tip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const engine::Size& size = getContentSize();
     tip->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+    // One tip: a later notice shows its place in place of the earlier one.
+    removeChildByName("CreativeWorkshop_RankList_Tips", true);
     addChild(tip, 200, "CreativeWorkshop_RankList_Tips");
     if (auto* t = dynamic_cast<engine::ui::Text*>(tip->getChildByPath("Root/Wnd/Main/Tips_1")))
         t->setString(TextFormatUtil::getSingleton()->formatText(lobby::text(100279), static_cast<int>(notice->rank())));

@@ -3,6 +3,8 @@
 // The custom avatar windows on nodes WindowMakers made: the crop window ("ImageClipHUD") and
 // the photo window ("CustomHeadIconHUD"). The default does nothing.
 
+#include <string>
+
 #include "util/Seams.h"
 
 namespace engine {
@@ -17,9 +19,10 @@ public:
     // ImageClipHUD::show and ImageClipHUD::updateHUD.
     virtual void showImageClip(engine::Node* window) { SEAM_DEFAULT(); }
     virtual void reloadImageClip(engine::Node* window) { SEAM_DEFAULT(); }
-    // CustomHeadIconHUD::show and CustomHeadIconHUD::updateHUD.
-    virtual void showPhoto(engine::Node* window, bool own, int index) { SEAM_DEFAULT(); }
-    virtual void updatePhoto(engine::Node* window, bool own, int index) { SEAM_DEFAULT(); }
+    // CustomHeadIconHUD::show and CustomHeadIconHUD::updateHUD: the photo at `index` of the
+    // player of that id (the own one or another).
+    virtual void showPhoto(engine::Node* window, const std::string& userId, int index) { SEAM_DEFAULT(); }
+    virtual void updatePhoto(engine::Node* window, const std::string& userId, int index) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

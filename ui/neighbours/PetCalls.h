@@ -79,8 +79,6 @@ public:
     virtual bool initActivePrize(engine::Node* window, int activityId) { SEAM_DEFAULT(); return true; }
     virtual void showWeaponIslandByOwner(engine::Node* island, bool own) { SEAM_DEFAULT(); }
     virtual void setIsMainSceneOpen(engine::Node* island, bool open) { SEAM_DEFAULT(); }
-    // The island screen animates the experience its island gained.
-    virtual void showExpAddAni(engine::Node* island, int gain) { SEAM_DEFAULT(); }
     virtual void updateEggResult(engine::Node* result, const pto::backpack::SOptItemNotice* notice, bool flag) {
         SEAM_DEFAULT();
     }

@@ -67,18 +67,16 @@ private:
 };
 
 // The room windows other screens open themselves, as their issue installs them (a null
-// maker opens nothing): the room creation window on a page and map, the password keypad with
-// its completion callback (confirmed, digits), and the battle lobby mode chooser. Each answers
+// maker opens nothing): the room creation window on a page and map, and the battle lobby mode
+// chooser. Each answers
 // a new, autoreleased, initialised window the caller adds.
 struct RoomWindows {
     std::function<engine::Node*(int roomType, uint64_t mapId)> createRoomHUD;
-    std::function<engine::Node*(std::function<void(bool, std::string)> done)> roomPassword;
     std::function<engine::Node*()> createBattleLobby;
 
     template <class F>
     void forEachSlot(F&& f) const {
         f("createRoomHUD", createRoomHUD);
-        f("roomPassword", roomPassword);
         f("createBattleLobby", createBattleLobby);
     }
     static RoomWindows& get() { return korvo_util::Slots<RoomWindows>::get(); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Neighbours.h"
 #include "util/Seams.h"
 
 namespace engine {
@@ -47,9 +48,9 @@ public:
         SEAM_DEFAULT();
         return nullptr;
     }
-    // The enter-map window of room `roomId` (CustomMapInfoHUD::create) filled from the workshop's
-    // current map, for the caller to add; `inviterId` is empty unless an invitation opened it.
-    virtual engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) {
+    // The enter-map window of room `roomId` (CustomMapInfoHUD::create) on that version of a
+    // workshop map, for the caller to add; `inviterId` is empty unless an invitation opened it.
+    virtual engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick& map) {
         SEAM_DEFAULT();
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "ui/common/TextFieldContentView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -129,16 +130,14 @@ void CommonScene::onClickHeadIcon(engine::Ref* sender, engine::ui::TouchEventTyp
         engine::Node* popup = neighbours.makePlayerQuickOperation(userId, engine::Vec2(world.x + 20.f, world.y));
         if (popup != nullptr) addChild(popup, kPopupZOrder, "PlayerQuickOperation");
     } else if (tag == kTagRoleInfo) {
-        RoleInfoManager::s_Instance.sendGetRoleInfo(userId);
+        storeview::askRoleCard(m_headAsker, userId);
     }
 }
 
 void CommonScene::onClickHeadIconForMushGod(engine::Ref* sender, engine::ui::TouchEventType type) {
     auto* widget = dynamic_cast<engine::Node*>(sender);
     if (!ended(type) || widget == nullptr) return;
-    auto* message = new pto::common::CGetMushroomGodInfo();
-    message->set_guid(widget->getStringTag());
-    if (!LogicNet::Instance()->SendCmd(message)) MessageTip::CreateTips(nodes::text(kTipNotSent));
+    if (!storeview::askMushroomGod(m_headAsker, widget->getStringTag())) MessageTip::CreateTips(nodes::text(kTipNotSent));
 }
 
 void CommonScene::onClickFollow(engine::Ref* sender, engine::ui::TouchEventType type) {

@@ -12,6 +12,7 @@
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 #include "ui/common/CommonSceneSlots.h"
 
 // The popups and the friend store the head-icon handlers reach; each made by its own screen
@@ -92,4 +93,8 @@ protected:
     TextFieldContentView* m_pTextFieldView = nullptr;
     engine::Node* m_pNoticeLayer = nullptr;
     engine::Node* m_pPlayTimeOverlay = nullptr;
+
+private:
+    // The profile card a head asks for opens on its answer while this scene runs.
+    ui::common::Asker m_headAsker{"CommonScene", this};
 };

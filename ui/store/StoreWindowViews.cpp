@@ -13,7 +13,6 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
 #include "ui/neighbours/SeasonSlots.h"
@@ -87,36 +86,16 @@ data::StoreWindow* StoreWindowViews::createShowMushComb(const MushRoomGodItemDat
     return asStoreWindow(popup);
 }
 
-data::StoreWindow* StoreWindowViews::createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
+engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
     engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
     if (view == nullptr) return nullptr;
     if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
-    return asStoreWindow(view);
-}
-
-data::StoreWindow* StoreWindowViews::createPraiseConform(const pto::friends::SPraisePlayer& answer) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("PraiseConform");
-    if (popup == nullptr) return nullptr;
-    // A made popup that does not build is dropped here (autoreleased).
-    if (!ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().initPraiseConform(popup, answer)) return nullptr;
-    return asStoreWindow(popup);
-}
-
-// The viewed player's profile, shown before the lobby adds it.
-data::StoreWindow* StoreWindowViews::createRoleInfoHUD() {
-    engine::Node* window = ui::neighbours::WindowMakers::make("RoleInfoHUD");
-    if (window == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().show(window, false)) return nullptr;
-    return asStoreWindow(window);
+    return view;
 }
 
 // The recharge store's binding prompt adds it under the lobby's "Recharge".
 data::StoreWindow* StoreWindowViews::createBindChannelHUD() {
     return asStoreWindow(ui::neighbours::WindowMakers::make("BindChannelHUD"));
-}
-
-void StoreWindowViews::refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) {
-    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get().freshPraiseConform(asNode(window), answer);
 }
 
 data::StoreWindow* StoreWindowViews::createGetItemsCommon() {
@@ -143,12 +122,6 @@ data::StoreWindow* StoreWindowViews::createImageClipHUD() {
 
 void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
-}
-
-data::StoreWindow* StoreWindowViews::createRoomPassword(std::function<void(bool, const std::string&)> done) {
-    auto& make = ui::neighbours::RoomWindows::get().roomPassword;
-    if (!make || !done) return nullptr;
-    return asStoreWindow(make([done = std::move(done)](bool ok, std::string digits) { done(ok, digits); }));
 }
 
 data::StoreWindow* StoreWindowViews::createBattlePassView() {
@@ -192,11 +165,6 @@ data::StoreWindow* StoreWindowViews::createPlayerBackGift(int offlineDays, const
 
 bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
     return window != nullptr && ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().isPlayerBackGift(asNode(window));
-}
-
-void StoreWindowViews::showExpAddAni(data::StoreWindow* weaponView, int added) {
-    if (weaponView == nullptr) return;
-    ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().showExpAddAni(asNode(weaponView), added);
 }
 
 data::StoreWindow* StoreWindowViews::createSeasonResult(const pto::common::SSeasonFightLevel& result) {

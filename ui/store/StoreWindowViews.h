@@ -38,21 +38,17 @@ public:
     // The mushroom-god windows from the window makers, built by the pet windows' initLayer;
     // null when no maker is installed or the build failed.
     data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override;
-    data::StoreWindow* createMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) override;
+    // Another player's mushroom god view, built from the answer; null when it does not build.
+    static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
-    data::StoreWindow* createPraiseConform(const pto::friends::SPraisePlayer& answer) override;
-    data::StoreWindow* createRoleInfoHUD() override;
     // The account binding window from the "BindChannelHUD" maker, built; null without a maker.
     data::StoreWindow* createBindChannelHUD() override;
-    void refreshPraiseConform(data::StoreWindow* window, const pto::friends::SPraisePlayer& answer) override;
     // The items-gained popup through the reward popups' slots; null (nothing shown) until
     // they are filled.
     data::StoreWindow* createGetItemsCommon() override;
     bool isGetItemsCommon(data::StoreWindow* window) override;
     void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
-    // The keypad from the room windows' table; null until the rooms are installed.
-    data::StoreWindow* createRoomPassword(std::function<void(bool, const std::string&)> done) override;
     // The store window through its slot; nothing until the store screens are installed.
     void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
     // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
@@ -71,7 +67,6 @@ public:
     data::StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) override;
     bool isPlayerBackGift(data::StoreWindow* window) override;
     // The island screen's experience bubble through the pet windows' calls.
-    void showExpAddAni(data::StoreWindow* weaponView, int added) override;
     // The season settlement through the season slot; null until the season windows are installed.
     data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) override;
 };

@@ -87,19 +87,18 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
         if (profile->has_openstate()) m_iPrivateSetting = profile->openstate();
 
         const bool hasType = profile->has_datatype();
-        if (!profile->publishlist().empty() || (hasType && profile->datatype() == me::CreativeDataType_2)) {
-            m_vecOwnDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
-            data::fireEvent(&LogicEventSystem::CreativeDynamicsUpdate);
-        }
-        if (!profile->subscribelist().empty() || (hasType && profile->datatype() == me::CreativeDataType_1)) {
-            m_vecOwnSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
-            data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
-        }
+        const bool dynamics = !profile->publishlist().empty() || (hasType && profile->datatype() == me::CreativeDataType_2);
+        const bool subscribes = !profile->subscribelist().empty() || (hasType && profile->datatype() == me::CreativeDataType_1);
+        if (dynamics) m_vecOwnDynamics.assign(profile->publishlist().begin(), profile->publishlist().end());
+        if (subscribes) m_vecOwnSubscribes.assign(profile->subscribelist().begin(), profile->subscribelist().end());
         if (!profile->uploadlist().empty()) {
             m_vecOwnReleaseMaps.clear();
             for (const auto& m : profile->uploadlist())
                 if (m.versionflag() == me::VersionFlag_1) m_vecOwnReleaseMaps.push_back(m);
         }
+        // Once the whole profile is held: the creator page draws its lists together.
+        if (dynamics) data::fireEvent(&LogicEventSystem::CreativeDynamicsUpdate);
+        if (subscribes) data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
         if (profile->has_buttetin()) data::fireEvent(&LogicEventSystem::PlayerNoticeUpdate);
         fireTaken(r.userId);
         return true;

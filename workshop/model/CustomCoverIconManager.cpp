@@ -444,27 +444,33 @@ void CustomCoverIconManager::update(float) {
         return;
     }
     if (m_uDownloadTask == 0 || !downloads().finished(m_uDownloadTask)) return;
-    finishDownload();
+    const bool done = finishDownload();
     downloads().release(m_uDownloadTask);
     m_uDownloadTask = 0;
+    // Told once the task is gone and the picture held.
+    if (done) data::fireEvent(&LogicEventSystem::CoverIconDownload);
 }
 
-void CustomCoverIconManager::finishDownload() {
-    if (m_vecDownloadList.empty()) return failAttempt("nothing queued");
-    if (!downloads().succeeded(m_uDownloadTask)) return failAttempt("the transfer");
+bool CustomCoverIconManager::finishDownload() {
+    auto failed = [this](const char* why) {
+        failAttempt(why);
+        return false;
+    };
+    if (m_vecDownloadList.empty()) return failed("nothing queued");
+    if (!downloads().succeeded(m_uDownloadTask)) return failed("the transfer");
     const std::string url = m_vecDownloadList.front().url;
     const std::string name = getLocalFileName(url);
-    if (name.empty() || m_strCoverDir.empty()) return failAttempt("no file name");
+    if (name.empty() || m_strCoverDir.empty()) return failed("no file name");
     const std::string path = m_strCoverDir + "/" + name;
     if (engine::FileOps::isFileExist(path) && !engine::FileOps::removeFile(path))
-        return failAttempt("the old file cannot be replaced");
+        return failed("the old file cannot be replaced");
     if (!engine::FileOps::renameFile(downloads().filePath(m_uDownloadTask), path))
-        return failAttempt("the file cannot be moved into place");
+        return failed("the file cannot be moved into place");
     m_mapLocalPics.emplace(url, path);
     m_vecDownloadList.erase(m_vecDownloadList.begin());
     saveLocalPic();
-    data::fireEvent(&LogicEventSystem::CoverIconDownload);
     m_iDownloadState = 3;
+    return true;
 }
 
 void CustomCoverIconManager::readLocalPic() {

@@ -185,7 +185,8 @@ private:
     void registerHandlers();
     void unregisterHandlers();
     void drainUploads();
-    void finishDownload();
+    // True when the download completed and its picture is held.
+    bool finishDownload();
     void failAttempt(const char* why);
     bool isCoverFile(const std::string& path) const;
 

@@ -48,6 +48,24 @@ int positionOfId(const WorkshopMgr::Index* index, int type, uint64_t id) {
     return -1;
 }
 
+// The version index of a release by number (0 or less the newest); -2 for none.
+int releaseIndexOf(const MapInfo& e, int version) {
+    if (e.versionlist_size() == 0) return -2;
+    const int i = version <= 0 ? e.versionlist_size() - 1 : WorkshopMgr::GetReleaseVersionIndex(&e, static_cast<uint32_t>(version));
+    return i < 0 ? -2 : i;
+}
+
+// The first entry of that id whose test version has that number (0 any), in the lists' order.
+MapInfo* testEntryOf(WorkshopMgr::Index* index, uint64_t id, int version) {
+    for (int type : kSearchOrder)
+        for (auto& e : *listOf(index, type)) {
+            if (e.mapid() != id) continue;
+            if (version != 0 && e.testmap().version() != static_cast<uint32_t>(version)) continue;
+            return &e;
+        }
+    return nullptr;
+}
+
 MapInfo* entryAt(WorkshopMgr::Index* index, int type, int i) {
     auto* list = listOf(index, type);
     if (list == nullptr || i < 0 || i >= list->size()) return nullptr;
@@ -105,8 +123,7 @@ bool WorkshopMgr::InitCurMapInfoByMapId(uint64_t id, int version) {
         m_iCurVersionIndex = -1;
         return false;
     }
-    const int i = version <= 0 ? candidate->versionlist_size() - 1
-                               : GetReleaseVersionIndex(candidate, static_cast<uint32_t>(version));
+    const int i = releaseIndexOf(*candidate, version);
     if (i < 0) return false;
     m_pCurMapInfo = candidate;
     m_iCurVersionIndex = i;
@@ -117,15 +134,30 @@ bool WorkshopMgr::InitCurMapInfoForTest(uint64_t id, int version) {
     Index* all = m_pWorkshopMapInfo.get();
     if (all == nullptr) return false;
     DeinitCurMapInfo();
-    for (int type : kSearchOrder)
-        for (auto& e : *listOf(all, type)) {
-            if (e.mapid() != id) continue;
-            if (version != 0 && e.testmap().version() != static_cast<uint32_t>(version)) continue;
-            m_pCurMapInfo = &e;
-            m_iCurVersionIndex = -1;
-            return true;
-        }
-    return false;
+    MapInfo* e = testEntryOf(all, id, version);
+    if (e == nullptr) return false;
+    m_pCurMapInfo = e;
+    m_iCurVersionIndex = -1;
+    return true;
+}
+
+bool WorkshopMgr::InitCurMapInfo(const MapPick& pick) {
+    return pick.test ? InitCurMapInfoForTest(pick.mapId, pick.version) : InitCurMapInfoByMapId(pick.mapId, pick.version);
+}
+
+WorkshopMgr::VersionView WorkshopMgr::View(const MapPick& pick) const {
+    Index* all = m_pWorkshopMapInfo.get();
+    if (all == nullptr || pick.mapId == 0) return {};
+    if (pick.test) return {this, testEntryOf(all, pick.mapId, pick.version), -1};
+    const MapInfo* e = firstWithIdInAll(all, pick.mapId);
+    return e != nullptr ? VersionView{this, e, releaseIndexOf(*e, pick.version)} : VersionView{};
+}
+
+WorkshopMgr::MapPick WorkshopMgr::CurPick() const {
+    const VersionInfo* v = curVersion();
+    if (v == nullptr) return {};
+    // A release by its number: a later release added to the entry does not move the pick.
+    return {m_pCurMapInfo->mapid(), m_iCurVersionIndex == -1, static_cast<int>(v->version())};
 }
 
 void WorkshopMgr::DeinitCurMapInfo() {
@@ -140,12 +172,39 @@ void WorkshopMgr::SwitchVersion(bool test) {
 
 // ---- reading
 
-const VersionInfo* WorkshopMgr::curVersion() const {
-    if (m_pCurMapInfo == nullptr) return nullptr;
-    if (m_iCurVersionIndex == -1) return &m_pCurMapInfo->testmap();
-    if (m_iCurVersionIndex < 0 || m_iCurVersionIndex >= m_pCurMapInfo->versionlist_size()) return nullptr;
-    return &m_pCurMapInfo->versionlist(m_iCurVersionIndex);
+const VersionInfo* WorkshopMgr::VersionView::version() const {
+    if (m_entry == nullptr) return nullptr;
+    if (m_index == -1) return &m_entry->testmap();
+    if (m_index < 0 || m_index >= m_entry->versionlist_size()) return nullptr;
+    return &m_entry->versionlist(m_index);
 }
+std::string WorkshopMgr::VersionView::url() const {
+    const VersionInfo* v = version();
+    return v != nullptr ? v->mapurl() : std::string();
+}
+std::string WorkshopMgr::VersionView::localFileName() const {
+    const VersionInfo* v = version();
+    return v != nullptr ? v->localfilename() : std::string();
+}
+int32_t WorkshopMgr::VersionView::versionType() const {
+    const VersionInfo* v = version();
+    return v != nullptr ? static_cast<int32_t>(v->versionflag()) : 0;
+}
+int32_t WorkshopMgr::VersionView::fileState() const {
+    const VersionInfo* v = version();
+    return v != nullptr ? static_cast<int32_t>(v->state()) : me::LocalFileState_3;
+}
+bool WorkshopMgr::VersionView::ok() const { return m_mgr != nullptr && m_mgr->versionPresent(version()); }
+bool WorkshopMgr::VersionView::canDownload() const {
+    const VersionInfo* v = version();
+    return v != nullptr && !ok() && !v->mapurl().empty();
+}
+bool WorkshopMgr::VersionView::data(me::DetailMapInfo* out) const {
+    if (out == nullptr || version() == nullptr) return false;
+    return WorkshopMapInfoToDetailMapInfo(out, *m_entry, m_index);
+}
+
+const VersionInfo* WorkshopMgr::curVersion() const { return CurView().version(); }
 
 VersionInfo* WorkshopMgr::mutableCurVersion() {
     if (curVersion() == nullptr) return nullptr;
@@ -165,14 +224,8 @@ bool WorkshopMgr::versionPresent(const VersionInfo* v) const {
     return v != nullptr && v->state() == me::LocalFileState_0 && LocalFileExists(v->localfilename());
 }
 
-std::string WorkshopMgr::GetCurMapLocalFileName() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr ? v->localfilename() : std::string();
-}
-std::string WorkshopMgr::GetCurMapUrl() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr ? v->mapurl() : std::string();
-}
+std::string WorkshopMgr::GetCurMapLocalFileName() const { return CurView().localFileName(); }
+std::string WorkshopMgr::GetCurMapUrl() const { return CurView().url(); }
 std::string WorkshopMgr::GetCurMapName() const {
     const VersionInfo* v = curVersion();
     return v != nullptr ? v->mapname() : std::string();
@@ -189,18 +242,12 @@ int32_t WorkshopMgr::GetCurMapCoverId() const {
     const VersionInfo* v = curVersion();
     return v != nullptr ? static_cast<int32_t>(v->icon()) : 0;
 }
-int32_t WorkshopMgr::GetCurMapVersionType() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr ? static_cast<int32_t>(v->versionflag()) : 0;
-}
+int32_t WorkshopMgr::GetCurMapVersionType() const { return CurView().versionType(); }
 int32_t WorkshopMgr::GetCurMapStyle() const {
     const VersionInfo* v = curVersion();
     return v != nullptr ? static_cast<int32_t>(v->mapstyle()) : s_iMapStyleALL;
 }
-int32_t WorkshopMgr::GetCurVersionFileState() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr ? static_cast<int32_t>(v->state()) : me::LocalFileState_3;
-}
+int32_t WorkshopMgr::GetCurVersionFileState() const { return CurView().fileState(); }
 uint32_t WorkshopMgr::GetCurMapUpdateTime() const {
     const VersionInfo* v = curVersion();
     if (v == nullptr) return 0;
@@ -208,11 +255,8 @@ uint32_t WorkshopMgr::GetCurMapUpdateTime() const {
     const VersionInfo* newest = newestRelease();
     return newest != nullptr ? newest->updatetime() : 0;
 }
-bool WorkshopMgr::IsCurVersionOK() const { return versionPresent(curVersion()); }
-bool WorkshopMgr::CanDownloadCurVersion() const {
-    const VersionInfo* v = curVersion();
-    return v != nullptr && !versionPresent(v) && !v->mapurl().empty();
-}
+bool WorkshopMgr::IsCurVersionOK() const { return CurView().ok(); }
+bool WorkshopMgr::CanDownloadCurVersion() const { return CurView().canDownload(); }
 std::string WorkshopMgr::GetCurNewestReleaseMapUrl() const {
     const VersionInfo* v = newestRelease();
     return v != nullptr ? v->mapurl() : std::string();
@@ -231,10 +275,7 @@ bool WorkshopMgr::CanDownloadCurNewestVersion() const {
     return v != nullptr && !versionPresent(v) && !v->mapurl().empty();
 }
 
-bool WorkshopMgr::GetCurMapData(me::DetailMapInfo* out) const {
-    if (out == nullptr || curVersion() == nullptr) return false;
-    return WorkshopMapInfoToDetailMapInfo(out, *m_pCurMapInfo, m_iCurVersionIndex);
-}
+bool WorkshopMgr::GetCurMapData(me::DetailMapInfo* out) const { return CurView().data(out); }
 
 // ---- lists by position
 

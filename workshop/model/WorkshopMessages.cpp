@@ -170,12 +170,13 @@ void WorkshopMgr::processSCustomMapInfo(const me::SCustomMapInfo& msg) {
     // A profile that names nobody is the player's only when it answers a request for the player.
     const bool named = msg.has_authorinfo() && msg.authorinfo().has_authoruserid();
     const bool own = named ? msg.authorinfo().authoruserid() == selfId() : answersOwnRequest;
+    bool newUpload = false;
     if (own) {
         if (m_pWorkshopMapInfo == nullptr) {
             m_pWorkshopMapInfo = std::make_unique<Index>();
             InitWorkshopMapInfo(m_pWorkshopMapInfo.get());
         }
-        auto merge = [this](const me::DetailMapInfo& d, int type) {
+        auto merge = [this, &newUpload](const me::DetailMapInfo& d, int type) {
             MapInfo* target = nullptr;
             if (!d.mapurl().empty())
                 target = d.versionflag() == me::VersionFlag_0 ? GetTestMapInfoByUrl(d.mapurl(), type)
@@ -184,7 +185,7 @@ void WorkshopMgr::processSCustomMapInfo(const me::SCustomMapInfo& msg) {
             if (target == nullptr) {
                 target = type == kUpload ? m_pWorkshopMapInfo->add_uploadlist() : m_pWorkshopMapInfo->add_collectlist();
                 InitMapInfo(target, type);
-                if (type == kUpload && m_bUploading) fireProgress(30);
+                if (type == kUpload && m_bUploading) newUpload = true;
             }
             DetailMapInfoToWorkshopMapInfo(target, d);
             if (!d.mapurl().empty()) m_mapMd5ByUrl[d.mapurl()] = d.mapmd5();
@@ -195,10 +196,12 @@ void WorkshopMgr::processSCustomMapInfo(const me::SCustomMapInfo& msg) {
         CheckIfSameMapId(msg);
         SortCollectMapList();
         SaveLocalMapInfo();
-        fireDataUpdate(-1, -1, 0);
     }
     m_pCustomMapInfo = std::make_unique<me::SCustomMapInfo>(msg);
     m_bCustomMapInfoIsOwn = own ? 1 : 0;
+    // Told once the index and the profile both hold the message.
+    if (newUpload) fireProgress(30);
+    if (own) fireDataUpdate(-1, -1, 0);
     data::fireEvent(&LogicEventSystem::CustomMapInfoForCreator);
 }
 
@@ -242,6 +245,8 @@ void WorkshopMgr::processSSetMapRank(const me::SSetMapRank& msg) {
 
 void WorkshopMgr::processSUpdateMapRank(const me::SUpdateMapRank& msg) {
     m_pUpdateMapRank = std::make_unique<me::SUpdateMapRank>(msg);
+    // The lobby shows the kept notice on entry, and at once when it is up.
+    data::fireEvent(&LogicEventSystem::MapRankNotice);
 }
 
 void WorkshopMgr::processSClearMapRank(const me::SClearMapRank& msg) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "data/Neighbours.h"
 #include "events/LogicEventSet.h"
 
 namespace pto::mapeditor {
@@ -260,6 +261,41 @@ public:
     bool CanDownloadCurNewestVersion() const;
     bool GetCurMapData(pto::mapeditor::DetailMapInfo* out) const;
 
+    // ---- a version a window holds by its pick, looked up at each read
+    using MapPick = data::WorkshopMapPick;
+    // One version of one entry of the index as it is now; nothing without either.
+    class VersionView {
+    public:
+        VersionView() = default;
+        VersionView(const WorkshopMgr* mgr, const MapInfo* entry, int index) : m_mgr(mgr), m_entry(entry), m_index(index) {}
+        const MapInfo* entry() const { return version() != nullptr ? m_entry : nullptr; }
+        const VersionInfo* version() const;
+        std::string url() const;
+        std::string localFileName() const;
+        int32_t versionType() const;
+        int32_t fileState() const;
+        // Its file is on the device; it can be downloaded (not on the device, with an address).
+        bool ok() const;
+        bool canDownload() const;
+        bool data(pto::mapeditor::DetailMapInfo* out) const;
+
+    private:
+        const WorkshopMgr* m_mgr = nullptr;
+        const MapInfo* m_entry = nullptr;
+        int m_index = -2;
+    };
+    VersionView CurView() const {
+        const MapInfo* entry = m_pCurMapInfo;
+        const int index = m_iCurVersionIndex;
+        return {this, entry, index};
+    }
+    // The version the pick names now, by the rules the current map is chosen by.
+    VersionView View(const MapPick& pick) const;
+    // The pick of the current map and version; mapId 0 without one.
+    MapPick CurPick() const;
+    // Makes the pick's version the current one (what the editor and the detail page work on).
+    bool InitCurMapInfo(const MapPick& pick);
+
     MapInfo* GetDetailUploadMapInfo(int i);
     MapInfo* GetDetailCollectMapInfo(int i);
     MapInfo* GetDetailSrvMapInfo(int i);
@@ -488,7 +524,8 @@ private:
     void downloadStep();
     // Empties the queue and drops the running task (logout).
     void dropDownloads();
-    void finishDownload();
+    // The address of the download it completed; empty when it failed.
+    std::string finishDownload();
     // Ends a started upload that could not go on: progress -1, the text as a tip.
     void failUpload(int textId);
     uint64_t m_ullUploadSerial = 0;

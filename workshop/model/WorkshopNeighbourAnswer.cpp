@@ -50,6 +50,7 @@ public:
     bool InitCurMapInfoByMapId(uint64_t mapId, int version) override { return mgr().InitCurMapInfoByMapId(mapId, version); }
     bool InitCurMapInfoForTest(uint64_t mapId, int version) override { return mgr().InitCurMapInfoForTest(mapId, version); }
     bool InitCurMapInfo(int serverIndex) override { return mgr().InitCurMapInfo(serverIndex); }
+    bool holdsMap(const data::WorkshopMapPick& pick) override { return mgr().View(pick).version() != nullptr; }
     bool GetCurMapData(pto::mapeditor::DetailMapInfo& out) override { return mgr().GetCurMapData(&out); }
     std::string GetCurMapName() override { return mgr().GetCurMapName(); }
     std::string GetCurMapDesc() override { return mgr().GetCurMapDesc(); }

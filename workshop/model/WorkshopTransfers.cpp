@@ -244,24 +244,27 @@ bool WorkshopMgr::UploadMap(bool testUpload) {
 
 void WorkshopMgr::OnUploadComplete(bool success, int textId) {
     engine::log("WorkshopMgr: the upload ended (%s, text %d)", success ? "done" : "failed", textId);
-    if (success) {
-        fireUploadProgress(100);
-        const uint64_t mapId = m_pCurMapInfo != nullptr ? m_pCurMapInfo->mapid() : 0;
-        if (!m_bTestUpload && m_pCurMapInfo != nullptr) {
-            StringArgs args;
-            args.text = std::to_string(mapId);
-            data::fireEvent(&LogicEventSystem::PublishDynamicTip, args);
-        }
-        SendCustomMapOperationCmd(m_bTestUpload ? kActTestUpload : kActPublish, mapId, GetCurMapLocalFileName(), 0);
-    } else {
-        fireUploadProgress(-1);
-        if (textId >= 1) showTextTip(textId);
-    }
+    const bool test = m_bTestUpload != 0;
+    // Idle before the progress is told: a window redrawn by it reads the upload as over.
     m_bUploading = 0;
     m_bTestUpload = 1;
     m_bUploadReady = 1;
     // A token that still comes has nothing to upload.
     m_bPreUploadRequested = 0;
+    if (success) {
+        const uint64_t mapId = m_pCurMapInfo != nullptr ? m_pCurMapInfo->mapid() : 0;
+        const std::string file = GetCurMapLocalFileName();
+        fireUploadProgress(100);
+        if (!test && mapId != 0) {
+            StringArgs args;
+            args.text = std::to_string(mapId);
+            data::fireEvent(&LogicEventSystem::PublishDynamicTip, args);
+        }
+        SendCustomMapOperationCmd(test ? kActTestUpload : kActPublish, mapId, file, 0);
+    } else {
+        fireUploadProgress(-1);
+        if (textId >= 1) showTextTip(textId);
+    }
 }
 
 // ---- the upload thread
@@ -481,23 +484,26 @@ void WorkshopMgr::downloadStep() {
         return;
     }
     if (m_uDownloadTask == 0 || !downloads().finished(m_uDownloadTask)) return;
-    finishDownload();
+    const std::string done = finishDownload();
     downloads().release(m_uDownloadTask);
     m_uDownloadTask = 0;
+    // Told once the task is gone: a window redrawn by it reads no download running.
+    if (!done.empty()) fireDownloadUpdate(1, done);
 }
 
-void WorkshopMgr::finishDownload() {
+std::string WorkshopMgr::finishDownload() {
     auto failed = [this](const char* why) {
         m_iDownloadState = 2;
-        if (m_vecDownloadList.empty()) return;
+        if (m_vecDownloadList.empty()) return std::string();
         FileDownloadInfo& first = m_vecDownloadList.front();
         ++first.iFailTimes;
         engine::log("WorkshopMgr: the download of %s failed (%s), attempt %d",
                     workshop::AddressForLog(first.strUrl).c_str(), why, first.iFailTimes);
+        return std::string();
     };
     if (m_vecDownloadList.empty()) {
         m_iDownloadState = 2;
-        return;
+        return {};
     }
     if (!downloads().succeeded(m_uDownloadTask)) return failed("the transfer");
     const std::string url = m_vecDownloadList.front().strUrl;
@@ -549,8 +555,8 @@ void WorkshopMgr::finishDownload() {
     }
     SaveLocalMapInfo();
     m_vecDownloadList.erase(m_vecDownloadList.begin());
-    fireDownloadUpdate(1, url);
     m_iDownloadState = 3;
+    return url;
 }
 
 void WorkshopMgr::dropDownloads() {

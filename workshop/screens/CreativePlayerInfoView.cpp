@@ -14,6 +14,7 @@
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/PlayerInfoPopUpPanel.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace workshop::creator {
 
@@ -196,9 +197,9 @@ void CreativePlayerInfoView::initPlayerInfo() {
     }
     if (engine::Node* b = nodes::child(root, "Root/Player/Btn_Info")) {
         b->setStringTag(info.userId);
-        workshop::kit::bindEnded(b, [](engine::Ref* s) {
+        workshop::kit::bindEnded(b, [this](engine::Ref* s) {
             auto* n = dynamic_cast<engine::Node*>(s);
-            if (n != nullptr) RoleInfoManager::s_Instance.sendGetRoleInfo(n->getStringTag());
+            if (n != nullptr) storeview::askRoleCard(m_asker, n->getStringTag());
         });
     }
     nodes::setTextAt(root, "Root/Player/Level/Num", std::to_string(info.level));

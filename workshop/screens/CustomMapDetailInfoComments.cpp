@@ -21,6 +21,7 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "workshop/screens/DetailPageParts.h"
 #include "workshop/screens/WorkshopWindowKit.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ void CustomMapDetailInfoHUD::onClickHeadIconToRoleInfo(engine::Ref* sender) {
         ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get().jumpUIByType(kOwnProfileJump, "", nullptr);
         return;
     }
-    RoleInfoManager::s_Instance.sendGetRoleInfo(guid);
+    storeview::askRoleCard(m_asker, guid);
 }
 
 bool CustomMapDetailInfoHUD::onCreativeWorkshopEditComment(const LogicEventArgs& args) {

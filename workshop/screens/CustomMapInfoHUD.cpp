@@ -1,11 +1,13 @@
 #include "workshop/screens/CustomMapInfoHUD.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventArgs.h"
@@ -19,6 +21,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/features/rooms/RoomPassward.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/OwnMember.h"
 #include "util/TextFormatUtil.h"
@@ -34,6 +37,17 @@ namespace {
 namespace me = pto::mapeditor;
 
 WorkshopMgr& mgr() { return WorkshopMgr::Instance(); }
+
+// The listed room's info the window asks for before joining it; the answer names the room.
+using RoomInfoAnswer = MessageArgs<pto::room2::SRoomInfo>;
+ui::common::AskKind<RoomInfoAnswer>& roomInfoAsk() {
+    static ui::common::AskKind<RoomInfoAnswer> kind(
+        "a listed room's info", &LogicEventSystem::StoreAnswer, [](const RoomInfoAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of(static_cast<int64_t>(a.message->roominfo().groupid()));
+        });
+    return kind;
+}
 void tip(const std::string& text) { data::StoreSlots::views().showTips(text); }
 
 std::string amountText(const char* format, double value) {
@@ -44,12 +58,21 @@ std::string amountText(const char* format, double value) {
 
 }  // namespace
 
-CustomMapInfoHUD* CustomMapInfoHUD::create(int roomId, const std::string& inviterUserId) {
+CustomMapInfoHUD* CustomMapInfoHUD::create(int roomId, const std::string& inviterUserId, WorkshopMgr::MapPick map) {
     auto* window = engine::createObject<CustomMapInfoHUD>();
     if (window == nullptr || !window->build()) return nullptr;  // autoreleased: freed with the pool
     window->roomId_ = roomId;
     window->inviterUserId_ = inviterUserId;
+    window->map_ = map;
     return window;
+}
+
+WorkshopMgr::VersionView CustomMapInfoHUD::view() const { return mgr().View(map_); }
+
+bool CustomMapInfoHUD::refusedAsGone() const {
+    if (map_.mapId == 0 || view().version() != nullptr) return false;
+    tip(nodes::text(kMapGoneText));
+    return true;
 }
 
 CustomMapInfoHUD::~CustomMapInfoHUD() { deInit(); }
@@ -98,16 +121,27 @@ bool CustomMapInfoHUD::build() {
     return true;
 }
 
+// The one draw of a workshop map's window: its opening and every workshop event it hears.
 void CustomMapInfoHUD::UpdateCustomMapUI() {
+    if (map_.mapId == 0) return;  // an official map's window draws once, from the table
     me::DetailMapInfo map;
-    if (!mgr().GetCurMapData(&map)) return;
+    if (!view().data(&map)) return drawGone();
     UpdateButtonForCustomMap(map);
     UpdateInfoForCustomMap(map);
 }
 
+void CustomMapInfoHUD::drawGone() {
+    for (engine::Node* button : {enterButton_, starButton_, downloadButton_, infoButton_}) nodes::show(button, false);
+    nodes::setTextAt(rootNode_, "Root/Wnd/Name", nodes::text(kMapGoneText));
+    nodes::setTextAt(rootNode_, "Root/Wnd/Rule", "");
+    nodes::showAt(rootNode_, "Root/Wnd/Icon", false);
+}
+
 void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
-    nodes::show(enterButton_, mgr().IsCurVersionOK());
-    const bool canDownload = mgr().CanDownloadCurVersion();
+    const WorkshopMgr::VersionView version = view();
+    nodes::show(enterButton_, version.ok());
+    nodes::show(infoButton_, true);
+    const bool canDownload = version.canDownload();
     nodes::show(downloadButton_, canDownload);
     if (canDownload && !isDownloading_) {
         nodes::show(downloadNumText_, true);
@@ -116,7 +150,7 @@ void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
     }
     nodes::setText(downloadTagText_, nodes::text(kDownloadLabelText));
     if (starButton_ == nullptr) return;
-    const bool collectable = map.versionflag() != 0 && mgr().GetCurVersionFileState() != kNoFileState;
+    const bool collectable = map.versionflag() != 0 && version.fileState() != kNoFileState;
     nodes::show(starButton_, collectable);
     if (!collectable) return;
     if (map.authorinfo().authoruserid() == RoleInfoManager::s_Instance.m_selfInfo.userId) {
@@ -130,8 +164,10 @@ void CustomMapInfoHUD::UpdateButtonForCustomMap(const me::DetailMapInfo& map) {
 
 void CustomMapInfoHUD::UpdateInfoForCustomMap(const me::DetailMapInfo& map) {
     nodes::setTextAt(rootNode_, "Root/Wnd/Name", map.mapname());
-    if (engine::Node* icon = nodes::child(rootNode_, "Root/Wnd/Icon"))
+    if (engine::Node* icon = nodes::child(rootNode_, "Root/Wnd/Icon")) {
+        nodes::show(icon, true);
         workshop::setCustomCoverImage(CustomCoverIconManager::s_Instance, icon, &map, true);
+    }
     nodes::showAt(rootNode_, "Root/Wnd/Icon_2", false);
     nodes::setTextAt(rootNode_, "Root/Wnd/Rule", map.rule());
     nodes::showAt(rootNode_, "Root/Wnd/Rule_2", false);
@@ -159,31 +195,75 @@ void CustomMapInfoHUD::UpdateOfficialMapUI(const config::fight::GameOpenConfig* 
 void CustomMapInfoHUD::onClickCloseBtn(engine::Ref*) { removeFromParentAndCleanup(true); }
 
 void CustomMapInfoHUD::onClickEnterRoomBtn(engine::Ref*) {
-    bool sent = false;
+    if (refusedAsGone()) return;
     if (inviterUserId_.empty()) {
-        auto* m = new pto::room2::CRoomInfo();
-        m->set_groupid(static_cast<uint32_t>(roomId_));
-        sent = LogicNet::Instance()->SendCmd(m);
-    } else {
-        auto* m = new pto::room::CGroupAnswer();
-        m->set_accept(true);
-        m->set_inviteuserid(inviterUserId_);
-        m->set_groupid(static_cast<uint32_t>(roomId_));
-        m->set_version(MainScene::getMatchVersion());
-        lobby::fillOwnMemberInfo(m->mutable_memberinfo());
-        m->set_mapid(mgr().m_pCurMapInfo != nullptr ? mgr().m_pCurMapInfo->mapid() : 0);
-        sent = LogicNet::Instance()->SendCmd(m);
+        // The window waits hidden for the room's info, then joins it (a password first) and goes.
+        auto send = [this] {
+            auto* m = new pto::room2::CRoomInfo();
+            m->set_groupid(static_cast<uint32_t>(roomId_));
+            return LogicNet::Instance()->SendCmd(m);
+        };
+        auto close = [this] { removeFromParentAndCleanup(true); };
+        const bool asked = roomInfoAsk().ask(
+            asker_, static_cast<int64_t>(roomId_), send,
+            [this, close](const RoomInfoAnswer&) {
+                engine::RefPtr<CustomMapInfoHUD> keep(this);
+                joinListedRoom();
+                close();
+            },
+            {.ended = close, .sayRefused = false});
+        if (!asked) {
+            tip(nodes::text(kRefusedText));
+            return;
+        }
+        setVisible(false);
+        return;
     }
+    auto* m = new pto::room::CGroupAnswer();
+    m->set_accept(true);
+    m->set_inviteuserid(inviterUserId_);
+    m->set_groupid(static_cast<uint32_t>(roomId_));
+    m->set_version(MainScene::getMatchVersion());
+    lobby::fillOwnMemberInfo(m->mutable_memberinfo());
+    m->set_mapid(map_.mapId);
     // A refused send keeps the window, so the player can try again.
-    if (!sent) {
+    if (!LogicNet::Instance()->SendCmd(m)) {
         tip(nodes::text(kRefusedText));
         return;
     }
     removeFromParentAndCleanup(true);
 }
 
+void CustomMapInfoHUD::joinListedRoom() {
+    const auto groupId = static_cast<uint32_t>(roomId_);
+    const pto::room::_RoomInfo* room = RoomMgr::Instance()->listedRoom(groupId);
+    if (room == nullptr) {
+        engine::log("CustomMapInfoHUD: room %u is no longer listed; not joined\n", groupId);
+        return;
+    }
+    // The ids as the answer left them: a list that changes while the keypad is up moves neither.
+    const uint64_t mapId = room->mapid();
+    if (!room->passwd()) {
+        RoomMgr::Instance()->sendJoin(groupId, mapId, nullptr);
+        return;
+    }
+    // The keypad goes on the scene, as this window leaves once it is up.
+    engine::Scene* scene = getScene();
+    RoomPassward* keypad = RoomPassward::create();
+    if (scene == nullptr || keypad == nullptr || !keypad->initLayer([groupId, mapId](bool confirmed, std::string digits) {
+            if (confirmed) RoomMgr::Instance()->sendJoin(groupId, mapId, &digits);
+        })) {
+        engine::log("CustomMapInfoHUD: no password keypad; room %u not joined\n", groupId);
+        return;
+    }
+    scene->removeChildByName(kKeypadName, true);
+    scene->addChild(keypad, kKeypadZOrder, kKeypadName);
+}
+
 void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
-    const std::string url = mgr().GetCurMapUrl();
+    if (refusedAsGone()) return;
+    const WorkshopMgr::VersionView version = view();
+    const std::string url = version.url();
     if (url.empty()) return;
     workshop::kit::mapDownloadAsk().ask(
         asker_, {0, url},
@@ -196,10 +276,9 @@ void CustomMapInfoHUD::onClickDownloadBtn(engine::Ref*) {
     nodes::show(downloadBar_, true);
     isDownloading_ = true;
     me::DetailMapInfo map;
-    downloadSize_ = mgr().GetCurMapData(&map) ? map.mapsize() : 0;
-    const int act = mgr().GetCurMapVersionType() != 0 ? 5 : 6;
-    const uint64_t id = mgr().m_pCurMapInfo != nullptr ? mgr().m_pCurMapInfo->mapid() : 0;
-    if (!mgr().SendCustomMapOperationCmd(act, id, mgr().GetCurMapLocalFileName(), 0)) engine::log("CustomMapInfoHUD: the download report was not sent\n");
+    downloadSize_ = version.data(&map) ? map.mapsize() : 0;
+    const int act = version.versionType() != 0 ? 5 : 6;
+    if (!mgr().SendCustomMapOperationCmd(act, map_.mapId, version.localFileName(), 0)) engine::log("CustomMapInfoHUD: the download report was not sent\n");
 }
 
 void CustomMapInfoHUD::update(float) {
@@ -216,9 +295,8 @@ bool CustomMapInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
 }
 
 bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs&) {
-    // Any download's end: the buttons follow the current map's file.
-    me::DetailMapInfo map;
-    if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
+    // Any download's end: the buttons follow the window's map's file.
+    UpdateCustomMapUI();
     return false;
 }
 
@@ -226,8 +304,7 @@ void CustomMapInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args) {
     const auto* v = dynamic_cast<const IntArgs*>(&args);
     isDownloading_ = false;  // the button part shows the size again only when idle
     if (v != nullptr && v->value == 1) {
-        me::DetailMapInfo map;
-        if (mgr().GetCurMapData(&map)) UpdateButtonForCustomMap(map);
+        UpdateCustomMapUI();
         tip(nodes::text(kDownloadDoneText));
     } else {
         tip(nodes::text(kDownloadFailedText));
@@ -236,17 +313,22 @@ void CustomMapInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args) {
 }
 
 void CustomMapInfoHUD::onClickCollectBtn(engine::Ref*) {
+    if (refusedAsGone()) return;
     if (mgr().m_pWorkshopMapInfo != nullptr && mgr().m_pWorkshopMapInfo->collectlist_size() >= WorkshopMgr::s_iMaxCollectMapNum) {
         tip(TextFormatUtil::getSingleton()->formatText(nodes::text(kCollectLimitText), WorkshopMgr::s_iMaxCollectMapNum));
         return;
     }
-    const auto* cur = mgr().m_pCurMapInfo;
     auto* check = starButton_ != nullptr ? dynamic_cast<engine::ui::CheckBox*>(starButton_->getChildByName("Check")) : nullptr;
-    if (cur == nullptr || cur->mapid() == 0 || check == nullptr) return;
-    if (!mgr().SendCollectMapCmd(cur->mapid(), !check->isSelected())) tip(nodes::text(kRefusedText));
+    if (map_.mapId == 0 || check == nullptr) return;
+    // What the store holds at the press, not the box as last drawn.
+    const bool collected = mgr().GetCollectMapIndexById(map_.mapId) >= 0;
+    if (!mgr().SendCollectMapCmd(map_.mapId, !collected)) tip(nodes::text(kRefusedText));
 }
 
 void CustomMapInfoHUD::onClickInfoBtn(engine::Ref*) {
+    if (refusedAsGone()) return;
+    // The detail page works on the workshop's current map: this window's becomes it.
+    if (!mgr().InitCurMapInfo(map_)) return;
     if (CustomMapDetailInfoHUD* page = CustomMapDetailInfoHUD::Find(nullptr, CustomMapDetailInfoHUD::kFindDepth))
         if (page->getParent() != nullptr) page->removeFromParentAndCleanup(true);
     CustomMapDetailInfoHUD::Open(this);

@@ -1,14 +1,18 @@
 #pragma once
 
 // The enter-map window ("CustomMapInfo") between a room's map and the room: a workshop map (the
-// workshop's current map) with enter, download, collect and its detail page, or an official map
-// with enter only. Entering answers the invitation that opened it, or asks for the listed room.
+// version it was opened on, looked up in the workshop's index at each draw and press) with enter,
+// download, collect and its detail page, or an official map with enter only. A workshop map the
+// index no longer holds draws as gone and refuses its presses with a tip. Entering answers the
+// invitation that opened it, or asks for the listed room's info and joins it on the answer
+// (through the password keypad for a locked room).
 
 #include <string>
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace config::fight {
 struct GameOpenConfig;
@@ -34,9 +38,14 @@ public:
     static constexpr int kDownloadFailedText = 100187;
     static constexpr int kRefusedText = 3004;
     static constexpr int kNoFileState = 3;
+    static constexpr int kMapGoneText = 3502;
+    // The password keypad of a locked listed room, on the scene.
+    static constexpr const char* kKeypadName = "RoomPassward";
+    static constexpr int kKeypadZOrder = 100;
 
-    // Null when the layout does not load.
-    static CustomMapInfoHUD* create(int roomId, const std::string& inviterUserId);
+    // Null when the layout does not load. A workshop map's window is opened on its version; an
+    // official map's on none.
+    static CustomMapInfoHUD* create(int roomId, const std::string& inviterUserId, WorkshopMgr::MapPick map = {});
     ~CustomMapInfoHUD() override;
 
     void UpdateCustomMapUI();
@@ -58,10 +67,19 @@ public:
     engine::Node* rootNode() const { return rootNode_; }
     int roomId() const { return roomId_; }
     const std::string& inviterUserId() const { return inviterUserId_; }
+    const WorkshopMgr::MapPick& map() const { return map_; }
     bool isDownloading() const { return isDownloading_; }
 
 private:
     bool build();
+    // The window's map as the index holds it now.
+    WorkshopMgr::VersionView view() const;
+    // The workshop map is no longer in the index: a tip, and true (the press is refused).
+    bool refusedAsGone() const;
+    void drawGone();
+    // The answer to the room info this window asked for came: the join of the listed room, at
+    // once or through the password keypad.
+    void joinListedRoom();
 
     engine::Node* rootNode_ = nullptr;
     engine::Node* enterButton_ = nullptr;
@@ -73,6 +91,7 @@ private:
     engine::Node* downloadTagText_ = nullptr;
     int roomId_ = 0;
     std::string inviterUserId_;
+    WorkshopMgr::MapPick map_;
     bool isDownloading_ = false;
     // The address of the download this window queued and waits for; empty for none.
     ui::common::Asker asker_{"CustomMapInfoHUD", this};

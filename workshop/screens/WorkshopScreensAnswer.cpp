@@ -45,8 +45,8 @@ public:
         if (dialog != nullptr) dialog->initLayer(width, height, fromEditor);
         return dialog;
     }
-    engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId) override {
-        CustomMapInfoHUD* window = CustomMapInfoHUD::create(roomId, inviterId);
+    engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick& map) override {
+        CustomMapInfoHUD* window = CustomMapInfoHUD::create(roomId, inviterId, map);
         if (window != nullptr) window->UpdateCustomMapUI();
         return window;
     }

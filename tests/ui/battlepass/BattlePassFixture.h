@@ -23,7 +23,9 @@
 #include "events/LogicEventSystem.h"
 #include "tests/ui/activities/ActivityFixture.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/Asker.h"
 #include "ui/features/battlepass/CBattlePassView.h"
+#include "ui/store/BattlePassAsk.h"
 
 namespace battlepasstest {
 
@@ -163,6 +165,14 @@ protected:
     static void booty(int count) {
         ItemManager::s_pItemManager.m_items[ItemManager::kBooty] = std::make_unique<Item>(ItemManager::kBooty, count);
     }
+
+    // The lobby's pass button asked, and the server's data answers it.
+    void askedAndAnswered(const pto::activity::SBattlePassInfo& m) {
+        EXPECT_TRUE(h->connected() || h->connect());
+        EXPECT_TRUE(storeview::askBattlePass(passButton));
+        serverSends(m);
+    }
+    ui::common::Asker passButton{"the lobby's pass button"};
 
     // The pass window as the store opens it on the lobby.
     CBattlePassView* openPass() {

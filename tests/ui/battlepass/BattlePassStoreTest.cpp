@@ -171,10 +171,13 @@ TEST_F(BattlePassTest, ClearForgetsThePlayer) {
 }
 
 TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
-    // Without the normal pass: the purchase window, which returns to the pass window.
+    // Data no pass button waits for opens nothing.
     Msg locked = passMessage(2, {{1, false, levelsOf(10)}, {2, false, levelsOf(10)}});
     locked.set_openpanel(true);
     serverSends(locked);
+    EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kBuyPassViewName), nullptr);
+    // Without the normal pass: the purchase window, which returns to the pass window.
+    askedAndAnswered(locked);
     auto* buy = dynamic_cast<CBuyPassView*>(scene->getChildByName(CBattlePassDataMgr::kBuyPassViewName));
     ASSERT_NE(buy, nullptr);
     EXPECT_TRUE(buy->returnsToPass());
@@ -185,11 +188,11 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     // With it: the pass window, once; a later request leaves the open one as it is.
     Msg owned = passMessage(2, {{1, true, levelsOf(10)}});
     owned.set_openpanel(true);
-    serverSends(owned);
+    askedAndAnswered(owned);
     auto* view = dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kBuyPassViewName), nullptr);
-    serverSends(owned);
+    askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), view);
     int windows = 0;
     for (engine::Node* c : scene->getChildren()) windows += c->getName() == CBattlePassDataMgr::kPassViewName;
@@ -198,11 +201,11 @@ TEST_F(BattlePassTest, OpenPanelOpensTheWindowTheNormalPassAllows) {
     // OpenPanel false opens nothing; without a lobby nothing opens either.
     scene->removeChildByName(CBattlePassDataMgr::kPassViewName, true);
     owned.set_openpanel(false);
-    serverSends(owned);
+    askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
     data::StoreSlots::setLobby(nullptr);
     owned.set_openpanel(true);
-    serverSends(owned);
+    askedAndAnswered(owned);
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kPassViewName), nullptr);
 }
 

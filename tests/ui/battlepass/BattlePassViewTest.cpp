@@ -156,7 +156,7 @@ TEST_F(BattlePassTest, TouchingARewardClaimsItOrShowsItsDetail) {
 TEST_F(BattlePassTest, AClaimRoundTripsThroughTheServer) {
     Msg open = passMessage(3, {{1, true, levelsOf(8)}});
     open.set_openpanel(true);
-    serverSends(open);
+    askedAndAnswered(open);
     auto* v = dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(shownAt(cellOf(v, 1, 0), "Receivable"));

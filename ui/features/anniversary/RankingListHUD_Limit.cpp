@@ -32,6 +32,7 @@
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 using engine::ui::TableView;
 using engine::ui::TableViewCell;
@@ -248,7 +249,7 @@ void RankingListHUD_Limit::onRowTapped(long idx) {
             if (userId != rankrows::ownId()) PetWeaponDataManager::Instance()->requestOtherPetWeaponInfo(userId);
             return;
         case kMushroomGodRank:
-            MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId);
+            storeview::askMushroomGod(m_asker, userId);
             return;
         case 53:
         case 54:
@@ -259,7 +260,7 @@ void RankingListHUD_Limit::onRowTapped(long idx) {
             return;
         }
         default:
-            if (userId != rankrows::ownId()) RoleInfoManager::s_Instance.sendGetRoleInfo(userId);
+            if (userId != rankrows::ownId()) storeview::askRoleCard(m_asker, userId);
             return;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 class RankingListHUD_Limit : public engine::Layer,
                              public ILogicEventHandler,
@@ -68,4 +69,6 @@ private:
     int m_rankType = 0;
     bool m_global = false;
     long m_rowCount = 0;
+    // The profile card a row asks for opens on its answer to this window.
+    ui::common::Asker m_asker{"RankingListHUD_Limit", this};
 };

@@ -138,10 +138,10 @@ bool HeroProficiencyView::init() {
     return true;
 }
 
-void HeroProficiencyView::initHeroProficiency(int enhanceId, bool own) {
+void HeroProficiencyView::initHeroProficiency(int enhanceId, const std::string& userId) {
     shownEnhanceId = enhanceId;
-    ownPlayer = own;
-    const auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero(own);
+    playerId = userId;
+    const auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero(playerId);
     enhanceIds.clear();
     for (const auto& [id, kda] : map) {
         if (id == enhanceId) {
@@ -162,7 +162,7 @@ void HeroProficiencyView::showPreOrNextHero(engine::Ref* sender) {
     if (shownIndex < 0) shownIndex = 0;
     if (shownIndex >= static_cast<int>(enhanceIds.size())) shownIndex = static_cast<int>(enhanceIds.size()) - 1;
     if (shownIndex >= 0) {
-        auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero(ownPlayer);
+        auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero(playerId);
         const int id = enhanceIds[static_cast<size_t>(shownIndex)];
         showHeroProficiency(id, map[id]);
     } else {

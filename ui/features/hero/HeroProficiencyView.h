@@ -33,7 +33,8 @@ public:
     const char* getKind() const override { return kClassName; }
     bool init() override;
 
-    void initHeroProficiency(int enhanceId, bool own);
+    // The own heroes (no id) or those of the viewed player of that id.
+    void initHeroProficiency(int enhanceId, const std::string& userId);
     void showPreOrNextHero(engine::Ref* sender);
     void showHeroProficiency(int enhanceId, const HeroInfoKDA& kda);
 
@@ -47,7 +48,7 @@ private:
 
     engine::Node* rootNode = nullptr;
     engine::Node* ruleNode = nullptr;
-    bool ownPlayer = true;
+    std::string playerId;  // empty: the own player
     int shownEnhanceId = 0;
     int shownIndex = 0;
     std::vector<int> enhanceIds;

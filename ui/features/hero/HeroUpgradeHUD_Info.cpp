@@ -278,7 +278,7 @@ void HeroUpgradeHUD::updateRefreshTime(float) {
 void HeroUpgradeHUD::updateHeroProficiency() {
     const HeroUpgradeInfo* hero = shownHero();
     if (hero == nullptr || rootNode == nullptr) return;
-    auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero(true);
+    auto map = RoleInfoManager::s_Instance.getPlayerKDAByHero();
     auto it = map.find(hero->heroCardId);
     drawProficiency(rootNode, ProficiencyPaths::heroWindow(), hero->heroCardId,
                     it != map.end() ? it->second : HeroInfoKDA());

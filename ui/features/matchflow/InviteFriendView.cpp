@@ -23,6 +23,7 @@
 #include "ui/neighbours/MatchServiceCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -238,9 +239,16 @@ engine::ui::TableViewCell* InviteFriendView::tableCellAtIndex(engine::ui::TableV
         hot->addTouchEventListener([this](engine::Ref* s, TouchType t) {
             if (t != TouchType::Ended) return;
             auto* w = dynamic_cast<engine::Node*>(s);
-            if (w != nullptr && !w->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(w->getStringTag());
-            engine::RefPtr<InviteFriendView> keep(this);
-            removeFromParentAndCleanup(true);
+            auto close = [this] {
+                engine::RefPtr<InviteFriendView> keep(this);
+                removeFromParentAndCleanup(true);
+            };
+            // The window waits hidden for the card: its answer opens the profile and closes it.
+            if (w != nullptr && !w->getStringTag().empty() && storeview::askRoleCard(m_asker, w->getStringTag(), close)) {
+                setVisible(false);
+                return;
+            }
+            close();
         });
     }
     matchflow::setText(row, "Tag", social().friendTypeString(r.relation));
@@ -400,7 +408,7 @@ void InviteFriendView::update(float) {
 void InviteFriendView::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     auto* w = dynamic_cast<engine::Node*>(sender);
-    if (w != nullptr && !w->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(w->getStringTag());
+    if (w != nullptr && !w->getStringTag().empty()) storeview::askRoleCard(m_asker, w->getStringTag());
 }
 
 void InviteFriendView::onClickInviteButton(engine::Ref*, TouchType type) {

@@ -30,6 +30,7 @@
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
+#include "ui/store/PlayerAsks.h"
 
 using Phase = engine::ui::TouchEventType;
 using config::petfight::MushroomGodPveStageConfig;
@@ -405,8 +406,7 @@ void PetFightingSelectPlayer::onMushroomInfoButton(engine::Ref* sender, Phase ty
     if (type != Phase::Ended) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
-    if (!MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(button->getStringTag()))
-        MessageTip::CreateTips(nodes::text(kTextRefused));
+    if (!storeview::askMushroomGod(m_asker, button->getStringTag())) MessageTip::CreateTips(nodes::text(kTextRefused));
 }
 
 void PetFightingSelectPlayer::onPlayBattleButton(engine::Ref* sender, Phase type) {

@@ -13,6 +13,7 @@
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -108,7 +109,13 @@ void PlayerQuickOperation::onClickOperationButton(engine::Ref* sender, TouchEven
     // A head without a user id: the buttons do nothing; the backdrop still closes the bar.
     if (userId.empty()) return;
     switch (button->getTag()) {
-        case PlayerQuickOperation_Profile: RoleInfoManager::s_Instance.sendGetRoleInfo(userId); break;
+        case PlayerQuickOperation_Profile:
+            // The bar waits hidden for its card: the answer opens the profile and closes it.
+            if (storeview::askRoleCard(m_asker, userId, [this] { close(); })) {
+                setVisible(false);
+                return;
+            }
+            break;
         case PlayerQuickOperation_Follow: quickFriendStore().OperateFriend(1, userId); break;
         case PlayerQuickOperation_Chat:
             if (quickFriendStore().IsMyFriend(CFriendDataMgr::kFan, userId))

@@ -10,6 +10,7 @@
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 enum PlayerQuickOperationType : int {
     PlayerQuickOperation_Chat = 1,
@@ -44,4 +45,6 @@ private:
     engine::Node* m_root = nullptr;
     engine::Node* m_buttons[3] = {nullptr, nullptr, nullptr};
     std::string m_userId;
+    // The profile card its button asks for: the bar hides at once and closes on the answer.
+    ui::common::Asker m_asker{kClassName, this};
 };

@@ -15,6 +15,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -97,10 +98,16 @@ void PraiseConform::onClickPraiseButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     auto* yes = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Main/Btn_Yes");
     if (yes != nullptr && !yes->isEnabled()) return;
-    // The server checks the coins; a refused send has shown its tip and leaves confirm on.
-    if (!CFriendDataMgr::Instance()->PraiseFriend(m_userId, m_name, m_headIcon, m_customHeadIcon, m_sex, false,
-                                                  m_vipLevel, m_frozen))
-        return;
+    // The server checks the coins; a refused send has shown its tip and leaves confirm on. The
+    // answer to this popup's praise shows on it.
+    const bool sent = storeview::askPraise(
+        m_asker, m_userId,
+        [this] {
+            return CFriendDataMgr::Instance()->PraiseFriend(m_userId, m_name, m_headIcon, m_customHeadIcon, m_sex, false,
+                                                            m_vipLevel, m_frozen);
+        },
+        [this](const pto::friends::SPraisePlayer& answer) { freshLayer(&answer); });
+    if (!sent) return;
     if (m_timeline != nullptr) m_timeline->play("Hit", false);
     // Quick taps spend once; an answer that never comes must not lock the button.
     enableConfirm(false);

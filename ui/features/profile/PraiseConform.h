@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Timeline;
@@ -60,4 +61,5 @@ private:
     int m_sex = 1;
     int m_vipLevel = 0;
     bool m_frozen = false;
+    ui::common::Asker m_asker{"PraiseConform", this};
 };

@@ -17,6 +17,12 @@ public:
         w->show(own);
         return w->root() != nullptr;
     }
+    bool showPlayer(engine::Node* hud, const std::string& userId) override {
+        auto* w = dynamic_cast<RoleInfoHUD*>(hud);
+        if (w == nullptr) return false;
+        w->showPlayer(userId);
+        return w->root() != nullptr;
+    }
     void updateHUD(engine::Node* hud, bool flag) override {
         if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->updateHUD(flag);
     }

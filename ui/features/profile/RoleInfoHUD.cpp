@@ -79,6 +79,7 @@ RoleInfoHUD::~RoleInfoHUD() {
         e->RechargeOpen.UnRegisterCallback(this);
         e->EnhanceInfoUpdate.UnRegisterCallback(this);
         e->ProfileRecordChange.UnRegisterCallback(this);
+        if (e->ViewedRoleUpdate != nullptr) e->ViewedRoleUpdate->UnRegisterCallback(this);
     }
 }
 
@@ -119,13 +120,34 @@ bool RoleInfoHUD::init() {
             if (const auto* own = dynamic_cast<const IntArgs*>(&a)) updateHUD(own->value == 1);
             return true;
         });
+        // A newer card of the player shown, whoever asked for it.
+        if (e->ViewedRoleUpdate != nullptr)
+            e->ViewedRoleUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) {
+                const auto* card = dynamic_cast<const StringArgs*>(&a);
+                if (card != nullptr && !m_ownProfile && card->text == m_viewedUserId) updateHUD(false);
+                return true;
+            });
     }
     return true;
 }
 
 RoleInfo RoleInfoHUD::shownRecord() const {
     const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    return m_ownProfile ? roles.m_selfInfo : roles.m_otherInfo;
+    if (m_ownProfile) return roles.m_selfInfo;
+    if (const RoleInfo* viewed = roles.viewedRole(m_viewedUserId)) return *viewed;
+    // The card went with older ones: the player's id and nothing else of him.
+    RoleInfo none;
+    none.userId = m_viewedUserId;
+    return none;
+}
+
+std::string RoleInfoHUD::shownUserId() const {
+    return m_ownProfile ? RoleInfoManager::s_Instance.m_selfInfo.userId : m_viewedUserId;
+}
+
+void RoleInfoHUD::showPlayer(const std::string& userId) {
+    m_viewedUserId = userId;
+    show(false);
 }
 
 void RoleInfoHUD::show(bool own) {
@@ -329,7 +351,7 @@ void RoleInfoHUD::bindPage0() {
     nodes::show(unsubscribe, false);
 
     CFriendDataMgr& friends = *CFriendDataMgr::Instance();
-    const std::string& viewed = RoleInfoManager::s_Instance.m_otherInfo.userId;
+    const std::string& viewed = m_viewedUserId;
     if (!m_ownProfile) {
         storeview::setFollowButton(friends, child(p0, "BtnBar/Btn_1"), viewed);
         m_blocked = friends.IsMyFriend(CFriendDataMgr::kBlock, viewed);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The profile window of any player, the own one or the one last viewed: ten tabbed pages (the
+// The profile window of any player, the own one or another's by his id (his card as the role
+// store keeps it under that id): ten tabbed pages (the
 // info page, game records per mode, the fight level page, hero mastery), the praise list panel
 // and the season history table. It shows a fresh copy of the role record on every fill and is
 // not closable during the first second after each show.
@@ -54,6 +55,8 @@ public:
 
     // --- the frame
     void show(bool own);
+    // Another player's profile, on his card the role store keeps.
+    void showPlayer(const std::string& userId);
     void updateHUD(bool own);
     void openAntiAddiction(bool flag);
     void changePage(int page);
@@ -140,6 +143,8 @@ public:
     engine::Node* praisePanel() const { return m_praisePanel; }
     engine::ui::TableView* historyTable() const { return m_historyTable; }
     bool ownProfile() const { return m_ownProfile; }
+    // The player shown: the own id, or the other player's.
+    std::string shownUserId() const;
     bool blocked() const { return m_blocked; }
     int currentPage() const { return m_currentPage; }
     int builtPages() const { return m_builtPages; }
@@ -186,6 +191,7 @@ private:
     engine::ui::TableView* m_historyTable = nullptr;
     int m_historyRowCount = 0;
     bool m_ownProfile = true;
+    std::string m_viewedUserId;
     bool m_blocked = false;
     int m_currentPage = -1;
     int m_builtPages = 0;

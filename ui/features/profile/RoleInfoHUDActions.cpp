@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ProfileWorkshopCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -80,14 +81,13 @@ void actionTip(int id) { MessageTip::CreateTips(nodes::text(id)); }
 void RoleInfoHUD::onClickBlock(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type) || m_ownProfile) return;
     CFriendDataMgr& friends = *CFriendDataMgr::Instance();
-    const std::string userId = RoleInfoManager::s_Instance.m_otherInfo.userId;
+    const std::string userId = m_viewedUserId;
     if (friends.IsMyFriend(CFriendDataMgr::kBlock, userId)) {
         friends.OperateFriend(4, userId);
     } else {
         PopBoxesManager::Instance()->showConfirmBox(
             {this, "userid", userId,
              [userId]() -> std::string {
-                 if (RoleInfoManager::s_Instance.m_otherInfo.userId != userId) return "another player's profile is shown";
                  CFriendDataMgr* store = CFriendDataMgr::Instance();
                  return store != nullptr && store->IsMyFriend(CFriendDataMgr::kBlock, userId) ? "the player is blocked already" : "";
              }},
@@ -102,7 +102,7 @@ void RoleInfoHUD::onClickBlock(engine::Ref*, TouchEventType type) {
 
 void RoleInfoHUD::onClickChat(engine::Ref*, TouchEventType type) {
     if (!touchEnded(type) || m_ownProfile) return;
-    const RoleInfo viewed = RoleInfoManager::s_Instance.m_otherInfo;
+    const RoleInfo viewed = shownRecord();
     if (!CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFan, viewed.userId)) {
         actionTip(kTextNotFan);
         return;
@@ -131,10 +131,16 @@ void RoleInfoHUD::onClickPraise(engine::Ref*, TouchEventType type) {
         actionTip(kTextPraiseSelf);
         return;
     }
-    const RoleInfo viewed = RoleInfoManager::s_Instance.m_otherInfo;
-    // An unpaid like: the server answers with a price when the free ones are used up.
-    CFriendDataMgr::Instance()->PraiseFriend(viewed.userId, viewed.nickName, viewed.headIcon, viewed.customHeadIcon,
-                                             static_cast<int>(viewed.sex), true, viewed.vipLevel, viewed.vipFrozen);
+    const RoleInfo viewed = shownRecord();
+    // An unpaid like: the server answers with a price when the free ones are used up, which the
+    // confirmation shows.
+    storeview::askPraise(
+        m_asker, viewed.userId,
+        [&viewed] {
+            return CFriendDataMgr::Instance()->PraiseFriend(viewed.userId, viewed.nickName, viewed.headIcon,
+                                                            viewed.customHeadIcon, static_cast<int>(viewed.sex), true,
+                                                            viewed.vipLevel, viewed.vipFrozen);
+        });
 }
 
 void RoleInfoHUD::onClickCopy(engine::Ref*, TouchEventType type) {
@@ -270,13 +276,13 @@ void RoleInfoHUD::onClickCustomHeadIconEdit(engine::Ref* sender, TouchEventType 
     const int slot = nodes::tagOf(sender);
     auto& photos = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
     if (engine::Node* open = getChildByName(kPhotoName)) {
-        photos.updatePhoto(open, m_ownProfile, slot);
+        photos.updatePhoto(open, shownUserId(), slot);
         return;
     }
     engine::Node* window = ui::neighbours::WindowMakers::make(kPhotoName);
     if (window == nullptr) return;
     addChild(window, 0, kPhotoName);
-    photos.showPhoto(window, m_ownProfile, slot);
+    photos.showPhoto(window, shownUserId(), slot);
 }
 
 // --- the creative workshop
@@ -289,7 +295,7 @@ void RoleInfoHUD::onClickCreativeWorkshop(bool own) {
         return;
     }
     // The own window asks for the own workshop, whoever was viewed last.
-    const std::string userId = own ? roles.m_selfInfo.userId : roles.m_otherInfo.userId;
+    const std::string userId = own ? roles.m_selfInfo.userId : m_viewedUserId;
     if (!ui::common::askCreatorPage(m_asker, userId, 1, [&] { return workshop.sendCustomMapInfo(0, userId); },
                                     {.sayRefused = false}))
         actionTip(kTextActionNotSent);

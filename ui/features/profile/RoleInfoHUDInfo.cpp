@@ -299,9 +299,9 @@ void RoleInfoHUD::updatePhoto() {
             fillPhotoSlotOwn(cell, slot, monthCardLeft);
             continue;
         }
-        const CustomHeadIconInfo& other = avatars.otherInfo();
-        if (r.userId != other.guid || !avatars.isOpen() || static_cast<size_t>(slot) >= other.icons.size()) continue;
-        const auto& icon = other.icons[slot];
+        const CustomHeadIconInfo* other = avatars.othersInfo(r.userId);
+        if (other == nullptr || !avatars.isOpen() || static_cast<size_t>(slot) >= other->icons.size()) continue;
+        const auto& icon = other->icons[slot];
         if (icon.status() != 2) continue;
         nodes::showAt(cell, "ShowPhoto", true);
         const std::string path = avatars.getLocalCustomHeadIconPath(icon.name1());
@@ -400,10 +400,10 @@ bool RoleInfoHUD::onPraiseSuccess(const LogicEventArgs& args) {
     if (m_ownProfile) return true;
     const auto* praised = dynamic_cast<const PraiseSuccessArgs*>(&args);
     RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    if (praised == nullptr || praised->text != roles.m_otherInfo.userId) return true;
-    RoleInfo viewed = roles.m_otherInfo;
+    if (praised == nullptr || praised->text != m_viewedUserId) return true;
+    RoleInfo viewed = shownRecord();
     if (viewed.praiseNum < UINT32_MAX) ++viewed.praiseNum;
-    roles.setOtherRoleInfo(&viewed);
+    roles.setViewedRole(viewed);
     const std::string count = countText(viewed.praiseNum);
     nodes::setTextAt(m_pages[0], "LikeBar/Btn_Like/Num", count);
     nodes::setTextAt(m_praisePanel, "LikeBar/Btn_Like/Num", count);
@@ -413,7 +413,7 @@ bool RoleInfoHUD::onPraiseSuccess(const LogicEventArgs& args) {
 bool RoleInfoHUD::onFriendInfoUpdate(const LogicEventArgs&) {
     if (m_ownProfile || m_pages[0] == nullptr) return true;
     CFriendDataMgr& friends = *CFriendDataMgr::Instance();
-    const std::string userId = RoleInfoManager::s_Instance.m_otherInfo.userId;
+    const std::string userId = m_viewedUserId;
     engine::Node* p0 = m_pages[0];
     nodes::setBright(child(p0, "BtnBar/Btn_4"), friends.IsMyFriend(CFriendDataMgr::kFan, userId));
     const bool now = friends.IsMyFriend(CFriendDataMgr::kFollow, userId);

@@ -107,7 +107,7 @@ void RoleInfoHUD::fillRecordTotals(int page, const RoleInfo& r) {
         set(panel, 7, tier != nullptr ? std::string(tier->Name) : "");
 
         // Ties keep the smallest card id: only a strictly larger count takes over.
-        const std::map<int, HeroInfoKDA> heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero(m_ownProfile);
+        const std::map<int, HeroInfoKDA> heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero(m_ownProfile ? std::string() : m_viewedUserId);
         const std::pair<const int, HeroInfoKDA>* most = nullptr;
         for (const auto& h : heroes)
             if (most == nullptr || h.second.chooseTimes > most->second.chooseTimes) most = &h;
@@ -171,7 +171,7 @@ void RoleInfoHUD::fillMasteryGrid() {
     }
     cellTemplate->setAnchorPoint(engine::Vec2(0, 0));
     const float w = cellTemplate->getContentSize().width, h = cellTemplate->getContentSize().height;
-    const std::map<int, HeroInfoKDA> heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero(m_ownProfile);
+    const std::map<int, HeroInfoKDA> heroes = RoleInfoManager::s_Instance.getPlayerKDAByHero(m_ownProfile ? std::string() : m_viewedUserId);
     const int n = static_cast<int>(heroes.size());
     scroll->removeAllChildrenWithCleanup(true);
     const float width = scroll->getContentSize().width;
@@ -218,6 +218,6 @@ void RoleInfoHUD::updateHistoryList() {
 void RoleInfoHUD::ShowHeroKDADetails(engine::Ref* sender) {
     HeroProficiencyView* view = HeroProficiencyView::create();
     if (view == nullptr) return;
-    view->initHeroProficiency(nodes::tagOf(sender), m_ownProfile);
+    view->initHeroProficiency(nodes::tagOf(sender), m_ownProfile ? std::string() : m_viewedUserId);
     addChild(view);
 }

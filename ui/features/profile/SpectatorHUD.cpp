@@ -30,6 +30,7 @@
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ void SpectatorHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableVie
     if (i < 0 || i >= liveMatchCount()) return;
     const SMatchObListResponse_OBInfo& match = liveMatches()[static_cast<size_t>(i)];
     if (liveHit(child(panel, "Player/Head"), at)) {
-        RoleInfoManager::s_Instance.sendGetRoleInfo(match.playerinfo().userid());
+        storeview::askRoleCard(m_asker, match.playerinfo().userid());
         return;
     }
     askToWatch(match);

@@ -18,6 +18,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ void CreateCustomTeam::onClickMemberInfoButton_impl(engine::Ref* sender, TouchTy
     if (type != TouchType::Ended) return;
     const int place = barPlace(sender);
     if (place > 0 && positionUserIds[static_cast<size_t>(place)].size() > 1)
-        RoleInfoManager::s_Instance.sendGetRoleInfo(positionUserIds[static_cast<size_t>(place)]);
+        storeview::askRoleCard(m_roleCardAsker, positionUserIds[static_cast<size_t>(place)]);
     showDetailPanel(false, 1);
 }
 
@@ -270,7 +271,7 @@ void CreateCustomTeam::onClickQuitGroupButton_impl(engine::Ref* sender, TouchTyp
 void CreateCustomTeam::onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     auto* n = dynamic_cast<engine::Node*>(sender);
-    if (n != nullptr && !n->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(n->getStringTag());
+    if (n != nullptr && !n->getStringTag().empty()) storeview::askRoleCard(m_roleCardAsker, n->getStringTag());
 }
 
 void CreateCustomTeam::onClickAddAIButton(engine::Ref* sender, TouchType type) {

@@ -9,6 +9,7 @@
 
 #include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/CreateTeamBase.h"
+#include "ui/common/Asker.h"
 
 namespace pto::room {
 class MemberInfo;
@@ -62,4 +63,6 @@ private:
     // The place the detail bar was opened on, from the sender's parent's tag.
     static int barPlace(engine::Ref* sender);
     void drawPlace(int place, const pto::room::MemberInfo* m);
+    // The profile cards its seats ask for open on their answers to this room.
+    ui::common::Asker m_roleCardAsker{"CreateCustomTeam", this};
 };

@@ -38,6 +38,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ void CreateCustomTeam2::onClickHotButton(engine::Ref* sender, TouchType type) {
     const int index = tagOf(sender);
     const std::string id = GetUserId(index);
     if (!id.empty())
-        RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+        storeview::askRoleCard(m_asker, id);
     else
         changePosition(index);
 }
@@ -487,7 +488,7 @@ void CreateCustomTeam2::tableCellTouched(engine::ui::TableView*, engine::ui::Tab
     const pto::room::MemberInfo* m = cellInfos[static_cast<size_t>(index)].member.get();
     const engine::Vec2 p = touch->getLocation();
     if (hit(row, "Player/Btn_Hot", p) && m != nullptr && !isAI(m->userid())) {
-        RoleInfoManager::s_Instance.sendGetRoleInfo(m->userid());
+        storeview::askRoleCard(m_asker, m->userid());
     } else if (hit(row, "Btn_Out", p)) {
         quitGroupAt(index);
     } else if (hit(row, "Btn_Swap", p)) {

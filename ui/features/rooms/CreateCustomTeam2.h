@@ -21,6 +21,7 @@
 #include "room/room.pb.h"
 #include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
+#include "ui/common/Asker.h"
 
 class CreateCustomTeam2 : public engine::Layer,
                           public ILogicEventHandler,
@@ -175,4 +176,6 @@ private:
     bool hasPlayEditor = false;
     int64_t lastChangePosTime = 0;
     bool deinitDone = false;
+    // The profile cards its seats ask for open on their answers to this room.
+    ui::common::Asker m_asker{"CreateCustomTeam2", this};
 };

@@ -6,7 +6,6 @@
 #include "ui/features/rooms/CreateCustomTeam2.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 #include "ui/features/teamroom/CreateTeamComponentView.h"
-#include "ui/features/rooms/RoomPassward.h"
 
 namespace rooms {
 
@@ -44,10 +43,6 @@ void installRooms() {
     w.createBattleLobby = []() -> engine::Node* {
         CreateBattleLobby* lobby = CreateBattleLobby::create();
         return lobby->initLayer() ? lobby : nullptr;
-    };
-    w.roomPassword = [](std::function<void(bool, std::string)> done) -> engine::Node* {
-        RoomPassward* keypad = RoomPassward::create();
-        return keypad->initLayer(std::move(done)) ? keypad : nullptr;
     };
     ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };
 }

@@ -32,6 +32,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace rankrows {
 
@@ -287,7 +288,7 @@ void RankingListHUD::onRowTapped(long idx) {
             return;
         }
         case kMushroomGodRank:
-            if (!MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId)) rankrows::showRefusedSend();
+            if (!storeview::askMushroomGod(m_asker, userId)) rankrows::showRefusedSend();
             return;
         case 53:
         case 54:
@@ -295,7 +296,7 @@ void RankingListHUD::onRowTapped(long idx) {
             if (!askEquipment(userId)) rankrows::showRefusedSend();
             return;
         default:
-            if (userId != rankrows::ownId()) rankrows::roles().sendGetRoleInfo(userId);
+            if (userId != rankrows::ownId()) storeview::askRoleCard(m_asker, userId);
             return;
     }
 }

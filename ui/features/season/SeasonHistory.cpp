@@ -20,6 +20,7 @@
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/PlayerAsks.h"
 
 using engine::ui::TouchEventType;
 
@@ -244,7 +245,7 @@ engine::ui::TableViewCell* SeasonHistory::tableCellAtIndex(engine::ui::TableView
 void SeasonHistory::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch*) {
     engine::Node* row = cell != nullptr ? cell->getChildByName("Cell") : nullptr;
     if (row == nullptr || row->getStringTag().empty()) return;
-    heldRoles().sendGetRoleInfo(row->getStringTag());
+    storeview::askRoleCard(m_asker, row->getStringTag());
 }
 
 void SeasonHistory::tableCellHighlight(engine::ui::TableView*, engine::ui::TableViewCell* cell) {

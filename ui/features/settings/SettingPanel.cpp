@@ -65,6 +65,17 @@ ui::common::AskKind<pto::logic::SObtainSerialSuccess>& giftCodeAsk() {
     return kind;
 }
 
+// A match area chosen; the role store hands its answer on, naming the area.
+ui::common::AskKind<MessageArgs<pto::user::SChooseMatchArea>>& chooseAreaAsk() {
+    using Answer = MessageArgs<pto::user::SChooseMatchArea>;
+    static ui::common::AskKind<Answer> kind(
+        "a match area", &LogicEventSystem::StoreAnswer, [](const Answer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of(static_cast<int64_t>(a.message->choosematcharea()));
+        });
+    return kind;
+}
+
 // The switch row's button: its "On" child is visible while the setting is on.
 void showSwitch(engine::Node* button, bool on) {
     nodes::showAt(button, "On", on);
@@ -117,15 +128,6 @@ SettingPanel* SettingPanel::createSettingPanel(bool showExit, bool showReturn, b
     if (panel == nullptr) return nullptr;
     panel->initSettingPanel(showExit, showReturn, inBattle);
     return panel;
-}
-
-bool SettingPanel::forwardChooseMatchArea(engine::Node* lobby, const pto::user::SChooseMatchArea& message) {
-    auto* panel = lobby != nullptr ? dynamic_cast<SettingPanel*>(lobby->getChildByName(kChildName)) : nullptr;
-    if (panel == nullptr) return false;
-    engine::RefPtr<SettingPanel> keep(panel);
-    panel->processSChooseMatchArea(message);
-    panel->refreshZone();
-    return true;
 }
 
 bool SettingPanel::forwardMatchAreas(engine::Node* lobby) {
@@ -648,7 +650,16 @@ void SettingPanel::onClickYes(engine::Ref*, TouchType type) {
     if (name == nullptr) return;
     pto::user::CChooseMatchArea message;
     message.set_choosematcharea(static_cast<uint32_t>(name->getTag()));
-    if (!data::LogicLink::send(message)) tip(kTextRefusedSend);
+    // The answer to this panel's choice closes its list (a battle's panel too).
+    if (!chooseAreaAsk().ask(asker_, static_cast<int64_t>(name->getTag()), message,
+                             [this](const MessageArgs<pto::user::SChooseMatchArea>& a) {
+                                 if (a.message == nullptr) return;
+                                 engine::RefPtr<SettingPanel> keep(this);
+                                 processSChooseMatchArea(*a.message);
+                                 refreshZone();
+                             },
+                             {.sayRefused = false}))
+        tip(kTextRefusedSend);
 }
 
 void SettingPanel::closeZoneWindow() {

@@ -44,7 +44,6 @@ public:
     static SettingPanel* createSettingPanel(bool showExit, bool showReturn, bool inBattle);
     // The lobby's hand-over of a zone reply: to its child "SettingPanel" when it is a settings
     // panel, which then refreshes its zone row; false when there is none.
-    static bool forwardChooseMatchArea(engine::Node* lobby, const pto::user::SChooseMatchArea& message);
     static bool forwardMatchAreas(engine::Node* lobby);
 
     SettingPanel();

@@ -2,6 +2,7 @@
 
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
@@ -39,9 +40,9 @@ CustomHeadIconHUD::~CustomHeadIconHUD() {
     }
 }
 
-void CustomHeadIconHUD::show(bool own, int index) {
+void CustomHeadIconHUD::show(const std::string& userId, int index) {
     if (m_root == nullptr) build();
-    updateHUD(own, index);
+    updateHUD(userId, index);
 }
 
 void CustomHeadIconHUD::build() {
@@ -70,19 +71,21 @@ void CustomHeadIconHUD::build() {
     ui::common::addBackKeyListener(this, [this] { hide(); });
 }
 
-const CustomHeadIconInfo& CustomHeadIconHUD::record() const {
-    return m_own ? photoAvatars().selfInfo() : photoAvatars().otherInfo();
+const CustomHeadIconInfo* CustomHeadIconHUD::record() const {
+    return m_own ? &photoAvatars().selfInfo() : photoAvatars().othersInfo(m_userId);
 }
 
 void CustomHeadIconHUD::showButtons() {
     // A window the profile re-points to another player must not keep the other's buttons.
+    const bool held = record() != nullptr;
     for (const char* path : {"Root/Btn_Remove", "Root/Btn_Change", "Root/Btn_SetAvatar"})
         if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(m_own);
-    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own);
+    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own && held);
 }
 
-void CustomHeadIconHUD::updateHUD(bool own, int index) {
-    m_own = own;
+void CustomHeadIconHUD::updateHUD(const std::string& userId, int index) {
+    m_userId = userId;
+    m_own = userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
     m_index = index;
     if (m_root == nullptr) return;
     showButtons();
@@ -91,9 +94,10 @@ void CustomHeadIconHUD::updateHUD(bool own, int index) {
         cache.removeTexture(m_texture);
         m_texture = nullptr;
     }
-    const CustomHeadIconInfo& info = record();
-    if (index < 0 || static_cast<size_t>(index) >= info.icons.size() || m_picture == nullptr) return;
-    const std::string path = photoAvatars().getLocalCustomHeadIconPath(info.icons[static_cast<size_t>(index)].name2());
+    const CustomHeadIconInfo* info = record();
+    if (m_picture != nullptr) m_picture->setVisible(info != nullptr);
+    if (info == nullptr || index < 0 || static_cast<size_t>(index) >= info->icons.size() || m_picture == nullptr) return;
+    const std::string path = photoAvatars().getLocalCustomHeadIconPath(info->icons[static_cast<size_t>(index)].name2());
     if (path.empty()) return;
     engine::Texture2D* texture = cache.addImage(path);
     if (texture == nullptr) return;
@@ -104,12 +108,12 @@ void CustomHeadIconHUD::updateHUD(bool own, int index) {
 }
 
 bool CustomHeadIconHUD::onCustomHeadIconUpdate(const LogicEventArgs&) {
-    updateHUD(m_own, m_index);
+    updateHUD(m_userId, m_index);
     return true;
 }
 
 bool CustomHeadIconHUD::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    updateHUD(m_own, m_index);
+    updateHUD(m_userId, m_index);
     return true;
 }
 
@@ -169,7 +173,9 @@ void CustomHeadIconHUD::onClickSetAvatar() {
 
 void CustomHeadIconHUD::onClickReport() {
     if (m_own) return;
-    const CustomHeadIconInfo copy = photoAvatars().otherInfo();
+    const CustomHeadIconInfo* shown = record();
+    if (shown == nullptr) return;
+    const CustomHeadIconInfo copy = *shown;
     if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size()) return;
     if (static_cast<size_t>(m_index) >= copy.indexes.size()) return;
     const size_t i = static_cast<size_t>(m_index);
@@ -179,9 +185,9 @@ void CustomHeadIconHUD::onClickReport() {
     PopBoxesManager::Instance()->showConfirmBox(
         {this, "index", std::to_string(slot),
          [slot, name, guid]() -> std::string {
-             const CustomHeadIconInfo& now = photoAvatars().otherInfo();
-             if (now.guid != guid) return "another player's photos are shown";
-             return holdsPhoto(now, slot, name) ? "" : "the photo left the list";
+             const CustomHeadIconInfo* now = photoAvatars().othersInfo(guid);
+             if (now == nullptr) return "the player's photos are no longer kept";
+             return holdsPhoto(*now, slot, name) ? "" : "the photo left the list";
          }},
         nodes::text(kTextReport).c_str(),
         [this, slot, name, guid] {

@@ -18,6 +18,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -325,5 +326,5 @@ void Friend::tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*
         return;
     }
     if (id.empty() || id == RoleInfoManager::s_Instance.m_selfInfo.userId) return;
-    RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+    storeview::askRoleCard(m_asker, id);
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/common/Asker.h"
 
 struct SFriendInfo;
 
@@ -78,4 +79,6 @@ private:
     bool m_searched = false;
     ui::common::RedrawDoor m_redraw{this, [this] { drawLists(); },
                                     {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::FriendListChange}};
+    // The profile card a row asks for opens on its answer to this window.
+    ui::common::Asker m_asker{"Friend", this};
 };

@@ -15,6 +15,7 @@
 #include "events/LogicEventSet.h"
 #include "guild/guild.pb.h"
 #include "ui/features/social/GuildRules.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class Timeline;
@@ -205,4 +206,6 @@ private:
     int m_logCount = 0;
     bool m_built = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The profile card a member row asks for opens on its answer to this window.
+    ui::common::Asker m_asker{"GuildMainHUD", this};
 };

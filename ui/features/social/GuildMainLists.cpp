@@ -20,6 +20,7 @@
 #include "ui/features/social/GuildShared.h"
 #include "ui/store/CountryFlags.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/PlayerAsks.h"
 
 using engine::ui::TouchEventType;
 using namespace guildui;
@@ -247,7 +248,7 @@ void GuildMainHUD::onClickInfo(engine::Ref*, TouchEventType type) {
     playOnce(m_operateTimeline, "all_out");
     if (!hasSelection()) return;
     const std::string& id = m_selectedMember->baseinfo().userid();
-    if (id.size() >= 2) RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+    if (id.size() >= 2) storeview::askRoleCard(m_asker, id);
 }
 
 void GuildMainHUD::onClickFollow(engine::Ref*, TouchEventType type) {

@@ -45,11 +45,11 @@ public:
     void reloadImageClip(engine::Node* window) override {
         if (auto* clip = dynamic_cast<ImageClipHUD*>(window)) clip->updateHUD();
     }
-    void showPhoto(engine::Node* window, bool own, int index) override {
-        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->show(own, index);
+    void showPhoto(engine::Node* window, const std::string& userId, int index) override {
+        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->show(userId, index);
     }
-    void updatePhoto(engine::Node* window, bool own, int index) override {
-        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->updateHUD(own, index);
+    void updatePhoto(engine::Node* window, const std::string& userId, int index) override {
+        if (auto* photo = dynamic_cast<CustomHeadIconHUD*>(window)) photo->updateHUD(userId, index);
     }
 };
 

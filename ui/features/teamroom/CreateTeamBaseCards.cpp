@@ -20,6 +20,7 @@
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void CreateTeamBase::onClickMemberInfoButton_impl(engine::Ref* sender, TouchType
     const int n = barCardOf(sender);
     if (n < 0) return;
     const std::string& id = positionUserIds[static_cast<size_t>(n)];
-    if (!cardsEmptyId(id)) RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+    if (!cardsEmptyId(id)) storeview::askRoleCard(m_asker, id);
 }
 
 void CreateTeamBase::onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) {

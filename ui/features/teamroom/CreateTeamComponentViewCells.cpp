@@ -26,6 +26,7 @@
 #include "ui/store/RankTiers.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void CreateTeamComponentView::onCellPress(engine::Node* pressed, int which) {
             }
             break;
         case 1:
-            if (realId(id)) RoleInfoManager::s_Instance.sendGetRoleInfo(id);
+            if (realId(id)) storeview::askRoleCard(m_asker, id);
             break;
         case 2: {
             pto::room::CQuitGroup m;

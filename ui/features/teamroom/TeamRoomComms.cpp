@@ -21,6 +21,7 @@
 #include "ui/neighbours/ChatWindowCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/PlayerAsks.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string tabPath(const char* prefix, int i) { return prefix + std::to_string(
 void TeamRoomCommsHost::onInviteRowProfile(engine::Ref* sender, matchflow::TouchType type) {
     if (type != matchflow::TouchType::Ended) return;
     auto* n = dynamic_cast<engine::Node*>(sender);
-    if (n != nullptr && !n->getStringTag().empty()) RoleInfoManager::s_Instance.sendGetRoleInfo(n->getStringTag());
+    if (n != nullptr && !n->getStringTag().empty()) storeview::askRoleCard(m_roleCardAsker, n->getStringTag());
 }
 
 TeamRoomComms::MonotonicClock TeamRoomComms::setMonotonicClock(MonotonicClock clock) {

@@ -43,8 +43,11 @@ public:
     virtual void fillInviteMap(pto::room::CGroupInvite& invite) const = 0;
     // The world-channel invitation record; empty when there is nothing to invite to.
     virtual std::string worldInvitePayload() const = 0;
-    // A row's profile button.
+    // A row's profile button: the card opens on its answer while the room lives.
     virtual void onInviteRowProfile(engine::Ref* sender, matchflow::TouchType type);
+
+private:
+    ui::common::Asker m_roleCardAsker{"TeamRoomComms"};
 };
 
 class TeamRoomComms : public engine::ui::TableViewDataSource, public engine::ui::TableViewDelegate {

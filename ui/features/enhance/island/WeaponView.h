@@ -5,6 +5,8 @@
 // buttons, the owner panel and the two ranking pages, the introduction guide, the energy points
 // over the placed pets, arrivals, the level-up sequence and the scenery of the island's level.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,8 @@ private:
     std::vector<engine::Node*> otherPetNodes;
     bool isEnergyScheduled = false;
     bool isOwnIsland = false;
+    // The own island's experience as this window last drew it; none before its first draw.
+    std::optional<uint64_t> drawnOwnExp_;
     bool isLevelUpPlaying = false;
     ui::common::Asker m_asker{"WeaponView", this};
     bool isMainSceneOpen = false;

@@ -69,6 +69,11 @@ bool WeaponView::setExperienceAndLevelInfo(const LogicEventArgs& args) {
         canLevelUp = next->Exp <= 0 || exp >= static_cast<uint64_t>(next->Exp);
     }
     nodes::show(btnLevelUp, canLevelUp);
+    // What the own island gained since this window last drew it shows as the bubble; a gain past
+    // an int shows at its top.
+    if (own && drawnOwnExp_ && exp > *drawnOwnExp_)
+        showExpAddAni(static_cast<int>(std::min<uint64_t>(exp - *drawnOwnExp_, INT32_MAX)));
+    if (own) drawnOwnExp_ = exp;
     initSoulList();
     setOperateBtnState();
     nodes::setTextAt(rootNode, "Root/Bar_Back0/Level", DeviceManager::s_Instance.ReplaceLv(level, nodes::text(kTextLevel)));

@@ -1,0 +1,14 @@
+#pragma once
+
+// The battle pass's data as the lobby's pass button asks for it: its answer to that ask opens
+// the pass window (once the normal pass is owned) or its purchase window, when it says to open
+// one. The same data answering no ask only changes the pass store.
+
+#include "ui/common/Asker.h"
+
+namespace storeview {
+
+// False, with nothing asked, when the connection refused the request.
+bool askBattlePass(ui::common::Asker& asker);
+
+}  // namespace storeview

@@ -1,0 +1,135 @@
+#include "ui/store/PlayerAsks.h"
+
+#include <optional>
+
+#include "common/common.pb.h"
+#include "data/StoreSlots.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/role/RoleInfoManager.h"
+#include "friends/friends.pb.h"
+#include "engine/Node.h"
+#include "events/LogicEventArgs.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PraiseCalls.h"
+#include "ui/neighbours/ProfileCalls.h"
+#include "ui/store/StoreWindowViews.h"
+
+namespace storeview {
+
+namespace {
+
+constexpr const char* kProfileName = "RoleInfo";
+constexpr int kProfileZ = 300;
+constexpr const char* kMushGodName = "CPetFightingMushGodCommonView";
+constexpr int kMushGodZ = 999;
+
+constexpr const char* kPraiseName = "PraiseConform";
+constexpr int kPraiseZ = 400;
+
+using MushGodAnswer = MessageArgs<pto::common::SGetMushroomGodInfo>;
+using PraiseAnswer = MessageArgs<pto::friends::SPraisePlayer>;
+
+// The answer names the player praised.
+ui::common::AskKind<PraiseAnswer>& praiseAsk() {
+    static ui::common::AskKind<PraiseAnswer> kind(
+        "a praise", &LogicEventSystem::StoreAnswer, [](const PraiseAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of({0, a.message->praiseuserid()});
+        });
+    return kind;
+}
+
+// The role store tells each viewed card it keeps, by the player's id.
+ui::common::AskKind<StringArgs>& roleCardAsk() {
+    static ui::common::AskKind<StringArgs> kind(
+        "a player's role card", &LogicEventSystem::ViewedRoleUpdate,
+        [](const StringArgs& a) -> std::optional<ui::common::Answers> { return ui::common::Answers::of({0, a.text}); });
+    return kind;
+}
+
+// The profile of that player in place of the lobby's open one; a card that comes outside the
+// lobby opens nothing.
+void openProfile(const std::string& userId) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    engine::Node* window = ui::neighbours::WindowMakers::make("RoleInfoHUD");
+    if (window == nullptr) return;
+    if (!ui::neighbours::Neighbour<ui::neighbours::ProfileCalls>::get().showPlayer(window, userId)) return;
+    lobby->removeChild(kProfileName);
+    lobby->addChild(asStoreWindow(window), kProfileZ, kProfileName);
+}
+
+// The answer names no player: the oldest ask out takes it.
+ui::common::AskKind<MushGodAnswer>& mushGodAsk() {
+    static ui::common::AskKind<MushGodAnswer> kind(
+        "a player's mushroom god", &LogicEventSystem::StoreAnswer,
+        [](const MushGodAnswer&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
+    return kind;
+}
+
+void openMushGod(const pto::common::SGetMushroomGodInfo& info) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    engine::Node* view = StoreWindowViews::makeMushGodCommonView(info);
+    if (view == nullptr) return;
+    lobby->removeChild(kMushGodName);
+    lobby->addChild(asStoreWindow(view), kMushGodZ, kMushGodName);
+}
+
+}  // namespace
+
+bool askPraise(ui::common::Asker& asker, const std::string& userId, const std::function<bool()>& send,
+               std::function<void(const pto::friends::SPraisePlayer&)> answered) {
+    return praiseAsk().ask(
+        asker, {0, userId}, send,
+        [answered = std::move(answered)](const PraiseAnswer& a) {
+            if (a.message == nullptr) return;
+            if (answered) {
+                answered(*a.message);
+            } else if (!a.message->praiseok()) {
+                showPraiseConform(*a.message);
+            }
+        },
+        // Each praise is its own request: a press after the resend time praises again, though
+        // the earlier answer never came.
+        {.keepEarlier = true, .sayRefused = false});
+}
+
+void showPraiseConform(const pto::friends::SPraisePlayer& answer) {
+    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
+    if (lobby == nullptr) return;
+    auto& praise = ui::neighbours::Neighbour<ui::neighbours::PraiseCalls>::get();
+    if (data::StoreWindow* open = lobby->getChild(kPraiseName)) {
+        praise.freshPraiseConform(asNode(open), answer);
+        return;
+    }
+    engine::Node* popup = ui::neighbours::WindowMakers::make(kPraiseName);
+    // A made popup that does not build is dropped here (autoreleased).
+    if (popup == nullptr || !praise.initPraiseConform(popup, answer)) return;
+    lobby->addChild(asStoreWindow(popup), kPraiseZ, kPraiseName);
+}
+
+bool askMushroomGod(ui::common::Asker& asker, const std::string& userId) {
+    return mushGodAsk().ask(
+        asker, {0, userId}, [&userId] { return MushRoomGodItemDataManager::Instance()->openMushRoomCommonView(userId); },
+        [](const MushGodAnswer& a) {
+            if (a.message != nullptr) openMushGod(*a.message);
+        },
+        {.sayRefused = false});
+}
+
+bool askRoleCard(ui::common::Asker& asker, const std::string& userId, std::function<void()> done) {
+    // The store says why a request was not sent.
+    return roleCardAsk().ask(
+        asker, {0, userId}, [&userId] { return RoleInfoManager::s_Instance.sendGetRoleInfo(userId); },
+        [done](const StringArgs& a) {
+            openProfile(a.text);
+            if (done) done();
+        },
+        {.ended = done, .sayRefused = false});
+}
+
+}  // namespace storeview
