@@ -63,6 +63,8 @@ public:
     void clearAIInfo() { m_aiInfos.clear(); }
     bool IsFightLevelOpen(int level) const;
     const pto::logic::SMatchConfigInfo_MatchConfigInfo* getFirstSMatchConfigInfo() const;
+    // The announced tournament of that id; null when the store holds none.
+    const pto::logic::SMatchConfigInfo_MatchConfigInfo* findMatchConfigInfo(uint32_t id) const;
     void setCertify(bool self, bool certified);
     // Asks for a player's role card (with the avatar and the season figures). False when the id
     // is too short to name a player, or when the connection refused the request (the network
