@@ -217,6 +217,13 @@ const pto::logic::SMatchConfigInfo_MatchConfigInfo* RoleInfoManager::getFirstSMa
     return &m_matchConfig->matchconfiginfo(0);
 }
 
+const pto::logic::SMatchConfigInfo_MatchConfigInfo* RoleInfoManager::findMatchConfigInfo(uint32_t id) const {
+    if (m_matchConfig == nullptr) return nullptr;
+    for (const auto& record : m_matchConfig->matchconfiginfo())
+        if (record.id() == id) return &record;
+    return nullptr;
+}
+
 void RoleInfoManager::setCertify(const std::string& userId, bool certified) {
     if (userId == m_selfInfo.userId) {
         m_selfInfo.certified = certified;
@@ -591,12 +598,14 @@ void RoleInfoManager::processSChooseMatchArea(const pto::user::SChooseMatchArea&
 
 void RoleInfoManager::processSMatchConfigInfo(const pto::logic::SMatchConfigInfo& m) {
     m_matchConfig = std::make_unique<pto::logic::SMatchConfigInfo>(m);
-    if (m_matchConfig->matchconfiginfo_size() == 0) return;
-    const auto& first = m_matchConfig->matchconfiginfo(0);
-    auto& downloads = data::Neighbour<data::DownloadNeighbour>::get();
-    for (const std::string* url : {&first.icon(), &first.picture()}) {
-        if (!url->empty() && !downloads.isDownloaded(*url)) downloads.addDownload(*url);
+    if (m_matchConfig->matchconfiginfo_size() > 0) {
+        const auto& first = m_matchConfig->matchconfiginfo(0);
+        auto& downloads = data::Neighbour<data::DownloadNeighbour>::get();
+        for (const std::string* url : {&first.icon(), &first.picture()}) {
+            if (!url->empty() && !downloads.isDownloaded(*url)) downloads.addDownload(*url);
+        }
     }
+    // An empty list fires too: a sign-up form up on a tournament withdrawn draws it gone.
     data::fireEvent(&LogicEventSystem::MatchSignUp);
 }
 

@@ -72,6 +72,8 @@ public:
     void clearAIInfo() { m_aiInfos.clear(); }
     bool IsFightLevelOpen(int level) const;
     const pto::logic::SMatchConfigInfo_MatchConfigInfo* getFirstSMatchConfigInfo() const;
+    // The announced tournament of that id; null when the store holds none.
+    const pto::logic::SMatchConfigInfo_MatchConfigInfo* findMatchConfigInfo(uint32_t id) const;
     // The own role's, or a kept viewed player's, official mark.
     void setCertify(const std::string& userId, bool certified);
     // A viewed player as kept; null when none is (never asked, or gone with older ones).

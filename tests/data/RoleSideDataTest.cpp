@@ -346,8 +346,9 @@ TEST_F(RoleSide, MatchAreasAndConfiguration) {
     EXPECT_EQ(store.m_matchAreaInfo->matchareainfos(0).areaname(), "east");
 
     pto::logic::SMatchConfigInfo config;
-    deliver(config);  // empty: nothing fetched, no event
+    deliver(config);  // empty: nothing fetched, and the event tells a form up that its tournament went
     EXPECT_EQ(store.getFirstSMatchConfigInfo(), nullptr);
+    EXPECT_EQ(recorder.take(), Events{"SignUp"});
     auto* first = config.add_matchconfiginfo();
     first->set_id(1);
     first->set_icon("http://x/icon.png");
@@ -360,6 +361,9 @@ TEST_F(RoleSide, MatchAreasAndConfiguration) {
     EXPECT_EQ(downloads.queued, std::vector<std::string>{"http://x/icon.png"});
     ASSERT_NE(store.getFirstSMatchConfigInfo(), nullptr);
     EXPECT_EQ(store.getFirstSMatchConfigInfo()->id(), 1u);
+    ASSERT_NE(store.findMatchConfigInfo(2), nullptr);
+    EXPECT_EQ(store.findMatchConfigInfo(2)->id(), 2u);
+    EXPECT_EQ(store.findMatchConfigInfo(3), nullptr);
     EXPECT_EQ(recorder.take(), Events{"SignUp"});
 }
 

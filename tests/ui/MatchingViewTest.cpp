@@ -223,7 +223,7 @@ TEST_F(SoloRoomTest, PlaysLeftOrTheRefillCountdown) {
     for (const Case& c : {Case{90061, "t463 1 1"}, Case{3599, "t462 59 59"}, Case{3600, "t461 1 0"},
                           Case{4000000000u, "t463 24855 3"}}) {
         RoleInfoManager::s_Instance.m_nextUpdateSoloTime = c.next;
-        v->refreshUI_();
+        v->drawRoom();
         EXPECT_FALSE(v->getHasPlaysLeft());
         EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"));
         EXPECT_EQ(textOf(v->getRootNode(), "Root/Wnd/Gamble/Tips_1"), c.line) << c.next;
@@ -241,7 +241,7 @@ TEST_F(SoloRoomTest, RefillCountsRealTimeDownToThePlaysOfADay) {
     EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Gamble/Tips"));
     own(ItemManager::kBooty, 9);
     setFee(0);
-    v->refreshUI_();
+    v->drawRoom();
     clearTip();
     play(v);  // the daily data have not been refreshed yet
     EXPECT_EQ(tipText(), "none 0");
@@ -335,6 +335,92 @@ TEST_F(SoloRoomTest, ARefusedPlaySaysSoAndLeavesTheRoomIdle) {
     EXPECT_EQ(tipText(), "T3004");
     EXPECT_TRUE(v->getCanLeave());
     EXPECT_FALSE(linking());
+}
+
+// A search the room did not ask for opens no wait: a fresh room opened after it shows none.
+TEST_F(SoloRoomTest, OnlyItsOwnSearchOpensTheWait) {
+    connect();
+    own(ItemManager::kBooty, 5);
+    MatchBattle1v1View* v = open();
+    errorCode(0);
+    EXPECT_EQ(v->getChildByName(MatchBattle1v1View::kWaitName), nullptr);
+    play(v);
+    errorCode(3);  // refused: no wait, and the room is free again
+    EXPECT_EQ(v->getChildByName(MatchBattle1v1View::kWaitName), nullptr);
+    play(v);
+    errorCode(0);
+    EXPECT_NE(v->getChildByName(MatchBattle1v1View::kWaitName), nullptr);
+}
+
+// The carried cards as the card store holds them, and the card panel's close.
+class SoloRoomCardsTest : public SoloRoomTest {
+protected:
+    struct Cards : ui::neighbours::EnhanceCalls {
+        int carried[3] = {};
+        int opened = 0;
+        int mainChooseEnhance(int type) override { return carried[type == 100 ? 0 : type == 105 ? 1 : 2]; }
+        void setEnhanceItemView(engine::Node* cell, int id, bool, bool, bool) override { cell->setTag(id); }
+        void openEnhancePanel(int, int, int, int, engine::Node*) override { ++opened; }
+    };
+    void SetUp() override {
+        SoloRoomTest::SetUp();
+        Neighbour<ui::neighbours::EnhanceCalls>::install(&cards);
+    }
+    void TearDown() override {
+        Neighbour<ui::neighbours::EnhanceCalls>::install(nullptr);
+        SoloRoomTest::TearDown();
+    }
+    static void panelClosed() {
+        LogicEventArgs plain;
+        Singleton<LogicEventSystem>::ms_Singleton->EnhancePanelClosed.FireEvent(plain, true);
+    }
+    static void cardsChanged() {
+        EnhanceInfoUpdateEventArgs args;
+        Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(args, true);
+    }
+    size_t updates() { return sent<pto::room::CGroupUpdate>(data::LogicLink::idOf<pto::room::CGroupUpdate>()).size(); }
+    engine::Node* cell(MatchBattle1v1View* v, int i) {
+        return matchflow::find(v->getRootNode(), "Root/Wnd/Party/Cell_1/Player/Equip/Cell_" + std::to_string(i));
+    }
+    Cards cards;
+};
+
+TEST_F(SoloRoomCardsTest, TheCarriedCardsFollowTheCardStore) {
+    cards.carried[0] = 20001;
+    MatchBattle1v1View* v = open();
+    ASSERT_NE(cell(v, 1), nullptr);
+    EXPECT_TRUE(cell(v, 1)->isVisible());
+    EXPECT_EQ(cell(v, 1)->getTag(), 20001);
+    EXPECT_FALSE(cell(v, 2)->isVisible());
+    cards.carried[0] = 0;
+    cards.carried[1] = 20002;
+    cardsChanged();
+    EXPECT_FALSE(cell(v, 1)->isVisible());
+    EXPECT_TRUE(cell(v, 2)->isVisible());
+    EXPECT_EQ(cell(v, 2)->getTag(), 20002);
+}
+
+// The room tells the server of a card changed in the panel it opened, once, though its draw
+// followed the change already; a panel opened elsewhere, or one that changed nothing, sends nothing.
+TEST_F(SoloRoomCardsTest, ThePanelItOpenedReportsAChangedCardOnce) {
+    connect();
+    cards.carried[0] = 20001;
+    MatchBattle1v1View* v = open();
+    cards.carried[0] = 20003;
+    cardsChanged();
+    panelClosed();  // not its panel
+    EXPECT_EQ(updates(), 0u);
+    pressAt(v->getRootNode(), "Root/Wnd/Party/Cell_1/Player/Equip/Btn_Change");
+    EXPECT_EQ(cards.opened, 1);
+    panelClosed();
+    auto sentUpdates = sent<pto::room::CGroupUpdate>(data::LogicLink::idOf<pto::room::CGroupUpdate>());
+    ASSERT_EQ(sentUpdates.size(), 1u);
+    EXPECT_EQ(sentUpdates[0].groupid(), 77u);
+    EXPECT_EQ(sentUpdates[0].mapid(), 550223u);
+    panelClosed();
+    pressAt(v->getRootNode(), "Root/Wnd/Party/Cell_1/Player/Equip/Btn_Change");
+    panelClosed();  // nothing changed since it was told
+    EXPECT_EQ(updates(), 1u);
 }
 
 TEST_F(SoloRoomTest, RegistersWithTheLobbysRoomMakers) {

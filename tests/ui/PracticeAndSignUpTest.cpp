@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "data/StoreEvents.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
@@ -205,6 +206,61 @@ TEST_F(SignUpTest, WithoutATournamentOkDoesNothing) {
     ok(hud);
     EXPECT_TRUE(entries().empty());
     EXPECT_EQ(tipText(), "");
+}
+
+// A form up before its tournament is announced draws it when it comes, and stays on it; the
+// prefill follows the role store but never overwrites what the player wrote.
+TEST_F(SignUpTest, TheFormDrawsTheTournamentAnnouncedWhileItIsUp) {
+    connect();
+    MatchSignUpHUD* hud = open();
+    EXPECT_FALSE(shown(hud->getRootNode(), "Root/TeamInfo/PlayerName"));
+    pto::logic::SMatchConfigInfo announced;
+    auto* cup = announced.add_matchconfiginfo();
+    cup->set_id(31);
+    cup->set_name("Spring");
+    cup->set_endtime(static_cast<uint32_t>(now() + 3600));
+    cup->set_nicknamestatus(pto::logic::ShowStatus(2));
+    cup->set_playeridstatus(pto::logic::ShowStatus(1));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u-1";
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    EXPECT_EQ(hud->getMatchId(), 31);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PlayerName/Text_1"));
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PlayerId/Text"));
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-1");
+
+    type(hud, "PlayerName", "Typed");
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u-2";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerName/Input/Field"), "Typed");
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
+
+    // Another tournament announced first: the form stays on its own.
+    auto* other = announced.add_matchconfiginfo();
+    *other = *cup;
+    cup->set_id(40);
+    cup->set_name("Summer");
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(announced);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "Spring");
+    ok(hud);
+    auto sentEntries = entries();
+    ASSERT_EQ(sentEntries.size(), 1u);
+    EXPECT_EQ(sentEntries[0].id(), 31u);
+    EXPECT_EQ(sentEntries[0].nickname(), "Typed");
+}
+
+// A tournament withdrawn while its form is up: no rows, and the sign-up says it is closed.
+TEST_F(SignUpTest, AWithdrawnTournamentIsDrawnGoneAndRefused) {
+    connect();
+    record().set_phonestatus(pto::logic::ShowStatus(1));
+    MatchSignUpHUD* hud = open();
+    EXPECT_TRUE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(pto::logic::SMatchConfigInfo());
+    EXPECT_FALSE(shown(hud->getRootNode(), "Root/TeamInfo/PhoneNumber"));
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/Cell/Text"), "");
+    ok(hud);
+    EXPECT_EQ(tipText(), "T190000");
+    EXPECT_TRUE(entries().empty());
 }
 
 // The answer closes only the form whose own sign-up it answers: the late answer of a form

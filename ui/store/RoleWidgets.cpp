@@ -130,6 +130,10 @@ void setHeadIcon(const RoleInfoManager& roles, Node* node, const std::string& pi
             hot->addTouchEventListener([mushroomGod](engine::Ref* sender, engine::ui::TouchEventType type) {
                 onHeadTouched(sender, type, mushroomGod);
             });
+        } else {
+            // A head drawn again without its player keeps nothing of the one drawn before.
+            hot->setStringTag("");
+            hot->setTag(engine::Node::kInvalidTag);
         }
     }
     if (Node* vip = child<Node>(cell, "Vip")) {

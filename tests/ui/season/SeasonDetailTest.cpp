@@ -311,6 +311,26 @@ TEST_F(SeasonWindows, RankMedalsAndOwnRank) {
     EXPECT_EQ(textAt(seventh, "Rank/Num"), "7");
 }
 
+// The season shown is drawn whole from the role store on its update, by its id: its own rank
+// follows, and a season no longer held gives way to the newest, as a window opened now shows.
+TEST_F(SeasonWindows, TheShownSeasonIsDrawnAnewOnItsUpdate) {
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 2}}), season(6, {{"b", 1}})};
+    SeasonHistory* w = openHistory();
+    ASSERT_NE(w, nullptr);
+    pressAt(w->root(), "Root/Btn_Left");
+    EXPECT_TRUE(shownAt(w->root(), "Root/MyRank/Tips"));
+    RoleInfoManager::s_Instance.m_historySeasons = {season(5, {{"a", 2}, {"me", 9}}), season(6, {{"b", 1}})};
+    data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
+    EXPECT_EQ(w->shownSeasonId(), 5);
+    EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "9");
+    RoleInfoManager::s_Instance.m_historySeasons = {season(6, {{"b", 1}}), season(7, {{"me", 3}})};
+    data::fireEvent(&LogicEventSystem::SeasonInfoUpdate);
+    EXPECT_EQ(w->shownSeasonId(), 7);
+    EXPECT_EQ(w->shownIndex(), 1);
+    EXPECT_EQ(textAt(w->root(), "Root/MyRank/Num"), "3");
+}
+
 TEST_F(SeasonWindows, FollowThenTheFriendListKeepsTheRowsInPlace) {
     ASSERT_TRUE(h->connect());
     std::vector<std::pair<std::string, int>> players;

@@ -144,18 +144,18 @@ TEST_F(SeasonMapInfo, ArrowPointsShowWaitingBoxesOnEitherSide) {
     EXPECT_EQ(points(w), "L-");
 }
 
-TEST_F(SeasonMapInfo, UnlockWhileOpenChangesTheBoxButtonOnly) {
+// The shown page is drawn whole on a box change: its button and its reward rows alike.
+TEST_F(SeasonMapInfo, UnlockWhileOpenRedrawsTheBoxAndItsRewards) {
     tables();
     serverSends(boxes({{3, true, true}, {6, false, false}}));
     RoleInfoManager::s_Instance.m_selfInfo.fightLevel = 5;
     SeasonMapInfoHUD* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(boxLook(w), "0001");
-    auto* reward = list(w, "Reward")->getItems()[0];
-    EXPECT_FALSE(reward->isBright());
+    EXPECT_FALSE(list(w, "Reward")->getItems()[0]->isBright());
     serverSends(boxes({{3, true, true}, {6, true, false}}));
     EXPECT_EQ(boxLook(w), "0110");
-    EXPECT_FALSE(reward->isBright()) << "rows keep their look until the page is shown again";
+    EXPECT_TRUE(list(w, "Reward")->getItems()[0]->isBright()) << "a fresh window shows the unlocked box's rewards lit";
     pressAt(w->root(), "Root/Preview/Btn_L");
     EXPECT_EQ(boxLook(w), "1001");
 }

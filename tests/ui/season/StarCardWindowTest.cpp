@@ -105,6 +105,32 @@ TEST_F(StarCardWindow, PriceLineIsCountTimesUnitPriceRedWhenDiamondsFallShort) {
     }
 }
 
+// The window is drawn whole on each change: cards gained while it shows "none" show their
+// count, and diamonds gained turn the price of the count chosen white, the count kept.
+TEST_F(StarCardWindow, CardsAndDiamondsGainedWhileUpRedrawTheWholePanel) {
+    own(kCard, 0);
+    cardRow(20);
+    booty(50);
+    CSaveStarCardNewView* view = open(true, false, false);
+    ASSERT_NE(view, nullptr);
+    engine::Node* use = at(view->root(), "Root/Wnd/UseCard");
+    EXPECT_TRUE(shownAt(use, "ToBuy/Tips_2"));
+    own(kCard, 3);
+    data::fireEvent(&LogicEventSystem::SaveStarCardCountChange);
+    EXPECT_FALSE(shownAt(use, "ToBuy/Tips_2"));
+    EXPECT_EQ(textAt(use, "ToBuy/Tips_1"), "11523:3,2,3");
+
+    pressAt(view->root(), "Root/Wnd/UseCard/ToBuy/Btn_Buy");
+    raise(view, 4);
+    ASSERT_NE(priceLabel(view), nullptr);
+    EXPECT_EQ(priceLabel(view)->getTextColor().g, 0);
+    booty(100);
+    data::fireEvent(&LogicEventSystem::CurrencyUpdate);
+    EXPECT_EQ(priceLabel(view)->getString(), "100");
+    EXPECT_EQ(priceLabel(view)->getTextColor().g, 255);
+    EXPECT_EQ(textAt(view->root(), "Root/Wnd/Coin/Num"), "100");
+}
+
 // A maximum of 0 in the item record still leaves a count of 1 to buy.
 TEST_F(StarCardWindow, MaximumBelowOneIsReadAsOne) {
     cardRow(20, 0);

@@ -40,15 +40,9 @@ CustomInviteMsgHUD* CustomInviteMsgHUD::Open(engine::Node* parent, int type) {
     return hud;
 }
 
-CustomInviteMsgHUD::~CustomInviteMsgHUD() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->QuickMessagesUpdate.UnRegisterCallback(this);
-}
-
 bool CustomInviteMsgHUD::init() {
     if (!engine::Layer::init()) return false;
     charLimit = configuredLimit();
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-        events->QuickMessagesUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuickMessageUpdate(a); });
     return true;
 }
 
@@ -70,7 +64,7 @@ bool CustomInviteMsgHUD::initLayer(int type) {
         if (auto* quick = find<engine::ui::Widget>(rootNode, "Root/Wnd/Btn_Quick")) {
             auto toggle = [this](engine::Ref* s, TouchType t) { onClickOpenQuickChatPanelButton(s, t); };
             quick->addTouchEventListener(toggle);
-            updateQuickMessages();
+            m_redraw.open();
             matchflow::setVisible(quick, "Bubble", false);
             matchflow::setVisible(quick, "Space", false);
             matchflow::bind(quick, "Space", toggle);
@@ -186,11 +180,6 @@ void CustomInviteMsgHUD::updateQuickMessages() {
         row->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickEditQuickButton(s, t); });
         list->pushBackCustomItem(row);
     }
-}
-
-bool CustomInviteMsgHUD::onQuickMessageUpdate(const LogicEventArgs&) {
-    updateQuickMessages();
-    return true;
 }
 
 void CustomInviteMsgHUD::onClickSendQuickButton(engine::Ref* sender, TouchType type) {

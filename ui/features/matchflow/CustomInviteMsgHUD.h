@@ -5,7 +5,7 @@
 // on confirm the masked text handed to the recruit-message-edited event. It sends nothing.
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 namespace engine::ui {
@@ -14,7 +14,7 @@ class Text;
 class TextField;
 }  // namespace engine::ui
 
-class CustomInviteMsgHUD : public engine::Layer, public ILogicEventHandler {
+class CustomInviteMsgHUD : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/CustomText.csb";
     static constexpr const char* kChildName = "CustomInviteMsgHUD";
@@ -29,7 +29,6 @@ public:
     int editorNumber() const { return m_editor; }
 
     CustomInviteMsgHUD() = default;
-    ~CustomInviteMsgHUD() override;
     bool init() override;
 
     bool initLayer(int type);
@@ -38,8 +37,8 @@ public:
     void onClickOk(engine::Ref* sender, matchflow::TouchType type);
     void onClickClose(engine::Ref* sender, matchflow::TouchType type);
     void onClickOpenQuickChatPanelButton(engine::Ref* sender, matchflow::TouchType type);
+    // The one draw: the quick messages of the chat store in the bubble. Never acts.
     void updateQuickMessages();
-    bool onQuickMessageUpdate(const LogicEventArgs& args);
     void onClickSendQuickButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickEditQuickButton(engine::Ref* sender, matchflow::TouchType type);
 
@@ -61,4 +60,5 @@ private:
     int charLimit = kDefaultLimit;
     static inline int s_lastEditor = 0;
     int m_editor = ++s_lastEditor;
+    ui::common::RedrawDoor m_redraw{this, [this] { updateQuickMessages(); }, {&LogicEventSystem::QuickMessagesUpdate}};
 };

@@ -41,23 +41,6 @@ using matchflow::find;
 using matchflow::text;
 using matchflow::TouchType;
 
-DifficultyHUD::DifficultyHUD() {
-    // The jewel tip draws the box's progress and the month card's perk: both may change while the
-    // window is up (a reconnect's syncs, a card bought).
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        for (LogicEventSet* set : {&e->JewelBoxDataSync, &e->RechargeOpen})
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                showJewelTip();
-                return true;
-            });
-    }
-}
-
-DifficultyHUD::~DifficultyHUD() {
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
-        for (LogicEventSet* set : {&e->JewelBoxDataSync, &e->RechargeOpen}) set->UnRegisterCallback(this);
-}
-
 void DifficultyHUD::show() {
     if (rootNode == nullptr) {
         rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -90,7 +73,7 @@ void DifficultyHUD::show() {
     }
     setVisible(true);
     selectLevel(1);
-    showJewelTip();
+    m_redraw.open();
     if (ReadIniConfig::AUTO_RUN) onClickOK(nullptr, TouchType::Ended);
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 // The practice window: six AI difficulty levels for a local single game, three matched
-// practice modes that open a team room, and the tip on the key-bound jewel box.
+// practice modes that open a team room, and the tip on the key-bound jewel box, drawn through
+// the redraw door on every box sync and month card change.
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 namespace engine {
 class Timeline;
 }
 
-class DifficultyHUD : public engine::Layer, public ILogicEventHandler {
+class DifficultyHUD : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/MainScene_DifficultyWnd.csb";
     static constexpr int kSingleGameMap = 30223;
@@ -19,8 +20,6 @@ public:
     static constexpr int kDailyAiGames = 5;
 
     static DifficultyHUD* create() { return engine::createObject<DifficultyHUD>(); }
-    DifficultyHUD();
-    ~DifficultyHUD() override;
 
     void show();
     void hide();
@@ -40,4 +39,8 @@ private:
     engine::Node* rootNode = nullptr;
     engine::Timeline* timeline = nullptr;
     int selectedLevel = 1;
+    // The jewel tip draws the box's progress and the month card's perk: both may change while the
+    // window is up (a reconnect's syncs, a card bought).
+    ui::common::RedrawDoor m_redraw{this, [this] { showJewelTip(); },
+                                    {&LogicEventSystem::JewelBoxDataSync, &LogicEventSystem::RechargeOpen}};
 };

@@ -82,10 +82,6 @@ using matchflow::find;
 using matchflow::text;
 using matchflow::TouchType;
 
-GroupInvite::~GroupInvite() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->CustomHeadIconDownload.UnRegisterCallback(this);
-}
-
 float GroupInvite::listHeight(size_t rows) {
     if (rows == 0) return 0.f;
     if (rows < kScrollFromRows) return kRowHeight * static_cast<float>(rows);
@@ -137,9 +133,7 @@ void GroupInvite::initLayer() {
         }
     }
     setReplayTextField(0);
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-        events->CustomHeadIconDownload.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+    m_redraw.open();
     // Acts only while the list shows (its container and the panel visible), so a closed list
     // lets the back key through to the windows below.
     if (reasonList != nullptr) ui::common::addBackKeyListener(reasonList, [this] { closeReasonList(); });
@@ -162,7 +156,7 @@ bool GroupInvite::addInviteCell(const pto::room::SGroupInvite* msg) {
         copyFrom(*info, *msg);
         invites.push_back(std::move(info));
     }
-    loadInviteCells();
+    m_redraw.redraw();
     return true;
 }
 
@@ -395,11 +389,7 @@ void GroupInvite::removeInvite(const SInviteInfo* info, bool afterRefusal) {
         removeFromParentAndCleanup(true);
         return;
     }
-    loadInviteCells();
+    m_redraw.redraw();
     if (afterRefusal) matchflow::setVisible(rootNode, "Root/Refuse", false);
 }
 
-bool GroupInvite::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    loadInviteCells();
-    return true;
-}

@@ -9,7 +9,7 @@
 
 #include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 namespace pto::room {
@@ -32,7 +32,7 @@ struct SInviteInfo {
     bool frozen = false;
 };
 
-class GroupInvite : public engine::Layer, public ILogicEventHandler {
+class GroupInvite : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/TeamInvite.csb";
     static constexpr const char* kChildName = "GroupInvite";
@@ -43,10 +43,10 @@ public:
 
     static GroupInvite* create() { return engine::createObject<GroupInvite>(); }
     GroupInvite() = default;
-    ~GroupInvite() override;
 
     void initLayer();
     bool addInviteCell(const pto::room::SGroupInvite* msg);
+    // The one draw: a row per invitation the window holds, the heads as downloaded. Never acts.
     void loadInviteCells();
     void onClickMinButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickAcceptButton(engine::Ref* sender, matchflow::TouchType type);
@@ -59,7 +59,6 @@ public:
     void setReplayTextField(int index);
     void onClickRefuseWithMessageButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickRefuseWithoutMessageButton(engine::Ref* sender, matchflow::TouchType type);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
 
     // List height for a number of rows: 80 each up to three, 250 from four on.
     static float listHeight(size_t rows);
@@ -78,4 +77,6 @@ private:
     engine::Node* rootNode = nullptr;
     bool expanded = true;
     std::vector<std::unique_ptr<SInviteInfo>> invites;
+    // A player's photo downloaded shows in the rows.
+    ui::common::RedrawDoor m_redraw{this, [this] { loadInviteCells(); }, {&LogicEventSystem::CustomHeadIconDownload}};
 };

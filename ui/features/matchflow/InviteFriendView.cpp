@@ -63,32 +63,16 @@ InviteFriendView::MonotonicClock InviteFriendView::setMonotonicClock(MonotonicCl
     return old;
 }
 
-InviteFriendView::~InviteFriendView() { deinit(); }
-
 bool InviteFriendView::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = events()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        e->OnlinePlayerListUpdate.RegisterCallback(this,
-                                                   [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
-        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
-        if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
-    }
+    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // The editor is a window: its text is heard as a notice, taken only from the editor this one opened.
+    m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
+                      [this](const LogicEventArgs& a) { onCustomInviteMsgEditComplete(a); });
     for (int type : {2, 1})
         if (social().latestPlayers(type, false) == nullptr) social().latestPlayers(type, true);
     worldLevelLimit = data::serverSettingInt(kWorldLevelSetting, 0);
     return true;
-}
-
-void InviteFriendView::deinit() {
-    if (auto* e = events()) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-        e->QuitGroupRoom.UnRegisterCallback(this);
-        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
-    }
 }
 
 bool InviteFriendView::initLayer(bool limitedTeam, const std::string& layoutPath) {
@@ -113,6 +97,7 @@ bool InviteFriendView::initLayer(bool limitedTeam, const std::string& layoutPath
         if (inviteButtonLabel != nullptr) inviteButtonText = inviteButtonLabel->getString();
     }
     initFriend(find(rootNode, "Root/Wnd/Page/Friend"));
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] {
         engine::RefPtr<InviteFriendView> keep(this);
         removeFromParentAndCleanup(true);
@@ -358,17 +343,6 @@ bool InviteFriendView::onCustomInviteMsgEditComplete(const LogicEventArgs& args)
         return true;
     }
     matchflow::tipText(kTextPosted);
-    return true;
-}
-
-bool InviteFriendView::onFriendInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & 1) != 0) redrawFans();
-    return true;
-}
-
-bool InviteFriendView::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
-    redrawFans();
     return true;
 }
 

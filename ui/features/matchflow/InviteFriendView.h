@@ -2,7 +2,10 @@
 
 // The window in which a player in a team room invites others: four tabs of players (mutual
 // friends, two server lists, guild members) with an invite button per row, and the global
-// invite that posts a recruit message with the room's description to the world channel.
+// invite that posts a recruit message with the room's description to the world channel. The
+// shown tab's rows are drawn by redrawFans() through the redraw door on the friend and player
+// list events; the server's word that the player left the group, and the text of the editor it
+// opened, are notices.
 
 #include <cstdint>
 #include <map>
@@ -12,8 +15,9 @@
 #include "mapinfo/SMapInfo.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 #include "ui/neighbours/SocialCalls.h"
 
@@ -24,7 +28,6 @@ class Widget;
 }  // namespace engine::ui
 
 class InviteFriendView : public engine::Layer,
-                         public ILogicEventHandler,
                          public engine::ui::TableViewDataSource,
                          public engine::ui::TableViewDelegate {
 public:
@@ -42,13 +45,11 @@ public:
     static MonotonicClock setMonotonicClock(MonotonicClock clock);
 
     InviteFriendView() = default;
-    ~InviteFriendView() override;
     bool init() override;
     void update(float dt) override;
 
     bool initLayer(bool limitedTeam, const std::string& layoutPath);
     void initFriend(engine::Node* page);
-    void deinit();
     void loadOnlineFans(int type, bool refresh);
     const Rows* GetFriends(bool refresh);
     void freshTableView(bool tabSwitched);
@@ -65,8 +66,6 @@ public:
     void onClickGlobalInviteButton(engine::Ref* sender, matchflow::TouchType type);
     void onClickLeaveButton(engine::Ref* sender, matchflow::TouchType type);
     bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
-    bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
     bool onQuitGroupRoom(const LogicEventArgs& args);
     // This window does not take invitations.
     bool onGroupInvite(const LogicEventArgs&) { return true; }
@@ -90,6 +89,7 @@ public:
     const std::map<std::string, int64_t>& getInvitedAt() const { return invitedAt; }
 
 private:
+    // The one draw: the shown tab's empty tip and rows as the friend store holds them.
     void redrawFans();
     // The current tab's list without any request.
     const Rows* currentRows() const;
@@ -112,4 +112,7 @@ private:
     // The invitation editor this window opened (its number), whose text it posts.
     int m_inviteEditor = 0;
     ui::common::Asker m_asker{"InviteFriendView", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { redrawFans(); },
+                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

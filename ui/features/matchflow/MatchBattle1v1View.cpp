@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "config/activity/ActivityRecords.h"
 #include "config/item/ItemRecords.h"
@@ -10,6 +11,7 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "ui/common/BackKeyListener.h"
@@ -86,18 +88,6 @@ void MatchBattle1v1View::registerRoomMaker() {
     ui::neighbours::RoomMakers::install("MatchBattle1v1View", std::move(maker));
 }
 
-MatchBattle1v1View::~MatchBattle1v1View() {
-    if (auto* e = events()) {
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->DailyDataSync.UnRegisterCallback(this);
-        e->CustomHeadIconDownload.UnRegisterCallback(this);
-        e->EnhancePanelClosed.UnRegisterCallback(this);
-        e->GroupMemberInfo.UnRegisterCallback(this);
-        e->RoleLevelInfoUpdate.UnRegisterCallback(this);
-        e->CurrencyUpdate.UnRegisterCallback(this);
-    }
-}
-
 void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
     if (open == nullptr) return;
     groupId = open->groupid();
@@ -107,7 +97,7 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
         return;
     }
     addChild(rootNode, 0, "CreateTeam_RandomSOLO");
-    const uint64_t mapId = open->mapinfo().systemmapinfo().mapid();
+    mapId = open->mapinfo().systemmapinfo().mapid();
     modeConfig = mapId <= INT_MAX ? Neighbour<ui::neighbours::MatchServiceCalls>::get().gameOpenConfigByMapId(static_cast<int>(mapId))
                                   : nullptr;
     if (engine::Node* root = find(rootNode, "Root"); root != nullptr && root->getChildByName("CoinBar") == nullptr) {
@@ -118,26 +108,24 @@ void MatchBattle1v1View::initLayer(const pto::room::SGroupOpen* open) {
     }
     matchflow::bind(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
     matchflow::bind(rootNode, "Root/Wnd/Btn_Play", [this](engine::Ref* s, TouchType t) { onClickPlayButton(s, t); });
-    refreshUI_();
-    if (auto* e = events()) {
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->DailyDataSync.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshUI_();
-            return true;
-        });
-        e->CustomHeadIconDownload.RegisterCallback(this,
-                                                   [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
-        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-        // The own card (name, head, rank) and the fee's currency held, as a sync brings them.
-        for (LogicEventSet* set : {&e->GroupMemberInfo, &e->RoleLevelInfoUpdate, &e->CurrencyUpdate})
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                refreshUI_();
-                return true;
-            });
-    }
+    matchflow::bind(rootNode, std::string(kEquip) + "/Btn_Change",
+                    [this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
+    reportedCards = carriedCards();
+    m_redraw.open();
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { searchEnded(a); });
+    // The card panel is a window: its close is heard as a notice, and acted on only for the
+    // panel this room opened.
+    m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) { cardsChosen(); });
     ui::common::addBackKeyListener(this, [this] {
         if (canLeave) leave();
     });
+}
+
+std::array<int, 3> MatchBattle1v1View::carriedCards() const {
+    auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
+    std::array<int, 3> ids{};
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = enhance.mainChooseEnhance(kEnhanceTypes[i]);
+    return ids;
 }
 
 void MatchBattle1v1View::setHead() {
@@ -147,7 +135,7 @@ void MatchBattle1v1View::setHead() {
                                self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
 }
 
-void MatchBattle1v1View::refreshUI_() {
+void MatchBattle1v1View::drawRoom() {
     if (rootNode == nullptr) return;
     RoleInfoManager& role = RoleInfoManager::s_Instance;
     const RoleInfo& self = role.m_selfInfo;
@@ -160,15 +148,13 @@ void MatchBattle1v1View::refreshUI_() {
     if (engine::Node* flag = find(rootNode, player + "/Flag"))
         storeview::setCountryFlagIcon(QuaryDataManager::s_Instance, flag, self.nationalFlag);
     auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
-    for (int i = 0; i < 3; ++i) {
+    const std::array<int, 3> cards = carriedCards();
+    for (size_t i = 0; i < cards.size(); ++i) {
         engine::Node* cell = find(rootNode, std::string(kEquip) + "/Cell_" + std::to_string(i + 1));
         if (cell == nullptr) continue;
-        const int id = enhance.mainChooseEnhance(kEnhanceTypes[i]);
-        cell->setVisible(id != 0);
-        if (id != 0) enhance.setEnhanceItemView(cell, id, false, true, false);
+        cell->setVisible(cards[i] != 0);
+        if (cards[i] != 0) enhance.setEnhanceItemView(cell, cards[i], false, true, false);
     }
-    matchflow::bind(rootNode, std::string(kEquip) + "/Btn_Change",
-                    [this](engine::Ref* s, TouchType t) { onClickSwitchEquipButton(s, t); });
     if (modeConfig == nullptr) return;
 
     const int feeCount = modeConfig->BetCost ? modeConfig->BetCost->Count : 0;
@@ -258,7 +244,10 @@ void MatchBattle1v1View::onClickPlayButton(engine::Ref*, TouchType type) {
         bet.set_betitemnum(kBetItemNum);
         if (!matchflow::sendOrTip(bet)) return;
         if (!ui::common::roomMatchAsk().ask(m_asker, {}, pto::room::CGroupMatchUp(),
-                                            [this](const PointEventArgs&) { endRequest(); },
+                                            [this](const PointEventArgs& a) {
+                                                const auto* m = static_cast<const pto::room::SErrorCode*>(a.pointer);
+                                                searchAnswered(m != nullptr ? static_cast<int>(m->errorcode()) : -1);
+                                            },
                                             {.wait = text(kTextLinking), .waitHidesItself = true,
                                              .ended = [this] { endRequest(); }}))
             return;
@@ -303,35 +292,35 @@ void MatchBattle1v1View::onClickCloseButton(engine::Ref*, TouchType type) {
 
 void MatchBattle1v1View::onClickSwitchEquipButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
+    choosingCards = true;
     Neighbour<ui::neighbours::EnhanceCalls>::get().openEnhancePanel(1, 2, 0, -1, this);
 }
 
-bool MatchBattle1v1View::processSErrorCode(const LogicEventArgs& args) {
+void MatchBattle1v1View::searchAnswered(int code) {
+    endRequest();
+    if (code != kSearchStarted) return;
+    if (engine::Node* old = getChildByName(kWaitName)) old->removeFromParentAndCleanup(true);
+    if (auto* wait = MatchingView::create()) {
+        wait->initLayer(false, kWaitExpected);
+        addChild(wait, 0, kWaitName);
+    }
+}
+
+void MatchBattle1v1View::searchEnded(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const PointEventArgs*>(&args);
     const auto* message = a != nullptr ? static_cast<const pto::room::SErrorCode*>(a->pointer) : nullptr;
-    if (message == nullptr) return true;
-    const int code = static_cast<int>(message->errorcode());
-    if (code == kSearchStarted) {
-        if (engine::Node* old = getChildByName(kWaitName)) old->removeFromParentAndCleanup(true);
-        if (auto* wait = MatchingView::create()) {
-            wait->initLayer(false, kWaitExpected);
-            addChild(wait, 0, kWaitName);
-        }
-    } else if (code == kSearchEnded) {
-        if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
-    }
-    // The search's own answer (its start or its refusal) ends the request through its ask.
-    return true;
+    if (message == nullptr || static_cast<int>(message->errorcode()) != kSearchEnded) return;
+    if (auto* wait = dynamic_cast<MatchingView*>(getChildByName(kWaitName))) wait->closeView();
 }
 
-bool MatchBattle1v1View::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    setHead();
-    return true;
-}
-
-bool MatchBattle1v1View::onCloseEnhancePanel(const LogicEventArgs&) {
-    if (!Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(find(rootNode, kEquip),
-                                                                                  static_cast<int>(groupId)))
-        matchflow::tipText(matchflow::kTextNotSent);
-    return true;
+void MatchBattle1v1View::cardsChosen() {
+    if (!std::exchange(choosingCards, false)) return;
+    const std::array<int, 3> cards = carriedCards();
+    bool changed = false;
+    for (size_t i = 0; i < cards.size(); ++i) changed = changed || (cards[i] != 0 && cards[i] != reportedCards[i]);
+    if (!changed) return;
+    pto::room::CGroupUpdate update;
+    update.set_groupid(groupId);
+    update.set_mapid(mapId);
+    if (matchflow::sendOrTip(update)) reportedCards = cards;
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
+#include "events/LogicEventSystem.h"
 #include "logic2/logic2.pb.h"
 #include "session/HttpFileDownload.h"
 #include "ui/common/Ask.h"
@@ -72,48 +73,63 @@ bool MatchSignUpHUD::init() {
         }
         addChild(rootNode, 0, kChildName);
     }
+    for (const Row& row : kRows) textFields.push_back(find<engine::ui::TextField>(rootNode, std::string(row.node) + "/Input/Field"));
+    fieldStatus.assign(kRowCount, 0);
     matchflow::bind(rootNode, "Root/Btn_Close", [this](engine::Ref* s, TouchType t) { onCloseClick(s, t); });
     matchflow::bind(rootNode, "Root/Btn_Enter", [this](engine::Ref* s, TouchType t) { onSureClick(s, t); });
     matchflow::bind(rootNode, "Root/MatchInfo/Btn_Info", [this](engine::Ref* s, TouchType t) { onInfoClick(s, t); });
-    show();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { hide(); });
     return true;
 }
 
-void MatchSignUpHUD::show() {
-    const auto* record = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
-    if (rootNode == nullptr || record == nullptr) return;
-    matchId = static_cast<int32_t>(record->id());
-    HttpFileDownload* downloads = HttpFileDownload::getInstance();
-    if (downloads != nullptr && !record->picture().empty() && downloads->getIsDownloadFile(record->picture().c_str()))
-        if (auto* picture = find<engine::ui::ImageView>(rootNode, "Root/MatchInfo/MatchPicture"))
-            picture->loadTexture(HttpFileDownload::getLocalFilePathFromURL(record->picture()));
-    matchflow::setText(rootNode, "Root/Cell/Text", record->name());
-    const CTimeMgr* clock = CTimeMgr::Instance();
-    matchflow::setText(rootNode, "Root/Cell/Time",
-                       clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(record->starttime())) + "-" +
-                           clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(record->endtime())));
-    initAllTextField(*record);
+const pto::logic::SMatchConfigInfo_MatchConfigInfo* MatchSignUpHUD::record() const {
+    return matchId < 0 ? nullptr : RoleInfoManager::s_Instance.findMatchConfigInfo(static_cast<uint32_t>(matchId));
 }
 
-void MatchSignUpHUD::initAllTextField(const pto::logic::SMatchConfigInfo_MatchConfigInfo& record) {
-    textFields.clear();
-    fieldStatus.clear();
-    matchConfig = record;
-    for (int i = 0; i < kRowCount; ++i) {
-        const int s = statusOf(record, i);
-        engine::Node* row = find(rootNode, kRows[i].node);
-        matchflow::setVisible(row, "Text", s == 1);
-        if (engine::Node* label = find(row, "Text_1")) {
-            label->setVisible(s == kRequired);
-            if (engine::Node* parent = label->getParent()) parent->setVisible(s != 0);
-        }
-        textFields.push_back(find<engine::ui::TextField>(row, "Input/Field"));
-        fieldStatus.push_back(s);
+void MatchSignUpHUD::show() {
+    if (rootNode == nullptr) return;
+    // The form is of the first tournament announced, taken once one is; it stays on that one.
+    if (matchId < 0)
+        if (const auto* first = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo())
+            matchId = static_cast<int32_t>(first->id());
+    const auto* shown = record();
+    drawRows(shown);
+    if (shown == nullptr) {
+        matchflow::setText(rootNode, "Root/Cell/Text", "");
+        matchflow::setText(rootNode, "Root/Cell/Time", "");
+        return;
     }
+    HttpFileDownload* downloads = HttpFileDownload::getInstance();
+    if (downloads != nullptr && !shown->picture().empty() && downloads->getIsDownloadFile(shown->picture().c_str()))
+        if (auto* picture = find<engine::ui::ImageView>(rootNode, "Root/MatchInfo/MatchPicture"))
+            picture->loadTexture(HttpFileDownload::getLocalFilePathFromURL(shown->picture()));
+    matchflow::setText(rootNode, "Root/Cell/Text", shown->name());
+    const CTimeMgr* clock = CTimeMgr::Instance();
+    matchflow::setText(rootNode, "Root/Cell/Time",
+                       clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(shown->starttime())) + "-" +
+                           clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(shown->endtime())));
     const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-    if (textFields[kRowPlayerName] != nullptr) textFields[kRowPlayerName]->setString(self.nickName);
-    if (textFields[kRowPlayerId] != nullptr) textFields[kRowPlayerId]->setString(self.userId);
+    prefill(kRowPlayerName, self.nickName);
+    prefill(kRowPlayerId, self.userId);
+}
+
+void MatchSignUpHUD::drawRows(const pto::logic::SMatchConfigInfo_MatchConfigInfo* shown) {
+    for (int i = 0; i < kRowCount; ++i) {
+        const int s = shown != nullptr ? statusOf(*shown, i) : 0;
+        engine::Node* row = find(rootNode, kRows[i].node);
+        if (row != nullptr) row->setVisible(s != 0);
+        matchflow::setVisible(row, "Text", s == 1);
+        matchflow::setVisible(row, "Text_1", s == kRequired);
+        fieldStatus[static_cast<size_t>(i)] = s;
+    }
+}
+
+void MatchSignUpHUD::prefill(int row, const std::string& value) {
+    engine::ui::TextField* field = textFields[static_cast<size_t>(row)];
+    if (field == nullptr || field->getString() != prefilled[row]) return;
+    field->setString(value);
+    prefilled[row] = value;
 }
 
 bool MatchSignUpHUD::checkAllFilled() {
@@ -126,16 +142,22 @@ bool MatchSignUpHUD::checkAllFilled() {
     return true;
 }
 
-bool MatchSignUpHUD::checkOverTime() const {
-    return CTimeMgr::Instance()->GetCurTime() / 1000 >= static_cast<int64_t>(matchConfig.endtime());
+bool MatchSignUpHUD::checkOverTime(const pto::logic::SMatchConfigInfo_MatchConfigInfo& shown) const {
+    return CTimeMgr::Instance()->GetCurTime() / 1000 >= static_cast<int64_t>(shown.endtime());
 }
 
 void MatchSignUpHUD::onSureClick(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     // Without a tournament shown there is nothing to sign up for.
     if (matchId < 0 || textFields.size() != kRowCount) return;
+    // Judged by the record the store holds at the press: a tournament withdrawn is closed.
+    const auto* shown = record();
+    if (shown == nullptr) {
+        matchflow::tipText(kTextClosed);
+        return;
+    }
     if (!checkAllFilled()) return;
-    if (checkOverTime()) {
+    if (checkOverTime(*shown)) {
         matchflow::tipText(kTextClosed);
         return;
     }
@@ -159,11 +181,11 @@ void MatchSignUpHUD::onSureClick(engine::Ref*, TouchType type) {
 
 void MatchSignUpHUD::onInfoClick(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
-    const auto* record = RoleInfoManager::s_Instance.getFirstSMatchConfigInfo();
-    if (record == nullptr) return;
+    const auto* shown = record();
+    if (shown == nullptr) return;
     if (engine::Node* old = getChildByName("CommonRulerTipsView")) old->removeFromParentAndCleanup(true);
     if (engine::Node* tips =
-            ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips(record->name(), record->desc()))
+            ui::neighbours::Neighbour<ui::neighbours::MatchServiceCalls>::get().createRulerTips(shown->name(), shown->desc()))
         addChild(tips, 0, "CommonRulerTipsView");
 }
 

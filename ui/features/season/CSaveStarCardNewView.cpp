@@ -64,15 +64,7 @@ using namespace starcard;
 
 CSaveStarCardNewView* CSaveStarCardNewView::create() { return engine::createObject<CSaveStarCardNewView>(); }
 
-CSaveStarCardNewView::~CSaveStarCardNewView() {
-    if (LogicEventSystem* e = events()) {
-        e->CurrencyUpdate.UnRegisterCallback(this);
-        e->StoreDataChange.UnRegisterCallback(this);
-        e->SaveStarCardCountChange.UnRegisterCallback(this);
-        e->ProtectStarCardGain.UnRegisterCallback(this);
-    }
-    m_bar.reset();
-}
+CSaveStarCardNewView::~CSaveStarCardNewView() { m_bar.reset(); }
 
 int CSaveStarCardNewView::unitPrice(int* kind, int* moneyType) {
     int k = 0;
@@ -118,26 +110,10 @@ bool CSaveStarCardNewView::initLayer(bool useMode, bool canUse, bool buyOnly) {
         add->setTouchEnabled(!buyOnly);
         if (!buyOnly) nodes::bindTouch(add, this, &CSaveStarCardNewView::onClickAddDiamondsButton);
     }
-    if (LogicEventSystem* e = events()) {
-        e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showDiamond();
-            return true;
-        });
-        // A shop sync may change the card's price; the count chosen stays.
-        e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawPrice();
-            return true;
-        });
-        e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            onSaveStarCardCountChanges();
-            return true;
-        });
-        e->ProtectStarCardGain.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            const auto* gain = dynamic_cast<const Int2Args*>(&a);
-            if (gain != nullptr) processGetProtectStarCard(gain->value1, gain->value2);
-            return gain != nullptr;
-        });
-    }
+    // Star cards gained outside the lobby and the battle, whoever's request brought them.
+    m_notices.onEvent(&LogicEventSystem::ProtectStarCardGain, [this](const LogicEventArgs& a) {
+        if (const auto* gain = dynamic_cast<const Int2Args*>(&a)) processGetProtectStarCard(gain->value1, gain->value2);
+    });
     refreshUI();
     playBirth(m_root, kLayout);
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
@@ -145,6 +121,11 @@ bool CSaveStarCardNewView::initLayer(bool useMode, bool canUse, bool buyOnly) {
 }
 
 void CSaveStarCardNewView::refreshUI() {
+    if (!m_useMode) resetBar();
+    m_redraw.open();
+}
+
+void CSaveStarCardNewView::drawCard() {
     showDiamond();
     engine::Node* use = nodes::child(m_root, "Root/Wnd/UseCard");
     engine::Node* buy = nodes::child(m_root, "Root/Wnd/BuyCard");
@@ -167,7 +148,7 @@ void CSaveStarCardNewView::refreshUI() {
         return;
     }
     nodes::setTextAt(buy, "Tips", ownedText());
-    resetBar();
+    drawPrice();
 }
 
 // The bar back at its lowest count, redrawn, and the price line for it.
@@ -270,11 +251,6 @@ void CSaveStarCardNewView::onClickAddDiamondsButton(engine::Ref*, TouchEventType
 
 void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) close();
-}
-
-void CSaveStarCardNewView::onSaveStarCardCountChanges() {
-    nodes::setTextAt(m_root, "Root/Wnd/UseCard/ToUse/Tips", ownedText());
-    nodes::setTextAt(m_root, "Root/Wnd/BuyCard/Tips", ownedText());
 }
 
 // Its own purchase arrived: the use panel, then closed half a second later.

@@ -6,10 +6,12 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/Asker.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
-class CSaveStarCardNewView : public engine::Layer, public ILogicEventHandler {
+class CSaveStarCardNewView : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/CreateTeam_SaveStarCard.csb";
     static constexpr const char* kName = "savestarcardnew";
@@ -27,7 +29,11 @@ public:
     ~CSaveStarCardNewView() override;
 
     bool initLayer(bool useMode, bool canUse, bool buyOnly);
+    // The panel of the mode shown: the buy panel starts from the lowest count; then drawn.
     void refreshUI();
+    // The one draw: the diamonds held, the mode's panel with the cards owned, the price of the
+    // count chosen. Never acts.
+    void drawCard();
     void showDiamond();
     void itemBarChangedCallback(int* count);
     // The price line for the count the bar holds, from the store's prices now.
@@ -43,7 +49,6 @@ public:
     void onClickAddDiamondsButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // The owned count redrawn; its own purchase's answer closes the window half a second later.
-    void onSaveStarCardCountChanges();
     void onCardsBought();
     void processGetProtectStarCard(int itemId, int count);
 
@@ -68,6 +73,11 @@ private:
     bool m_buyOnly = false;
     int m_priceKind = 0;
     ui::common::Asker m_asker{kName, this};
+    // The diamonds, a shop sync's price (the count chosen stays), the cards owned.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawCard(); },
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::StoreDataChange,
+                                     &LogicEventSystem::SaveStarCardCountChange}};
+    ui::common::NoticeDoor m_notices{this};
 };
 
 class CSaveStarCardNewRule : public engine::Layer, public ILogicEventHandler {

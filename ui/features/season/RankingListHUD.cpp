@@ -145,35 +145,26 @@ void RankingListHUD::build() {
 
 void RankingListHUD::show() {
     if (m_root == nullptr) build();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        // A second registration keeps the first.
-        e->RankingListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            const auto* args = dynamic_cast<const updateRankingListArgs*>(&a);
-            return args != nullptr && onRankingArrived(args->listType, args->flag);
-        });
-    }
+    m_redraw.open();
     setVisible(true);
     changePage(m_mainPage, m_subPage);
 }
 
 // Only the current page's ranking: the opener's first request (page 5), answered after it went
-// on to another page, must not put its rows under that page.
-bool RankingListHUD::onRankingArrived(int rankType, bool global) {
+// on to another page, must not put its rows under that page. A page whose ranking the store
+// does not hold keeps its rows until its answer.
+void RankingListHUD::drawPage() {
+    checkButtonState();
     const Ranking now = rankingOf(m_mainPage, m_subPage);
-    if (rankType != now.rankType || global != now.global) return false;
-    updateRankingList(rankType, global);
-    return true;
+    if (now.rankType >= 0 && ranklist::store().getHasData(now.rankType, now.global))
+        updateRankingList(now.rankType, now.global);
 }
 
 void RankingListHUD::changePage(int mainPage, int subPage) {
     if (mainPage < 0 || mainPage >= kPages || subPage < 0 || subPage >= kSubPages) return;
-    checkButtonState();
+    m_redraw.redraw();
     const Ranking r = rankingOf(m_mainPage, m_subPage);
-    if (r.rankType < 0) return;
-    if (ranklist::store().getHasData(r.rankType, r.global)) {
-        updateRankingList(r.rankType, r.global);
-        return;
-    }
+    if (r.rankType < 0 || ranklist::store().getHasData(r.rankType, r.global)) return;
     bool sent = false;
     if (r.rankType == kGuildRank) {
         pto::rank::CGetGuildRankList m;
@@ -277,7 +268,6 @@ void RankingListHUD::hide() { close(); }
 void RankingListHUD::close() {
     ranklist::store().clearHasData();
     setVisible(false);
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->RankingListUpdate.UnRegisterCallback(this);
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);
 }

@@ -13,8 +13,8 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::friends {
@@ -25,7 +25,6 @@ class Timeline;
 }
 
 class RankingListHUD : public engine::Layer,
-                       public ILogicEventHandler,
                        public engine::ui::TableViewDataSource,
                        public engine::ui::TableViewDelegate {
 public:
@@ -115,7 +114,8 @@ public:
 private:
     void build();
     void close();
-    bool onRankingArrived(int rankType, bool global);
+    // The one draw: the page buttons and, when the store holds it, the current page's ranking.
+    void drawPage();
     void fillPlayerRow(engine::Node* row, long idx);
     void fillGuildRow(engine::Node* row, long idx);
     void onRowTapped(long idx);
@@ -136,4 +136,5 @@ private:
     int m_levelDuration = 0;
     settings::HandlerStandIn m_equipHandler;
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); }, {&LogicEventSystem::RankingListUpdate}};
 };

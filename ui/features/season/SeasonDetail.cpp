@@ -47,22 +47,12 @@ SeasonDetail* SeasonDetail::create() { return engine::createObject<SeasonDetail>
 
 bool SeasonDetail::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = events()) {
-        e->SeasonInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            updateSeasonInfo();
-            return true;
-        });
-    }
     if (roles().m_historySeasons.empty()) {
         pto::rank::CSeasonInfo ask;
         ask.set_pageindex(0);
         if (!data::LogicLink::send(ask)) engine::log("SeasonDetail: CSeasonInfo not sent\n");
     }
     return true;
-}
-
-SeasonDetail::~SeasonDetail() {
-    if (LogicEventSystem* e = events()) e->SeasonInfoUpdate.UnRegisterCallback(this);
 }
 
 bool SeasonDetail::initLayer() {
@@ -74,7 +64,7 @@ bool SeasonDetail::initLayer() {
     addChild(m_root, 0, kName);
     nodes::bindTouchAt(m_root, "Root/Btn_Close", this, &SeasonDetail::onClickHomeButton);
     nodes::bindTouchAt(m_root, "Root/Time/TopPlayer/Btn_Open", this, &SeasonDetail::onSeasonHistoryButton);
-    updateSeasonInfo();
+    m_redraw.open();
     initRewardPanel();
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;

@@ -1,21 +1,22 @@
 #pragma once
 
 // The current ranked season: its number, the time left, and the season rewards by rank band
-// with this calendar month's items; a button opens the past seasons.
+// with this calendar month's items; a button opens the past seasons. The season's number, time
+// and the past seasons' button are drawn by updateSeasonInfo() through the redraw door on every
+// season change.
 
 #include <vector>
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::fight {
 struct FightLevelRewardConfig;
 }
 
 class SeasonDetail : public engine::Layer,
-                     public ILogicEventHandler,
                      public engine::ui::TableViewDataSource,
                      public engine::ui::TableViewDelegate {
 public:
@@ -27,7 +28,6 @@ public:
     static constexpr int kTopStars = 491;
 
     static SeasonDetail* create();
-    ~SeasonDetail() override;
     bool init() override;
 
     bool initLayer();
@@ -53,4 +53,5 @@ private:
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_rowTemplate = nullptr;
     std::vector<const config::fight::FightLevelRewardConfig*> m_rows;
+    ui::common::RedrawDoor m_redraw{this, [this] { updateSeasonInfo(); }, {&LogicEventSystem::SeasonInfoUpdate}};
 };

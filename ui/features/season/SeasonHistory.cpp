@@ -1,6 +1,7 @@
 #include "ui/features/season/SeasonHistory.h"
 
 #include <string>
+#include <utility>
 
 #include "data/LogicLink.h"
 #include "data/country/QuaryDataManager.h"
@@ -46,33 +47,7 @@ using namespace seasonhistory;
 
 SeasonHistory* SeasonHistory::create() { return engine::createObject<SeasonHistory>(); }
 
-bool SeasonHistory::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = events()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showSeason(m_shownIndex);
-            return true;
-        });
-        e->SeasonInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            onSeasonInfoUpdate();
-            return true;
-        });
-        // A closed connection brings no reply: the page is asked again on the next showing.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            m_askedPage = -1;
-            return true;
-        });
-    }
-    return true;
-}
-
-SeasonHistory::~SeasonHistory() {
-    if (LogicEventSystem* e = events()) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->SeasonInfoUpdate.UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-    }
-}
+bool SeasonHistory::init() { return engine::Layer::init(); }
 
 bool SeasonHistory::initLayer() {
     m_root = HelpFunc::CreateUINode(kLayout, true);
@@ -92,7 +67,8 @@ bool SeasonHistory::initLayer() {
         m_table->reloadData();
         nodes::child(m_root, "Root")->addChild(m_table);
     }
-    loadSeasonInfoBySeasonId(-1);
+    m_redraw.open();
+    askOlderSeasons();
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
 }
@@ -105,9 +81,22 @@ bool SeasonHistory::showSeason(int index) {
     const int count = heldCount();
     const int at = index == -1 ? count - 1 : index;
     if (at < 0 || at >= count) return false;
-    const bool reload = index == m_shownIndex;
-    m_shownIndex = at;
     m_shownSeasonId = seasons()[static_cast<size_t>(at)].seasonId;
+    m_redraw.redraw();
+    return true;
+}
+
+void SeasonHistory::drawSeason() {
+    const auto& held = seasons();
+    int at = -1;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (held[i].seasonId == m_shownSeasonId) at = static_cast<int>(i);
+    // None shown yet, or the one shown is no longer held: the newest, as a window opened now.
+    if (at < 0) at = heldCount() - 1;
+    if (at < 0) return;
+    m_shownIndex = at;
+    m_shownSeasonId = held[static_cast<size_t>(at)].seasonId;
+    const bool reload = m_shownSeasonId == std::exchange(m_drawnSeasonId, m_shownSeasonId);
     if (m_table != nullptr) {
         if (reload) {
             // Rows keep their place relative to the top while the content grows or shrinks.
@@ -134,7 +123,6 @@ bool SeasonHistory::showSeason(int index) {
     nodes::show(num, ownRank > 0);
     if (ownRank > 0) nodes::setText(num, std::to_string(ownRank));
     updateArrowBottonState();
-    return true;
 }
 
 void SeasonHistory::updateArrowBottonState() {
@@ -158,26 +146,13 @@ void SeasonHistory::askOlderSeasons() {
     ask.set_pageindex(static_cast<uint32_t>(page));
     const bool sent = olderSeasonsAsk().ask(
         m_asker, page, ask,
-        [this](const LogicEventArgs&) {
-            onSeasonInfoUpdate();
-            askOlderSeasons();
-        },
+        // The page is drawn already (the season event draws first): an older one may be asked.
+        [this](const LogicEventArgs&) { askOlderSeasons(); },
         {.ended = [this] { m_askedPage = -1; }, .sayRefused = false});
     if (sent)
         m_askedPage = page;
     else
         engine::log("SeasonHistory: CSeasonInfo of page %d not sent\n", page);
-}
-
-void SeasonHistory::onSeasonInfoUpdate() {
-    const auto& held = seasons();
-    for (size_t i = 0; i < held.size(); ++i) {
-        if (held[i].seasonId == m_shownSeasonId) {
-            m_shownIndex = static_cast<int>(i);
-            break;
-        }
-    }
-    updateArrowBottonState();
 }
 
 void SeasonHistory::setPlayerCellInfo(engine::Node* row, const SSeasonUserInfo& p) {

@@ -9,13 +9,12 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SSeasonUserInfo;
 
 class SeasonHistory : public engine::Layer,
-                      public ILogicEventHandler,
                       public engine::ui::TableViewDataSource,
                       public engine::ui::TableViewDelegate {
 public:
@@ -23,7 +22,6 @@ public:
     static constexpr const char* kName = "SeasonHistory";
 
     static SeasonHistory* create();
-    ~SeasonHistory() override;
     bool init() override;
 
     bool initLayer();
@@ -31,7 +29,9 @@ public:
     // seasons when it is the oldest held.
     void loadSeasonInfoBySeasonId(int index);
     void updateArrowBottonState();
-    void onSeasonInfoUpdate();
+    // The one draw: the season shown (kept by its id, the newest when it is gone), its rows,
+    // the own rank and the arrows. Never acts.
+    void drawSeason();
     void setPlayerCellInfo(engine::Node* row, const SSeasonUserInfo& player);
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -53,7 +53,7 @@ public:
     int shownSeasonId() const { return m_shownSeasonId; }
 
 private:
-    // The drawing of loadSeasonInfoBySeasonId, without the request; false for no such season.
+    // Shows the season at that place of the held list (-1 the newest); false for none there.
     bool showSeason(int index);
     // The page after the held seasons, when the oldest held is shown and that page was not
     // asked for yet; its answer may ask for the next.
@@ -63,8 +63,13 @@ private:
     engine::Node* m_rowTemplate = nullptr;
     int m_shownIndex = -1;
     int m_shownSeasonId = -1;
+    // The season the table was last drawn with: drawn again, its rows keep their place.
+    int m_drawnSeasonId = -1;
     // The page of older seasons last asked for: asked again only once the held list grew or
     // the connection closed before its reply.
     int m_askedPage = -1;
     ui::common::Asker m_asker{kName, this};
+    // The seasons held and the rows' follow state.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawSeason(); },
+                                    {&LogicEventSystem::SeasonInfoUpdate, &LogicEventSystem::FriendInfoUpdate}};
 };

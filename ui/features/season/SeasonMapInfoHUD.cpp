@@ -61,21 +61,6 @@ void sizeList(engine::ui::ListView* list, size_t count) {
 
 SeasonMapInfoHUD* SeasonMapInfoHUD::create() { return engine::createObject<SeasonMapInfoHUD>(); }
 
-SeasonMapInfoHUD::SeasonMapInfoHUD() {
-    LogicEventSystem* e = events();
-    if (e != nullptr && e->FightRewardBoxSync != nullptr) {
-        e->FightRewardBoxSync->RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshRewardBtn();
-            return true;
-        });
-    }
-}
-
-SeasonMapInfoHUD::~SeasonMapInfoHUD() {
-    LogicEventSystem* e = events();
-    if (e != nullptr && e->FightRewardBoxSync != nullptr) e->FightRewardBoxSync->UnRegisterCallback(this);
-}
-
 bool SeasonMapInfoHUD::init() {
     if (!engine::Layer::init()) return false;
     initAllConfigInfo();
@@ -131,6 +116,7 @@ void SeasonMapInfoHUD::show() {
     nodes::bindTouchAt(m_root, "Root/Info/Btn_More", this, &SeasonMapInfoHUD::onClickRulerButton);
     m_shownPage = m_playerPage;
     refreshPageView(m_playerPage, true);
+    m_redraw.open();
 }
 
 void SeasonMapInfoHUD::hide() {
@@ -177,7 +163,7 @@ void SeasonMapInfoHUD::refreshPageView(int page, bool force) {
     nodes::setBright(nodes::child(preview, "Btn_L"), m_shownPage > 0);
     nodes::setBright(nodes::child(preview, "Btn_R"), m_shownPage < last);
     if (m_pageView != nullptr) m_pageView->scrollToPage(m_shownPage);
-    refreshInfoList();
+    m_redraw.redraw();
 }
 
 void SeasonMapInfoHUD::resetPageViewCell(engine::Node* pageTemplate) {
@@ -219,7 +205,8 @@ void SeasonMapInfoHUD::fillPage(engine::Node* page, int index) {
 
 void SeasonMapInfoHUD::refreshInfoList() {
     engine::Node* info = nodes::child(m_root, "Root/Info");
-    if (info == nullptr) return;
+    // Without element records there is no page whose lists to draw.
+    if (info == nullptr || m_elementIds.empty()) return;
     if (!m_listsReady) {
         m_listsReady = true;
         m_rowTemplate = nodes::child(info, "Cell");

@@ -9,7 +9,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class PageView;
@@ -19,7 +19,7 @@ namespace config::fight {
 struct FightRewardBoxConfig;
 }
 
-class SeasonMapInfoHUD : public engine::Layer, public ILogicEventHandler {
+class SeasonMapInfoHUD : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SeasonMapInfoHUD";
     static constexpr const char* kLayout = "Gui/BattleMapInfo.csb";
@@ -30,14 +30,14 @@ public:
     static constexpr float kScrollThreshold = 80.f;
 
     static SeasonMapInfoHUD* create();
-    SeasonMapInfoHUD();
-    ~SeasonMapInfoHUD() override;
     bool init() override;
 
     void initAllConfigInfo();
     void show();
     void hide();
     void refreshPageView(int page, bool force);
+    // The one draw of the shown page's lists and its box: through the redraw door, on every
+    // fight box change and after a page turn.
     void refreshInfoList();
     void refreshRewardBtn();
 
@@ -76,4 +76,5 @@ private:
     std::vector<std::string> m_tierImages;
     int m_playerPage = 0;
     int m_shownPage = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { refreshInfoList(); }, {&LogicEventSystem::FightRewardBoxSync}};
 };

@@ -49,29 +49,6 @@ using namespace extramodes;
 
 SelectGame_ExtraPlay* SelectGame_ExtraPlay::create() { return engine::createObject<SelectGame_ExtraPlay>(); }
 
-SelectGame_ExtraPlay::SelectGame_ExtraPlay() {
-    if (LogicEventSystem* e = events()) {
-        e->MapOpenInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            onMapOpenInfo();
-            return true;
-        });
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            const auto* p = dynamic_cast<const PointEventArgs*>(&a);
-            const auto* error = p != nullptr ? static_cast<const pto::room::SErrorCode*>(p->pointer) : nullptr;
-            if (error == nullptr) return false;
-            processSErrorCode(static_cast<int>(error->errorcode()));
-            return true;
-        });
-    }
-}
-
-SelectGame_ExtraPlay::~SelectGame_ExtraPlay() {
-    if (LogicEventSystem* e = events()) {
-        e->MapOpenInfoUpdate.UnRegisterCallback(this);
-        e->TeamErrorCode.UnRegisterCallback(this);
-    }
-}
-
 int SelectGame_ExtraPlay::ruleOf(int tag) {
     switch (tag) {
         case 20223: return 201;
@@ -118,11 +95,14 @@ bool SelectGame_ExtraPlay::initLayer() {
             nodes::bindTouch(closed, this, &SelectGame_ExtraPlay::onClickBtnCloseButton);
         }
     }
-    initData();
-    setBtnUI();
     nodes::bindTouchAt(m_root, "Root/Btn_Close", this, &SelectGame_ExtraPlay::onClickCloseButton);
     nodes::bindTouchAt(m_root, "Root/Select/Space", this, &SelectGame_ExtraPlay::onClickSpaceButton);
-    updateTimes(0.f);
+    m_redraw.open();
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) {
+        const auto* p = dynamic_cast<const PointEventArgs*>(&a);
+        const auto* error = p != nullptr ? static_cast<const pto::room::SErrorCode*>(p->pointer) : nullptr;
+        if (error != nullptr) processSErrorCode(static_cast<int>(error->errorcode()));
+    });
     schedule([this](float dt) { updateTimes(dt); }, 1.0f, "updateTimes");
     ui::common::addBackKeyListener(this, [this] { season::closeWindow(this); });
     return true;
@@ -280,6 +260,7 @@ void SelectGame_ExtraPlay::onClickSpaceButton(engine::Ref*, TouchEventType type)
 void SelectGame_ExtraPlay::onMapOpenInfo() {
     initData();
     setBtnUI();
+    updateTimes(0.f);
 }
 
 void SelectGame_ExtraPlay::processSErrorCode(int errorCode) {

@@ -2,7 +2,9 @@
 
 // The time-limited modes: up to three mode buttons, each open, opening later (with a
 // countdown) or closed, with today's first-win rewards; an open mode opens a team room on its
-// map. The open times are the server's map open information, asked for at opening.
+// map. The open times are the server's map open information, asked for at opening, drawn
+// through the redraw door on each of its updates; the server's word that they changed (code 19)
+// asks for them again.
 
 #include <map>
 #include <set>
@@ -10,13 +12,14 @@
 #include "data/clock/CTimeMgr.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::activity {
 struct ActivityGameOpenConfig;
 }
 
-class SelectGame_ExtraPlay : public engine::Layer, public ILogicEventHandler {
+class SelectGame_ExtraPlay : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SelectGame_ExtraPlay";
     static constexpr const char* kLayout = "Gui/SelectGame.csb";
@@ -29,8 +32,6 @@ public:
     static constexpr int kTextClosed = 115;
 
     static SelectGame_ExtraPlay* create();
-    SelectGame_ExtraPlay();
-    ~SelectGame_ExtraPlay() override;
 
     bool initLayer();
     void initData();
@@ -67,4 +68,6 @@ private:
     std::map<int, int> m_toOpen;
     std::map<int, int> m_toClose;
     std::map<int, const config::activity::ActivityGameOpenConfig*> m_firstWins;
+    ui::common::RedrawDoor m_redraw{this, [this] { onMapOpenInfo(); }, {&LogicEventSystem::MapOpenInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };
