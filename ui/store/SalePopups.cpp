@@ -241,6 +241,17 @@ void TomorrowGiftView::fillRewards(const char* holder, bool tomorrow) {
 
 void TomorrowGiftView::updateGiftData() {
     if (m_rootNode == nullptr || m_closing) return;
+    if (!m_redraw.isOpen()) {
+        m_redraw.open();
+        schedule([this](float dt) { tick(dt); }, kTickSeconds, kTickKey);
+        tick(0.f);
+    } else {
+        m_redraw.redraw();
+    }
+}
+
+void TomorrowGiftView::drawGift() {
+    if (m_rootNode == nullptr || m_closing) return;
     const int s = CStoreDataInfoMgr::Instance()->m_tomorrowStatus;
     m_timeText = m_rootNode->getChildByPath("Root/Wnd/Time");
     if (auto* buy = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Btn_Buy")) {
@@ -250,30 +261,30 @@ void TomorrowGiftView::updateGiftData() {
     if (auto* get = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Btn_Get")) {
         get->addTouchEventListener([this](engine::Ref* sn, TouchType t) { onClickGetReward(sn, t); });
         get->setVisible(s == kCanClaim || s == kClaimAfterEnd);
-        setEnabledBright(get, claimOpen());
     }
     fillRewards("Root/Wnd/Cell_1/Cell_", false);
     fillRewards("Root/Wnd/Cell_2/Cell_", true);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time")) n->setVisible(s == kCanBuy);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time_1")) n->setVisible(s == kClaimAfterEnd);
-    tick(0.f);
-    if (m_closing) return;
-    schedule([this](float dt) { tick(dt); }, kTickSeconds, kTickKey);
+    drawTime();
     if (s == kClaimAfterEnd) {
-        if (m_timeline != nullptr) m_rootNode->stopAction(m_timeline);
-        m_timeline = engine::LayoutLoader::createTimeline(kLayout);
-        if (m_timeline != nullptr) {
-            m_rootNode->runAction(m_timeline);
-            m_timeline->play("luo", false);
+        if (!m_fallPlayed) {
+            m_fallPlayed = true;
+            if (m_timeline != nullptr) m_rootNode->stopAction(m_timeline);
+            m_timeline = engine::LayoutLoader::createTimeline(kLayout);
+            if (m_timeline != nullptr) {
+                m_rootNode->runAction(m_timeline);
+                m_timeline->play("luo", false);
+            }
         }
     } else {
+        m_fallPlayed = false;
         for (const char* path : {"Root/Wnd/Cell_1/Cell_1", "Root/Wnd/Cell_1/Cell_2"})
             if (Node* n = m_rootNode->getChildByPath(path)) n->setVisible(s == kCanBuy);
     }
 }
 
-void TomorrowGiftView::tick(float) {
-    if (m_rootNode == nullptr || m_closing) return;
+void TomorrowGiftView::drawTime() {
     const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
     const int s = store.m_tomorrowStatus;
     const long long now = CTimeMgr::Instance()->GetCurTime() / 1000;
@@ -288,7 +299,15 @@ void TomorrowGiftView::tick(float) {
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Btn_Buy/Text")) n->setVisible(s == kCanBuy);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Btn_Buy/Text1")) n->setVisible(s == kClaimAfterEnd);
     setEnabledBright(m_rootNode->getChildByPath("Root/Wnd/Btn_Get"), claimOpen());
-    if (s == kOver || (s == kCanBuy && end < now)) onClickCloseButton(this, TouchType::Ended);
+}
+
+void TomorrowGiftView::tick(float) {
+    if (m_rootNode == nullptr || m_closing) return;
+    drawTime();
+    const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
+    const int s = store.m_tomorrowStatus;
+    const long long now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    if (s == kOver || (s == kCanBuy && store.m_tomorrowEndTime / 1000 < now)) onClickCloseButton(this, TouchType::Ended);
 }
 
 void TomorrowGiftView::onClickCloseButton(engine::Ref*, TouchType type) {

@@ -10,6 +10,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -44,7 +46,7 @@ private:
     engine::Node* m_timeText = nullptr;
 };
 
-class TomorrowGiftView : public engine::Layer, public ILogicEventHandler {
+class TomorrowGiftView : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/PreorderPackage.csb";
@@ -57,7 +59,9 @@ public:
 
     // Builds the window (not yet filled).
     bool init() override;
+    // Draws the window from the shop store's pre-order offer (the first call opens it).
     void updateGiftData();
+    // Each second: the time left, and the close once the offer is over.
     void tick(float dt);
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickBuyButton(engine::Ref* sender, TouchType type);
@@ -71,9 +75,14 @@ private:
     // The claim button works: status 3, or status 4 once the end time has passed (whole seconds).
     static bool claimOpen();
     void fillRewards(const char* holder, bool tomorrow);
+    void drawGift();
+    void drawTime();
 
     engine::Node* m_rootNode = nullptr;
     engine::Node* m_timeText = nullptr;
     engine::Timeline* m_timeline = nullptr;
     bool m_closing = false;
+    // The falling gift of a claim after the end plays once, when the offer comes to that.
+    bool m_fallPlayed = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGift(); }, {&LogicEventSystem::StoreDataChange}};
 };
