@@ -72,41 +72,40 @@ TimelimitGift* TimelimitGift::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-TimelimitGift::~TimelimitGift() { deinit(); }
-
-bool TimelimitGift::init() {
-    if (!engine::Layer::init()) return false;
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-        events->LimitRechargeClose.RegisterCallback(this, [this](const LogicEventArgs& a) { return onLimitRechargeClose(a); });
-    return true;
-}
-
-void TimelimitGift::deinit() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->LimitRechargeClose.UnRegisterCallback(this);
-}
-
 bool TimelimitGift::initLayer() {
+    if (m_built) {
+        m_redraw.redraw();
+        return m_rootNode != nullptr;
+    }
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("TimelimitGift: %s does not load", kLayout);
         return false;
     }
+    m_built = true;
     addChild(m_rootNode, 0, "TimeSale");
     for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space"})
         if (auto* close = m_rootNode->getChildByPathAs<engine::ui::Widget>(path))
             close->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
-    updateRecharge();
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) {
         m_rootNode->runAction(timeline);
         timeline->play("Birth", false);
     }
     ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
-    updateRemainTime();
+    m_notices.onEvent(&LogicEventSystem::LimitRechargeClose, [this](const LogicEventArgs&) { onLimitRechargeClose(); });
+    m_redraw.open();
     schedule([this](float) { updateRemainTime(); }, kTickSeconds, "updateRemainTime");
     return true;
 }
 
-void TimelimitGift::updateRecharge() {
+void TimelimitGift::updateRecharge() { m_redraw.redraw(); }
+
+void TimelimitGift::drawGift() {
+    fillGift();
+    updateRemainTime();
+}
+
+void TimelimitGift::fillGift() {
     Node* wnd = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/Wnd") : nullptr;
     if (wnd == nullptr) return;
     const pto::recharge::RechargeFiledItem* gift = limitGift();
@@ -175,9 +174,8 @@ void TimelimitGift::updateRemainTime() {
     setString(m_timeText, buf);
 }
 
-bool TimelimitGift::onLimitRechargeClose(const LogicEventArgs&) {
+void TimelimitGift::onLimitRechargeClose() {
     scheduleOnce([this](float) { removeSelf(this); }, kRemoveDelay, "DelayRemove");
-    return true;
 }
 
 void TimelimitGift::onClickCloseButton(engine::Ref*, TouchType type) {

@@ -11,13 +11,14 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
 }
 
-class TimelimitGift : public engine::Layer, public ILogicEventHandler {
+class TimelimitGift : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/TimedSale.csb";
@@ -27,23 +28,29 @@ public:
 
     // Built and filled; null when the layer cannot be made.
     static TimelimitGift* create();
-    ~TimelimitGift() override;
+    ~TimelimitGift() override = default;
 
-    // Subscribes to the gift-taken event.
-    bool init() override;
-    void deinit();
+    // Builds the window on the first call; every call draws it.
     bool initLayer();
+    // Draws the window from the recharge store's limited gift, as its events do.
     void updateRecharge();
     void updateRemainTime();
-    bool onLimitRechargeClose(const LogicEventArgs& args);
+    // The gift was taken: the window goes a moment later.
+    void onLimitRechargeClose();
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickBuyButton(engine::Ref* sender, TouchType type);
 
     engine::Node* getRootNode() const { return m_rootNode; }
 
 private:
+    void drawGift();
+    void fillGift();
+
     engine::Node* m_rootNode = nullptr;
     engine::Node* m_timeText = nullptr;
+    bool m_built = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGift(); }, {&LogicEventSystem::RechargeOpen}};
+    ui::common::NoticeDoor m_notices{this};
 };
 
 class TomorrowGiftView : public engine::Layer {

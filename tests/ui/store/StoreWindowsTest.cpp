@@ -8,6 +8,7 @@
 
 #include "config/InitConfigData.h"
 #include "data/LogicLink.h"
+#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
@@ -539,6 +540,19 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     EXPECT_TRUE(shown(w, "Item_2"));
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i))) << i;
     EXPECT_EQ(textOf(w, "Time"), "100:00:00");
+}
+
+// The lobby makes the window and initialises it again: one root. A change of the recharge
+// store's gift under the open window is drawn at once.
+TEST_F(SaleWindow, BuiltOnceAndDrawnOnEveryRechargeChange) {
+    gift(3, 3600 * 1000LL);
+    TimelimitGift* t = open(TimelimitGift::create());
+    t->initLayer();
+    EXPECT_EQ(t->getChildrenCount(), 1u);
+    gift(1, 3600 * 1000LL);
+    data::fireEvent(&LogicEventSystem::RechargeOpen);
+    EXPECT_TRUE(shown(wnd(t), "Item_1"));
+    EXPECT_FALSE(shown(wnd(t), "Item_2"));
 }
 
 TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
