@@ -130,6 +130,11 @@ void setHeadIcon(const RoleInfoManager& roles, Node* node, const std::string& pi
             hot->addTouchEventListener([mushroomGod](engine::Ref* sender, engine::ui::TouchEventType type) {
                 onHeadTouched(sender, type, mushroomGod);
             });
+        } else {
+            // No player: the hidden button keeps nothing of the one it named before.
+            hot->setStringTag("");
+            hot->setTag(Node::kInvalidTag);
+            hot->addTouchEventListener(nullptr);
         }
     }
     if (Node* vip = child<Node>(cell, "Vip")) {
