@@ -356,17 +356,7 @@ TEST_F(BattlePassTest, TimeTextsCountDown) {
     pressAt(v->root(), "Root/Wnd/Page/Quest/Tab_2");
     h->frames(31);
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Quest/Tips_Time_Week").rfind("190504:", 0), 0u);
-}
-
-// A new season's end the store takes under the open pass is drawn at once, not at the next tick.
-TEST_F(BattlePassTest, TheOpenPassDrawsTheEndTimesOfEverySync) {
-    Msg m = passMessage(2);
-    const auto now = static_cast<uint32_t>(tresk::testsupport::ScreenTestHarness::serverSeconds.load());
-    m.set_endtime(now + 90061);
-    m.set_weektaskendtime(now + 59);
-    serverSends(m);
-    CBattlePassView* v = openPass();
-    ASSERT_NE(v, nullptr);
+    // A new season's end the store takes under the open pass is drawn at once, not at the next tick.
     m.set_endtime(now + 3725);
     serverSends(m);
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Info/Time"), "472:1,2,5");
