@@ -8,7 +8,9 @@
 //     under way): its place, size and visibility are the action's, so only the rest of its line
 //     is compared (its children are compared as any);
 //   - a text the clock rewrites: a node whose line changes when a second of the app's clock
-//     passes with nothing else happening (clockRewritten), left out by path;
+//     passes with nothing else happening (clockRewritten), left out by path; likewise a node a
+//     looping animation of an ancestor moves, found by a quarter second more (a loop whose
+//     period divides the second is back in place after the whole second);
 //   - a picture still downloading: an image named by a file of the writable folder that is not
 //     there yet is compared as "downloading", whatever file it names;
 //   - a table's cell: named by the index the table gave it, not by its order of arrival, since a

@@ -250,11 +250,17 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
         return;
     }
     ++run.groups;
-    // The texts a second of the clock rewrites, on either side.
+    // The texts a second of the clock rewrites, on either side, and the nodes a looping animation
+    // moves within it (a loop of a second's period is back where it was after the second).
     frame(1.f);
     answerAll();
-    std::set<std::string> skip = clockRewritten(agedDrawn, drawnOf(aged.window.get()));
-    for (const std::string& path : clockRewritten(freshDrawn, drawnOf(fresh.window.get()))) skip.insert(path);
+    const Drawn agedLater = drawnOf(aged.window.get()), freshLater = drawnOf(fresh.window.get());
+    std::set<std::string> skip = clockRewritten(agedDrawn, agedLater);
+    for (const std::string& path : clockRewritten(freshDrawn, freshLater)) skip.insert(path);
+    frame(0.25f);
+    answerAll();
+    for (const std::string& path : clockRewritten(agedLater, drawnOf(aged.window.get()))) skip.insert(path);
+    for (const std::string& path : clockRewritten(freshLater, drawnOf(fresh.window.get()))) skip.insert(path);
     std::map<std::string, const std::string*> first;
     for (const DrawnNode& n : p.first) first[n.path] = &n.line;
     for (const DrawDifference& d : compareDrawn(agedDrawn, freshDrawn, skip)) {

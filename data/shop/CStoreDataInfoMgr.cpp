@@ -443,6 +443,8 @@ void CStoreDataInfoMgr::processSTomorrowGiftInfo(const pto::shop::STomorrowGiftI
     m_tomorrowStatus = message.status();
     for (const auto& i : message.rewarditems()) m_tomorrowRewards.push_back({i.itemid(), i.itemnums()});
     for (const auto& i : message.rewardtomitems()) m_tomorrowNextRewards.push_back({i.itemid(), i.itemnums()});
+    // An open pre-order window draws the offer as it now stands.
+    data::fireEvent(&LogicEventSystem::StoreDataChange);
 }
 
 void CStoreDataInfoMgr::processSExchangeShopInfo(const pto::shop::SExchangeShopInfo& message) {

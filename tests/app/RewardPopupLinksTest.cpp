@@ -714,6 +714,18 @@ TEST_F(JewelBoxLinks, OpeningSendsOnceWaitsForTheResultAndClosesWithItsRewardPop
     EXPECT_EQ(scene->getChildByName("JewelBox"), nullptr);
 }
 
+// Only the popup of its own chest closes the chest window: another window's reward popup that
+// closes while it is up, before any opening, leaves it there.
+TEST_F(JewelBoxLinks, ARewardPopupClosingBeforeAnyOpeningLeavesTheChestUp) {
+    box().boxKeyNums = 20;
+    box().openBoxLimit = 5;
+    ASSERT_NE(openChest(), nullptr);
+    Int3Args closed;
+    Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.FireEvent(closed, true);
+    h.step(0.02f);
+    EXPECT_NE(scene->getChildByName("JewelBox"), nullptr);
+}
+
 TEST_F(JewelBoxLinks, ARefusedOpenShowsTheTipAndKeepsTheChest) {
     box().boxKeyNums = 20;
     box().openBoxLimit = 5;

@@ -381,13 +381,17 @@ TEST_F(ShopStore, BulletinsGiftNoticesAndTomorrowOffer) {
         deliver(t);
         store().checkAllRechargeGiftPackage();
         store().checkAllRechargeGiftPackage();  // at most once per offer
-        EXPECT_EQ(recorder.take(), c.due ? Events{"Tomorrow"} : Events{}) << c.status << " " << c.endOffset;
+        // The offer written tells an open window at once; the lobby's announcement waits for the check.
+        Events expected{"Data"};
+        if (c.due) expected.push_back("Tomorrow");
+        EXPECT_EQ(recorder.take(), expected) << c.status << " " << c.endOffset;
     }
     ASSERT_EQ(store().m_tomorrowRewards.size(), 1u);
     EXPECT_EQ(store().m_tomorrowRewards[0].nums, 2);
     pto::shop::STomorrowGiftInfo t;
     t.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(3));
     deliver(t);
+    EXPECT_EQ(recorder.take(), Events{"Data"});
     data::StoreSlots::setLobby(nullptr);  // no lobby: not yet
     store().checkAllRechargeGiftPackage();
     EXPECT_TRUE(recorder.take().empty());

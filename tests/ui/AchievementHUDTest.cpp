@@ -335,6 +335,12 @@ TEST_F(AchievementHUDTest, AwardEntriesWithoutAFallingItemToastAndKeepTheirCell)
     EXPECT_EQ(MessageTip::queuedCount(), 0u);
     EXPECT_NE(at(level, "Cell_1/ItemCell"), nullptr);
     EXPECT_EQ(at(level, "Cell_2/ItemCell"), nullptr);
+    // The award taken, the next one has no group: no slot keeps the item drawn before.
+    sync({}, 150, 10163);
+    for (const char* cell : {"Cell_1", "Cell_2", "Cell_3"}) {
+        EXPECT_FALSE(shownAt(level, cell)) << cell;
+        EXPECT_EQ(at(level, std::string(cell) + "/ItemCell"), nullptr) << cell;
+    }
 }
 
 TEST_F(AchievementHUDTest, TierEffectsGetTheirParticlesOnceAndShowThemForReachedTiers) {

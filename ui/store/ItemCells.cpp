@@ -79,9 +79,12 @@ Node* fillFromRow(Node* node, int itemId, int highest) {
         setCellString(node->getChildByPath("Name"), row->Name);
         return nullptr;
     }
-    if (!isItemId(itemId)) return nullptr;
-    const auto* row = TableConfigs::get<BaseItemConfig>(itemId);
-    if (row == nullptr) return nullptr;
+    const auto* row = isItemId(itemId) ? TableConfigs::get<BaseItemConfig>(itemId) : nullptr;
+    if (row == nullptr) {
+        // No such item: no quality frame of the item the cell showed before.
+        if (Node* quality = child<Node>(node, "Quality")) showQuality(quality, 0, highest);
+        return nullptr;
+    }
     if (Node* icon = child<Node>(node, "Icon")) {
         loadPicture(icon, row->Icon);
         icon->setVisible(true);
@@ -154,8 +157,9 @@ void setItemNodeView(const ItemManager& items, Node* node, int itemId, int64_t c
     if (node == nullptr) return;
     if (Node* type = node->getChildByPath("Type")) type->setVisible(false);
     if (Node* num = child<Node>(node, "Num")) {
+        // No count: nothing of an earlier count stays under the hidden text.
         num->setVisible(count >= 0);
-        if (count >= 0) setCellString(num, std::to_string(count));
+        setCellString(num, count >= 0 ? std::to_string(count) : "");
     }
     if (Node* super = node->getChildByPath("Super")) super->setVisible(false);
     Node* type = fillFromRow(node, itemId, 7);

@@ -131,9 +131,10 @@ void setHeadIcon(const RoleInfoManager& roles, Node* node, const std::string& pi
                 onHeadTouched(sender, type, mushroomGod);
             });
         } else {
-            // A head drawn again without its player keeps nothing of the one drawn before.
+            // No player: the hidden button keeps nothing of the one it named before.
             hot->setStringTag("");
-            hot->setTag(engine::Node::kInvalidTag);
+            hot->setTag(Node::kInvalidTag);
+            hot->addTouchEventListener(nullptr);
         }
     }
     if (Node* vip = child<Node>(cell, "Vip")) {

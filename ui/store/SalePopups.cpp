@@ -72,41 +72,40 @@ TimelimitGift* TimelimitGift::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-TimelimitGift::~TimelimitGift() { deinit(); }
-
-bool TimelimitGift::init() {
-    if (!engine::Layer::init()) return false;
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-        events->LimitRechargeClose.RegisterCallback(this, [this](const LogicEventArgs& a) { return onLimitRechargeClose(a); });
-    return true;
-}
-
-void TimelimitGift::deinit() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->LimitRechargeClose.UnRegisterCallback(this);
-}
-
 bool TimelimitGift::initLayer() {
+    if (m_built) {
+        m_redraw.redraw();
+        return m_rootNode != nullptr;
+    }
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("TimelimitGift: %s does not load", kLayout);
         return false;
     }
+    m_built = true;
     addChild(m_rootNode, 0, "TimeSale");
     for (const char* path : {"Root/Wnd/Btn_Close", "Root/Space"})
         if (auto* close = m_rootNode->getChildByPathAs<engine::ui::Widget>(path))
             close->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickCloseButton(s, t); });
-    updateRecharge();
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) {
         m_rootNode->runAction(timeline);
         timeline->play("Birth", false);
     }
     ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
-    updateRemainTime();
+    m_notices.onEvent(&LogicEventSystem::LimitRechargeClose, [this](const LogicEventArgs&) { onLimitRechargeClose(); });
+    m_redraw.open();
     schedule([this](float) { updateRemainTime(); }, kTickSeconds, "updateRemainTime");
     return true;
 }
 
-void TimelimitGift::updateRecharge() {
+void TimelimitGift::updateRecharge() { m_redraw.redraw(); }
+
+void TimelimitGift::drawGift() {
+    fillGift();
+    updateRemainTime();
+}
+
+void TimelimitGift::fillGift() {
     Node* wnd = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/Wnd") : nullptr;
     if (wnd == nullptr) return;
     const pto::recharge::RechargeFiledItem* gift = limitGift();
@@ -175,9 +174,8 @@ void TimelimitGift::updateRemainTime() {
     setString(m_timeText, buf);
 }
 
-bool TimelimitGift::onLimitRechargeClose(const LogicEventArgs&) {
+void TimelimitGift::onLimitRechargeClose() {
     scheduleOnce([this](float) { removeSelf(this); }, kRemoveDelay, "DelayRemove");
-    return true;
 }
 
 void TimelimitGift::onClickCloseButton(engine::Ref*, TouchType type) {
@@ -241,6 +239,17 @@ void TomorrowGiftView::fillRewards(const char* holder, bool tomorrow) {
 
 void TomorrowGiftView::updateGiftData() {
     if (m_rootNode == nullptr || m_closing) return;
+    if (!m_redraw.isOpen()) {
+        m_redraw.open();
+        schedule([this](float dt) { tick(dt); }, kTickSeconds, kTickKey);
+        tick(0.f);
+    } else {
+        m_redraw.redraw();
+    }
+}
+
+void TomorrowGiftView::drawGift() {
+    if (m_rootNode == nullptr || m_closing) return;
     const int s = CStoreDataInfoMgr::Instance()->m_tomorrowStatus;
     m_timeText = m_rootNode->getChildByPath("Root/Wnd/Time");
     if (auto* buy = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Btn_Buy")) {
@@ -250,30 +259,30 @@ void TomorrowGiftView::updateGiftData() {
     if (auto* get = m_rootNode->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Btn_Get")) {
         get->addTouchEventListener([this](engine::Ref* sn, TouchType t) { onClickGetReward(sn, t); });
         get->setVisible(s == kCanClaim || s == kClaimAfterEnd);
-        setEnabledBright(get, claimOpen());
     }
     fillRewards("Root/Wnd/Cell_1/Cell_", false);
     fillRewards("Root/Wnd/Cell_2/Cell_", true);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time")) n->setVisible(s == kCanBuy);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Text_Time_1")) n->setVisible(s == kClaimAfterEnd);
-    tick(0.f);
-    if (m_closing) return;
-    schedule([this](float dt) { tick(dt); }, kTickSeconds, kTickKey);
+    drawTime();
     if (s == kClaimAfterEnd) {
-        if (m_timeline != nullptr) m_rootNode->stopAction(m_timeline);
-        m_timeline = engine::LayoutLoader::createTimeline(kLayout);
-        if (m_timeline != nullptr) {
-            m_rootNode->runAction(m_timeline);
-            m_timeline->play("luo", false);
+        if (!m_fallPlayed) {
+            m_fallPlayed = true;
+            if (m_timeline != nullptr) m_rootNode->stopAction(m_timeline);
+            m_timeline = engine::LayoutLoader::createTimeline(kLayout);
+            if (m_timeline != nullptr) {
+                m_rootNode->runAction(m_timeline);
+                m_timeline->play("luo", false);
+            }
         }
     } else {
+        m_fallPlayed = false;
         for (const char* path : {"Root/Wnd/Cell_1/Cell_1", "Root/Wnd/Cell_1/Cell_2"})
             if (Node* n = m_rootNode->getChildByPath(path)) n->setVisible(s == kCanBuy);
     }
 }
 
-void TomorrowGiftView::tick(float) {
-    if (m_rootNode == nullptr || m_closing) return;
+void TomorrowGiftView::drawTime() {
     const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
     const int s = store.m_tomorrowStatus;
     const long long now = CTimeMgr::Instance()->GetCurTime() / 1000;
@@ -288,7 +297,15 @@ void TomorrowGiftView::tick(float) {
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Btn_Buy/Text")) n->setVisible(s == kCanBuy);
     if (Node* n = m_rootNode->getChildByPath("Root/Wnd/Btn_Buy/Text1")) n->setVisible(s == kClaimAfterEnd);
     setEnabledBright(m_rootNode->getChildByPath("Root/Wnd/Btn_Get"), claimOpen());
-    if (s == kOver || (s == kCanBuy && end < now)) onClickCloseButton(this, TouchType::Ended);
+}
+
+void TomorrowGiftView::tick(float) {
+    if (m_rootNode == nullptr || m_closing) return;
+    drawTime();
+    const CStoreDataInfoMgr& store = *CStoreDataInfoMgr::Instance();
+    const int s = store.m_tomorrowStatus;
+    const long long now = CTimeMgr::Instance()->GetCurTime() / 1000;
+    if (s == kOver || (s == kCanBuy && store.m_tomorrowEndTime / 1000 < now)) onClickCloseButton(this, TouchType::Ended);
 }
 
 void TomorrowGiftView::onClickCloseButton(engine::Ref*, TouchType type) {

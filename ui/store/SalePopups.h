@@ -10,12 +10,15 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
 }
 
-class TimelimitGift : public engine::Layer, public ILogicEventHandler {
+class TimelimitGift : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/TimedSale.csb";
@@ -25,26 +28,32 @@ public:
 
     // Built and filled; null when the layer cannot be made.
     static TimelimitGift* create();
-    ~TimelimitGift() override;
+    ~TimelimitGift() override = default;
 
-    // Subscribes to the gift-taken event.
-    bool init() override;
-    void deinit();
+    // Builds the window on the first call; every call draws it.
     bool initLayer();
+    // Draws the window from the recharge store's limited gift, as its events do.
     void updateRecharge();
     void updateRemainTime();
-    bool onLimitRechargeClose(const LogicEventArgs& args);
+    // The gift was taken: the window goes a moment later.
+    void onLimitRechargeClose();
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickBuyButton(engine::Ref* sender, TouchType type);
 
     engine::Node* getRootNode() const { return m_rootNode; }
 
 private:
+    void drawGift();
+    void fillGift();
+
     engine::Node* m_rootNode = nullptr;
     engine::Node* m_timeText = nullptr;
+    bool m_built = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGift(); }, {&LogicEventSystem::RechargeOpen}};
+    ui::common::NoticeDoor m_notices{this};
 };
 
-class TomorrowGiftView : public engine::Layer, public ILogicEventHandler {
+class TomorrowGiftView : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/PreorderPackage.csb";
@@ -57,7 +66,9 @@ public:
 
     // Builds the window (not yet filled).
     bool init() override;
+    // Draws the window from the shop store's pre-order offer (the first call opens it).
     void updateGiftData();
+    // Each second: the time left, and the close once the offer is over.
     void tick(float dt);
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickBuyButton(engine::Ref* sender, TouchType type);
@@ -71,9 +82,14 @@ private:
     // The claim button works: status 3, or status 4 once the end time has passed (whole seconds).
     static bool claimOpen();
     void fillRewards(const char* holder, bool tomorrow);
+    void drawGift();
+    void drawTime();
 
     engine::Node* m_rootNode = nullptr;
     engine::Node* m_timeText = nullptr;
     engine::Timeline* m_timeline = nullptr;
     bool m_closing = false;
+    // The falling gift of a claim after the end plays once, when the offer comes to that.
+    bool m_fallPlayed = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGift(); }, {&LogicEventSystem::StoreDataChange}};
 };

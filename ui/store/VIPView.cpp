@@ -89,25 +89,19 @@ VIPView* VIPView::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-VIPView::VIPView() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton; events != nullptr && events->VIPInfoChange != nullptr)
-        events->VIPInfoChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onVIPDataChanged(a); });
-}
-
-VIPView::~VIPView() = default;
-
 bool VIPView::initLayer() {
-    m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
-        engine::log("VIPView: %s does not load", kLayout);
-        return false;
+        m_rootNode = HelpFunc::CreateUINode(kLayout, true);
+        if (m_rootNode == nullptr) {
+            engine::log("VIPView: %s does not load", kLayout);
+            return false;
+        }
+        addChild(m_rootNode, 0, "Vip");
+        initUIEvent();
+        initTableData();
+        ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
     }
-    addChild(m_rootNode, 0, "Vip");
-    initUIEvent();
-    initTableData();
-    syncData(true);
-    refreshUI();
-    ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
+    m_redraw.open();
     return true;
 }
 
@@ -133,13 +127,12 @@ void VIPView::initTableData() {
     }
 }
 
-void VIPView::syncData(bool resetPage) {
-    const VIPDataMgr& store = vip();
-    m_topLevel = topLevelOf(store);
-    m_vipLevel = store.m_vipLevel;
-    m_frozen = store.m_frozen;
-    m_vipExp = store.m_vipExp;
-    if (resetPage) m_shownPage = m_vipLevel;
+int VIPView::getTopLevel() const { return topLevelOf(vip()); }
+
+int VIPView::getShownPage() const {
+    const int top = getTopLevel();
+    if (top < 0) return 0;
+    return std::clamp(m_pickedPage >= 0 ? m_pickedPage : vip().m_vipLevel, 0, top);
 }
 
 const config::vip::VipConfig* VIPView::levelRow(int level) const {
@@ -147,15 +140,29 @@ const config::vip::VipConfig* VIPView::levelRow(int level) const {
     return it != m_levels.end() ? it->second : nullptr;
 }
 
-void VIPView::refreshUI() {
+void VIPView::drawPages() {
     if (m_pageView == nullptr) return;
-    m_pageView->removeAllPages();
-    for (int level = 0; level <= m_topLevel; ++level) {
+    const size_t count = static_cast<size_t>(getTopLevel() + 1);
+    while (m_pageView->getPageCount() > count) m_pageView->removePageAtIndex(m_pageView->getPageCount() - 1);
+    while (m_pageView->getPageCount() < count) {
         auto* page = engine::ui::Layout::create();
         page->setContentSize(m_pageView->getContentSize());
-        m_pageView->insertPage(page, static_cast<size_t>(level));
+        m_pageView->addPage(page);
     }
-    refreshPage(m_shownPage);
+    const int shown = getShownPage();
+    // Only the shown page and its neighbours carry content, drawn again in place (a press
+    // holds its button); the rest are filled as they come near.
+    for (size_t i = 0; i < count; ++i) {
+        const int level = static_cast<int>(i);
+        Node* content = m_pageView->getPages()[i]->getChildByName("page");
+        if (level < shown - 1 || level > shown + 1) {
+            if (content != nullptr) content->removeFromParentAndCleanup(true);
+        } else if (content != nullptr) {
+            fillPage(content, level);
+        }
+    }
+    refreshPage(shown);
+    if (count > 0 && m_pageView->getCurrentPageIndex() != shown) m_pageView->setCurrentPageIndex(shown);
 }
 
 void VIPView::refreshPage(int level) {
@@ -173,13 +180,17 @@ void VIPView::refreshPage_(int level) {
         engine::log("VIPView: %s does not load", kPageLayout);
         return;
     }
+    fillPage(content, level);
+    page->addChild(content, 0, "page");
+}
+
+void VIPView::fillPage(Node* content, int level) {
     setTitleInfo(content, level);
     setWeekGifts(content, level);
     int state = 0;
     const auto* info = vip().m_vipInfo.get();
     if (info != nullptr && level < info->viplimitgift_size()) state = info->viplimitgift(level).state();
     setLimitGifts(content, level, state);
-    page->addChild(content, 0, "page");
 }
 
 void VIPView::setTitleInfo(Node* page, int level) {
@@ -189,9 +200,10 @@ void VIPView::setTitleInfo(Node* page, int level) {
         return;
     }
     onTouch(power, "Charge_btn", this, &VIPView::onClickRechargeButton);
-    setBright(power->getChildByPath("Vip_icon"), !m_frozen);
+    const bool frozen = vip().m_frozen;
+    setBright(power->getChildByPath("Vip_icon"), !frozen);
     Node* image = power->getChildByPath("Vip_icon/Vip_image");
-    setBright(image, !m_frozen);
+    setBright(image, !frozen);
     loadFrame(image, storeview::vipLevelPicture(level));
     setString(power->getChildByPath("Vip_togo_text"), getVIPCost());
     setPercent(power->getChildByPath("Exp/Exp_current"), vip().getVIPEXP(level) * 100.f);
@@ -210,12 +222,14 @@ void VIPView::setTitleInfo(Node* page, int level) {
 }
 
 std::string VIPView::getVIPCost() const {
-    if (m_frozen) return nodes::text(kFrozenText);
-    if (m_vipLevel < 0 || m_vipLevel >= m_topLevel) return "";
-    const config::vip::VipConfig* next = levelRow(m_vipLevel + 1);
-    const long long missing = next != nullptr ? static_cast<long long>(next->TotalExp) - m_vipExp : 0;
+    const VIPDataMgr& store = vip();
+    if (store.m_frozen) return nodes::text(kFrozenText);
+    const int level = store.m_vipLevel;
+    if (level < 0 || level >= getTopLevel()) return "";
+    const config::vip::VipConfig* next = levelRow(level + 1);
+    const long long missing = next != nullptr ? static_cast<long long>(next->TotalExp) - store.m_vipExp : 0;
     return TextFormatUtil::getSingleton()->formatText(nodes::text(kCostText), std::max(0LL, missing),
-                                                      static_cast<long long>(m_vipLevel) + 1);
+                                                      static_cast<long long>(level) + 1);
 }
 
 std::string VIPView::getSpecialEffectConfigsString(const config::petspecial::SpecialEffectConfig* effect) {
@@ -252,7 +266,7 @@ void VIPView::setWeekGifts(Node* page, int level) {
     Node* gifts = page->getChildByPath("Root/Gift_bg");
     const config::vip::VipConfig* row = levelRow(level);
     if (gifts == nullptr) return;
-    const bool grey = m_frozen && level > 0;
+    const bool grey = vip().m_frozen && level > 0;
     static const std::vector<std::unique_ptr<config::item::ItemInfo>> kNone;
     fillItems(gifts, row != nullptr ? row->WeekGifts : kNone,
               [&](Node* cell, const config::item::ItemInfo* item) { setItem(cell, item, grey); });
@@ -262,7 +276,7 @@ void VIPView::setLimitGifts(Node* page, int level, int state) {
     Node* gifts = page->getChildByPath("Root/Purchase_bg");
     const config::vip::VipConfig* row = levelRow(level);
     if (gifts == nullptr) return;
-    const bool grey = m_frozen && level > 0;
+    const bool grey = vip().m_frozen && level > 0;
     static const std::vector<std::unique_ptr<config::item::ItemInfo>> kNone;
     fillItems(gifts, row != nullptr ? row->LimitGifts : kNone,
               [&](Node* cell, const config::item::ItemInfo* item) { setItem(cell, item, grey); });
@@ -273,7 +287,8 @@ void VIPView::setLimitGifts(Node* page, int level, int state) {
     if (buy == nullptr) return;
     buy->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickBuyGiftButton(s, t); });
     buy->setTag(row->GiftPrice);
-    const bool open = state == kBuyableState && ((!m_frozen && m_vipLevel >= level) || (m_frozen && level == 0));
+    const bool frozen = vip().m_frozen;
+    const bool open = state == kBuyableState && ((!frozen && vip().m_vipLevel >= level) || (frozen && level == 0));
     buy->setEnabled(open);
     HelpFunc::SetButtonBright(buy, open);
 }
@@ -283,15 +298,19 @@ void VIPView::onClickCloseButton(engine::Ref*, TouchType type) {
 }
 
 void VIPView::onClickLeftButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended || m_pageView == nullptr || m_shownPage <= 0) return;
-    --m_shownPage;
-    m_pageView->scrollToPage(m_shownPage);
+    const int shown = getShownPage();
+    if (type != TouchType::Ended || m_pageView == nullptr || shown <= 0) return;
+    m_pickedPage = shown - 1;
+    m_pageView->scrollToPage(m_pickedPage);
+    m_redraw.redraw();
 }
 
 void VIPView::onClickRightButton(engine::Ref*, TouchType type) {
-    if (type != TouchType::Ended || m_pageView == nullptr || m_shownPage >= m_topLevel) return;
-    ++m_shownPage;
-    m_pageView->scrollToPage(m_shownPage);
+    const int shown = getShownPage();
+    if (type != TouchType::Ended || m_pageView == nullptr || shown >= getTopLevel()) return;
+    m_pickedPage = shown + 1;
+    m_pageView->scrollToPage(m_pickedPage);
+    m_redraw.redraw();
 }
 
 void VIPView::onClickRechargeButton(engine::Ref*, TouchType type) {
@@ -302,10 +321,17 @@ void VIPView::onClickBuyGiftButton(engine::Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     auto* button = dynamic_cast<Node*>(sender);
     if (button == nullptr) return;
-    const int price = button->getTag();
+    // The price and the gift's state as they stand at the press, for the level in front.
+    const int level = getShownPage();
+    const config::vip::VipConfig* row = levelRow(level);
+    const auto* info = vip().m_vipInfo.get();
+    if (row == nullptr || info == nullptr || level >= info->viplimitgift_size() ||
+        info->viplimitgift(level).state() != kBuyableState)
+        return;
+    const int price = row->GiftPrice;
     if (ItemManager::s_pItemManager.getBootyNum() >= price) {
         pto::vip::CBuyVipLimitGift buy;
-        buy.set_viplevel(static_cast<uint32_t>(std::max(0, m_shownPage)));
+        buy.set_viplevel(static_cast<uint32_t>(level));
         if (!data::LogicLink::send(buy)) storeview::showNotSentTip();
         return;
     }
@@ -315,15 +341,8 @@ void VIPView::onClickBuyGiftButton(engine::Ref* sender, TouchType type) {
 
 void VIPView::pageViewEvent(engine::Ref*, engine::ui::PageView::EventType type) {
     if (type != engine::ui::PageView::EventType::Turning || m_pageView == nullptr) return;
-    m_shownPage = static_cast<int>(m_pageView->getCurrentPageIndex());
-    refreshPage(m_shownPage);
-}
-
-bool VIPView::onVIPDataChanged(const LogicEventArgs&) {
-    syncData(false);
-    refreshUI();
-    if (m_pageView != nullptr) m_pageView->scrollToPage(m_shownPage);
-    return true;
+    m_pickedPage = static_cast<int>(m_pageView->getCurrentPageIndex());
+    m_redraw.redraw();
 }
 
 // --- the level-up window ---
@@ -334,22 +353,19 @@ VIPLevelUpView* VIPLevelUpView::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-void VIPLevelUpView::syncData() { m_level = vip().m_vipLevel; }
-
 bool VIPLevelUpView::initLayer() {
+    if (m_rootNode != nullptr) {
+        m_redraw.open();
+        return true;
+    }
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("VIPLevelUpView: %s does not load", kLayout);
         return false;
     }
     addChild(m_rootNode, 0, "Get_vip_level");
-    syncData();
     onTouch(m_rootNode, "Root/Space", this, &VIPLevelUpView::onClickCloseButton);
     onTouch(m_rootNode, "Root/Vip_icon/Claim_btn", this, &VIPLevelUpView::onClickGoButton);
-    loadFrame(m_rootNode->getChildByPath("Root/Vip_icon/Vip_image"), storeview::vipLevelPicture(m_level));
-    setPercent(m_rootNode->getChildByPath("Root/Vip_icon/Exp/Exp_current"), vip().getVIPEXP(m_level) * 100.f);
-    setString(m_rootNode->getChildByPath("Root/Vip_icon/Growup_text"),
-              TextFormatUtil::getSingleton()->formatText(nodes::text(kGrowUpText), m_level));
     for (const char* hidden : {"Root/Bg_particle/Particle_Back", "Root/Bg_particle/Particle_18", "Root/Bg_particle/Particle_19"})
         if (Node* n = m_rootNode->getChildByPath(hidden)) n->setVisible(false);
 
@@ -366,7 +382,16 @@ bool VIPLevelUpView::initLayer() {
         m_skeleton = nullptr;
     }
     ui::common::addBackKeyListener(this, [this] { removeSelf(this); });
+    m_redraw.open();
     return true;
+}
+
+void VIPLevelUpView::drawLevel() {
+    const int level = vip().m_vipLevel;
+    loadFrame(m_rootNode->getChildByPath("Root/Vip_icon/Vip_image"), storeview::vipLevelPicture(level));
+    setPercent(m_rootNode->getChildByPath("Root/Vip_icon/Exp/Exp_current"), vip().getVIPEXP(level) * 100.f);
+    setString(m_rootNode->getChildByPath("Root/Vip_icon/Growup_text"),
+              TextFormatUtil::getSingleton()->formatText(nodes::text(kGrowUpText), level));
 }
 
 void VIPLevelUpView::onClickCloseButton(engine::Ref*, TouchType type) {

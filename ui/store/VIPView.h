@@ -12,6 +12,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::vip {
 struct VipConfig;
@@ -29,7 +31,7 @@ struct SkeletonEvent;
 struct TrackEntry;
 }  // namespace engine
 
-class VIPView : public engine::Layer, public ILogicEventHandler {
+class VIPView : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/Vip.csb";
@@ -40,16 +42,18 @@ public:
     static constexpr int kFrozenText = 11535;
     static constexpr int kBuyableState = 2;
 
-    // Built and filled; null when the layer cannot be made.
+    // Built and drawn; null when the layer cannot be made.
     static VIPView* create();
-    VIPView();
-    ~VIPView() override;
+    ~VIPView() override = default;
 
+    // Builds the window on the first call; every call draws it.
     bool initLayer();
     void initUIEvent();
     void initTableData();
-    void syncData(bool resetPage);
-    void refreshUI();
+    // The whole window from the VIP store: one page per level, the shown one and its
+    // neighbours filled; the shown page is the player's level until the player turns one.
+    void drawPages();
+    // Fills the pages around `level` that have no content yet.
     void refreshPage(int level);
     void refreshPage_(int level);
     void setTitleInfo(engine::Node* page, int level);
@@ -65,27 +69,25 @@ public:
     void onClickRechargeButton(engine::Ref* sender, TouchType type);
     void onClickBuyGiftButton(engine::Ref* sender, TouchType type);
     void pageViewEvent(engine::Ref* sender, engine::ui::PageView::EventType type);
-    bool onVIPDataChanged(const LogicEventArgs& args);
 
     engine::Node* getRootNode() const { return m_rootNode; }
     engine::ui::PageView* getPageView() const { return m_pageView; }
-    int getShownPage() const { return m_shownPage; }
-    int getTopLevel() const { return m_topLevel; }
+    int getShownPage() const;
+    int getTopLevel() const;
 
 private:
     const config::vip::VipConfig* levelRow(int level) const;
+    void fillPage(engine::Node* content, int level);
 
     engine::Node* m_rootNode = nullptr;
     engine::ui::PageView* m_pageView = nullptr;
     std::map<int, const config::vip::VipConfig*> m_levels;
-    int m_topLevel = -1;
-    int m_vipLevel = -1;
-    int m_shownPage = 0;
-    bool m_frozen = false;
-    int m_vipExp = 0;
+    // The page the player turned to; -1 while it follows the player's level.
+    int m_pickedPage = -1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPages(); }, {&LogicEventSystem::VIPInfoChange}};
 };
 
-class VIPLevelUpView : public engine::Layer, public ILogicEventHandler {
+class VIPLevelUpView : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/Get_vip_level.csb";
@@ -96,8 +98,10 @@ public:
     static VIPLevelUpView* create();
     ~VIPLevelUpView() override = default;
 
+    // Builds the window on the first call; every call draws it.
     bool initLayer();
-    void syncData();
+    // The player's level as the VIP store holds it: picture, progress, text.
+    void drawLevel();
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickGoButton(engine::Ref* sender, TouchType type);
     void SpineAnimationEventCallback1(engine::TrackEntry* entry, const engine::SkeletonEvent& event);
@@ -108,7 +112,7 @@ public:
 private:
     engine::Node* m_rootNode = nullptr;
     engine::SkeletonAnimation* m_skeleton = nullptr;
-    int m_level = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLevel(); }, {&LogicEventSystem::VIPInfoChange}};
 };
 
 class UserGetMonthCard : public engine::Layer {

@@ -148,8 +148,9 @@ TEST_F(ActivityPanelTest, BuildOrdersSubActivitiesAndChoosesThePage) {
 
     ActivityPanel* panel = openPanel(-1);
     ASSERT_NE(panel, nullptr);
+    // The rows are ordered; the store's record stays as the server sent it.
     const auto& cached = ActivityPanel::getPictureCacheData()->act(0).actconfig().subuid();
-    EXPECT_EQ(std::vector<uint32_t>(cached.begin(), cached.end()), (std::vector<uint32_t>{11, 10, 12}));
+    EXPECT_EQ(std::vector<uint32_t>(cached.begin(), cached.end()), (std::vector<uint32_t>{10, 11, 12, 99}));
     EXPECT_EQ(cellTags(panel->currentList()), (std::vector<int>{11, 10, 12}));
     EXPECT_EQ(panel->selectedActivity(), 0);
     ASSERT_EQ(panel->activityList()->getItems().size(), 3u);

@@ -343,9 +343,10 @@ TEST_F(SevenDaysTest, QuestTimeTextsAndJumps) {
 }
 
 // The platform's logout notice is read in a frame's step and clears the stores while the quest
-// window stays up to the scene switch: the window draws the empty week, a tap queued for that
-// frame on a row or a stage it showed asks nothing of the server, and its timer ticks on.
-TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameDrawsNoneOfTheLastAccountsWeek) {
+// window stays up to the scene switch: the scene is cut, so the window draws nothing more, a tap
+// queued for that frame on a row or a stage it showed asks nothing of the server, and its timer
+// changes nothing.
+TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameAsksNothingOfTheLastAccountsWeek) {
     week(-1000, 86400000, {task(1, 0, 3), task(2, 3, 3, 1, 2)}, {1});
     SevenDaysActivityView* v = openQuests();
     ASSERT_NE(v, nullptr);
@@ -355,17 +356,58 @@ TEST_F(SevenDaysTest, TheQuestWindowAfterALogoutInsideAFrameDrawsNoneOfTheLastAc
     ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
     ASSERT_EQ(scene->getChildByName("SevenDaysActivityView"), v) << "the window stays to the switch";
 
-    EXPECT_TRUE(rowTitles(v).empty()) << "no row of the last account's week";
-    EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Check_1")) << "no stage of it to take";
-    EXPECT_EQ(textAt(v->root(), "Root/Reward/QuestNumber/Number"), "0");
+    EXPECT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"})) << "a cut scene's window draws nothing more";
     // The frame's queued taps on what the window showed, then its timer.
     v->onClickTaskGetButton(at(row.get(), "Btn_Get"));
     v->onClickStageRewardGetButton(at(v->root(), "Root/Reward/Check_1"));
     h->step(1.0f);
-    EXPECT_TRUE(rowTitles(v).empty());
+    EXPECT_EQ(rowTitles(v), (std::vector<std::string>{"T2", "T1"}));
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawWeeklyActivityTaskReward>()).empty());
     EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
     EXPECT_EQ(tipText(), "3004:#1,#2,#3") << "a tap that cannot go says so";
+}
+
+// Only the popup of the window's own claim closes the sign-in: a reward popup of another window
+// that closes while it is up leaves it there.
+TEST_F(SevenDaysTest, ARewardPopupClosingBeforeAnyClaimLeavesTheSignInUp) {
+    signIn(1, true);
+    SevenDaysHUD* hud = openSignIn();
+    ASSERT_NE(hud, nullptr);
+    Int3Args closed;
+    events()->RewardPopupClosed.FireEvent(closed, true);
+    h->step(0.02f);
+    EXPECT_EQ(scene->getChildByName("SevenDays"), hud);
+    pressAt(hud->root(), cellPath(2) + "/Btn_Hot");
+    events()->RewardPopupClosed.FireEvent(closed, true);
+    h->step(0.02f);
+    EXPECT_EQ(scene->getChildByName("SevenDays"), nullptr);
+}
+
+// The quest window draws the whole week again on every change: a clear leaves no row, no stage
+// and no count of the last week, and a week that comes back is drawn on the day in front. A
+// stage taken meanwhile is judged at the press: its tap asks nothing.
+TEST_F(SevenDaysTest, TheQuestWindowDrawsTheWholeWeekOnEveryChange) {
+    week(-1000, 86400000, {task(1, 3, 3, 1, 2), task(2, 0, 3)}, {1});
+    SevenDaysActivityView* v = openQuests();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(shownAt(v->root(), "Root/Reward/Check_1"));
+    engine::Node* check = at(v->root(), "Root/Reward/Check_1");
+    SevenDaysActivityMgr::Instance()->clear();
+    EXPECT_TRUE(rowTitles(v).empty());
+    EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Check_1"));
+    EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Reward_1"));
+    EXPECT_EQ(textAt(v->root(), "Root/Reward/QuestNumber/Number"), "0");
+    EXPECT_EQ(textAt(v->root(), "Root/Reward/Jd_1/Tips"), "");
+    v->onClickStageRewardGetButton(check);
+    EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
+
+    week(-1000, 86400000, {task(3, 0, 3)}, {1});
+    EXPECT_EQ(rowTitles(v), (std::vector<std::string>{"T3"}));
+    EXPECT_TRUE(shownAt(v->root(), "Root/Reward/Reward_1"));
+    EXPECT_EQ(textAt(v->root(), "Root/Reward/Jd_1/Tips"), "1");
+    EXPECT_FALSE(shownAt(v->root(), "Root/Reward/Check_1")) << "no task finished in the new week";
+    v->onClickStageRewardGetButton(check);
+    EXPECT_TRUE(h->sentFrames(data::LogicLink::idOf<pto::activity::CDrawTotalFinishedTaskReward>()).empty());
 }
 
 }  // namespace sevendaystest

@@ -497,6 +497,26 @@ TEST_F(HubTest, RankingShowsAtMostFiveRows) {
     }
 }
 
+// The blessing page asks for the rank list as it opens: the answer, which comes after, is
+// drawn (rows and the player's own rank). A logout's clear leaves no donation and no claim of
+// the last account on the page.
+TEST_F(HubTest, TheBlessingPageDrawsTheRankAnswerAndTheClearedRecord) {
+    rankRows(8);
+    tresk::testsupport::deliverEncoded(pool({1}, 100));
+    AnniversaryPanel* hub = open(0);
+    auto* list = hub->prayRoot()->getChildByPathAs<engine::ui::ListView>("Page_2/Ranklist/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 5u);
+    rankRows(2);
+    EXPECT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(pray(hub, "Page_2/Ranklist/Myrank"), "4");
+
+    ActivityDataManager::Instance()->clear();
+    EXPECT_EQ(pray(hub, "Page_2/Ranklist/MyNum"), "0");
+    for (const char* particle : {"Page_2/Quest/Particle_1", "Page_2/Quest/Get_1"})
+        EXPECT_FALSE(shownAt(hub->prayRoot(), particle)) << particle;
+}
+
 TEST_F(HubTest, DonatingNeedsAnItemAndSendsTheChosenCount) {
     AnniversaryPanel* hub = open(0);
     hub->onClickDonateButton(nullptr, TouchEventType::Ended);

@@ -340,6 +340,21 @@ TEST_F(CoinBarTest, ATapOpensTheTipsOnReleaseAndSpaceClosesThemAll) {
     EXPECT_FALSE(space->isVisible());
 }
 
+// A window that draws its bar again (its store changed) keeps the tips the player opened on a
+// cell whose currency stays; a cell given another currency starts closed. The hold's start is
+// the bar's own, not a tag on the cell's button.
+TEST_F(CoinBarTest, TipsOpenedByThePlayerStayThroughARedrawOfTheSameCurrency) {
+    showBar(3, 2, 1);
+    const int buttonTag = widget(cell(1), "Btn_Hot")->getTag();
+    tap(cell(1), "Btn_Hot");
+    tap(cell(2), "Btn_Hot");
+    ASSERT_TRUE(shownAt(cell(1), "Tips"));
+    EXPECT_EQ(widget(cell(1), "Btn_Hot")->getTag(), buttonTag);
+    showBar(1, 2, 1);
+    EXPECT_TRUE(shownAt(cell(1), "Tips"));
+    EXPECT_FALSE(shownAt(cell(2), "Tips")) << "another currency in that cell now";
+}
+
 TEST_F(CoinBarTest, AHoldOpensTheTipsAfter800Ms) {
     showBar(3, 2, 1);
     down(cell(2), "Btn_Hot");

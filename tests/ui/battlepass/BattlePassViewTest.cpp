@@ -356,6 +356,10 @@ TEST_F(BattlePassTest, TimeTextsCountDown) {
     pressAt(v->root(), "Root/Wnd/Page/Quest/Tab_2");
     h->frames(31);
     EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Quest/Tips_Time_Week").rfind("190504:", 0), 0u);
+    // A new season's end the store takes under the open pass is drawn at once, not at the next tick.
+    m.set_endtime(now + 3725);
+    serverSends(m);
+    EXPECT_EQ(textAt(v->root(), "Root/Wnd/Page/Level/Info/Time"), "472:1,2,5");
 }
 
 // The level-up popup answers the pass's own task claims: a level raised by a sync nobody here

@@ -8,6 +8,7 @@
 
 #include "config/InitConfigData.h"
 #include "data/LogicLink.h"
+#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
@@ -257,10 +258,11 @@ TEST_F(StoreWindows, VipPagesAreFilledAroundTheShownOne) {
     EXPECT_EQ(textOf(page1, "Root/Purchase_bg/Discount/Discount_num"), "60%");
     EXPECT_EQ(textOf(page1, "Root/Purchase_bg/Purchase_btn/Price_text"), "20");
 
-    // The edge buttons move one page and fill its neighbours; the right one stops at the top.
+    // The edge buttons move one page; only the page in front and its neighbours hold content.
+    // The right one stops at the top.
     for (int i = 0; i < 6; ++i) press(v->getRootNode()->getChildByPath("Root/Right_page_btn"));
     EXPECT_EQ(v->getShownPage(), 5);
-    EXPECT_EQ(filled(), "xxxxxx");
+    EXPECT_EQ(filled(), "....xx");
     for (int i = 0; i < 7; ++i) press(v->getRootNode()->getChildByPath("Root/Left_page_btn"));
     EXPECT_EQ(v->getShownPage(), 0);
 
@@ -422,6 +424,49 @@ TEST_F(StoreWindows, LevelUpWindowPlaysItsAnimationAndLeadsToTheVipWindow) {
     EXPECT_EQ(lobby.calls.size(), 1u);
 }
 
+// The lobby builds both VIP windows and then initialises them again: each keeps one root, and
+// each draws the store's level as it changes under it.
+TEST_F(StoreWindows, VipWindowsAreBuiltOnceAndDrawTheLevelAsItChanges) {
+    vipInfo(1, 150, false, {2, 2, 2, 2});
+    VIPView* pages = open(VIPView::create());
+    VIPLevelUpView* up = open(VIPLevelUpView::create());
+    pages->initLayer();
+    up->initLayer();
+    EXPECT_EQ(pages->getChildrenCount(), 1u);
+    EXPECT_EQ(up->getChildrenCount(), 1u);
+    EXPECT_EQ(pages->getShownPage(), 1);
+
+    vipInfo(3, 900, false, {2, 2, 2, 2});
+    EXPECT_EQ(textOf(up->getRootNode(), "Root/Vip_icon/Growup_text"), "VIP 3!");
+    EXPECT_EQ(dynamic_cast<engine::ui::ImageView*>(up->getRootNode()->getChildByPath("Root/Vip_icon/Vip_image"))->getTextureFile(),
+              "fnt_vip_03.png");
+    EXPECT_EQ(pages->getShownPage(), 3) << "the page in front follows the level until the player turns one";
+    press(pages->getRootNode()->getChildByPath("Root/Left_page_btn"));
+    vipInfo(2, 400, false, {2, 2, 2, 2});
+    EXPECT_EQ(pages->getShownPage(), 2) << "the page the player turned to stays";
+}
+
+// The limited gift's buy judges the store at the press: a gift bought meanwhile (its state
+// moved on) sends nothing, and neither does a page whose gift is gone with the VIP data.
+TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
+    vipInfo(2, 400, false, {2, 2, 2, 2});
+    setBooty(100);
+    VIPView* v = open(VIPView::create());
+    Node* buy = v->getPageView()->getPages()[2]->getChildByName("page")->getChildByPath("Root/Purchase_bg/Purchase_btn");
+    // The gift is bought elsewhere: the store holds its new state before the window hears of it.
+    pto::vip::SVipInfo bought;
+    bought.set_viplevel(2);
+    bought.set_vipexp(400);
+    for (int state : {2, 2, 3, 2}) bought.add_viplimitgift()->set_state(static_cast<pto::vip::GiftState>(state));
+    ASSERT_NE(buy, nullptr);
+    vip().m_vipInfo = std::make_unique<pto::vip::SVipInfo>(bought);  // written without an event yet
+    v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended);
+    EXPECT_TRUE(sentOf<pto::vip::CBuyVipLimitGift>().empty());
+    vipInfo(2, 400, false, {2, 2, 2, 2});
+    v->onClickBuyGiftButton(buy, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(sentOf<pto::vip::CBuyVipLimitGift>().size(), 1u);
+}
+
 TEST_F(StoreWindows, MonthCardWindowBuiltOnceAndPlayedOnEachCall) {
     storeview::StoreWindowViews views;
     auto* card = dynamic_cast<UserGetMonthCard*>(storeview::asNode(views.createUserGetMonthCard()));
@@ -495,6 +540,19 @@ TEST_F(SaleWindow, ItemsPricesAndCountdown) {
     EXPECT_TRUE(shown(w, "Item_2"));
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(shown(w, "Item_" + std::to_string(i))) << i;
     EXPECT_EQ(textOf(w, "Time"), "100:00:00");
+}
+
+// The lobby makes the window and initialises it again: one root. A change of the recharge
+// store's gift under the open window is drawn at once.
+TEST_F(SaleWindow, BuiltOnceAndDrawnOnEveryRechargeChange) {
+    gift(3, 3600 * 1000LL);
+    TimelimitGift* t = open(TimelimitGift::create());
+    t->initLayer();
+    EXPECT_EQ(t->getChildrenCount(), 1u);
+    gift(1, 3600 * 1000LL);
+    data::fireEvent(&LogicEventSystem::RechargeOpen);
+    EXPECT_TRUE(shown(wnd(t), "Item_1"));
+    EXPECT_FALSE(shown(wnd(t), "Item_2"));
 }
 
 TEST_F(SaleWindow, ItemCountsPastAnIntShowWhole) {
@@ -622,6 +680,21 @@ TEST_F(PreorderWindow, ButtonsAndTextsPerStatus) {
         EXPECT_EQ(v->getTimeline()->getCurrentAnimation(), c.status == 4 ? "luo" : "Birth") << c.status;
         v->removeFromParentAndCleanup(true);
     }
+}
+
+// The offer the shop sends again under an open window is drawn at once: the store tells of it.
+TEST_F(PreorderWindow, AnOpenWindowDrawsTheOfferTheShopSendsAgain) {
+    status(2, 3600);
+    TomorrowGiftView* v = openView();
+    Node* r = v->getRootNode();
+    ASSERT_TRUE(shown(r, "Root/Wnd/Btn_Buy"));
+    pto::shop::STomorrowGiftInfo bought;
+    bought.set_status(static_cast<pto::shop::TOMORROW_GIFT_STATUS>(3));
+    bought.set_endtime(static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime() + 3600 * 1000));
+    CStoreDataInfoMgr::Instance()->processSTomorrowGiftInfo(bought);
+    EXPECT_FALSE(shown(r, "Root/Wnd/Btn_Buy"));
+    EXPECT_TRUE(usable(r, "Root/Wnd/Btn_Get"));
+    EXPECT_TRUE(onScene(v));
 }
 
 TEST_F(PreorderWindow, ClaimAfterTheEndOpensInWholeSeconds) {

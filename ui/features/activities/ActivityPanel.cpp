@@ -194,14 +194,13 @@ bool ActivityPanel::initLayer(int page) {
     takeModel(m_exchangeList, "Cell_2", m_exchangeCell);
     m_webButton = child(m_root, "Root/Wnd/Main/Btn_Web");
 
-    sortSubActivities();
     m_selectedTab = page == kSecondTabPage ? 1 : 0;
     m_selectedSubTab = page >= 0 ? page : 0;
     m_hasSelectedActivity = false;
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
     schedule([this](float dt) { updateArrow(dt); }, "updateArrow");
 
-    drawWhole();
+    m_redraw.open();
     if (page >= 0 && m_hasSelectedActivity && m_selectedSubTab == page) {
         const float cellHeight = heightOf(m_tabCell);
         if (heightOf(m_tabList) < (page + 1) * cellHeight) {
@@ -214,50 +213,27 @@ bool ActivityPanel::initLayer(int page) {
                 0.f, "setLtvSubTabsPos");
         }
     }
-    if (LogicEventSystem* e = events(); e != nullptr && e->ActivityListChange != nullptr)
-        e->ActivityListChange->RegisterCallback(this, [this](const LogicEventArgs&) {
-            onActivityListChange();
-            return true;
-        });
-    if (LogicEventSystem* e = events())
-        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            redrawRows();
-            return true;
-        });
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
 
-ActivityPanel::~ActivityPanel() {
-    if (LogicEventSystem* e = events(); e != nullptr && e->ActivityListChange != nullptr)
-        e->ActivityListChange->UnRegisterCallback(this);
-    if (LogicEventSystem* e = events()) e->ItemCountsChange.UnRegisterCallback(this);
-}
-
-// Each build lists claimable sub-activities first, then open ones, then claimed ones.
-void ActivityPanel::sortSubActivities() {
-    SDynamicActivityListNotice* cache = getPictureCacheData();
-    if (cache == nullptr) return;
-    const auto subs = subIndex(*cache);
-    for (auto& act : *cache->mutable_act()) {
-        auto* uids = act.mutable_actconfig()->mutable_subuid();
-        std::vector<uint32_t> groups[3];
-        for (uint32_t uid : *uids) {
+// The activity's sub-activities as its rows list them: claimable ones first, then open ones,
+// then claimed ones; uids the cache does not hold are left out. The store's record is not
+// touched: every draw orders it anew.
+std::vector<uint32_t> ActivityPanel::orderedSubs(const SDynamicActivityConfig& config) const {
+    std::vector<uint32_t> groups[3];
+    if (const SDynamicActivityListNotice* cache = getPictureCacheData()) {
+        const auto subs = subIndex(*cache);
+        for (uint32_t uid : config.subuid()) {
             auto it = subs.find(uid);
             if (it == subs.end()) continue;
             const SDynamicSubActivity& s = *it->second;
             groups[!finished(s) ? 1 : s.istakeaward() ? 2 : 0].push_back(uid);
         }
-        uids->Clear();
-        for (const auto& g : groups)
-            for (uint32_t uid : g) uids->Add(uid);
     }
-}
-
-// The list was replaced or its times changed: built again as at opening, on the same tab.
-void ActivityPanel::onActivityListChange() {
-    sortSubActivities();
-    drawWhole();
+    std::vector<uint32_t> out;
+    for (const auto& g : groups) out.insert(out.end(), g.begin(), g.end());
+    return out;
 }
 
 void ActivityPanel::drawWhole() {
@@ -288,14 +264,14 @@ void ActivityPanel::selectTab(int tab) {
     m_selectedTab = tab;
     m_selectedSubTab = 0;
     m_hasSelectedActivity = false;
-    drawWhole();
+    m_redraw.redraw();
 }
 
 void ActivityPanel::selectSubTab(int position) {
     engine::log("onClickSubTabsButton:%d\n", position);
     m_selectedSubTab = position;
     m_hasSelectedActivity = false;
-    drawWhole();
+    m_redraw.redraw();
 }
 
 void ActivityPanel::onClickTabsButton(engine::Ref* sender, TouchEventType type) {
@@ -478,18 +454,16 @@ void ActivityPanel::refresh() {
     nodes::show(m_task, false);
     SDynamicActivityListNotice* cache = getPictureCacheData();
     const int selected = cache != nullptr ? selectedActivity() : -1;
-    if (selected < 0) {
-        // No page, and no link of a page that went with the list.
-        if (m_webButton != nullptr) {
-            m_webButton->setVisible(false);
-            m_webButton->setTag(0);
-        }
-        setHeight(m_scroll, 0);
-        return;
+    // No activity selected draws the page of an empty one, then no page: nothing of an activity
+    // drawn before stays under it (nor a link of a page that went with the list).
+    static const SDynamicActivityConfig kNoActivity;
+    const SDynamicActivityConfig& config = selected >= 0 ? cache->act(selected).actconfig() : kNoActivity;
+    if (selected >= 0) {
+        updateTime(0);
+    } else {
+        m_timeString.clear();
+        nodes::setTextAt(m_base, "Top/Time", m_timeString);
     }
-    updateTime(0);
-    const SDynamicActivity& act = cache->act(selected);
-    const SDynamicActivityConfig& config = act.actconfig();
 
     // Banner.
     auto* image = nodes::childAs<engine::ui::ImageView>(m_base, "Banner/Image");
@@ -541,28 +515,22 @@ void ActivityPanel::refresh() {
     }
 
     // The list of the first known sub-activity's kind.
-    const auto subs = subIndex(*cache);
-    m_currentListKind = -1;
-    for (uint32_t uid : config.subuid()) {
-        auto it = subs.find(uid);
-        if (it == subs.end()) continue;
-        m_currentListKind = static_cast<int>(it->second->actconfig().functype());
-        break;
-    }
+    const auto subs = cache != nullptr ? subIndex(*cache) : std::map<uint32_t, const SDynamicSubActivity*>{};
+    const std::vector<uint32_t> rows = orderedSubs(config);
+    m_currentListKind = rows.empty() ? -1 : static_cast<int>(subs.at(rows.front())->actconfig().functype());
     resetActivityListView(m_currentListKind);
     if (m_currentList != nullptr) m_currentList->setTag(selected);
-    nodes::show(m_task, true);
+    nodes::show(m_task, selected >= 0);
 
     if (m_currentList != nullptr && m_currentCellModel != nullptr) {
-        const size_t want = static_cast<size_t>(config.subuid_size());
+        const size_t want = rows.size();
         while (m_currentList->getItems().size() < want) m_currentList->pushBackCustomItem(m_currentCellModel->clone());
         while (m_currentList->getItems().size() > want) m_currentList->removeLastItem();
-        for (size_t k = 0; k < want; ++k) {
-            auto it = subs.find(config.subuid(static_cast<int>(k)));
-            if (it != subs.end()) fillSubActivityCell(m_currentList->getItem(k), *it->second, static_cast<int>(k));
-        }
+        for (size_t k = 0; k < want; ++k) fillSubActivityCell(m_currentList->getItem(k), *subs.at(rows[k]), static_cast<int>(k));
         const float listHeight = heightOf(m_currentCellModel) * static_cast<float>(want);
         setHeight(m_currentList, listHeight);
+        // Laid out again at its new height: a list emptied keeps no inner height of its rows.
+        m_currentList->doLayout();
         setY(m_currentList, listHeight);
         engine::Node* top = child(m_task, "Top");
         if (m_task != nullptr) {
@@ -574,6 +542,7 @@ void ActivityPanel::refresh() {
         }
     }
     layoutContent();
+    if (selected < 0) setHeight(m_scroll, 0);
 }
 
 void ActivityPanel::resetActivityListView(int kind) {
@@ -740,19 +709,6 @@ void ActivityPanel::refreshSubActivityCell(const SDynamicSubActivity& sub) {
     refreshSelectedRedPoint();
 }
 
-// The held counts show in the rows only (an exchange's costs and whether it can be made): the
-// rows are filled again where they are, so the page keeps its scroll.
-void ActivityPanel::redrawRows() {
-    const SDynamicActivityListNotice* cache = getPictureCacheData();
-    if (cache == nullptr || m_currentList == nullptr || selectedActivity() < 0) return;
-    const auto subs = subIndex(*cache);
-    const auto& items = m_currentList->getItems();
-    for (size_t k = 0; k < items.size(); ++k) {
-        auto it = subs.find(static_cast<uint32_t>(items[k]->getTag()));
-        if (it != subs.end()) fillSubActivityCell(items[k], *it->second, static_cast<int>(k));
-    }
-}
-
 void ActivityPanel::updateArrow(float) {
     if (m_tabList != nullptr && m_tabCell != nullptr) {
         const float n = static_cast<float>(m_tabList->getItems().size());
@@ -818,8 +774,17 @@ void ActivityPanel::layoutContent() {
     const float content = baseHeight + taskHeight;
     const float width = m_scroll->getContentSize().width;
     m_scroll->setContentSize(engine::Size(width, std::min(content, m_mainScrollHeight)));
+    const engine::Vec2 scrolled = m_scroll->getInnerContainerPosition();
     m_scroll->setInnerContainerSize(engine::Size(width, content));
-    m_scroll->jumpToTop();
+    // Another page starts at its top; the same page drawn again (a count changed) keeps the
+    // player's place in it.
+    const int page = selectedActivity() >= 0 ? static_cast<int>(m_selectedActivityUid) : -1;
+    if (page != m_laidOutPage) {
+        m_laidOutPage = page;
+        m_scroll->jumpToTop();
+    } else {
+        m_scroll->setInnerContainerPosition(scrolled);
+    }
     m_lastScrollY = m_scroll->getInnerContainerPosition().y;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class ListView;
@@ -24,7 +26,7 @@ class SDynamicActivityConfig;
 class SDynamicSubActivity;
 }  // namespace pto::activity
 
-class ActivityPanel : public engine::Layer, public ILogicEventHandler {
+class ActivityPanel : public engine::Layer {
 public:
     static constexpr const char* kClassName = "ActivityPanel";
     static constexpr const char* kLayout = "Gui/Activity_0.csb";
@@ -39,7 +41,7 @@ public:
     static constexpr int tabToType[2] = {2, 1};
 
     static ActivityPanel* create();
-    ~ActivityPanel() override;
+    ~ActivityPanel() override = default;
 
     // The activity store's cache and seven-day flag, which outlive the window.
     static pto::activity::SDynamicActivityListNotice* getPictureCacheData();
@@ -62,7 +64,7 @@ public:
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // The tabs, the sub-tabs and the selected activity's page, from the store's list as it is
-    // now: at opening, on a tap and on every change of the list.
+    // now: at opening, on a tap and on every change of the list or of the items held.
     void drawWhole();
     void refreshSubTabs();
     void refreshSubTabsFlag(engine::Node* cell, const pto::activity::SDynamicActivityConfig& config, int cacheIndex);
@@ -91,9 +93,7 @@ public:
 private:
     void selectTab(int tab);
     void selectSubTab(int position);
-    void sortSubActivities();
-    void onActivityListChange();
-    void redrawRows();
+    std::vector<uint32_t> orderedSubs(const pto::activity::SDynamicActivityConfig& config) const;
     void fillSubActivityCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub, int position);
     void fillTaskCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
     void fillExchangeCell(engine::ui::Widget* cell, const pto::activity::SDynamicSubActivity& sub);
@@ -141,4 +141,8 @@ private:
     float m_bannerImageHeight = 0.f;
     float m_titleBarHeight = 0.f;
     float m_infoX = 0.f;
+    // The activity whose page the scroll was laid out for (-1: none).
+    int m_laidOutPage = -2;
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawWhole(); }, {&LogicEventSystem::ActivityListChange, &LogicEventSystem::ItemCountsChange}};
 };

@@ -35,13 +35,6 @@ void bindClick(engine::Node* n, Widget::ClickCallback cb) {
 
 SevenDaysActivityView* SevenDaysActivityView::create() { return engine::createObject<SevenDaysActivityView>(); }
 
-SevenDaysActivityView::~SevenDaysActivityView() {
-    if (LogicEventSystem* e = events()) {
-        if (e->WeeklyActivityTaskUpdate != nullptr) e->WeeklyActivityTaskUpdate->UnRegisterCallback(this);
-        if (e->WeeklyActivityUpdate != nullptr) e->WeeklyActivityUpdate->UnRegisterCallback(this);
-    }
-}
-
 bool SevenDaysActivityView::init() {
     if (!engine::Layer::init()) return false;
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -54,20 +47,8 @@ bool SevenDaysActivityView::init() {
     m_taskList = nodes::childAs<engine::ui::ListView>(m_rootNode, "Root/Main/Quest/List");
     m_cellTemplate = nodes::childAs<Widget>(m_rootNode, "Root/Main/Quest/Cell");
     nodes::show(m_cellTemplate, false);
-    initTabBtns();
-    initTotalRewords();
-    if (LogicEventSystem* e = events()) {
-        if (e->WeeklyActivityTaskUpdate != nullptr)
-            e->WeeklyActivityTaskUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
-                onSevenDaysTaskUpdate();
-                return true;
-            });
-        if (e->WeeklyActivityUpdate != nullptr)
-            e->WeeklyActivityUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
-                onSevenDaysActivity();
-                return true;
-            });
-    }
+    for (int k = 1; k <= 7; ++k) bindClick(child(m_rootNode, tabPath(k)), [this](engine::Ref* s) { onClickTabBtn(s); });
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { onClickBtnClose(this); });
     schedule([this](float dt) { updateActivityState(dt); }, 1.0f, "updateActivityState");
     return true;
@@ -84,9 +65,8 @@ void SevenDaysActivityView::setTabLooks(engine::Node* tab, bool selected) {
 
 void SevenDaysActivityView::applyLocks(int64_t now) {
     const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
-    if (activity == nullptr) return;
-    // Signed: before the start every day stays locked.
-    const int64_t elapsed = util::millisUntil(now, data::toInt64(activity->starttime()));
+    // Signed: before the start every day stays locked; without a week every day is.
+    const int64_t elapsed = activity != nullptr ? util::millisUntil(now, data::toInt64(activity->starttime())) : 0;
     for (int k = 1; k <= 7; ++k) {
         engine::Node* tab = child(m_rootNode, tabPath(k));
         if (tab == nullptr) continue;
@@ -98,16 +78,8 @@ void SevenDaysActivityView::applyLocks(int64_t now) {
 
 void SevenDaysActivityView::initTabBtns() {
     initTabGetRewardFlag();
-    const int64_t now = CTimeMgr::Instance()->GetCurTime();
-    if (store().m_weeklyActivity == nullptr) return;
-    for (int k = 1; k <= 7; ++k) {
-        engine::Node* tab = child(m_rootNode, tabPath(k));
-        if (tab == nullptr) continue;
-        bindClick(tab, [this](engine::Ref* s) { onClickTabBtn(s); });
-        setTabLooks(tab, k == m_selectedDay);
-    }
-    applyLocks(now);
-    refreshTaskList();
+    for (int k = 1; k <= 7; ++k) setTabLooks(child(m_rootNode, tabPath(k)), k == m_selectedDay);
+    applyLocks(CTimeMgr::Instance()->GetCurTime());
 }
 
 void SevenDaysActivityView::initTabGetRewardFlag() {
@@ -148,10 +120,8 @@ void SevenDaysActivityView::onClickTabBtn(engine::Ref* sender) {
         activities::toastId(kTextLocked);
         return;
     }
-    setTabLooks(child(m_rootNode, tabPath(m_selectedDay)), false);
     m_selectedDay = day;
-    setTabLooks(dynamic_cast<engine::Node*>(sender), true);
-    refreshTaskList();
+    m_redraw.redraw();
 }
 
 void SevenDaysActivityView::refreshTaskList() {
@@ -226,56 +196,55 @@ void SevenDaysActivityView::onClickTaskGetButton(engine::Ref* sender) {
 }
 
 void SevenDaysActivityView::initTotalRewords() {
+    // Every stage slot is drawn in each state: a slot with no stage of the week (or no week, after
+    // a logout) is empty, so no stage stays takeable and nothing of an earlier week shows.
     const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
-    if (activity == nullptr) {
-        // The week is gone (a logout): no stage of it stays takeable.
-        nodes::setTextAt(m_rootNode, "Root/Reward/QuestNumber/Number", "0");
-        for (int k = 1; child(m_rootNode, "Root/Reward/Check_" + std::to_string(k)) != nullptr; ++k) {
-            const std::string n = std::to_string(k);
-            nodes::showAt(m_rootNode, "Root/Reward/Check_" + n, false);
-            nodes::showAt(m_rootNode, "Root/Reward/Particle_" + n, false);
-            nodes::showAt(m_rootNode, "Root/Reward/Get_" + n, false);
-        }
-        return;
-    }
-    const int finished = store().getTotalCompletedNum();
+    const int finished = activity != nullptr ? store().getTotalCompletedNum() : 0;
     nodes::setTextAt(m_rootNode, "Root/Reward/QuestNumber/Number", std::to_string(finished));
     std::vector<const pto::activity::TotalRewardInfo*> stages;
-    for (const auto& s : activity->totalreward()) stages.push_back(&s);
+    if (activity != nullptr)
+        for (const auto& s : activity->totalreward()) stages.push_back(&s);
     std::stable_sort(stages.begin(), stages.end(), [](const auto* a, const auto* b) { return a->stage() < b->stage(); });
-    for (size_t i = 0; i < stages.size(); ++i) {
-        const pto::activity::TotalRewardInfo& stage = *stages[i];
+    for (size_t i = 0; child(m_rootNode, "Root/Reward/Check_" + std::to_string(i + 1)) != nullptr || i < stages.size(); ++i) {
+        const pto::activity::TotalRewardInfo* stage = i < stages.size() ? stages[i] : nullptr;
         const std::string k = std::to_string(i + 1);
-        const bool takeable = finished >= static_cast<int64_t>(stage.stage()) && !stage.getreward();
-        if (stage.iteminfos_size() > 0) {
-            storeview::setItemNodeView(ItemManager::s_pItemManager, child(m_rootNode, "Root/Reward/Reward_" + k),
-                                       static_cast<int>(stage.iteminfos(0).itemid()),
-                                       stage.iteminfos(0).itemnum(), true, false, false);
-        }
+        const bool takeable = stage != nullptr && finished >= static_cast<int64_t>(stage->stage()) && !stage->getreward();
+        const bool item = stage != nullptr && stage->iteminfos_size() > 0;
+        nodes::showAt(m_rootNode, "Root/Reward/Reward_" + k, item);
+        storeview::setItemNodeView(ItemManager::s_pItemManager, child(m_rootNode, "Root/Reward/Reward_" + k),
+                                   item ? static_cast<int>(stage->iteminfos(0).itemid()) : 0,
+                                   item ? stage->iteminfos(0).itemnum() : -1, true, false, false);
         if (engine::Node* check = child(m_rootNode, "Root/Reward/Check_" + k)) {
             check->setVisible(takeable);
-            check->setTag(static_cast<int>(stage.stage()));
+            check->setTag(stage != nullptr ? static_cast<int>(stage->stage()) : 0);
             bindClick(check, [this](engine::Ref* s) { onClickStageRewardGetButton(s); });
         }
-        nodes::setTextAt(m_rootNode, "Root/Reward/Jd_" + k + "/Tips", std::to_string(stage.stage()));
+        nodes::setTextAt(m_rootNode, "Root/Reward/Jd_" + k + "/Tips", stage != nullptr ? std::to_string(stage->stage()) : "");
         nodes::showAt(m_rootNode, "Root/Reward/Particle_" + k, takeable);
-        nodes::showAt(m_rootNode, "Root/Reward/Get_" + k, stage.getreward());
+        nodes::showAt(m_rootNode, "Root/Reward/Get_" + k, stage != nullptr && stage->getreward());
     }
 }
 
 void SevenDaysActivityView::onClickStageRewardGetButton(engine::Ref* sender) {
+    // The stage as the store holds it at the press: still there, reached and not taken.
+    const pto::activity::SWeeklyActivity* activity = store().m_weeklyActivity.get();
+    const int stageOf = nodes::tagOf(sender);
+    bool takeable = false;
+    if (activity != nullptr)
+        for (const auto& stage : activity->totalreward())
+            if (static_cast<int>(stage.stage()) == stageOf)
+                takeable = store().getTotalCompletedNum() >= static_cast<int64_t>(stage.stage()) && !stage.getreward();
+    if (!takeable) return;
     pto::activity::CDrawTotalFinishedTaskReward take;
     take.set_task(static_cast<uint32_t>(nodes::tagOf(sender)));
     activities::sendOrTip(take, "SevenDaysActivityView", "CDrawTotalFinishedTaskReward");
 }
 
-void SevenDaysActivityView::onSevenDaysTaskUpdate() {
-    initTabGetRewardFlag();
+void SevenDaysActivityView::drawWeek() {
+    initTabBtns();
     refreshTaskList();
     initTotalRewords();
 }
-
-void SevenDaysActivityView::onSevenDaysActivity() { onSevenDaysTaskUpdate(); }
 
 void SevenDaysActivityView::onClickBtnClose(engine::Ref*) {
     engine::RefPtr<engine::Node> keep(this);

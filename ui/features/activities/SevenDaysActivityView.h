@@ -7,12 +7,14 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class ListView;
 }
 
-class SevenDaysActivityView : public engine::Layer, public ILogicEventHandler {
+class SevenDaysActivityView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SevenDaysActivityView";
     static constexpr const char* kLayout = "Gui/Seven.csb";
@@ -20,7 +22,7 @@ public:
     static constexpr int kTextLocked = 191101;
 
     static SevenDaysActivityView* create();
-    ~SevenDaysActivityView() override;
+    ~SevenDaysActivityView() override = default;
     bool init() override;
 
     void initTabBtns();
@@ -32,8 +34,8 @@ public:
     void onClickTaskGetButton(engine::Ref* sender);
     void initTotalRewords();
     void onClickStageRewardGetButton(engine::Ref* sender);
-    void onSevenDaysTaskUpdate();
-    void onSevenDaysActivity();
+    // The whole window from the seven-day store, on the day the window shows.
+    void drawWeek();
     void onClickBtnClose(engine::Ref* sender);
 
     engine::Node* root() const { return m_rootNode; }
@@ -48,4 +50,6 @@ private:
     int m_selectedDay = 1;
     engine::ui::Widget* m_cellTemplate = nullptr;
     engine::ui::ListView* m_taskList = nullptr;
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawWeek(); }, {&LogicEventSystem::WeeklyActivityTaskUpdate, &LogicEventSystem::WeeklyActivityUpdate}};
 };

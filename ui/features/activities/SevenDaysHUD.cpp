@@ -22,13 +22,6 @@ using nodes::child;
 
 SevenDaysHUD* SevenDaysHUD::create() { return engine::createObject<SevenDaysHUD>(); }
 
-SevenDaysHUD::~SevenDaysHUD() {
-    if (LogicEventSystem* e = events()) {
-        e->RewardPopupClosed.UnRegisterCallback(this);
-        e->SevenDaysInfoChange.UnRegisterCallback(this);
-    }
-}
-
 void SevenDaysHUD::show() {
     if (m_rootNode == nullptr) {
         m_rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -46,18 +39,15 @@ void SevenDaysHUD::show() {
         for (int k = 1; k <= 7; ++k)
             nodes::bindTouchAt(m_rootNode, "Root/Wnd/Main/ScrollView/Layout/Cell_" + std::to_string(k) + "/Btn_Hot",
                                [this](engine::Ref* s, TouchEventType t) { onClickHot(s, t); });
-        if (LogicEventSystem* e = events()) {
-            e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-                onGetCoin();
-                return true;
-            });
-            e->SevenDaysInfoChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-                updateHUD();
-                return true;
-            });
-        }
+        // Only the popup of this window's own claim closes it, not another window's reward.
+        m_notices.onEvent(&LogicEventSystem::RewardPopupClosed, [this](const LogicEventArgs&) {
+            if (m_claimSent) onGetCoin();
+        });
     }
-    updateHUD();
+    if (!m_redraw.isOpen())
+        m_redraw.open();
+    else
+        m_redraw.redraw();
     if (!m_backKey) {
         m_backKey = true;
         ui::common::addBackKeyListener(this, [this] { hide(); });
@@ -73,15 +63,16 @@ void SevenDaysHUD::updateHUD() {
     const int signedDays = store.m_signTimes;
     const bool canSign = store.m_todayCanSign;
     bool claimableMet = false;
+    m_focusDay = 0;
+    // Every cell is drawn whole in each state, a cell past the store's days as an empty one,
+    // so nothing of an earlier sync stays under it.
     for (int i = 0; i < 7; ++i) {
         engine::Node* cell = child(m_rootNode, "Root/Wnd/Main/ScrollView/Layout/Cell_" + std::to_string(i + 1));
         if (cell == nullptr) continue;
-        if (i >= static_cast<int>(rewards.size())) {
-            cell->setVisible(false);
-            continue;
-        }
-        const bool isSigned = i < signedDays;
-        const bool claimable = canSign && i == signedDays;
+        const bool inRange = i < static_cast<int>(rewards.size());
+        cell->setVisible(inRange);
+        const bool isSigned = inRange && i < signedDays;
+        const bool claimable = inRange && canSign && i == signedDays;
         const bool today = claimable || (isSigned && !canSign && i == signedDays - 1);
         nodes::showAt(cell, "Btn_Hot", claimable);
         nodes::showAt(cell, "Pass", isSigned);
@@ -95,26 +86,20 @@ void SevenDaysHUD::updateHUD() {
                 m_focusDay = i + 1;
             }
         }
-        const auto& day = rewards[static_cast<size_t>(i)];
         for (int j = 0;; ++j) {
             engine::Node* node = child(cell, "Item_" + std::to_string(j + 1));
             if (node == nullptr) break;
-            if (j >= day.iteminfos_size()) {
-                node->setVisible(false);
-                continue;
-            }
-            const auto& item = day.iteminfos(j);
-            const int id = static_cast<int>(item.itemid());
-            if (zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id) == nullptr) {
-                node->setVisible(false);
-                continue;
-            }
+            const pto::activity::SSevenDayActivityInfo_Item* item = nullptr;
+            if (inRange && j < rewards[static_cast<size_t>(i)].iteminfos_size()) item = &rewards[static_cast<size_t>(i)].iteminfos(j);
+            const int id = item != nullptr ? static_cast<int>(item->itemid()) : 0;
+            const bool known = item != nullptr && zeph::xconf::TableConfigs::get<config::item::BaseItemConfig>(id) != nullptr;
             if (m_itemBaseScale < 0) m_itemBaseScale = node->getScale();
-            node->setVisible(true);
-            storeview::setItemNodeView(ItemManager::s_pItemManager, node, id, item.itemnums(), true,
-                                       false, false);
-            node->setScale(item.isspecial() ? m_itemBaseScale * kSpecialScale : m_itemBaseScale);
-            nodes::showAt(node, "Crown", item.isspecial());
+            node->setVisible(known);
+            storeview::setItemNodeView(ItemManager::s_pItemManager, node, known ? id : 0, known ? item->itemnums() : -1,
+                                       true, false, false);
+            const bool special = known && item->isspecial();
+            node->setScale(special ? m_itemBaseScale * kSpecialScale : m_itemBaseScale);
+            nodes::showAt(node, "Crown", special);
         }
     }
 }
@@ -137,7 +122,8 @@ void SevenDaysHUD::onClickClose(engine::Ref*, TouchEventType type) {
 
 void SevenDaysHUD::onClickHot(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    activities::sendOrTip(pto::activity::CReceiveSevenDayReward(), "SevenDaysHUD", "CReceiveSevenDayReward");
+    if (activities::sendOrTip(pto::activity::CReceiveSevenDayReward(), "SevenDaysHUD", "CReceiveSevenDayReward"))
+        m_claimSent = true;
 }
 
 void SevenDaysHUD::onGetCoin() {

@@ -7,8 +7,11 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
-class SevenDaysHUD : public engine::Layer, public ILogicEventHandler {
+class SevenDaysHUD : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SevenDaysHUD";
     static constexpr const char* kLayout = "Gui/SevenDays.csb";
@@ -16,7 +19,7 @@ public:
     static constexpr float kHideDelay = 0.01f;
 
     static SevenDaysHUD* create();
-    ~SevenDaysHUD() override;
+    ~SevenDaysHUD() override = default;
 
     void show();
     void updateHUD();
@@ -36,4 +39,8 @@ private:
     float m_itemBaseScale = -1.f;
     int m_focusDay = 0;
     bool m_backKey = false;
+    // A claim of this window was sent: the reward popup that closes next is its own.
+    bool m_claimSent = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { updateHUD(); }, {&LogicEventSystem::SevenDaysInfoChange}};
+    ui::common::NoticeDoor m_notices{this};
 };

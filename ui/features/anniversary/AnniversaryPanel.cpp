@@ -40,7 +40,6 @@ void ap_request(const T& message) {
 
 AnniversaryPanel* AnniversaryPanel::create() { return engine::createObject<AnniversaryPanel>(); }
 
-AnniversaryPanel::~AnniversaryPanel() { unsubscribe(); }
 
 bool AnniversaryPanel::initLayer(int tab) {
     m_root = HelpFunc::CreateUINode(kLayout, true);
@@ -76,9 +75,31 @@ bool AnniversaryPanel::initLayer(int tab) {
     refreshTabs();
 
     selectTab(tab);
-    for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
-    refreshTabsRedPoint();
+    m_redraw.open();
     return true;
+}
+
+// The whole panel from the stores: each tab's end time and lock, the selected page, the pool,
+// the blessing page with its rank rows and the player's own row, the jigsaw.
+void AnniversaryPanel::drawPanel() {
+    // Off the scene it draws nothing; it draws again as it enters.
+    if (!isRunning()) return;
+    const auto* jigsaw = ActivityDataManager::Instance()->activityJigsawInfo();
+    if (jigsaw != nullptr) m_jigsawRewardTaken = jigsaw->istaskereward();
+    m_endTimes[1] = jigsaw != nullptr ? data::toInt64(jigsaw->endtime()) : 0;
+    const auto* draw = LTDDataMgr::s_Instance.info();
+    m_endTimes[2] = draw != nullptr ? data::toInt64(draw->endtime()) : 0;
+    const auto* cell = ap_activities().cellPrizeDrawInfo();
+    m_endTimes[3] = cell != nullptr ? data::toInt64(cell->endtime()) : 0;
+    const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo();
+    m_endTimes[5] = rank != nullptr ? data::toInt64(rank->activityendtime()) : 0;
+    takePool();
+    // A lucky draw that came after the opening gets its page now.
+    initPageRewardSlot();
+    refreshTabs();
+    refreshCellJigsaw();
+    refreshPagePray();
+    for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
 }
 
 void AnniversaryPanel::addTab(int i) {
@@ -108,7 +129,7 @@ void AnniversaryPanel::addTab(int i) {
 
 void AnniversaryPanel::onEnter() {
     engine::Layer::onEnter();
-    subscribe();
+    m_redraw.redraw();
     schedule([this](float dt) { updateTimeOverFlow(dt); }, kLockInterval, kLockTimerKey);
 }
 
@@ -119,39 +140,7 @@ void AnniversaryPanel::onExit() {
         shareUISetting(false);
     }
     engine::Layer::onExit();
-    unsubscribe();
     unschedule(kLockTimerKey);
-}
-
-void AnniversaryPanel::subscribe() {
-    LogicEventSystem* e = events();
-    if (e == nullptr || m_subscribed) return;
-    m_subscribed = true;
-    e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateTaskInfo(a); });
-    auto on = [this](LogicEventSet* set, bool (AnniversaryPanel::*fn)(const LogicEventArgs&)) {
-        if (set != nullptr) set->RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
-    };
-    on(e->LimitDrawInfoChange, &AnniversaryPanel::onLimitDrawInfoChange);
-    on(e->CellPrizeDrawInfo, &AnniversaryPanel::onSGetCellPrizeDrawInfo);
-    on(e->TimeLimitedRankUpdate, &AnniversaryPanel::onSGetTimeLimitedRankInfo);
-    on(e->BlessingDonate, &AnniversaryPanel::onSSyncBlessingDonate);
-    on(e->ActivityJigsaw, &AnniversaryPanel::onSActivityJigsawInfo);
-    // The blessing page's own row draws the player's head and name.
-    e->RoleLevelInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-        refreshPagePray();
-        return true;
-    });
-}
-
-void AnniversaryPanel::unsubscribe() {
-    LogicEventSystem* e = events();
-    if (e == nullptr || !m_subscribed) return;
-    m_subscribed = false;
-    e->TaskInfoUpdate.UnRegisterCallback(this);
-    e->RoleLevelInfoUpdate.UnRegisterCallback(this);
-    for (LogicEventSet* set : {e->LimitDrawInfoChange, e->CellPrizeDrawInfo, e->TimeLimitedRankUpdate,
-                               e->BlessingDonate, e->ActivityJigsaw})
-        if (set != nullptr) set->UnRegisterCallback(this);
 }
 
 void AnniversaryPanel::updateTimeOverFlow(float) {
@@ -316,23 +305,17 @@ void AnniversaryPanel::initPageLimitRewardRank() {
 }
 
 bool AnniversaryPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
-    const auto* draw = LTDDataMgr::s_Instance.info();
-    m_endTimes[2] = draw != nullptr ? data::toInt64(draw->endtime()) : 0;
-    refreshTabsEnable(2, m_endTimes[2]);
+    m_redraw.redraw();
     return true;
 }
 
 bool AnniversaryPanel::onSGetCellPrizeDrawInfo(const LogicEventArgs&) {
-    const auto* cell = ap_activities().cellPrizeDrawInfo();
-    m_endTimes[3] = cell != nullptr ? data::toInt64(cell->endtime()) : 0;
-    refreshTabsEnable(3, m_endTimes[3]);
+    m_redraw.redraw();
     return true;
 }
 
 bool AnniversaryPanel::onSGetTimeLimitedRankInfo(const LogicEventArgs&) {
-    if (const auto* rank = RankingListManager::s_Instance.timeLimitedRankInfo())
-        m_endTimes[5] = data::toInt64(rank->activityendtime());
-    refreshTabsEnable(5, m_endTimes[5]);
+    m_redraw.redraw();
     return true;
 }
 

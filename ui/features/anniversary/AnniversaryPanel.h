@@ -19,7 +19,9 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::activity {
 class SSyncAnniversarySystemOpen;
@@ -32,7 +34,7 @@ namespace config::activity {
 struct AnniversaryBlessingRewardConfig;
 }
 
-class AnniversaryPanel : public engine::Layer, public ILogicEventHandler {
+class AnniversaryPanel : public engine::Layer {
 public:
     static constexpr const char* kClassName = "AnniversaryPanel";
     static constexpr const char* kLayout = "Gui/Anniversary_Main.csb";
@@ -72,7 +74,7 @@ public:
     static void setRandomSource(RandomSource source);
 
     static AnniversaryPanel* create();
-    ~AnniversaryPanel() override;
+    ~AnniversaryPanel() override = default;
 
     // Builds the window and selects `tab`; false when the frame's layout does not load.
     bool initLayer(int tab);
@@ -174,8 +176,8 @@ private:
         std::vector<std::pair<int, int64_t>> prizes;  // item id, the server's uint32 count whole
     };
 
-    void subscribe();
-    void unsubscribe();
+    // The whole panel, through the redraw door; the handlers above draw it too.
+    void drawPanel();
     void addTab(int index);
     void markSeen(const char* word, int64_t number);
     void clearRedPoint(int index);
@@ -192,7 +194,6 @@ private:
     int m_selectedTab = 0;
     engine::ui::Widget* m_closeButton = nullptr;
     std::array<int64_t, kTabs> m_endTimes{};
-    bool m_subscribed = false;
     // The screenshot look is on, the lobby's notice hidden with it, until the screenshot's event.
     bool m_sharingLook = false;
     // The report's screenshot and share end with the panel.
@@ -222,4 +223,11 @@ private:
     engine::Node* m_guide = nullptr;
     int m_reportPage = 0;
     std::vector<std::pair<std::string, std::string>> m_reportKeys;
+
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawPanel(); },
+                                    {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::LimitDrawInfoChange,
+                                     &LogicEventSystem::CellPrizeDrawInfo, &LogicEventSystem::TimeLimitedRankUpdate,
+                                     &LogicEventSystem::BlessingDonate, &LogicEventSystem::ActivityJigsaw,
+                                     &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::RankingListUpdate}};
 };

@@ -38,23 +38,12 @@ void AnniversaryPanel::initPageJigsaw() {
 }
 
 bool AnniversaryPanel::onSActivityJigsawInfo(const LogicEventArgs&) {
-    const auto* jigsaw = ActivityDataManager::Instance()->activityJigsawInfo();
-    if (jigsaw == nullptr) {
-        // A logout dropped the jigsaw: its tab locks.
-        m_endTimes[1] = 0;
-        refreshTabsEnable(1, 0);
-        return true;
-    }
-    m_jigsawRewardTaken = jigsaw->istaskereward();
-    refreshTabs();
-    refreshCellJigsaw();
-    m_endTimes[1] = data::toInt64(jigsaw->endtime());
-    refreshTabsEnable(1, m_endTimes[1]);
+    m_redraw.redraw();
     return true;
 }
 
 bool AnniversaryPanel::onUpdateTaskInfo(const LogicEventArgs&) {
-    refreshCellJigsaw();
+    m_redraw.redraw();
     return true;
 }
 

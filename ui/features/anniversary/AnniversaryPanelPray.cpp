@@ -138,8 +138,7 @@ bool AnniversaryPanel::takePool() {
 }
 
 bool AnniversaryPanel::onSSyncBlessingDonate(const LogicEventArgs&) {
-    if (takePool()) refreshTabs();
-    refreshPagePray();
+    m_redraw.redraw();
     return true;
 }
 
@@ -193,9 +192,9 @@ void AnniversaryPanel::refreshPagePray() {
     const int own = ranks.getSelfRanking(kBlessingRankType, true);
     nodes::setTextAt(m_prayRoot, "Page_2/Ranklist/Myrank", own == -1 ? nodes::text(kTextNoRank) : std::to_string(own));
 
+    // Without the player's record (a logout dropped it) the page draws no donation and no claim.
     const pto::logic::SSyncPlyBlessingDonate* mine = pray_activities().plyBlessingData();
-    if (mine == nullptr) return;
-    const int d = mine->dailydonatenums();
+    const int d = mine != nullptr ? mine->dailydonatenums() : 0;
     nodes::setTextAt(m_prayRoot, "Page_2/Ranklist/MyNum", std::to_string(d));
     nodes::setTextAt(m_prayRoot, "Page_2/Btn_Donate/Cost/Num",
                      std::to_string(ItemManager::s_pItemManager.getItemNum(m_blessingItem)));
@@ -203,8 +202,9 @@ void AnniversaryPanel::refreshPagePray() {
     m_claimed.assign(m_milestones.size(), false);
     int reached = -1;
     for (size_t i = 0; i < m_milestones.size(); ++i) {
-        for (const auto& got : mine->obtreward())
-            if (got.rwid() == m_milestones[i].id) m_claimed[i] = true;
+        if (mine != nullptr)
+            for (const auto& got : mine->obtreward())
+                if (got.rwid() == m_milestones[i].id) m_claimed[i] = true;
         if (m_milestones[i].required <= d) reached = static_cast<int>(i);
     }
     if (!m_milestones.empty()) {

@@ -297,9 +297,13 @@ bool CoinBar::build() {
 void CoinBar::show(COINBAR_TYPE t1, COINBAR_TYPE t2, COINBAR_TYPE t3, bool animate, bool) {
     m_animateGains = animate;
     if (m_root == nullptr) build();
+    const std::array<COINBAR_TYPE, 3> before = m_types;
     m_types = {t3, t2, t1};
     for (int i = 0; i < 3; ++i) {
+        // Tips the player opened on a cell that keeps its currency stay open through a redraw.
+        const bool keepTips = before[i] == m_types[i] && m_cells[i] != nullptr && nodes::shown(nodes::child(m_cells[i], "Tips"));
         setCoinCell(i, m_types[i]);
+        if (keepTips) nodes::showAt(m_cells[i], "Tips", true);
         if (m_types[i] == COINBAR_PHYSICAL) {
             physicalTimeUpdate(0.f);
             setPhysicalTimeSchedule(true);
@@ -525,7 +529,7 @@ void CoinBar::touchCoinBarTips(engine::Ref* sender, TouchEventType type) {
     switch (type) {
         case TouchEventType::Began:
             if (icon != nullptr) icon->runAction(engine::ScaleTo::create(0.1f, 1.0f));
-            hot->setTag(coinbar::pressTime());
+            m_pressStart = coinbar::pressTime();
             break;
         case TouchEventType::Moved:
             if (hot->getTouchForceType() == 1) {
@@ -533,7 +537,7 @@ void CoinBar::touchCoinBarTips(engine::Ref* sender, TouchEventType type) {
                 m_hardPress = true;
                 touchAdd(coinbar::addButton(cell), TouchEventType::Ended);
                 showTips(false);
-            } else if (coinbar::pressTime() - hot->getTag() > kHoldMs) {
+            } else if (coinbar::pressTime() - m_pressStart > kHoldMs) {
                 showTips(true);
                 m_hardPress = false;
             }

@@ -196,6 +196,8 @@ private:
     std::array<engine::SkeletonAnimation*, 3> m_secondEffects{};
     std::array<COINBAR_TYPE, 3> m_types{COINBAR_NONE, COINBAR_NONE, COINBAR_NONE};
     bool m_hardPress = false;
+    // When the press on a cell began (a hold opens its tips); the cell keeps its index as tag.
+    int m_pressStart = 0;
     bool m_updateView = true;
     bool m_animateGains = true;
 };

@@ -80,25 +80,9 @@ void showPassQuality(engine::Node* cell, int quality) {
 
 CBattlePassView* CBattlePassView::create() { return engine::createObject<CBattlePassView>(); }
 
-CBattlePassView::CBattlePassView() {
-    if (LogicEventSystem* e = events()) {
-        if (e->BattlePassInfoChange != nullptr)
-            e->BattlePassInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
-                syncData();
-                setInfo();
-                freshTableView(0, false);
-                setTaskTab(taskTab);
-                playBoxAnim();
-                return true;
-            });
-    }
-    schedule([this](float dt) { updateTime(dt); }, 1.0f, kTimerKey);
-}
+CBattlePassView::CBattlePassView() { schedule([this](float dt) { updateTime(dt); }, 1.0f, kTimerKey); }
 
 CBattlePassView::~CBattlePassView() {
-    if (LogicEventSystem* e = events()) {
-        if (e->BattlePassInfoChange != nullptr) e->BattlePassInfoChange->UnRegisterCallback(this);
-    }
     unschedule(kTimerKey);
     if (timeline != nullptr) timeline->release();
 }
@@ -134,21 +118,27 @@ bool CBattlePassView::initLayer() {
         root->addChild(bar, 999, "CoinBar");
     }
     initTableView({{kPassMiddle, 0, 0, kPassCellsPerLine}});
-    setInfo();
     setTab(LevelTab);
     setSpecielReward(0);
-    setTaskTab(taskTab);
-    playBoxAnim();
+    m_redraw.open();
     // The level is the server's: the line it names is counted wide, and one past the table's
     // index range is no line (the table then stays at its start).
     const int64_t firstCell = (int64_t{level} - 1) * kPassCellsPerLine;
     if (firstCell >= 0 && firstCell <= UINT32_MAX) navigateTableviewCell(0, static_cast<uint32_t>(firstCell));
-    updateTime(0.f);
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
     return true;
 }
 
 void CBattlePassView::closeSelf() { removeFromParentAndCleanup(true); }
+
+void CBattlePassView::drawPass() {
+    syncData();
+    setInfo();
+    freshTableView(0, false);
+    setTaskTab(taskTab);
+    playBoxAnim();
+    updateTime(0.f);
+}
 
 bool CBattlePassView::passTwoOwned() const {
     return passInfos.size() >= 3 && passInfos[CBattlePassDataMgr::kAdvancedPass].unlocked;

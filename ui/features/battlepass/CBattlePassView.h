@@ -12,7 +12,9 @@
 #include "activity/activity.pb.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/TableViewBaseView.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ class ListView;
 class Widget;
 }  // namespace engine::ui
 
-class CBattlePassView : public CTableViewBaseView, public ILogicEventHandler {
+class CBattlePassView : public CTableViewBaseView {
 public:
     enum TabType { LevelTab = 0, TaskTab = 1 };
 
@@ -78,6 +80,8 @@ public:
     engine::Timeline* getTimeline() const { return timeline; }
 
 private:
+    // The pass from the store: level, exp, rewards table, tasks of the tab shown, the box.
+    void drawPass();
     void bindButtons();
     void closeSelf();
     void claimTask(uint32_t taskId);
@@ -101,4 +105,5 @@ private:
     float cell1X = 0.f;
     engine::Node* expRedPoint = nullptr;
     ui::common::Asker m_asker{"CBattlePassView", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPass(); }, {&LogicEventSystem::BattlePassInfoChange}};
 };

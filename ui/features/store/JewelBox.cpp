@@ -35,8 +35,6 @@ constexpr int kRefusedTip = 3004;
 
 JewelBoxData& chestBox() { return RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes[0]; }
 
-LogicEventSystem* logicEvents() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
 template <class T>
 std::vector<const T*> rowsInIdOrder() {
     std::vector<const T*> rows;
@@ -67,23 +65,13 @@ bool Sort_ItemQuality(const BaseItemConfig* a, const BaseItemConfig* b) {
 
 JewelBox* JewelBox::create() { return engine::createObject<JewelBox>(); }
 
-JewelBox::~JewelBox() { deinit(); }
-
 bool JewelBox::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = logicEvents()) {
-        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            scheduleOnce([this](float dt) { delayRemove(dt); }, 0.01f, "delayRemove");
-            return true;
-        });
-    }
+    // Only the popup of its own chest closes it, not another window's reward.
+    m_notices.onEvent(&LogicEventSystem::RewardPopupClosed, [this](const LogicEventArgs&) {
+        if (m_openSent) scheduleOnce([this](float dt) { delayRemove(dt); }, 0.01f, "delayRemove");
+    });
     return true;
-}
-
-void JewelBox::deinit() {
-    if (LogicEventSystem* e = logicEvents()) {
-        e->RewardPopupClosed.UnRegisterCallback(this);
-    }
 }
 
 bool JewelBox::initLayer() {
@@ -152,6 +140,7 @@ void JewelBox::onClickOpenJewelBoxButton(engine::Ref*, engine::ui::TouchEventTyp
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }
+    m_openSent = true;
     if (m_chest != nullptr) m_chest->setAnimation(0, "open", false);
     UpdateOpenButtonState();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace config::item {
 struct BaseItemConfig;
@@ -20,7 +21,7 @@ class SkeletonAnimation;
 // Descending by the item's sub-type, ties by descending quality.
 bool Sort_ItemQuality(const config::item::BaseItemConfig* a, const config::item::BaseItemConfig* b);
 
-class JewelBox : public engine::Layer, public ILogicEventHandler {
+class JewelBox : public engine::Layer {
 public:
     static constexpr const char* kClassName = "JewelBox";
     static constexpr const char* kLayout = "Gui/MainScene_ChestWnd_0.csb";
@@ -29,7 +30,7 @@ public:
     static constexpr int kGroupTitleText = 10206;
 
     static JewelBox* create();
-    ~JewelBox() override;
+    ~JewelBox() override = default;
     bool init() override;
     bool initLayer();
     void UpdateOpenButtonState();
@@ -38,7 +39,6 @@ public:
     void onClickRuleButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void delayRemove(float);
-    void deinit();
 
     engine::Node* getRoot() const { return m_root; }
     engine::SkeletonAnimation* chest() const { return m_chest; }
@@ -49,4 +49,7 @@ private:
     engine::Node* m_root = nullptr;
     engine::SkeletonAnimation* m_chest = nullptr;
     ui::common::Asker m_asker{"JewelBox", this};
+    // An opening of this window was sent: the reward popup that closes next is its chest's.
+    bool m_openSent = false;
+    ui::common::NoticeDoor m_notices{this};
 };

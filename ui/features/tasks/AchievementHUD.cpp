@@ -147,13 +147,6 @@ using namespace achievehud;
 
 AchievementHUD* AchievementHUD::create() { return engine::createObject<AchievementHUD>(); }
 
-AchievementHUD::~AchievementHUD() {
-    if (LogicEventSystem* e = events()) {
-        e->OpenAchievement.UnRegisterCallback(this);
-        e->NewAchievementChange.UnRegisterCallback(this);
-    }
-}
-
 void AchievementHUD::show() {
     if (m_layout == nullptr) {
         m_layout = build(this, kLayout, "Achievement");
@@ -192,16 +185,11 @@ void AchievementHUD::show() {
             root->addChild(bar, kCoinBarZOrder, "CoinBar");
         }
         ui::common::addBackKeyListener(this, [this] { close(); });
-        if (LogicEventSystem* e = events()) {
-            for (LogicEventSet* set : {&e->OpenAchievement, &e->NewAchievementChange}) {
-                set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                    updateAchievement();
-                    return true;
-                });
-            }
-        }
     }
-    updateAchievement();
+    if (!m_redraw.isOpen())
+        m_redraw.open();
+    else
+        m_redraw.redraw();
     if (nextAwardHasBrokenEntry()) {
         engine::log("AchievementHUD: the next level award has an entry without its falling item");
         MessageTip::CreateTips("falling item config error!");
@@ -230,31 +218,29 @@ void AchievementHUD::updateAchievement() {
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_layout, "Root/Achievement/ImageView"), self.headIcon, "",
                            self.customHeadIcon, 1, false, self.vipLevel, self.vipFrozen);
     nodes::setTextAt(m_layout, "Root/Achievement/Level/Tag", textOf(kTextLevel, level));
-    if (const AchievementAwardConfig* bar = awardRow(data::levelRowId(level, AchievementDataManager::kAwardSuffix))) {
-        engine::Node* barNode = child(m_layout, "Root/Achievement/Bar_Back/Bar");
-        if (bar->MaxScore != 0) {
-            if (auto* loading = dynamic_cast<engine::ui::LoadingBar*>(barNode))
-                loading->setPercent(static_cast<float>(score * 100 / bar->MaxScore));
-        }
-        nodes::setTextAt(barNode, "Exp", std::to_string(score) + "/" + std::to_string(bar->MaxScore));
-    }
+    engine::Node* barNode = child(m_layout, "Root/Achievement/Bar_Back/Bar");
+    const AchievementAwardConfig* bar = awardRow(data::levelRowId(level, AchievementDataManager::kAwardSuffix));
+    if (auto* loading = dynamic_cast<engine::ui::LoadingBar*>(barNode))
+        loading->setPercent(bar != nullptr && bar->MaxScore != 0 ? static_cast<float>(score * 100 / bar->MaxScore) : 0.f);
+    nodes::setTextAt(barNode, "Exp", bar != nullptr ? std::to_string(score) + "/" + std::to_string(bar->MaxScore) : "");
     nodes::setTextAt(m_layout, "Root/Achievement/Reward", textOf(kTextReward, received / 10000 + 2));
+    // Every award slot is drawn in each state: a slot the next award does not fill (or no next
+    // award) shows nothing of an award drawn before.
     const AchievementAwardConfig* next = awardRow(data::levelRowId(received / 10000 + 1, AchievementDataManager::kAwardSuffix));
-    if (next != nullptr && next->AwardGroup != nullptr) {
-        const auto& entries = next->AwardGroup->Entries;
-        for (size_t k = 1; k <= 6; ++k) {
-            engine::Node* cell = child(m_layout, "Root/Achievement/Cell_" + std::to_string(k));
-            if (entries.size() < k) {
-                nodes::show(cell, false);
-                continue;
-            }
-            nodes::show(cell, true);
-            const auto& entry = entries[k - 1];
-            // A broken row is told at opening (show); a redraw only skips it.
-            if (!entry || entry->Bag == nullptr || !entry->Bag->Drop) continue;
-            const auto& values = entry->Bag->Drop->Values;
-            storeview::setItemView(ItemManager::s_pItemManager, cell, values[0], values[2], true);
+    static const decltype(config::item::FallingGroupCombineConfig::Entries) kNoEntries;
+    const auto& entries = next != nullptr && next->AwardGroup != nullptr ? next->AwardGroup->Entries : kNoEntries;
+    for (size_t k = 1; k <= 6; ++k) {
+        engine::Node* cell = child(m_layout, "Root/Achievement/Cell_" + std::to_string(k));
+        if (cell == nullptr) continue;
+        const auto* entry = entries.size() >= k ? entries[k - 1].get() : nullptr;
+        nodes::show(cell, entries.size() >= k);
+        // A broken row is told at opening (show); a redraw only leaves its slot empty.
+        if (entry == nullptr || entry->Bag == nullptr || !entry->Bag->Drop) {
+            cell->removeChildByName("ItemCell", true);
+            continue;
         }
+        const auto& values = entry->Bag->Drop->Values;
+        storeview::setItemView(ItemManager::s_pItemManager, cell, values[0], values[2], true);
     }
     nodes::show(child(m_layout, "Root/Achievement/Btn_Get"), received / 10000 + 1 < level);
     updateList();

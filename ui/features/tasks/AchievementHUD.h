@@ -9,12 +9,13 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class AchievementHUD : public engine::Layer,
                        public engine::ui::TableViewDataSource,
-                       public engine::ui::TableViewDelegate,
-                       public ILogicEventHandler {
+                       public engine::ui::TableViewDelegate {
 public:
     static constexpr const char* kClassName = "AchievementHUD";
     static constexpr const char* kLayout = "Gui/Achievement.csb";
@@ -25,7 +26,7 @@ public:
     static constexpr int kCoinBarZOrder = 999;
 
     static AchievementHUD* create();
-    ~AchievementHUD() override;
+    ~AchievementHUD() override = default;
 
     void show();
     // Draws all the window shows of the store (the level, the award, the list and an open
@@ -65,4 +66,7 @@ private:
     long m_rows = 0;
     int m_detailKind = 0;
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { updateAchievement(); },
+        {&LogicEventSystem::OpenAchievement, &LogicEventSystem::NewAchievementChange, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
