@@ -578,19 +578,32 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     EXPECT_NE(skins(), nullptr);
 }
 
-TEST_F(PetSkins, ASkinRecordGoneMeanwhileShowsLockedAndEquipsNothing) {
+TEST_F(PetSkins, ASkinRecordGoneMeanwhileLeavesTheListAndEquipsNothing) {
     sync({info(kPetS, 1), info(kSkin1, 1)});
     open();
     choose(1);
     ASSERT_TRUE(equipShown());
-    // The store's next sync drops the skin while the window is open.
+    // The store's next sync drops the skin while the window is open: the window draws as one
+    // opened now, the choice back on the worn own look.
     sync({info(kPetS, 1)});
-    skins()->freshTableView(false);
-    EXPECT_EQ(marks(1), "SL");
-    EXPECT_FALSE(equipShown());
+    EXPECT_EQ(skins()->entries, std::vector<int>{kPetS});
+    EXPECT_EQ(skins()->selectedIndex, 0);
+    EXPECT_EQ(marks(0), "SU");
     skins()->onClickOkButton(nullptr, Touch::Ended);
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
+}
+
+TEST_F(PetSkins, AChoiceStaysOnItsLookWhenTheStoreRedraws) {
+    sync({info(kPetS, 1), info(kSkin1, 1), info(kSkin2, 1)});
+    open();
+    choose(2);
+    // A sync that keeps the looks: the chosen skin stays chosen, and the worn mark follows the store.
+    sync({wearing(kSkin1), info(kSkin1, 1), info(kSkin2, 1)});
+    EXPECT_EQ(skins()->selectedIndex, 2);
+    EXPECT_EQ(skins()->wornIndex, 1);
+    EXPECT_EQ(marks(1), "U");
+    EXPECT_EQ(marks(2), "S");
 }
 
 TEST_F(PetSkins, TheGetButtonOpensTheHubAndTheGrowthScreen) {
