@@ -284,6 +284,27 @@ TEST_F(NewPetShow, GradeEffectsAndSoundsOnTheEntrance) {
     }
 }
 
+// A sync while the popup is up (a reconnect's, a level raised elsewhere): the popup draws the
+// card's grade and power as one opened then would, and its entrance sounds the grade shown.
+TEST_F(NewPetShow, ACardChangeWhileUpRedrawsItsGradeAndPower) {
+    sync({info(kPetS, 1), info(kPetC, 1)});
+    edit(cards[kPetC]->Levels[0])->Costs[1] = 3;
+    store->showEnhanceGet(kPetC, true);
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_TRUE(nodes::shown(at("Root/Glow/C")));
+    sceneManager.sounds.clear();
+    // The card's level row now of grade 6: the next sync shows the card at that grade.
+    edit(cards[kPetC]->Levels[0])->Costs[1] = 6;
+    sync({info(kPetS, 1), info(kPetC, 1)});
+    EXPECT_FALSE(nodes::shown(at("Root/Glow/C")));
+    EXPECT_TRUE(nodes::shown(at("Root/Glow/S")));
+    EXPECT_TRUE(nodes::shown(at("Root/Pet/S")));
+    EXPECT_EQ(nodes::getText(at("Root/Power")),
+              "t1210 " + std::to_string(store->getEnhanceFightPower(store->FindEnhanceInfoByID(kPetC))));
+    harness.frames(40);
+    EXPECT_EQ(sceneManager.sounds, (std::vector<int>{373, 377}));
+}
+
 TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
     sync({info(kPetS, 1)});
     store->showEnhanceGet(kPetS, false);
