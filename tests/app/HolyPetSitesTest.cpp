@@ -114,6 +114,20 @@ protected:
     SwitchAccessoryPet* switchWindow() const {
         return dynamic_cast<SwitchAccessoryPet*>(panel()->getChildByName("pSwitchAccessoryPet"));
     }
+    // The ability window's switch window of site 1, opened by its button.
+    SwitchAccessoryPet* openSwitch() {
+        panel()->m_selectedSite = 1;
+        panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
+        return switchWindow();
+    }
+    // One site operation sent, taking the holy pet off site 1.
+    void expectTakenOff(int holyPet) {
+        auto s = sent();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].opttype(), pto::logic::OPTSITE_TYPE_4);
+        EXPECT_EQ(s[0].attachenhanceid(), static_cast<uint32_t>(holyPet));
+        EXPECT_EQ(s[0].optsite(), 1);
+    }
     static void press(Node* n) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
@@ -587,9 +601,7 @@ TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {
 TEST_F(HolyPetSites, TheSwitchWindowJudgesTheSiteTheStoreHoldsNow) {
     syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();
-    panel()->m_selectedSite = 1;
-    panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
-    SwitchAccessoryPet* w = switchWindow();
+    SwitchAccessoryPet* w = openSwitch();
     ASSERT_NE(w, nullptr);
     Node* root = w->layoutRoot();
     const int chosen = w->selectedId();
@@ -598,29 +610,20 @@ TEST_F(HolyPetSites, TheSwitchWindowJudgesTheSiteTheStoreHoldsNow) {
     EXPECT_EQ(w->selectedId(), chosen);
     EXPECT_EQ(nodes::getText(root->getChildByPath("Root/Btn_Yes/Tag")), "t1134");
     press(root->getChildByPath("Root/Btn_Yes"));
-    auto s = sent();
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].opttype(), pto::logic::OPTSITE_TYPE_4);
-    EXPECT_EQ(s[0].attachenhanceid(), static_cast<uint32_t>(chosen));
+    expectTakenOff(chosen);
 }
 
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();
-    panel()->m_selectedSite = 1;
-    panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
-    SwitchAccessoryPet* w = switchWindow();
+    SwitchAccessoryPet* w = openSwitch();
     ASSERT_NE(w, nullptr);
     Node* root = w->layoutRoot();
     EXPECT_EQ(w->selectedId(), kHolyA);
     EXPECT_EQ(nodes::getText(root->getChildByPath("Root/Btn_Yes/Tag")), "t1134");
     // Take off: operation 4 with the site's holy pet.
     press(root->getChildByPath("Root/Btn_Yes"));
-    auto s = sent();
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].opttype(), pto::logic::OPTSITE_TYPE_4);
-    EXPECT_EQ(s[0].attachenhanceid(), static_cast<uint32_t>(kHolyA));
-    EXPECT_EQ(s[0].optsite(), 1);
+    expectTakenOff(kHolyA);
     // An answer about another pet changes nothing.
     harness.logs.clear();
     answer(pto::logic::OPTSITE_TYPE_4, {info(kPetA, 1)});
@@ -656,7 +659,7 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     IntArgs step;
     step.value = 7;
     events.PetUpGuideStep.FireEvent(step);
-    s = sent();
+    auto s = sent();
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[1].opttype(), pto::logic::OPTSITE_TYPE_3);
     EXPECT_EQ(s[1].attachenhanceid(), static_cast<uint32_t>(tag));
