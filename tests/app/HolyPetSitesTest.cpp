@@ -114,6 +114,20 @@ protected:
     SwitchAccessoryPet* switchWindow() const {
         return dynamic_cast<SwitchAccessoryPet*>(panel()->getChildByName("pSwitchAccessoryPet"));
     }
+    // The ability window's switch window of site 1, opened by its button.
+    SwitchAccessoryPet* openSwitch() {
+        panel()->m_selectedSite = 1;
+        panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
+        return switchWindow();
+    }
+    // One site operation sent, taking the holy pet off site 1.
+    void expectTakenOff(int holyPet) {
+        auto s = sent();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].opttype(), pto::logic::OPTSITE_TYPE_4);
+        EXPECT_EQ(s[0].attachenhanceid(), static_cast<uint32_t>(holyPet));
+        EXPECT_EQ(s[0].optsite(), 1);
+    }
     static void press(Node* n) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);
         ASSERT_NE(w, nullptr);
@@ -582,23 +596,34 @@ TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {
         EXPECT_EQ(nodes::shown(row->getChildByPath("Cell/Cell_" + std::to_string(i))), i <= 5) << i;
 }
 
+// The site's holy pet changes while the switch window is open (attached from another device):
+// the window draws it in the site, and its Yes takes it off instead of attaching it again.
+TEST_F(HolyPetSites, TheSwitchWindowJudgesTheSiteTheStoreHoldsNow) {
+    syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+    open();
+    SwitchAccessoryPet* w = openSwitch();
+    ASSERT_NE(w, nullptr);
+    Node* root = w->layoutRoot();
+    const int chosen = w->selectedId();
+    ASSERT_EQ(nodes::getText(root->getChildByPath("Root/Btn_Yes/Tag")), "t1133");
+    syncFrames({pet(1, chosen, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+    EXPECT_EQ(w->selectedId(), chosen);
+    EXPECT_EQ(nodes::getText(root->getChildByPath("Root/Btn_Yes/Tag")), "t1134");
+    press(root->getChildByPath("Root/Btn_Yes"));
+    expectTakenOff(chosen);
+}
+
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();
-    panel()->m_selectedSite = 1;
-    panel()->onClickSwitchPetButton(nullptr, Touch::Ended);
-    SwitchAccessoryPet* w = switchWindow();
+    SwitchAccessoryPet* w = openSwitch();
     ASSERT_NE(w, nullptr);
     Node* root = w->layoutRoot();
     EXPECT_EQ(w->selectedId(), kHolyA);
     EXPECT_EQ(nodes::getText(root->getChildByPath("Root/Btn_Yes/Tag")), "t1134");
     // Take off: operation 4 with the site's holy pet.
     press(root->getChildByPath("Root/Btn_Yes"));
-    auto s = sent();
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].opttype(), pto::logic::OPTSITE_TYPE_4);
-    EXPECT_EQ(s[0].attachenhanceid(), static_cast<uint32_t>(kHolyA));
-    EXPECT_EQ(s[0].optsite(), 1);
+    expectTakenOff(kHolyA);
     // An answer about another pet changes nothing.
     harness.logs.clear();
     answer(pto::logic::OPTSITE_TYPE_4, {info(kPetA, 1)});
@@ -634,7 +659,7 @@ TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     IntArgs step;
     step.value = 7;
     events.PetUpGuideStep.FireEvent(step);
-    s = sent();
+    auto s = sent();
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[1].opttype(), pto::logic::OPTSITE_TYPE_3);
     EXPECT_EQ(s[1].attachenhanceid(), static_cast<uint32_t>(tag));
@@ -744,6 +769,29 @@ TEST_F(HolyPetSites, SpecialPetPanel) {
         }
         EXPECT_EQ(lobby.scene->getChildByName("SpPetPanel"), nullptr) << key;
     }
+}
+
+// The cards sync while the panel is up: it draws the pet's levels as one opened then would, and
+// a pet the store no longer holds leaves it empty, closed by a touch.
+TEST_F(HolyPetSites, SpecialPetPanelFollowsTheCardsWhileUp) {
+    auto* special = row<config::petspecial::SpecialPetConfig>(9100);
+    for (int i = 0; i < 3; ++i) special->Effects.push_back(row<config::petspecial::SpecialEffectConfig>(9200 + i));
+    cards[kPetS]->SpecialPet = special;
+    syncFrames({pet(0, 0, 0, 0)});
+    SpPetPanel* p = SpPetPanel::create(kPetS);
+    ASSERT_NE(p, nullptr);
+    engine::RefPtr<SpPetPanel> keep(p);
+    lobby.scene->addChild(p, 0, "SpPetPanel");
+    Node* root = p->layoutRoot()->getChildByName("Root");
+    ASSERT_TRUE(nodes::shown(root->getChildByPath("Tips/level_up_btn")));
+    syncFrames({pet(1, 0, 1, 0)});
+    EXPECT_EQ(nodes::getText(root->getChildByPath("Tips/Skill1/Skill_des_0")), "t11532 2");
+    EXPECT_FALSE(nodes::shown(root->getChildByPath("Tips/level_up_btn")));
+    CEnhanceMgr::Instance()->clear();
+    EXPECT_EQ(p->layoutRoot(), nullptr);
+    ASSERT_NE(p->getChildByName("Space"), nullptr);
+    press(p->getChildByName("Space"));
+    EXPECT_EQ(lobby.scene->getChildByName("SpPetPanel"), nullptr);
 }
 
 }  // namespace holypetsites

@@ -185,6 +185,8 @@ protected:
         EXPECT_NE(view, nullptr);
         if (view == nullptr) return nullptr;
         scene->addChild(view, 200, "ResultOfPetEggView");
+        // An egg result is of the latest opening, as the machine opens it.
+        if (!sweep) view->showDrawOf(eggs().lastOpenType);
         Neighbour<ui::neighbours::PetCalls>::get().updateEggResult(view, notice, sweep);
         return view;
     }
@@ -486,9 +488,19 @@ TEST_F(PetEggLinks, TheGuideFromStepZeroShowsPageOneFirst) {
     EXPECT_TRUE(shown(guide, "Root/EggIntroduce_2"));
 }
 
-TEST_F(PetEggLinks, TheFirstTimePanelShowsOncePerDevice) {
+TEST_F(PetEggLinks, TheFirstTimePanelShowsUntilAcknowledgedOncePerDevice) {
     PetEggView* view = openMachine();
     EXPECT_TRUE(shown(view->getRoot(), "Root/Wnd_3"));
+    // Closed unread: the next machine shows it again, as a second machine up beside it would.
+    view->removeFromParent();
+    EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey(PetEggView::kShownSetting, false));
+    view = openMachine();
+    EXPECT_TRUE(shown(view->getRoot(), "Root/Wnd_3"));
+    tap(view->getRoot(), "Root/Wnd_3/Btn_Yes");
+    EXPECT_FALSE(shown(view->getRoot(), "Root/Wnd_3"));
+    // An egg change draws the machine again: the panel stays down.
+    serverSends(4021, data({plan(1, 10)}));
+    EXPECT_FALSE(shown(view->getRoot(), "Root/Wnd_3"));
     view->removeFromParent();
     // The settings come back from their file.
     const std::string file = (h.scratchDir() / "settings.txt").string();

@@ -284,6 +284,27 @@ TEST_F(NewPetShow, GradeEffectsAndSoundsOnTheEntrance) {
     }
 }
 
+// A sync while the popup is up (a reconnect's, a level raised elsewhere): the popup draws the
+// card's grade and power as one opened then would, and its entrance sounds the grade shown.
+TEST_F(NewPetShow, ACardChangeWhileUpRedrawsItsGradeAndPower) {
+    sync({info(kPetS, 1), info(kPetC, 1)});
+    edit(cards[kPetC]->Levels[0])->Costs[1] = 3;
+    store->showEnhanceGet(kPetC, true);
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_TRUE(nodes::shown(at("Root/Glow/C")));
+    sceneManager.sounds.clear();
+    // The card's level row now of grade 6: the next sync shows the card at that grade.
+    edit(cards[kPetC]->Levels[0])->Costs[1] = 6;
+    sync({info(kPetS, 1), info(kPetC, 1)});
+    EXPECT_FALSE(nodes::shown(at("Root/Glow/C")));
+    EXPECT_TRUE(nodes::shown(at("Root/Glow/S")));
+    EXPECT_TRUE(nodes::shown(at("Root/Pet/S")));
+    EXPECT_EQ(nodes::getText(at("Root/Power")),
+              "t1210 " + std::to_string(store->getEnhanceFightPower(store->FindEnhanceInfoByID(kPetC))));
+    harness.frames(40);
+    EXPECT_EQ(sceneManager.sounds, (std::vector<int>{373, 377}));
+}
+
 TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
     sync({info(kPetS, 1)});
     store->showEnhanceGet(kPetS, false);
@@ -578,19 +599,32 @@ TEST_F(PetSkins, RefusalsKeepTheWindow) {
     EXPECT_NE(skins(), nullptr);
 }
 
-TEST_F(PetSkins, ASkinRecordGoneMeanwhileShowsLockedAndEquipsNothing) {
+TEST_F(PetSkins, ASkinRecordGoneMeanwhileLeavesTheListAndEquipsNothing) {
     sync({info(kPetS, 1), info(kSkin1, 1)});
     open();
     choose(1);
     ASSERT_TRUE(equipShown());
-    // The store's next sync drops the skin while the window is open.
+    // The store's next sync drops the skin while the window is open: the window draws as one
+    // opened now, the choice back on the worn own look.
     sync({info(kPetS, 1)});
-    skins()->freshTableView(false);
-    EXPECT_EQ(marks(1), "SL");
-    EXPECT_FALSE(equipShown());
+    EXPECT_EQ(skins()->entries, std::vector<int>{kPetS});
+    EXPECT_EQ(skins()->selectedIndex, 0);
+    EXPECT_EQ(marks(0), "SU");
     skins()->onClickOkButton(nullptr, Touch::Ended);
     EXPECT_TRUE(sent.empty());
     EXPECT_NE(skins(), nullptr);
+}
+
+TEST_F(PetSkins, AChoiceStaysOnItsLookWhenTheStoreRedraws) {
+    sync({info(kPetS, 1), info(kSkin1, 1), info(kSkin2, 1)});
+    open();
+    choose(2);
+    // A sync that keeps the looks: the chosen skin stays chosen, and the worn mark follows the store.
+    sync({wearing(kSkin1), info(kSkin1, 1), info(kSkin2, 1)});
+    EXPECT_EQ(skins()->selectedIndex, 2);
+    EXPECT_EQ(skins()->wornIndex, 1);
+    EXPECT_EQ(marks(1), "U");
+    EXPECT_EQ(marks(2), "S");
 }
 
 TEST_F(PetSkins, TheGetButtonOpensTheHubAndTheGrowthScreen) {

@@ -750,6 +750,21 @@ TEST_F(HeroWindow, CollectionCellsShowTheFirstChosenCardOfEachType) {
     for (const char* p : {"Root/Equip/Cell_2", "Root/Equip/Cell_3", "Root/Equip/Cell_4"}) EXPECT_FALSE(shownAt(p)) << p;
 }
 
+// The cards sync while the window is up: the collection redraws without being asked, and a
+// cell whose card is no longer chosen keeps no card's id.
+TEST_F(HeroWindow, CollectionCellsFollowTheCardsWhileUp) {
+    makeCard(6000170, 100, 1, "collected");
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    sync({{kCardB, 1, -1}, {6000170, 1, 0}});
+    ASSERT_TRUE(shownAt("Root/Equip/Cell_1"));
+    EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1")->getTag(), 6000170);
+    sync({{kCardB, 1, -1}, {6000170, 1, -1}});
+    EXPECT_FALSE(shownAt("Root/Equip/Cell_1"));
+    EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1")->getTag(), 0);
+    EXPECT_EQ(w->getRoot()->getChildByPath("Root/Equip/Cell_1/Icon")->getTag(), 0);
+}
+
 TEST_F(HeroWindow, TheListFollowsTheShownHeroByWholeCells) {
     HeroUpgradeHUD* w = open();
     ASSERT_NE(w, nullptr);

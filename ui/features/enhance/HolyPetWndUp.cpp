@@ -64,20 +64,11 @@ HolyPetWndUp* HolyPetWndUp::create() {
     return engine::createObject<HolyPetWndUp>();
 }
 
-HolyPetWndUp::~HolyPetWndUp() {
-    if (LogicEventSystem* e = events())
-        for (LogicEventSet* set : {&e->CurrencyUpdate, &e->PetUpGuideStep}) set->UnRegisterCallback(this);
-}
+HolyPetWndUp::~HolyPetWndUp() = default;
 
 bool HolyPetWndUp::init() {
-    LogicEventSystem* e = events();
-    if (e == nullptr) return true;
-    auto on = [this](LogicEventSet& set, LogicEventCallback cb) {
-        set.RegisterCallback(this, std::move(cb));
-        RegisterEvent(&set);
-    };
-    on(e->CurrencyUpdate, [this](const LogicEventArgs& a) { return onCoinChange(a); });
-    on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
+    // The upgrade guide's taps stand for this window's own buttons.
+    m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
     return true;
 }
 
@@ -119,9 +110,16 @@ bool HolyPetWndUp::initLayer(int petId, const Index* index, int site, int level,
             root->addChild(bar, 999, "CoinBar");
         }
     }
-    refreshUI();
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, TouchType::Ended); });
+    m_redraw.open();
     return true;
+}
+
+void HolyPetWndUp::drawWindow() {
+    const CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* pet = store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
+    if (pet != nullptr && (m_site == 1 || m_site == 2)) m_level = CEnhanceMgr::getEnhanceSiteLevel(pet, m_site - 1, false);
+    refreshUI();
 }
 
 void HolyPetWndUp::refreshUI() {
@@ -444,7 +442,7 @@ void HolyPetWndUp::showPowerUpTipsUI() {
 }
 
 bool HolyPetWndUp::onCoinChange(const LogicEventArgs&) {
-    refreshUI();
+    m_redraw.redraw();
     return true;
 }
 

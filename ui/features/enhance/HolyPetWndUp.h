@@ -3,6 +3,9 @@
 // The holy-pet site upgrade window: unlocks a pet's site (level 0 to 1) or raises it (up to
 // 10), with the cost of the next step, the fight power before and after, the special-pet
 // effect, the answer's animations and the gain panel. A child "pHolyPetWndUp" of its opener.
+// The site's level is the card store's, looked up by the pet's id at each draw: the window is
+// drawn through the redraw door on every card and currency change. The upgrade guide's steps
+// reach it through its notice door.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +14,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "logic/logic.pb.h"
 
 #include "config/skill/EnhanceRecords.h"
@@ -22,7 +27,7 @@ struct SkeletonEvent;
 struct TrackEntry;
 }
 
-class HolyPetWndUp : public engine::Layer, public ILogicEventHandler {
+class HolyPetWndUp : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     using Index = config::skill::EnhanceSiteConsumeIndexConfig;
@@ -53,6 +58,9 @@ public:
     bool init() override;
     bool initLayer(int petId, const Index* index, int site, int level, bool fromTips);
     void refreshUI();
+    // The site's level as the card store holds it now (the opener's while it holds no record
+    // of the pet), then the whole window.
+    void drawWindow();
     void freshUnlockView(int level, const Cost* cost);
     void freshUpGradeView(int level, const Cost* cost);
     void freshLvMaxView();
@@ -105,4 +113,7 @@ private:
     bool m_fromTips = true;
     int64_t m_lastPress = 0;
     bool m_pressed = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::CurrencyUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

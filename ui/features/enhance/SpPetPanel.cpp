@@ -46,10 +46,21 @@ bool SpPetPanel::init(int petId) {
 void SpPetPanel::InitUI() {
     // The back key closes the panel even when there is nothing to show in it.
     ui::common::addBackKeyListener(this, [this] { onClickHideBtn(nullptr, TouchType::Ended); });
+    m_redraw.open();
+}
+
+void SpPetPanel::drawPanel() {
     const SEnhanceInfoWithConfig* pet = CEnhanceMgr::Instance()->FindEnhanceInfoByID(m_petId);
     const auto* special = pet != nullptr && pet->config != nullptr ? pet->config->SpecialPet : nullptr;
     if (special == nullptr) {
-        // Nothing to show: a touch anywhere closes the empty panel.
+        // Nothing to show (no special pet, or the store no longer holds it): a touch anywhere
+        // closes the empty panel.
+        if (m_root != nullptr) {
+            m_root->removeFromParent();
+            m_root = nullptr;
+            m_skillName = m_skillDes = m_curLevel = m_curDes = m_nextLevel = m_nextDes = nullptr;
+        }
+        if (getChildByName("Space") != nullptr) return;
         engine::log("SpPetPanel: pet %d is no special pet; the panel is empty", m_petId);
         engine::ui::Layout* area = engine::ui::Layout::create();
         area->setContentSize(engine::Director::getInstance().getVisibleSize());
@@ -58,17 +69,24 @@ void SpPetPanel::InitUI() {
         addChild(area, 0, "Space");
         return;
     }
-    m_root = HelpFunc::CreateUINode(kLayout, true);
+    removeChildByName("Space", true);
     if (m_root == nullptr) {
-        engine::log("SpPetPanel: %s does not load", kLayout);
-        return;
+        m_root = HelpFunc::CreateUINode(kLayout, true);
+        if (m_root == nullptr) {
+            engine::log("SpPetPanel: %s does not load", kLayout);
+            return;
+        }
+        addChild(m_root, 0, kClassName);
+        engine::Node* root = m_root->getChildByName("Root");
+        if (root == nullptr) return;
+        nodes::bindTouch(root, this, &SpPetPanel::onClickHideBtn);
+        m_skillName = root->getChildByPath("Tips/Skill_name");
+        m_skillDes = root->getChildByPath("Tips/Skill_des");
+        if (engine::Node* up = root->getChildByPath("Tips/level_up_btn"))
+            nodes::bindTouch(up, this, &SpPetPanel::onClickUpgradeBtn);
     }
-    addChild(m_root, 0, kClassName);
     engine::Node* root = m_root->getChildByName("Root");
     if (root == nullptr) return;
-    nodes::bindTouch(root, this, &SpPetPanel::onClickHideBtn);
-    m_skillName = root->getChildByPath("Tips/Skill_name");
-    m_skillDes = root->getChildByPath("Tips/Skill_des");
     nodes::setText(m_skillName, special->SkillName);
     nodes::setText(m_skillDes, special->SkillDescription);
     const int s = CEnhanceMgr::getEnhanceSiteLevel(pet, 0, false) + CEnhanceMgr::getEnhanceSiteLevel(pet, 1, false);
@@ -88,9 +106,7 @@ void SpPetPanel::InitUI() {
     fill("Tips/Skill1", cur, s, m_curLevel, m_curDes);
     fill("Tips/Skill2", next, s + 1, m_nextLevel, m_nextDes);
     nodes::show(root->getChildByPath("Tips/FileNode_2"), next != nullptr);
-    engine::Node* up = root->getChildByPath("Tips/level_up_btn");
-    nodes::show(up, next != nullptr);
-    if (next != nullptr && up != nullptr) nodes::bindTouch(up, this, &SpPetPanel::onClickUpgradeBtn);
+    nodes::show(root->getChildByPath("Tips/level_up_btn"), next != nullptr);
 }
 
 void SpPetPanel::onClickUpgradeBtn(engine::Ref*, TouchType type) {

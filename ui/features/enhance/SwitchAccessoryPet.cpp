@@ -1,5 +1,7 @@
 #include "ui/features/enhance/SwitchAccessoryPet.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -94,21 +96,11 @@ bool less_len_ForSwitch(int a, int b) { return less_len_ForSwitch(a, b, CTimeMgr
 
 SwitchAccessoryPet* SwitchAccessoryPet::create() { return engine::createObject<SwitchAccessoryPet>(); }
 
-SwitchAccessoryPet::~SwitchAccessoryPet() {
-    if (LogicEventSystem* e = events())
-        for (LogicEventSet* set : {&e->EnhanceInfoUpdate, &e->PetUpGuideStep})
-            set->UnRegisterCallback(this);
-}
+SwitchAccessoryPet::~SwitchAccessoryPet() = default;
 
 bool SwitchAccessoryPet::init() {
-    LogicEventSystem* e = events();
-    if (e == nullptr) return true;
-    auto on = [this](LogicEventSet& set, LogicEventCallback cb) {
-        set.RegisterCallback(this, std::move(cb));
-        RegisterEvent(&set);
-    };
-    on(e->EnhanceInfoUpdate, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-    on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
+    // The upgrade guide's tap stands for this window's Yes.
+    m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
     return true;
 }
 
@@ -158,7 +150,20 @@ bool SwitchAccessoryPet::initLayer(int petId, int site, int currentHolyPet, int 
     if (m_table != nullptr) m_table->reloadData();
     setFirstCellShow();
     ui::common::addBackKeyListener(this, [this] { leave(); });
+    m_redraw.open();
     return true;
+}
+
+void SwitchAccessoryPet::drawWindow() {
+    if (const SEnhanceInfoWithConfig* pet = CEnhanceMgr::Instance()->FindEnhanceInfoByID(m_petId)) {
+        m_currentHolyPet = 0;
+        for (const auto& a : pet->info.attacheffect())
+            if (a.site() == m_site) m_currentHolyPet = a.has_uid() ? static_cast<int>(a.uid()) : 0;
+        if (m_site == 1 || m_site == 2) m_siteLevel = CEnhanceMgr::getEnhanceSiteLevel(pet, m_site - 1, false);
+    }
+    onEnhanceInfoUpdate(LogicEventArgs());
+    const bool listed = std::find(m_candidates.begin(), m_candidates.end(), m_selectedId) != m_candidates.end();
+    if (!listed) setFirstCellShow();
 }
 
 void SwitchAccessoryPet::leave() {
@@ -362,6 +367,7 @@ void SwitchAccessoryPet::closeView(float) {
 }
 
 bool SwitchAccessoryPet::onEnhanceInfoUpdate(const LogicEventArgs&) {
+    if (m_root == nullptr) return true;
     // The cards, the coins they cost and so their order may all have moved: the list, its rows
     // and the shown pet are drawn anew, the selection kept.
     const long rows = m_table != nullptr ? numberOfCellsInTableView(m_table) : 0;

@@ -2,7 +2,9 @@
 
 // The holy-pet switch window: every holy pet a pet may carry, seven to a row, the chosen one in
 // a detail panel, and Yes to attach it to the site or to take the site's holy pet off. A child
-// "pSwitchAccessoryPet" of the ability window.
+// "pSwitchAccessoryPet" of the ability window. The site's holy pet and level are the card
+// store's, looked up by the pet's id; the window is drawn through the redraw door on every card
+// change, and the upgrade guide's step reaches it through its notice door.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 
@@ -25,7 +29,6 @@ bool less_len_ForSwitch(int a, int b, int64_t now);
 bool less_len_ForSwitch(int a, int b);
 
 class SwitchAccessoryPet : public engine::Layer,
-                           public ILogicEventHandler,
                            public engine::ui::TableViewDataSource,
                            public engine::ui::TableViewDelegate {
 public:
@@ -48,6 +51,9 @@ public:
     bool onFreshHolyPet(const LogicEventArgs& args);
     void closeView(float);
     bool onEnhanceInfoUpdate(const LogicEventArgs& args);
+    // The site from the pet's record, the list, its rows and the chosen holy pet (kept while it
+    // is listed, else chosen as at opening).
+    void drawWindow();
     bool onPetUpGuideClicked(const LogicEventArgs& args);
 
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
@@ -91,4 +97,6 @@ private:
     int m_siteLevel = -1;
     engine::Size m_cellSize;
     bool m_leaving = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -138,31 +138,9 @@ CJumpView* CJumpView::create() { return engine::createObject<CJumpView>(); }
 
 CJumpView::CJumpView() : m_handle(std::make_shared<CJumpView*>(this)) {
     staticIsImproveView = false;
-    if (LogicEventSystem* e = events()) {
-        e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
-        // What a way's state is worked out from: the tasks' prizes, the pet fight's progress and
-        // the PvE levels passed; the card's piece counter is the card store's.
-        auto redraw = [this](const LogicEventArgs&) {
-            redrawWays();
-            return true;
-        };
-        e->TaskInfoUpdate.RegisterCallback(this, redraw);
-        e->PVEArrayedChange.RegisterCallback(this, redraw);
-        e->EnhanceInfoUpdate.RegisterCallback(this, redraw);
-        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->RegisterCallback(this, redraw);
-    }
 }
 
-CJumpView::~CJumpView() {
-    *m_handle = nullptr;
-    if (LogicEventSystem* e = events()) {
-        e->OpenAchievement.UnRegisterCallback(this);
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-        e->PVEArrayedChange.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        if (e->UserLevelDataUpdate) e->UserLevelDataUpdate->UnRegisterCallback(this);
-    }
-}
+CJumpView::~CJumpView() { *m_handle = nullptr; }
 
 bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
     m_id = id;
@@ -206,6 +184,7 @@ bool CJumpView::initLayer(int id, bool pieceCounter, bool isItem, int extra) {
     switchOpenTabview(1);
     refreshInfo();
     if (m_mainTable != nullptr) m_mainTable->reloadData();
+    m_redraw.open();
     return true;
 }
 
@@ -292,9 +271,10 @@ void CJumpView::checkData() {
                 case kJvGrowupTasks: cell.available = CDetectionDataInManager::itemInDataForAssignTask(item, 2); break;
                 case kJvGrowupLevels: cell.available = CDetectionDataInManager::itemInDataForAssignTask(item, 0); break;
                 case kJvAchievements:
-                    if (m_firstSync && AchievementDataManager::s_Instance.loadState < kJvAchievementLoaded) {
-                        // The view is not refreshed by the answer; the way stays open meanwhile.
-                        m_askAchievements = true;
+                    if (AchievementDataManager::s_Instance.loadState < kJvAchievementLoaded) {
+                        // Open until the store has loaded (asked once, at the opening); its load
+                        // draws the view again.
+                        if (m_firstSync) m_askAchievements = true;
                         cell.available = true;
                     } else {
                         cell.available = CDetectionDataInManager::itemInDataForAchievement(item);

@@ -19,9 +19,9 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class CJumpView : public engine::Layer,
-                  public ILogicEventHandler,
                   public engine::ui::TableViewDataSource,
                   public engine::ui::TableViewDelegate {
 public:
@@ -91,7 +91,6 @@ public:
     void onClickPVECloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickWatchButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickGoButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onOpenAchievement(const LogicEventArgs&) { return true; }
 
     // Table view callbacks.
     void tableCellTouched(engine::ui::TableView*, engine::ui::TableViewCell*) override {}
@@ -149,4 +148,10 @@ private:
     std::map<std::pair<int, int>, std::vector<int>> m_taskCache;
     // Cleared when the view goes: what a pending confirmation holds instead of the view.
     std::shared_ptr<CJumpView*> m_handle;
+    // What a way's state is worked out from: the tasks' prizes, the achievements, the pet fight's
+    // progress and the PvE levels passed; the card's piece counter is the card store's.
+    ui::common::RedrawDoor m_redraw{this, [this] { redrawWays(); },
+                                    {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::OpenAchievement,
+                                     &LogicEventSystem::NewAchievementChange, &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserLevelDataUpdate}};
 };

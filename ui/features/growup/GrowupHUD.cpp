@@ -97,24 +97,11 @@ GrowupHUD::GrowupHUD() : m_handle(std::make_shared<GrowupHUD*>(this)) {}
 
 GrowupHUD::~GrowupHUD() {
     *m_handle = nullptr;
-    if (LogicEventSystem* e = events()) {
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-        e->RewardPopupClosed.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
-    }
     for (auto& [big, cells] : m_groupCells)
         for (engine::ui::Widget* w : cells) w->release();
 }
 
-bool GrowupHUD::init() {
-    if (LogicEventSystem* e = events()) {
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) { return onUpdateTaskInfo(); });
-        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs&) { return onGetCoin(); });
-        // The daily page counts its resets with the month card's extra ones.
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) { return onUpdateTaskInfo(); });
-    }
-    return true;
-}
+bool GrowupHUD::init() { return true; }
 
 GrowupHUD::Bound GrowupHUD::bound(Handler fn) const {
     std::weak_ptr<GrowupHUD*> handle = m_handle;
@@ -127,7 +114,7 @@ GrowupHUD::Bound GrowupHUD::bound(Handler fn) const {
 bool GrowupHUD::bindTo(Node* button, Handler fn) const { return nodes::bindTouch(button, bound(fn)); }
 
 bool GrowupHUD::onUpdateTaskInfo() {
-    refreshUI();
+    m_redraw.redraw();
     return true;
 }
 
@@ -163,6 +150,7 @@ void GrowupHUD::show(int tab) {
         }
     }
     initTab(tab);
+    m_redraw.open();
     schedule([this](float dt) { updateTime(dt); }, kTimeInterval, "updateTime");
     schedule([this](float dt) { updatePreloadTime(dt); }, kPreloadInterval, "updatePreloadTime");
     if (CoinBar* bar = CoinBar::create()) {

@@ -2,8 +2,8 @@
 
 // The growth road: one lobby window of five tabs (the current main-line task, the daily tasks,
 // the paged level road, the group task chains, the guide of strategies and heroes). It shows
-// the task store's state, sends claims and replacements through it and refreshes on its task
-// event. Page layouts come from GrowupLayoutCache and outlive the window: every attach binds
+// the task store's state, sends claims and replacements through it and draws its panels through
+// the redraw door on every task change (and the month card's, which adds daily resets). Page layouts come from GrowupLayoutCache and outlive the window: every attach binds
 // the page's buttons to the attaching window and drops the bindings it does not set.
 
 #include <functional>
@@ -16,11 +16,12 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct AssignTaskData;
 struct GuildStrategyData;
 
-class GrowupHUD : public engine::Layer, public ILogicEventHandler {
+class GrowupHUD : public engine::Layer {
 public:
     static constexpr const char* kClassName = "GrowupHUD";
     static constexpr const char* kLayout = "Gui/Growup_Main.csb";
@@ -72,7 +73,6 @@ public:
     static double getCurrTimeSecond();
     static double getCurrExpireTime();
     bool onUpdateTaskInfo();
-    bool onGetCoin() { return true; }
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickClose(engine::Ref* sender, engine::ui::TouchEventType type);
 
@@ -182,4 +182,7 @@ private:
     bool m_removing = false;
     // Shared with confirm boxes: reset when the window goes.
     std::shared_ptr<GrowupHUD*> m_handle;
+    // The daily page counts its resets with the month card's extra ones.
+    ui::common::RedrawDoor m_redraw{this, [this] { refreshUI(); },
+                                    {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::RechargeOpen}};
 };

@@ -14,6 +14,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/LayoutLoader.h"
@@ -47,12 +48,6 @@ std::unordered_map<int, int> HeroUpgradeHUD::s_itemByEnhanceId;
 std::unordered_map<int, int> HeroUpgradeHUD::s_skinGradeByEnhanceId;
 
 namespace {
-
-LogicEventSystem* heroBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
-// The catalogue holds some sets by value and some by pointer.
-inline LogicEventSet* heroSet(LogicEventSet& s) { return &s; }
-[[maybe_unused]] inline LogicEventSet* heroSet(LogicEventSet* s) { return s; }
 
 // Moves a scroll view's inner container, the way the engine's move action moves a node.
 class InnerMoveTo : public engine::ActionInterval {
@@ -91,12 +86,6 @@ HeroUpgradeHUD::HeroUpgradeHUD() = default;
 
 HeroUpgradeHUD::~HeroUpgradeHUD() {
     clearGuideSlots();
-    if (LogicEventSystem* e = heroBus()) {
-        for (LogicEventSet* s : {heroSet(e->SkillPointUpdate), heroSet(e->HeroUpgradeUpdate), heroSet(e->UserGuideUpdate),
-                                 heroSet(e->BagItemCountChange), heroSet(e->EnhanceInfoUpdate),
-                                 heroSet(e->LogicNetClosed), heroSet(e->DoubleRewardChange)})
-            if (s != nullptr) s->UnRegisterCallback(this);
-    }
     for (const HeroUpgradeInfo* hero : heroList) {
         const auto* row = hero != nullptr ? zeph::xconf::TableConfigs::get<HeroSelectConfig>(hero->heroId) : nullptr;
         if (row != nullptr) engine::ArmatureDataManager::getInstance().removeArmatureFileInfo(row->ArmatureFile);
@@ -151,6 +140,7 @@ void HeroUpgradeHUD::show(int heroIndex) {
     closing = false;
     setVisible(true);
     updateHUD(true, false);
+    m_redraw.open();
     if (windowTimeline != nullptr) windowTimeline->play("all_in", false);
     onClickTabs(tabButtons[1], TouchEventType::Ended);
     showGuide();
@@ -369,29 +359,11 @@ void HeroUpgradeHUD::build() {
     initUserGuide();
     refreshDoubelReward();
 
-    if (LogicEventSystem* e = heroBus()) {
-        auto on = [this](LogicEventSet* s, std::function<bool(const LogicEventArgs&)> fn) {
-            if (s != nullptr) s->RegisterCallback(this, std::move(fn));
-        };
-        on(heroSet(e->SkillPointUpdate), [this](const LogicEventArgs& a) { return onUpdateSkillPoint(a); });
-        on(heroSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpgradeListUpdate(a); });
-        on(heroSet(e->DoubleRewardChange), [this](const LogicEventArgs&) {
-            refreshDoubelReward();
-            return true;
-        });
-        // A closed connection answers nothing: the page takes presses again, and a go-on run
-        // ends, or the awaken line's next answer for this hero would send its next attempt.
-        on(heroSet(e->LogicNetClosed), [this](const LogicEventArgs&) {
-            if (goOnRunning) endGoOnRun(shownHero());
-            return true;
-        });
-        on(heroSet(e->BagItemCountChange), [this](const LogicEventArgs&) {
-            showCoinBar();
-            showSeleceHeroInfo(currentHeroIndex, true, false);
-            return true;
-        });
-        on(heroSet(e->EnhanceInfoUpdate), [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-    }
+    // A closed connection answers nothing: the page takes presses again, and a go-on run
+    // ends, or the awaken line's next answer for this hero would send its next attempt.
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
+        if (goOnRunning) endGoOnRun(shownHero());
+    });
 
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
@@ -581,6 +553,29 @@ void HeroUpgradeHUD::updateHUD(bool rebuild, bool keepHideNode) {
     // A request still out keeps its flag through redraws; its answer, a closed connection or a
     // rebuild releases it.
     if (rebuild) herowindow::upgradeAsk().drop(m_asker);
+}
+
+bool HeroUpgradeHUD::heroListStale() const {
+    // Compared by address only: a record the store dropped or replaced is never read.
+    const auto& heroes = HeroUpgradeDataManager::s_Instance.heroes;
+    if (heroes.size() != heroList.size()) return true;
+    std::vector<const HeroUpgradeInfo*> held;
+    for (const auto& [id, info] : heroes) held.push_back(&info);
+    std::sort(held.begin(), held.end());
+    for (const HeroUpgradeInfo* h : heroList)
+        if (!std::binary_search(held.begin(), held.end(), h)) return true;
+    return false;
+}
+
+void HeroUpgradeHUD::drawWindow() {
+    // The list is made again when the store's records are not the ones it points at.
+    drawHUD(heroListStale(), goOnRunning);
+    refreshDoubelReward();
+    showCoinBar();
+    onEnhanceInfoUpdate(LogicEventArgs());
+    // The upgrade guide comes up when the guide reaches the upgrade's step; it goes through its
+    // own step's answer (a step the window did not ask for leaves it for the player's tap).
+    if (CUserGuideMgr::Instance()->heroUpgradeStep == 3) showGuide();
 }
 
 void HeroUpgradeHUD::drawHUD(bool rebuild, bool keepHideNode) {

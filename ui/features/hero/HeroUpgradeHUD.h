@@ -8,6 +8,10 @@
 // The upgrade flow of the enhance page (attempts, go-on runs, result animations, guide) lives
 // in HeroUpgradeHUD_Upgrade.cpp.
 //
+// The whole window is drawn through the redraw door on every change of the heroes, the cards,
+// the items, the skill points, the guide's step and the double reward; a closed connection reaches it through its
+// notice door.
+//
 // Closing (close button, back key, select confirmation) acts once: "all_out" plays, the
 // HeroWindowClosed event fires, and the end of "all_out" removes the window.
 
@@ -26,6 +30,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -37,7 +43,6 @@ struct HeroUpgradeInfo;
 struct SEnhanceInfoWithConfig;
 
 class HeroUpgradeHUD : public engine::Layer,
-                       public ILogicEventHandler,
                        public engine::ui::TableViewDataSource,
                        public engine::ui::TableViewDelegate {
 public:
@@ -81,6 +86,10 @@ public:
     void updateHUD(bool rebuild, bool keepHideNode);
     // The list and the shown hero drawn again; a rebuild reads the hero list afresh.
     void drawHUD(bool rebuild, bool keepHideNode);
+    // The whole window from the stores: the list (made again when the store's records are not
+    // the ones it holds), the shown hero, the coins, the double reward, the skins and the cards.
+    void drawWindow();
+    bool heroListStale() const;
     using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
@@ -266,6 +275,11 @@ private:
     // The attempts this page sent, by hero, while they are out: only their answers play a result.
     // Its upgrade attempts end with the page.
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
+                                    {&LogicEventSystem::SkillPointUpdate, &LogicEventSystem::HeroUpgradeUpdate,
+                                     &LogicEventSystem::DoubleRewardChange, &LogicEventSystem::BagItemCountChange,
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::UserGuideUpdate}};
+    ui::common::NoticeDoor m_notices{this};
     int lastUpgradeResult = -1;
     bool goOnSelected = false;
     bool goOnStopRequested = false;

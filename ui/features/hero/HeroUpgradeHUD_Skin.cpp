@@ -373,6 +373,13 @@ void HeroUpgradeHUD::updateCollection() {
         if (cell == nullptr) continue;
         const auto chosen = store->GetChooseEnhanceInfos(kCollectionTypes[i]);
         cell->setVisible(!chosen.empty());
-        if (!chosen.empty()) storeview::SetEnhanceItemView(*store, cell, chosen.front(), false, true, false);
+        if (!chosen.empty()) {
+            storeview::SetEnhanceItemView(*store, cell, chosen.front(), false, true, false);
+        } else {
+            // An empty slot keeps no card's id.
+            cell->setTag(0);
+            if (engine::Node* icon = cell->getChildByName("Icon")) icon->setTag(0);
+            nodes::showAt(cell, "Num", true);
+        }
     }
 }

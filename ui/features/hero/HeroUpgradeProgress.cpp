@@ -57,10 +57,6 @@ constexpr int kOverlayTimelineTag = 0x0A1;
 constexpr float kScrollSlack = 5.0f;
 constexpr const char* kGlowName = "jinenghecheng_anniu_glow";
 
-LogicEventSystem* lineBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-inline LogicEventSet* lineSet(LogicEventSet& s) { return &s; }
-[[maybe_unused]] inline LogicEventSet* lineSet(LogicEventSet* s) { return s; }
-
 void lineSound(int id) {
     data::StoreSlots::sceneManager().playSoundEffect(id);
 }
@@ -112,11 +108,20 @@ HeroUpgradeProgress* HeroUpgradeProgress::create() { return engine::createObject
 
 HeroUpgradeProgress::HeroUpgradeProgress() = default;
 
-HeroUpgradeProgress::~HeroUpgradeProgress() {
-    if (LogicEventSystem* e = lineBus())
-        for (LogicEventSet* s : {lineSet(e->BagItemCountChange), lineSet(e->HeroUpgradeUpdate),
-                                 lineSet(e->UserGuideUpdate), lineSet(e->LogicNetClosed)})
-            if (s != nullptr) s->UnRegisterCallback(this);
+HeroUpgradeProgress::~HeroUpgradeProgress() = default;
+
+const HeroUpgradeInfo* HeroUpgradeProgress::hero() const {
+    return m_heroId != 0 ? HeroUpgradeDataManager::s_Instance.findHero(m_heroId) : nullptr;
+}
+
+void HeroUpgradeProgress::drawLine() {
+    updateAllHeroLuckInfo();
+    showCoinBar();
+    refreshCost();
+    // A result still playing draws the new values once it has played.
+    if (!animationPlaying) refresh();
+    // The guide comes up when the guide reaches the line's step.
+    showGuide();
 }
 
 void HeroUpgradeProgress::bindTouch(engine::Node* n,
@@ -124,7 +129,7 @@ void HeroUpgradeProgress::bindTouch(engine::Node* n,
     nodes::bindTouch(n, this, handler);
 }
 
-int HeroUpgradeProgress::totalLv() const { return heroInfo != nullptr ? heroInfo->totalLv : 0; }
+int HeroUpgradeProgress::totalLv() const { return hero() != nullptr ? hero()->totalLv : 0; }
 
 engine::Node* HeroUpgradeProgress::cell(int i) const {
     if (awakenListView == nullptr || i < 0 || i >= kCells) return nullptr;
@@ -174,7 +179,7 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
         return;
     }
     addChild(rootNode, 0, "HeroUpgradeProgress");
-    heroInfo = info;
+    m_heroId = info != nullptr ? info->heroId : 0;
     shownSafeValue = info != nullptr ? info->safeValue : 0;
     auto at = [this](const std::string& p) { return nodes::child(rootNode, p); };
 
@@ -268,19 +273,7 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
     refresh();
-    if (LogicEventSystem* e = lineBus()) {
-        auto on = [this](LogicEventSet* s, std::function<bool(const LogicEventArgs&)> fn) {
-            if (s != nullptr) s->RegisterCallback(this, std::move(fn));
-        };
-        on(lineSet(e->BagItemCountChange), [this](const LogicEventArgs&) {
-            showCoinBar();
-            refreshCost();
-            return true;
-        });
-        on(lineSet(e->HeroUpgradeUpdate), [this](const LogicEventArgs& a) { return onUpdateHeroUpgrade(a); });
-    }
-    updateAllHeroLuckInfo();
-    showGuide();
+    m_redraw.open();
 }
 
 // ------------------------------------------------------------------ redraw
@@ -288,9 +281,9 @@ void HeroUpgradeProgress::initWithInfo(const HeroUpgradeInfo* info) {
 void HeroUpgradeProgress::refresh() {
     showCoinBar();
     refreshCost();
-    const HeroSelectConfig* row = rowOf(heroInfo);
+    const HeroSelectConfig* row = rowOf(hero());
     const int levels = row != nullptr ? static_cast<int>(row->UpgradeLevels.size()) : 0;
-    const CellInputs inputs{totalLv(), heroInfo != nullptr ? heroInfo->safeValue : 0, levels, row};
+    const CellInputs inputs{totalLv(), hero() != nullptr ? hero()->safeValue : 0, levels, row};
     for (int i = 0; i < kCells; ++i) {
         if (drawnCells[static_cast<size_t>(i)] == inputs) continue;
         drawCell(i, levels);
@@ -300,8 +293,8 @@ void HeroUpgradeProgress::refresh() {
         drawnLevel = totalLv();
         nodes::setText(levelText, formatted(kTextLevel, std::to_string(drawnLevel)));
     }
-    if (heroInfo != nullptr && drawnStar != heroInfo->lv) {
-        drawnStar = heroInfo->lv;
+    if (hero() != nullptr && drawnStar != hero()->lv) {
+        drawnStar = hero()->lv;
         nodes::loadFrame(starImage, "star_abil_" + std::to_string(drawnStar) + ".png");
     }
     if (goOnCheckBox != nullptr) goOnCheckBox->setSelected(goOnSelected);
@@ -343,7 +336,7 @@ void HeroUpgradeProgress::drawCell(int i, int levelCount) {
     }
     if (i == kCells - 1) item->setVisible(false);
 
-    const int safe = heroInfo != nullptr ? heroInfo->safeValue : 0;
+    const int safe = hero() != nullptr ? hero()->safeValue : 0;
     const bool running = nodes::shown(run);
     if (run != nullptr) {
         nodes::setTextAt(run, "Text_2", formatted(kTextSafeValue, std::to_string(safe)) + "%");
@@ -351,7 +344,7 @@ void HeroUpgradeProgress::drawCell(int i, int levelCount) {
         for (int n = 1; n <= kSegments; ++n) nodes::showAt(run, "Icon_" + std::to_string(n), running && n - 1 < lit);
     }
     if (i + 1 < levelCount) {
-        if (const EnhanceLevelConfig* step = levelAt(rowOf(heroInfo), i + 1)) {
+        if (const EnhanceLevelConfig* step = levelAt(rowOf(hero()), i + 1)) {
             if (!step->Text2.empty()) {
                 nodes::loadFrame(nodes::child(off, "Image_1"), step->Text2);
                 nodes::loadFrame(nodes::child(run, "Image_1"), step->Text2);
@@ -392,7 +385,7 @@ void HeroUpgradeProgress::showCoinBar() {
     if (rootNode == nullptr) return;
     engine::Node* bar = nodes::child(rootNode, "Root/Coin/Bar");
     nodes::setPercent(bar, 0);
-    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(heroInfo, true);
+    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(hero(), true);
     if (!cost.complete()) return;
     nodes::loadFrame(nodes::child(bar, "Icon"), cost.item->Icon);
     nodes::setTextAt(bar, "Num", std::to_string(ItemManager::s_pItemManager.getItemNum(cost.item->Id)));
@@ -402,9 +395,9 @@ void HeroUpgradeProgress::showCoinBar() {
 }
 
 void HeroUpgradeProgress::refreshCost() {
-    const HeroSelectConfig* row = rowOf(heroInfo);
+    const HeroSelectConfig* row = rowOf(hero());
     if (row == nullptr || rootNode == nullptr) return;
-    const bool atMax = HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(heroInfo);
+    const bool atMax = HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(hero());
     // Made once: a redraw allocates nothing for paths past the short-string size.
     static const std::string kToggled[] = {"Root/Btn_Enhance", "Root/CheckBox", "Root/Tag_1"};
     static const std::string kCostNum = "Root/Btn_Enhance/Cost/Num";
@@ -436,19 +429,17 @@ void HeroUpgradeProgress::refreshCost() {
 // ------------------------------------------------------------------ luck
 
 void HeroUpgradeProgress::updateAllHeroLuckInfo() {
-    luckInfo = nullptr;
-    if (heroInfo != nullptr && heroInfo->luckExpireTime >= 1 &&
-        CTimeMgr::Instance()->GetCurTime() < heroInfo->luckExpireTime && heroInfo->luckLeftCount >= 1 &&
-        !HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(heroInfo))
-        luckInfo = heroInfo;
+    const HeroUpgradeInfo* shown = hero();
+    m_lucky = shown != nullptr && shown->luckExpireTime >= 1 && CTimeMgr::Instance()->GetCurTime() < shown->luckExpireTime &&
+              shown->luckLeftCount >= 1 && !HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(shown);
     showLuckInfoNode();
     engine::Node* bless = nodes::child(rootNode, "Root/Bless");
-    if (bless == nullptr || luckInfo == nullptr) return;
-    if (const HeroSelectConfig* row = rowOf(heroInfo)) {
+    if (bless == nullptr || lucky() == nullptr) return;
+    if (const HeroSelectConfig* row = rowOf(hero())) {
         nodes::setTextAt(bless, "Text", formatted(kTextLuckTitle, row->LuckText));
         nodes::setTextAt(bless, "Text_1",
                          TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLuckLine), row->Name,
-                                                                    std::to_string(luckInfo->luckCount)));
+                                                                    std::to_string(lucky()->luckCount)));
     }
     updateHeroLuckInfo(0.f);
     unschedule("updateHeroLuckInfo");
@@ -458,19 +449,19 @@ void HeroUpgradeProgress::updateAllHeroLuckInfo() {
 void HeroUpgradeProgress::showLuckInfoNode() {
     engine::Node* bless = nodes::child(rootNode, "Root/Bless");
     if (bless == nullptr) return;
-    if (luckInfo == nullptr) {
+    if (lucky() == nullptr) {
         bless->setVisible(false);
         return;
     }
     const int64_t now = CTimeMgr::Instance()->GetCurTime() / 1000;
-    bless->setVisible(now < luckInfo->luckExpireTime / 1000 &&
-                      !HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(luckInfo));
+    bless->setVisible(now < lucky()->luckExpireTime / 1000 &&
+                      !HeroUpgradeDataManager::s_Instance.isMaxUpgradeLevel(lucky()));
 }
 
 void HeroUpgradeProgress::updateHeroLuckInfo(float) {
-    if (luckInfo == nullptr) return;
+    if (lucky() == nullptr) return;
     showLuckInfoNode();
-    const int64_t left = luckInfo->luckExpireTime / 1000 - CTimeMgr::Instance()->GetCurTime() / 1000;
+    const int64_t left = lucky()->luckExpireTime / 1000 - CTimeMgr::Instance()->GetCurTime() / 1000;
     const int seconds = static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
     nodes::setTextAt(rootNode, "Root/Bless/Text_2", CTimeMgr::TimeToHMS(seconds));
 }
@@ -478,7 +469,7 @@ void HeroUpgradeProgress::updateHeroLuckInfo(float) {
 // ------------------------------------------------------------------ presses
 
 bool HeroUpgradeProgress::sendAttempt(bool canBuy) {
-    const int heroId = heroInfo->heroId;
+    const int heroId = m_heroId;
     return herowindow::upgradeAsk().ask(
         m_asker, heroId, [heroId, canBuy] { return herowindow::sendHeroUpgrade(heroId, canBuy); },
         [this, heroId](const Int2Args&) { onAttemptAnswered(heroId); }, {.sayRefused = false});
@@ -499,7 +490,7 @@ void HeroUpgradeProgress::onClickUpgrade(engine::Ref* sender, TouchEventType typ
         herowindow::toast(herowindow::kTextBusy);
         return;
     }
-    if (!herowindow::pressAllowed(this, heroInfo, goOnSelected)) return;
+    if (!herowindow::pressAllowed(this, hero(), goOnSelected)) return;
     if (!sendAttempt(goOnSelected)) return;
     if (goOnSelected) setFace(kFaceRunning);
     lineSound(herowindow::kSoundSent);
@@ -512,7 +503,7 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
         setFace(kFacePlain);
     } else if (type == engine::ui::CheckBox::EventType::Selected) {
         PopBoxesManager::Instance()->showSingleButtonBox(nodes::text(herowindow::kTextGoOn).c_str());
-        if (heroInfo != nullptr) {
+        if (hero() != nullptr) {
             goOnSelected = true;
             goOnStopRequested = false;
         }
@@ -521,15 +512,15 @@ void HeroUpgradeProgress::onClickGoonUntilNextLevel(engine::Ref*, engine::ui::Ch
 }
 
 void HeroUpgradeProgress::checkAndContinueUpgrade() {
-    if (!goOnSelected || heroInfo == nullptr) return;
+    if (!goOnSelected || hero() == nullptr) return;
     if (goOnStopRequested) {
         goOnStopRequested = false;
         return;
     }
-    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(heroInfo, false);
+    const herowindow::UpgradeCost cost = herowindow::upgradeCostOf(hero(), false);
     if (!cost.complete()) return;
     if (!herowindow::canAfford(cost, true)) {
-        herowindow::boxShortGoOn(this, heroInfo->heroId);
+        herowindow::boxShortGoOn(this, hero()->heroId);
         goOnStopRequested = false;
         setFace(kFaceArmed);
         return;
@@ -550,13 +541,12 @@ void HeroUpgradeProgress::stopGoonUpgrade() {
 
 bool HeroUpgradeProgress::onUpdateHeroUpgrade(const LogicEventArgs&) {
     // New values; a result plays only through the line's own attempt.
-    updateAllHeroLuckInfo();
-    if (!animationPlaying) refresh();
+    m_redraw.redraw();
     return true;
 }
 
 void HeroUpgradeProgress::onAttemptAnswered(int heroId) {
-    if (heroInfo == nullptr || heroInfo->heroId != heroId) return;
+    if (hero() == nullptr || hero()->heroId != heroId) return;
     const auto& answer = HeroUpgradeDataManager::s_Instance.lastAnswer();
     const int r = answer.lvAdd;
     if (r == -1 || r == 0) {
@@ -591,7 +581,7 @@ void HeroUpgradeProgress::onAttemptAnswered(int heroId) {
 void HeroUpgradeProgress::onClickSkill(engine::Ref* sender, TouchEventType type) {
     if (!ended(type)) return;
     const int index = nodes::tagOf(sender);
-    const HeroSelectConfig* row = rowOf(heroInfo);
+    const HeroSelectConfig* row = rowOf(hero());
     if (row == nullptr || index < 0 || static_cast<size_t>(index) + 1 >= row->UpgradeLevels.size()) return;
     const EnhanceLevelConfig* step = levelAt(row, index + 1);
     if (step == nullptr) return;
@@ -810,7 +800,7 @@ void HeroUpgradeProgress::playFailCritical() {
 
 void HeroUpgradeProgress::playFailBigPoint() {
     const int from = litSegments(shownSafeValue);
-    const int safe = heroInfo != nullptr ? heroInfo->safeValue : 0;
+    const int safe = hero() != nullptr ? hero()->safeValue : 0;
     const int to = litSegments(safe);
     shownSafeValue = safe;
     if (from > to) return;

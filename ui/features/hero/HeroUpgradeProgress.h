@@ -21,10 +21,11 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 struct HeroUpgradeInfo;
 
-class HeroUpgradeProgress : public engine::Layer, public ILogicEventHandler {
+class HeroUpgradeProgress : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/Awaken_Line.csb";
     static constexpr const char* kGuideLayout = "Gui/EnhanceGuide_1.csb";
@@ -84,8 +85,8 @@ public:
     engine::Node* getRoot() const { return rootNode; }
     engine::ui::ListView* getAwakenListView() const { return awakenListView; }
     engine::Node* cell(int i) const;
-    const HeroUpgradeInfo* getHeroInfo() const { return heroInfo; }
-    const HeroUpgradeInfo* getLuckInfo() const { return luckInfo; }
+    const HeroUpgradeInfo* getHeroInfo() const { return hero(); }
+    const HeroUpgradeInfo* getLuckInfo() const { return lucky(); }
     bool isAnimationPlaying() const { return animationPlaying; }
     bool isRequestPending() const;
     bool isGoOnSelected() const { return goOnSelected; }
@@ -132,8 +133,18 @@ private:
     int lastCritical = 0;
     bool goOnSelected = false;
     bool goOnStopRequested = false;
-    const HeroUpgradeInfo* heroInfo = nullptr;
-    const HeroUpgradeInfo* luckInfo = nullptr;
+    // The hero shown, by id: its record is looked up in the hero store at each use.
+    int m_heroId = 0;
+    // Whether the hero's blessing ran at the last draw.
+    bool m_lucky = false;
+    const HeroUpgradeInfo* hero() const;
+    const HeroUpgradeInfo* lucky() const { return m_lucky ? hero() : nullptr; }
+    // The line, its cost, the coins, the blessing and the guide from the stores (the cells once a
+    // result playing has played).
+    void drawLine();
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLine(); },
+                                    {&LogicEventSystem::BagItemCountChange, &LogicEventSystem::HeroUpgradeUpdate,
+                                     &LogicEventSystem::UserGuideUpdate}};
     int shownSafeValue = 0;
     // What the cells, the level label and the star were last drawn from: a redraw rewrites
     // only what changed. A chain draws on the cells itself, so its end forgets them.

@@ -32,8 +32,6 @@ using mushroomgod::store;
 
 namespace {
 
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
 // A visible copy of a line template, added to the list; null when either is missing or the
 // template is no widget.
 engine::ui::Widget* addLine(engine::ui::ListView* list, engine::Node* templ) {
@@ -62,34 +60,17 @@ MushRoomGodHUD* MushRoomGodHUD::create() { return engine::createObject<MushRoomG
 
 MushRoomGodHUD::~MushRoomGodHUD() {
     if (m_mushRoomGodList != nullptr) m_mushRoomGodList->release();
-    if (LogicEventSystem* e = bus()) {
-        if (e->MushRoomGodSlotChange != nullptr) e->MushRoomGodSlotChange->UnRegisterCallback(this);
-        if (e->MixMushRoomGodSlotSelect != nullptr) e->MixMushRoomGodSlotSelect->UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-    }
 }
 
 bool MushRoomGodHUD::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = bus()) {
-        if (e->MushRoomGodSlotChange != nullptr)
-            e->MushRoomGodSlotChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onChangeMushRoomGodSlot(a); });
-        if (e->MixMushRoomGodSlotSelect != nullptr)
-            e->MixMushRoomGodSlotSelect->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectMixMushRoomGodSlot(a); });
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            // What was asked went with the connection (its asks end with it).
-            if (m_mixing || m_awaitingReply || m_resultPending) resetStalledMix("the logic connection closed");
-            return true;
-        });
-        // The card store's full refresh comes with each pet growth sync (a reconnect's too),
-        // which replaces the components and what is placed: the god tab draws them again.
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            const auto* u = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&a);
-            if (u != nullptr && u->configId == -1 && m_root != nullptr) updateUI();
-            return true;
-        });
-    }
+    // A part picked in the component list.
+    m_notices.onEvent(&LogicEventSystem::MixMushRoomGodSlotSelect,
+                      [this](const LogicEventArgs& a) { onSelectMixMushRoomGodSlot(a); });
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
+        // What was asked went with the connection (its asks end with it).
+        if (m_mixing || m_awaitingReply || m_resultPending) resetStalledMix("the logic connection closed");
+    });
     return true;
 }
 
@@ -108,7 +89,7 @@ void MushRoomGodHUD::show() {
     }
     bindTouch(nodes::child(m_root, "Root/Btn_Close"), &MushRoomGodHUD::onClickBack);
     initUI();
-    updateUI();
+    m_redraw.open();
     if (!m_listenersAdded) {
         m_listenersAdded = true;
         ui::common::addBackKeyListener(m_root, [this] { onClickBack(nullptr, TouchEventType::Ended); });
@@ -526,7 +507,7 @@ bool MushRoomGodHUD::askUse(int slot, int uid) {
 // A slot change this window did not ask for is the store's news only: redrawn, but neither the
 // player's place in the window nor a score popup of its own.
 bool MushRoomGodHUD::onChangeMushRoomGodSlot(const LogicEventArgs&) {
-    updateUI();
+    m_redraw.redraw();
     return true;
 }
 

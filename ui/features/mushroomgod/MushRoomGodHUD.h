@@ -24,6 +24,8 @@
 #include "events/LogicEventSet.h"
 #include "logic/logic.pb.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -31,7 +33,6 @@ class Timeline;
 class MushRoomGodHUD_List;
 
 class MushRoomGodHUD : public engine::Layer,
-                       public ILogicEventHandler,
                        public engine::ui::TableViewDataSource,
                        public engine::ui::TableViewDelegate {
 public:
@@ -208,5 +209,10 @@ private:
     // of its own asked (the window was reopened, re-picked its parts, or gave up) is not drawn.
     // Its preview, mix, keep or discard and slot requests end with the window.
     ui::common::Asker m_asker{kClassName, this};
+    // The slots changed, and the card store's refresh that comes with each pet growth sync (a
+    // reconnect's too), which replaces the components and what is placed.
+    ui::common::RedrawDoor m_redraw{this, [this] { if (m_root != nullptr) updateUI(); },
+                                    {&LogicEventSystem::MushRoomGodSlotChange, &LogicEventSystem::EnhanceInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 
 };

@@ -50,7 +50,6 @@ constexpr int kResultZ = 200;
 constexpr const char* kGuardKey = "CanLottery";
 constexpr const char* kRefreshKey = "initEggSysPlan";
 
-LogicEventSystem* eggEvents() { return Singleton<LogicEventSystem>::ms_Singleton; }
 PetEggSystemDataManager& eggs() { return *PetEggSystemDataManager::Instance(); }
 
 engine::SkeletonAnimation* makeMachineSpine() {
@@ -94,15 +93,6 @@ bool sendOpenEgg(int openType) {
 }  // namespace
 
 PetEggView* PetEggView::create() { return engine::createObject<PetEggView>(); }
-
-PetEggView::~PetEggView() {
-    if (LogicEventSystem* e = eggEvents()) {
-        e->OpenEggAnimation.UnRegisterCallback(this);
-        e->EggLuckyStar.UnRegisterCallback(this);
-        e->DoubleRewardChange.UnRegisterCallback(this);
-        e->OpenPetLottery.UnRegisterCallback(this);
-    }
-}
 
 void PetEggView::bindClick(const std::string& path, int tag, void (PetEggView::*handler)(engine::Ref*)) {
     engine::Node* n = nodes::child(rootNode, path);
@@ -159,27 +149,31 @@ bool PetEggView::init() {
         }
     }
 
-    initEggSysPlan();
-    showLuckyStar(LogicEventArgs());
     initChest();
     showNoviceGuidance();
-    showFirstTimePanel();
     initRuleTip();
-    refreshDoubelReward();
-    if (LogicEventSystem* e = eggEvents()) {
-        e->EggLuckyStar.RegisterCallback(this, [this](const LogicEventArgs& a) { return showLuckyStar(a); });
-        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshDoubelReward();
-            return true;
-        });
-        // The egg store's plans and chests sent anew (the lobby only opens the machine). A machine
-        // already closed, left until its frame ends, draws nothing.
-        e->OpenPetLottery.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (isRunning()) updatePetEggData();
-            return true;
-        });
-    }
+    // Acknowledged once, the panel stays down on this device: a machine closed before the
+    // player read it shows it again.
+    nodes::bindTouchAt(rootNode, "Root/Wnd_3/Btn_Yes", [this](engine::Ref*, engine::ui::TouchEventType t) {
+        if (t != engine::ui::TouchEventType::Ended) return;
+        auto& settings = engine::UserDefault::getInstance();
+        settings.setBoolForKey(kShownSetting, true);
+        settings.flush();
+        m_redraw.redraw();
+    });
+    m_redraw.open();
     return true;
+}
+
+void PetEggView::drawMachine() {
+    initEggSysPlan();
+    drawLuckyStars();
+    updateChest();
+    refreshDoubelReward();
+    drawRuleTip();
+    drawFirstTimePanel();
+    drawLotteryDetails();
+    drawLuckyStarDetails();
 }
 
 void PetEggView::onEnter() { engine::Layer::onEnter(); }
@@ -188,12 +182,6 @@ void PetEggView::onExit() {
     // Off the scene its openings' animations play for no one.
     m_asker.end();
     engine::Layer::onExit();
-}
-
-void PetEggView::updatePetEggData() {
-    initEggSysPlan();
-    showLuckyStar(LogicEventArgs());
-    updateChest();
 }
 
 void PetEggView::initEggSysPlan(float) {
@@ -256,13 +244,13 @@ bool PetEggView::askOpen(int openType) {
         [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); });
     const auto send = [openType] { return sendOpenEgg(openType); };
     if (!eggs().getShowPetEggAni())
-        return resultAsk.ask(m_asker, openType, send, [this](const LogicEventArgs&) { showResult(); },
+        return resultAsk.ask(m_asker, openType, send, [this](const LogicEventArgs&) { showResult(eggs().lastOpenType); },
                              {.sayRefused = false});
     return openAsk.ask(m_asker, openType, send, [this](const LogicEventArgs& a) { onPlayOpenEggAni(a); },
                        {.sayRefused = false});
 }
 
-void PetEggView::showResult() {
+void PetEggView::showResult(int openType) {
     // The result sits beside the machine, over it, so the machine can draw again under it.
     engine::Node* holder = getParent();
     if (holder == nullptr) return;
@@ -270,6 +258,7 @@ void PetEggView::showResult() {
     ResultOfPetEggView* result = ResultOfPetEggView::create();
     if (result == nullptr) return;
     holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
+    result->showDrawOf(openType);
     result->updateLayer(eggs().openNotice.get(), false);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }
@@ -307,19 +296,21 @@ void PetEggView::onClickLotteryDraw(engine::Ref* sender) {
 bool PetEggView::onPlayOpenEggAni(const LogicEventArgs&) {
     if (m_aniMask == nullptr) {
         // Without the mask there is nothing to play; the result still shows.
-        showResult();
+        showResult(eggs().lastOpenType);
         return true;
     }
     m_aniMask->removeChildByName("ani", true);
     m_aniMask->setVisible(true);
     m_resultFired = false;
+    // The type the answer says was opened: the result shown after the animation is of it.
+    m_resultType = eggs().lastOpenType;
     engine::SkeletonAnimation* ani = makeMachineSpine();
     if (ani != nullptr) {
         ani->setAnchorPoint({0.5f, 0.5f});
         const engine::Size& size = m_aniMask->getContentSize();
         ani->setPosition({size.width / 2, size.height / 2});
         m_aniMask->addChild(ani, 0, "ani");
-        const int type = eggs().lastOpenType;
+        const int type = m_resultType;
         const char* name = type == 1 || type == 2 ? "zidan_hit" : type == 3 || type == 4 ? "chengdan_hit" : nullptr;
         ani->setEventListener([this](engine::TrackEntry*, const engine::SkeletonEvent& ev) {
             if (ev.name != "eff_hit" || m_aniMask == nullptr) return;
@@ -343,7 +334,7 @@ void PetEggView::finishAnimation() {
     // A skip and the animation's own end fire the result once between them.
     if (m_resultFired) return;
     m_resultFired = true;
-    showResult();
+    showResult(m_resultType);
 }
 
 void PetEggView::onClickBtnClose(engine::Ref*) {
@@ -382,28 +373,22 @@ void PetEggView::onGuideClick() {
         nodes::showAt(root, "EggIntroduce_" + std::to_string(c + 1), true);
         return;
     }
-    // Removed after this handler returns: it belongs to a child of the guide.
-    scheduleOnce([this](float) { removeChildByName(kGuideName, true); }, 0.f, "removeGuide");
-    if (!engine::UserDefault::getInstance().getBoolForKey(kShownSetting, false)) _showFisrtPanel();
+    // Removed after this handler returns: it belongs to a child of the guide. The first-time
+    // panel comes up once it has gone.
+    scheduleOnce([this](float) {
+        removeChildByName(kGuideName, true);
+        m_redraw.redraw();
+    }, 0.f, "removeGuide");
     askOpen(petegg::kMachineTwoSingle);
 }
 
-void PetEggView::showFirstTimePanel() {
-    if (eggs().getNowGuideStep() > 1 && !engine::UserDefault::getInstance().getBoolForKey(kShownSetting, false))
-        _showFisrtPanel();
-}
-
-void PetEggView::_showFisrtPanel() {
-    auto& settings = engine::UserDefault::getInstance();
-    settings.setBoolForKey(kShownSetting, true);
-    settings.flush();
+void PetEggView::drawFirstTimePanel() {
     engine::Node* panel = nodes::child(rootNode, "Root/Wnd_3");
     if (panel == nullptr) return;
-    panel->setVisible(true);
-    nodes::setTextAt(panel, "Tips", nodes::text(kTextFirstTime));
-    nodes::bindTouchAt(panel, "Btn_Yes", [panel](engine::Ref*, engine::ui::TouchEventType t) {
-        if (t == engine::ui::TouchEventType::Ended) panel->setVisible(false);
-    });
+    const bool up = eggs().getNowGuideStep() > 1 && getChildByName(kGuideName) == nullptr &&
+                    !engine::UserDefault::getInstance().getBoolForKey(kShownSetting, false);
+    panel->setVisible(up);
+    if (up) nodes::setTextAt(panel, "Tips", nodes::text(kTextFirstTime));
 }
 
 void PetEggView::refreshDoubelReward() {
@@ -533,6 +518,11 @@ void PetEggView::initRuleTip() {
         }
     });
     petegg::bindClick(tips->getChildByName("Space"), [tips](engine::Ref*) { tips->setVisible(false); });
+}
+
+void PetEggView::drawRuleTip() {
+    engine::Node* tips = nodes::child(rootNode, "Root/Btn_Rule/Tips");
+    if (tips == nullptr) return;
     const auto one = rates(petegg::kMachineOneTen, {3, 4, 5, 6});
     const auto two = rates(petegg::kMachineTwoTen, {4, 5, 6});
     nodes::setTextAt(tips, "ScrollView/Text",
@@ -550,29 +540,38 @@ void PetEggView::showLotteryDetails(engine::Ref* sender) {
     }
     removeChildByName(kShowWndName, true);
     addChild(popup, 20, kShowWndName);
+    popup->setTag(t);
     nodes::showAt(popup, "Root/Wnd/Page/Page_1", t == petegg::kMachineOneTen);
     nodes::showAt(popup, "Root/Wnd/Page/Page_2", t == petegg::kMachineTwoTen);
-    engine::Node* page = nodes::child(popup, t == petegg::kMachineOneTen ? "Root/Wnd/Page/Page_1" : "Root/Wnd/Page/Page_2");
     petegg::bindClick(nodes::child(popup, "Root/Wnd/Btn_Close"), [popup](engine::Ref*) {
         popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
     });
+    drawLotteryDetails();
+}
+
+void PetEggView::drawLotteryDetails() {
+    engine::Node* popup = getChildByName(kShowWndName);
+    if (popup == nullptr) return;
+    const int t = popup->getTag();
+    engine::Node* page = nodes::child(popup, t == petegg::kMachineOneTen ? "Root/Wnd/Page/Page_1" : "Root/Wnd/Page/Page_2");
     auto* list = nodes::childAs<engine::ui::ListView>(page, "ItemWnd/List");
     auto* cell = nodes::childAs<engine::ui::Widget>(page, "ItemWnd/Cell");
     if (list == nullptr || cell == nullptr) return;
-    cell->setVisible(true);
+    list->removeAllItems();
+    cell->setVisible(false);
     for (int id : eggs().planDropItemIds(t)) {
         engine::ui::Widget* copy = cell->clone();
+        copy->setVisible(true);
         storeview::setItemNodeView(ItemManager::s_pItemManager, copy->getChildByName("FileNode_1"), id, -1, true,
                                    false, false);
         list->pushBackCustomItem(copy);
     }
-    cell->setVisible(false);
 }
 
-bool PetEggView::showLuckyStar(const LogicEventArgs&) {
+void PetEggView::drawLuckyStars() {
     auto* list = nodes::childAs<engine::ui::ListView>(rootNode, "Root/RankList/Page/List");
     auto* cell = nodes::childAs<engine::ui::Widget>(rootNode, "Root/RankList/Page/Cell");
-    if (list == nullptr || cell == nullptr) return true;
+    if (list == nullptr || cell == nullptr) return;
     list->removeAllItems();
     cell->setVisible(false);
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
@@ -584,7 +583,6 @@ bool PetEggView::showLuckyStar(const LogicEventArgs&) {
         fillHead(nodes::child(copy, "Btn_Head/Head"), star);
         nodes::showAt(copy, "Btn_Head/_Decor", star.userinfo().userid() == self);
     }
-    return true;
 }
 
 void PetEggView::showLuckyStarDetails(engine::Ref*) {
@@ -598,9 +596,15 @@ void PetEggView::showLuckyStarDetails(engine::Ref*) {
     petegg::bindClick(nodes::child(popup, "Root/Btn_Close"), [popup](engine::Ref*) {
         popup->scheduleOnce([popup](float) { popup->removeFromParent(); }, 0.f, "close");
     });
+    drawLuckyStarDetails();
+}
+
+void PetEggView::drawLuckyStarDetails() {
+    engine::Node* popup = getChildByName(kGetListName);
     auto* list = nodes::childAs<engine::ui::ListView>(popup, "Root/List");
     auto* cell = nodes::childAs<engine::ui::Widget>(popup, "Root/Cell");
     if (list == nullptr || cell == nullptr) return;
+    list->removeAllItems();
     cell->setVisible(false);
     for (const auto& star : eggs().luckyStars) {
         engine::ui::Widget* copy = cell->clone();

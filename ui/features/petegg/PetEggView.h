@@ -4,7 +4,8 @@
 // paid in a currency item and a free single draw on a server-set interval; the draw guard and
 // the purchase fallback, the machine animation before the result window, the novice guide and
 // the first-time panel; and its side panels: machine 2's three progress chests, the drop-rate
-// tip, the reward lists and the lucky-star strip with its details.
+// tip, the reward lists and the lucky-star strip with its details. The whole of it, the open
+// side panels included, is drawn from the egg store through the redraw door on every egg change.
 
 #include <array>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::shop {
 struct EggSysBoxRewardConfig;
@@ -23,7 +25,7 @@ class SkeletonAnimation;
 }
 class CoinBar;
 
-class PetEggView : public engine::Layer, public ILogicEventHandler {
+class PetEggView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "PetEggView";
     static constexpr const char* kLayout = "Gui/WeaponIsland_PetEgg.csb";
@@ -53,20 +55,23 @@ public:
 
     static PetEggView* create();
     PetEggView() = default;
-    ~PetEggView() override;
     const char* getKind() const override { return kClassName; }
     bool init() override;
     void onEnter() override;
     void onExit() override;
 
-    void updatePetEggData();
+    // Draws the whole machine again, as an egg change does.
+    void updatePetEggData() { m_redraw.redraw(); }
+    // The whole machine from the egg store: the plans, the lucky stars, the chests, the
+    // anniversary mark, the rate tip, the first-time panel and the open reward lists.
+    void drawMachine();
     void initEggSysPlan(float dt = 0.f);
     void onClickLotteryDraw(engine::Ref* sender);
     bool onPlayOpenEggAni(const LogicEventArgs& args);
     void onClickBtnClose(engine::Ref* sender);
     void showNoviceGuidance();
-    void showFirstTimePanel();
-    void _showFisrtPanel();
+    // Up until the player has acknowledged it once on this device, never over the guide.
+    void drawFirstTimePanel();
     void refreshDoubelReward();
 
     void initChest();
@@ -75,8 +80,9 @@ public:
     void onClickOpenChestButton(engine::Ref* sender);
     void onClickItemTipsCloseButton(engine::Ref* sender);
     void initRuleTip();
+    void drawRuleTip();
     void showLotteryDetails(engine::Ref* sender);
-    bool showLuckyStar(const LogicEventArgs& args);
+    void drawLuckyStars();
     void showLuckyStarDetails(engine::Ref* sender);
 
     engine::Node* getRoot() const { return rootNode; }
@@ -100,11 +106,14 @@ private:
     void bindClick(const std::string& path, int tag, void (PetEggView::*handler)(engine::Ref*));
     void onGuideClick();
     void finishAnimation();
-    // The result of this machine's own opening, over the machine.
-    void showResult();
+    // The result of this machine's own opening of that type, over the machine.
+    void showResult(int openType);
     bool sendDraw(int openType);
     bool askOpen(int openType);
     const config::shop::EggSysBoxRewardConfig* chestRow(engine::Ref* sender) const;
+    // The open side panels' lists, drawn again with the rest.
+    void drawLotteryDetails();
+    void drawLuckyStarDetails();
 
     engine::Node* rootNode = nullptr;
     engine::Node* m_aniMask = nullptr;
@@ -113,6 +122,8 @@ private:
     CoinBar* m_coinBar = nullptr;
     bool m_canLottery = true;
     bool m_resultFired = false;
+    // The type of the opening whose animation plays.
+    int m_resultType = 0;
 
     std::array<ChestWidgets, kChests> m_chests{};
     engine::Node* m_itemTips = nullptr;
@@ -122,4 +133,8 @@ private:
     int m_reached = -1;
     float m_barPercent = 0.f;
     ui::common::Asker m_asker{"PetEggView", this};
+    // The plans, the chests and the stars sent anew, and the anniversary's double reward.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawMachine(); },
+                                    {&LogicEventSystem::OpenPetLottery, &LogicEventSystem::EggLuckyStar,
+                                     &LogicEventSystem::DoubleRewardChange}};
 };

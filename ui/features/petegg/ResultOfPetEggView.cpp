@@ -66,14 +66,13 @@ bool ResultOfPetEggView::init() {
         t->play("Birth", false);
     }
     initLotteryBtns();
-    // The egg plans sent anew (a free draw used or due, another price): the costs redraw.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->OpenPetLottery.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawLotteryCosts();
-            return true;
-        });
-    }
+    m_redraw.open();
     return true;
+}
+
+void ResultOfPetEggView::showDrawOf(int openType) {
+    m_openType = openType;
+    m_redraw.redraw();
 }
 
 void ResultOfPetEggView::collectCells() {
@@ -102,12 +101,12 @@ void ResultOfPetEggView::initLotteryBtns() {
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_1", [this](engine::Ref* s, Phase t) { onClickContinueButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_2", [this](engine::Ref* s, Phase t) { onClickSweepButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Btn_2/Btn_3", [this](engine::Ref* s, Phase t) { onClickSweepButton5(s, t); });
-    drawLotteryCosts();
 }
 
-void ResultOfPetEggView::drawLotteryCosts() {
+void ResultOfPetEggView::drawButtons() {
     if (rootNode == nullptr) return;
-    const int w = PetEggSystemDataManager::Instance()->lastOpenType;
+    showButton();
+    const int w = m_openType;
     const int64_t now = petegg::nowSeconds();
     auto cost = [](int type) { return std::to_string(petegg::drawCost(type)); };
     if (w == 1 || w == 2) {
@@ -128,6 +127,12 @@ void ResultOfPetEggView::drawLotteryCosts() {
         nodes::setTextAt(rootNode, "Root/Cost/Cost_3/Num", cost(3));
         nodes::showAt(rootNode, "Root/Cost/Tips_2", now > next3);
         nodes::setTextAt(rootNode, "Root/Cost/Cost_4/Num", cost(4));
+    } else {
+        // No machine's opening: nothing to draw again.
+        for (const char* p : {"Root/Btn/Btn_2", "Root/Btn/Btn_3", "Root/Btn/Btn_4", "Root/Btn/Btn_5", "Root/Cost/Tips_1",
+                              "Root/Cost/Tips_2", "Root/Cost/Cost_1", "Root/Cost/Cost_2", "Root/Cost/Cost_3",
+                              "Root/Cost/Cost_4"})
+            nodes::showAt(rootNode, p, false);
     }
 }
 
@@ -141,7 +146,7 @@ void ResultOfPetEggView::showButton() {
 void ResultOfPetEggView::updateLayer(const pto::backpack::SOptItemNotice* notice, bool fromSweep) {
     m_fromSweep = fromSweep;
     if (fromSweep) m_page = 2;
-    showButton();
+    m_redraw.redraw();
     if (notice != nullptr) {
         const int firstNew = static_cast<int>(m_convItems.size());
         m_convItems.insert(m_convItems.end(), notice->convitemlist().begin(), notice->convitemlist().end());

@@ -3,7 +3,9 @@
 // The result window of a pet egg draw and of a pet stage sweep: up to ten item cells on two
 // pages (what the draw gave, then what the notice converted into another item or money, with
 // piece bars moving to their new share and a money animation), the same draws again below an
-// egg result, the sweep buttons below a sweep result.
+// egg result, the sweep buttons below a sweep result. The result keeps the type of the opening it
+// shows: the draws again are that machine's, their costs drawn through the redraw door on every
+// change of the egg plans.
 
 #include <memory>
 #include <vector>
@@ -13,12 +15,13 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class LoadingBar;
 }
 
-class ResultOfPetEggView : public engine::Layer, public ILogicEventHandler {
+class ResultOfPetEggView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "ResultOfPetEggView";
     static constexpr const char* kLayout = "Gui/WeaponIsland_GetPet.csb";
@@ -46,13 +49,17 @@ public:
     bool init() override;
     void update(float dt) override;
 
+    // The result is of an opening of that type (1 to 4; another: no draw again shows).
+    void showDrawOf(int openType);
+    int openType() const { return m_openType; }
     // Null shows the current page again.
     void updateLayer(const pto::backpack::SOptItemNotice* notice, bool fromSweep);
     void showButton();
     void initItems();
     void initLotteryBtns();
-    // The draws again below an egg result: which show, their costs and free chances now.
-    void drawLotteryCosts();
+    // The buttons below the result: the sweep's, or the draws again of its opening's machine with
+    // their costs and free chances now.
+    void drawButtons();
     void addItem(int srcId, int srcCount, int desId, int desCount);
     void transferConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);
     static bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& c);
@@ -83,4 +90,7 @@ private:
     bool m_fromSweep = false;
     std::vector<pto::backpack::SOptItemNotice_ConvItem> m_convItems;
     std::vector<BarAnim> m_barAnims;
+    int m_openType = 0;
+    // The egg plans sent anew (a free draw used or due, another price).
+    ui::common::RedrawDoor m_redraw{this, [this] { drawButtons(); }, {&LogicEventSystem::OpenPetLottery}};
 };

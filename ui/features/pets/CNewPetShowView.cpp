@@ -38,17 +38,11 @@ int petShowPower(int enhanceId) {
 
 }  // namespace
 
-CNewPetShowView::CNewPetShowView() {
-    if (LogicEventSystem* e = events()) {
-        e->NewPetShowStep.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShowAnimTips(a); });
-        RegisterEvent(&e->NewPetShowStep);
-    }
-}
+CNewPetShowView::CNewPetShowView() = default;
 
 CNewPetShowView* CNewPetShowView::create() { return engine::createObject<CNewPetShowView>(); }
 
 CNewPetShowView::~CNewPetShowView() {
-    if (LogicEventSystem* e = events()) e->NewPetShowStep.UnRegisterCallback(this);
     // A popup torn down with its scene must not put the next card on a scene that is going.
     if (!m_closedByOk) return;
     if (CEnhanceMgr* store = CEnhanceMgr::existing()) store->showNextEnhanceGet();
@@ -77,6 +71,7 @@ bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int,
     m_showIndex = showIndex;
     m_showPowerUpTips = showPowerUpTips;
     m_enhanceId = config->Id;
+    m_config = config;
 
     nodes::bindTouchAt(rootNode, "Root/Space", [](engine::Ref*, engine::ui::TouchEventType) {});
     nodes::bindTouchAt(rootNode, "Root/Btn_Ok",
@@ -85,15 +80,10 @@ bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int,
     nodes::setTextAt(rootNode, "Root/Info", config->Description);
     nodes::showAt(rootNode, "Root/Tips", false);
 
-    CEnhanceMgr* store = CEnhanceMgr::existing();
-    const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(m_enhanceId) : nullptr;
-    const int grade = showGrade(config, record);
     nodes::showAt(rootNode, "Root/Grade", false);
     createPetArmatrueNode(config->Model != nullptr ? config->Model->BodyPath : std::string());
-    showParticles(grade);
+    showParticles(currentGrade());
 
-    nodes::setTextAt(rootNode, "Root/Power",
-                     TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerText), petShowPower(m_enhanceId)));
     if (config->CardType == kExpressionType) {
         engine::Node* a = rootNode->getChildByPath("Root/Title/_Tag/_Tag_A");
         engine::Node* b = rootNode->getChildByPath("Root/Title/_Tag/_Tag_B");
@@ -105,7 +95,32 @@ bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int,
     }
     // The back key is swallowed: the popup closes through OK only.
     ui::common::addBackKeyListener(this, [] {});
+    // The popup in front confirmed: this one's entrance plays again.
+    m_notices.onEvent(&LogicEventSystem::NewPetShowStep, [this](const LogicEventArgs& a) { onShowAnimTips(a); });
+    m_redraw.open();
     return true;
+}
+
+int CNewPetShowView::currentGrade() const {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    const SEnhanceInfoWithConfig* record = store != nullptr ? store->FindEnhanceInfoByID(m_enhanceId) : nullptr;
+    return showGrade(m_config, record);
+}
+
+void CNewPetShowView::drawCard() {
+    if (rootNode == nullptr) return;
+    const int grade = currentGrade();
+    nodes::showAt(rootNode, "Root/Pet/S", grade == config::item::ItemGrade_6);
+    nodes::showAt(rootNode, "Root/Glow/S", grade == config::item::ItemGrade_6);
+    nodes::showAt(rootNode, "Root/Glow/A", grade == config::item::ItemGrade_5);
+    nodes::showAt(rootNode, "Root/Glow/B", grade == config::item::ItemGrade_4);
+    nodes::showAt(rootNode, "Root/Glow/C", grade == config::item::ItemGrade_3);
+    const bool expression = m_config != nullptr && m_config->CardType == kExpressionType;
+    if (!expression)
+        nodes::setTextAt(rootNode, "Root/Power",
+                         TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerText), petShowPower(m_enhanceId)));
+    nodes::setTextAt(m_powerUpNode, "Root/Tips/Tag",
+                     TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerUpText), petShowPower(m_enhanceId)));
 }
 
 void CNewPetShowView::createPetArmatrueNode(const std::string& file) {
@@ -120,30 +135,20 @@ void CNewPetShowView::createPetArmatrueNode(const std::string& file) {
 
 void CNewPetShowView::showParticles(int grade) {
     if (rootNode == nullptr) return;
-    engine::Node* petS = rootNode->getChildByPath("Root/Pet/S");
-    engine::Node* glowS = rootNode->getChildByPath("Root/Glow/S");
-    engine::Node* glowA = rootNode->getChildByPath("Root/Glow/A");
-    engine::Node* glowB = rootNode->getChildByPath("Root/Glow/B");
-    engine::Node* glowC = rootNode->getChildByPath("Root/Glow/C");
     nodes::showAt(rootNode, "Root/Particle_1", false);
     nodes::showAt(rootNode, "Root/Title/Particle_1", false);
-    nodes::show(petS, grade == config::item::ItemGrade_6);
-    nodes::show(glowS, grade == config::item::ItemGrade_6);
-    nodes::show(glowA, grade == config::item::ItemGrade_5);
-    nodes::show(glowB, grade == config::item::ItemGrade_4);
-    nodes::show(glowC, grade == config::item::ItemGrade_3);
     if (grade == config::item::ItemGrade_6) {
         nodes::showAt(rootNode, "Root/Glow/S/Particle_1", false);
         nodes::showAt(rootNode, "Root/Glow/S/Particle_2", false);
     }
     m_birthTimeline = engine::LayoutLoader::createTimeline(kLayout);
     if (m_birthTimeline == nullptr) return;
-    m_birthTimeline->setFrameEventCallFunc([this, grade](const std::string& event, int) { onBirthFrame(event, grade); });
+    m_birthTimeline->setFrameEventCallFunc([this](const std::string& event, int) { onBirthFrame(event); });
     rootNode->runAction(m_birthTimeline);
     m_birthTimeline->play("Birth", false);
 }
 
-void CNewPetShowView::onBirthFrame(const std::string& event, int grade) {
+void CNewPetShowView::onBirthFrame(const std::string& event) {
     if (event == "Particle_1" || event == "Glow/S/Particle_1" || event == "Glow/S/Particle_2" ||
         event == "Title/Particle_1") {
         showAndRestart(rootNode->getChildByPath("Root/" + event));
@@ -151,7 +156,7 @@ void CNewPetShowView::onBirthFrame(const std::string& event, int grade) {
         if (m_showPowerUpTips) showPowerUpTipsUI();
     } else if (event == "Sound_1") {
         int sound = 0;
-        switch (grade) {
+        switch (currentGrade()) {
             case config::item::ItemGrade_3: sound = 376; break;
             case config::item::ItemGrade_4: sound = 375; break;
             case config::item::ItemGrade_5: sound = 374; break;

@@ -4,13 +4,17 @@
 // description and fight power, glows, particles and sounds by grade, and optionally the
 // fight-power gain tip. Confirming popup k (k > 1) fires `NewPetShowStep` {k}, which replays
 // the entrance of popup k - 1. A popup that removed itself after OK asks the card store for the
-// next queued card; one torn down with its scene does not.
+// next queued card; one torn down with its scene does not. The card's name, grade and power are
+// drawn through the redraw door on every card change; the confirmation of the popup in front
+// reaches it through its notice door.
 
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -20,7 +24,7 @@ struct EnhanceConfig;
 }
 struct SEnhanceInfoWithConfig;
 
-class CNewPetShowView : public engine::Layer, public ILogicEventHandler {
+class CNewPetShowView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CNewPetShowView";
     static constexpr const char* kLayout = "Gui/NewPet_0.csb";
@@ -39,6 +43,8 @@ public:
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void createPetArmatrueNode(const std::string& file);
     void showParticles(int grade);
+    // The card as the stores hold it now: its name and text, its grade's glows, its power.
+    void drawCard();
     void showPowerUpTipsUI();
     bool onShowAnimTips(const LogicEventArgs& args);
 
@@ -54,7 +60,13 @@ private:
     template <class T, class... Args>
     friend T* engine::createObject(Args&&... args);
     CNewPetShowView();
-    void onBirthFrame(const std::string& event, int grade);
+    void onBirthFrame(const std::string& event);
+    // The grade the card shows now.
+    int currentGrade() const;
     // Set when the popup goes after OK: only then does its end show the next card.
     bool m_closedByOk = false;
+    // The card's table row (the store's record is looked up by its id).
+    const config::skill::EnhanceConfig* m_config = nullptr;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawCard(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -1,7 +1,9 @@
 #include "ui/features/pets/CPetSkin.h"
 
+#include <algorithm>
 #include <string>
 
+#include "config/TableConfigs.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
@@ -46,20 +48,6 @@ bool CPetSkin::initLayer(int pet) {
     }
     addChild(rootNode, 0, kClassName);
     petId = pet;
-    CEnhanceMgr* store = CEnhanceMgr::Instance();
-    const SEnhanceInfoWithConfig* own = store->FindEnhanceInfoByID(petId);
-    entries.clear();
-    if (own != nullptr) {
-        for (int skin : store->getPetSkins(petId))
-            if (store->FindEnhanceInfoByID(skin) != nullptr) entries.push_back(skin);
-    }
-    entries.insert(entries.begin(), petId);
-    selectedIndex = 0;
-    wornIndex = -1;
-    const int worn = own != nullptr ? static_cast<int>(own->info.wearskin()) : 0;
-    for (size_t i = 1; i < entries.size(); ++i)
-        if (worn != 0 && entries[i] == worn) wornIndex = selectedIndex = static_cast<int>(i);
-    if (wornIndex < 0 && ownedLook(own)) wornIndex = 0;
 
     using engine::Ref;
     using engine::ui::TouchEventType;
@@ -89,9 +77,31 @@ bool CPetSkin::initLayer(int pet) {
     } else {
         engine::log("CPetSkin: no Root/Wnd/Preview/List; the looks are not listed");
     }
-    showButton();
     ui::common::addBackKeyListener(this, [this] { close(); });
+    m_redraw.open();
     return true;
+}
+
+void CPetSkin::drawSkins() {
+    const int selectedId =
+        selectedIndex >= 0 && selectedIndex < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(selectedIndex)] : 0;
+    CEnhanceMgr* store = CEnhanceMgr::Instance();
+    const SEnhanceInfoWithConfig* own = store->FindEnhanceInfoByID(petId);
+    entries.assign(1, petId);
+    if (own != nullptr) {
+        for (int skin : store->getPetSkins(petId))
+            if (store->FindEnhanceInfoByID(skin) != nullptr) entries.push_back(skin);
+    }
+    wornIndex = -1;
+    const int worn = own != nullptr ? static_cast<int>(own->info.wearskin()) : 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (worn != 0 && entries[i] == worn) wornIndex = static_cast<int>(i);
+    if (wornIndex < 0 && ownedLook(own)) wornIndex = 0;
+    // The look chosen stays chosen while the store lists it; else the worn one, or the own.
+    const auto chosen = std::find(entries.begin(), entries.end(), selectedId);
+    selectedIndex = selectedId != 0 && chosen != entries.end() ? static_cast<int>(chosen - entries.begin())
+                                                               : std::max(wornIndex, 0);
+    refreshUI();
 }
 
 long CPetSkin::numberOfCellsInTableView(engine::ui::TableView*) { return static_cast<long>(entries.size()); }
@@ -118,10 +128,16 @@ void CPetSkin::drawCell(engine::Node* row, int i) {
     const bool locked = !ownedLook(r);
     nodes::show(row->getChildByName("Locked"), locked);
     nodes::show(row->getChildByName("Use"), !locked && i == wornIndex);
-    if (r == nullptr || r->config == nullptr) return;
-    nodes::setText(row->getChildByName("Name"), r->config->Name);
-    createPetArmatrueNode(r->config->Model != nullptr ? r->config->Model->BodyPath : std::string(),
-                          row->getChildByName("Model"));
+    // The name and the model are the card's: a look without a record (a store cleared) still
+    // shows them, locked.
+    const config::skill::EnhanceConfig* card =
+        r != nullptr && r->config != nullptr ? r->config
+        : i >= 0 && i < static_cast<int>(entries.size())
+            ? zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(entries[static_cast<size_t>(i)])
+            : nullptr;
+    if (card == nullptr) return;
+    nodes::setText(row->getChildByName("Name"), card->Name);
+    createPetArmatrueNode(card->Model != nullptr ? card->Model->BodyPath : std::string(), row->getChildByName("Model"));
 }
 
 void CPetSkin::createPetArmatrueNode(std::string path, engine::Node* holder) {

@@ -4,7 +4,9 @@
 // live model each, the worn one marked. An owned look is equipped; a look not owned leads to
 // the pet's growth screen in the pet fighting hub. The chooser keeps enhance ids, not records:
 // the card store's syncs may replace its records while the window is open, so each use looks
-// the record up, and a record gone meanwhile shows as locked and equips nothing.
+// the record up. The whole list, the worn mark and the buttons are drawn through the redraw door
+// on every card change: a look the store no longer lists leaves the list, and the choice falls
+// back to the worn look.
 
 #include <vector>
 
@@ -12,11 +14,11 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 
 class CPetSkin : public engine::Layer,
-                 public ILogicEventHandler,
                  public engine::ui::TableViewDataSource,
                  public engine::ui::TableViewDelegate {
 public:
@@ -36,6 +38,8 @@ public:
     // The model of a file in a holder, replacing the holder's "Model"; nothing without either.
     void createPetArmatrueNode(std::string path, engine::Node* holder);
     void refreshUI();
+    // The looks the store lists for the pet, the worn one and the buttons.
+    void drawSkins();
     // true reloads the table; false redraws the existing cells in place.
     void freshTableView(bool reload);
 
@@ -64,4 +68,6 @@ private:
     const SEnhanceInfoWithConfig* entryRecord(int i) const;
     void drawCell(engine::Node* row, int i);
     void close();
+
+    ui::common::RedrawDoor m_redraw{this, [this] { drawSkins(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
 };

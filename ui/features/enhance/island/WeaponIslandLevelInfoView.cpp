@@ -61,23 +61,13 @@ bool WeaponIslandLevelInfoView::init() {
         close->addClickEventListener([this](engine::Ref*) {
             scheduleOnce([this](float) { removeFromParent(); }, 0.f, "close");
         });
-    // The shown player's record sent anew (PetWeaponData), or the own island's once the store
-    // holds the whole of it (WeaponIslandTip comes last), while the window is up.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        for (LogicEventSet* set : {&e->PetWeaponData, &e->WeaponIslandTip}) {
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                if (levelTable != nullptr) drawLevels();
-                return true;
-            });
-        }
-    }
     return true;
 }
 
 void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
     isOwn = own;
     initLevelInfTableView();
-    drawLevels();
+    m_redraw.open();
     updateLevelTableViewOffset();
 }
 

@@ -2,13 +2,15 @@
 
 // The island level window of the island screen's next-level icon: the island's level and owner,
 // the bonuses reached (each listed once, from its highest level), and the whole level table with
-// the reached levels highlighted, scrolled so that the island's level stands near the middle.
+// the reached levels highlighted, scrolled so that the island's level stands near the middle;
+// drawn through the redraw door on every change of the island's record.
 
 #include <vector>
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::pet {
 struct PetWeaponLevelConfig;
@@ -16,8 +18,7 @@ struct PetWeaponLevelConfig;
 
 class WeaponIslandLevelInfoView : public engine::Layer,
                                   public engine::ui::TableViewDelegate,
-                                  public engine::ui::TableViewDataSource,
-                                  public ILogicEventHandler {
+                                  public engine::ui::TableViewDataSource {
 public:
     static constexpr const char* kLayout = "Gui/WeaponIsland_LevelInfo.csb";
     static constexpr int kTextLevel = 93507;
@@ -52,4 +53,8 @@ private:
     engine::ui::TableView* levelTable = nullptr;
     bool isOwn = true;
     int islandLevel = 0;
+    // The shown player's record sent anew (PetWeaponData), or the own island's once the store
+    // holds the whole of it (WeaponIslandTip comes last), while the window is up.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLevels(); },
+                                    {&LogicEventSystem::PetWeaponData, &LogicEventSystem::WeaponIslandTip}};
 };
