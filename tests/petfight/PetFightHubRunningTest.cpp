@@ -1071,6 +1071,8 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
              serverSends(m);
          },
          [&] {
+             // Only the cells in view are drawn: the tenth is brought in first.
+             hub->scrollToCell(10);
              engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(10);
              ASSERT_NE(cell, nullptr);
              EXPECT_TRUE(cell->getChildByPath("Cell/Point")->isVisible());
