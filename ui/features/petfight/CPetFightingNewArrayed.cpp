@@ -371,7 +371,10 @@ void CPetFightingNewArrayed::freshPetInfo() {
                   teamCeil(teamValues[i]));
 
     engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo");
-    if (SEnhanceInfoWithConfig* pet = petAt(selectedPet)) {
+    SEnhanceInfoWithConfig* shown = petAt(selectedPet);
+    // No pet selected (an empty team): no icon of the one before.
+    nodes::showAt(info, "Icon", shown != nullptr);
+    if (SEnhanceInfoWithConfig* pet = shown) {
         if (const auto* data = teamPetData(pet)) {
             // A skill level outside the row's list, or an entry without its skill, keeps the texts.
             const size_t skill = static_cast<size_t>(std::max(0, pet->growthSkillLv));
