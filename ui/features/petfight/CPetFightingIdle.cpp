@@ -385,8 +385,22 @@ void CPetFightingIdle::chooseStageOnMap() {
 }
 
 void CPetFightingIdle::drawHub() {
+    const PetFightingCheckpoint stayWas = stayStage, searchWas = searchStage;
+    const int64_t stayStampWas = stayStamp, searchStampWas = searchStartStamp;
     synItems();
-    keepChosenStage();
+    const bool stayMoved = !stayWas.samePlace(stayStage) || (stayStampWas > 0) != (stayStamp > 0);
+    const bool searchMoved = !searchWas.samePlace(searchStage) || (searchStampWas > 0) != (searchStartStamp > 0);
+    if (m_drawn && (stayMoved || searchMoved)) {
+        // The stay or the search moved (a sync, another device): the hub shows it, as a hub
+        // opened now would.
+        const int map = currentMap, difficulty = currentDifficulty;
+        initStageData();
+        scrollToCell(selectedStage);
+        if (currentMap != map || currentDifficulty != difficulty) initBackGround();
+    } else {
+        keepChosenStage();
+    }
+    m_drawn = true;
     // Whole: only the cells in view are made, as at opening.
     freshTableView(true);
     initSelfArrayPetAndHero();

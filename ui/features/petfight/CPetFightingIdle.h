@@ -322,6 +322,7 @@ private:
     bool m_petFightingFlagSet = false;
     bool m_statusOutSent = false;
     int m_armatureRegistrations = 0;
+    bool m_drawn = false;
     // Last: they leave the sets before the rest of the hub goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawHub(); },
