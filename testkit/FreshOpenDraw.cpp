@@ -134,9 +134,11 @@ Drawn drawnOf(const engine::Node* window) {
             --end;
         }
         const std::string line = from < end ? dump.substr(from, end - from) : std::string();
-        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path,
-                       lineOf(nodes[i].node, line, nodes[i].node == window)});
         at = end + 1;
+        // An action's node may show itself any moment: only a still one hides what is below it.
+        const bool hides = !nodes[i].node->isVisible() && nodes[i].node->getNumberOfRunningActions() == 0;
+        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path,
+                       lineOf(nodes[i].node, line, nodes[i].node == window), hides});
     }
     return out;
 }
@@ -161,10 +163,22 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
         return !top.empty() && path.size() > top.size() && path.compare(0, top.size(), top) == 0 &&
                path[top.size()] == '/';
     };
+    // Nothing below a node hidden on either side is shown there: the node is compared (hidden on
+    // one side, shown on the other, it differs once), what is below it is not.
+    std::set<std::string> hiddenTops;
+    for (const Drawn* side : {&aged, &fresh})
+        for (const DrawnNode& d : *side)
+            if (d.hidesBelow) hiddenTops.insert(d.path);
+    auto belowHidden = [&](const std::string& path) {
+        if (path != "(root)" && hiddenTops.count("(root)")) return true;
+        for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
+            if (hiddenTops.count(path.substr(0, slash))) return true;
+        return false;
+    };
     std::vector<DrawDifference> out;
     std::string missingTop;
     for (const DrawnNode& d : aged) {
-        if (skip.count(d.path)) continue;
+        if (skip.count(d.path) || belowHidden(d.path)) continue;
         auto it = freshAt.find(d.path);
         if (it == freshAt.end()) {
             if (under(d.path, missingTop)) continue;
@@ -176,7 +190,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
     }
     missingTop.clear();
     for (const DrawnNode& d : fresh) {
-        if (skip.count(d.path) || agedAt.count(d.path)) continue;
+        if (skip.count(d.path) || agedAt.count(d.path) || belowHidden(d.path)) continue;
         if (under(d.path, missingTop)) continue;
         missingTop = d.path;
         out.push_back({d.path, "", d.line});

@@ -17,6 +17,8 @@
 //     table reuses its cells in the order they scrolled out;
 //   - the inner container of a scroll view, a list, a page view or a table: its place is how far
 //     the player scrolled, so it is compared without it.
+//   - below a node hidden on either side (with no action running) nothing is compared: no player
+//     sees it there, and a window fills what it shows as it shows it; the node itself is.
 // The window's own root is compared without its name (a copy beside it is named apart).
 
 #include <set>
@@ -32,6 +34,8 @@ namespace tresk::testkit {
 struct DrawnNode {
     std::string path;
     std::string line;
+    // Hidden with no action running: nothing below it is shown.
+    bool hidesBelow = false;
 };
 using Drawn = std::vector<DrawnNode>;
 

@@ -168,7 +168,8 @@ bool RechargeManager::OpenRecharge(int page, bool force) {
     return true;
 }
 
-void RechargeManager::OpenRechargeWindow(int page) {
+void RechargeManager::OpenRechargeWindow(int page, bool fresh) {
+    if (fresh) s_Instance.m_listsReceived = false;
     data::LobbySlot* lobby = data::StoreSlots::lobby();
     // Outside the lobby no page opens: the lists are only refreshed.
     if (lobby == nullptr || !lobby->openRecharge(page)) s_Instance.OpenRecharge(page, false);

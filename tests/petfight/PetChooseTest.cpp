@@ -680,7 +680,9 @@ TEST_F(TeamInfoTest, TheFiguresComeFromTheTeamsSumsCutTowardsZero) {
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90056:150");
 }
 
-TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesButNotTheHeaderOrTheFigures) {
+// The header and the figures follow the team as the pages do: a panel opened now would show
+// them so.
+TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesTheHeaderAndTheFigures) {
     petCard(0, {5, {13, 0, 0, 0}, 1});
     own();
     team({0}, 8, {{40, {1}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 55);
@@ -691,31 +693,33 @@ TEST_F(TeamInfoTest, ATeamChangeRedrawsThePagesButNotTheHeaderOrTheFigures) {
     EXPECT_EQ(p->getPage(), 0);
     EXPECT_EQ(rows(p).front().second, std::vector<int>{pet(2)});
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "70%");
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Chance/Tag")), "90030:55");
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:6");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Chance/Tag")), "90030:90");
+    // Without the first pet the summed speed is gone from the figures.
+    team({1}, 8, {{70, {2}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 90);
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:0");
 }
 
-// The panel keeps the team's values and pet ids: a team the model no longer holds, then a full
-// card sync that replaces every record, leave its figures and lists drawn from the new records.
-TEST_F(TeamInfoTest, ATeamGoneFromTheModelKeepsItsFiguresAcrossACardSync) {
+// A team the model no longer holds draws empty, as a panel opened on it now would; a full card
+// sync that replaces every record leaves it so, and the page buttons still step.
+TEST_F(TeamInfoTest, ATeamGoneFromTheModelDrawsEmptyAcrossACardSync) {
     petCard(0, {5, {13, 100, 300, 0}, 1});
     own();
     team({0}, 8, {{40, {1}, {}}, {30, {}, {}}, {20, {}, {}}, {10, {}, {}}}, 55);
     CPetFightingTeamInfo* p = openInfo();
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "40%");
     pto::logic::SPetFightArrayInfo noTeams;
     serverSends(noTeams);
     ASSERT_EQ(model().team(0), nullptr);
     own();
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90052:6");
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "40%");
-    EXPECT_EQ(rows(p).front().second, std::vector<int>{pet(1)});
-    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90056:150");
-    // A sync without the team's pet: the figures leave it out.
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Chance/Tag")), "90030:0");
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_2/Cell_1/Tips_2")), "90032:0");
     pto::logic::SSyncEnhanceInfo without;
     serverSends(without);
-    press(node(p->getRoot(), "Root/Page_1/Btn_L"));
-    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Tips")), "90052:0");
+    press(node(p->getRoot(), "Root/Page_1/Btn_R"));
+    EXPECT_EQ(p->getPage(), 1);
+    EXPECT_EQ(textOf(node(p->getRoot(), "Root/Page_1/Chance/Num")), "");
 }
 
 TEST_F(TeamInfoTest, APageTheServerSentNoEntryForShowsNoRateAndOnlyItsOwnLists) {

@@ -1071,6 +1071,8 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
              serverSends(m);
          },
          [&] {
+             // Only the cells in view are drawn: the tenth is brought in first.
+             hub->scrollToCell(10);
              engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(10);
              ASSERT_NE(cell, nullptr);
              EXPECT_TRUE(cell->getChildByPath("Cell/Point")->isVisible());
@@ -1204,6 +1206,29 @@ TEST_F(PetFightRunningTest, TheRoadFromTheBattleButtonToTheNextSearch) {
     serverSends(search);
     h.step();
     EXPECT_EQ(hub->getBarStateShown(), 1) << "searching the next stage";
+}
+
+// A sync that moves the search (or the stay) makes the hub show it, as a hub opened then would;
+// one that moves neither keeps the map the player chose.
+TEST_F(PetFightRunningTest, ASearchThatMovesIsShownAndOtherSyncsKeepThePlayersMap) {
+    state({{1, 0, 1}, {2, 25, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
+    CPetFightingIdle* hub = open();
+    ASSERT_EQ(hub->getCurrentMap(), 3);
+    fire(&LogicEventSystem::PetFightingMapCellClick, ints(2, 1));
+    ASSERT_EQ(hub->getCurrentMap(), 2);
+    fire(&LogicEventSystem::PVEArrayedChange);
+    fire(&LogicEventSystem::EnhanceInfoUpdate);
+    EXPECT_EQ(hub->getCurrentMap(), 2);
+    EXPECT_EQ(hub->getCurrentDifficulty(), 1);
+
+    pto::logic::SPetFightSearch search;
+    put(search.mutable_searchstage(), {3, 12, 2});
+    search.set_startsearchstamp(static_cast<uint64_t>(nowMs()));
+    serverSends(search);
+    EXPECT_EQ(hub->getCurrentMap(), 3);
+    EXPECT_EQ(hub->getCurrentDifficulty(), 2);
+    EXPECT_EQ(hub->getSelectedStage(), 11);
+    EXPECT_EQ(hub->getBarState(), 1);
 }
 
 }  // namespace

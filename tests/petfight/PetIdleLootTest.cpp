@@ -7,6 +7,7 @@
 
 #include "config/petfight/PveStageRecords.h"
 #include "data/avatar/CustomHeadIconManager.h"
+#include "data/recharge/RechargeManager.h"
 #include "recharge/recharge.pb.h"
 #include "tests/petfight/PetLootFixture.h"
 
@@ -145,6 +146,48 @@ TEST_F(PetIdleLootTest, TheAddButtonHidesWhileAMonthCardRunsAndOtherwiseOffersTh
     const auto asks = sent<pto::recharge::CGetRechargeFields>();
     ASSERT_EQ(asks.size(), before + 1);
     EXPECT_EQ(asks.back().type(), 2);
+}
+
+// The offer's Yes names page 2: it asks for that page even when the store holds its lists (it
+// used to send nothing then, and say nothing), and a month card bought while the box is up
+// makes the Yes say why it does nothing.
+TEST_F(PetIdleLootTest, TheMonthCardOffersYesAsksForItsPageWithTheListsHeldOrSaysWhyItDoesNot) {
+    monthCard(0);
+    pto::recharge::SGetRechargeFields lists;
+    lists.set_openrecharge(true);
+    lists.set_type(2);
+    auto* item = lists.add_rechargeitem();
+    item->set_productid(1);
+    item->set_moneytype(1);
+    item->set_price(6);
+    item->set_obaingems(60);
+    item->set_prodectname("gems");
+    item->set_showicon("");
+    item->set_rechargefieldtype(2);
+    serverSends(lists);
+    ASSERT_TRUE(RechargeManager::s_Instance.m_listsReceived);
+
+    CPetFightingStayingPrize* w = openLoot();
+    engine::Node* add = node(w->getRoot(), "Root/Wnd/Pack/Btn_Add");
+    for (int round = 0; round < 2; ++round) {
+        const size_t before = sent<pto::recharge::CGetRechargeFields>().size();
+        press(add);
+        ASSERT_TRUE(boxShown());
+        box()->onClickSure(nullptr, TouchEventType::Ended);
+        const auto asks = sent<pto::recharge::CGetRechargeFields>();
+        ASSERT_EQ(asks.size(), before + 1) << "round " << round;
+        EXPECT_EQ(asks.back().type(), 2);
+        serverSends(lists);
+    }
+
+    press(add);
+    ASSERT_TRUE(boxShown());
+    monthCard(3600 * 1000);
+    const size_t before = sent<pto::recharge::CGetRechargeFields>().size();
+    box()->onClickSure(nullptr, TouchEventType::Ended);
+    EXPECT_EQ(sent<pto::recharge::CGetRechargeFields>().size(), before);
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(tip(), "the shortage it offered to cover has passed");
 }
 
 TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheGains) {

@@ -20,7 +20,7 @@ BoxRecheck covered(StillShort stillShort) {
 void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page) {
     PopBoxesManager::Instance()->showConfirmBox(
         {owner, "type", std::to_string(page), covered(std::move(stillShort))}, text.c_str(),
-        [page] { RechargeManager::OpenRechargeWindow(page); }, nullptr);
+        [page] { RechargeManager::OpenRechargeWindow(page, true); }, nullptr);
 }
 
 void opening(engine::Node* owner, const std::string& text, const std::string& window, std::function<void()> open,

@@ -16,8 +16,8 @@ namespace offerbox {
 // True while the player still lacks what the box offered to cover.
 using StillShort = std::function<bool()>;
 
-// "Not enough diamonds: recharge?": the Yes opens recharge page `page` (which asks the server
-// for its lists).
+// "Not enough diamonds: recharge?": the Yes opens recharge page `page`, asking the server for
+// its lists even when the store holds them (the Yes always sends the page it names).
 void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page = 2);
 // A box whose Yes opens a window that covers the shortage (the store, a buying dialog): the box
 // names that window's class.

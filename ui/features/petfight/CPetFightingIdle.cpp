@@ -99,9 +99,12 @@ void CPetFightingIdle::takeWeaponRates() {
     expRate = weaponRate(kWeaponExpType);
 }
 
-bool CPetFightingIdle::onIslandChanged(const LogicEventArgs&) {
-    takeWeaponRates();
-    return true;
+void CPetFightingIdle::readAd() {
+    if (const auto& ad = RoleInfoManager::s_Instance.m_petFightingAd) {
+        adTotalTimes = ad->totaltimes();
+        adDailyTimes = ad->dailytimes();
+        adCooldownStamp = ad->sharecdtime();
+    }
 }
 
 void CPetFightingIdle::leavePetFighting() {
@@ -113,49 +116,37 @@ void CPetFightingIdle::leavePetFighting() {
 void CPetFightingIdle::subscribe() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
     if (m_events == nullptr) return;
+    // What the other pet windows tell the hub; the stores' changes reach it through its door.
     auto bind = [this](LogicEventSet& set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
         set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
     };
     LogicEventSystem& e = *m_events;
-    bind(e.PetFightHurdlesUpdate, &CPetFightingIdle::onPetFightDataChanged);
-    bind(e.PVEArrayedChange, &CPetFightingIdle::onPVEArrayedChanged);
     bind(e.PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
     bind(e.PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
     bind(e.PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
     bind(e.PetFightingGuideBattle, &CPetFightingIdle::onPVEGuideStep);
     bind(e.PetFightingGuideTeam, &CPetFightingIdle::onPVEGuideStepForCreate);
     bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
-    bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskUpdate);
-    // The level rewards' button shows the tasks' states, which a battle's progress moves.
-    bind(e.TaskInfoUpdate, &CPetFightingIdle::onPVETaskUpdate);
-    // The island's level sets the rates the staying gold and experience are counted up with.
-    bind(e.WeaponIslandTip, &CPetFightingIdle::onIslandChanged);
+    bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
     bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
     bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
     bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
-    bind(e.StayPrizeListUpdate, &CPetFightingIdle::onPVEPrizeListChanged);
-    bind(e.PetLevelChange, &CPetFightingIdle::onPetLevelChanged);
-    bind(e.PetStepChange, &CPetFightingIdle::onPetStepChanged);
-    bind(e.EnhanceInfoUpdate, &CPetFightingIdle::onCardsUpdated);
-    bind(e.LogicNetClosed, &CPetFightingIdle::onLogicNetClosed);
-    if (e.PetFightingAdResult != nullptr) {
-        bind(*e.PetFightingAdResult, &CPetFightingIdle::onPetFightingAdEvent);
-        m_subscribedAd = true;
-    }
+    // A battle asked for whose result went with the connection is no longer awaited; one whose
+    // playback runs keeps its request until the result shows.
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
+        if (getChildByName("CPetFightingView") == nullptr) dropBattleRequest();
+    });
 }
 
 void CPetFightingIdle::unsubscribe() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     // A bus made after ours never heard of this hub.
     if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set :
-         {&e->PetFightHurdlesUpdate, &e->PVEArrayedChange, &e->PVEConfirmStay, &e->PetFightingMapCellClick,
-          &e->PVEBuffIndex, &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
-          &e->PetFightingTaskClosed, &e->TaskInfoUpdate, &e->WeaponIslandTip, &e->PetFightingNextMap, &e->GetItemsViewClosed, &e->CreateUnlockSiteView,
-          &e->StayPrizeListUpdate, &e->PetLevelChange, &e->PetStepChange, &e->EnhanceInfoUpdate, &e->LogicNetClosed})
+    for (LogicEventSet* set : {&e->PVEConfirmStay, &e->PetFightingMapCellClick, &e->PVEBuffIndex,
+                               &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
+                               &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed,
+                               &e->CreateUnlockSiteView})
         set->UnRegisterCallback(this);
-    if (m_subscribedAd && e->PetFightingAdResult != nullptr) e->PetFightingAdResult->UnRegisterCallback(this);
-    m_subscribedAd = false;
     m_events = nullptr;
 }
 
@@ -204,8 +195,7 @@ bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool open
     pointAt(map, stage, difficulty);
     scheduleOnce([this, stage](float) { scrollToCell(stage); }, kOnceDelay, kOnceName);
     initBackGround();
-    drawStores(true);
-    updateTaskRedPoint();
+    m_redraw.redraw();
     searchNextHurdles();
     if (openStayCheck)
         scheduleOnce([this, para, stage](float) { openStayingCheckUi(para, stage - 1); }, kOnceDelay,
@@ -250,11 +240,7 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
         idleTimeline->play("animation1", true);
     }
 
-    if (const auto& ad = RoleInfoManager::s_Instance.m_petFightingAd) {
-        adTotalTimes = ad->totaltimes();
-        adDailyTimes = ad->dailytimes();
-        adCooldownStamp = ad->sharecdtime();
-    }
+    readAd();
     adAvailable = DeviceManager::s_Instance.HasAD();
     if (adAvailable) {
         if (SDKManager* sdk = scenes().sdk())
@@ -298,9 +284,8 @@ bool CPetFightingIdle::buildLayout(bool withActiveRedPoint) {
 
 void CPetFightingIdle::finishBuilding() {
     initBackGround();
-    drawStores(true);
+    m_redraw.open();
     showGuideView();
-    updateTaskRedPoint();
     scheduleUpdate();
     updateSceneBar();
     searchNextHurdles();
@@ -399,12 +384,30 @@ void CPetFightingIdle::chooseStageOnMap() {
     targetStage = {currentMap, selectedStage + 1, currentDifficulty, 0};
 }
 
-void CPetFightingIdle::drawStores(bool reload) {
+void CPetFightingIdle::drawHub() {
+    const PetFightingCheckpoint stayWas = stayStage, searchWas = searchStage;
+    const int64_t stayStampWas = stayStamp, searchStampWas = searchStartStamp;
     synItems();
-    keepChosenStage();
-    freshTableView(reload);
+    const bool stayMoved = !stayWas.samePlace(stayStage) || (stayStampWas > 0) != (stayStamp > 0);
+    const bool searchMoved = !searchWas.samePlace(searchStage) || (searchStampWas > 0) != (searchStartStamp > 0);
+    if (m_drawn && (stayMoved || searchMoved)) {
+        // The stay or the search moved (a sync, another device): the hub shows it, as a hub
+        // opened now would.
+        const int map = currentMap, difficulty = currentDifficulty;
+        initStageData();
+        scrollToCell(selectedStage);
+        if (currentMap != map || currentDifficulty != difficulty) initBackGround();
+    } else {
+        keepChosenStage();
+    }
+    m_drawn = true;
+    // Whole: only the cells in view are made, as at opening.
+    freshTableView(true);
     initSelfArrayPetAndHero();
     initStagePetAndHero();
+    updateTaskRedPoint();
+    readAd();
+    setAdButton();
 }
 
 void CPetFightingIdle::keepChosenStage() {
@@ -444,7 +447,7 @@ void CPetFightingIdle::freshTableView(bool reload) {
         }
     }
     const auto* stage = TableConfigs::get<config::petfight::PveStageConfig>(model().getHurdlesConfigId(targetStage));
-    if (stage != nullptr) nodes::setTextAt(rootNode, "Root/Preview/Name/Tag", stage->Name);
+    nodes::setTextAt(rootNode, "Root/Preview/Name/Tag", stage != nullptr ? stage->Name : std::string());
 }
 
 void CPetFightingIdle::showGuideView() {

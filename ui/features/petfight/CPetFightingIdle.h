@@ -21,6 +21,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::petfight {
 struct PetFightPveActiveStage;
@@ -111,9 +113,10 @@ public:
     void refreshStageData(bool reselect);
     void chooseStageOnMap();
     void initActiveStageData();
-    // Draws all the hub shows of the pet fight and card stores (the team, the progress, the
-    // stage table, both sides of the scene and the power); run at opening and on their events.
-    void drawStores(bool reload);
+    // The hub's one draw of what the stores hold (the team, the progress, the stay and search,
+    // the stage table, both sides of the scene, the power, the level rewards' button, the ad
+    // button): its opening and every event of the stores it draws run it, through the door.
+    void drawHub();
     // The progress anew; the chosen stage stays while the player may still play it, else the
     // hub chooses as it does at opening.
     void keepChosenStage();
@@ -181,26 +184,18 @@ public:
     void updateActiveStageRedPoint(float dt = 0.f);
     void updateMushRoomGodRedPoint(float dt = 0.f);
     void addCellAnim(bool flag, engine::Node* active);
-    bool onPetFightDataChanged(const LogicEventArgs& args);
-    bool onPVEArrayedChanged(const LogicEventArgs& args);
     bool onPVEConfirmStay(const LogicEventArgs& args);
     bool onPVEStageDiffChanged(const LogicEventArgs& args);
     bool onPVEBuffIndex(const LogicEventArgs& args);
     bool onPVEGuideStep(const LogicEventArgs& args);
     bool onPVEGuideStepForCreate(const LogicEventArgs& args);
     bool onPetFightingResultClosed(const LogicEventArgs& args);
-    bool onPVETaskUpdate(const LogicEventArgs& args);
-    bool onIslandChanged(const LogicEventArgs& args);
+    bool onPVETaskClosed(const LogicEventArgs& args);
     void takeWeaponRates();
+    void readAd();
     bool onPVEOpenMapEvent(const LogicEventArgs& args);
     bool onCloseGetItemsViewEvent(const LogicEventArgs& args);
     bool onCreateUnlockSiteViewEvent(const LogicEventArgs& args);
-    bool onPVEPrizeListChanged(const LogicEventArgs& args);
-    bool onPetLevelChanged(const LogicEventArgs& args);
-    bool onPetStepChanged(const LogicEventArgs& args);
-    bool onCardsUpdated(const LogicEventArgs& args);
-    bool onLogicNetClosed(const LogicEventArgs& args);
-    bool onPetFightingAdEvent(const LogicEventArgs& args);
 
     // --- stage table
     engine::Size cellSizeForTable(engine::ui::TableView* table) override;
@@ -323,9 +318,18 @@ private:
     BarNodes m_bar;
     ui::common::Asker m_asker{"CPetFightingIdle", this};
     LogicEventSystem* m_events = nullptr;
-    bool m_subscribedAd = false;
     bool m_built = false;
     bool m_petFightingFlagSet = false;
     bool m_statusOutSent = false;
     int m_armatureRegistrations = 0;
+    bool m_drawn = false;
+    // Last: they leave the sets before the rest of the hub goes.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawHub(); },
+                                    {&LogicEventSystem::PetFightHurdlesUpdate, &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::WeaponIslandTip,
+                                     &LogicEventSystem::StayPrizeListUpdate, &LogicEventSystem::PetLevelChange,
+                                     &LogicEventSystem::PetStepChange, &LogicEventSystem::EnhanceInfoUpdate,
+                                     &LogicEventSystem::PetFightingAdResult}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -317,17 +317,13 @@ engine::ui::TableViewCell* CPetFightingIdle::tableCellAtIndex(engine::ui::TableV
     addCellAnim(false, active);
     const PetFightingCheckpoint c{currentMap, i + 1, currentDifficulty, 0};
     const int state = getCellState(i);
-    if (state == 1) {
-        nodes::show(normal, false);
-        nodes::show(active, false);
-        nodes::show(locked, true);
-    } else {
-        nodes::show(normal, true);
-        nodes::showAt(normal, "Select", state == 0);
-        nodes::setTextAt(normal, "Num", std::to_string(currentMap) + "-" + std::to_string(i + 1));
-        nodes::show(locked, false);
-        nodes::show(active, c.samePlace(stayStage));
-    }
+    // Every node of a cell is set whatever its state: a cell the table reuses shows nothing of
+    // the stage it drew before.
+    nodes::show(normal, state != 1);
+    nodes::showAt(normal, "Select", state == 0);
+    nodes::setTextAt(normal, "Num", std::to_string(currentMap) + "-" + std::to_string(i + 1));
+    nodes::show(locked, state == 1);
+    nodes::show(active, state != 1 && c.samePlace(stayStage));
     nodes::showAt(body, "Point", model().inUnReceivePrizeList(c));
     return cell;
 }
@@ -573,19 +569,6 @@ void CPetFightingIdle::updateTaskRedPoint() {
 
 // --- events
 
-bool CPetFightingIdle::onPetFightDataChanged(const LogicEventArgs&) {
-    synItems();
-    progressStage = model().getHurdlesProgress(currentDifficulty);
-    freshTableView(false);
-    initStagePetAndHero();
-    return true;
-}
-
-bool CPetFightingIdle::onPVEArrayedChanged(const LogicEventArgs&) {
-    drawStores(false);
-    return true;
-}
-
 bool CPetFightingIdle::onPVEConfirmStay(const LogicEventArgs& args) {
     const auto* a = idleArgs<IntArgs>(args, "the stay confirmation");
     if (a == nullptr) return true;
@@ -664,7 +647,7 @@ bool CPetFightingIdle::onPetFightingResultClosed(const LogicEventArgs& args) {
     return true;
 }
 
-bool CPetFightingIdle::onPVETaskUpdate(const LogicEventArgs&) {
+bool CPetFightingIdle::onPVETaskClosed(const LogicEventArgs&) {
     updateTaskRedPoint();
     return true;
 }
@@ -681,45 +664,5 @@ bool CPetFightingIdle::onCloseGetItemsViewEvent(const LogicEventArgs&) {
         nodes::showAt(rootNode, "Root/Preview/Btn_Map/Point", true);
     }
     openNextMapOnItemsClosed = false;
-    return true;
-}
-
-bool CPetFightingIdle::onPVEPrizeListChanged(const LogicEventArgs&) {
-    freshTableView(false);
-    return true;
-}
-
-bool CPetFightingIdle::onPetLevelChanged(const LogicEventArgs&) {
-    // No team at that index: an empty team and a power of 0.
-    const OneArrayInfo* team = model().team(usedTeamIndex);
-    keepTeam(team);
-    showPower();
-    return true;
-}
-
-bool CPetFightingIdle::onPetStepChanged(const LogicEventArgs& args) { return onPetLevelChanged(args); }
-
-// The card store may have freed the records the team copy points at; the model has resolved its
-// teams again by now, so the copy is taken afresh, and both sides of the scene are drawn from
-// the new records.
-bool CPetFightingIdle::onCardsUpdated(const LogicEventArgs&) {
-    drawStores(false);
-    return true;
-}
-
-// A battle asked for whose result went with the connection is no longer awaited; one whose
-// playback runs keeps its request until the result shows.
-bool CPetFightingIdle::onLogicNetClosed(const LogicEventArgs&) {
-    if (getChildByName("CPetFightingView") == nullptr) dropBattleRequest();
-    return true;
-}
-
-bool CPetFightingIdle::onPetFightingAdEvent(const LogicEventArgs&) {
-    if (const auto& ad = RoleInfoManager::s_Instance.m_petFightingAd) {
-        adTotalTimes = ad->totaltimes();
-        adDailyTimes = ad->dailytimes();
-        adCooldownStamp = ad->sharecdtime();
-    }
-    setAdButton();
     return true;
 }

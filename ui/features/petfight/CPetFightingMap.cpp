@@ -97,16 +97,10 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
         loopTimeline(nodes::child(c, "Ani/Ani_1"), kArrowTimeline);
         loopTimeline(nodes::child(c, "Ani/Ani_2"), kGlowTimeline);
     }
-    setTab(difficulty - 1);
-    // The pet fight's sync moves the progress the maps and the tabs' locks show.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            progress = CPetFightingModel::Instance()->getHurdlesProgress(difficulty);
-            showTabBar();
-            refreshUI();
-            return true;
-        });
-    }
+    // The progress bars only show: a tap would move one by itself.
+    for (int i = 0; i < mapCount; ++i)
+        for (int d = 1; d <= 3; ++d) nodes::disableTouch(nodes::child(cell(i), "Bar/Bar_" + std::to_string(d)));
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -116,6 +110,11 @@ void CPetFightingMap::showTabBar() {
     nodes::showAt(rootNode, "Root/TabBar/Btn_1/Locked", false);
     nodes::showAt(rootNode, "Root/TabBar/Btn_2/Locked", normalMap < 2);
     nodes::showAt(rootNode, "Root/TabBar/Btn_3/Locked", normalMap < 3);
+}
+
+void CPetFightingMap::drawMap() {
+    showTabBar();
+    setTab(difficulty - 1);
 }
 
 void CPetFightingMap::onClickTabButton(engine::Ref* sender, Phase type) {

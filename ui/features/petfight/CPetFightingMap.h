@@ -11,8 +11,9 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
-class CPetFightingMap : public engine::Layer, public ILogicEventHandler {
+class CPetFightingMap : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CPetFightingMap";
     static constexpr const char* kLayout = "Gui/PetPVE_Map.csb";
@@ -33,6 +34,8 @@ public:
     void setTab(int tab);
     void setCell(int index);
     void refreshUI();
+    // The tabs' locks, the tab shown and the cells, from the progress the model holds.
+    void drawMap();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -62,4 +65,7 @@ private:
     int difficulty = 1;
     PetFightingCheckpoint progress{1, 1, 1, 0};
     int mapCount = 0;
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawMap(); },
+                                    {&LogicEventSystem::PVEArrayedChange}};
 };

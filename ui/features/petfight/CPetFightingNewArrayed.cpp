@@ -95,21 +95,17 @@ void CPetFightingNewArrayed::subscribe() {
     auto bind = [this](LogicEventSet& set, bool (CPetFightingNewArrayed::*handler)(const LogicEventArgs&)) {
         set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
     };
+    // What the other pet windows tell the screen; the stores' changes reach it through its door.
     LogicEventSystem& e = *m_events;
-    bind(e.PVEArrayedChange, &CPetFightingNewArrayed::onArrayedChanged);
     bind(e.PetFightingGuideBattle, &CPetFightingNewArrayed::onGuideStep);
     bind(e.PVECanPlayAnimForHp, &CPetFightingNewArrayed::onCanPlayAnimForHp);
     bind(e.OpenUnlockSiteView, &CPetFightingNewArrayed::onOpenUnlockSiteView);
-    bind(e.UnlockSite, &CPetFightingNewArrayed::onUnlockSite);
-    // The card store may replace its records; the copied lists must not keep the old ones.
-    bind(e.EnhanceInfoUpdate, &CPetFightingNewArrayed::onArrayedChanged);
 }
 
 void CPetFightingNewArrayed::unsubscribe() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set : {&e->PVEArrayedChange, &e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp,
-                               &e->OpenUnlockSiteView, &e->UnlockSite, &e->EnhanceInfoUpdate})
+    for (LogicEventSet* set : {&e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp, &e->OpenUnlockSiteView})
         set->UnRegisterCallback(this);
     m_events = nullptr;
 }
@@ -130,11 +126,10 @@ bool CPetFightingNewArrayed::initLayer() {
     nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
 
+    // Opening on a team asks for it to be the one in use (and arranges an empty one).
     const int team = teamToShow();
-    if (hasTeam(team))
-        setTab(team);
-    else
-        drawTeams(true);
+    if (hasTeam(team)) setTab(team);
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -260,7 +255,7 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
             MessageTip::CreateTips(nodes::text(kTextRefused));
         }
     }
-    drawTeams(true);
+    m_redraw.redraw();
 }
 
 void CPetFightingNewArrayed::markTabs() {
@@ -376,7 +371,10 @@ void CPetFightingNewArrayed::freshPetInfo() {
                   teamCeil(teamValues[i]));
 
     engine::Node* info = nodes::child(rootNode, "Root/Team/PetInfo");
-    if (SEnhanceInfoWithConfig* pet = petAt(selectedPet)) {
+    SEnhanceInfoWithConfig* shown = petAt(selectedPet);
+    // No pet selected (an empty team): no icon of the one before.
+    nodes::showAt(info, "Icon", shown != nullptr);
+    if (SEnhanceInfoWithConfig* pet = shown) {
         if (const auto* data = teamPetData(pet)) {
             // A skill level outside the row's list, or an entry without its skill, keeps the texts.
             const size_t skill = static_cast<size_t>(std::max(0, pet->growthSkillLv));
@@ -631,22 +629,6 @@ void CPetFightingNewArrayed::closeSteps() {
 }
 
 // --- events
-
-bool CPetFightingNewArrayed::onArrayedChanged(const LogicEventArgs&) {
-    drawTeams(true);
-    return true;
-}
-
-bool CPetFightingNewArrayed::onUnlockSite(const LogicEventArgs&) {
-    synItems();
-    const engine::Vec2 offset = table != nullptr ? table->getContentOffset() : engine::Vec2();
-    if (table != nullptr) {
-        table->reloadData();
-        table->setContentOffset(offset, false);
-    }
-    freshPetInfo();
-    return true;
-}
 
 void CPetFightingNewArrayed::cleanup() {
     m_asker.end();

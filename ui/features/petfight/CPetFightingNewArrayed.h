@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingNewArrayed : public engine::Layer,
                                public ILogicEventHandler,
@@ -114,11 +115,9 @@ private:
     static SEnhanceInfoWithConfig* card(int id);
     SEnhanceInfoWithConfig* petAt(int position) const;
 
-    bool onArrayedChanged(const LogicEventArgs& args);
     bool onGuideStep(const LogicEventArgs& args);
     bool onCanPlayAnimForHp(const LogicEventArgs& args);
     bool onOpenUnlockSiteView(const LogicEventArgs& args);
-    bool onUnlockSite(const LogicEventArgs& args);
     // Sends the unlock of a position row; its answer tells the player what opened.
     bool askUnlock(int rowId);
 
@@ -143,4 +142,10 @@ private:
 
     LogicEventSystem* m_events = nullptr;
     ui::common::Asker m_asker{"CPetFightingNewArrayed", this};
+    // The teams, the cards they name and the positions open: the whole screen is drawn again
+    // (the card store may replace its records; the copied lists must not keep the old ones).
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawTeams(true); },
+                                    {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::EnhanceInfoUpdate,
+                                     &LogicEventSystem::UnlockSite}};
 };

@@ -45,36 +45,6 @@ void enable(engine::Node* n, bool on) {
 
 CPetFightingPetChoose* CPetFightingPetChoose::create() { return engine::createObject<CPetFightingPetChoose>(); }
 
-CPetFightingPetChoose::CPetFightingPetChoose() {
-    // The card store may replace its records; the copied lists must not keep the old ones.
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr) {
-        m_events->EnhanceInfoUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
-        // A team answer replaces the model's teams, which the moves edit by position.
-        m_events->PVEArrayedChange.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onCardsUpdated(a); });
-        // A place unlocked: the count of places the team may fill, with the team's edits kept.
-        m_events->UnlockSite.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (rootNode == nullptr) return true;
-            unlockedCount = chooseModel().getPetUnlockSiteCount();
-            nodes::setTextAt(rootNode, "Root/Team/Title/Num",
-                             std::to_string(teamCount()) + "/" + std::to_string(unlockedCount));
-            showButtonUp();
-            return true;
-        });
-    }
-}
-
-CPetFightingPetChoose::~CPetFightingPetChoose() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) {
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        e->PVEArrayedChange.UnRegisterCallback(this);
-        e->UnlockSite.UnRegisterCallback(this);
-    }
-}
-
 // Gone some other way than its close (with the hub, by a scene switch): the edits still reach
 // the server, or the team it shows is one the server never heard of. Not from the destructor,
 // which runs whenever the last reference goes (after a session's end as well).
@@ -184,9 +154,7 @@ bool CPetFightingPetChoose::initLayer(int team) {
     petfight::addCoinBar(rootNode, 8, 2, 1);
 
     nodes::showAt(rootNode, "Root/Insert_Ani", false);
-    if (poolTable != nullptr) poolTable->reloadData();
-    freshPetInfo();
-    showButtonUp();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
@@ -362,9 +330,11 @@ void CPetFightingPetChoose::reloadTeamTable(float yShift) {
 
 void CPetFightingPetChoose::freshPetInfo() {
     Record* p = poolPet();
+    engine::Node* info = nodes::child(rootNode, "Root/Pool/PetInfo");
+    // No pool pet (an empty pool): no icon of the one before.
+    nodes::showAt(info, "Icon", p != nullptr);
     if (p == nullptr) return;
     CPetFightingModel& m = chooseModel();
-    engine::Node* info = nodes::child(rootNode, "Root/Pool/PetInfo");
     if (const auto* data = CPetFightingModel::getPetData(p)) {
         // A skill level outside the row's list, or an entry without its skill, keeps the texts.
         if (const auto* skill = petfight::currentSkill(p, *data)) {
@@ -564,8 +534,8 @@ void CPetFightingPetChoose::close() {
     release();
 }
 
-bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
-    if (rootNode == nullptr) return true;
+void CPetFightingPetChoose::drawChoice() {
+    if (rootNode == nullptr) return;
     synItems();
     // The sync may re-sort the pool by power: the selection follows its pet.
     for (size_t i = 0; i < pool.size() && poolSelectedId != 0; ++i)
@@ -585,7 +555,7 @@ bool CPetFightingPetChoose::onCardsUpdated(const LogicEventArgs&) {
     rememberTeamPet();
     if (poolTable != nullptr) poolTable->reloadData();
     reloadTeamTable(0);
+    nodes::setTextAt(rootNode, "Root/Team/Title/Num", std::to_string(teamCount()) + "/" + std::to_string(unlockedCount));
     freshPetInfo();
     showButtonUp();
-    return true;
 }

@@ -15,9 +15,9 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingPetChoose : public engine::Layer,
-                              public ILogicEventHandler,
                               public engine::ui::TableViewDataSource,
                               public engine::ui::TableViewDelegate {
 public:
@@ -32,8 +32,6 @@ public:
     static constexpr int kTextRefused = 3004;
 
     static CPetFightingPetChoose* create();
-    CPetFightingPetChoose();
-    ~CPetFightingPetChoose() override;
     void cleanup() override;
     const char* getKind() const override { return kClassName; }
 
@@ -88,8 +86,9 @@ private:
     // the request could not be queued.
     bool saveEdits();
     void close();
-    // A card sync or a team answer: the lists again from the stores, redrawn at once.
-    bool onCardsUpdated(const LogicEventArgs& args);
+    // The whole screen from the stores, each selection following its pet: at its opening and
+    // on every change of the cards, the teams and the open places, through the door.
+    void drawChoice();
     void rememberTeamPet();
     bool inTeam(const SEnhanceInfoWithConfig* pet) const;
     SEnhanceInfoWithConfig* poolPet() const;
@@ -121,5 +120,8 @@ private:
     bool changed = false;
     int currentTab = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
-    LogicEventSystem* m_events = nullptr;
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawChoice(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::UnlockSite}};
 };

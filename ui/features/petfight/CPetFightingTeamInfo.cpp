@@ -46,21 +46,6 @@ int ratio(float v) {
 
 CPetFightingTeamInfo* CPetFightingTeamInfo::create() { return engine::createObject<CPetFightingTeamInfo>(); }
 
-CPetFightingTeamInfo::CPetFightingTeamInfo() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events == nullptr) return;
-    m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onArrayedChanged(a); });
-    // The card store may replace its records; the copied lists must not keep the old ones.
-    m_events->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onArrayedChanged(a); });
-}
-
-CPetFightingTeamInfo::~CPetFightingTeamInfo() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr || e != m_events) return;
-    e->PVEArrayedChange.UnRegisterCallback(this);
-    e->EnhanceInfoUpdate.UnRegisterCallback(this);
-}
-
 int CPetFightingTeamInfo::pageOf(const Record* pet) {
     const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;
     const auto* skill = data != nullptr ? petfight::currentSkill(pet, *data) : nullptr;
@@ -85,16 +70,16 @@ bool CPetFightingTeamInfo::initLayer(int team) {
     teamIndex = team;
     if (infoModel().team(team) == nullptr)
         engine::log("CPetFightingTeamInfo: team %d is not the model's; it shows empty", team);
-    synItems();
     nodes::showAt(rootNode, "Root/Page_1/Cell_Row", false);
     nodes::showAt(rootNode, "Root/Page_1/Cell_Col", false);
     nodes::bindTouchAt(rootNode, "Root/Btn_Close", this, &CPetFightingTeamInfo::onClickCloseButton);
     nodes::bindTouchAt(rootNode, "Root/Page_1/Btn_L", this, &CPetFightingTeamInfo::onClickLButton);
     nodes::bindTouchAt(rootNode, "Root/Page_1/Btn_R", this, &CPetFightingTeamInfo::onClickRButton);
-    nodes::setTextAt(rootNode, "Root/Chance/Tag", withValue(kTextTeamRate, teamCopy.firstRoundPetTriggerRate));
-    nodes::setPercent(nodes::child(rootNode, "Root/Chance/Bar"), teamCopy.firstRoundPetTriggerRate);
-    initTeamInfo();
-    drawPage();
+    // The page marks and the rate bars only show: a tap would tick a mark or move a bar by itself.
+    for (int k = 1; k <= kPages; ++k) nodes::disableTouch(nodes::child(rootNode, "Root/Page_1/Page/Cell_" + std::to_string(k)));
+    nodes::disableTouch(nodes::child(rootNode, "Root/Chance/Bar"));
+    nodes::disableTouch(nodes::child(rootNode, "Root/Page_1/Chance/Bar"));
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -103,8 +88,9 @@ void CPetFightingTeamInfo::synItems() {
     for (auto& l : ownedUnlisted) l.clear();
     for (auto& l : notOwned) l.clear();
     CPetFightingModel& m = infoModel();
-    if (const OneArrayInfo* t = m.team(teamIndex)) teamCopy = *t;
-    // A team the model no longer holds keeps its last values; its records may be gone.
+    // A team the model no longer holds draws empty, as a panel opened on it now would.
+    const OneArrayInfo* t = m.team(teamIndex);
+    teamCopy = t != nullptr ? *t : OneArrayInfo{};
     teamCopy.pets.clear();
     teamCopy.heros.clear();
     for (Record* pet : m.getOwnedPets()) {
@@ -121,6 +107,15 @@ void CPetFightingTeamInfo::synItems() {
         const int p = pageOf(pet);
         if (p >= 0 && pet->config != nullptr) notOwned[static_cast<size_t>(p)].push_back(pet->config->Id);
     }
+}
+
+void CPetFightingTeamInfo::drawInfo() {
+    if (rootNode == nullptr) return;
+    synItems();
+    nodes::setTextAt(rootNode, "Root/Chance/Tag", withValue(kTextTeamRate, teamCopy.firstRoundPetTriggerRate));
+    nodes::setPercent(nodes::child(rootNode, "Root/Chance/Bar"), teamCopy.firstRoundPetTriggerRate);
+    initTeamInfo();
+    drawPage();
 }
 
 CPetFightingModel::Dimensional CPetFightingTeamInfo::teamDimensions() const {
@@ -248,22 +243,15 @@ void CPetFightingTeamInfo::freshPetInfo() {
 void CPetFightingTeamInfo::onClickLButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (page > 0) --page;
-    drawPage();
+    m_redraw.redraw();
 }
 
 void CPetFightingTeamInfo::onClickRButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     if (page < kPages - 1) ++page;
-    drawPage();
+    m_redraw.redraw();
 }
 
 void CPetFightingTeamInfo::onClickCloseButton(engine::Ref*, Phase type) {
     if (type == Phase::Ended) removeFromParentAndCleanup(true);
-}
-
-bool CPetFightingTeamInfo::onArrayedChanged(const LogicEventArgs&) {
-    if (rootNode == nullptr) return true;
-    synItems();
-    drawPage();
-    return true;
 }

@@ -2,9 +2,10 @@
 
 // The team info panel of one pet team: the team's first-round trigger rate, four pages (one per
 // trigger group: its rate, a hint and the rows of must, other, remaining owned and not owned
-// pets) and the figures derived from the team's summed dimensions. The pages follow team
-// changes; the header and the figures keep what they showed at opening. It keeps the team's
-// values and pet ids, never the card store's records, and looks each pet up when it draws.
+// pets) and the figures derived from the team's summed dimensions. It is drawn whole, at its
+// opening and on every change of the teams and the cards, from the team's index: a team the model
+// no longer holds draws empty. It keeps the team's values and pet ids, never the card store's
+// records, and looks each pet up when it draws.
 
 #include <array>
 #include <vector>
@@ -15,20 +16,21 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
-class CPetFightingTeamInfo : public engine::Layer, public ILogicEventHandler {
+class CPetFightingTeamInfo : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CPetFightingTeamInfo";
     static constexpr const char* kLayout = "Gui/PetPVE_IdleMap_TeamInfo_0.csb";
     static constexpr int kPages = 4;
 
     static CPetFightingTeamInfo* create();
-    CPetFightingTeamInfo();
-    ~CPetFightingTeamInfo() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int team);
     void synItems();
+    // The whole panel: the header, the figures and the page shown.
+    void drawInfo();
     void initTeamInfo();
     void drawPage();
     void showButton();
@@ -46,7 +48,6 @@ public:
     int getPage() const { return page; }
 
 private:
-    bool onArrayedChanged(const LogicEventArgs& args);
     // The trigger entry of a page; null when the server sent none for it.
     const PetFightTriggerRate* entryOf(int p) const;
     void appendRow(engine::ui::ListView* list, int textId, const std::vector<int32_t>& petIds, bool owned);
@@ -60,5 +61,7 @@ private:
     OneArrayInfo teamCopy;
     std::array<std::vector<int32_t>, kPages> ownedUnlisted;
     std::array<std::vector<int32_t>, kPages> notOwned;
-    LogicEventSystem* m_events = nullptr;
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawInfo(); },
+                                    {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::EnhanceInfoUpdate}};
 };
