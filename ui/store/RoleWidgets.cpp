@@ -130,6 +130,10 @@ void setHeadIcon(const RoleInfoManager& roles, Node* node, const std::string& pi
             hot->addTouchEventListener([mushroomGod](engine::Ref* sender, engine::ui::TouchEventType type) {
                 onHeadTouched(sender, type, mushroomGod);
             });
+        } else {
+            // A reused cell keeps nothing of the player it showed before.
+            hot->setStringTag("");
+            hot->setTag(Node::kInvalidTag);
         }
     }
     if (Node* vip = child<Node>(cell, "Vip")) {
