@@ -915,7 +915,8 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     EXPECT_EQ(w->getLocalZOrder(), 200);
     auto names = [&] {
         std::vector<std::string> out;
-        for (const auto& g : w->shownList().guildinfo()) out.push_back(g.baseinfo().name());
+        const pto::guild::PBGuildViewList shown = w->shownList();
+        for (const auto& g : shown.guildinfo()) out.push_back(g.baseinfo().name());
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"g10", "g5", "g25", "g18"}));
@@ -980,6 +981,49 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     EXPECT_EQ(lastTip(), "T3004");
     w->updateHUD();
     EXPECT_EQ(names(), (std::vector<std::string>{"g10", "g5", "g25", "g18"}));
+}
+
+// The guild picked in the list is kept by id: a new list that moves it keeps the pick and the
+// join sends it; a list without it falls back to the first row, which the details show.
+TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto listOf = [](const std::vector<std::pair<uint64_t, int>>& guilds) {
+        pto::guild::SGuildListRandResponse m;
+        for (auto [id, members] : guilds) {
+            auto* v = m.mutable_guildlist()->add_guildinfo();
+            v->set_guildid(id);
+            v->mutable_baseinfo()->set_name("g" + std::to_string(id));
+            v->set_memcount(members);
+            v->set_totalcount(30);
+        }
+        return m;
+    };
+    askGuild(false);
+    serverSends(listOf({{1, 10}, {2, 20}}));
+    GuildCreateHUD* w = listWindow();
+    ASSERT_NE(w, nullptr);
+    const pto::guild::PBGuildViewList first = w->shownList();
+    ASSERT_EQ(first.guildinfo_size(), 2);
+    int row2 = first.guildinfo(0).guildid() == 2 ? 0 : 1;
+    w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2));
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
+
+    serverSends(listOf({{3, 5}, {1, 10}, {2, 20}}));
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
+    release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+    auto joins = ops();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].guildid(), 2u);
+
+    serverSends(listOf({{3, 5}, {1, 10}}));
+    const pto::guild::PBGuildViewList last = w->shownList();
+    ASSERT_EQ(w->selectedRow(), 0);
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"),
+              "T15049 " + std::to_string(last.guildinfo(0).guildid()));
+    release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+    joins = ops();
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(joins[1].guildid(), last.guildinfo(0).guildid());
 }
 
 TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {
