@@ -524,6 +524,8 @@ void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m
     m_shareDailyTimes = data::clampToInt32(daily);
     if (m.has_closehomeios()) m_closeHomeIos = m.closehomeios();
     if (m.has_closeoversea()) m_closeOversea = m.closeoversea();
+    // The share counts and cooldowns are daily data: the share window draws them.
+    data::fireEvent(&LogicEventSystem::DailyDataSync);
 }
 
 void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m) {
