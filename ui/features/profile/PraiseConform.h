@@ -8,7 +8,7 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -17,7 +17,7 @@ namespace pto::friends {
 class SPraisePlayer;
 }
 
-class PraiseConform : public engine::Layer, public ILogicEventHandler {
+class PraiseConform : public engine::Layer {
 public:
     static constexpr const char* kClassName = "PraiseConform";
     static constexpr const char* kLayout = "Gui/LikeMultWnd.csb";
@@ -29,14 +29,12 @@ public:
     static inline float kResendSeconds = 3.0f;
 
     static PraiseConform* create();
-    ~PraiseConform() override;
 
     void initLayer(const pto::friends::SPraisePlayer* message);
     void freshLayer(const pto::friends::SPraisePlayer* message);
 
     void onClickPraiseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPraiseConformCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
 
     // The remark text of a day's praise count: one per block of ten, the last from 110 on.
     static int remarkText(unsigned todayTimes);
@@ -60,4 +58,6 @@ private:
     int m_sex = 1;
     int m_vipLevel = 0;
     bool m_frozen = false;
+    // The praised player's photo, drawn again once it has downloaded.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawHead(); }, {&LogicEventSystem::CustomHeadIconDownload}};
 };
