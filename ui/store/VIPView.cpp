@@ -334,22 +334,26 @@ VIPLevelUpView* VIPLevelUpView::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-void VIPLevelUpView::syncData() { m_level = vip().m_vipLevel; }
+void VIPLevelUpView::drawLevel() {
+    const int level = vip().m_vipLevel;
+    loadFrame(m_rootNode->getChildByPath("Root/Vip_icon/Vip_image"), storeview::vipLevelPicture(level));
+    setPercent(m_rootNode->getChildByPath("Root/Vip_icon/Exp/Exp_current"), vip().getVIPEXP(level) * 100.f);
+    setString(m_rootNode->getChildByPath("Root/Vip_icon/Growup_text"),
+              TextFormatUtil::getSingleton()->formatText(nodes::text(kGrowUpText), level));
+}
 
 bool VIPLevelUpView::initLayer() {
+    // Built once: create() builds it, and the lobby's opener asks again.
+    if (m_rootNode != nullptr) return true;
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("VIPLevelUpView: %s does not load", kLayout);
         return false;
     }
     addChild(m_rootNode, 0, "Get_vip_level");
-    syncData();
     onTouch(m_rootNode, "Root/Space", this, &VIPLevelUpView::onClickCloseButton);
     onTouch(m_rootNode, "Root/Vip_icon/Claim_btn", this, &VIPLevelUpView::onClickGoButton);
-    loadFrame(m_rootNode->getChildByPath("Root/Vip_icon/Vip_image"), storeview::vipLevelPicture(m_level));
-    setPercent(m_rootNode->getChildByPath("Root/Vip_icon/Exp/Exp_current"), vip().getVIPEXP(m_level) * 100.f);
-    setString(m_rootNode->getChildByPath("Root/Vip_icon/Growup_text"),
-              TextFormatUtil::getSingleton()->formatText(nodes::text(kGrowUpText), m_level));
+    m_redraw.open();
     for (const char* hidden : {"Root/Bg_particle/Particle_Back", "Root/Bg_particle/Particle_18", "Root/Bg_particle/Particle_19"})
         if (Node* n = m_rootNode->getChildByPath(hidden)) n->setVisible(false);
 

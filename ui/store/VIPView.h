@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::vip {
 struct VipConfig;
@@ -85,7 +86,9 @@ private:
     int m_vipExp = 0;
 };
 
-class VIPLevelUpView : public engine::Layer, public ILogicEventHandler {
+// The popup of a VIP level reached: the level, its picture and the experience bar, drawn from the
+// VIP store through its redraw door on the VIP record's changes.
+class VIPLevelUpView : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/Get_vip_level.csb";
@@ -97,7 +100,8 @@ public:
     ~VIPLevelUpView() override = default;
 
     bool initLayer();
-    void syncData();
+    // The one draw: the level the VIP store holds now.
+    void drawLevel();
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickGoButton(engine::Ref* sender, TouchType type);
     void SpineAnimationEventCallback1(engine::TrackEntry* entry, const engine::SkeletonEvent& event);
@@ -108,7 +112,7 @@ public:
 private:
     engine::Node* m_rootNode = nullptr;
     engine::SkeletonAnimation* m_skeleton = nullptr;
-    int m_level = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLevel(); }, {&LogicEventSystem::VIPInfoChange}};
 };
 
 class UserGetMonthCard : public engine::Layer {
