@@ -72,20 +72,15 @@ TimelimitGift* TimelimitGift::create() {
     return view != nullptr && view->initLayer() ? view : nullptr;
 }
 
-TimelimitGift::~TimelimitGift() { deinit(); }
-
 bool TimelimitGift::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-        events->LimitRechargeClose.RegisterCallback(this, [this](const LogicEventArgs& a) { return onLimitRechargeClose(a); });
+    // The server took the gift (bought here or elsewhere): the window closes, whoever bought it.
+    m_notices.onEvent(&LogicEventSystem::LimitRechargeClose, [this](const LogicEventArgs& a) { onLimitRechargeClose(a); });
     return true;
 }
 
-void TimelimitGift::deinit() {
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->LimitRechargeClose.UnRegisterCallback(this);
-}
-
 bool TimelimitGift::initLayer() {
+    if (m_rootNode != nullptr) return true;
     m_rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (m_rootNode == nullptr) {
         engine::log("TimelimitGift: %s does not load", kLayout);

@@ -10,12 +10,13 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine {
 class Timeline;
 }
 
-class TimelimitGift : public engine::Layer, public ILogicEventHandler {
+class TimelimitGift : public engine::Layer {
 public:
     using TouchType = engine::ui::TouchEventType;
     static constexpr const char* kLayout = "Gui/TimedSale.csb";
@@ -25,11 +26,10 @@ public:
 
     // Built and filled; null when the layer cannot be made.
     static TimelimitGift* create();
-    ~TimelimitGift() override;
 
-    // Subscribes to the gift-taken event.
+    // Hears the gift-taken notice, which closes it.
     bool init() override;
-    void deinit();
+    // Builds once (its maker builds it; a second call does nothing).
     bool initLayer();
     void updateRecharge();
     void updateRemainTime();
@@ -42,6 +42,7 @@ public:
 private:
     engine::Node* m_rootNode = nullptr;
     engine::Node* m_timeText = nullptr;
+    ui::common::NoticeDoor m_notices{this};
 };
 
 class TomorrowGiftView : public engine::Layer, public ILogicEventHandler {
