@@ -42,6 +42,9 @@ void walk(const engine::Node* n, const std::string& path,
         walk(c, path.empty() ? steps[k] : path + "/" + steps[k], f), ++k;
 }
 
+// What a node's line ends with while an action runs on it.
+constexpr const char* kActionRuns = " (an action runs)";
+
 // Cuts " key=(...)" out of a line.
 void cutField(std::string& line, const std::string& key) {
     const size_t at = line.find(" " + key + "=(");
@@ -85,7 +88,7 @@ std::string lineOf(const engine::Node* n, std::string line, bool root) {
         cutField(line, "pos");
         cutField(line, "size");
         cutWord(line, "hidden");
-        line += " (an action runs)";
+        line += kActionRuns;
     }
     if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(n)) {
         const std::string shown = image->getTextureFile();
@@ -152,6 +155,26 @@ std::set<std::string> clockRewritten(const Drawn& before, const Drawn& after) {
     return out;
 }
 
+namespace {
+
+// A node with an action running on one side only (an opening still under way on the copy, done
+// on the window that lived longer): its place, size and visibility are the action's on that
+// side, so they are left out of both.
+bool sameButAnAction(std::string aged, std::string fresh) {
+    const bool agedRuns = aged.find(kActionRuns) != std::string::npos;
+    const bool freshRuns = fresh.find(kActionRuns) != std::string::npos;
+    if (agedRuns == freshRuns) return false;
+    for (std::string* line : {&aged, &fresh}) {
+        if (const size_t at = line->find(kActionRuns); at != std::string::npos) line->erase(at, std::string(kActionRuns).size());
+        cutField(*line, "pos");
+        cutField(*line, "size");
+        cutWord(*line, "hidden");
+    }
+    return aged == fresh;
+}
+
+}  // namespace
+
 std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
                                          const std::set<std::string>& skip) {
     std::map<std::string, const std::string*> freshAt;
@@ -184,7 +207,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
             if (under(d.path, missingTop)) continue;
             missingTop = d.path;
             out.push_back({d.path, d.line, ""});
-        } else if (*it->second != d.line) {
+        } else if (*it->second != d.line && !sameButAnAction(d.line, *it->second)) {
             out.push_back({d.path, d.line, *it->second});
         }
     }

@@ -6,7 +6,7 @@
 // for every window alike:
 //   - a node with an action running (a loop that blinks, turns or moves it, an opening still
 //     under way): its place, size and visibility are the action's, so only the rest of its line
-//     is compared (its children are compared as any);
+//     is compared (its children are compared as any), on both sides when it runs on one only;
 //   - a text the clock rewrites: a node whose line changes when a second of the app's clock
 //     passes with nothing else happening (clockRewritten), left out by path; likewise a node a
 //     looping animation of an ancestor moves, found by a quarter second more (a loop whose

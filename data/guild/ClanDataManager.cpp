@@ -366,7 +366,7 @@ void ClanDataManager::processSGuildIDInfoNotice(const pto::guild::SGuildIDInfoNo
 
 void ClanDataManager::processSGuildLogInfoResponse(const pto::guild::SGuildLogInfoResponse& m) {
     takeLogs(m.loglist());
-    fireGuild(kOwnGuild);
+    fireGuild(kLog);
 }
 
 void ClanDataManager::processSGuildSelectResponse(const pto::guild::SGuildSelectResponse& m) {

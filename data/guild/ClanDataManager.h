@@ -35,7 +35,8 @@ public:
         int count = 0;
     };
     // kCleared: a logout's clear; the open guild windows redraw, none opens or closes.
-    enum GuildEvent : int { kLists = 1, kOwnGuild = 2, kSignTimes = 3, kLeft = -1, kCleared = -2 };
+    // kLog: the guild's log came (the answer to a log request, apart from the guild's own changes).
+    enum GuildEvent : int { kLists = 1, kOwnGuild = 2, kSignTimes = 3, kLog = 4, kLeft = -1, kCleared = -2 };
     static constexpr int kMemberListKind = 4;
     static constexpr int kTextSigned = 15024;
     static constexpr int kTextNoSearchResult = 15027;

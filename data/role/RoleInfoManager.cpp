@@ -570,6 +570,8 @@ void RoleInfoManager::processSSyncShareDate(const pto::common::SSyncShareDate& m
         a.value1 = a.value2 = -1;
         data::fireEvent(&LogicEventSystem::PetFightingAdResult, a);
     }
+    // The share counts and cooldowns are daily data: the share window draws them.
+    data::fireEvent(&LogicEventSystem::DailyDataSync);
 }
 
 void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardInfo& m) {

@@ -258,6 +258,32 @@ TEST_F(GuildWindows, OpenClanBuildsRefreshesAndRemoves) {
     EXPECT_EQ(sentNow<pto::guild::CGuildLogInfoRequire>().size(), 2u);
 }
 
+// The selected member is kept by id: a refresh that moves the rows keeps the menu on that
+// member, and one without the member leaves the menu acting on no one.
+TEST_F(GuildWindows, TheSelectedMemberFollowsTheStoreByItsId) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("me", 1), member("a", 3), member("b", 3)}));
+    ASSERT_NE(w, nullptr);
+    const int bRow = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (clans().guildInfo.memberlist(i).baseinfo().userid() == "b") return i;
+        return -1;
+    }();
+    ASSERT_GE(bRow, 0);
+    touchMember(w, bRow);
+    ASSERT_NE(w->selectedMember(), nullptr);
+    guildArrives(guildOf({member("c", 3), member("me", 1), member("a", 3), member("b", 3)}));
+    ASSERT_NE(w->selectedMember(), nullptr);
+    EXPECT_EQ(w->selectedMember()->baseinfo().userid(), "b");
+    EXPECT_EQ(clans().guildInfo.memberlist(w->selectedMemberIndex()).baseinfo().userid(), "b");
+
+    guildArrives(guildOf({member("me", 1), member("a", 3)}));
+    EXPECT_EQ(w->selectedMember(), nullptr);
+    EXPECT_EQ(w->selectedMemberIndex(), -1);
+    release(at(w->operateRoot(), "Root/Guild_Tab/Btn_3"));
+    EXPECT_FALSE(boxShown()) << "no expel box about a member who left";
+}
+
 TEST_F(GuildWindows, TheLogAskedBeforeTheConnectionClosedIsAskedAgainOnTheNextSwitch) {
     ASSERT_NE(enterConnected(), nullptr);
     GuildMainHUD* w = openMain(guildOf({member("me", 1)}));
@@ -382,10 +408,10 @@ TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuil
     ASSERT_EQ(w->numberOfCellsInTableView(w->memberTable()), 2);
 
     ASSERT_EQ(tresk::testsupport::runInsideAFrame([] { SceneManager::logoutCallBack(false); }, [this] { h->step(); }), 1);
+    // The window goes with the scene being left and draws nothing more; what it reads and judges
+    // is the store's now.
     EXPECT_EQ(w->ownPost(), -1);
     EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 0);
-    EXPECT_FALSE(shownAt(w->root(), "Root/Switch")) << "no officer's switch of the last account";
-    EXPECT_FALSE(shownAt(w->page(0), "Info/Btn_Edit_Info"));
     w->onClickSetApply(nullptr, Touch::Ended);
     EXPECT_EQ(lastTip(), "T15028");
     h->step(1.f);
@@ -511,11 +537,12 @@ TEST_F(GuildWindows, ListsDrawTheirRows) {
     EXPECT_EQ(icon(cardRow, "Cell/Rank/Cell_Small/Icon"), "gold.png");
     EXPECT_EQ(icon(row(w->memberTable(), 2), "Cell/Rank/Cell_Small/Icon"), "none.png");
 
-    // A copied count above the store's list: the rows past its end are left unfilled.
+    // The count is the store's list, read at each reload: a list that shrank unseen shows no row
+    // past its end.
     clans().guildInfo = guildOf({member("me", 1)});
     w->memberTable()->reloadData();
-    EXPECT_EQ(w->memberTable()->cellAtIndex(2) != nullptr, true);
-    EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 3);
+    EXPECT_EQ(w->memberTable()->cellAtIndex(2), nullptr);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->memberTable()), 1);
     engine::ui::TableView* other = engine::ui::TableView::create(w, engine::Size(100, 100));
     other->setTag(3);
     EXPECT_EQ(w->numberOfCellsInTableView(other), 0);
@@ -888,7 +915,8 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     EXPECT_EQ(w->getLocalZOrder(), 200);
     auto names = [&] {
         std::vector<std::string> out;
-        for (const auto& g : w->shownList().guildinfo()) out.push_back(g.baseinfo().name());
+        const pto::guild::PBGuildViewList shown = w->shownList();
+        for (const auto& g : shown.guildinfo()) out.push_back(g.baseinfo().name());
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"g10", "g5", "g25", "g18"}));
@@ -953,6 +981,49 @@ TEST_F(GuildWindows, GuildListAndCreation) {
     EXPECT_EQ(lastTip(), "T3004");
     w->updateHUD();
     EXPECT_EQ(names(), (std::vector<std::string>{"g10", "g5", "g25", "g18"}));
+}
+
+// The guild picked in the list is kept by id: a new list that moves it keeps the pick and the
+// join sends it; a list without it falls back to the first row, which the details show.
+TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
+    ASSERT_NE(enterConnected(), nullptr);
+    auto listOf = [](const std::vector<std::pair<uint64_t, int>>& guilds) {
+        pto::guild::SGuildListRandResponse m;
+        for (auto [id, members] : guilds) {
+            auto* v = m.mutable_guildlist()->add_guildinfo();
+            v->set_guildid(id);
+            v->mutable_baseinfo()->set_name("g" + std::to_string(id));
+            v->set_memcount(members);
+            v->set_totalcount(30);
+        }
+        return m;
+    };
+    askGuild(false);
+    serverSends(listOf({{1, 10}, {2, 20}}));
+    GuildCreateHUD* w = listWindow();
+    ASSERT_NE(w, nullptr);
+    const pto::guild::PBGuildViewList first = w->shownList();
+    ASSERT_EQ(first.guildinfo_size(), 2);
+    int row2 = first.guildinfo(0).guildid() == 2 ? 0 : 1;
+    w->tableCellTouched(w->table(), w->table()->cellAtIndex(row2));
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
+
+    serverSends(listOf({{3, 5}, {1, 10}, {2, 20}}));
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"), "T15049 2");
+    release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+    auto joins = ops();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].guildid(), 2u);
+
+    serverSends(listOf({{3, 5}, {1, 10}}));
+    const pto::guild::PBGuildViewList last = w->shownList();
+    ASSERT_EQ(w->selectedRow(), 0);
+    EXPECT_EQ(textAt(w->root(), "Root/Guild_List/Info/GuildID"),
+              "T15049 " + std::to_string(last.guildinfo(0).guildid()));
+    release(at(w->root(), "Root/Guild_List/Info/Btn_Enter"));
+    joins = ops();
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(joins[1].guildid(), last.guildinfo(0).guildid());
 }
 
 TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {

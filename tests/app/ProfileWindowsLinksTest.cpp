@@ -110,7 +110,7 @@ TEST_F(ProfileWindowsLinks, OpeningShowsTheSearchPageAndTheCurrentTabSendsNothin
     EXPECT_FALSE(tabBright(3));
 }
 
-TEST_F(ProfileWindowsLinks, ASearchReplyShowsTheResultsAndKeepsTheStoredPage) {
+TEST_F(ProfileWindowsLinks, ASearchReplyShowsTheResultsUntilATabIsPressed) {
     MainScene* s = enterConnected();
     ASSERT_NE(s, nullptr);
     ASSERT_NE(openFindFriend(s), nullptr);
@@ -131,9 +131,14 @@ TEST_F(ProfileWindowsLinks, ASearchReplyShowsTheResultsAndKeepsTheStoredPage) {
     ASSERT_EQ(listAt("Root/Wnd/Page_1/Result/List")->getItems().size(), 1u);
     EXPECT_EQ(textAt(listAt("Root/Wnd/Page_1/Result/List")->getItem(0), "Name"), "Found");
     EXPECT_EQ(input()->getString(), "");
-    EXPECT_EQ(search()->currentPage(), 2);
-    // The next reload goes back to the stored tab.
+    EXPECT_EQ(search()->currentPage(), SearchFriend::kPageResult);
+    // A list that comes meanwhile redraws the result the player is reading; the tab's press
+    // shows the tab's list again.
     playerList(1, {friendRecord("p1", 0), friendRecord("p2", 0)});
+    EXPECT_TRUE(shownAt(root, "Root/Wnd/Page_1"));
+    EXPECT_FALSE(shownAt(root, "Root/Wnd/Page_2"));
+    ASSERT_EQ(listAt("Root/Wnd/Page_1/Result/List")->getItems().size(), 1u);
+    release(at(search()->root(), "Root/Wnd/TabBar/Tab_2"));
     EXPECT_TRUE(shownAt(root, "Root/Wnd/Page_2"));
     EXPECT_FALSE(shownAt(root, "Root/Wnd/Page_1"));
     EXPECT_EQ(listAt("Root/Wnd/Page_2/List")->getItems().size(), 2u);

@@ -295,8 +295,9 @@ TEST_F(RoleSide, DailyShareInvitationAndVoiceData) {
     EXPECT_NE(store.m_protectStarAd, nullptr);
     EXPECT_EQ(store.m_mapShare, nullptr);
     EXPECT_TRUE(store.m_closeHomeIos);
-    // One event per kind, once every entry is held.
-    EXPECT_EQ(recorder.take(), (Events{"Daily", "MushroomAd(-1,-1)", "JewelBoxAd", "PetAd"}));
+    // One event per kind, once every entry is held; the share counts fire the daily data's event
+    // after they are written.
+    EXPECT_EQ(recorder.take(), (Events{"Daily", "MushroomAd(-1,-1)", "JewelBoxAd", "PetAd", "Daily"}));
     share.Clear();
     addShare(110, 2, 80);
     deliver(share);  // the sums start again

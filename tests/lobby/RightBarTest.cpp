@@ -333,7 +333,10 @@ TEST_F(RightBarTest, TheRechargeAsksShowThePagesAndKeepThePendingPageOfAnOpenWin
     s->touchLimitSale(nullptr, kEnded);
     s->touchLimitSale(nullptr, kEnded);
     EXPECT_EQ(named(s, "LimitRecharge"), 1);
-    EXPECT_NE(dynamic_cast<TimelimitGift*>(s->getChildByName("LimitRecharge")), nullptr);
+    auto* sale = dynamic_cast<TimelimitGift*>(s->getChildByName("LimitRecharge"));
+    ASSERT_NE(sale, nullptr);
+    // Built once, though the lobby asks to build it after its maker did: one layout.
+    EXPECT_EQ(named(sale, "TimeSale"), 1);
     fireInt(events().RechargeOpen, 7);
     EXPECT_EQ(made.size(), 1u);  // only the recharge window was made by class name
 }

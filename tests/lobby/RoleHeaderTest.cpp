@@ -6,6 +6,7 @@
 #include "assign/assign.pb.h"
 #include "config/Role/ProfileRecords.h"
 #include "data/vip/VIPDataMgr.h"
+#include "ui/store/VIPView.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
@@ -212,8 +213,13 @@ TEST_F(RoleHeaderTest, VipButtonAndLevelUpWindow) {
     EXPECT_EQ(s->getChildByName("VIPLevelUpView"), nullptr);
     info(4, false);
     EXPECT_TRUE(icon->isBright());
-    EXPECT_NE(s->getChildByName("VIPLevelUpView"), nullptr);
+    auto* popup = dynamic_cast<VIPLevelUpView*>(s->getChildByName("VIPLevelUpView"));
+    ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(vip->m_levelUp);
+    // Built once, though its opener asks to build it again: one layout, the one it redraws.
+    size_t layouts = 0;
+    for (const engine::Node* c : popup->getChildren()) layouts += c->getName() == "Get_vip_level";
+    EXPECT_EQ(layouts, 1u);
 }
 
 TEST_F(RoleHeaderTest, FirstWinMarkerFollowsTheRewardFlag) {

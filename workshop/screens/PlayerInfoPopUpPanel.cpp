@@ -29,7 +29,6 @@ constexpr const char* kPopupQuick = "Root/Wnd/InputField/Btn_Quick";
 constexpr const char* kPopupBubble = "Root/Wnd/InputField/Btn_Quick/Bubble";
 constexpr int kDynamicQuickList = 1;  // the chat store's second quick list
 
-LogicEventSystem* popupBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ui::neighbours::WorkshopFeatureCalls& workshopFeatures() {
     return ui::neighbours::Neighbour<ui::neighbours::WorkshopFeatureCalls>::get();
 }
@@ -53,10 +52,6 @@ int popupLimitSetting(int row) {
 
 PlayerInfoPopUpPanel* PlayerInfoPopUpPanel::create() { return engine::createObject<PlayerInfoPopUpPanel>(); }
 
-PlayerInfoPopUpPanel::~PlayerInfoPopUpPanel() {
-    if (LogicEventSystem* b = popupBus()) b->QuickMessagesUpdate.UnRegisterCallback(this);
-}
-
 bool PlayerInfoPopUpPanel::init() {
     if (!engine::Layer::init()) return false;
     rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -69,8 +64,7 @@ bool PlayerInfoPopUpPanel::init() {
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close",
                        [this](engine::Ref* s, engine::ui::TouchEventType t) { onClickCloseButton(s, t); });
     workshop::kit::bindEnded(rootNode, kPopupQuick, [this](engine::Ref* s) { onClickQuickDynamicBtn(s); });
-    if (LogicEventSystem* b = popupBus())
-        b->QuickMessagesUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuickMessageUpdate(a); });
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(this, engine::ui::TouchEventType::Ended); });
     return true;
 }
@@ -102,7 +96,7 @@ void PlayerInfoPopUpPanel::showPanel(PANELTYPE type) {
         return;
     }
     nodes::showAt(rootNode, kPopupQuick, mapId != 0);
-    initQuickDynamicList();
+    m_redraw.redraw();
 }
 
 engine::Node* PlayerInfoPopUpPanel::confirmButton() const {
@@ -215,20 +209,27 @@ void PlayerInfoPopUpPanel::onClickCloseButton(engine::Ref*, engine::ui::TouchEve
 }
 
 void PlayerInfoPopUpPanel::onClickQuickDynamicBtn(engine::Ref*) {
-    engine::Node* bubble = nodes::child(rootNode, kPopupBubble);
-    nodes::show(bubble, !nodes::shown(bubble));
+    m_bubbleOpen = !m_bubbleOpen;
+    m_redraw.redraw();
 }
 
 void PlayerInfoPopUpPanel::initQuickDynamicList() {
     engine::Node* bubble = nodes::child(rootNode, kPopupBubble);
-    nodes::show(bubble, false);
+    nodes::show(bubble, m_bubbleOpen);
     auto* templ = nodes::childAs<engine::ui::Widget>(bubble, "Cell/Cell_1");
     auto* list = nodes::childAs<engine::ui::ListView>(bubble, "List");
     nodes::show(templ, false);
+    if (auto* edit = nodes::child(bubble, "Cell/Cell_Edit")) edit->setVisible(false);
     if (list == nullptr) return;
+    // The lines are built again only when the store's differ from those drawn: a pick's own
+    // press closes the bubble without taking its cell away under it.
+    const std::vector<std::string> lines = workshopFeatures().dynamicQuickTexts();
+    if (m_linesBuilt && lines == m_lines) return;
+    m_linesBuilt = true;
+    m_lines = lines;
     list->removeAllItems();
     if (templ != nullptr)
-        for (const std::string& text : workshopFeatures().dynamicQuickTexts()) {
+        for (const std::string& text : lines) {
             engine::ui::Widget* cell = templ->clone();
             cell->setVisible(true);
             nodes::setTextAt(cell, "Tag", text);
@@ -236,7 +237,6 @@ void PlayerInfoPopUpPanel::initQuickDynamicList() {
             list->pushBackCustomItem(cell);
         }
     if (auto* edit = nodes::childAs<engine::ui::Widget>(bubble, "Cell/Cell_Edit")) {
-        edit->setVisible(false);
         engine::ui::Widget* cell = edit->clone();
         cell->setVisible(true);
         workshop::kit::bindEnded(cell, [this](engine::Ref* s) { onClickEditQuickDynamicBtn(s); });
@@ -245,17 +245,13 @@ void PlayerInfoPopUpPanel::initQuickDynamicList() {
 }
 
 void PlayerInfoPopUpPanel::onSelectDynamicExample(engine::Ref* cell) {
-    nodes::show(nodes::child(rootNode, kPopupBubble), false);
     auto* n = dynamic_cast<engine::Node*>(cell);
     if (inputField != nullptr && n != nullptr) inputField->setString(nodes::getText(nodes::child(n, "Tag")));
+    m_bubbleOpen = false;
+    m_redraw.redraw();
 }
 
 void PlayerInfoPopUpPanel::onClickEditQuickDynamicBtn(engine::Ref*) {
     if (engine::Node* editor = workshopFeatures().createQuickMsgEdit(kDynamicQuickList))
         workshop::kit::addWindow(this, editor, "ChatQuickMsgEdit", 0);
-}
-
-bool PlayerInfoPopUpPanel::onQuickMessageUpdate(const LogicEventArgs&) {
-    initQuickDynamicList();
-    return true;
 }

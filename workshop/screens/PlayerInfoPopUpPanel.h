@@ -5,9 +5,11 @@
 // creator page from the server's answer.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
 namespace engine::ui {
@@ -15,7 +17,7 @@ class Text;
 class TextField;
 }
 
-class PlayerInfoPopUpPanel : public engine::Layer, public ILogicEventHandler {
+class PlayerInfoPopUpPanel : public engine::Layer {
 public:
     enum PANELTYPE { PANEL_DYNAMIC = 0, PANEL_SETTING = 1, PANEL_ANNOUNCEMENT = 2 };
 
@@ -39,7 +41,6 @@ public:
 
     static PlayerInfoPopUpPanel* create();
     PlayerInfoPopUpPanel() = default;
-    ~PlayerInfoPopUpPanel() override;
     bool init() override;
 
     void initMapInfo(uint64_t mapId);
@@ -53,9 +54,10 @@ public:
     void onClickPrivateSettingBtn(engine::Ref* sender);
     void onSelectDynamicExample(engine::Ref* cell);
     void onClickEditQuickDynamicBtn(engine::Ref* sender);
-    bool onQuickMessageUpdate(const LogicEventArgs& args);
     void initEditPanel(PANELTYPE type);
     void initSettingPanel();
+    // The one draw of the quick lines' bubble: its lines from the chat store, shown while the
+    // player keeps it open.
     void initQuickDynamicList();
 
     engine::Node* rootNode = nullptr;
@@ -72,4 +74,10 @@ private:
     engine::Node* confirmButton() const;
 
     workshop::kit::LimitedTextField limited_;
+    // The quick lines' bubble is open (its button toggles it, a line picked closes it).
+    bool m_bubbleOpen = false;
+    // The lines the bubble's list was built with.
+    std::vector<std::string> m_lines;
+    bool m_linesBuilt = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { initQuickDynamicList(); }, {&LogicEventSystem::QuickMessagesUpdate}};
 };

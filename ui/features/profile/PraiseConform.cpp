@@ -26,10 +26,6 @@ using nodes::child;
 
 PraiseConform* PraiseConform::create() { return engine::createObject<PraiseConform>(); }
 
-PraiseConform::~PraiseConform() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->CustomHeadIconDownload.UnRegisterCallback(this);
-}
-
 int PraiseConform::remarkText(unsigned todayTimes) {
     return static_cast<int>(std::min<unsigned>(kTextFirstRemark + todayTimes / 10, kTextLastRemark));
 }
@@ -48,7 +44,6 @@ void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
     auto onClose = [this](engine::Ref* s, TouchEventType t) { onClickPraiseConformCloseButton(s, t); };
     nodes::bindTouchAt(m_root, "Root/Space", onClose);
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Close", onClose);
-    drawHead();
     nodes::setTextAt(m_root, "Root/Wnd/Main/Name", m_name);
     nodes::loadFrame(child(m_root, "Root/Wnd/Main/Sex"), m_sex != 0 ? "sex_1.png" : "sex_0.png");
     // The second timeline plays the entry and, later, the confirm's "Hit".
@@ -57,9 +52,7 @@ void PraiseConform::initLayer(const pto::friends::SPraisePlayer* message) {
         m_root->runAction(m_timeline);
         m_timeline->play("Birth", false);
     }
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->CustomHeadIconDownload.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { close(); });
 }
 
@@ -85,6 +78,7 @@ void PraiseConform::freshLayer(const pto::friends::SPraisePlayer* message) {
 }
 
 void PraiseConform::drawHead() {
+    if (m_root == nullptr) return;
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_root, "Root/Wnd/Main/Head"), m_headIcon, "",
                            m_customHeadIcon, 1, false, m_vipLevel, m_frozen);
 }
@@ -125,9 +119,4 @@ void PraiseConform::close() {
 
 std::string PraiseConform::timelineAnimation() const {
     return m_timeline != nullptr ? m_timeline->getCurrentAnimation() : std::string();
-}
-
-bool PraiseConform::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    if (m_root != nullptr) drawHead();
-    return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -18,7 +19,7 @@ namespace pto::friends {
 class SPraisePlayer;
 }
 
-class PraiseConform : public engine::Layer, public ILogicEventHandler {
+class PraiseConform : public engine::Layer {
 public:
     static constexpr const char* kClassName = "PraiseConform";
     static constexpr const char* kLayout = "Gui/LikeMultWnd.csb";
@@ -30,14 +31,12 @@ public:
     static inline float kResendSeconds = 3.0f;
 
     static PraiseConform* create();
-    ~PraiseConform() override;
 
     void initLayer(const pto::friends::SPraisePlayer* message);
     void freshLayer(const pto::friends::SPraisePlayer* message);
 
     void onClickPraiseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPraiseConformCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
 
     // The remark text of a day's praise count: one per block of ten, the last from 110 on.
     static int remarkText(unsigned todayTimes);
@@ -62,4 +61,6 @@ private:
     int m_vipLevel = 0;
     bool m_frozen = false;
     ui::common::Asker m_asker{"PraiseConform", this};
+    // The praised player's photo, drawn again once it has downloaded.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawHead(); }, {&LogicEventSystem::CustomHeadIconDownload}};
 };

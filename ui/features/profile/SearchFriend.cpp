@@ -71,25 +71,6 @@ void fillSearchRow(engine::Node* row, const SFriendInfo& f, const engine::ui::Wi
 
 SearchFriend* SearchFriend::create() { return engine::createObject<SearchFriend>(); }
 
-SearchFriend::~SearchFriend() { deinit(); }
-
-bool SearchFriend::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        e->OnlinePlayerListUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
-    }
-    return true;
-}
-
-void SearchFriend::deinit() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-    }
-}
-
 void SearchFriend::initLayer() {
     if (m_root != nullptr) return;
     m_root = HelpFunc::CreateUINode(kLayout, true);
@@ -104,7 +85,8 @@ void SearchFriend::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Wnd/Page_1/Search/Btn_Paste",
                        [this](engine::Ref* s, TouchEventType t) { onClickPasteButton(s, t); });
     if (engine::ui::TextField* field = searchInput(m_root)) field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
-    loadOnlineFans(kPageSearch, true);
+    m_page = kPageSearch;
+    m_redraw.open();
     for (int n = 1; n <= 3; ++n) {
         engine::Node* tab = child(m_root, searchTabPath(n));
         if (tab == nullptr) continue;
@@ -121,10 +103,18 @@ void SearchFriend::initLayer() {
 
 void SearchFriend::loadOnlineFans(int page, bool refresh) {
     if (m_root == nullptr) return;
-    if (page == -1)
-        page = m_page;
-    else if (page > 0)
-        m_page = page;
+    if (page > 0 || page == kPageResult) m_page = page;
+    if (refresh) {
+        if (m_page == kPageResult) (void)searchFriendStore().GetFriendsInfo(kSearchBit, true);
+        if (m_page == kPageLatest1 || m_page == kPageLatest2)
+            (void)searchFriendStore().GetLatestPlayers(m_page == kPageLatest1 ? 1 : 2, true);
+    }
+    m_redraw.redraw();
+}
+
+void SearchFriend::drawPage() {
+    if (m_root == nullptr) return;
+    const int page = m_page;
     engine::Node* page1 = child(m_root, "Root/Wnd/Page_1");
     engine::Node* page2 = child(m_root, "Root/Wnd/Page_2");
     auto* resultList = nodes::childAs<engine::ui::ListView>(page1, "Result/List");
@@ -139,18 +129,18 @@ void SearchFriend::loadOnlineFans(int page, bool refresh) {
     int emptyText = 0;
     switch (page) {
         case kPageResult:
-            data = searchFriendStore().GetFriendsInfo(kSearchBit, refresh);
+            data = searchFriendStore().GetFriendsInfo(kSearchBit, false);
             emptyText = kTextNoResult;
             break;
         case kPageSearch: break;
         case kPageLatest1:
             list = playerList;
-            data = searchFriendStore().GetLatestPlayers(1, refresh);
+            data = searchFriendStore().GetLatestPlayers(1, false);
             emptyText = kTextNoLatest1;
             break;
         case kPageLatest2:
             list = playerList;
-            data = searchFriendStore().GetLatestPlayers(2, refresh);
+            data = searchFriendStore().GetLatestPlayers(2, false);
             emptyText = kTextNoLatest2;
             break;
         default:
@@ -233,21 +223,10 @@ void SearchFriend::onClickFollowButton(engine::Ref* sender, TouchEventType type)
     searchFriendStore().OperateFriend(followed ? 2 : 1, userId);
 }
 
-bool SearchFriend::onFriendInfoUpdate(const LogicEventArgs&) {
-    loadOnlineFans(-1, false);
-    return true;
-}
-
 void SearchFriend::onSearchAnswered() {
+    // The result stays shown, through later list changes, until a tab is pressed.
     loadOnlineFans(kPageResult, false);
     if (engine::ui::TextField* field = searchInput(m_root)) field->setString("");
-}
-
-// Every kind redraws the page shown: the players met lately (kind 3) are the invite windows'
-// request, never this window's search.
-bool SearchFriend::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
-    loadOnlineFans(-1, false);
-    return true;
 }
 
 bool SearchFriend::onPasteCallback(const LogicEventArgs& args) {

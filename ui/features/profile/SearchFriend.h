@@ -2,16 +2,17 @@
 
 // The find-player window of the friends screen: a search by user id (typed or pasted from the
 // device clipboard) with its result, two server player lists on further tabs, and a follow
-// button on every row. All data comes from the friend store; the window sends nothing itself.
+// button on every row. All data comes from the friend store: the page shown is drawn whole
+// (drawPage()) through its redraw door on the friend and player-list events.
 
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
-class SearchFriend : public engine::Layer, public ILogicEventHandler {
+class SearchFriend : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SearchFriend";
     static constexpr const char* kLayout = "Gui/Chat_FindFriend.csb";
@@ -29,14 +30,13 @@ public:
     static constexpr int kSearchBit = 16;
 
     static SearchFriend* create();
-    ~SearchFriend() override;
 
-    // Registers the three event callbacks; builds nothing.
-    bool init() override;
     void initLayer();
-    // Page -1 is the current page; `refresh` asks the store to fetch the list again.
+    // Shows a page (-1: the current one) and draws it; `refresh` asks the store to fetch its list
+    // again (a press's, never a redraw's).
     void loadOnlineFans(int page, bool refresh);
-    void deinit();
+    // The one draw: the page shown, from the friend store.
+    void drawPage();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -44,8 +44,6 @@ public:
     void onClickPasteButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollowButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
-    bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
     // The answer to its own paste: the text into the input, or a toast when there was none.
     bool onPasteCallback(const LogicEventArgs& args);
 
@@ -59,4 +57,8 @@ private:
     engine::Node* m_root = nullptr;
     int m_page = kPageSearch;
     ui::common::Asker m_asker{kClassName, this};
+    // Every kind of player list redraws the page shown: the players met lately (kind 3) are the
+    // invite windows' request, never this window's search.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
+                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::OnlinePlayerListUpdate}};
 };

@@ -95,11 +95,6 @@ void SharePanel::initLayer(const std::string& reply) { initLayer(reply, DeviceMa
 void SharePanel::initLayer(const std::string& reply, bool videoEdition) {
     if (m_root != nullptr) return;
     m_shareLink = readShareLink(reply);
-    const RoleInfoManager& role = RoleInfoManager::s_Instance;
-    const int perShare = rewardPerShare();
-    m_totalReward = shareProduct(role.m_shareTotalTimes, perShare);
-    m_dailyReward = shareProduct(role.m_shareDailyTimes, perShare);
-    m_adCooldownEnd = static_cast<uint64_t>(role.m_shareCdTime110);
 
     const char* layout = videoEdition ? kVideoLayout : kLayout;
     m_root = HelpFunc::CreateUINode(layout, true);
@@ -121,14 +116,23 @@ void SharePanel::initLayer(const std::string& reply, bool videoEdition) {
     nodes::show(gems, !videoEdition);
     nodes::showAt(m_root, "Root/Wnd/Style_Golds", false);
     if (videoEdition) buildVideoRewards();
-    nodes::setTextAt(gems, "Sum/Num", std::to_string(m_totalReward));
-    nodes::setTextAt(gems, "Addup/Num", std::to_string(m_dailyReward));
+    m_redraw.open();
     nodes::bindTouchAt(m_root, "Root/Space", this, &SharePanel::onClickClose);
     ui::common::addBackKeyListener(this, [this] { close(); });
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(layout)) {
         m_root->runAction(timeline);
         timeline->play("Birth", false);
     }
+}
+
+int SharePanel::totalReward() { return shareProduct(RoleInfoManager::s_Instance.m_shareTotalTimes, rewardPerShare()); }
+
+int SharePanel::dailyReward() { return shareProduct(RoleInfoManager::s_Instance.m_shareDailyTimes, rewardPerShare()); }
+
+void SharePanel::drawEarnings() {
+    engine::Node* gems = nodes::child(m_root, "Root/Wnd/Style_Gems");
+    nodes::setTextAt(gems, "Sum/Num", std::to_string(totalReward()));
+    nodes::setTextAt(gems, "Addup/Num", std::to_string(dailyReward()));
 }
 
 void SharePanel::buildVideoRewards() {
@@ -175,13 +179,15 @@ void SharePanel::onClickShareNow(engine::Ref* sender, TouchEventType type) {
 
 void SharePanel::onClickPlayAds(engine::Ref*, TouchEventType type) {
     if (!shareReleased(type)) return;
-    if (m_adCooldownEnd == 0) {
+    // The cooldown the store holds at the press.
+    const auto cooldownEnd = static_cast<uint64_t>(RoleInfoManager::s_Instance.m_shareCdTime110);
+    if (cooldownEnd == 0) {
         MessageTip::CreateTips(nodes::text(kTextNoVideoLeft));
         return;
     }
     const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
-    if (now < m_adCooldownEnd) {
-        const uint64_t seconds = (m_adCooldownEnd - now) / 1000;
+    if (now < cooldownEnd) {
+        const uint64_t seconds = (cooldownEnd - now) / 1000;
         MessageTip::CreateTips(TextFormatUtil::getSingleton()->formatText(nodes::text(kTextVideoCooldown), seconds));
         return;
     }

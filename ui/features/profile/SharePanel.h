@@ -1,21 +1,22 @@
 #pragma once
 
 // The lobby's share-the-game window: what sharing has earned so far, the share of the game's
-// picture, in the video editions a rewarded video with its cooldown and what it earns. A share
-// this window's own button started is claimed from the server once; the window then closes on
-// the next frame.
+// picture, in the video editions a rewarded video with its cooldown and what it earns. The
+// earnings are drawn from the role store through its redraw door on the daily data's event, and
+// the video's cooldown is read at the press. A share this window's own button started is claimed
+// from the server once; the window then closes on the next frame.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class ShareFinishArgs;
 
-class SharePanel : public engine::Layer, public ILogicEventHandler {
+class SharePanel : public engine::Layer {
 public:
     static constexpr const char* kClassName = "SharePanel";
     static constexpr const char* kLayout = "Gui/ShareThisGame.csb";
@@ -61,20 +62,21 @@ public:
 
     engine::Node* root() const { return m_root; }
     const std::string& shareLink() const { return m_shareLink; }
-    int totalReward() const { return m_totalReward; }
-    int dailyReward() const { return m_dailyReward; }
+    // What sharing earned in all and today, as the role store holds it now.
+    static int totalReward();
+    static int dailyReward();
     bool rewarded() const { return m_rewarded; }
 
 private:
     void buildVideoRewards();
     void close();
+    // The one draw: the earnings.
+    void drawEarnings();
 
     engine::Node* m_root = nullptr;
     bool m_rewarded = false;
     // The share this window's button started; a share started elsewhere is not claimed here.
     ui::common::Asker m_asker{"SharePanel", this};
     std::string m_shareLink;
-    int m_totalReward = 0;
-    int m_dailyReward = 0;
-    uint64_t m_adCooldownEnd = 1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawEarnings(); }, {&LogicEventSystem::DailyDataSync}};
 };

@@ -82,10 +82,6 @@ void refusedLiveSend(const char* what) {
 
 SpectatorHUD* SpectatorHUD::create() { return engine::createObject<SpectatorHUD>(); }
 
-SpectatorHUD::~SpectatorHUD() {
-    if (LogicEventSystem* e = events()) e->ObListUpdate.UnRegisterCallback(this);
-}
-
 int64_t SpectatorHUD::elapsedSeconds(int64_t nowMs, uint64_t startMs) {
     // A start past the signed range is in the future of any clock.
     if (startMs > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return 0;
@@ -150,29 +146,18 @@ void SpectatorHUD::show() {
         nodes::disableTouch(m_cellTemplate);
         nodes::disableTouch(child(m_cellTemplate, "Player_1"));
         ui::common::addBackKeyListener(this, [this] { playOut(); });
-        if (LogicEventSystem* e = events()) {
-            e->ObListUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-                updateMatchOBList();
-                return true;
-            });
-        }
     }
     m_root->setVisible(true);
     if (m_timeline != nullptr) m_timeline->play("all_in", false);
-    updateMatchOBList();
+    m_redraw.open();
     checkTabBtn();
 }
 
-void SpectatorHUD::updateMatchOBList() {
-    // The tab's own list comes through its ask; another (one asked before the tab changed) is
-    // not drawn over the tab. A logout's clear is drawn: the connection's close before it has
-    // ended the ask.
-    if (SpectatorInfoManager::s_Instance.hasList() && ui::common::liveListAsk().out(m_asker)) return;
-    drawList();
-}
+void SpectatorHUD::updateMatchOBList() { m_redraw.redraw(); }
+
+long SpectatorHUD::rowCount() const { return m_awaitingTab ? 0 : (liveMatchCount() + 1) / 2; }
 
 void SpectatorHUD::drawList() {
-    m_rows = (liveMatchCount() + 1) / 2;
     if (m_table != nullptr) m_table->reloadData();
 }
 
@@ -211,15 +196,23 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
     if (tag == 0 || tag == 1) {
         pto::room::CMatchObListRequire ask;
         ask.set_listtype(tag == 0 ? pto::room::EOBLISTTYPE_1 : pto::room::EOBLISTTYPE_0);
-        if (!ui::common::liveListAsk().ask(m_asker, tag, ask, [this](const LogicEventArgs&) { drawList(); },
-                                           {.wait = nodes::text(kTextWaiting), .waitHidesItself = true})) {
+        // The tab's list is drawn once its own answer came; a closed connection ends the ask, and the
+        // store's list (a logout's clear) is drawn again.
+        auto arrived = [this] {
+            m_awaitingTab = false;
+            m_redraw.redraw();
+        };
+        if (!ui::common::liveListAsk().ask(m_asker, tag, ask, [arrived](const LogicEventArgs&) { arrived(); },
+                                           {.wait = nodes::text(kTextWaiting),
+                                            .waitHidesItself = true,
+                                            .ended = arrived})) {
             // Nothing will answer: the rows stay as they are, and the old tab stays current so
             // that the chosen one can be tapped again.
             m_tab = previous;
         } else {
             // No rows until the tab's list arrives: the table is laid out for what it now counts.
-            m_rows = 0;
-            if (m_table != nullptr) m_table->reloadData();
+            m_awaitingTab = true;
+            m_redraw.redraw();
         }
     }
     checkTabBtn();
@@ -230,8 +223,9 @@ engine::Size SpectatorHUD::tableCellSizeForIndex(engine::ui::TableView*, long) {
 }
 
 long SpectatorHUD::numberOfCellsInTableView(engine::ui::TableView*) {
-    nodes::show(m_empty, m_rows == 0);
-    return m_rows;
+    const long rows = rowCount();
+    nodes::show(m_empty, rows == 0);
+    return rows;
 }
 
 engine::ui::TableViewCell* SpectatorHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
@@ -274,18 +268,25 @@ void SpectatorHUD::fillMatch(engine::Node* panel, const SMatchObListResponse_OBI
     for (int j = 0; j < 3; ++j) {
         engine::Node* pet = child(view, "Pet_" + std::to_string(j + 1));
         nodes::show(pet, false);
-        if (pet == nullptr || j >= match.usepetid_size()) continue;
+        if (pet == nullptr || j >= match.usepetid_size()) {
+            // An unused panel of a reused row keeps nothing of the match before.
+            nodes::show(child(pet, "Item/Slot_1"), false);
+            nodes::show(child(pet, "Item/Slot_2"), false);
+            continue;
+        }
         pet->setVisible(true);
         pets.setPetIcon(pet, static_cast<int>(match.usepetid(j)));
+        // A live match's pets show no slots, whatever the icon drew.
         nodes::show(child(pet, "Item/Slot_1"), false);
         nodes::show(child(pet, "Item/Slot_2"), false);
     }
     engine::Node* rank = child(view, "RankNum");
     nodes::show(rank, false);
-    if (m_tab != 0 || rank == nullptr) return;
-    rank->setVisible(true);
+    // Every rank kind drawn hidden first, so a reused row keeps nothing of the match before.
     const char* kinds[] = {"Ranklist", "Herolist", "Petlist"};
     for (const char* k : kinds) nodes::show(child(rank, k), false);
+    if (m_tab != 0 || rank == nullptr) return;
+    rank->setVisible(true);
     const char* shown = match.ranktype() == 14 ? kinds[0] : match.ranktype() == 28 ? kinds[1]
                         : match.ranktype() == 31                           ? kinds[2]
                                                                            : nullptr;

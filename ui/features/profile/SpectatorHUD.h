@@ -10,9 +10,9 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -23,8 +23,7 @@ class SMatchObListResponse_OBInfo;
 
 class SpectatorHUD : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate,
-                     public ILogicEventHandler {
+                     public engine::ui::TableViewDelegate {
 public:
     static constexpr const char* kClassName = "SpectatorHUD";
     static constexpr const char* kLayout = "Gui/LiveWnd.csb";
@@ -39,10 +38,9 @@ public:
     static constexpr int64_t kMaxGameSeconds = 390;
 
     static SpectatorHUD* create();
-    ~SpectatorHUD() override;
 
     void show();
-    // Draws the store's list; run at opening and on every change of the list.
+    // Draws the store's list again, as a change of the list does.
     void updateMatchOBList();
     void hide();
     void checkTabBtn();
@@ -65,9 +63,11 @@ public:
     engine::ui::TableView* table() const { return m_table; }
     engine::Node* emptyPicture() const { return m_empty; }
     int currentTab() const { return m_tab; }
-    long rowCount() const { return m_rows; }
+    long rowCount() const;
 
 private:
+    // The one draw: the rows of the store's list, none while the tab's own list is still out (a
+    // list asked before the tab changed is not drawn over the tab).
     void drawList();
     void fillMatch(engine::Node* panel, const pto::room::SMatchObListResponse_OBInfo& match);
     void askToWatch(const pto::room::SMatchObListResponse_OBInfo& match);
@@ -80,7 +80,9 @@ private:
     engine::ui::TableView* m_table = nullptr;
     engine::Node* m_empty = nullptr;
     int m_tab = 0;
-    long m_rows = 0;
+    // The shown tab's list was asked for and has not come.
+    bool m_awaitingTab = false;
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawList(); }, {&LogicEventSystem::ObListUpdate}};
 };

@@ -35,7 +35,7 @@ void GuildCreateHUD::play(const char* clip) {
 
 void GuildCreateHUD::show() {
     if (!m_built) build();
-    updateHUD();
+    m_redraw.open();
     showPage(0);
     showSelectGuildFlag();
     play("p1_all_in");
@@ -146,18 +146,46 @@ void GuildCreateHUD::onClickBack(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) play("p1_all_out");
 }
 
-void GuildCreateHUD::updateHUD() {
-    m_list.Clear();
-    if (m_searchActive && !m_searchText.empty()) {
-        m_selectedRow = 0;
-        m_list.CopyFrom(clans().searchGuildList);
-    } else {
-        const auto& store = clans().randGuildList;
-        std::vector<guildrules::GuildKey> keys;
-        for (const auto& g : store.guildinfo()) keys.push_back({g.memcount(), g.totalcount(), g.levelinfo().level()});
-        for (size_t i : guildrules::recommendedOrder(keys)) m_list.add_guildinfo()->CopyFrom(store.guildinfo(static_cast<int>(i)));
-    }
-    m_rowCount = m_list.guildinfo_size();
+void GuildCreateHUD::updateHUD() { m_redraw.redraw(); }
+
+int GuildCreateHUD::rowCount() const {
+    return m_searchActive && !m_searchText.empty() ? clans().searchGuildList.guildinfo_size()
+                                                   : clans().randGuildList.guildinfo_size();
+}
+
+const pto::guild::PBGuildViewInfo* GuildCreateHUD::guildAt(int r) const {
+    if (r < 0 || r >= rowCount()) return nullptr;
+    // Search results in the server's order; the recommended guilds in their own.
+    if (m_searchActive && !m_searchText.empty()) return &clans().searchGuildList.guildinfo(r);
+    const auto& store = clans().randGuildList;
+    std::vector<guildrules::GuildKey> keys;
+    for (const auto& g : store.guildinfo()) keys.push_back({g.memcount(), g.totalcount(), g.levelinfo().level()});
+    const std::vector<size_t> order = guildrules::recommendedOrder(keys);
+    return static_cast<size_t>(r) < order.size() ? &store.guildinfo(static_cast<int>(order[static_cast<size_t>(r)]))
+                                                 : nullptr;
+}
+
+pto::guild::PBGuildViewList GuildCreateHUD::shownList() const {
+    pto::guild::PBGuildViewList list;
+    for (int r = 0; r < rowCount(); ++r)
+        if (const auto* g = guildAt(r)) *list.add_guildinfo() = *g;
+    return list;
+}
+
+int GuildCreateHUD::selectedRow() const {
+    const int rows = rowCount();
+    if (rows == 0) return -1;
+    if (m_selectedGuildId == 0) return 0;
+    for (int r = 0; r < rows; ++r)
+        if (const auto* g = guildAt(r); g != nullptr && g->guildid() == m_selectedGuildId) return r;
+    // The selected guild left the list: the first row.
+    return 0;
+}
+
+void GuildCreateHUD::drawList() {
+    const int selected = selectedRow();
+    nodes::showAt(m_joinPage, "Info", selected >= 0);
+    if (const auto* g = guildAt(selected)) showSelectGuildInfo(*g);
     if (m_table != nullptr) m_table->reloadData();
 }
 
@@ -166,40 +194,38 @@ engine::Size GuildCreateHUD::tableCellSizeForIndex(engine::ui::TableView*, long)
     return t != nullptr ? t->getContentSize() : engine::Size();
 }
 
-long GuildCreateHUD::numberOfCellsInTableView(engine::ui::TableView*) { return m_rowCount; }
+long GuildCreateHUD::numberOfCellsInTableView(engine::ui::TableView*) { return rowCount(); }
 
 engine::ui::TableViewCell* GuildCreateHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
     engine::ui::TableViewCell* cell = ui::common::cellWithCopyOf(table, nodes::child(m_root, kRowTemplate), "Cell");
     const int i = static_cast<int>(idx);
-    if (i < 0 || i >= m_list.guildinfo_size()) return cell;
-    const auto& g = m_list.guildinfo(i);
+    const pto::guild::PBGuildViewInfo* found = guildAt(i);
+    if (found == nullptr) return cell;
+    const auto& g = *found;
     cell->setTag(i);
     nodes::setTextAt(cell, "Cell/Name", g.baseinfo().name());
     nodes::setTextAt(cell, "Cell/Member", std::to_string(g.memcount()) + "/" + std::to_string(g.totalcount()));
     nodes::setTextAt(cell, "Cell/Level", std::to_string(g.levelinfo().level()));
     drawFlag(nodes::child(cell, "Cell/GuildFlag"), g.baseinfo());
-    nodes::showAt(cell, "Cell/Light", i == m_selectedRow);
-    if (i == m_selectedRow) showSelectGuildInfo(i);
+    nodes::showAt(cell, "Cell/Light", i == selectedRow());
     cell->setCascadeOpacityEnabledRecursively(true);
     return cell;
 }
 
 void GuildCreateHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) {
     if (table == nullptr || cell == nullptr) return;
-    m_selectedRow = static_cast<int>(cell->getIdx());
+    const auto* g = guildAt(static_cast<int>(cell->getIdx()));
+    if (g == nullptr) return;
+    m_selectedGuildId = g->guildid();
     const engine::Vec2 offset = table->getContentOffset();
-    table->reloadData();
+    m_redraw.redraw();
     const engine::Node* t = nodes::child(m_root, kRowTemplate);
     const float h = t != nullptr ? t->getContentSize().height : 0.f;
-    const float y = guildrules::touchedRowOffset(offset.y, h, m_rowCount, m_selectedRow, table->getViewSize().height);
+    const float y = guildrules::touchedRowOffset(offset.y, h, rowCount(), selectedRow(), table->getViewSize().height);
     table->setContentOffset(engine::Vec2(offset.x, y), false);
 }
 
-void GuildCreateHUD::showSelectGuildInfo(int r) {
-    if (r < 0 || r >= m_list.guildinfo_size()) return;
-    nodes::showAt(m_joinPage, "Info", true);
-    m_selectedRow = r;
-    const auto& g = m_list.guildinfo(r);
+void GuildCreateHUD::showSelectGuildInfo(const pto::guild::PBGuildViewInfo& g) {
     nodes::setTextAt(m_joinPage, "Info/GuildAnnounce/Txt", g.baseinfo().declaration());
     nodes::setTextAt(m_joinPage, "Info/Title/Tag", g.baseinfo().name());
     nodes::setTextAt(m_joinPage, "Info/GuildID", textOf(15049, std::to_string(g.guildid())));
@@ -209,10 +235,12 @@ void GuildCreateHUD::showSelectGuildInfo(int r) {
 
 void GuildCreateHUD::onClickJoin(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    if (m_selectedRow < 0 || m_selectedRow >= m_list.guildinfo_size()) return;
+    // The guild selected as the store lists it now.
+    const pto::guild::PBGuildViewInfo* g = guildAt(selectedRow());
+    if (g == nullptr) return;
     pto::guild::CGuildOperationRequire m;
     m.set_optype(pto::guild::GuildOpType_2);
-    m.set_guildid(m_list.guildinfo(m_selectedRow).guildid());
+    m.set_guildid(g->guildid());
     if (sendOrTip(m, kListWindow)) m_lastRequest = kJoinSent;
 }
 
@@ -224,17 +252,19 @@ void GuildCreateHUD::onClickSearch(engine::Ref*, TouchEventType type) {
     m.add_guildname(text);
     // A refused search must not switch the list to results that will never come.
     if (!sendOrTip(m, kListWindow)) return;
+    // The results show from their first row.
     m_searchText = text;
     m_searchActive = true;
+    m_selectedGuildId = 0;
 }
 
 void GuildCreateHUD::onClickClearSearch(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     m_searchActive = false;
     m_searchText.clear();
+    m_selectedGuildId = 0;
     nodes::setTextAt(m_joinPage, "FindGuild/TextField_1", "");
-    clans().searchGuildList.Clear();
-    updateHUD();
+    m_redraw.redraw();
 }
 
 void GuildCreateHUD::onNameTextChanged(engine::Ref*, int) {

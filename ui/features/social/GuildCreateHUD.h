@@ -2,7 +2,9 @@
 
 // The guild window of a player without one: the join page (recommended guilds or search
 // results, the selected guild's details, join) and the create page (name, declaration, join
-// mode, the flag designer and the create button with its price).
+// mode, the flag designer and the create button with its price). It keeps no guild list: the
+// rows and the selected guild's details are drawn from the guild store (drawList()) through its
+// redraw door on the guild events, and the selection is kept by guild id (none: the first row).
 
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "guild/guild.pb.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/social/GuildRules.h"
 
 namespace engine {
@@ -30,9 +33,12 @@ public:
     void onExit() override;
 
     void show();
+    // Draws again now, as a guild event does.
     void updateHUD();
+    // The one draw: the list shown (the search's results or the recommended guilds) and the
+    // selected guild's details, from the store.
+    void drawList();
     void showPage(int page);
-    void showSelectGuildInfo(int row);
     void showSelectGuildFlag();
     void hide();
     void p1_s_out_callback();
@@ -61,15 +67,21 @@ public:
     engine::Timeline* timeline() const { return m_timeline; }
     engine::ui::TableView* table() const { return m_table; }
     int currentPage() const { return m_currentPage; }
-    int selectedRow() const { return m_selectedRow; }
+    // The selected guild's row in the list shown, -1 for none.
+    int selectedRow() const;
     int lastRequest() const { return m_lastRequest; }
     bool openJoin() const { return m_openJoin; }
     const guildrules::FlagParts& design() const { return m_design; }
-    const pto::guild::PBGuildViewList& shownList() const { return m_list; }
+    // The list shown, in its order, as the store holds it now.
+    pto::guild::PBGuildViewList shownList() const;
 
 private:
     void build();
     void play(const char* clip);
+    // The guild at a row of the list shown, or null.
+    const pto::guild::PBGuildViewInfo* guildAt(int row) const;
+    int rowCount() const;
+    void showSelectGuildInfo(const pto::guild::PBGuildViewInfo& g);
     engine::Node* joinPage() const { return m_joinPage; }
 
     engine::Node* m_root = nullptr;
@@ -79,14 +91,14 @@ private:
     engine::Node* m_joinPage = nullptr;
     engine::Node* m_createPage = nullptr;
     int m_currentPage = 0;
-    int m_selectedRow = 0;
+    // The selected guild; 0: the first row of the list shown.
+    uint64_t m_selectedGuildId = 0;
     int m_lastRequest = kNone;
     bool m_openJoin = true;
     guildrules::FlagParts m_design{0, 0, 0, 0, 0};
-    pto::guild::PBGuildViewList m_list;
     bool m_searchActive = false;
     std::string m_searchText;
     engine::ui::TableView* m_table = nullptr;
-    int m_rowCount = 0;
     bool m_built = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawList(); }, {&LogicEventSystem::OpenClan}};
 };

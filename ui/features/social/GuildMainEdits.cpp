@@ -237,11 +237,10 @@ void GuildMainHUD::showApplicationWindow() {
 }
 
 void GuildMainHUD::updateApplicationHUD(bool keepOffset) {
-    m_applicantCount = clans().applyInfo.applylist_size();
     if (m_applicantTable == nullptr) return;
     const engine::Vec2 offset = m_applicantTable->getContentOffset();
     m_applicantTable->reloadData();
-    if (keepOffset) restoreOffset(m_applicantTable, offset, rowTemplate(kApplicantTable), m_applicantCount);
+    if (keepOffset) restoreOffset(m_applicantTable, offset, rowTemplate(kApplicantTable), rowsOf(kApplicantTable));
 }
 
 void GuildMainHUD::answerApplicant(engine::Ref* sender, int opType, const char*) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/PopBoxesManager.h"
@@ -25,39 +26,46 @@ using namespace guildui;
 
 GuildMainHUD* GuildMainHUD::create() { return engine::createObject<GuildMainHUD>(); }
 
-GuildMainHUD::GuildMainHUD() = default;
+namespace {
 
-GuildMainHUD::~GuildMainHUD() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-        e->OpenClan.UnRegisterCallback(this);
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-    }
+// The guild's log, asked once per window: the store's log event answers the oldest ask.
+ui::common::AskKind<IntArgs>& guildLogAsk() {
+    static ui::common::AskKind<IntArgs> kind("the guild's log", &LogicEventSystem::OpenClan,
+                                             [](const IntArgs& a) -> std::optional<ui::common::Answers> {
+                                                 if (a.value != ClanDataManager::kLog) return std::nullopt;
+                                                 return ui::common::Answers::nothing();
+                                             });
+    return kind;
 }
 
-bool GuildMainHUD::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(this, [this](const LogicEventArgs& a) {
-                onCustomInviteMsgEditComplete(a);
-                return false;
-            });
-        // A closed connection may have taken the log's answer: the next switch asks again.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            m_logRequested = false;
-            return true;
-        });
-        // The guild store's changes, and the follow state a member's menu offers.
-        for (LogicEventSet* set : {&e->OpenClan, &e->FriendInfoUpdate}) {
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                updateHUD(true);
-                return true;
-            });
-        }
-    }
-    return true;
+// The text of a recruit editor, answered to the window that opened that editor (by its number).
+ui::common::AskKind<EditedTextArgs>& recruitTextAsk() {
+    static ui::common::AskKind<EditedTextArgs> kind(
+        "the guild recruit line", &LogicEventSystem::CustomInviteMsgEdit,
+        [](const EditedTextArgs& a) -> std::optional<ui::common::Answers> {
+            if (a.editor == 0) return std::nullopt;
+            return ui::common::Answers::of(a.editor);
+        },
+        ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
+
+}  // namespace
+
+GuildMainHUD::GuildMainHUD() = default;
+
+GuildMainHUD::~GuildMainHUD() = default;
+
+const pto::guild::PBGuildMemberInfo* GuildMainHUD::selectedMember() const {
+    return m_selectedMemberId.empty() ? nullptr : memberOf(ownGuild(), m_selectedMemberId);
+}
+
+int GuildMainHUD::selectedMemberIndex() const {
+    if (m_selectedMemberId.empty()) return -1;
+    const auto& list = ownGuild().memberlist();
+    for (int i = 0; i < list.size(); ++i)
+        if (list.Get(i).baseinfo().userid() == m_selectedMemberId) return i;
+    return -1;
 }
 
 std::function<bool()> GuildMainHUD::aliveCheck() const {
@@ -70,12 +78,29 @@ void GuildMainHUD::playOnce(engine::Timeline* timeline, const char* clip) {
     if (timeline != nullptr) timeline->play(clip, false);
 }
 
-bool GuildMainHUD::has(int right) const { return clans().hasDroit(m_ownPost, right); }
+int GuildMainHUD::ownPost() const {
+    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    const auto* own = self.empty() ? nullptr : memberOf(ownGuild(), self);
+    return own != nullptr ? own->post() : -1;
+}
+
+bool GuildMainHUD::has(int right) const { return clans().hasDroit(ownPost(), right); }
+
+int GuildMainHUD::rowsOf(int table) {
+    switch (table) {
+        case kMemberTable: return ownGuild().memberlist_size();
+        // None for a guild the store no longer holds (cleared at a logout).
+        case kLogTable: return ownGuild().guildid() != 0 ? static_cast<int>(clans().logList.size()) : 0;
+        case kApplicantTable: return clans().applyInfo.applylist_size();
+        default: return 0;
+    }
+}
 
 void GuildMainHUD::show() {
     if (!m_built) build();
     showPage(0);
-    updateHUD(false);
+    m_toTop = true;
+    m_redraw.open();
     playOnce(m_timeline, "p1_all_in");
 }
 
@@ -179,10 +204,11 @@ void GuildMainHUD::onClickTabBar(engine::Ref* sender, TouchEventType type) {
     if (page == 0) {
         playOnce(m_timeline, "p2_s_out");
     } else if (page == 1) {
-        if (!m_logRequested) {
-            // Marked only once sent: a refused request is asked again on the next switch.
-            if (sendOrTip(pto::guild::CGuildLogInfoRequire(), kMainWindow)) m_logRequested = true;
-        }
+        // Asked until answered: a refused ask, or one a closed connection ended, is asked again on
+        // the next switch; one still out sends nothing more.
+        if (!m_logAnswered)
+            guildLogAsk().ask(m_asker, 0, pto::guild::CGuildLogInfoRequire(),
+                              [this](const IntArgs&) { m_logAnswered = true; });
         playOnce(m_timeline, "p1_s_out");
     }
 }
@@ -204,32 +230,26 @@ void GuildMainHUD::restoreOffset(engine::ui::TableView* table, const engine::Vec
         table->setContentOffset(offset, false);
 }
 
-void GuildMainHUD::updateHUD(bool keepOffsets) {
+void GuildMainHUD::drawWindow() {
     if (m_root == nullptr) return;
+    const bool keepOffsets = !m_toTop;
+    m_toTop = false;
     const pto::guild::PBGuildInfo& g = ownGuild();
     // 1. Members.
-    m_memberCount = g.memberlist_size();
+    const int members = rowsOf(kMemberTable);
     if (m_memberTable != nullptr) {
         const engine::Vec2 offset = m_memberTable->getContentOffset();
         m_memberTable->reloadData();
-        if (keepOffsets) restoreOffset(m_memberTable, offset, rowTemplate(kMemberTable), m_memberCount);
+        if (keepOffsets) restoreOffset(m_memberTable, offset, rowTemplate(kMemberTable), members);
     }
-    // 2. Own post (none once the player is not among the members, as after a logout).
-    const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
-    m_ownPost = -1;
-    for (const auto& m : g.memberlist())
-        if (m.baseinfo().userid() == self) {
-            m_ownPost = m.post();
-            break;
-        }
-    // 3. Log.
-    const int oldLogCount = m_logCount;
-    m_logCount = static_cast<int>(clans().logList.size());
+    // 2. (The own post is read from the store where it is needed.) 3. Log.
+    const int logs = rowsOf(kLogTable);
     if (m_logTable != nullptr) {
         const engine::Vec2 offset = m_logTable->getContentOffset();
         m_logTable->reloadData();
-        if (oldLogCount != 0 && keepOffsets) restoreOffset(m_logTable, offset, rowTemplate(kLogTable), m_logCount);
+        if (m_logDrawn != 0 && keepOffsets) restoreOffset(m_logTable, offset, rowTemplate(kLogTable), logs);
     }
+    m_logDrawn = logs;
     // 4. Applicants, and the menu of a member.
     if (nodes::shown(m_applicationRoot)) updateApplicationHUD(true);
     if (nodes::shown(m_operateRoot)) initMemberOperateHUD();
@@ -267,7 +287,7 @@ void GuildMainHUD::updateHUD(bool keepOffsets) {
     nodes::setTextAt(m_infoPage, "Info/GuildID", idText);
     drawFlag(nodes::child(m_infoPage, "Info/GuildFlag"), base);
     // 8.
-    nodes::setTextAt(m_mainPage, "MemberNum/Num", std::to_string(m_memberCount) + "/" + std::to_string(level.totalcount()));
+    nodes::setTextAt(m_mainPage, "MemberNum/Num", std::to_string(members) + "/" + std::to_string(level.totalcount()));
     // 9.
     nodes::setTextAt(m_infoPage, "Info/GuildGradeNum", std::to_string(level.weekexp()));
     nodes::setTextAt(m_infoPage, "Info/Detail/GuildRank/Tag", std::to_string(g.rankinfo().rank()));
@@ -354,24 +374,22 @@ void GuildMainHUD::onClickRecruit(engine::Ref*, TouchEventType type) {
     if (!has(5)) return toastId(kTextNoRight);
     const int64_t r = CChatDataMgr::Instance()->GetWorldGuildRecruitCoolTime();
     if (r == 0) {
+        // Only the text of the editor this window opened: the editor's event reaches every window.
         if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(this, kRecruitMsgType))
-            m_recruitEditor = editor->editorNumber();
+            recruitTextAsk().join(m_asker, editor->editorNumber(),
+                                  [this](const EditedTextArgs& edited) { postRecruitLine(edited); });
         return;
     }
     toast(textOf(15002, r / 1000));
 }
 
-bool GuildMainHUD::onCustomInviteMsgEditComplete(const LogicEventArgs& args) {
-    // Only the text of the editor this window opened: the event reaches every window that listens.
-    const auto* message = dynamic_cast<const EditedTextArgs*>(&args);
-    if (message == nullptr || message->editor == 0 || message->editor != m_recruitEditor) return false;
+void GuildMainHUD::postRecruitLine(const EditedTextArgs& edited) {
     const std::string payload = guildrules::recruitPayload(ownGuild().guildid(), nodes::text(15003));
-    if (!CChatDataMgr::Instance()->SendChatMessage(static_cast<pto::chat::ChannelType>(2), 8, "", message->text,
+    if (!CChatDataMgr::Instance()->SendChatMessage(static_cast<pto::chat::ChannelType>(2), 8, "", edited.text,
                                                    payload))
-        return false;
+        return;
     toastId(15007);
     playSound(kRecruitSound);
-    return false;
 }
 
 void GuildMainHUD::onClickExpand(engine::Ref*, TouchEventType type) {

@@ -3,8 +3,10 @@
 // The own-guild window: the main page (name, id, flag, level, experience, declaration, member
 // count, sign-in and the member list) and the info page (details, log and the quit, recruit,
 // expand and applications buttons), with the member menu, the appoint window and the custom,
-// declaration, expansion and application pop-ups. It keeps no guild data: it reads the guild
-// store and redraws when the lobby refreshes it after the store's answers.
+// declaration, expansion and application pop-ups. It keeps no guild data: the selected member is
+// kept by user id, and the whole window draws from the guild store (drawWindow()) through its
+// redraw door on the guild's and the follow lists' events. The log is asked once per window, by
+// its ask; the recruit line is posted on the answer of the editor this window opened.
 
 #include <memory>
 #include <string>
@@ -12,10 +14,11 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventArgs.h"
 #include "guild/guild.pb.h"
-#include "ui/features/social/GuildRules.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
+#include "ui/features/social/GuildRules.h"
 
 namespace engine {
 class Timeline;
@@ -26,7 +29,6 @@ class Text;
 }  // namespace engine::ui
 
 class GuildMainHUD : public engine::Layer,
-                     public ILogicEventHandler,
                      public engine::ui::TableViewDataSource,
                      public engine::ui::TableViewDelegate {
 public:
@@ -49,17 +51,19 @@ public:
     static GuildMainHUD* create();
     GuildMainHUD();
     ~GuildMainHUD() override;
-    bool init() override;
     void update(float dt) override;
 
     void show();
     void hide();
     void showPage(int page);
-    void updateHUD(bool keepOffsets);
+    // The one draw: every page, list and open pop-up from the guild store (the lists where they
+    // were scrolled, but after the opening).
+    void drawWindow();
     void updateApplicationHUD(bool keepOffset);
     void p1_s_out_callback();
     void p2_s_out_callback();
-    bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
+    // The text of the recruit editor this window opened: posted on the world channel.
+    void postRecruitLine(const EditedTextArgs& edited);
 
     // Main window buttons.
     void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -132,9 +136,13 @@ public:
     engine::Node* root() const { return m_root; }
     engine::Timeline* timeline() const { return m_timeline; }
     int currentPage() const { return m_currentPage; }
-    int ownPost() const { return m_ownPost; }
+    // The player's post in the guild the store holds now, -1 when not among its members.
+    int ownPost() const;
     int selectedPost() const { return m_selectedPost; }
-    int selectedMemberIndex() const { return m_selectedMemberIndex; }
+    // The selected member's row in the store's list now, -1 for none.
+    int selectedMemberIndex() const;
+    // The member selected, as the store holds it now; null once it has left.
+    const pto::guild::PBGuildMemberInfo* selectedMember() const;
     const guildrules::FlagParts& flagParts() const { return m_flagParts; }
     engine::ui::TableView* memberTable() const { return m_memberTable; }
     engine::ui::TableView* logTable() const { return m_logTable; }
@@ -158,7 +166,9 @@ private:
     void restoreOffset(engine::ui::TableView* table, const engine::Vec2& offset, const engine::Node* rowTemplate,
                        int rows);
     bool has(int right) const;
-    bool hasSelection() const { return m_selectedMemberIndex >= 0 && m_selectedMember != nullptr; }
+    // The rows a table shows, as the store holds them now.
+    static int rowsOf(int table);
+    bool hasSelection() const { return selectedMember() != nullptr; }
     void fillMemberRow(engine::Node* row, int index);
     void fillLogRow(engine::Node* row, int index);
     void fillApplicantRow(engine::Node* row, int index);
@@ -178,14 +188,11 @@ private:
     engine::Node* m_recruitLabel = nullptr;
     int m_currentPage = 0;
     std::string m_recruitLabelText;
-    bool m_logRequested = false;
-    // The recruit editor this window opened (its number), whose text it posts.
-    int m_recruitEditor = 0;
+    // The log's answer came to this window: it is not asked again.
+    bool m_logAnswered = false;
     engine::Node* m_operateRoot = nullptr;
     engine::Timeline* m_operateTimeline = nullptr;
-    int m_selectedMemberIndex = -1;
-    std::unique_ptr<pto::guild::PBGuildMemberInfo> m_selectedMember;
-    int m_ownPost = -1;
+    std::string m_selectedMemberId;
     engine::Node* m_customRoot = nullptr;
     engine::Timeline* m_customTimeline = nullptr;
     guildrules::FlagParts m_flagParts{0, 0, 0, 0, 0};
@@ -199,13 +206,16 @@ private:
     engine::Node* m_applicationRoot = nullptr;
     engine::Timeline* m_applicationTimeline = nullptr;
     engine::ui::TableView* m_applicantTable = nullptr;
-    int m_applicantCount = 0;
     engine::ui::TableView* m_memberTable = nullptr;
     engine::ui::TableView* m_logTable = nullptr;
-    int m_memberCount = 0;
-    int m_logCount = 0;
+    // The log rows the table drew last: a first fill shows the top.
+    int m_logDrawn = 0;
     bool m_built = false;
+    // The next draw shows the lists from their top.
+    bool m_toTop = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The profile card a member row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"GuildMainHUD", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
+                                    {&LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate}};
 };

@@ -75,12 +75,7 @@ engine::Size GuildMainHUD::tableCellSizeForIndex(engine::ui::TableView* table, l
 }
 
 long GuildMainHUD::numberOfCellsInTableView(engine::ui::TableView* table) {
-    switch (table != nullptr ? table->getTag() : -1) {
-        case kMemberTable: return m_memberCount;
-        case kLogTable: return m_logCount;
-        case kApplicantTable: return m_applicantCount;
-        default: return 0;
-    }
+    return table != nullptr ? rowsOf(table->getTag()) : 0;
 }
 
 engine::ui::TableViewCell* GuildMainHUD::tableCellAtIndex(engine::ui::TableView* table, long idx) {
@@ -103,7 +98,7 @@ void GuildMainHUD::fillMemberRow(engine::Node* row, int i) {
     namePair(nodes::child(row, "Cell/Name"), nodes::child(row, "Cell/Name_VIP"), p);
     headCell(nodes::child(row, "Cell/Head"), p);
     nodes::showAt(row, "Cell/VIP", p.monthlycard());
-    const bool selected = i == m_selectedMemberIndex;
+    const bool selected = !m_selectedMemberId.empty() && p.userid() == m_selectedMemberId;
     nodes::showAt(row, "Cell/Light", selected && !p.monthlycard());
     nodes::showAt(row, "Cell/Light_VIP", selected && p.monthlycard());
     engine::Node* badge = nodes::child(row, "Cell/GuildRank/Back");
@@ -160,14 +155,16 @@ void GuildMainHUD::tableCellTouched(engine::ui::TableView*, engine::ui::TableVie
 
 void GuildMainHUD::tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch*) {
     if (table == nullptr || cell == nullptr || table->getTag() != kMemberTable) return;
-    m_selectedMemberIndex = static_cast<int>(cell->getIdx());
-    const engine::Vec2 offset = table->getContentOffset();
-    table->reloadData();
-    table->setContentOffset(offset, false);
-    if (m_selectedMemberIndex >= ownGuild().memberlist_size()) return toast("Size Error");
-    if (m_selectedMember == nullptr) m_selectedMember = std::make_unique<pto::guild::PBGuildMemberInfo>();
-    m_selectedMember->CopyFrom(ownGuild().memberlist(m_selectedMemberIndex));
-    if (m_selectedMember->baseinfo().userid() == RoleInfoManager::s_Instance.m_selfInfo.userId) return toastId(15005);
+    const int index = static_cast<int>(cell->getIdx());
+    if (index < 0 || index >= ownGuild().memberlist_size()) {
+        m_selectedMemberId.clear();
+        m_redraw.redraw();
+        return toast("Size Error");
+    }
+    // The member is kept by id: a refresh that moves the rows keeps the selection on it.
+    m_selectedMemberId = ownGuild().memberlist(index).baseinfo().userid();
+    m_redraw.redraw();
+    if (m_selectedMemberId == RoleInfoManager::s_Instance.m_selfInfo.userId) return toastId(15005);
     showMemberOperateWindow();
 }
 
@@ -211,12 +208,14 @@ void GuildMainHUD::showMemberOperateWindow() {
 }
 
 void GuildMainHUD::initMemberOperateHUD() {
-    if (!hasSelection() || m_operateRoot == nullptr) return;
-    const int post = m_selectedMember->post();
-    const std::string& id = m_selectedMember->baseinfo().userid();
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (member == nullptr || m_operateRoot == nullptr) return;
+    const int post = member->post();
+    const int own = ownPost();
+    const std::string& id = member->baseinfo().userid();
     const bool shown[4] = {true, !CFriendDataMgr::Instance()->IsMyFriend(1, id),
-                           has(2) && guildrules::mayActOn(m_ownPost, post),
-                           has(11) && guildrules::mayActOn(m_ownPost, post)};
+                           has(2) && guildrules::mayActOn(own, post),
+                           has(11) && guildrules::mayActOn(own, post)};
     engine::Node* buttons[4];
     int n = 0;
     for (int k = 0; k < 4; ++k) {
@@ -247,7 +246,7 @@ void GuildMainHUD::onClickInfo(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     playOnce(m_operateTimeline, "all_out");
     if (!hasSelection()) return;
-    const std::string& id = m_selectedMember->baseinfo().userid();
+    const std::string& id = m_selectedMemberId;
     if (id.size() >= 2) storeview::askRoleCard(m_asker, id);
 }
 
@@ -255,20 +254,21 @@ void GuildMainHUD::onClickFollow(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     playOnce(m_operateTimeline, "all_out");
     if (!hasSelection()) return;
-    const std::string& id = m_selectedMember->baseinfo().userid();
+    const std::string& id = m_selectedMemberId;
     if (!CFriendDataMgr::Instance()->IsMyFriend(1, id)) CFriendDataMgr::Instance()->OperateFriend(1, id);
 }
 
 void GuildMainHUD::onClickExpel(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     playOnce(m_operateTimeline, "all_out");
-    if (!hasSelection()) return;
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (member == nullptr) return;
     // The box acts on the member it names, whatever a refresh does to the list meanwhile.
-    const std::string target = m_selectedMember->baseinfo().userid();
+    const std::string target = member->baseinfo().userid();
     const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
         {this, "targetid", target, [guildId, target] { return memberGone(guildId, target); }},
-        textOf(15017, RoleInfoManager::getSimpleName(m_selectedMember->baseinfo().nickname())).c_str(),
+        textOf(15017, RoleInfoManager::getSimpleName(member->baseinfo().nickname())).c_str(),
         [target, guildId] {
             pto::guild::CGuildOperationRequire m;
             m.set_optype(pto::guild::GuildOpType_5);
@@ -311,8 +311,9 @@ void GuildMainHUD::showMemberAppointWindow() {
 }
 
 void GuildMainHUD::initMemberAppointHUD() {
-    if (!hasSelection() || m_appointRoot == nullptr) return;
-    const int current = m_selectedMember->post();
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (member == nullptr || m_appointRoot == nullptr) return;
+    const int current = member->post();
     selectPost(current);
     int holders[4] = {0, 0, 0, 0};
     for (const auto& m : ownGuild().memberlist())
@@ -344,7 +345,7 @@ void GuildMainHUD::onClickMemberAppointBack(engine::Ref*, TouchEventType type) {
 
 void GuildMainHUD::selectedPostEvent(engine::Ref* sender, int) {
     const int p = nodes::tagOf(sender);
-    if (!guildrules::mayAppointTo(m_ownPost, p)) {
+    if (!guildrules::mayAppointTo(ownPost(), p)) {
         toastId(kTextNoRight);
         selectPost(m_selectedPost);
         return;
@@ -362,17 +363,18 @@ void GuildMainHUD::selectPost(int post) {
 }
 
 void GuildMainHUD::onClickMemberAppointOK(engine::Ref*, TouchEventType type) {
-    if (type != TouchEventType::Ended || !hasSelection()) return;
-    if (m_selectedPost == m_selectedMember->post()) {
+    const pto::guild::PBGuildMemberInfo* member = selectedMember();
+    if (type != TouchEventType::Ended || member == nullptr) return;
+    if (m_selectedPost == member->post()) {
         playOnce(m_appointTimeline, "all_out");
         return;
     }
     std::string text;
     if (const std::optional<std::string> name = postName(guildrules::postRow(m_selectedPost)))
-        text = textOf(m_selectedPost == 1 && m_ownPost == 1 ? 15036 : 15016,
-                      RoleInfoManager::getSimpleName(m_selectedMember->baseinfo().nickname()), *name);
+        text = textOf(m_selectedPost == 1 && ownPost() == 1 ? 15036 : 15016,
+                      RoleInfoManager::getSimpleName(member->baseinfo().nickname()), *name);
     // The member and the post the box names, whatever changes while it is open.
-    const std::string target = m_selectedMember->baseinfo().userid();
+    const std::string target = member->baseinfo().userid();
     const int post = m_selectedPost;
     const uint64_t guildId = ownGuild().guildid();
     PopBoxesManager::Instance()->showConfirmBox(
