@@ -122,7 +122,6 @@ UILayer::~UILayer() {
         a = nullptr;
     }
     if (countdownSoundId >= 0) ViewScene::get().stopEventById(countdownSoundId);
-    data::LogicLink::off(bestPlayerReg_);
     data::LogicLink::off(fresherTaskReg_);
 }
 
@@ -191,7 +190,6 @@ void UILayer::subscribe() {
         on(*es->AdPlayResult, &UILayer::onPVEReviveAdCallBack);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
-    bestPlayerReg_ = data::LogicLink::on<pto::room::SSendBestPlayer>(this, &UILayer::processSSendBestPlayer);
     fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
 }
 
@@ -283,7 +281,7 @@ void UILayer::deInit() {
         UnRegisterEvent(s);
     }
     subscribed_.clear();
-    data::LogicLink::off(bestPlayerReg_);
+    bestPlayerAsker_.end();
     data::LogicLink::off(fresherTaskReg_);
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();

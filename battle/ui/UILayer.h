@@ -28,6 +28,7 @@
 #include "engine/Types.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Ask.h"
 #include "util/Seams.h"
 
 class Entity;
@@ -504,7 +505,11 @@ private:
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.
     bool clockOvertimeSeen_ = false;
     std::vector<LogicEventSet*> subscribed_;
-    data::LogicLink::Registration bestPlayerReg_, fresherTaskReg_;
+    data::LogicLink::Registration fresherTaskReg_;
+    // The best-player row is the answer to the HUD's own poll: an answer no poll of this HUD
+    // asked for (another HUD's, one after it left) draws nothing here.
+    static ui::common::AskKind<pto::room::SSendBestPlayer>& bestPlayerAsk();
+    ui::common::Asker bestPlayerAsker_{"UILayer", this};
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;
