@@ -74,15 +74,15 @@ bool BattleResult2::init() {
         e->WatchVideoProtectStar.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return m_saveStarCard.onWatchVideoProtectStar(a); });
     }
-    auto& invoker = LogicNet::Instance()->m_invoker;
-    auto handle = [this, &invoker](int id, std::function<void(pto::Message*, zeph::net::PtoWatcher*)> f) {
-        if (id < 0) return;
-        m_handlerTokens.emplace_back(id, invoker.registerHandler(id, std::move(f)));
-    };
-    handle(zeph::net::ProtocolMap::idOf<pto::common::SSyncFightLevel>(),
-           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_fightLevelPanel.processSSyncFightLevel(m, w); });
-    handle(zeph::net::ProtocolMap::idOf<pto::room::SGameOver>(),
-           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_playerList.processSGameOver(m, w); });
+    m_notices.emplace(this);
+    m_notices->onMessage<pto::common::SSyncFightLevel>([this](const pto::common::SSyncFightLevel& m) {
+        auto view = pto::StockMessage<pto::common::SSyncFightLevel>::borrow(m);
+        m_fightLevelPanel.processSSyncFightLevel(&view, nullptr);
+    });
+    gameOverAsk().join(m_gameOverAsker, {}, [this](const pto::room::SGameOver& m) {
+        auto view = pto::StockMessage<pto::room::SGameOver>::borrow(m);
+        m_playerList.processSGameOver(&view, nullptr);
+    });
     m_initRegistered = true;
     return true;
 }
@@ -97,11 +97,19 @@ void BattleResult2::deInit() {
                                        &e->FriendInfoUpdate, &e->WatchVideoProtectStar})
                 set->UnRegisterCallback(this);
         }
-        auto& invoker = LogicNet::Instance()->m_invoker;
-        for (const auto& [id, token] : m_handlerTokens) invoker.unregisterHandler(id, token);
-        m_handlerTokens.clear();
+        m_notices.reset();
+        m_gameOverAsker.end();
     }
     unscheduleUpdate();
+}
+
+ui::common::AskKind<pto::room::SGameOver>& BattleResult2::gameOverAsk() {
+    // The best players name no request: every screen that waits takes them.
+    static ui::common::AskKind<pto::room::SGameOver> kind(
+        "the match's best players", ui::common::AskKind<pto::room::SGameOver>::FromMessage{},
+        [](const pto::room::SGameOver&) { return std::optional(ui::common::Answers::nothing()); },
+        ui::common::AskKindBase::Reach::kEvery);
+    return kind;
 }
 
 std::string BattleResult2::getLayoutName() const {
