@@ -71,8 +71,6 @@ bool BattleResult2::init() {
         on(e->PanelClosed, &BattleResult2::onPanelClosed);
         on(e->CustomHeadIconDownload, &BattleResult2::onCustomHeadIconDownloadUpdate);
         on(e->FriendInfoUpdate, &BattleResult2::onFriendInfoUpdate);
-        e->WatchVideoProtectStar.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return m_saveStarCard.onWatchVideoProtectStar(a); });
     }
     m_notices.emplace(this);
     m_notices->onMessage<pto::common::SSyncFightLevel>([this](const pto::common::SSyncFightLevel& m) {
@@ -94,7 +92,7 @@ void BattleResult2::deInit() {
         if (LogicEventSystem* e = events()) {
             for (LogicEventSet* set : {&e->UserGuideUpdate, &e->RoleExpChange, &e->ProtectStarCardUsed,
                                        &e->SaveStarCardCountChange, &e->PanelClosed, &e->CustomHeadIconDownload,
-                                       &e->FriendInfoUpdate, &e->WatchVideoProtectStar})
+                                       &e->FriendInfoUpdate})
                 set->UnRegisterCallback(this);
         }
         m_notices.reset();
@@ -140,7 +138,7 @@ bool BattleResult2::initLayer() {
     if (!initBaseLayer("battleResult.png")) return false;
     m_saveStarCard.init(m_fightLevelPanel.node());
     if (DeviceManager::s_Instance.HasAD()) {
-        if (SDKManager* sdk = SDKManager::current()) sdk->couldPlayAd(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
+        m_saveStarCard.askVideoAvailability();
     }
     m_showRewardCalls = 0;
 
