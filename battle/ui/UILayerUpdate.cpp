@@ -144,10 +144,9 @@ void UILayer::sendCGetBestPlayer() {
     m.set_maplevel(mapType());
     // Each poll is its own request (an unanswered one does not stop the next); a refused poll is
     // no press, so it tells the player nothing.
-    if (!bestPlayerAsk().ask(bestPlayerAsker_, mapType(), m,
-                             [this](const pto::room::SSendBestPlayer& a) { processSSendBestPlayer(a); },
-                             {.keepEarlier = true, .sayRefused = false}))
-        engine::log("UILayer: the best-player request was not sent");
+    bestPlayerAsk().ask(bestPlayerAsker_, mapType(), m,
+                        [this](const pto::room::SSendBestPlayer& a) { processSSendBestPlayer(a); },
+                        {.keepEarlier = true, .sayRefused = false});
 }
 
 ui::common::AskKind<pto::room::SSendBestPlayer>& UILayer::bestPlayerAsk() {
