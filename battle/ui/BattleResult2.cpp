@@ -102,12 +102,7 @@ void BattleResult2::deInit() {
 }
 
 ui::common::AskKind<pto::room::SGameOver>& BattleResult2::gameOverAsk() {
-    // The best players name no request: every screen that waits takes them.
-    static ui::common::AskKind<pto::room::SGameOver> kind(
-        "the match's best players", ui::common::AskKind<pto::room::SGameOver>::FromMessage{},
-        [](const pto::room::SGameOver&) { return std::optional(ui::common::Answers::nothing()); },
-        ui::common::AskKindBase::Reach::kEvery);
-    return kind;
+    return resultui::matchEndAsk<pto::room::SGameOver>("the match's best players");
 }
 
 std::string BattleResult2::getLayoutName() const {

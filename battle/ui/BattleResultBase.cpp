@@ -56,12 +56,7 @@ bool BattleResultBase::initBaseLayer(const std::string& fileName) {
 }
 
 ui::common::AskKind<pto::common::SSyncGameOverInfo>& BattleResultBase::summaryAsk() {
-    // The summary names no request: every screen that waits takes it.
-    static ui::common::AskKind<pto::common::SSyncGameOverInfo> kind(
-        "the match's summary", ui::common::AskKind<pto::common::SSyncGameOverInfo>::FromMessage{},
-        [](const pto::common::SSyncGameOverInfo&) { return std::optional(ui::common::Answers::nothing()); },
-        ui::common::AskKindBase::Reach::kEvery);
-    return kind;
+    return resultui::matchEndAsk<pto::common::SSyncGameOverInfo>("the match's summary");
 }
 
 void BattleResultBase::askSummary(const std::function<bool()>& send) {

@@ -187,9 +187,10 @@ void UILayer::subscribe() {
         on(es->SkillIconUpdate, &UILayer::onUpdateSkill);
         on(*es->LevelSaveState, &UILayer::onPVELevelSaveStateChanged);
         on(*es->CubeCountChange, &UILayer::onCubeChanged);
-        on(*es->AdPlayResult, &UILayer::onPVEReviveAdCallBack);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
+    hostNotices_.emplace(this);
+    hostNotices_->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
     fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
 }
 
@@ -282,6 +283,7 @@ void UILayer::deInit() {
     }
     subscribed_.clear();
     bestPlayerAsker_.end();
+    hostNotices_.reset();
     data::LogicLink::off(fresherTaskReg_);
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();

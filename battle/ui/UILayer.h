@@ -20,6 +20,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Ask.h"
+#include "ui/common/NoticeDoor.h"
 #include "util/Seams.h"
 
 class Entity;
@@ -510,6 +512,9 @@ private:
     // asked for (another HUD's, one after it left) draws nothing here.
     static ui::common::AskKind<pto::room::SSendBestPlayer>& bestPlayerAsk();
     ui::common::Asker bestPlayerAsker_{"UILayer", this};
+    // The host's word that a revive ad can play, asked by no window of the battle: a notice,
+    // not heard once the battle is being left. Joined with the rest, left at deInit.
+    std::optional<ui::common::NoticeDoor> hostNotices_;
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;

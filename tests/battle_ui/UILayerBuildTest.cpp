@@ -49,7 +49,7 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
         &es.BattleChat,      &es.MainHeroSet,         &es.AddHero,          &es.SetPlayerName,
         &es.PanelClosed,     &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
         es.StopCountDown,    &es.SkillIconUpdate,     es.LevelSaveState,    es.CubeCountChange,
-        es.AdPlayResult,     &es.HeroKilled};
+        &es.HeroKilled};
     EXPECT_EQ(hud->subscribedSets(), want);
     for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
 

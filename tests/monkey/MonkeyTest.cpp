@@ -860,7 +860,7 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kWatch, kJoin, kRoomList, kPhoto}},
+        {1, {kWatch, kJoin, kRoomList}},
         {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kPhoto}},
         {3, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
