@@ -329,7 +329,8 @@ void GameScene::subscribe() {
     es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
     es->KDAGameEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
-    es->LoginResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnLoginSuccess(a); });
+    m_sessionNotices.emplace(this);
+    m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
     es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
     // A player's drop-out (its first field is the seat).
     es->PlayerLeaveRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroDisconnected(a); });
@@ -347,10 +348,10 @@ void GameScene::onExit() {
         es->TeamOut.UnRegisterCallback(this);
         es->KDAGameEnd.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
-        es->LoginResult.UnRegisterCallback(this);
         es->AdPlayResult->UnRegisterCallback(this);
         es->PlayerLeaveRequest.UnRegisterCallback(this);
     }
+    m_sessionNotices.reset();
     unregisterHandlers();
     if (BattleNet* n = net()) {
         n->ResetData();

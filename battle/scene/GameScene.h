@@ -28,6 +28,7 @@
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "util/Seams.h"
@@ -353,6 +354,9 @@ private:
     // The HP-bar layouts made while preloading; the overlays take them for hero bars.
     BarLayoutPool m_barPool;
     gamescene::Answers m_answers{*this};
+    // The session's login results (a reconnect it ran on its own) are notices to the battle: a
+    // battle being left hears none. Joined on entering, left on exit.
+    std::optional<ui::common::NoticeDoor> m_sessionNotices;
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
     engine::EventListenerCustom* m_pAfterDrawListener = nullptr;
     std::string m_strBattleMusic;

@@ -71,18 +71,16 @@ bool BattleResult2::init() {
         on(e->PanelClosed, &BattleResult2::onPanelClosed);
         on(e->CustomHeadIconDownload, &BattleResult2::onCustomHeadIconDownloadUpdate);
         on(e->FriendInfoUpdate, &BattleResult2::onFriendInfoUpdate);
-        e->WatchVideoProtectStar.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return m_saveStarCard.onWatchVideoProtectStar(a); });
     }
-    auto& invoker = LogicNet::Instance()->m_invoker;
-    auto handle = [this, &invoker](int id, std::function<void(pto::Message*, zeph::net::PtoWatcher*)> f) {
-        if (id < 0) return;
-        m_handlerTokens.emplace_back(id, invoker.registerHandler(id, std::move(f)));
-    };
-    handle(zeph::net::ProtocolMap::idOf<pto::common::SSyncFightLevel>(),
-           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_fightLevelPanel.processSSyncFightLevel(m, w); });
-    handle(zeph::net::ProtocolMap::idOf<pto::room::SGameOver>(),
-           [this](pto::Message* m, zeph::net::PtoWatcher* w) { m_playerList.processSGameOver(m, w); });
+    m_notices.emplace(this);
+    m_notices->onMessage<pto::common::SSyncFightLevel>([this](const pto::common::SSyncFightLevel& m) {
+        auto view = pto::StockMessage<pto::common::SSyncFightLevel>::borrow(m);
+        m_fightLevelPanel.processSSyncFightLevel(&view, nullptr);
+    });
+    gameOverAsk().join(m_gameOverAsker, {}, [this](const pto::room::SGameOver& m) {
+        auto view = pto::StockMessage<pto::room::SGameOver>::borrow(m);
+        m_playerList.processSGameOver(&view, nullptr);
+    });
     m_initRegistered = true;
     return true;
 }
@@ -94,14 +92,17 @@ void BattleResult2::deInit() {
         if (LogicEventSystem* e = events()) {
             for (LogicEventSet* set : {&e->UserGuideUpdate, &e->RoleExpChange, &e->ProtectStarCardUsed,
                                        &e->SaveStarCardCountChange, &e->PanelClosed, &e->CustomHeadIconDownload,
-                                       &e->FriendInfoUpdate, &e->WatchVideoProtectStar})
+                                       &e->FriendInfoUpdate})
                 set->UnRegisterCallback(this);
         }
-        auto& invoker = LogicNet::Instance()->m_invoker;
-        for (const auto& [id, token] : m_handlerTokens) invoker.unregisterHandler(id, token);
-        m_handlerTokens.clear();
+        m_notices.reset();
+        m_gameOverAsker.end();
     }
     unscheduleUpdate();
+}
+
+ui::common::AskKind<pto::room::SGameOver>& BattleResult2::gameOverAsk() {
+    return resultui::matchEndAsk<pto::room::SGameOver>("the match's best players");
 }
 
 std::string BattleResult2::getLayoutName() const {
@@ -132,7 +133,7 @@ bool BattleResult2::initLayer() {
     if (!initBaseLayer("battleResult.png")) return false;
     m_saveStarCard.init(m_fightLevelPanel.node());
     if (DeviceManager::s_Instance.HasAD()) {
-        if (SDKManager* sdk = SDKManager::current()) sdk->couldPlayAd(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
+        m_saveStarCard.askVideoAvailability();
     }
     m_showRewardCalls = 0;
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,12 @@
 #include "battle/ui/RewardPage.h"
 #include "battle/ui/SaveStarCard.h"
 #include "common/common.pb.h"
+#include "ui/common/Ask.h"
+#include "ui/common/NoticeDoor.h"
+
+namespace pto::room {
+class SGameOver;
+}
 
 class BattleResult2 : public BattleResultBase {
 public:
@@ -107,5 +114,10 @@ private:
     bool m_needShowExpBar = false;
     bool m_commentShown = false;
     bool m_initRegistered = false;
-    std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
+    // The level change is the server's word at the match's end (a notice); the best players
+    // answer the battle's game-over report, which is out when the screen opens (an ask joined).
+    // Both go when the screen ends.
+    std::optional<ui::common::NoticeDoor> m_notices;
+    ui::common::Asker m_gameOverAsker{"BattleResult2", this};
+    static ui::common::AskKind<pto::room::SGameOver>& gameOverAsk();
 };

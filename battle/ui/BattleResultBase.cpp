@@ -43,29 +43,34 @@ namespace {
 bool ended(TouchEventType t) { return t == TouchEventType::Ended; }
 }  // namespace
 
-BattleResultBase::~BattleResultBase() { unregisterBase(); }
-
-void BattleResultBase::unregisterBase() {
-    if (!m_baseRegistered) return;
-    m_baseRegistered = false;
-    if (LogicEventSystem* e = events()) {
-        e->FriendOperationNotice.UnRegisterCallback(this);
-    }
-    // Only our own registration: a screen made after this one keeps its handler.
-    if (m_gameOverToken != 0) LogicNet::Instance()->m_invoker.unregisterHandler(kGameOverInfoId, m_gameOverToken);
-    m_gameOverToken = 0;
-}
+BattleResultBase::~BattleResultBase() = default;
 
 bool BattleResultBase::initBaseLayer(const std::string& fileName) {
     m_screenshotFile = engine::FileUtils::getInstance().getWritablePath() + fileName;
     scene().setNoticeLayerVisible(false);
-    if (LogicEventSystem* e = events()) {
-        e->FriendOperationNotice.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPraisePlayer(a); });
-    }
-    m_gameOverToken = LogicNet::Instance()->m_invoker.registerHandler(
-        kGameOverInfoId, [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSSyncGameOverInfo(m, w); });
+    if (m_baseRegistered) return true;
     m_baseRegistered = true;
+    m_notices.onEvent(&LogicEventSystem::FriendOperationNotice, [this](const LogicEventArgs& a) { onPraisePlayer(a); });
+    summaryAsk().join(m_asker, {}, [this](const pto::common::SSyncGameOverInfo& info) { takeSummary(info); });
     return true;
+}
+
+ui::common::AskKind<pto::common::SSyncGameOverInfo>& BattleResultBase::summaryAsk() {
+    return resultui::matchEndAsk<pto::common::SSyncGameOverInfo>("the match's summary");
+}
+
+void BattleResultBase::askSummary(const std::function<bool()>& send) {
+    if (m_summaryTaken) return;
+    summaryAsk().ask(m_asker, {}, send, [this](const pto::common::SSyncGameOverInfo& info) { takeSummary(info); },
+                     {.keepEarlier = true, .sayRefused = false});
+}
+
+void BattleResultBase::takeSummary(const pto::common::SSyncGameOverInfo& info) {
+    // The screen's asks are all answered by the one summary.
+    if (m_summaryTaken) return;
+    m_summaryTaken = true;
+    auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(info);
+    processSSyncGameOverInfo(&view, nullptr);
 }
 
 void BattleResultBase::initScreenshot(engine::Node* layout) {

@@ -13,7 +13,9 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/Ask.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine::ui {
 class ImageView;
@@ -23,6 +25,9 @@ class PtoWatcher;
 }
 namespace pto {
 class Message;
+}
+namespace pto::common {
+class SSyncGameOverInfo;
 }
 class PlayInfo;
 class ScreenshotFinishArgs;
@@ -37,7 +42,6 @@ public:
     static constexpr float kShareLinkLock = 2.0f;
     // The report title's longest form, in bytes.
     static constexpr size_t kReportTitleMax = 127;
-    static constexpr int kGameOverInfoId = 6018;
     static constexpr int kNotSentText = 3004;
 
     ~BattleResultBase() override;
@@ -102,10 +106,20 @@ protected:
     engine::Node* m_skillTipsPanel = nullptr;
     std::string m_screenshotFile;
 
+    // Asks for the match's summary once more (the record screens' poll); the summary reaches the
+    // screen once, whichever request it answers.
+    void askSummary(const std::function<bool()>& send);
+
 private:
+    // The match's summary answers the battle's game-over report, out when the screen opens, and
+    // the record screens' polls: it reaches only a screen that waits for it, and once.
+    static ui::common::AskKind<pto::common::SSyncGameOverInfo>& summaryAsk();
+    void takeSummary(const pto::common::SSyncGameOverInfo& info);
+    bool m_summaryTaken = false;
     void askShare(const std::function<bool()>& share);
-    void unregisterBase();
     ui::common::Asker m_asker{"BattleResultBase", this};
-    zeph::net::PtoInvoker::Token m_gameOverToken = 0;
+    // A praise is another player's word, asked by no screen: heard as a notice, so a screen of
+    // a battle being left does not hear it.
+    ui::common::NoticeDoor m_notices{this};
     bool m_baseRegistered = false;
 };

@@ -94,7 +94,7 @@ void BattleResult_Activity::delayShow(float) {
 }
 
 void BattleResult_Activity::sendCGetGameOverInfo(float) {
-    resultrecord::requestSummaryTick(this, m_summaryReceived);
+    resultrecord::requestSummaryTick(this, m_summaryReceived, [this] { askSummary(&resultrecord::sendGameOverRequest); });
 }
 
 void BattleResult_Activity::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {

@@ -354,7 +354,7 @@ void BattleResult_PUBG::delayShow(float) {
 }
 
 void BattleResult_PUBG::sendCGetGameOverInfo(float) {
-    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived);
+    resultrecord::requestSummaryTick(this, m_gameOverInfoReceived, [this] { askSummary(&resultrecord::sendGameOverRequest); });
 }
 
 void BattleResult_PUBG::processSSyncGameOverInfo(pto::Message* message, zeph::net::PtoWatcher*) {

@@ -81,19 +81,19 @@ void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag) {
     resultui::showAt(r, "_Reward", items || coined);
 }
 
-void sendGameOverRequest() {
+bool sendGameOverRequest() {
     auto* request = new pto::room::CPlayerGameOver();
     NetworkStatusManager* net = NetworkStatusManager::getSingleton();
     request->set_matchid(net != nullptr ? net->m_ullMatchId : 0);
-    LogicNet::Instance()->SendCmd(request);
+    return LogicNet::Instance()->SendCmd(request);
 }
 
-void requestSummaryTick(engine::Node* screen, bool received) {
+void requestSummaryTick(engine::Node* screen, bool received, const std::function<void()>& ask) {
     if (received) {
         screen->unschedule("sendCGetGameOverInfo");
         return;
     }
-    sendGameOverRequest();
+    ask();
 }
 
 void playRankEntrance(engine::Node* layout, int rank) {

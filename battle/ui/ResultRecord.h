@@ -5,6 +5,7 @@
 // summary.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Node.h"
 
@@ -31,11 +32,12 @@ void setRankScore(engine::Node* layout, int64_t gain);
 // Shows the record after the screenshot: "Rank" only past the podium, the list with items,
 // coins with a tag; "Rank_Score" always or only with its tag.
 void revealRecord(engine::Node* layout, int rank, bool rankScoreOnlyWithTag);
-// One CPlayerGameOver for the current match (dropped while disconnected or replaying).
-void sendGameOverRequest();
+// One CPlayerGameOver for the current match; false when it was not queued (disconnected,
+// replaying).
+bool sendGameOverRequest();
 // One tick of the screen's "sendCGetGameOverInfo" schedule: the ticks stop once the summary
-// came, until then each asks again.
-void requestSummaryTick(engine::Node* screen, bool received);
+// came, until then each asks again through `ask`.
+void requestSummaryTick(engine::Node* screen, bool received, const std::function<void()>& ask);
 // The podium entrance for ranks 1 to 3 (the layout's birth, the rank animation and the rank's
 // sound), then the sound every rank hears.
 void playRankEntrance(engine::Node* layout, int rank);

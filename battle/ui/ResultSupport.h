@@ -3,13 +3,25 @@
 // Small node helpers the result screens and watch windows share: the common node helpers under
 // the names these screens use, frames for images and buttons, a node's centre.
 
+#include <optional>
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/ui/Controls.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 
 namespace resultui {
+
+// The kind of a message the server sends at the match's end in answer to the battle's report:
+// it names no request, so every screen that waits for it takes it.
+template <class M>
+ui::common::AskKind<M>& matchEndAsk(const char* what) {
+    static ui::common::AskKind<M> kind(
+        what, typename ui::common::AskKind<M>::FromMessage{},
+        [](const M&) { return std::optional(ui::common::Answers::nothing()); }, ui::common::AskKindBase::Reach::kEvery);
+    return kind;
+}
 
 using nodes::bindTouch;
 using nodes::child;

@@ -15,6 +15,7 @@
 #include "room/room.pb.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
+#include "ui/common/Ask.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/BattleResultCalls.h"
@@ -81,10 +82,17 @@ void SaveStarCard::offerVideo() {
         {&m_screen, "sharetype", std::to_string(pto::common::SHARE_TYPE_111),
          [this]() -> std::string { return m_canWatchVideo ? "" : "the video offer has ended"; }},
         text(6053).c_str(),
-        [] {
-            scene().setMusicOn(false);
-            if (SDKManager* sdk = SDKManager::current())
-                sdk->playAds(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
+        [this] {
+            videoAsk().ask(
+                m_videoAsker, SDKManager::kAdPlayed,
+                [] {
+                    SDKManager* sdk = SDKManager::current();
+                    if (sdk == nullptr) return false;
+                    scene().setMusicOn(false);
+                    sdk->playAds(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
+                    return true;
+                },
+                [this](const Int2Args& a) { onWatchVideoProtectStar(a); }, {.sayRefused = false});
         },
         [] {
             auto* claim = new pto::common::CShareReward();
@@ -112,6 +120,31 @@ bool SaveStarCard::processSUseProtectStarCard(const LogicEventArgs& args) {
     m_hasPendingCardResult = true;
     m_cardResultArrived = true;
     return true;
+}
+
+ui::common::AskKind<Int2Args>& SaveStarCard::videoAsk() {
+    // The host answers one ad request at a time; the first value says which (played, or
+    // whether one can play).
+    static ui::common::AskKind<Int2Args> kind(
+        "the keep-stars video", &LogicEventSystem::WatchVideoProtectStar,
+        [](const Int2Args& a) -> std::optional<ui::common::Answers> {
+            if (a.value1 != SDKManager::kAdPlayed && a.value1 != SDKManager::kAdAvailable) return std::nullopt;
+            return ui::common::Answers::of(a.value1);
+        },
+        ui::common::AskKindBase::Reach::kLatest, ui::common::AskKindBase::Channel::kOther);
+    return kind;
+}
+
+void SaveStarCard::askVideoAvailability() {
+    videoAsk().ask(
+        m_videoAsker, SDKManager::kAdAvailable,
+        [] {
+            SDKManager* sdk = SDKManager::current();
+            if (sdk == nullptr) return false;
+            sdk->couldPlayAd(pto::common::SHARE_TYPE_111, SDKManager::ADPlacement(4));
+            return true;
+        },
+        [this](const Int2Args& a) { onWatchVideoProtectStar(a); }, {.sayRefused = false});
 }
 
 bool SaveStarCard::onWatchVideoProtectStar(const LogicEventArgs& args) {

@@ -7,8 +7,14 @@
 #include <string>
 
 #include "battle/ui/FightLevelPanel.h"
+#include "ui/common/Asker.h"
 
 class LogicEventArgs;
+class Int2Args;
+namespace ui::common {
+template <class A>
+class AskKind;
+}
 namespace engine {
 class SkeletonAnimation;
 }
@@ -37,6 +43,8 @@ public:
     bool onSaveStarCardCountChanges(const LogicEventArgs& args);
     bool processSUseProtectStarCard(const LogicEventArgs& args);
     bool onWatchVideoProtectStar(const LogicEventArgs& args);
+    // Asks the host whether the keep-stars video can play; its answer decides the offer.
+    void askVideoAvailability();
     void _processSUseProtectStarCard();
     void setProtectStarForSaveCard();
     void setProtectScoreForSaveCard();
@@ -52,8 +60,12 @@ private:
     // The card's particles at its "hit02" event.
     void playCardBurst();
 
+    // The host's answers about the keep-stars video (whether it can play, how it ended): they
+    // reach the card only for its own asks, never for another window's video.
+    static ui::common::AskKind<Int2Args>& videoAsk();
     engine::Node& m_screen;
     FightLevelPanel& m_panel;
+    ui::common::Asker m_videoAsker{"SaveStarCard", &m_screen};
     engine::Node* m_area = nullptr;
     bool m_autoUseSaveStarCard = false;
     bool m_canWatchVideo = false;

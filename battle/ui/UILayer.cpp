@@ -122,7 +122,6 @@ UILayer::~UILayer() {
         a = nullptr;
     }
     if (countdownSoundId >= 0) ViewScene::get().stopEventById(countdownSoundId);
-    data::LogicLink::off(bestPlayerReg_);
     data::LogicLink::off(fresherTaskReg_);
 }
 
@@ -188,10 +187,10 @@ void UILayer::subscribe() {
         on(es->SkillIconUpdate, &UILayer::onUpdateSkill);
         on(*es->LevelSaveState, &UILayer::onPVELevelSaveStateChanged);
         on(*es->CubeCountChange, &UILayer::onCubeChanged);
-        on(*es->AdPlayResult, &UILayer::onPVEReviveAdCallBack);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
-    bestPlayerReg_ = data::LogicLink::on<pto::room::SSendBestPlayer>(this, &UILayer::processSSendBestPlayer);
+    hostNotices_.emplace(this);
+    hostNotices_->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
     fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
 }
 
@@ -283,7 +282,8 @@ void UILayer::deInit() {
         UnRegisterEvent(s);
     }
     subscribed_.clear();
-    data::LogicLink::off(bestPlayerReg_);
+    bestPlayerAsker_.end();
+    hostNotices_.reset();
     data::LogicLink::off(fresherTaskReg_);
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();

@@ -20,6 +20,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "engine/Types.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Ask.h"
+#include "ui/common/NoticeDoor.h"
 #include "util/Seams.h"
 
 class Entity;
@@ -504,7 +507,14 @@ private:
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.
     bool clockOvertimeSeen_ = false;
     std::vector<LogicEventSet*> subscribed_;
-    data::LogicLink::Registration bestPlayerReg_, fresherTaskReg_;
+    data::LogicLink::Registration fresherTaskReg_;
+    // The best-player row is the answer to the HUD's own poll: an answer no poll of this HUD
+    // asked for (another HUD's, one after it left) draws nothing here.
+    static ui::common::AskKind<pto::room::SSendBestPlayer>& bestPlayerAsk();
+    ui::common::Asker bestPlayerAsker_{"UILayer", this};
+    // The host's word that a revive ad can play, asked by no window of the battle: a notice,
+    // not heard once the battle is being left. Joined with the rest, left at deInit.
+    std::optional<ui::common::NoticeDoor> hostNotices_;
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;

@@ -142,7 +142,21 @@ void UILayer::sendCGetBestPlayer() {
     if (bestPlayerReceived) return;
     pto::room::CGetBestPlayer m;
     m.set_maplevel(mapType());
-    if (!data::LogicLink::send(m)) engine::log("UILayer: the best-player request was not sent");
+    // Each poll is its own request (an unanswered one does not stop the next); a refused poll is
+    // no press, so it tells the player nothing.
+    bestPlayerAsk().ask(bestPlayerAsker_, mapType(), m,
+                        [this](const pto::room::SSendBestPlayer& a) { processSSendBestPlayer(a); },
+                        {.keepEarlier = true, .sayRefused = false});
+}
+
+ui::common::AskKind<pto::room::SSendBestPlayer>& UILayer::bestPlayerAsk() {
+    // The reply names the map level it ranks.
+    static ui::common::AskKind<pto::room::SSendBestPlayer> kind(
+        "the best player", ui::common::AskKind<pto::room::SSendBestPlayer>::FromMessage{},
+        [](const pto::room::SSendBestPlayer& m) {
+            return std::optional(ui::common::Answers::of(static_cast<int64_t>(m.maplevel())));
+        });
+    return kind;
 }
 
 bool UILayer::onContinueKill(const LogicEventArgs& a) {

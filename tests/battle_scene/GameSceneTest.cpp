@@ -561,6 +561,14 @@ TEST_F(GameSceneTest, LoginResultsInBattle) {
         EXPECT_EQ(hooks.boxes, c.shown) << c.code;
         EXPECT_EQ(NetworkStatusManager::getSingleton()->m_bReconnectEnabled, c.reconnectAllowed) << c.code;
     }
+    // Once the battle is being left it hears no login result: no box, the connection kept.
+    hooks.boxes.clear();
+    engine::Director::getInstance().cutRunningScene();
+    LoginCodeEventArgs given(6, "", "", "", 7);
+    env.events.LoginResult.FireEvent(given, true);
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_TRUE(hooks.boxes.empty());
+    EXPECT_TRUE(NetworkStatusManager::getSingleton()->m_bReconnectEnabled);
     NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
 }
 

@@ -197,25 +197,31 @@ TEST_F(ResultBase, AShareClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
     }
 }
 
-TEST_F(ResultBase, ALaterScreensGameOverHandlerSurvivesAnOlderScreensEnd) {
-    auto& invoker = LogicNet::Instance()->m_invoker;
+TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
+    const int id = data::LogicLink::idOf<pto::common::SSyncGameOverInfo>();
     BattleResult2* older = open();
-    const auto olderToken = invoker.current(6018).token;
     BattleResult2* newer = open();
-    const auto newerToken = invoker.current(6018).token;
-    EXPECT_NE(olderToken, newerToken);
     older->removeFromParentAndCleanup(true);
     run(0.1f);  // the autorelease pool lets the older screen go
-    EXPECT_EQ(invoker.current(6018).token, newerToken);
     pto::common::SSyncGameOverInfo info;
     info.set_maplevel(3);
-    auto view = pto::StockMessage<pto::common::SSyncGameOverInfo>::borrow(info);
-    (*invoker.current(6018).handler)(&view, nullptr);
+    data::LogicLink::dispatch(id, &info);
     ASSERT_NE(newer->getGameOverInfo(), nullptr);
+    EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
+    // A later copy (a poll's answer, a resend) answers nothing the screen still waits for.
+    info.set_maplevel(4);
+    data::LogicLink::dispatch(id, &info);
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
     newer->removeFromParentAndCleanup(true);
     run(0.1f);
-    EXPECT_EQ(invoker.current(6018).token, 0u);
+    // A screen opened after it waits for its own.
+    BattleResult2* next = open();
+    EXPECT_EQ(next->getGameOverInfo(), nullptr);
+    info.set_maplevel(5);
+    data::LogicLink::dispatch(id, &info);
+    ASSERT_NE(next->getGameOverInfo(), nullptr);
+    EXPECT_EQ(next->getGameOverInfo()->maplevel(), 5);
+    next->removeFromParentAndCleanup(true);
 }
 
 TEST_F(ResultBase, ReportFormNeedsItsPlayerAndSendsNothing) {

@@ -6,6 +6,8 @@
 
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
+#include "data/LogicLink.h"
+#include "engine/Director.h"
 #include "engine/media/DrawNode.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/media/Skeleton.h"
@@ -233,6 +235,22 @@ TEST_F(ResultFightLevel, CloseLockedForThreeSecondsAndTipsOnlyInRankedRooms) {
     BattleResult2* casual = openPage();
     handle(&casual->fightLevelPanel(), &FightLevelPanel::processSSyncFightLevel, message({2, 1, 2, 2, 1, 0, 0, 0}));
     EXPECT_EQ(textAt(casual->getPageRoot(), "RankChange/Tips"), "");
+}
+
+TEST_F(ResultFightLevel, TheMatchsEndReachesNoScreenOfABattleBeingLeft) {
+    BattleResult2* s = openPage();
+    pto::common::SSyncFightLevel change = message({3, 2, 3, 1, 2, 0, 0, 0});
+    pto::common::SSyncGameOverInfo summary;
+    summary.set_maplevel(3);
+    engine::Director::getInstance().cutRunningScene();
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncGameOverInfo>(), &summary);
+    EXPECT_FALSE(shown(s->getPageRoot(), "RankChange"));
+    EXPECT_EQ(s->getGameOverInfo(), nullptr);
+    engine::Director::getInstance().uncutRunningScene();
+    // The level change is a notice: once the scene stays, it is heard again.
+    data::LogicLink::dispatch(data::LogicLink::idOf<pto::common::SSyncFightLevel>(), &change);
+    EXPECT_TRUE(shown(s->getPageRoot(), "RankChange"));
 }
 
 }  // namespace

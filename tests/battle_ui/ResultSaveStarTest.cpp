@@ -207,6 +207,7 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     platformtest::AdRecordingSdk sdk;
     auto& adEvents = Singleton<LogicEventSystem>::ms_Singleton->WatchVideoProtectStar;
     BattleResult2* s = open();
+    s->saveStarCard().askVideoAvailability();  // as the screen asks on a device with ads
     Int2Args available;  // the platform can play it, heard before the page is revealed
     available.value1 = 25;
     adEvents.FireEvent(available, true);
@@ -235,6 +236,26 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     EXPECT_EQ(count(319), 1);
     EXPECT_EQ(sdk.ads.size(), 1u);  // the box is not shown again
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(ResultSaveStar, TheHostsVideoAnswersReachTheCardOnlyForItsOwnAsks) {
+    addText(6054, "no video");
+    platformtest::AdRecordingSdk sdk;
+    auto& adEvents = Singleton<LogicEventSystem>::ms_Singleton->WatchVideoProtectStar;
+    BattleResult2* s = open();
+    // Answers to a request the card never made (another window's ad): no tip, no offer.
+    Int2Args failed;
+    failed.value1 = 5;
+    failed.value2 = 1;
+    adEvents.FireEvent(failed, true);
+    Int2Args available;
+    available.value1 = 25;
+    adEvents.FireEvent(available, true);
+    MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
+    EXPECT_FALSE(tip != nullptr && hasText(tip, "no video"));
+    ConfirmBox* box = offerVideo(s);
+    EXPECT_FALSE(box != nullptr && box->isVisible()) << "an availability nobody asked for offers the video";
+    EXPECT_TRUE(sdk.ads.empty());
 }
 
 TEST_F(ResultSaveStar, TheRulesPopupIsReplacedNotStacked) {

@@ -49,7 +49,7 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
         &es.BattleChat,      &es.MainHeroSet,         &es.AddHero,          &es.SetPlayerName,
         &es.PanelClosed,     &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
         es.StopCountDown,    &es.SkillIconUpdate,     es.LevelSaveState,    es.CubeCountChange,
-        es.AdPlayResult,     &es.HeroKilled};
+        &es.HeroKilled};
     EXPECT_EQ(hud->subscribedSets(), want);
     for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
 
@@ -57,7 +57,8 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
     const int fresher = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
     const int best = zeph::net::ProtocolMap::idOf<pto::room::SSendBestPlayer>();
     EXPECT_NE(invoker.current(fresher).token, 0u);
-    // A newer owner of the best-player message keeps it when the HUD leaves.
+    // The HUD holds no handler of the best-player message (its poll's ask takes the answer): a
+    // newer owner keeps it when the HUD leaves.
     auto newer = invoker.registerHandler(best, [](pto::Message*, zeph::net::PtoWatcher*) {});
     // The map indicators leave the bus with the HUD.
     MapIndicatorHUD* indicators = MapIndicatorHUD::create();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/base/Log.h"
 
 #include "room2/room2.pb.h"
@@ -93,6 +94,11 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
     events_->AdPlayResult->FireEvent(ad, true);
     EXPECT_FALSE(hud->pveReviveByAd);
     ad.value1 = 25;
+    // Not heard while the battle is being left.
+    engine::Director::getInstance().cutRunningScene();
+    events_->AdPlayResult->FireEvent(ad, true);
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_FALSE(hud->pveReviveByAd);
     events_->AdPlayResult->FireEvent(ad, true);
     ASSERT_TRUE(hud->pveReviveByAd);
     KillEventArgs other;

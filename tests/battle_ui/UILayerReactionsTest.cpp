@@ -271,28 +271,50 @@ TEST_F(HudReactionTest, StoppedCountdownKeepsItsTimeWhenNoBreakIsLeft) {
     }
 }
 
-TEST_F(HudReactionTest, BestPlayerRowFollowsTheReplyForThisMapOnly) {
+TEST_F(HudReactionTest, BestPlayerRowFollowsOnlyTheAnswerToItsOwnPoll) {
     makeHud();
     engine::Node* name = hud->normalRankingNode->getChildByPath("PlayerName/Best");
     engine::Node* score = hud->normalRankingNode->getChildByPath("Score/Best");
+    const int id = data::LogicLink::idOf<pto::room::SSendBestPlayer>();
     pto::room::SSendBestPlayer m;
-    m.set_maplevel(5);  // playing map type 2
+    m.set_maplevel(2);  // playing map type 2
     m.set_nickname("ace#1");
     m.set_score(99);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SSendBestPlayer>(), &m);
-    EXPECT_FALSE(hud->bestPlayerReceived);
-    m.set_maplevel(2);
     m.set_monthlycard(true);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SSendBestPlayer>(), &m);
+
+    // Unasked (another HUD's poll, or one from before this battle): nothing is drawn.
+    data::LogicLink::dispatch(id, &m);
+    EXPECT_FALSE(hud->bestPlayerReceived);
+    EXPECT_NE(textOf(name), "ace");
+
+    // Its poll out, an answer for another map level is not its answer.
+    hud->sendCGetBestPlayer();
+    ASSERT_EQ(sentOf<pto::room::CGetBestPlayer>().size(), 1u);
+    m.set_maplevel(5);
+    data::LogicLink::dispatch(id, &m);
+    EXPECT_FALSE(hud->bestPlayerReceived);
+
+    // An empty name hides the row and keeps polling.
+    m.set_maplevel(2);
+    m.set_nickname("");
+    data::LogicLink::dispatch(id, &m);
+    EXPECT_FALSE(visible(name));
+    EXPECT_FALSE(visible(score));
+    EXPECT_FALSE(hud->bestPlayerReceived);
+
+    // Each poll is its own request: the next one's answer draws the row.
+    hud->sendCGetBestPlayer();
+    m.set_nickname("ace#1");
+    data::LogicLink::dispatch(id, &m);
     EXPECT_TRUE(hud->bestPlayerReceived);
     EXPECT_EQ(textOf(name), "ace");
     EXPECT_EQ(textOf(score), "99");
     EXPECT_TRUE(visible(hud->normalRankingNode->getChildByPath("VIP/Best")));
-    m.set_nickname("");
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::room::SSendBestPlayer>(), &m);
-    EXPECT_FALSE(visible(name));
-    EXPECT_FALSE(visible(score));
-    EXPECT_TRUE(hud->bestPlayerReceived);
+
+    // Used up: a second copy of that answer changes nothing.
+    m.set_nickname("other#2");
+    data::LogicLink::dispatch(id, &m);
+    EXPECT_EQ(textOf(name), "ace");
 }
 
 TEST_F(HudReactionTest, MainHeroSetShowsTheRankingsItsFlagsChoose) {

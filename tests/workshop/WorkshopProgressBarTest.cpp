@@ -11,6 +11,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "tests/workshop/WorkshopScreensFixture.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/screens/WorkshopProgressBar.h"
 
 namespace workshoptest {
@@ -30,11 +31,7 @@ protected:
             return true;
         });
     }
-    static void progress(int value) {
-        IntArgs a;
-        a.value = value;
-        events()->UploadProgress->FireEvent(a, true);
-    }
+    static void progress(int value) { workshop::fireProgress(value); }
     // Seconds on the one-second timer, stepped by the scheduler.
     void seconds(int n) {
         for (int i = 0; i < n; ++i) harness_.step(1.f);
@@ -128,6 +125,28 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
         EXPECT_EQ(bar->tipsText()->getString(), s.tip);
         owner->removeFromParent();
     }
+}
+
+TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
+    // An earlier upload ended at 100 before this bar showed: the bar starts at 0 and waits.
+    progress(100);
+    engine::Node* owner = parent();
+    PB* bar = PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isShow());
+    EXPECT_EQ(bar->percent(), 0);
+    EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::None);
+    // Its own steps draw; a step at the top of the bar is still no end.
+    progress(80);
+    EXPECT_EQ(bar->percent(), 80);
+    EXPECT_TRUE(bar->isShow());
+    progress(100);
+    EXPECT_FALSE(bar->isShow());
+    EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::Done);
+    // The end is used up: a later failure report changes nothing the screen decides by.
+    progress(-1);
+    EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::Done);
+    owner->removeFromParent();
 }
 
 TEST_F(ProgressBarTest, OpenReplacesTheParentsWindow) {

@@ -37,8 +37,29 @@ inline std::string downloadEndUrl(const LogicEventArgs& args) {
     return named != nullptr ? named->url : std::string();
 }
 
-// Upload progress: 10 token, 30 new entry, 80 stored, 100 done, -1 failed.
-inline void fireProgress(int percent) { fireIntEvent(&LogicEventSystem::UploadProgress, percent); }
+// The upload's progress as the model last reported it: `reports` counts every report (a window
+// draws only the reports made since it began to show), `percent` is the last one of 0 or more,
+// made as report `percentAt`.
+struct UploadProgressState {
+    uint64_t reports = 0;
+    int percent = 0;
+    uint64_t percentAt = 0;
+};
+inline UploadProgressState& uploadProgress() {
+    static UploadProgressState state;
+    return state;
+}
+
+// Upload progress: 10 token, 30 new entry, 80 stored, 100 done, -1 failed. Kept before it fires.
+inline void fireProgress(int percent) {
+    UploadProgressState& state = uploadProgress();
+    ++state.reports;
+    if (percent >= 0) {
+        state.percent = percent;
+        state.percentAt = state.reports;
+    }
+    fireIntEvent(&LogicEventSystem::UploadProgress, percent);
+}
 
 inline void fireDataUpdate(int32_t flag, int32_t version, uint64_t mapId) {
     UpdateCreativeWorkshopDataEventArgs args;

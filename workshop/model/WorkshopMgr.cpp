@@ -293,9 +293,7 @@ void WorkshopMgr::update(float dt) {
     m_fWaitCustomMapInfoTime += dt;
     if (!(m_fWaitCustomMapInfoTime > MAX_WAIT_TIME_FOR_SERVER_MSG)) return;
     m_bWaitCustomMapInfo = 0;
-    IntArgs args;
-    args.value = -1;
-    data::fireEvent(&LogicEventSystem::UploadProgress, args);
+    workshop::fireProgress(-1);
     data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(kProfileTimeoutText));
 }
 

@@ -8,6 +8,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "workshop/model/WorkshopEvents.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
 WorkshopProgressBar* WorkshopProgressBar::create() {
@@ -16,9 +17,7 @@ WorkshopProgressBar* WorkshopProgressBar::create() {
     return window;
 }
 
-WorkshopProgressBar::~WorkshopProgressBar() {
-    if (auto* e = events(); e != nullptr && e->UploadProgress != nullptr) e->UploadProgress->UnRegisterCallback(this);
-}
+WorkshopProgressBar::~WorkshopProgressBar() = default;
 
 bool WorkshopProgressBar::build() {
     engine::Node* root = HelpFunc::CreateUINode(kLayout, false);
@@ -47,8 +46,7 @@ bool WorkshopProgressBar::build() {
     workshop::kit::bindEnded(cancelButton_, [this](engine::Ref* s) { onClickCancelBtn(s); });
     // On the layout's root, not the window: a hidden window lets the key pass to the one below.
     ui::common::addBackKeyListener(rootNode_, [this] { hideBy(true); });
-    if (auto* e = events(); e != nullptr && e->UploadProgress != nullptr)
-        e->UploadProgress->RegisterCallback(this, [this](const LogicEventArgs& a) { return onUploadProgressUpdate(a); });
+    redraw_.open();
     return true;
 }
 
@@ -90,6 +88,23 @@ void WorkshopProgressBar::show(int type) {
     schedule([this](float dt) { update(dt); }, 1.f, kTimerKey);
     cancelButton_->setVisible(false);
     retryButton_->setVisible(false);
+    reportsAtShow_ = workshop::uploadProgress().reports;
+    // The upload (or the list rebuild) is out already: the window waits for its end.
+    if (followsUploadEvents(type))
+        uploadEndAsk().join(asker_, {}, [this](const IntArgs& end) { onUploadEnd(end); });
+}
+
+ui::common::AskKind<IntArgs>& WorkshopProgressBar::uploadEndAsk() {
+    // The model runs one upload at a time; its end (100 done, below 0 failed) reaches every
+    // window that waits for it. The steps before are no answer.
+    static ui::common::AskKind<IntArgs> kind(
+        "the workshop's upload", &LogicEventSystem::UploadProgress,
+        [](const IntArgs& a) -> std::optional<ui::common::Answers> {
+            if (a.value >= 0 && a.value < 100) return std::nullopt;
+            return ui::common::Answers::nothing();
+        },
+        ui::common::AskKindBase::Reach::kEvery, ui::common::AskKindBase::Channel::kOther);
+    return kind;
 }
 
 void WorkshopProgressBar::hide() { hideBy(false); }
@@ -120,19 +135,17 @@ void WorkshopProgressBar::updatePercent(int percent) {
     progressSlider_->setPercent(percent < 0 ? 0 : percent > 100 ? 100 : percent);
 }
 
-bool WorkshopProgressBar::onUploadProgressUpdate(const LogicEventArgs& args) {
-    const auto* value = dynamic_cast<const IntArgs*>(&args);
-    if (value == nullptr) return false;
-    // A download's bar is driven by its own screen; an upload elsewhere is none of its business.
-    if (!followsUploadEvents(progressType_)) return false;
-    if (value->value < 0) {
-        if (isUploadType(progressType_) && uploadEnd_ == UploadEnd::None) uploadEnd_ = UploadEnd::Failed;
-        hide();
-        return false;
-    }
-    if (value->value >= 100 && isUploadType(progressType_) && uploadEnd_ == UploadEnd::None) uploadEnd_ = UploadEnd::Done;
-    updatePercent(value->value);
-    return false;
+void WorkshopProgressBar::drawProgress() {
+    if (progressSlider_ == nullptr || !followsUploadEvents(progressType_)) return;
+    const workshop::UploadProgressState& state = workshop::uploadProgress();
+    if (state.percentAt <= reportsAtShow_) return;
+    progressSlider_->setPercent(state.percent > 100 ? 100 : state.percent);
+}
+
+void WorkshopProgressBar::onUploadEnd(const IntArgs& end) {
+    if (isUploadType(progressType_) && uploadEnd_ == UploadEnd::None)
+        uploadEnd_ = end.value < 0 ? UploadEnd::Failed : UploadEnd::Done;
+    hide();
 }
 
 void WorkshopProgressBar::onClickRetryBtn(engine::Ref*) {}

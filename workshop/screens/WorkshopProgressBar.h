@@ -4,8 +4,12 @@
 // of work, a bar, and after ten seconds a cancel button. At most one per parent, under the
 // child name "ProgressBar", made and removed only through OpenProgressBar / CloseProgressBar.
 
+#include <cstdint>
+
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Ask.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Button;
@@ -13,7 +17,7 @@ class Slider;
 class Text;
 }  // namespace engine::ui
 
-class WorkshopProgressBar : public engine::Layer, public ILogicEventHandler {
+class WorkshopProgressBar : public engine::Layer {
 public:
     enum ProgressType {
         PROGRESS_DOWNLOAD = 1,
@@ -44,7 +48,9 @@ public:
     void hide();
     void updatePercent(int percent);
     bool isShow() const;
-    bool onUploadProgressUpdate(const LogicEventArgs& args);
+    // The end of the upload it shows (done or failed), the answer its wait is for: the end is
+    // recorded and the window hides.
+    void onUploadEnd(const IntArgs& end);
     void onClickRetryBtn(engine::Ref* sender);
     void onClickCancelBtn(engine::Ref* sender);
     void update(float dt) override;
@@ -67,6 +73,10 @@ public:
 private:
     bool build();
     void hideBy(bool cancelled);
+    // The one draw: the upload's percentage, for a kind that follows it, from the reports made
+    // since the window began to show. Never hides: the end is onUploadEnd's.
+    void drawProgress();
+    static ui::common::AskKind<IntArgs>& uploadEndAsk();
 
     engine::Node* rootNode_ = nullptr;
     engine::ui::Slider* progressSlider_ = nullptr;
@@ -77,4 +87,8 @@ private:
     float elapsedTime_ = 0.f;
     bool cancelled_ = false;
     UploadEnd uploadEnd_ = UploadEnd::None;
+    // The model's report count when the window began to show.
+    uint64_t reportsAtShow_ = 0;
+    ui::common::Asker asker_{"WorkshopProgressBar", this};
+    ui::common::RedrawDoor redraw_{this, [this] { drawProgress(); }, {&LogicEventSystem::UploadProgress}};
 };
