@@ -382,9 +382,7 @@ protected:
             r->set_userid(i == 0 ? "me" : "p" + std::to_string(i));
             r->set_position(static_cast<uint32_t>(i + 1));
         }
-        GroupMemberInfoEventArgs a;
-        a.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a, true);
+        MatchFlowTest::members(m);
         return w;
     }
     static void mic(CreateTeam* w) { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); }

@@ -179,6 +179,7 @@ protected:
         CTeamMgr* team = CTeamMgr::Instance();
         team->m_groupId = team->m_mapId = team->m_groupMatchArea = -1;
         team->m_memberNum = 0;
+        team->m_memberInfo.reset();
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_matchConfig.reset();
         h.reset();
@@ -229,12 +230,8 @@ protected:
         events.touchEnded(1, p);
     }
     static void pressAt(engine::Node* root, const std::string& path) { press(root->getChildByPath(path)); }
-    // The group's member list as the team store hands it to the rooms.
-    static void members(const pto::room::SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
-    }
+    // The group's member list as the team store takes it: kept, then told to the rooms.
+    static void members(const pto::room::SGroupMemberInfo& m) { CTeamMgr::Instance()->processSGroupMemberInfo(m); }
     void backKey() { h->key(engine::KeyCode::Back); }
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;

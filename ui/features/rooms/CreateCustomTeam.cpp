@@ -111,6 +111,7 @@ bool CreateCustomTeam::initLayer(const pto::room::SGroupOpen* open, const std::s
             ai->addTouchEventListener(on(&CreateCustomTeam::onClickAddAIButton));
         }
     nodes::showAt(rootNode, "Root/SwapWnd", false);
+    openDrawn();
     return true;
 }
 
