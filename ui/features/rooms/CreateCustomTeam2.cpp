@@ -13,6 +13,7 @@
 #include "ui/neighbours/SocialCalls.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -88,21 +89,18 @@ CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
     if (auto* e = events()) {
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
-        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
-        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
-            return true;
-        });
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onFriendInfoUpdate(a); });
-        e->OnlinePlayerListUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return comms.onLatestPlayerInfoUpdate(a); });
+        // The team strip's lines, as the chat store tells each.
         e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onGetMessage(a); });
-        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onJoinTeamRoom(a); });
-        if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return comms.onCustomInviteMsgEditComplete(a); });
     }
+    // What the server or another window tells the room unasked.
+    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { noticeMemberList(a); });
+    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) {
+        Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
+    });
+    m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { comms.onJoinTeamRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
+                      [this](const LogicEventArgs& a) { comms.onCustomInviteMsgEditComplete(a); });
     comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
     listenForSwapRequests();
@@ -112,16 +110,7 @@ bool CreateCustomTeam2::init() {
 void CreateCustomTeam2::deinit() {
     if (deinitDone) return;
     deinitDone = true;
-    if (auto* e = events()) {
-        e->GroupMemberInfo.UnRegisterCallback(this);
-        e->QuitGroupRoom.UnRegisterCallback(this);
-        e->EnhancePanelClosed.UnRegisterCallback(this);
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-        e->ChatMessageUpdate.UnRegisterCallback(this);
-        e->JoinTeamRoom.UnRegisterCallback(this);
-        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
-    }
+    if (auto* e = events()) e->ChatMessageUpdate.UnRegisterCallback(this);
     comms.deinit();
     stopCustomRoom();
 }
@@ -169,7 +158,29 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
     scheduleUpdate();
     nodes::showAt(rootNode, "Root/SwapWnd", false);
     drawSpectators();
+    m_redraw.open();
     return true;
+}
+
+void CreateCustomTeam2::drawRoom() {
+    // Before the group's first list the places stay as the room laid them out.
+    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
+        GroupMemberInfoEventArgs members;
+        members.message = held;
+        onGroupMemberInfo(members);
+    }
+    comms.redrawFans();
+}
+
+void CreateCustomTeam2::noticeMemberList(const LogicEventArgs& args) {
+    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
+    if (a == nullptr || a->message == nullptr) return;
+    comms.onMemberList(*a->message);
+    for (const auto& member : a->message->members()) {
+        if (!member.iscaptain()) continue;
+        if (!captainUserId.empty() && captainUserId != member.userid()) matchflow::tipText(kTextCaptainChanged);
+        captainUserId = member.userid();
+    }
 }
 
 void CreateCustomTeam2::initCellDataList() {
@@ -247,15 +258,10 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
     memberCount = m.members_size();
     roomPassword = m.has_passwd() ? m.passwd() : std::string();
-    comms.onMemberList(m);
     selfIsCaptain = false;
     for (const auto& member : m.members()) {
         const bool own = member.userid() == selfId();
-        if (member.iscaptain()) {
-            if (own) selfIsCaptain = true;
-            if (!captainUserId.empty() && captainUserId != member.userid()) matchflow::tipText(kTextCaptainChanged);
-            captainUserId = member.userid();
-        }
+        if (member.iscaptain() && own) selfIsCaptain = true;
         if (own) selfReadyStatus = static_cast<int32_t>(member.readystatus());
     }
     nodes::showAt(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);

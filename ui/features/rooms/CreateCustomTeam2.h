@@ -19,6 +19,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "room/room.pb.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
 
@@ -132,6 +134,11 @@ private:
     void drawPlace(engine::Node* row, const CellInfo& info);
     void drawSpectators();
     void clearMembers();
+    // The room's one draw: the places and controls from the team store's member list (none
+    // drawn before the group's first), and the invite list.
+    void drawRoom();
+    // A member list told: the voice room follows it, and a new captain is said.
+    void noticeMemberList(const LogicEventArgs& args);
 
     // The room's answers to the shared chat, voice and invitation component.
     class CommsHooks final : public TeamRoomCommsHost {
@@ -175,4 +182,9 @@ private:
     bool hasPlayEditor = false;
     int64_t lastChangePosTime = 0;
     bool deinitDone = false;
+    // Last, so they leave first.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
+                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::OnlinePlayerListUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };
