@@ -480,8 +480,13 @@ protected:
         scene->addChild(room, 100, CreateTeam::kWindowName);
         chat = room->getRootNode()->getChildByPath("Root/Wnd/Chat");
     }
-    static void line(int channel, const std::string& nick, const std::string& text, const std::string& msg1,
-                     const std::string& userId) {
+    // A line the chat store took (the team channel's are kept), then told.
+    void line(int channel, const std::string& nick, const std::string& text, const std::string& msg1,
+              const std::string& userId) {
+        if (channel == 4) {
+            social.teamLines.emplace_back(nick, text);
+            social.teamSenders.push_back(userId);
+        }
         GetMessageEventArgs a;
         a.channel = channel;
         a.text1 = &userId;

@@ -79,8 +79,13 @@ struct FakeSocial : ui::neighbours::SocialCalls {
         return chatOk;
     }
     std::vector<std::string> quickMessages(int) override { return quick; }
-    // The team channel's lines the store holds: sender name and text.
+    // The team channel's lines the store holds: sender name and text, and the senders' user ids.
     std::vector<std::pair<std::string, std::string>> teamLines;
+    std::vector<std::string> teamSenders;
+    std::string channelMessageSenderId(int channel, int index) override {
+        if (channel != 4 || index < 0 || static_cast<size_t>(index) >= teamSenders.size()) return {};
+        return teamSenders[static_cast<size_t>(index)];
+    }
     int channelMessageCount(int channel) override { return channel == 4 ? static_cast<int>(teamLines.size()) : 0; }
     bool channelMessage(int channel, int index, std::string& sender, std::string& text) override {
         if (channel != 4 || index < 0 || index >= channelMessageCount(channel)) return false;

@@ -88,10 +88,6 @@ CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = events()) {
-        // The team strip's lines, as the chat store tells each.
-        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onGetMessage(a); });
-    }
     // What the server or another window tells the room unasked.
     m_notices.onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { noticeMemberList(a); });
     m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
@@ -110,7 +106,6 @@ bool CreateCustomTeam2::init() {
 void CreateCustomTeam2::deinit() {
     if (deinitDone) return;
     deinitDone = true;
-    if (auto* e = events()) e->ChatMessageUpdate.UnRegisterCallback(this);
     comms.deinit();
     stopCustomRoom();
 }
@@ -169,6 +164,7 @@ void CreateCustomTeam2::drawRoom() {
         members.message = held;
         onGroupMemberInfo(members);
     }
+    comms.drawChat();
     comms.redrawFans();
 }
 

@@ -80,7 +80,6 @@ public:
     // The chat strip, voice switches, invite panel and world-channel invitation.
     TeamRoomComms& getComms() { return comms; }
     bool onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
-    bool onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
     void onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
     void onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
     void onClickInviteFriendButton(engine::Ref* s, TouchType t) { comms.onClickInviteFriendButton(s, t); }
@@ -135,7 +134,7 @@ private:
     void drawSpectators();
     void clearMembers();
     // The room's one draw: the places and controls from the team store's member list (none
-    // drawn before the group's first), and the invite list.
+    // drawn before the group's first), the team chat strip and the invite list.
     void drawRoom();
     // A member list told: the voice room follows it, and a new captain is said.
     void noticeMemberList(const LogicEventArgs& args);
@@ -185,6 +184,6 @@ private:
     // Last, so they leave first.
     ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
                                     {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate}};
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };

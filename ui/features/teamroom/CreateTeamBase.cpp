@@ -45,10 +45,6 @@ CreateTeamBase::~CreateTeamBase() { CreateTeamBase::deinit(); }
 
 bool CreateTeamBase::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = events()) {
-        // The team strip's lines, as the chat store tells each.
-        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetMessage(a); });
-    }
     // What the server or another window tells the room unasked; each calls the virtual reaction.
     m_notices.onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { noticeMemberList(a); });
     m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
@@ -67,6 +63,7 @@ void CreateTeamBase::drawRoom() {
         members.message = held;
         onGroupMemberInfo(members);
     }
+    comms.drawChat();
     comms.redrawFans();
 }
 
@@ -92,7 +89,6 @@ void CreateTeamBase::onClickQuickMessageButton(engine::Ref* s, TouchType t) { co
 void CreateTeamBase::onClickSendQuickMessageButton(engine::Ref* s, TouchType t) {
     comms.onClickSendQuickMessageButton(s, t);
 }
-bool CreateTeamBase::onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
 bool CreateTeamBase::onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
 void CreateTeamBase::onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
 void CreateTeamBase::onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
@@ -160,7 +156,6 @@ bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::str
 void CreateTeamBase::deinit() {
     if (deinitDone_) return;
     deinitDone_ = true;
-    if (auto* e = events()) e->ChatMessageUpdate.UnRegisterCallback(this);
     comms.deinit();
 }
 

@@ -63,7 +63,7 @@ public:
 
     virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
     // The whole room from the stores: the member cards from the team store's member list (none
-    // drawn while it holds none) and the invite list. Only draws; a derived room draws its own
+    // drawn while it holds none), the team chat strip and the invite list. Only draws; a derived room draws its own
     // parts after the base's.
     virtual void drawRoom();
     virtual void initChat(engine::Node* chatArea);
@@ -75,8 +75,6 @@ public:
     virtual bool onGroupMemberInfo(const LogicEventArgs& args);
     virtual bool onGroupMemberInfoFor3P(const LogicEventArgs& args);
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
-    // A team-channel line: merged into the last item when the same user sent it.
-    virtual bool onGetMessage(const LogicEventArgs& args);
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
     virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
@@ -251,7 +249,7 @@ private:
     ui::common::Asker m_asker{"CreateTeam", this};
     ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
                                     {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate}};
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate}};
 
 protected:
     // Last, so they leave first: a derived room adds its own notices in its init().

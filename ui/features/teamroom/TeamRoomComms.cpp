@@ -149,25 +149,15 @@ void TeamRoomComms::onClickSendQuickMessageButton(engine::Ref* sender, TouchType
     matchflow::setVisible(chatPanel, "QuickTalk", false);
 }
 
-bool TeamRoomComms::onGetMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
-    if (a == nullptr || a->channel != kTeamChannel) return true;
+void TeamRoomComms::drawChat() {
     auto* list = find<engine::ui::ListView>(chatPanel, "List");
-    if (list == nullptr || find<engine::ui::Widget>(chatPanel, "Cell") == nullptr) return true;
-    if (a->relisted) {
-        // The store's team lines went (a logout, a new room) or came as a whole: the strip
-        // shows what the store holds now, line by line.
-        list->removeAllItems();
-        std::string nick, line;
-        const int count = social().channelMessageCount(kTeamChannel);
-        for (int i = 0; i < count; ++i)
-            if (social().channelMessage(kTeamChannel, i, nick, line)) appendChatLine(std::string(), nick, line);
-        return true;
-    }
-    // The chat store's layout: user id, nickname, chat type, text, payload.
-    appendChatLine(a->text1 != nullptr ? *a->text1 : std::string(), a->text2 != nullptr ? *a->text2 : std::string(),
-                   a->text3 != nullptr ? *a->text3 : std::string());
-    return true;
+    if (list == nullptr || find<engine::ui::Widget>(chatPanel, "Cell") == nullptr) return;
+    list->removeAllItems();
+    std::string nick, line;
+    const int count = social().channelMessageCount(kTeamChannel);
+    for (int i = 0; i < count; ++i)
+        if (social().channelMessage(kTeamChannel, i, nick, line))
+            appendChatLine(social().channelMessageSenderId(kTeamChannel, i), nick, line);
 }
 
 void TeamRoomComms::appendChatLine(const std::string& senderId, const std::string& nick, std::string line) {

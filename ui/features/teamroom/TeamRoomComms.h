@@ -104,7 +104,9 @@ public:
     void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickSendQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickSendMessageButton(engine::Ref* sender, TouchType type);
-    bool onGetMessage(const LogicEventArgs& args);
+    // The strip whole, from the team channel's lines the chat store holds; a line of the sender
+    // of the line before joins it.
+    void drawChat();
 
     // Voice.
     void onMemberList(const pto::room::SGroupMemberInfo& m);
