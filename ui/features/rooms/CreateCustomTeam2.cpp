@@ -13,7 +13,6 @@
 #include "ui/neighbours/SocialCalls.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
-#include "data/team/CTeamMgr.h"
 #include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -89,7 +88,8 @@ CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
     // What the server or another window tells the room unasked.
-    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { noticeMemberList(a); });
+    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+                      [this](const LogicEventArgs& a) { comms.noticeMemberList(a, captainUserId); });
     m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) {
         Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
@@ -158,25 +158,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
 }
 
 void CreateCustomTeam2::drawRoom() {
-    // Before the group's first list the places stay as the room laid them out.
-    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
-        GroupMemberInfoEventArgs members;
-        members.message = held;
-        onGroupMemberInfo(members);
-    }
-    comms.drawChat();
-    comms.redrawFans();
-}
-
-void CreateCustomTeam2::noticeMemberList(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
-    if (a == nullptr || a->message == nullptr) return;
-    comms.onMemberList(*a->message);
-    for (const auto& member : a->message->members()) {
-        if (!member.iscaptain()) continue;
-        if (!captainUserId.empty() && captainUserId != member.userid()) matchflow::tipText(kTextCaptainChanged);
-        captainUserId = member.userid();
-    }
+    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
 }
 
 void CreateCustomTeam2::initCellDataList() {

@@ -136,8 +136,6 @@ private:
     // The room's one draw: the places and controls from the team store's member list (none
     // drawn before the group's first), the team chat strip and the invite list.
     void drawRoom();
-    // A member list told: the voice room follows it, and a new captain is said.
-    void noticeMemberList(const LogicEventArgs& args);
 
     // The room's answers to the shared chat, voice and invitation component.
     class CommsHooks final : public TeamRoomCommsHost {

@@ -32,9 +32,6 @@ constexpr const char* kDestroyKey = "DestroySelf";
 
 using ui::neighbours::Neighbour;
 
-
-bool emptyId(const std::string& id) { return id.size() <= 1; }
-
 }  // namespace
 
 using matchflow::find;
@@ -46,7 +43,8 @@ CreateTeamBase::~CreateTeamBase() { CreateTeamBase::deinit(); }
 bool CreateTeamBase::init() {
     if (!engine::Layer::init()) return false;
     // What the server or another window tells the room unasked; each calls the virtual reaction.
-    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { noticeMemberList(a); });
+    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+                      [this](const LogicEventArgs& a) { comms.noticeMemberList(a, noticedCaptain_); });
     m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
     m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
     m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
@@ -57,26 +55,7 @@ bool CreateTeamBase::init() {
 }
 
 void CreateTeamBase::drawRoom() {
-    // Before the group's first list the cards stay as the room laid them out.
-    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
-        GroupMemberInfoEventArgs members;
-        members.message = held;
-        onGroupMemberInfo(members);
-    }
-    comms.drawChat();
-    comms.redrawFans();
-}
-
-void CreateTeamBase::noticeMemberList(const LogicEventArgs& args) {
-    const pto::room::SGroupMemberInfo* m = memberListOf(args);
-    if (m == nullptr) return;
-    // The voice room follows the list (its server, the join once two are in).
-    comms.onMemberList(*m);
-    for (const auto& member : m->members()) {
-        if (!member.iscaptain()) continue;
-        if (!emptyId(noticedCaptain_) && noticedCaptain_ != member.userid()) matchflow::tipText(kTextCaptainChanged);
-        noticedCaptain_ = member.userid();
-    }
+    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
 }
 
 void CreateTeamBase::update(float dt) { comms.tick(dt); }

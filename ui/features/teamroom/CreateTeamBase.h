@@ -240,10 +240,8 @@ protected:
     std::map<std::string, int64_t>& lastInviteTimes = comms.lastInviteTimes;
 
 private:
-    // The captain of the last member list told, for the tip of a change.
-    void noticeMemberList(const LogicEventArgs& args);
-
     bool deinitDone_ = false;
+    // The captain of the last member list told, for the tip of a change.
     std::string noticedCaptain_;
     // Its requests, and their waits, end with the room.
     ui::common::Asker m_asker{"CreateTeam", this};

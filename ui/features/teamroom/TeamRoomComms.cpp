@@ -5,6 +5,7 @@
 
 #include "data/ServerSettings.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
@@ -147,6 +148,27 @@ void TeamRoomComms::onClickSendQuickMessageButton(engine::Ref* sender, TouchType
                                   RoleInfoManager::s_Instance.m_selfInfo.nickName))
         engine::log("TeamRoomComms: quick message not sent\n");
     matchflow::setVisible(chatPanel, "QuickTalk", false);
+}
+
+void TeamRoomComms::drawRoom(const std::function<void(const LogicEventArgs&)>& members) {
+    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
+        GroupMemberInfoEventArgs list;
+        list.message = held;
+        members(list);
+    }
+    drawChat();
+    redrawFans();
+}
+
+void TeamRoomComms::noticeMemberList(const LogicEventArgs& args, std::string& captain) {
+    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
+    if (a == nullptr || a->message == nullptr) return;
+    onMemberList(*a->message);
+    for (const auto& member : a->message->members()) {
+        if (!member.iscaptain()) continue;
+        if (captain.size() > 1 && captain != member.userid()) matchflow::tipText(kTextCaptainChanged);
+        captain = member.userid();
+    }
 }
 
 void TeamRoomComms::drawChat() {
