@@ -45,7 +45,8 @@ CreateCustomTeam::~CreateCustomTeam() { CreateCustomTeam::deinit(); }
 
 bool CreateCustomTeam::init() {
     if (!CreateTeamBase::init()) return false;
-    listenForSwapRequests();
+    // Another member asks to swap places with the player.
+    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 

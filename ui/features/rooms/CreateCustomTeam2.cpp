@@ -99,7 +99,8 @@ bool CreateCustomTeam2::init() {
                       [this](const LogicEventArgs& a) { comms.onCustomInviteMsgEditComplete(a); });
     comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
-    listenForSwapRequests();
+    // Another member asks to swap places with the player.
+    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 
