@@ -182,6 +182,7 @@ private:
     // Last, so they leave first.
     ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
                                     {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate}};
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
+                                     &LogicEventSystem::VoiceOpenInfoSync}};
     ui::common::NoticeDoor m_notices{this};
 };

@@ -247,7 +247,8 @@ private:
     ui::common::Asker m_asker{"CreateTeam", this};
     ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
                                     {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
-                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate}};
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
+                                     &LogicEventSystem::VoiceOpenInfoSync}};
 
 protected:
     // Last, so they leave first: a derived room adds its own notices in its init().

@@ -156,6 +156,7 @@ void TeamRoomComms::drawRoom(const std::function<void(const LogicEventArgs&)>& m
         list.message = held;
         members(list);
     }
+    for (const char* name : {"Chat", "Speaker"}) matchflow::setVisible(chatPanel, name, voiceAvailable());
     drawChat();
     redrawFans();
 }

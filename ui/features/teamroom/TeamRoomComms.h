@@ -111,7 +111,8 @@ public:
     void drawChat();
 
     // A room's one draw: `members` draws the member list the team store holds (nothing before
-    // the group's first), then the strip and the invite list.
+    // the group's first), then the voice buttons (while voice is offered), the strip and the
+    // invite list.
     void drawRoom(const std::function<void(const LogicEventArgs&)>& members);
     // A member list told unasked: the voice room follows it, and a captain other than
     // `captain` (the last one told; empty at first) is said.
