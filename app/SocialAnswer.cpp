@@ -101,6 +101,11 @@ public:
         text = (*lines)[index]->msg;
         return true;
     }
+    std::string channelMessageSenderId(int channel, int index) override {
+        const auto* lines = channelLines(channel);
+        if (lines == nullptr || index < 0 || index >= static_cast<int>(lines->size())) return {};
+        return (*lines)[index]->userId;
+    }
     std::vector<std::string> quickMessages(int dataType) override {
         std::vector<std::string> out;
         if (dataType != 0 && dataType != 1) return out;

@@ -17,7 +17,7 @@
     X(LogicNetConnectResult)       /*   7 LogicNetConnectCallBackArg */ \
     X(LoginResult)                 /*   8 LoginCodeEventArgs */ \
     X(CreatorProfileUpdate)        /*   9 StringArgs */ \
-    X(BattleViewSpare2)            /*  10 never fired */ \
+    X(VoiceOpenInfoSync)           /*  10 LogicEventArgs */ \
     X(EnterNextBattle)             /*  11 LogicEventArgs */ \
     X(SetPlayerName)               /*  12 SetPlayerNameEventArgs */ \
     X(HeroKilled)                  /*  13 KillEventArgs */ \

@@ -118,4 +118,6 @@ void MarketDataManager::processSOpenChickenShop(const pto::shop::SOpenChickenSho
     m_chickenRotateTime = CTimeMgr::Instance()->GetCurTime() / 1000 + message.nextupdatetime();
     registerGoods(m_chickenCurGoods);
     if (m_storePageWaiting) fireShopOpened(1);
+    // What draws the goods (the battle-royale room's strip) redraws; nothing opens on it.
+    data::fireEvent(&LogicEventSystem::StoreOpenNotice);
 }

@@ -581,6 +581,8 @@ void RoleInfoManager::processSInvateRewardInfo(const pto::assign::SInvateRewardI
 
 void RoleInfoManager::processSSyncVoiceOpenInfo(const pto::common::SSyncVoiceOpenInfo& m) {
     data::Neighbour<data::DeviceNeighbour>::get().setVoiceOpenInfo(m.initopen(), m.openim(), m.opentalking(), false);
+    // What offers voice (the rooms' voice buttons) redraws.
+    data::fireEvent(&LogicEventSystem::VoiceOpenInfoSync);
 }
 
 // ---- match area and match configuration

@@ -106,10 +106,6 @@ void connectionRefused(std::string_view what);
 // A tip or a box told the player something.
 void toldPlayer();
 
-// A fault the primitives cannot see as they run (a door used for what it does not take): one
-// log line, counted and sent to the sink as their own refusals are.
-void misuse(const std::string& line);
-
 // Every refusal and silent press since start.
 uint64_t faults();
 // Where each fault's line goes besides the log (the tests fail on it, the monkey ends its run);

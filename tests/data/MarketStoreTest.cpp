@@ -175,10 +175,11 @@ TEST_F(MarketStore, ChickenShopRotatesFromTheServerClockAndAnnouncesOnlyWhileWai
     EXPECT_EQ(store.m_chickenRotateTime, 1700000700);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(3), 6);
     EXPECT_EQ(CStoreDataInfoMgr::Instance()->getShopTypeByID(4), 0);
-    EXPECT_TRUE(recorder.take().empty());
+    // What draws the goods redraws every time; the shop opens only for a page that waits.
+    EXPECT_EQ(recorder.take(), (Events{"GoldHouse"}));
     store.m_storePageWaiting = true;
     deliver(m);
-    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(1)"}));
+    EXPECT_EQ(recorder.take(), (Events{"ShopOpened(1)", "GoldHouse"}));
 }
 
 TEST_F(MarketStore, OtherShopTypesAndLogout) {

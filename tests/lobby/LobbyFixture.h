@@ -222,6 +222,7 @@ protected:
 
     void TearDown() override {
         h.reset();
+        CTeamMgr::Instance()->m_memberInfo.reset();  // the member list fillRoom left
         for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"})
             ui::neighbours::WindowMakers::remove(cls);
         for (const char* cls : kRoomClasses) ui::neighbours::RoomMakers::remove(cls);
@@ -335,7 +336,8 @@ protected:
         a.message = &open;
         Singleton<LogicEventSystem>::ms_Singleton->GroupOpen.FireEvent(a);
     }
-    // The group's member list: (user id, position) rows, the first position captain.
+    // The group's member list as the team store takes it: (user id, position) rows, the first
+    // position captain.
     static void fillRoom(std::initializer_list<std::pair<const char*, int>> rows, uint32_t groupId = 5) {
         pto::room::SGroupMemberInfo members;
         members.set_groupid(groupId);
@@ -345,9 +347,7 @@ protected:
             m->set_position(static_cast<uint32_t>(pos));
             m->set_iscaptain(pos == 1);
         }
-        GroupMemberInfoEventArgs args;
-        args.message = &members;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+        CTeamMgr::Instance()->processSGroupMemberInfo(members);
     }
     static pto::room::MapInfo officialMap(uint64_t id) {
         pto::room::MapInfo m;

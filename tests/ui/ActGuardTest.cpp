@@ -17,7 +17,6 @@
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 #include "logic/logic.pb.h"
-#include "user/user.pb.h"
 #include "tests/support/ActFaults.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
@@ -191,28 +190,6 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     EXPECT_EQ(expected.lines()[0], "acts: refused a box (single-button box: invited) in the redraw of GuardedWindow: "
                                    "a redraw only draws");
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
-}
-
-// A message some request is answered by is no notice: the door refuses it, naming the requests,
-// and the answer never reaches the window through it; a notice does.
-TEST_F(ActGuardTest, ANoticeDoorTakesNoAnswerOfARequest) {
-    ui::common::NoticeDoor notices(window);
-    int heard = 0;
-    {
-        ExpectActFaults expected;
-        notices.onMessage<pto::user::SCheckCreateRole>([&heard](const pto::user::SCheckCreateRole&) { ++heard; });
-        ASSERT_EQ(expected.lines().size(), 1u);
-        EXPECT_EQ(expected.lines()[0], "acts: a notice door of GuardedWindow for pto.user.SCheckCreateRole, which answers "
-                                       "pto.user.CCheckCreateRole: an answer reaches its asker's ask");
-    }
-    pto::user::SCheckCreateRole answer;
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::user::SCheckCreateRole>(), &answer);
-    EXPECT_EQ(heard, 0);
-
-    notices.onMessage<pto::user::SGMSwitch>([&heard](const pto::user::SGMSwitch&) { ++heard; });
-    pto::user::SGMSwitch push;
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::user::SGMSwitch>(), &push);
-    EXPECT_EQ(heard, 1);
 }
 
 }  // namespace

@@ -398,9 +398,7 @@ protected:
             r->set_userid(i == 0 ? "me" : "p" + std::to_string(i));
             r->set_position(static_cast<uint32_t>(i + 1));
         }
-        GroupMemberInfoEventArgs a;
-        a.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a, true);
+        MatchFlowTest::members(m);
         return w;
     }
     static void mic(CreateTeam* w) { w->onClickMicButton(nullptr, matchflow::TouchType::Ended); }
@@ -498,8 +496,13 @@ protected:
         scene->addChild(room, 100, CreateTeam::kWindowName);
         chat = room->getRootNode()->getChildByPath("Root/Wnd/Chat");
     }
-    static void line(int channel, const std::string& nick, const std::string& text, const std::string& msg1,
-                     const std::string& userId) {
+    // A line the chat store took (the team channel's are kept), then told.
+    void line(int channel, const std::string& nick, const std::string& text, const std::string& msg1,
+              const std::string& userId) {
+        if (channel == 4) {
+            social.teamLines.emplace_back(nick, text);
+            social.teamSenders.push_back(userId);
+        }
         GetMessageEventArgs a;
         a.channel = channel;
         a.text1 = &userId;

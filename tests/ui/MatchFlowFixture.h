@@ -79,8 +79,13 @@ struct FakeSocial : ui::neighbours::SocialCalls {
         return chatOk;
     }
     std::vector<std::string> quickMessages(int) override { return quick; }
-    // The team channel's lines the store holds: sender name and text.
+    // The team channel's lines the store holds: sender name and text, and the senders' user ids.
     std::vector<std::pair<std::string, std::string>> teamLines;
+    std::vector<std::string> teamSenders;
+    std::string channelMessageSenderId(int channel, int index) override {
+        if (channel != 4 || index < 0 || static_cast<size_t>(index) >= teamSenders.size()) return {};
+        return teamSenders[static_cast<size_t>(index)];
+    }
     int channelMessageCount(int channel) override { return channel == 4 ? static_cast<int>(teamLines.size()) : 0; }
     bool channelMessage(int channel, int index, std::string& sender, std::string& text) override {
         if (channel != 4 || index < 0 || index >= channelMessageCount(channel)) return false;
@@ -179,6 +184,7 @@ protected:
         CTeamMgr* team = CTeamMgr::Instance();
         team->m_groupId = team->m_mapId = team->m_groupMatchArea = -1;
         team->m_memberNum = 0;
+        team->m_memberInfo.reset();
         RoleInfoManager::s_Instance.m_selfInfo.clear();
         RoleInfoManager::s_Instance.m_matchConfig.reset();
         h.reset();
@@ -229,12 +235,8 @@ protected:
         events.touchEnded(1, p);
     }
     static void pressAt(engine::Node* root, const std::string& path) { press(root->getChildByPath(path)); }
-    // The group's member list as the team store hands it to the rooms.
-    static void members(const pto::room::SGroupMemberInfo& m) {
-        GroupMemberInfoEventArgs args;
-        args.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
-    }
+    // The group's member list as the team store takes it: kept, then told to the rooms.
+    static void members(const pto::room::SGroupMemberInfo& m) { CTeamMgr::Instance()->processSGroupMemberInfo(m); }
     void backKey() { h->key(engine::KeyCode::Back); }
 
     std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;

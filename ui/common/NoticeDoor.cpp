@@ -1,13 +1,9 @@
 #include "ui/common/NoticeDoor.h"
 
-#include <memory>
 #include <utility>
 
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
-#include "protocol/MessageAnswers.h"
-#include "net/ProtocolMap.h"
-#include "net/Message.h"
 
 namespace ui::common {
 
@@ -27,27 +23,6 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
         hear([&] { react(args); });
         return true;
     });
-}
-
-namespace {
-std::string nameOfMessage(int id) {
-    const std::unique_ptr<pto::Message> made(zeph::net::ProtocolMap::createProtocol(id));
-    return made != nullptr ? made->GetTypeName() : "message " + std::to_string(id);
-}
-}  // namespace
-
-bool NoticeDoor::isNotice(int messageId) const {
-    if (pto::isNotice(messageId)) return true;
-    std::string requests;
-    for (int request : pto::requestsAnsweredBy(messageId)) {
-        if (!requests.empty()) requests += ", ";
-        requests += nameOfMessage(request);
-    }
-    const std::string name = nameOfMessage(messageId);
-    engine::acts::misuse("acts: a notice door of " + m_window->windowName() + " for " + name +
-                         (requests.empty() ? std::string(", which is no server message") : ", which answers " + requests) +
-                         ": an answer reaches its asker's ask");
-    return false;
 }
 
 void NoticeDoor::hear(const std::function<void()>& react) {

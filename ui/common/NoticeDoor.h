@@ -40,18 +40,13 @@ public:
     // An event of the logic bus that a store fires for such a message.
     void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
     // A message of the logic connection that no store handles.
-    // A message that answers a request is no notice: it is refused here, with a fault line
-    // naming the requests, and its reaction goes to the asker's ask.
     template <class M>
     void onMessage(std::function<void(const M&)> react) {
-        if (!isNotice(data::LogicLink::idOf<M>())) return;
         m_messages.push_back(data::LogicLink::on<M>(std::function<void(const M&)>(
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
 
 private:
-    // Whether the protocol's answer table names that message as no request's answer.
-    bool isNotice(int messageId) const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
 

@@ -78,6 +78,11 @@ public:
         SEAM_DEFAULT();
         return false;
     }
+    // The user id of that message's sender; empty for an index outside the list.
+    virtual std::string channelMessageSenderId(int channel, int index) {
+        SEAM_DEFAULT();
+        return {};
+    }
     // The quick messages of a data type, in the store's order.
     virtual std::vector<std::string> quickMessages(int dataType) { SEAM_DEFAULT(); return {}; }
     // A new, autoreleased ChatQuickMsgEdit (initLayer run), or null.

@@ -218,9 +218,7 @@ TEST_F(RedPacketTest, MemberListsHideTheCellsInfo) {
     me->set_userid("me");
     me->set_position(1);
     me->set_iscaptain(true);
-    GroupMemberInfoEventArgs args;
-    args.message = &m;
-    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    members(m);
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(shown(w->getRootNode(), cell(i) + "/Player/Info"));
     EXPECT_TRUE(w->getSelfIsCaptain());
 }
@@ -378,10 +376,7 @@ TEST_F(RedPacketTest, RoomsWithoutTheirLayoutStayEmptyAndQuiet) {
     for (CreateTeamBase* room : std::initializer_list<CreateTeamBase*>{red, three, pubg}) EXPECT_EQ(room->getRootNode(), nullptr);
     EXPECT_TRUE(h->logs.contains("Gui/NoSuchRoom.csb"));
     h->frames(3, 1.f);
-    pto::room::SGroupMemberInfo m;
-    GroupMemberInfoEventArgs args;
-    args.message = &m;
-    Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(args, true);
+    members(pto::room::SGroupMemberInfo());  // a list of nobody
     pto::room::SSetBetItem bet;
     PointEventArgs betArgs;
     betArgs.pointer = &bet;

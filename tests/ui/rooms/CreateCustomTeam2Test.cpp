@@ -630,7 +630,10 @@ using Room2 = CreateCustomTeam2;
 
 class CustomRoomStripTest : public CustomRoomInviteTest {
 protected:
-    static void line(const std::string& nick, const std::string& text, const std::string& userId) {
+    // A team line the chat store took, then told.
+    void line(const std::string& nick, const std::string& text, const std::string& userId) {
+        social.teamLines.emplace_back(nick, text);
+        social.teamSenders.push_back(userId);
         const std::string none;
         GetMessageEventArgs a;
         a.channel = 4;
@@ -695,11 +698,13 @@ TEST_F(CustomRoomStripTest, TheStripShowsTheStoresLinesAfterTheyAreRelisted) {
         Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
     };
     social.teamLines = {{"Cat#3", "still here"}};
+    social.teamSenders = {"u-cat"};
     relisted();
     ASSERT_EQ(list->getItems().size(), 1u);
     EXPECT_EQ(textOf(list->getItems()[0], "Content"), "still here");
     EXPECT_EQ(textOf(list->getItems()[0], "UserName"), "Cat:");
     social.teamLines.clear();
+    social.teamSenders.clear();
     relisted();
     EXPECT_TRUE(list->getItems().empty());
     // A line after it starts the strip again.

@@ -46,7 +46,8 @@ CreateCustomTeam::~CreateCustomTeam() { CreateCustomTeam::deinit(); }
 
 bool CreateCustomTeam::init() {
     if (!CreateTeamBase::init()) return false;
-    listenForSwapRequests();
+    // Another member asks to swap places with the player.
+    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 
@@ -112,6 +113,7 @@ bool CreateCustomTeam::initLayer(const pto::room::SGroupOpen* open, const std::s
             ai->addTouchEventListener(on(&CreateCustomTeam::onClickAddAIButton));
         }
     nodes::showAt(rootNode, "Root/SwapWnd", false);
+    openDrawn();
     return true;
 }
 

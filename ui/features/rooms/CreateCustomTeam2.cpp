@@ -88,41 +88,26 @@ CreateCustomTeam2::~CreateCustomTeam2() { deinit(); }
 
 bool CreateCustomTeam2::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = events()) {
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
-        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
-        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
-            return true;
-        });
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onFriendInfoUpdate(a); });
-        e->OnlinePlayerListUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return comms.onLatestPlayerInfoUpdate(a); });
-        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onGetMessage(a); });
-        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return comms.onJoinTeamRoom(a); });
-        if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return comms.onCustomInviteMsgEditComplete(a); });
-    }
+    // What the server or another window tells the room unasked.
+    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+                      [this](const LogicEventArgs& a) { comms.noticeMemberList(a, captainUserId); });
+    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs&) {
+        Neighbour<ui::neighbours::TeamRoomCalls>::get().checkAndSendCGroupUpdate(selfEquipNode, groupId);
+    });
+    m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { comms.onJoinTeamRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
+                      [this](const LogicEventArgs& a) { comms.onCustomInviteMsgEditComplete(a); });
     comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
-    listenForSwapRequests();
+    // Another member asks to swap places with the player.
+    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 
 void CreateCustomTeam2::deinit() {
     if (deinitDone) return;
     deinitDone = true;
-    if (auto* e = events()) {
-        e->GroupMemberInfo.UnRegisterCallback(this);
-        e->QuitGroupRoom.UnRegisterCallback(this);
-        e->EnhancePanelClosed.UnRegisterCallback(this);
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-        e->ChatMessageUpdate.UnRegisterCallback(this);
-        e->JoinTeamRoom.UnRegisterCallback(this);
-        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
-    }
     comms.deinit();
     stopCustomRoom();
 }
@@ -170,7 +155,12 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
     scheduleUpdate();
     nodes::showAt(rootNode, "Root/SwapWnd", false);
     drawSpectators();
+    m_redraw.open();
     return true;
+}
+
+void CreateCustomTeam2::drawRoom() {
+    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
 }
 
 void CreateCustomTeam2::initCellDataList() {
@@ -248,15 +238,10 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
     memberCount = m.members_size();
     roomPassword = m.has_passwd() ? m.passwd() : std::string();
-    comms.onMemberList(m);
     selfIsCaptain = false;
     for (const auto& member : m.members()) {
         const bool own = member.userid() == selfId();
-        if (member.iscaptain()) {
-            if (own) selfIsCaptain = true;
-            if (!captainUserId.empty() && captainUserId != member.userid()) matchflow::tipText(kTextCaptainChanged);
-            captainUserId = member.userid();
-        }
+        if (member.iscaptain() && own) selfIsCaptain = true;
         if (own) selfReadyStatus = static_cast<int32_t>(member.readystatus());
     }
     nodes::showAt(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);

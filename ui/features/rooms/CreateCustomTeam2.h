@@ -19,9 +19,11 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "room/room.pb.h"
+#include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/rooms/CustomRoomBase.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
-#include "ui/common/Asker.h"
 
 class CreateCustomTeam2 : public engine::Layer,
                           public ILogicEventHandler,
@@ -79,7 +81,6 @@ public:
     // The chat strip, voice switches, invite panel and world-channel invitation.
     TeamRoomComms& getComms() { return comms; }
     bool onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
-    bool onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
     void onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
     void onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
     void onClickInviteFriendButton(engine::Ref* s, TouchType t) { comms.onClickInviteFriendButton(s, t); }
@@ -133,6 +134,9 @@ private:
     void drawPlace(engine::Node* row, const CellInfo& info);
     void drawSpectators();
     void clearMembers();
+    // The room's one draw: the places and controls from the team store's member list (none
+    // drawn before the group's first), the team chat strip and the invite list.
+    void drawRoom();
 
     // The room's answers to the shared chat, voice and invitation component.
     class CommsHooks final : public TeamRoomCommsHost {
@@ -178,4 +182,10 @@ private:
     bool deinitDone = false;
     // The profile cards its seats ask for open on their answers to this room.
     ui::common::Asker m_asker{"CreateCustomTeam2", this};
+    // Last, so they leave first.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
+                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
+                                     &LogicEventSystem::VoiceOpenInfoSync}};
+    ui::common::NoticeDoor m_notices{this};
 };

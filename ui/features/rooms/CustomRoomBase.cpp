@@ -44,16 +44,9 @@ void CustomRoomBase::drawMember(engine::Node* player, const pto::room::MemberInf
                                   ai ? 0 : m.nationalflag());
 }
 
-void CustomRoomBase::listenForSwapRequests() {
-    // By its own token: a room leaving late never drops the handler of a newer one.
-    changePosHandler =
-        data::LogicLink::on<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
-}
-
 void CustomRoomBase::stopCustomRoom() {
     if (customRoomStopped) return;
     customRoomStopped = true;
-    data::LogicLink::off(changePosHandler);
     // The keypad lives on the lobby scene and may outlast the room: it must not call back.
     if (keypad) keypad->detach();
     keypad.reset();

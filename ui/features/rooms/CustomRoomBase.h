@@ -64,9 +64,8 @@ protected:
     // country 0 and (where `aiHead`) the AI head.
     static void drawMember(engine::Node* player, const pto::room::MemberInfo& m, bool aiHead);
 
-    // From the room's init: swap requests reach processSChangePos.
-    void listenForSwapRequests();
-    // From the room's deinit, once: no swap request arrives and the keypad calls back no more.
+    // From the room's deinit, once: the keypad calls back no more. (Swap requests reach
+    // processSChangePos through the room's notice door.)
     void stopCustomRoom();
 
     // The ready buttons and their effect, the chat strip and invite panel, the shuffle switch
@@ -89,7 +88,6 @@ private:
     void answerSwap(bool accept);
 
     std::string pendingSwapRequesterId;
-    data::LogicLink::Registration changePosHandler;
     engine::RefPtr<RoomPassward> keypad;
     bool customRoomStopped = false;
 };

@@ -15,27 +15,17 @@ ActivityTeamRoom::~ActivityTeamRoom() { ActivityTeamRoom::deinit(); }
 
 bool ActivityTeamRoom::init() {
     if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->MatchingCancel.RegisterCallback(this, [this](const LogicEventArgs&) {
-            setVisible(false);
-            return true;
-        });
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            onTaskInfoUpdate();
-            return true;
-        });
-    }
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
+    // A cancelled match hides the room (the lobby shows it again).
+    m_notices.onEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
     return true;
 }
 
-void ActivityTeamRoom::deinit() {
-    if (auto* e = events()) {
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->SetBetItem.UnRegisterCallback(this);
-        e->MatchingCancel.UnRegisterCallback(this);
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-    }
+void ActivityTeamRoom::deinit() {}
+
+void ActivityTeamRoom::drawRoom() {
+    CreateTeamBase::drawRoom();
+    onTaskInfoUpdate();
 }
 
 bool ActivityTeamRoom::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
@@ -50,6 +40,8 @@ bool ActivityTeamRoom::initLayer(const pto::room::SGroupOpen* open, const std::s
     drawActivityParts();
     scheduleUpdate();
     showDetailPanel(false, 1);
+    openDrawn();
+    m_tasksDoor.open();
     return true;
 }
 

@@ -18,6 +18,8 @@ public:
     bool init() override;
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
+    // The base's draw, then the room's task parts.
+    void drawRoom() override;
     bool onGroupMemberInfoFor3P(const LogicEventArgs& args) override;
 
     void onClickInfoButton(engine::Ref* sender, TouchType type);
@@ -30,10 +32,13 @@ protected:
 
     // The room's own parts, after the shared ones and before the room's updates start.
     virtual void drawActivityParts() {}
+    // The parts drawn from the task store, at every draw of the room.
     virtual void onTaskInfoUpdate() {}
 
     const config::activity::ActivityGameOpenConfig* modeConfig = nullptr;
 
 private:
     const int rulesId_;
+    // The task parts: the room's one draw on the task store's event too.
+    ui::common::RedrawDoor m_tasksDoor{this, [this] { drawRoom(); }, {&LogicEventSystem::TaskInfoUpdate}};
 };

@@ -52,12 +52,9 @@ bool CreateTeam::init() {
             return true;
         });
         e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSaveStarCardCountChanges(a); });
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (const auto* members = CTeamMgr::Instance()->getSGroupMemberInfo()) drawBuff(*members);
-            return true;
-        });
     }
+    // The match search started or ended, for the captain's start or another member's.
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
     return true;
 }
 
@@ -66,8 +63,6 @@ void CreateTeam::deinit() {
     if (auto* e = events()) {
         e->SaveStarCardSwitch.UnRegisterCallback(this);
         e->SaveStarCardCountChange.UnRegisterCallback(this);
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
     }
 }
 
@@ -100,6 +95,8 @@ bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string&
     // A second listener beside the base's: whichever hears the key first stops it, so the
     // room is left once.
     ui::common::addBackKeyListener(this, [this] { CreateTeamBase::onClickLeaveButton(nullptr, TouchType::Ended); });
+    openDrawn();
+    m_monthCardDoor.open();
     return true;
 }
 

@@ -57,4 +57,6 @@ public:
 private:
     // The tutorial overlay outlives the room: the start handler it keeps checks this first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The coin bonus line adds the month card's share: the room's one draw on its events too.
+    ui::common::RedrawDoor m_monthCardDoor{this, [this] { drawRoom(); }, {&LogicEventSystem::RechargeOpen}};
 };

@@ -63,42 +63,21 @@ CreateTeamActivity::~CreateTeamActivity() { CreateTeamActivity::deinit(); }
 
 bool CreateTeamActivity::init() {
     if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        e->TeamErrorCode.RegisterCallback(this, [this](const LogicEventArgs& a) { return processSErrorCode(a); });
-        e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetBetItem(a); });
-        // The reward lines add the month card's share.
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showBetReward();
-            return true;
-        });
-        // The matching window's return: the room stays in the tree, the lobby's strip shows it again.
-        e->MatchingCancel.RegisterCallback(this, [this](const LogicEventArgs&) {
-            setVisible(false);
-            return true;
-        });
-        e->BagItemCountChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showBar();
-            return true;
-        });
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showWeeklyReward();
-            return true;
-        });
-    }
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
+    // The stake the server holds for the player.
+    m_notices.onEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSetBetItem(a); });
+    // The matching window's return: the room stays in the tree, the lobby's strip shows it again.
+    m_notices.onEvent(&LogicEventSystem::MatchingCancel, [this](const LogicEventArgs&) { setVisible(false); });
     return true;
 }
 
-void CreateTeamActivity::deinit() {
-    if (ownDeinitDone) return;
-    ownDeinitDone = true;
-    if (auto* e = events()) {
-        e->TeamErrorCode.UnRegisterCallback(this);
-        e->SetBetItem.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
-        e->MatchingCancel.UnRegisterCallback(this);
-        e->BagItemCountChange.UnRegisterCallback(this);
-        e->TaskInfoUpdate.UnRegisterCallback(this);
-    }
+void CreateTeamActivity::deinit() {}
+
+void CreateTeamActivity::drawRoom() {
+    CreateTeamBase::drawRoom();
+    showBetReward();
+    showBar();
+    showWeeklyReward();
 }
 
 int CreateTeamActivity::owned(const config::item::ItemInfo* entry) const {
@@ -182,16 +161,15 @@ bool CreateTeamActivity::initLayer(const pto::room::SGroupOpen* open, const std:
     nodes::showAt(rootNode, "Root/Coin/Tips", false);
     nodes::showAt(rootNode, "Root/Wnd/Quest/ItemTips", false);
 
-    showBetReward();
     // The restored stake only logs when refused: the player did not ask for this one.
     if (betIndex < size && !data::LogicLink::send(betMessage(betItems[static_cast<size_t>(betIndex)])))
         engine::log("CreateTeamActivity: the restored stake was not sent\n");
-    showBar();
-    showWeeklyReward();
 
     scheduleUpdate();
     // Beside the base's listener: whichever hears the key first stops it, so the room is left once.
     ui::common::addBackKeyListener(this, [this] { CreateTeamBase::onClickLeaveButton(nullptr, TouchType::Ended); });
+    openDrawn();
+    m_ownPartsDoor.open();
     return true;
 }
 
@@ -246,7 +224,8 @@ bool CreateTeamActivity::onSetBetItem(const LogicEventArgs& args) {
             static_cast<uint32_t>(e->Count) != m->betitemnum())
             continue;
         betIndex = static_cast<int>(i);
-        showBetReward();
+        engine::UserDefault::getInstance().setIntegerForKey(kBetIndexKey, betIndex);
+        redrawRoom();
         break;
     }
     return true;
@@ -286,7 +265,6 @@ void CreateTeamActivity::showBetReward() {
         }
         matchflow::setText(row, "Tag", line);
     }
-    engine::UserDefault::getInstance().setIntegerForKey(kBetIndexKey, betIndex);
 }
 
 void CreateTeamActivity::onClickTabMainButton(engine::Ref* sender, TouchType type) {

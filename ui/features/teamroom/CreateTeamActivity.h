@@ -37,6 +37,7 @@ public:
     bool init() override;
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
+    void drawRoom() override;
 
     void onClickBetLeftButton(engine::Ref* sender, TouchType type);
     void onClickBetRightButton(engine::Ref* sender, TouchType type);
@@ -67,5 +68,9 @@ private:
     int32_t betIndex = 0;
     const config::activity::ActivityGameOpenConfig* activityConfig = nullptr;
     std::vector<const config::item::ItemInfo*> betItems;
-    bool ownDeinitDone = false;
+    // The month card's share of the rewards, the balance, the weekly tasks: the room's one draw
+    // on their events too.
+    ui::common::RedrawDoor m_ownPartsDoor{this, [this] { drawRoom(); },
+                                          {&LogicEventSystem::RechargeOpen, &LogicEventSystem::BagItemCountChange,
+                                           &LogicEventSystem::TaskInfoUpdate}};
 };

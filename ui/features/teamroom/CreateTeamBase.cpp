@@ -32,9 +32,6 @@ constexpr const char* kDestroyKey = "DestroySelf";
 
 using ui::neighbours::Neighbour;
 
-
-bool emptyId(const std::string& id) { return id.size() <= 1; }
-
 }  // namespace
 
 using matchflow::find;
@@ -45,22 +42,20 @@ CreateTeamBase::~CreateTeamBase() { CreateTeamBase::deinit(); }
 
 bool CreateTeamBase::init() {
     if (!engine::Layer::init()) return false;
-    if (auto* e = events()) {
-        // Each calls the virtual reaction, so a derived room's override receives the event.
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        e->OnlinePlayerListUpdate.RegisterCallback(this,
-                                                   [this](const LogicEventArgs& a) { return onLatestPlayerInfoUpdate(a); });
-        e->GroupMemberInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
-        e->QuitGroupRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
-        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetMessage(a); });
-        e->JoinTeamRoom.RegisterCallback(this, [this](const LogicEventArgs& a) { return onJoinTeamRoom(a); });
-        if (e->CustomInviteMsgEdit)
-            e->CustomInviteMsgEdit->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onCustomInviteMsgEditComplete(a); });
-        e->EnhancePanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-    }
+    // What the server or another window tells the room unasked; each calls the virtual reaction.
+    m_notices.onEvent(&LogicEventSystem::GroupMemberInfo,
+                      [this](const LogicEventArgs& a) { comms.noticeMemberList(a, noticedCaptain_); });
+    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
+    m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit,
+                      [this](const LogicEventArgs& a) { onCustomInviteMsgEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs& a) { onCloseEnhancePanel(a); });
     comms.init();
     return true;
+}
+
+void CreateTeamBase::drawRoom() {
+    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
 }
 
 void CreateTeamBase::update(float dt) { comms.tick(dt); }
@@ -73,7 +68,6 @@ void CreateTeamBase::onClickQuickMessageButton(engine::Ref* s, TouchType t) { co
 void CreateTeamBase::onClickSendQuickMessageButton(engine::Ref* s, TouchType t) {
     comms.onClickSendQuickMessageButton(s, t);
 }
-bool CreateTeamBase::onGetMessage(const LogicEventArgs& args) { return comms.onGetMessage(args); }
 bool CreateTeamBase::onJoinTeamRoom(const LogicEventArgs& args) { return comms.onJoinTeamRoom(args); }
 void CreateTeamBase::onClickMicButton(engine::Ref* s, TouchType t) { comms.onClickMicButton(s, t); }
 void CreateTeamBase::onClickSpeakerButton(engine::Ref* s, TouchType t) { comms.onClickSpeakerButton(s, t); }
@@ -141,16 +135,6 @@ bool CreateTeamBase::initLayer(const pto::room::SGroupOpen* open, const std::str
 void CreateTeamBase::deinit() {
     if (deinitDone_) return;
     deinitDone_ = true;
-    if (auto* e = events()) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->OnlinePlayerListUpdate.UnRegisterCallback(this);
-        e->GroupMemberInfo.UnRegisterCallback(this);
-        e->QuitGroupRoom.UnRegisterCallback(this);
-        e->ChatMessageUpdate.UnRegisterCallback(this);
-        e->JoinTeamRoom.UnRegisterCallback(this);
-        if (e->CustomInviteMsgEdit) e->CustomInviteMsgEdit->UnRegisterCallback(this);
-        e->EnhancePanelClosed.UnRegisterCallback(this);
-    }
     comms.deinit();
 }
 
@@ -168,13 +152,12 @@ bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
     groupMatchArea = static_cast<int32_t>(m->groupmatcharea());
     memberCount = m->members_size();
     roomPassword = m->has_passwd() ? m->passwd() : std::string();
-    comms.onMemberList(*m);
     selfIsCaptain = false;
+    positionUserIds[0].clear();
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     for (const auto& member : m->members()) {
         if (!member.iscaptain()) continue;
         if (member.userid() == self) selfIsCaptain = true;
-        if (!emptyId(positionUserIds[0]) && positionUserIds[0] != member.userid()) matchflow::tipText(kTextCaptainChanged);
         positionUserIds[0] = member.userid();
     }
     matchflow::setVisible(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);

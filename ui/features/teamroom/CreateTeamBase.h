@@ -2,8 +2,11 @@
 
 // What every team room window shares: the layout with its title, close, invite and play
 // buttons; the reaction to the group's member list (captaincy, member count, password); ready,
-// start and leave; the carried-card change request; and the logic events that drive them. The
-// derived rooms override the virtual reactions; every event reaches them through these slots.
+// start and leave; the carried-card change request. The room draws from one function,
+// drawRoom(), on its opening and on every event of what it draws (the member cards from the team
+// store's list, the invite lists); what the server or another window tells unasked (the group
+// ended, a captain change, the voice room, an edited invitation, the enhance panel closed)
+// reaches it through its notices. The derived rooms extend drawRoom() and the reactions.
 
 #include <array>
 #include <cstdint>
@@ -19,7 +22,10 @@
 #include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/common/Asker.h"
+#include "ui/common/EventSource.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 namespace ui {
@@ -56,6 +62,10 @@ public:
     void update(float dt) override;
 
     virtual bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath);
+    // The whole room from the stores: the member cards from the team store's member list (none
+    // drawn while it holds none), the team chat strip and the invite list. Only draws; a derived room draws its own
+    // parts after the base's.
+    virtual void drawRoom();
     virtual void initChat(engine::Node* chatArea);
     virtual void initFriend(engine::Node* invitePanelNode);
     virtual void initPlayerInfoLayerFor3P();
@@ -65,8 +75,6 @@ public:
     virtual bool onGroupMemberInfo(const LogicEventArgs& args);
     virtual bool onGroupMemberInfoFor3P(const LogicEventArgs& args);
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
-    // A team-channel line: merged into the last item when the same user sent it.
-    virtual bool onGetMessage(const LogicEventArgs& args);
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
     virtual bool onCustomInviteMsgEditComplete(const LogicEventArgs& args);
@@ -177,6 +185,11 @@ protected:
     static const pto::room::SGroupMemberInfo* memberListOf(const LogicEventArgs& args);
     // Sends CQuitGroup and removes the window; stays (with the not-sent tip) when refused.
     void leave();
+    // The end of a derived room's initLayer: draws the room and redraws it on every event of
+    // what the base draws (a derived room's own door hears the rest and draws the same).
+    void openDrawn() { m_redraw.open(); }
+    // After a press that changed what the room shows.
+    void redrawRoom() { m_redraw.redraw(); }
 
     // The chat strip, voice and invitations, shared with the workshop custom room; the room
     // answers its hooks. The members below of the same names are the component's.
@@ -228,6 +241,16 @@ protected:
 
 private:
     bool deinitDone_ = false;
+    // The captain of the last member list told, for the tip of a change.
+    std::string noticedCaptain_;
     // Its requests, and their waits, end with the room.
     ui::common::Asker m_asker{"CreateTeam", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawRoom(); },
+                                    {&LogicEventSystem::GroupMemberInfo, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::OnlinePlayerListUpdate, &LogicEventSystem::ChatMessageUpdate,
+                                     &LogicEventSystem::VoiceOpenInfoSync}};
+
+protected:
+    // Last, so they leave first: a derived room adds its own notices in its init().
+    ui::common::NoticeDoor m_notices{this};
 };

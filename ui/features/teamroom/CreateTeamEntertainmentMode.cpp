@@ -53,16 +53,20 @@ bool CreateTeamEntertainmentMode::initLayer() {
 void CreateTeamEntertainmentMode::initUI() {
     matchflow::setVisible(uiRoot, "Root/Select/Btn_1/Lock", false);
     matchflow::setVisible(uiRoot, "Root/Select/Btn_3/Lock", false);
-    const int unlock = data::serverSettingInt(kUnlockLevelRow, 0);
-    matchflow::setVisible(uiRoot, "Root/Select/Btn_2/Lock",
-                          static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < unlock);
-    matchflow::setText(uiRoot, "Root/Select/Btn_2/Lock/Tag",
-                       TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextLock), unlock));
+    m_redraw.open();
     idleButton = find(uiRoot, "Root/Select/Btn_2");
     pveActiveNode = find(uiRoot, "Root/Select/Btn_2/Pve_active");
     idlePoint = find(uiRoot, "Root/Select/Btn_2/Point");
     updateStayingFlag();
     updatePveActiveNode(true);
+}
+
+void CreateTeamEntertainmentMode::drawLocks() {
+    const int unlock = data::serverSettingInt(kUnlockLevelRow, 0);
+    matchflow::setVisible(uiRoot, "Root/Select/Btn_2/Lock",
+                          static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < unlock);
+    matchflow::setText(uiRoot, "Root/Select/Btn_2/Lock/Tag",
+                       TextFormatUtil::getSingleton()->formatText(matchflow::text(kTextLock), unlock));
 }
 
 void CreateTeamEntertainmentMode::update(float) {

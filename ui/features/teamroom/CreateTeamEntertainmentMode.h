@@ -10,6 +10,7 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 class CreateTeamEntertainmentMode : public engine::Layer, public ILogicEventHandler {
@@ -33,6 +34,8 @@ public:
 
     bool initLayer();
     void initUI();
+    // The level lock of the pet-fighting run, from the own role's level.
+    void drawLocks();
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void onClickSelectButton1(engine::Ref* sender, TouchType type);
     void onClickSelectButton2(engine::Ref* sender, TouchType type);
@@ -55,4 +58,6 @@ private:
     engine::Node* idleButton = nullptr;
     engine::Node* pveActiveNode = nullptr;
     engine::Node* idlePoint = nullptr;
+    // The own level comes with the role's sync (a login, a reconnect).
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLocks(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };

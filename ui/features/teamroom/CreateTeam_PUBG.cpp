@@ -65,36 +65,16 @@ int CreateTeam_PUBG::itemOf(int index) const {
 
 bool CreateTeam_PUBG::init() {
     if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        // A request to open the room's shop, not the store's answer: a store page's shop
-        // arriving opens nothing here.
-        e->ShopOpenRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
-        // The chicken shop's goods came, for whichever page asked: the strip shows them.
-        e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            const auto* shop = dynamic_cast<const ShopOpenArgs*>(&a);
-            if (shop != nullptr && shop->value == kShopKind) initChickenInfo();
-            return true;
-        });
-        e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return onReachOnlineReminderTime(a); });
-        e->SetBetItem.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSSetBetItem(a); });
-        // The reward lines add the month card's share.
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showBetReward();
-            return true;
-        });
-    }
+    // A request to open the room's shop, not the store's answer: a store page's shop arriving
+    // opens nothing here.
+    m_notices.onEvent(&LogicEventSystem::ShopOpenRequest, [this](const LogicEventArgs& a) { onShopOpen(a); });
+    m_notices.onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { onReachOnlineReminderTime(a); });
+    // The stake the server holds for the player, the room's or the one it moved to.
+    m_notices.onEvent(&LogicEventSystem::SetBetItem, [this](const LogicEventArgs& a) { onSSetBetItem(a); });
     return true;
 }
 
-void CreateTeam_PUBG::deinit() {
-    if (auto* e = events()) {
-        e->ShopOpenRequest.UnRegisterCallback(this);
-        e->StoreOpen.UnRegisterCallback(this);
-        e->OnlineReminder.UnRegisterCallback(this);
-        e->SetBetItem.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
-    }
-}
+void CreateTeam_PUBG::deinit() {}
 
 bool CreateTeam_PUBG::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
     CreateTeamBase::initLayer(open, layoutPath);
@@ -110,16 +90,7 @@ bool CreateTeam_PUBG::initLayer(const pto::room::SGroupOpen* open, const std::st
     matchflow::bind(rootNode, "Root/Wnd/Btn_Shop", [this](engine::Ref* s, TouchType t) { onClickChickenShopButton(s, t); });
     matchflow::bind(rootNode, "Root/Btn_Rule", [this](engine::Ref* s, TouchType t) { onClickRulerButton(s, t); });
 
-    if (engine::Node* twinkle = find(rootNode, "Root/Btn_Rule/Effect")) {
-        if (RoleInfoManager::s_Instance.m_battleRoyaleRulesSeen) {
-            twinkle->setVisible(false);
-        } else if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kTwinkleLayout)) {
-            twinkle->runAction(timeline);
-            timeline->play("animation0", true);
-        }
-    }
     rooms::activity::addCoinBar(rootNode, 6, 2, 1);
-    initChickenInfo();
     // The mode's groups have two members: the third seat stays closed.
     rooms::activity::closeSeat(find(rootNode, "Root/Wnd/Party/Cell_3"));
     for (int tag : {1, 2})
@@ -131,7 +102,32 @@ bool CreateTeam_PUBG::initLayer(const pto::room::SGroupOpen* open, const std::st
     showChickenOrTeam(mainTab);
     uploadBetInfo(betIndex);
     onReachOnlineReminderTime(LogicEventArgs());
+    openDrawn();
+    m_shopDoor.open();
     return true;
+}
+
+void CreateTeam_PUBG::drawRoom() {
+    CreateTeamBase::drawRoom();
+    drawRulesTwinkle();
+    initChickenInfo();
+    if (betConfirmed) showBetReward();
+}
+
+// The rules button twinkles until the account has read the rules once.
+void CreateTeam_PUBG::drawRulesTwinkle() {
+    engine::Node* twinkle = find(rootNode, "Root/Btn_Rule/Effect");
+    if (twinkle == nullptr) return;
+    if (RoleInfoManager::s_Instance.m_battleRoyaleRulesSeen) {
+        twinkle->stopAllActions();
+        twinkle->setVisible(false);
+        return;
+    }
+    if (twinkle->getNumberOfRunningActions() != 0) return;
+    if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kTwinkleLayout)) {
+        twinkle->runAction(timeline);
+        timeline->play("animation0", true);
+    }
 }
 
 void CreateTeam_PUBG::onClickTabMainButton(engine::Ref* sender, TouchType type) {
@@ -170,7 +166,9 @@ bool CreateTeam_PUBG::onSSetBetItem(const LogicEventArgs& args) {
     for (int i = 0; i < rowCount(); ++i) {
         if (static_cast<uint32_t>(itemOf(i)) != m->betitemid() || static_cast<uint32_t>(costOf(i)) != m->betitemnum()) continue;
         betIndex = i;
-        showBetReward();
+        betConfirmed = true;
+        engine::UserDefault::getInstance().setIntegerForKey(kBetIndexKey, betIndex);
+        redrawRoom();
         break;
     }
     return true;
@@ -224,7 +222,6 @@ void CreateTeam_PUBG::showBetReward() {
         std::snprintf(path, sizeof path, "Root/Wnd/Gamble/Rule/Rank_%d/Tag", r);
         matchflow::setText(rootNode, path, line);
     }
-    engine::UserDefault::getInstance().setIntegerForKey(kBetIndexKey, betIndex);
 }
 
 bool CreateTeam_PUBG::onReachOnlineReminderTime(const LogicEventArgs&) {
@@ -266,6 +263,6 @@ void CreateTeam_PUBG::onClickChickenShopButton(engine::Ref*, TouchType type) {
 void CreateTeam_PUBG::onClickRulerButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     rooms::activity::openRules(this, kRulesId, rooms::activity::kRulesName);
-    matchflow::setVisible(rootNode, "Root/Btn_Rule/Effect", false);
     RoleInfoManager::s_Instance.m_battleRoyaleRulesSeen = true;
+    redrawRoom();
 }

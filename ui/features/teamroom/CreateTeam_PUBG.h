@@ -39,6 +39,7 @@ public:
     bool init() override;
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
+    void drawRoom() override;
 
     void onClickBetLeftButton(engine::Ref* sender, TouchType type);
     void onClickBetRightButton(engine::Ref* sender, TouchType type);
@@ -60,6 +61,7 @@ public:
     bool getBetLocked() const { return betLocked; }
 
 private:
+    void drawRulesTwinkle();
     int costOf(int index) const;
     int itemOf(int index) const;
     int rowCount() const { return static_cast<int>(betConfigs.size()); }
@@ -71,4 +73,11 @@ private:
     int betIndex = 0;
     std::vector<const config::Role::BattleGroundsBetConfig*> betConfigs;
     bool betLocked = false;
+    // The reward lines show once the server confirmed a stake.
+    bool betConfirmed = false;
+    // The shop strip's goods and the month card's share of the rewards: the room's one draw on
+    // their events too.
+    ui::common::RedrawDoor m_shopDoor{this, [this] { drawRoom(); },
+                                      {&LogicEventSystem::StoreOpen, &LogicEventSystem::StoreOpenNotice,
+                                       &LogicEventSystem::RechargeOpen}};
 };

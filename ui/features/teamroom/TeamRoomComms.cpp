@@ -5,6 +5,7 @@
 
 #include "data/ServerSettings.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
@@ -150,25 +151,37 @@ void TeamRoomComms::onClickSendQuickMessageButton(engine::Ref* sender, TouchType
     matchflow::setVisible(chatPanel, "QuickTalk", false);
 }
 
-bool TeamRoomComms::onGetMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
-    if (a == nullptr || a->channel != kTeamChannel) return true;
-    auto* list = find<engine::ui::ListView>(chatPanel, "List");
-    if (list == nullptr || find<engine::ui::Widget>(chatPanel, "Cell") == nullptr) return true;
-    if (a->relisted) {
-        // The store's team lines went (a logout, a new room) or came as a whole: the strip
-        // shows what the store holds now, line by line.
-        list->removeAllItems();
-        std::string nick, line;
-        const int count = social().channelMessageCount(kTeamChannel);
-        for (int i = 0; i < count; ++i)
-            if (social().channelMessage(kTeamChannel, i, nick, line)) appendChatLine(std::string(), nick, line);
-        return true;
+void TeamRoomComms::drawRoom(const std::function<void(const LogicEventArgs&)>& members) {
+    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
+        GroupMemberInfoEventArgs list;
+        list.message = held;
+        members(list);
     }
-    // The chat store's layout: user id, nickname, chat type, text, payload.
-    appendChatLine(a->text1 != nullptr ? *a->text1 : std::string(), a->text2 != nullptr ? *a->text2 : std::string(),
-                   a->text3 != nullptr ? *a->text3 : std::string());
-    return true;
+    for (const char* name : {"Chat", "Speaker"}) matchflow::setVisible(chatPanel, name, voiceAvailable());
+    drawChat();
+    redrawFans();
+}
+
+void TeamRoomComms::noticeMemberList(const LogicEventArgs& args, std::string& captain) {
+    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
+    if (a == nullptr || a->message == nullptr) return;
+    onMemberList(*a->message);
+    for (const auto& member : a->message->members()) {
+        if (!member.iscaptain()) continue;
+        if (captain.size() > 1 && captain != member.userid()) matchflow::tipText(kTextCaptainChanged);
+        captain = member.userid();
+    }
+}
+
+void TeamRoomComms::drawChat() {
+    auto* list = find<engine::ui::ListView>(chatPanel, "List");
+    if (list == nullptr || find<engine::ui::Widget>(chatPanel, "Cell") == nullptr) return;
+    list->removeAllItems();
+    std::string nick, line;
+    const int count = social().channelMessageCount(kTeamChannel);
+    for (int i = 0; i < count; ++i)
+        if (social().channelMessage(kTeamChannel, i, nick, line))
+            appendChatLine(social().channelMessageSenderId(kTeamChannel, i), nick, line);
 }
 
 void TeamRoomComms::appendChatLine(const std::string& senderId, const std::string& nick, std::string line) {

@@ -7,6 +7,7 @@
 // invitation carries and what the world-channel line says.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ public:
     static constexpr const char* kInviteCellLayout = "Gui/CreateTeam_InviteCell_1.csb";
     static constexpr int kTabCount = 4;
     static constexpr int kInvitableStatus = 3;
+    static constexpr int kTextCaptainChanged = 687;
     static constexpr int kTextRoomFull = 320, kTextInvite = 546, kTextInvited = 547, kTextLevelLow = 702,
                          kTextPosted = 727;
     static constexpr int kWorldChatLevelRow = 310240;
@@ -107,7 +109,17 @@ public:
     void onClickQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickSendQuickMessageButton(engine::Ref* sender, TouchType type);
     void onClickSendMessageButton(engine::Ref* sender, TouchType type);
-    bool onGetMessage(const LogicEventArgs& args);
+    // The strip whole, from the team channel's lines the chat store holds; a line of the sender
+    // of the line before joins it.
+    void drawChat();
+
+    // A room's one draw: `members` draws the member list the team store holds (nothing before
+    // the group's first), then the voice buttons (while voice is offered), the strip and the
+    // invite list.
+    void drawRoom(const std::function<void(const LogicEventArgs&)>& members);
+    // A member list told unasked: the voice room follows it, and a captain other than
+    // `captain` (the last one told; empty at first) is said.
+    void noticeMemberList(const LogicEventArgs& args, std::string& captain);
 
     // Voice.
     void onMemberList(const pto::room::SGroupMemberInfo& m);
