@@ -652,6 +652,10 @@ std::string Monkey::Impl::pressWay() {
     const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();
+    // What stands over the way's window (a guide, a window the walk left up) takes its touches:
+    // the player closes it first.
+    for (int k = 0; k < 4 && window->getParent() != nullptr && topWindow() != nullptr && topWindow() != window.get(); ++k)
+        what += "; " + close();
     const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
     for (const std::string press : way.presses) {
         if (shownBox().root != nullptr) break;
