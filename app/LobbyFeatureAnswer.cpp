@@ -72,6 +72,10 @@ public:
     void updateGuildCreate(engine::Node* hud) override {
         if (auto* window = dynamic_cast<GuildCreateHUD*>(hud)) window->updateHUD();
     }
+    bool guildCreateSent(engine::Node* hud) override {
+        auto* window = dynamic_cast<GuildCreateHUD*>(hud);
+        return window != nullptr && window->lastRequest() != GuildCreateHUD::kNone;
+    }
     bool showGuildMain(engine::Node* hud) override {
         auto* window = dynamic_cast<GuildMainHUD*>(hud);
         if (window == nullptr) return false;

@@ -1026,6 +1026,20 @@ TEST_F(GuildWindows, TheGuildPickedFollowsTheListByItsId) {
     EXPECT_EQ(joins[1].guildid(), last.guildinfo(0).guildid());
 }
 
+// The own guild arriving moves on only the create window that sent a join or a founding: one
+// that sent nothing (opened after the one that asked) stays up.
+TEST_F(GuildWindows, AFoundingAnswerLeavesACreateWindowThatSentNothing) {
+    ASSERT_NE(enterConnected(), nullptr);
+    RoleInfoManager::s_Instance.m_selfInfo.guildId = 0;
+    release(LobbyTest::at("Root/BtnBar_1/Btn_5"));
+    serverSends(pto::guild::SGuildListRandResponse());
+    ASSERT_NE(listWindow(), nullptr);
+    pto::guild::PBGuildInfo g = guildOf({member("me", 1)}, 500);
+    operationAnswer(2, &g);
+    EXPECT_NE(listWindow(), nullptr);
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
 TEST_F(GuildWindows, ScriptedSessionFoundsRunsAndLeavesAGuild) {
     ASSERT_NE(enterConnected(), nullptr);
     booty(1000);

@@ -254,15 +254,19 @@ bool MainScene::onOpenClan(const LogicEventArgs& args) {
         case kGuildLists:
             if (engine::Node* hud = getChildByName("GuildCreateHUD")) features().updateGuildCreate(hud);
             break;
-        case kOwnGuild:
-            // An open guild window redraws on the store's event itself.
+        case kOwnGuild: {
+            // An open guild window redraws on the store's event itself. Joined or founded from
+            // the create window: the guild's own window follows it; a create window that sent
+            // nothing stays (the answer is another's).
+            engine::Node* create = getChildByName("GuildCreateHUD");
+            if (create == nullptr || !features().guildCreateSent(create)) break;
             if (getChildByName("GuildMainHUD") != nullptr) {
                 removeChildByName("GuildCreateHUD", true);
-            } else if (getChildByName("GuildCreateHUD") != nullptr) {
-                // Joined or founded from the create window: the guild's own window follows it.
+            } else {
                 openGuildWindow(kOwnGuild);
             }
             break;
+        }
         case -1:
             removeChildByName("GuildCreateHUD", true);
             removeChildByName("GuildMainHUD", true);

@@ -35,6 +35,8 @@ public:
     // redraws on the guild store's event itself).
     virtual bool showGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateGuildCreate(engine::Node* hud) { SEAM_DEFAULT(); }
+    // Whether that create window sent a join or a founding: only its own answer moves it on.
+    virtual bool guildCreateSent(engine::Node* hud) { SEAM_DEFAULT(); return false; }
     virtual bool showGuildMain(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual bool showInvite(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateInvite(engine::Node* hud) { SEAM_DEFAULT(); }
