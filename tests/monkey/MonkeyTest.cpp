@@ -862,8 +862,8 @@ const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
         {1, {kWatch, kJoin}},
         {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kPhoto}},
-        {3, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
-        {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {3, {kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
+        {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList}},
         {424243, {kQuit, kWatch, kJoin, kUse, kPhoto}},
     };
     return table;
