@@ -417,15 +417,22 @@ void PetEggView::initChest() {
     m_itemTips = nodes::child(rootNode, "Root/Reward/ItemTips");
     nodes::show(m_itemTips, false);
     bindClick("Root/Reward/ItemTips/Btn_Close", -1, &PetEggView::onClickItemTipsCloseButton);
-    m_chestRows.clear();
-    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(EggSysBoxRewardConfig::runtime_typeid())) {
-        const auto* row = static_cast<const EggSysBoxRewardConfig*>(conf);
-        if (row != nullptr && row->EggSystem == kChestBoxType) m_chestRows.push_back(row);
-    }
     updateChest();
 }
 
+// The chest rows as the tables hold them now: read at each draw, never kept across one (a
+// reload of the tables frees the rows).
+std::vector<const EggSysBoxRewardConfig*> PetEggView::chestRows() {
+    std::vector<const EggSysBoxRewardConfig*> rows;
+    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(EggSysBoxRewardConfig::runtime_typeid())) {
+        const auto* row = static_cast<const EggSysBoxRewardConfig*>(conf);
+        if (row != nullptr && row->EggSystem == kChestBoxType) rows.push_back(row);
+    }
+    return rows;
+}
+
 void PetEggView::updateChest() {
+    m_chestRows = chestRows();
     const auto& p3 = petegg::plan(petegg::kMachineTwoSingle);
     const auto& p4 = petegg::plan(petegg::kMachineTwoTen);
     const int64_t progress = static_cast<int64_t>(p3.recopentimes()) + 10 * static_cast<int64_t>(p4.recopentimes());
@@ -467,11 +474,12 @@ void PetEggView::updateChest() {
 
 const EggSysBoxRewardConfig* PetEggView::chestRow(engine::Ref* sender) const {
     const int i = nodes::tagOf(sender);
-    if (i < 0 || i >= kChests || static_cast<size_t>(i) >= m_chestRows.size()) {
+    const std::vector<const EggSysBoxRewardConfig*> rows = chestRows();
+    if (i < 0 || i >= kChests || static_cast<size_t>(i) >= rows.size()) {
         engine::log("PetEggView: chest %d has no row", i);
         return nullptr;
     }
-    return m_chestRows[i];
+    return rows[i];
 }
 
 void PetEggView::onClickCheckRewardButton(engine::Ref* sender) {

@@ -76,6 +76,7 @@ public:
 
     void initChest();
     void updateChest();
+    static std::vector<const config::shop::EggSysBoxRewardConfig*> chestRows();
     void onClickCheckRewardButton(engine::Ref* sender);
     void onClickOpenChestButton(engine::Ref* sender);
     void onClickItemTipsCloseButton(engine::Ref* sender);
@@ -127,6 +128,7 @@ private:
 
     std::array<ChestWidgets, kChests> m_chests{};
     engine::Node* m_itemTips = nullptr;
+    // The rows of the last draw, read again at each one.
     std::vector<const config::shop::EggSysBoxRewardConfig*> m_chestRows;
     std::array<bool, kChests> m_chestOpened{};
     int m_progress = 0;
