@@ -432,29 +432,29 @@ std::vector<const EggSysBoxRewardConfig*> PetEggView::chestRows() {
 }
 
 void PetEggView::updateChest() {
-    m_chestRows = chestRows();
+    const std::vector<const EggSysBoxRewardConfig*> rows = chestRows();
     const auto& p3 = petegg::plan(petegg::kMachineTwoSingle);
     const auto& p4 = petegg::plan(petegg::kMachineTwoTen);
     const int64_t progress = static_cast<int64_t>(p3.recopentimes()) + 10 * static_cast<int64_t>(p4.recopentimes());
     m_progress = static_cast<int>(std::clamp<int64_t>(progress, std::numeric_limits<int>::min(),
                                                       std::numeric_limits<int>::max()));
     m_reached = -1;
-    for (size_t i = 0; i < m_chestRows.size(); ++i)
-        if (m_chestRows[i]->OpenCount <= progress) m_reached = static_cast<int>(i);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->OpenCount <= progress) m_reached = static_cast<int>(i);
     for (int i = 0; i < kChests; ++i) {
         m_chestOpened[i] = false;
-        if (static_cast<size_t>(i) >= m_chestRows.size()) continue;
+        if (static_cast<size_t>(i) >= rows.size()) continue;
         for (const auto& box : eggs().openedBoxes)
-            if (box.eggboxid() == m_chestRows[i]->Id) m_chestOpened[i] = true;
+            if (box.eggboxid() == rows[i]->Id) m_chestOpened[i] = true;
     }
     // Without a row, or with a last threshold of 0 or less, there is nothing to fill towards.
-    const int last = m_chestRows.empty() ? 0 : m_chestRows.back()->OpenCount;
+    const int last = rows.empty() ? 0 : rows.back()->OpenCount;
     m_barPercent = last > 0 ? std::min(static_cast<float>(progress) * 100.f / static_cast<float>(last), 100.f) : 0.f;
     m_barPercent = std::max(m_barPercent, 0.f);
     if (auto* bar = nodes::childAs<engine::ui::LoadingBar>(rootNode, "Root/Reward/Bar")) bar->setPercent(m_barPercent);
     for (int i = 0; i < kChests; ++i) {
         ChestWidgets& c = m_chests[i];
-        if (static_cast<size_t>(i) >= m_chestRows.size()) {
+        if (static_cast<size_t>(i) >= rows.size()) {
             // A chest without a row: nothing of it shows and its buttons stay still.
             for (engine::Node* n : {c.check, c.claim, c.opened, c.effect, c.reached, c.threshold}) nodes::show(n, false);
             nodes::disableTouch(c.check);
@@ -466,7 +466,7 @@ void PetEggView::updateChest() {
         nodes::show(c.opened, m_chestOpened[i]);
         nodes::show(c.effect, reached && !m_chestOpened[i]);
         nodes::show(c.reached, reached);
-        const std::string t = std::to_string(m_chestRows[i]->OpenCount);
+        const std::string t = std::to_string(rows[i]->OpenCount);
         nodes::setText(c.threshold, t);
         nodes::setText(c.reachedThreshold, t);
     }

@@ -128,8 +128,6 @@ private:
 
     std::array<ChestWidgets, kChests> m_chests{};
     engine::Node* m_itemTips = nullptr;
-    // The rows of the last draw, read again at each one.
-    std::vector<const config::shop::EggSysBoxRewardConfig*> m_chestRows;
     std::array<bool, kChests> m_chestOpened{};
     int m_progress = 0;
     int m_reached = -1;
