@@ -83,9 +83,16 @@ void FreshSubject::fill(google::protobuf::MessageLite& out) {
     fills_.push_back(out.SerializePartialAsString());
     ++fillAt_;
 }
+int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
+    if (heldAt_ < held_.size()) return held_[heldAt_++];
+    // Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
+    held_.push_back(pick(source_));
+    return held_[heldAt_++];
+}
 void FreshSubject::rewind() {
     at_ = 0;
     fillAt_ = 0;
+    heldAt_ = 0;
 }
 
 // ------------------------------------------------------------------ launch and the state

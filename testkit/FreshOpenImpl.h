@@ -34,6 +34,7 @@ public:
     int tableId() override;
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
+    int heldId(const std::function<int(WindowSetUpDraws&)>& pick) override;
     // The next opening takes the same draws from the start.
     void rewind();
 
@@ -42,7 +43,8 @@ private:
     WindowSetUpDraws& source_;
     std::vector<int> ints_;
     std::vector<std::string> fills_;
-    size_t at_ = 0, fillAt_ = 0;
+    std::vector<int> held_;
+    size_t at_ = 0, fillAt_ = 0, heldAt_ = 0;
 };
 
 struct FreshOpen::Impl {
