@@ -4,7 +4,9 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -26,15 +28,34 @@ const engine::Color4B kLacksDimension{88, 118, 131, 255};
 CPetFightingPetInfo* CPetFightingPetInfo::create() { return engine::createObject<CPetFightingPetInfo>(); }
 
 bool CPetFightingPetInfo::initLayer(const SEnhanceInfoWithConfig* pet) {
+    if (pet == nullptr) {
+        engine::log("CPetFightingPetInfo: no pet to show; the popup stays closed");
+        return false;
+    }
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
+    m_petId = static_cast<int>(pet->info.uid());
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
-    initUI(pet);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
+    m_redraw.open();
     return true;
 }
 
-void CPetFightingPetInfo::initUI(const SEnhanceInfoWithConfig* pet) {
+const SEnhanceInfoWithConfig* CPetFightingPetInfo::shownPet() const {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
+}
+
+void CPetFightingPetInfo::closeWhenGone() {
+    if (shownPet() != nullptr) return;
+    engine::log("CPetFightingPetInfo: pet %d is no longer held; the popup closes", m_petId);
+    removeFromParentAndCleanup(true);
+}
+
+void CPetFightingPetInfo::drawPet() {
+    const SEnhanceInfoWithConfig* pet = shownPet();
+    if (pet == nullptr) return;
     CPetFightingModel& m = *CPetFightingModel::Instance();
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;
