@@ -28,13 +28,10 @@ const engine::Color4B kLacksDimension{88, 118, 131, 255};
 CPetFightingPetInfo* CPetFightingPetInfo::create() { return engine::createObject<CPetFightingPetInfo>(); }
 
 bool CPetFightingPetInfo::initLayer(const SEnhanceInfoWithConfig* pet) {
-    if (pet == nullptr) {
-        engine::log("CPetFightingPetInfo: no pet to show; the popup stays closed");
-        return false;
-    }
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    m_petId = static_cast<int>(pet->info.uid());
+    // Without a pet the popup shows its layout alone.
+    m_petId = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
@@ -48,14 +45,13 @@ const SEnhanceInfoWithConfig* CPetFightingPetInfo::shownPet() const {
 }
 
 void CPetFightingPetInfo::closeWhenGone() {
-    if (shownPet() != nullptr) return;
+    if (m_petId == 0 || shownPet() != nullptr) return;
     engine::log("CPetFightingPetInfo: pet %d is no longer held; the popup closes", m_petId);
     removeFromParentAndCleanup(true);
 }
 
 void CPetFightingPetInfo::drawPet() {
     const SEnhanceInfoWithConfig* pet = shownPet();
-    if (pet == nullptr) return;
     CPetFightingModel& m = *CPetFightingModel::Instance();
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;

@@ -21,7 +21,7 @@ public:
     static CPetFightingPetInfo* create();
     const char* getKind() const override { return kClassName; }
 
-    // Opens on the record's pet; false without a layout or a pet.
+    // Opens on the record's pet (none: the layout alone); false without the layout.
     bool initLayer(const SEnhanceInfoWithConfig* pet);
     // The store's record of the pet as it is now; never an act.
     void drawPet();
