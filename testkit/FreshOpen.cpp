@@ -54,11 +54,10 @@ std::string stepOf(const std::string& name) { return name.substr(0, name.find(":
 // ------------------------------------------------------------------ the subject's draws
 
 int FreshSubject::next(const std::function<int()>& draw) {
-    if (at_ < ints_.size()) return ints_[at_++];
-    const int v = draw();
-    ints_.push_back(v);
-    ++at_;
-    return v;
+    Draws& d = *cur_;
+    if (d.at < d.ints.size()) return d.ints[d.at++];
+    d.ints.push_back(draw());
+    return d.ints[d.at++];
 }
 int FreshSubject::below(int n) {
     // A draw taken again where the list it picks from is shorter now still picks within it.
@@ -75,17 +74,26 @@ int FreshSubject::serverInt() {
     return next([&] { return source_.serverInt(); });
 }
 void FreshSubject::fill(google::protobuf::MessageLite& out) {
-    if (fillAt_ < fills_.size()) {
-        out.ParsePartialFromString(fills_[fillAt_++]);
+    Draws& d = *cur_;
+    if (d.fillAt < d.fills.size()) {
+        out.ParsePartialFromString(d.fills[d.fillAt++]);
         return;
     }
     source_.fill(out);
-    fills_.push_back(out.SerializePartialAsString());
-    ++fillAt_;
+    d.fills.push_back(out.SerializePartialAsString());
+    ++d.fillAt;
 }
+int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
+    Draws& d = *cur_;
+    if (d.heldAt < d.held.size()) return d.held[d.heldAt++];
+    // Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
+    d.held.push_back(pick(source_));
+    return d.held[d.heldAt++];
+}
+void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }
 void FreshSubject::rewind() {
-    at_ = 0;
-    fillAt_ = 0;
+    for (auto& [cls, d] : draws_) d.at = d.fillAt = d.heldAt = 0;
+    cur_ = &draws_[std::string()];
 }
 
 // ------------------------------------------------------------------ launch and the state
@@ -643,7 +651,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     }
     const lobby::WindowInit init =
         hasWindowSetUp(cls)
-            ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })
+            ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
+                  subject.scope(cls);
+                  return setUpWindow(cls, n, subject);
+              })
             : lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)

@@ -25,24 +25,36 @@ class MainScene;
 namespace tresk::testkit {
 
 // The subject a class is opened on: the draws its set-up takes (a pet, a stage, a server's
-// reply), taken from the seed once and the same again for every copy.
+// reply), taken from the seed once and the same again for every copy. Each class of the chain
+// (the window and the owners it opens in) has draws of its own: an owner opened through its
+// app's opener on one side and through its set-up on the other moves no draw of the window's.
 class FreshSubject : public WindowSetUpDraws {
 public:
     explicit FreshSubject(WindowSetUpDraws& source) : source_(source) {}
+    FreshSubject(const FreshSubject&) = delete;
+    FreshSubject& operator=(const FreshSubject&) = delete;
     int below(int n) override;
     int cardId() override;
     int tableId() override;
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
+    int heldId(const std::function<int(WindowSetUpDraws&)>& pick) override;
+    // The draws that follow are the set-up's of that class.
+    void scope(const std::string& cls);
     // The next opening takes the same draws from the start.
     void rewind();
 
 private:
+    struct Draws {
+        std::vector<int> ints;
+        std::vector<std::string> fills;
+        std::vector<int> held;
+        size_t at = 0, fillAt = 0, heldAt = 0;
+    };
     int next(const std::function<int()>& draw);
     WindowSetUpDraws& source_;
-    std::vector<int> ints_;
-    std::vector<std::string> fills_;
-    size_t at_ = 0, fillAt_ = 0;
+    std::map<std::string, Draws> draws_;
+    Draws* cur_ = &draws_[std::string()];
 };
 
 struct FreshOpen::Impl {

@@ -22,6 +22,8 @@ namespace {
 // Tries at most this many presses for the local state, and subjects for the opening.
 constexpr int kLocalTries = 12;
 constexpr int kSubjectTries = 8;
+// What a group says when the window lived through it but no copy opens after it.
+constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
 
 bool upAndInFront(engine::Node* window) {
     if (window == nullptr || window->getParent() == nullptr || !window->isRunning()) return false;
@@ -187,7 +189,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     aside(fresh);
     back(aged);
     if (!up) {
-        why = "no copy opens on its subject: " + why;
+        why = std::string(kNoCopyOpens) + why;
         return false;
     }
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
@@ -238,12 +240,16 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
+        const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
         // through it is still up, drawing it.
         if (aged.window && aged.window->getParent() != nullptr) {
             ++run.groups;
             run.faults.push_back(
                 {p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
+        } else if (agedClosed) {
+            // The window closed on the change and no copy opens on its subject: both show nothing.
+            ++run.groups;
         } else {
             run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }

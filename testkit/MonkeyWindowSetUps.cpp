@@ -57,21 +57,31 @@ int siteLevel(WindowSetUpDraws& d) { return d.below(11); }
 int cell(WindowSetUpDraws& d) { return d.below(10); }
 
 // A pet the player owns as the pet lists hold it, else the record of a drawn card (null when
-// the player has none of that id).
+// the player has none of that id). Picked by id: a copy opened after a change opens on the same.
+int petRecordId(WindowSetUpDraws& draws) {
+    return draws.heldId([](WindowSetUpDraws& d) {
+        CEnhanceMgr* store = CEnhanceMgr::existing();
+        if (store == nullptr) return 0;
+        std::vector<const SEnhanceInfoWithConfig*> owned;
+        for (int i = 0; i < 5; ++i)
+            if (const auto* list = store->GetPetEnhanceByIndex(i))
+                for (const SEnhanceInfoWithConfig* r : *list)
+                    if (r != nullptr) owned.push_back(r);
+        if (!owned.empty() && d.below(4) != 0)
+            return static_cast<int>(owned[static_cast<size_t>(d.below(static_cast<int>(owned.size())))]->info.uid());
+        return d.cardId();
+    });
+}
 const SEnhanceInfoWithConfig* petRecord(WindowSetUpDraws& d) {
     CEnhanceMgr* store = CEnhanceMgr::existing();
-    if (store == nullptr) return nullptr;
-    std::vector<const SEnhanceInfoWithConfig*> owned;
-    for (int i = 0; i < 5; ++i)
-        if (const auto* list = store->GetPetEnhanceByIndex(i))
-            for (const SEnhanceInfoWithConfig* r : *list)
-                if (r != nullptr) owned.push_back(r);
-    if (!owned.empty() && d.below(4) != 0) return owned[static_cast<size_t>(d.below(static_cast<int>(owned.size())))];
-    return store->FindEnhanceInfoByID(d.cardId());
+    const int id = petRecordId(d);
+    return store != nullptr && id != 0 ? store->FindEnhanceInfoByID(id) : nullptr;
 }
-int petId(WindowSetUpDraws& d) {
-    const SEnhanceInfoWithConfig* r = petRecord(d);
-    return r != nullptr && r->config != nullptr && d.below(4) != 0 ? r->config->Id : d.cardId();
+int petId(WindowSetUpDraws& draws) {
+    return draws.heldId([](WindowSetUpDraws& d) {
+        const SEnhanceInfoWithConfig* r = petRecord(d);
+        return r != nullptr && r->config != nullptr && d.below(4) != 0 ? r->config->Id : d.cardId();
+    });
 }
 
 const std::map<std::string, SetUp>& setUps() {

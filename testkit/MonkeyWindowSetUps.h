@@ -5,6 +5,7 @@
 // layers with nothing to tap, so the monkey sets each up as its opener does, with arguments
 // drawn from where that opener finds them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     virtual int serverInt() = 0;   // a number as a server sends one, its edges included
     // A message of that type as a server sends one, filled by the seed.
     virtual void fill(google::protobuf::MessageLite& out) = 0;
+    // A record's id picked from what the stores hold now (a pet of the lists). A copy opened
+    // again on the same subject takes the same id, not what the same draws would pick from lists
+    // that changed meanwhile.
+    virtual int heldId(const std::function<int(WindowSetUpDraws&)>& pick) { return pick(*this); }
 };
 
 // True when the class has a set-up here; lobby::panelInit sets up the others.

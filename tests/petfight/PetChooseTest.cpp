@@ -477,6 +477,43 @@ TEST_F(PetChooseTest, AScreenGoneWithItsParentSavesItsEditsOnce) {
     EXPECT_EQ(saves(), 1u);
 }
 
+// Edits the server's team replaced while the screen was open are not sent over it at the close,
+// nor at a screen gone with its parent; edits still standing are.
+TEST_F(PetChooseTest, EditsATeamAnswerReplacedAreNotSaved) {
+    for (const bool viaParent : {false, true}) {
+        SCOPED_TRACE(viaParent ? "gone with its parent" : "closed");
+        own();
+        team({0, 1, 2}, 8);
+        Choose* s = openChoose();
+        const size_t before = saves();
+        press(node(s->getRoot(), "Root/Team/Btn_Down"));
+        EXPECT_TRUE(s->isChanged());
+        team({2, 1}, 8);
+        EXPECT_EQ(teamIds(s), ids({2, 1}));
+        if (viaParent) {
+            hub->removeFromParentAndCleanup(true);
+            hub = nullptr;
+            h.step();
+        } else {
+            press(node(s->getRoot(), "Root/Btn_Close"));
+            EXPECT_FALSE(chooseOpen());
+        }
+        EXPECT_EQ(saves(), before);
+    }
+    // An edit made on the answer's team is one of the player's again.
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    press(node(s->getRoot(), "Root/Team/Btn_Down"));
+    team({2, 1}, 8);
+    const size_t before = saves();
+    press(node(s->getRoot(), "Root/Team/Btn_Down"));
+    const auto edited = teamIds(s);
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    EXPECT_EQ(saves(), before + 1);
+    EXPECT_EQ(lastSavedPets(), edited);
+}
+
 TEST_F(PetChooseTest, ARefusedSaveShowsTheRefusalKeepsTheScreenAndTheNextCloseSaves) {
     own();
     team({0, 1}, 8);

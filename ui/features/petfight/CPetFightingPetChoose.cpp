@@ -49,6 +49,7 @@ CPetFightingPetChoose* CPetFightingPetChoose::create() { return engine::createOb
 // the server, or the team it shows is one the server never heard of. Not from the destructor,
 // which runs whenever the last reference goes (after a session's end as well).
 void CPetFightingPetChoose::cleanup() {
+    dropReplacedEdits();
     if (changed && teamKnown) {
         changed = false;
         if (!chooseModel().sendSeverData(teamIndex))
@@ -256,6 +257,8 @@ void CPetFightingPetChoose::fillTeamRow(engine::Node* cell, long i) {
     engine::Node* row = cell->getChildByName("Cell");
     engine::Node* slot = cell->getChildByName("Cell_22");
     if (row != nullptr) row->setTag(static_cast<int>(i));
+    // A reused cell keeps no place from the row it drew before.
+    if (row != nullptr) row->setPosition(0, 0.f);
     if (teamPets.empty()) {
         nodes::show(row, false);
         nodes::show(slot, true);
@@ -363,14 +366,11 @@ void CPetFightingPetChoose::showButtonUp() {
     const Record* p = poolPet();
     const bool owned = CPetFightingModel::ownsCard(p);
     const bool member = p != nullptr && inTeam(p);
-    if (owned && !member && teamCount() < unlockedCount) {
-        insert->setVisible(true);
-        takeoff->setVisible(false);
-        return;
-    }
-    const bool canTakeOff = owned && member && teamCount() >= 2;
-    insert->setVisible(false);
-    takeoff->setVisible(true);
+    const bool canInsert = owned && !member && teamCount() < unlockedCount;
+    const bool canTakeOff = !canInsert && owned && member && teamCount() >= 2;
+    // Both drawn whole: the one hidden keeps no state of an earlier draw.
+    insert->setVisible(canInsert);
+    takeoff->setVisible(!canInsert);
     enable(takeoff, canTakeOff);
     HelpFunc::SetButtonBright(takeoff, canTakeOff);
 }
@@ -388,6 +388,7 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
     const Record* p = poolPet();
     if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing inserted");
     if (p == nullptr || !teamKnown) return;
+    const std::vector<int32_t> before = modelTeamIds();
     chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
     synItems();
     ++teamSelected;
@@ -395,7 +396,7 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
     afterEdit();
     reloadTeamTable(petRowSize.height);
     playAddPetAnim(p);
-    changed = true;
+    noteEdit(before);
 }
 
 void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
@@ -403,33 +404,36 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
     const Record* p = poolPet();
     if (p == nullptr && poolSelected >= 0) engine::log("CPetFightingPetChoose: the selected pet is gone; nothing taken off");
     if (p == nullptr || !teamKnown || teamCount() < 2) return;
+    const std::vector<int32_t> before = modelTeamIds();
     chooseModel().addPetIntoArrayed(false, teamIndex, petIdOf(p), -1);
     synItems();
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
     rememberTeamPet();
     afterEdit();
     reloadTeamTable(0);
-    changed = true;
+    noteEdit(before);
 }
 
 void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !teamKnown) return;
+    const std::vector<int32_t> before = modelTeamIds();
     const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
     if (moved != -1) teamSelected = moved;
     synItems();
     rememberTeamPet();
     reloadTeamTable(0);
-    changed = true;
+    noteEdit(before);
 }
 
 void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || !teamKnown) return;
+    const std::vector<int32_t> before = modelTeamIds();
     const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
     if (moved != -1) teamSelected = moved;
     synItems();
     rememberTeamPet();
     reloadTeamTable(0);
-    changed = true;
+    noteEdit(before);
 }
 
 void CPetFightingPetChoose::playAddPetAnim(const Record* pet) {
@@ -510,7 +514,41 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
     if (popup->initLayer(record)) addChild(popup, 0, kPetInfoName);
 }
 
+void CPetFightingPetChoose::noteEdit(const std::vector<int32_t>& before) {
+    if (!changed) baseTeam = before;
+    changed = true;
+    const OneArrayInfo* t = chooseModel().team(teamIndex);
+    editedTeam = t != nullptr ? t->petIds : std::vector<int32_t>{};
+}
+
+std::vector<int32_t> CPetFightingPetChoose::modelTeamIds() const {
+    const OneArrayInfo* t = chooseModel().team(teamIndex);
+    return t != nullptr ? t->petIds : std::vector<int32_t>{};
+}
+
+void CPetFightingPetChoose::dropReplacedEdits() {
+    if (!changed) return;
+    const OneArrayInfo* t = chooseModel().team(teamIndex);
+    if (t != nullptr && t->petIds == editedTeam) {
+        if (t->pets.size() == t->petIds.size()) return;
+        // Pets of the edits went from the card store: what the save would send (those it still
+        // holds) against the team before the edits, as the store holds it now.
+        std::vector<int32_t> sent, before;
+        for (const Record* r : t->pets) sent.push_back(petIdOf(r));
+        for (int32_t id : baseTeam)
+            if (card(id) != nullptr) before.push_back(id);
+        if (sent != before) return;
+        engine::log("CPetFightingPetChoose: the edits of team %d are of pets no longer held; nothing to save",
+                    teamIndex);
+    } else {
+        // A sync or an answer put the server's team in place of the edits.
+        engine::log("CPetFightingPetChoose: team %d was replaced since its edits; nothing to save", teamIndex);
+    }
+    changed = false;
+}
+
 bool CPetFightingPetChoose::saveEdits() {
+    dropReplacedEdits();
     if (!changed) return true;
     if (!chooseModel().sendSeverData(teamIndex)) {
         MessageTip::CreateTips(nodes::text(kTextRefused));

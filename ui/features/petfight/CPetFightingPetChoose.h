@@ -85,6 +85,12 @@ private:
     // Sends the team when it was edited; false (tip shown, edits kept for the next save) when
     // the request could not be queued.
     bool saveEdits();
+    // An edit made on the team `before`: the team as the model holds it with the edit.
+    void noteEdit(const std::vector<int32_t>& before);
+    // The edits are dropped when the model's team is no longer the edited one, or when what a
+    // save would send is the team before them (their pets gone from the card store).
+    void dropReplacedEdits();
+    std::vector<int32_t> modelTeamIds() const;
     void close();
     // The whole screen from the stores, each selection following its pet: at its opening and
     // on every change of the cards, the teams and the open places, through the door.
@@ -118,6 +124,9 @@ private:
     int teamSelectedId = 0;
     int unlockedCount = 0;
     bool changed = false;
+    // The team's pet ids before the first unsaved edit, and as the last edit left them.
+    std::vector<int32_t> baseTeam;
+    std::vector<int32_t> editedTeam;
     int currentTab = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
     ui::common::RedrawDoor m_redraw{this,

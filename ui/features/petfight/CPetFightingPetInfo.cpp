@@ -4,7 +4,9 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Text.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -28,13 +30,28 @@ CPetFightingPetInfo* CPetFightingPetInfo::create() { return engine::createObject
 bool CPetFightingPetInfo::initLayer(const SEnhanceInfoWithConfig* pet) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
+    // Without a pet the popup shows its layout alone.
+    m_petId = pet != nullptr ? static_cast<int>(pet->info.uid()) : 0;
     nodes::bindTouchAt(rootNode, "Root/Space", this, &CPetFightingPetInfo::onClickCloseButton);
-    initUI(pet);
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { closeWhenGone(); });
+    m_redraw.open();
     return true;
 }
 
-void CPetFightingPetInfo::initUI(const SEnhanceInfoWithConfig* pet) {
+const SEnhanceInfoWithConfig* CPetFightingPetInfo::shownPet() const {
+    CEnhanceMgr* store = CEnhanceMgr::existing();
+    return store != nullptr ? store->FindEnhanceInfoByID(m_petId) : nullptr;
+}
+
+void CPetFightingPetInfo::closeWhenGone() {
+    if (m_petId == 0 || shownPet() != nullptr) return;
+    engine::log("CPetFightingPetInfo: pet %d is no longer held; the popup closes", m_petId);
+    removeFromParentAndCleanup(true);
+}
+
+void CPetFightingPetInfo::drawPet() {
+    const SEnhanceInfoWithConfig* pet = shownPet();
     CPetFightingModel& m = *CPetFightingModel::Instance();
     engine::Node* wnd = nodes::child(rootNode, "Root/Wnd");
     const auto* data = pet != nullptr && pet->config != nullptr ? CPetFightingModel::getPetData(pet) : nullptr;

@@ -1,16 +1,18 @@
 #pragma once
 
 // The pet mode's detail popup of one pet: name, current skill, the four dimension values (base
-// plus growth, tinted by whether the base has the dimension), power and icon. Filled once from
-// the record; it keeps no reference to it.
+// plus growth, tinted by whether the base has the dimension), power and icon. It keeps the pet's
+// id and draws the card store's record of it whole on every card change; a pet the store no
+// longer holds closes the popup.
 
 #include "data/enhance/EnhanceRecord.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
-class CPetFightingPetInfo : public engine::Layer, public ILogicEventHandler {
+class CPetFightingPetInfo : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CPetFightingPetInfo";
     static constexpr const char* kLayout = "Gui/PetPVE_Info_Pet.csb";
@@ -19,12 +21,24 @@ public:
     static CPetFightingPetInfo* create();
     const char* getKind() const override { return kClassName; }
 
+    // Opens on the record's pet (none: the layout alone); false without the layout.
     bool initLayer(const SEnhanceInfoWithConfig* pet);
-    void initUI(const SEnhanceInfoWithConfig* pet);
+    // The store's record of the pet as it is now; never an act.
+    void drawPet();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
     engine::Node* getRoot() const { return rootNode; }
+    int petId() const { return m_petId; }
 
 private:
+    const SEnhanceInfoWithConfig* shownPet() const;
+    // A card change that took the pet away: the popup has nothing left to show.
+    void closeWhenGone();
+
     engine::Node* rootNode = nullptr;
+    int m_petId = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPet(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::PetLevelChange,
+                                     &LogicEventSystem::PetStepChange}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -229,6 +229,7 @@ void CPetFightingView::petFightingInitView() {
         sites_[own ? kPvOwn : kPvEnemy] = pvModel().getPetSiteMapForCount(own, static_cast<int>(p.petIds.size()));
     }
     for (const PetFightingBattlePlayerInfo& p : record_.players) fillSide(p);
+    m_redraw.open();
     pvCascade(nodes::child(rootNode_, "Root/Scene/Left/Team"));
     pvCascade(nodes::child(rootNode_, "Root/Scene/Right/Team"));
     shownRound_ = -1;
@@ -241,7 +242,7 @@ void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
     engine::Node* panel = nodes::child(rootNode_, own ? "Root/Player_1" : "Root/Player_2");
     engine::Node* name = nodes::child(panel, "Name");
     if (own) {
-        nodes::setText(name, RoleInfoManager::s_Instance.m_selfInfo.nickName);
+        // The own name and head follow the role store: drawOwnRole, through the door.
     } else if (record_.isPvp) {
         nodes::setText(name, pvModel().mushGodPvpUser.nickName);
     } else if (record_.checkpoint.spare != 0) {
@@ -278,6 +279,16 @@ void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
     fillHeroSkillPanel(p, own);
 }
 
+void CPetFightingView::drawOwnRole() {
+    if (rootNode_ == nullptr || record_.selfIndex < 0) return;
+    engine::Node* panel = nodes::child(rootNode_, "Root/Player_1");
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    nodes::setText(nodes::child(panel, "Name"), self.nickName);
+    if (engine::Node* head = nodes::child(panel, "Head"))
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, std::string(), self.customHeadIcon,
+                               kPvHeadTag, false, self.vipLevel, self.vipFrozen);
+}
+
 void CPetFightingView::fillHero(const PetFightingBattlePlayerInfo& p, bool own) {
     if (p.heroIds.empty()) return;
     const auto* res = pvResource(CEnhanceMgr::Instance()->FindEnhanceInfoByID(p.heroIds.front()));
@@ -296,9 +307,7 @@ void CPetFightingView::fillHead(const PetFightingBattlePlayerInfo& p, bool own, 
     engine::Node* head = nodes::child(panel, "Head");
     if (head == nullptr) return;
     if (own) {
-        const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, std::string(), self.customHeadIcon,
-                               kPvHeadTag, false, self.vipLevel, self.vipFrozen);
+        return;
     } else if (record_.isPvp) {
         const MushroomGodPvpUserInfo& o = pvModel().mushGodPvpUser;
         storeview::setHeadIcon(RoleInfoManager::s_Instance, head, o.headIcon, std::string(), o.customHeadIcon, kPvHeadTag,

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/petfight/PetFightingPlayback.h"
 
 class LogicEventSystem;
@@ -83,6 +84,8 @@ private:
     void fillSide(const PetFightingBattlePlayerInfo& p);
     void fillHero(const PetFightingBattlePlayerInfo& p, bool own);
     void fillHead(const PetFightingBattlePlayerInfo& p, bool own, engine::Node* panel);
+    // The own panel's name and head as the role store holds them now; never an act.
+    void drawOwnRole();
     void fillHeroSkillPanel(const PetFightingBattlePlayerInfo& p, bool own);
     void createPetArmatrueNode(bool own, int site, const std::string& armatureFile);
     void createTimelines();
@@ -122,4 +125,5 @@ private:
     bool resultOpened_ = false;
     bool closing_ = false;
     LogicEventSystem* events_ = nullptr;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawOwnRole(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };
