@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "battle/scene/GameScene.h"
+#include "battle/scene/GameSceneParts.h"
 #include "battle/ui/BattleHUD_HowToPlay.h"
 #include "battle/ui/BattleHUD_PUBG.h"
 #include "battle/ui/BattleHUD_PveDamage.h"
@@ -54,8 +55,17 @@ void GameScene::installOwnWindows() {
         if (UILayer* ui = hud())
             if (engine::Node* n = HudMakers::get().make(kind)) ui->addChild(n, z, name);
     };
-    // The result screens: the game over as the match's end reads it, by the map's rules.
-    auto gameOver = [this] { onHeroMatch2GameOver(LogicEventArgs()); };
+    // The result screens, by the map's rules: the room's end while the battle runs (the world
+    // stops, the screen opens on the game over), then the game over as its event reads it.
+    auto gameOver = [this] {
+        LogicEventSystem* es = events();
+        if (m_bRunning && es != nullptr) {
+            LogicEventArgs end;
+            es->RoomEnd.FireEvent(end, true);
+        } else {
+            onHeroMatch2GameOver(LogicEventArgs());
+        }
+    };
     SceneWindows::install("BattleResult2", gameOver, [this] { return newest<BattleResult2>(this); });
     SceneWindows::install("BattleResult_PVE", gameOver, [this] { return newest<BattleResult_PVE>(this); });
     SceneWindows::install("BattleResult_Activity", gameOver, [this] { return newest<BattleResult_Activity>(this); });
