@@ -225,7 +225,6 @@ void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
                                    static_cast<unsigned>(m.common.headIcon), m.common.customHeadIcon,
                                    m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
                                    m.common.vipLevel, m.common.vipHidden);
-    styleFollow(cell, m);
     // The report and skill buttons carry the member's key.
     if (engine::Node* like = child(cell, "Btn_Like/Root")) {
         bindTouch(like, [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
