@@ -13,7 +13,6 @@
 #include "battle/scene/GameScene.h"
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
-#include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "mapinfo/SMapInfo.h"
 #include "session/LogicNet.h"
@@ -88,13 +87,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
     auto& invoker = LogicNet::Instance()->m_invoker;
     const uint64_t mark = invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
     invoker.unregisterHandler(kProbeId);
-    auto& role = RoleInfoManager::s_Instance;
-    role.m_difficulty = 0;
-    role.m_watching = false;
-    role.m_needPrepare = false;
-    role.m_mapInfo = SMapInfo(map);
-    role.clearTeamMember();
-    SceneManager::Instance()->enterSingleGame();
+    MainScene::enterSingleBattle(map);
     GameScene* game = nullptr;
     for (int i = 0; i < kBattleEntryFrames; ++i) {
         frame();
