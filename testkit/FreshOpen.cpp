@@ -404,6 +404,8 @@ void FreshOpen::Impl::closeBoxes() {
 void FreshOpen::Impl::closeWindows() {
     // The copy goes whatever it is (one of a scene's own kind is none of the scene's).
     if (fresh.window && fresh.window->getParent() != nullptr) fresh.window->removeFromParent();
+    // In a battle the aged one may sit in the scene's own layers (a panel of its HUD).
+    if (battleMap != 0 && aged.window && aged.window->getParent() != nullptr) aged.window->removeFromParent();
     aged = {};
     fresh = {};
     closeBoxes();
@@ -419,7 +421,7 @@ void FreshOpen::Impl::closeWindows() {
 // The windows closed (the lobby entered again when another scene runs), the stores cleared
 // and filled again as the run started them.
 void FreshOpen::Impl::rebuild() {
-    if (!inLobby()) enterLobby();
+    if (!atHome()) enterHome();
     closeWindows();
     {
         auto& settings = engine::UserDefault::getInstance();
@@ -469,6 +471,7 @@ void FreshOpen::Impl::makeGroups() {
     all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
     for (Group& g : all)
         if (wanted(g.name)) groups.push_back(std::move(g));
+    lobbyGroups = groups.size();
 }
 
 // The lobby entered again, its own layers taken as it builds them.
@@ -489,15 +492,15 @@ bool FreshOpen::Impl::inLobby() {
 std::string FreshOpen::Impl::apply(Group& g) {
     if (g.apply) {
         g.apply();
-        return inLobby() ? "" : "it took the app out of the lobby";
+        return atHome() ? "" : battleMap != 0 ? "it took the app out of the battle" : "it took the app out of the lobby";
     }
     for (const int id : g.ids)
         for (const MonkeyMessages::Schema& schema : mi->messages.schemas) {
             if (schema.id != id) continue;
             deliver(schema.id, groupMessage(g.name, schema, [&] { return built(schema, nullptr, nullptr); }));
-            if (inLobby()) continue;
+            if (atHome()) continue;
             g.ids.erase(std::find(g.ids.begin(), g.ids.end(), id));
-            return schema.type->name() + " took the app out of the lobby";
+            return schema.type->name() + (battleMap != 0 ? " took the app out of the battle" : " took the app out of the lobby");
         }
     return "";
 }
@@ -555,6 +558,7 @@ engine::Node* FreshOpen::Impl::topOf(engine::Node* n) {
 
 FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubject& subject, int depth) {
     Opened out;
+    if (ui::neighbours::SceneWindows::sceneOf(cls) == Scene_Game) return openInBattle(cls);
     MainScene* home = lobby();
     engine::Scene* s = scene();
     if (home == nullptr || s != home) {

@@ -187,6 +187,24 @@ struct FreshOpen::Impl {
     };
     Pressed pressOn(Side& side, Side& other, const std::string& path, int boxAnswer);
     void runGroup(Plan& p, Group& g, ClassRun& run);
+
+    // ------------------------------------------------ the battle scene's windows (FreshOpenBattle.cpp)
+
+    // The battle's own handlers on the logic connection, registered at its entry.
+    static constexpr const char* kBattleHandlers = "the battle scene's handlers";
+    // The scene a class's run is at home in: the lobby, or (a class of the battle scene's) a
+    // local battle on the map its scene opened it in; `groups` holds the lobby's groups (the
+    // first lobbyGroups) and that battle's own.
+    int battleMap = 0;
+    uint64_t battleSerial = 0;
+    std::string battleWhy;  // why no battle of the sample's opened the class
+    size_t lobbyGroups = 0;
+    bool atHome();
+    void enterHome();
+    void homeFor(const std::string& cls);
+    std::vector<int> battleMaps();
+    std::string enterBattle(int map);
+    Opened openInBattle(const std::string& cls);
 };
 
 }  // namespace tresk::testkit

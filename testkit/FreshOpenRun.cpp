@@ -230,7 +230,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     }
     aside(fresh);
     back(aged);
-    out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !inLobby();
+    out.shared = !sent.empty() || out.box || fired != firedBefore || sceneChildren() != up || !atHome();
     out.any = out.shared || !upAndInFront(side.window.get()) ||
               !compareDrawn(before, drawnOf(side.window.get()), {}).empty();
     return out;
@@ -362,6 +362,7 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
         return run;
     }
     Impl& i = *impl_;
+    i.homeFor(className);
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
         run.faults.push_back(

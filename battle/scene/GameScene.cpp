@@ -264,6 +264,7 @@ void GameScene::onEnter() {
     createBattleMgr();
     if (mapInfo().roomFlag) workshop().initGameData();
     workshopEntrySteps();
+    installOwnWindows();
 }
 
 void GameScene::registerHandlers() {
@@ -337,6 +338,7 @@ void GameScene::subscribe() {
 }
 
 void GameScene::onExit() {
+    uninstallOwnWindows();
     if (LogicEventSystem* es = events()) {
         es->HeroReborn.UnRegisterCallback(this);
         es->PlayerLeaveBattle.UnRegisterCallback(this);
@@ -1001,6 +1003,11 @@ void GameScene::simulatePursueFrame() {
 
 void GameScene::afterPursueFrame() {
     showLoading(100.0f);
+    showReadyCountdown();
+    if (m_pUILayer != nullptr) m_pUILayer->bestPlayerTimer = kBestPlayerInterval;
+}
+
+void GameScene::showReadyCountdown() {
     const SMapInfo& map = mapInfo();
     const ReadyCountdown ready = chooseReadyCountdown(watchOnly(), map.GetMapType(), map.GetRoomType(), map.mapId);
     BattleHUD_ReadyCountdown* overlay = nullptr;
@@ -1026,7 +1033,6 @@ void GameScene::afterPursueFrame() {
         // Also when the countdown's layout did not load: the player still gets the panels.
         readyStep();
     }
-    if (m_pUILayer != nullptr) m_pUILayer->bestPlayerTimer = kBestPlayerInterval;
 }
 
 void GameScene::readyStep() {

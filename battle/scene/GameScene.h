@@ -194,6 +194,8 @@ public:
     bool ProcessProtcol();
     void processPursueFrame(int behind);
     void afterPursueFrame();
+    // The countdown overlay of the map's ready step (football, red packet), or the step itself.
+    void showReadyCountdown();
     void simulatePursueFrame();
     void setServerFrame(int frame) { m_iServerFrame = frame; }
     int calculateJitterDelay(int lag) { return m_lag.sample(lag); }
@@ -326,6 +328,9 @@ private:
     void registerHandlers();
     void unregisterHandlers();
     void subscribe();
+    // The windows it builds itself, opened as it opens them (GameSceneOwnWindows.cpp).
+    void installOwnWindows();
+    void uninstallOwnWindows();
     void performExit();
     void showLoading(float percent);
     void endOfMatchReports(bool result);

@@ -90,6 +90,8 @@ bool BattleResult_Activity::initLayer(int entityKey, int rank) {
 
 void BattleResult_Activity::delayShow(float) {
     setVisible(true);
+    // Asked as the screen shows, then again each interval until the summary is in.
+    sendCGetGameOverInfo(0.f);
     schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
 }
 

@@ -107,6 +107,8 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
                 [this](engine::Ref* s, TouchEventType t) { onClickHomeButton(s, t); });
         initSkillTips(child(m_dataPanel, "Root/Page/SkillTips"));
     }
+    // No member cells until the team is known (none without the player's record).
+    drawMemberCells();
     m_gameDataButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
 
     const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(heroKey);
@@ -185,6 +187,7 @@ void BattleResult_PUBG::initTeamPlayerDataPanel() {
     std::vector<const PlayInfo*> team;
     PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &team);
     for (const PlayInfo* p : team) m_teamKeys.push_back(p->common.key);
+    drawMemberCells();
     if (child(m_dataPanel, kPlayerData) == nullptr || team.empty()) return;
     const int teamRank = team.front()->teamRank;
     setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
@@ -195,10 +198,7 @@ void BattleResult_PUBG::initTeamPlayerDataPanel() {
     int kills = 0;
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
-        if (cell == nullptr) continue;
-        const bool exists = static_cast<int>(team.size()) >= i;
-        cell->setVisible(exists);
-        if (!exists) continue;
+        if (cell == nullptr || static_cast<int>(team.size()) < i) continue;
         const PlayInfo& m = *team[static_cast<size_t>(i - 1)];
         fillMemberCell(cell, m);
         kills += m.kills;
@@ -225,7 +225,6 @@ void BattleResult_PUBG::fillMemberCell(engine::Node* cell, const PlayInfo& m) {
                                    static_cast<unsigned>(m.common.headIcon), m.common.customHeadIcon,
                                    m.monthCard, 0, m.common.nationalFlag, 0, 0, 0, 3, false, false,
                                    m.common.vipLevel, m.common.vipHidden);
-    styleFollow(cell, m);
     // The report and skill buttons carry the member's key.
     if (engine::Node* like = child(cell, "Btn_Like/Root")) {
         bindTouch(like, [this](engine::Ref* s, TouchEventType t) { onClickPraiseButton(s, t); });
@@ -309,6 +308,13 @@ void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventT
 }
 
 bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
+    drawMemberCells();
+    return true;
+}
+
+// A cell per member key the screen holds (none for a team it found empty), its follow button by
+// the member's record now.
+void BattleResult_PUBG::drawMemberCells() {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
@@ -316,7 +322,6 @@ bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
         cell->setVisible(exists);
         if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
     }
-    return true;
 }
 
 void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType type) {
@@ -350,6 +355,8 @@ void BattleResult_PUBG::onClickGameDataButton(engine::Ref*, TouchEventType type)
 
 void BattleResult_PUBG::delayShow(float) {
     setVisible(true);
+    // Asked as the screen shows, then again each interval until the summary is in.
+    sendCGetGameOverInfo(0.f);
     schedule([this](float dt) { sendCGetGameOverInfo(dt); }, resultrecord::kRequestInterval, "sendCGetGameOverInfo");
 }
 

@@ -35,6 +35,7 @@ public:
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
     bool onFriendInfoUpdate(const LogicEventArgs& args);
+    void drawMemberCells();
     void onClickShowTipsButton(engine::Ref* sender, TouchEventType type);
     void onClickChangePraisePanelButton(engine::Ref* sender, TouchEventType type);
     void onClickPraiseButton(engine::Ref* sender, TouchEventType type);

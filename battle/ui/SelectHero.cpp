@@ -85,28 +85,14 @@ bool SelectHero::initSelectHero() {
     addChild(m_rootNode, 0, "SelectHero");
     HelpFunc::AutoResize(m_rootNode);
     auto& links = Controls::get();
-    m_heroes = links.heroUpgrades();
-
     if (engine::Node* tips = m_rootNode->getChildByPath("Root/Tips"))
         tips->setVisible(links.getRoomMapType() == 2 && links.getRoomType() == 2);
-
-    int64_t now = links.serverTime();
-    for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
-        const HeroSelectConfig* row = rowAt(p);
-        if (row == nullptr || row->Enhance == nullptr) continue;
-        auto info = links.findEnhanceInfo(row->Enhance->Id);
-        bool available = info.has_value() && (info->validTime > now || info->inFreeOffer || (info->permanent && info->level != 0));
-        m_available[static_cast<size_t>(p)] = available;
+    for (int p = 1; p <= kMaxHeroes; ++p) {
         engine::Node* node = m_rootNode->getChildByPath("Root/Hero_" + std::to_string(p));
-        if (node == nullptr) continue;
-        if (auto* hot = node->getChildByPathAs<engine::ui::Widget>("Btn_Hot")) {
+        if (auto* hot = node != nullptr ? node->getChildByPathAs<engine::ui::Widget>("Btn_Hot") : nullptr) {
             hot->setTag(p);
             hot->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { selectedEvent(s, t); });
         }
-        showStar(node->getChildByName("Star"), "star_hero_", shownStar(p));
-        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("0/Name"), row->Name);
-        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("1/Name"), row->Name);
-        nodes::setBright(node->getChildByPath("0/Hero"), available);
     }
 
     engine::Node* list = m_rootNode->getChildByPath("Root/HeroList/List");
@@ -145,6 +131,7 @@ bool SelectHero::initSelectHero() {
         es->SelectHero.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectHeroEvent(a); });
     }
 
+    m_redraw.open();
     // A saved position that is out of range or whose hero cannot be chosen falls back to the
     // first hero that can.
     int saved = engine::UserDefault::getInstance().getIntegerForKey(kSavedIndexKey, 1);
@@ -210,18 +197,66 @@ void SelectHero::selectedEvent(engine::Ref* sender, TouchEventType type) {
     else Controls::get().showTip(kUnavailableText);
 }
 
+void SelectHero::drawHeroes() {
+    if (m_rootNode == nullptr) return;
+    auto& links = Controls::get();
+    m_heroes = links.heroUpgrades();
+    m_available.fill(false);
+    const int64_t now = links.serverTime();
+    for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
+        const HeroSelectConfig* row = rowAt(p);
+        if (row == nullptr || row->Enhance == nullptr) continue;
+        auto info = links.findEnhanceInfo(row->Enhance->Id);
+        m_available[static_cast<size_t>(p)] =
+            info.has_value() && (info->validTime > now || info->inFreeOffer || (info->permanent && info->level != 0));
+    }
+    // The chosen hero where it is now; one the store no longer holds, or no longer lets the
+    // player choose, gives way to the first that can be chosen.
+    m_selectIndex = 0;
+    for (int p = 1; p <= heroCount(); ++p)
+        if (m_heroes[static_cast<size_t>(p - 1)].heroSelectId == m_selectedHero) m_selectIndex = p;
+    if (m_selectIndex == 0 || m_selectIndex > kMaxHeroes || !m_available[static_cast<size_t>(m_selectIndex)]) {
+        m_selectIndex = heroCount() >= 1 ? firstAvailable() : 1;
+        if (m_selectIndex <= heroCount()) m_selectedHero = m_heroes[static_cast<size_t>(m_selectIndex - 1)].heroSelectId;
+    }
+    for (int p = 1; p <= kMaxHeroes; ++p) {
+        engine::Node* node = m_rootNode->getChildByPath("Root/Hero_" + std::to_string(p));
+        if (node == nullptr) continue;
+        const HeroSelectConfig* row = rowAt(p);
+        node->setVisible(p <= heroCount());
+        if (row == nullptr) continue;
+        showStar(node->getChildByName("Star"), "star_hero_", shownStar(p));
+        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("0/Name"), row->Name);
+        nodes::setTextOf<Text, TextBMFont>(node->getChildByPath("1/Name"), row->Name);
+        nodes::setBright(node->getChildByPath("0/Hero"), m_available[static_cast<size_t>(p)]);
+        if (engine::Node* on = node->getChildByName("1")) on->setVisible(p == m_selectIndex);
+        if (engine::Node* off = node->getChildByName("0")) off->setVisible(p != m_selectIndex);
+    }
+    if (m_tableView != nullptr) m_tableView->reloadData();
+    const HeroSelectConfig* row = rowAt(m_selectIndex);
+    engine::Node* preview = m_rootNode->getChildByPath("Root/Hero");
+    if (row == nullptr || preview == nullptr) return;
+    nodes::setTextOf<Text, TextBMFont>(preview->getChildByName("Name"), row->Name);
+    const int star = shownStar(m_selectIndex);
+    for (int j = 1; j <= 5; ++j) {
+        if (auto* s = preview->getChildByPathAs<engine::ui::Layout>("Star/" + std::to_string(j)))
+            s->setBackGroundImage(j <= star ? "star_1.png" : "star_0.png", engine::ui::TextureResType::Plist);
+    }
+    // The model stays while it is the chosen hero's: a redraw does not restart its animation.
+    if (preview->getChildByName("Model") != nullptr && m_previewModel == row->ModelFile) return;
+    preview->removeChildByName("Model");
+    m_previewModel = row->ModelFile;
+    if (engine::Node* model = createModel(row->ModelFile, row->ModelScale)) {
+        preview->addChild(model, 0, "Model");
+        if (engine::Node* slot = preview->getChildByName("Slot")) model->setPosition(slot->getPosition());
+    }
+}
+
+// The player's choice: drawn, its voice played, and sent.
 void SelectHero::setSelectIndex(int index) {
     if (index < 1 || index > heroCount()) return;
-    m_selectIndex = index;
-    if (m_tableView != nullptr) m_tableView->reloadData();
-    if (m_rootNode != nullptr) {
-        for (int p = 1; p <= kMaxHeroes && p <= heroCount(); ++p) {
-            engine::Node* node = m_rootNode->getChildByPath("Root/Hero_" + std::to_string(p));
-            if (node == nullptr) continue;
-            if (engine::Node* on = node->getChildByName("1")) on->setVisible(p == index);
-            if (engine::Node* off = node->getChildByName("0")) off->setVisible(p != index);
-        }
-    }
+    m_selectedHero = m_heroes[static_cast<size_t>(index - 1)].heroSelectId;
+    m_redraw.redraw();
     auto& links = Controls::get();
     const HeroSelectConfig* row = rowAt(index);
     if (m_voiceId != 0 && m_voiceId != -1) links.stopSound(m_voiceId);
@@ -236,20 +271,6 @@ void SelectHero::setSelectIndex(int index) {
     if (ReadIniConfig::AUTO_RUN) m->set_heroid(static_cast<uint32_t>(kAutoRunHeroId));
     else if (linkedHeroId(row) != 0) m->set_heroid(static_cast<uint32_t>(linkedHeroId(row)));
     sendBattleOperation(m, true, "SelectHero");
-
-    engine::Node* preview = m_rootNode != nullptr ? m_rootNode->getChildByPath("Root/Hero") : nullptr;
-    if (row == nullptr || preview == nullptr) return;
-    nodes::setTextOf<Text, TextBMFont>(preview->getChildByName("Name"), row->Name);
-    int star = shownStar(index);
-    for (int j = 1; j <= 5; ++j) {
-        if (auto* s = preview->getChildByPathAs<engine::ui::Layout>("Star/" + std::to_string(j)))
-            s->setBackGroundImage(j <= star ? "star_1.png" : "star_0.png", engine::ui::TextureResType::Plist);
-    }
-    preview->removeChildByName("Model");
-    if (engine::Node* model = createModel(row->ModelFile, row->ModelScale)) {
-        preview->addChild(model, 0, "Model");
-        if (engine::Node* slot = preview->getChildByName("Slot")) model->setPosition(slot->getPosition());
-    }
 }
 
 engine::Node* SelectHero::createModel(const std::string& path, int scalePercent) {

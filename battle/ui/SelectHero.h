@@ -13,6 +13,8 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 enum class TouchEventType;
@@ -98,6 +100,14 @@ public:
 
 private:
     SelectHero() = default;
+    // The whole choice drawn from the hero and enhance stores now: the rows (m_heroes, m_available
+    // are this draw's), the chosen hero by its id, the list, the preview. Never acts.
+    void drawHeroes();
+    // The chosen hero's id; its place is looked up at each draw (0: the first that can be chosen).
+    int m_selectedHero = 0;
+    std::string m_previewModel;  // the model file the preview shows
+    ui::common::RedrawDoor m_redraw{this, [this] { drawHeroes(); },
+                                    {&LogicEventSystem::HeroUpgradeUpdate, &LogicEventSystem::EnhanceInfoUpdate}};
     int heroCount() const { return static_cast<int>(m_heroes.size()); }
     const config::hero::HeroSelectConfig* rowAt(int pos) const;
 };

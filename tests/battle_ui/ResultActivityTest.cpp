@@ -105,19 +105,21 @@ TEST_F(ResultActivity, RecordItemCountsPastAnIntShowWhole) {
     }
 }
 
-TEST_F(ResultActivity, AsksForTheSummaryEveryThreeSecondsUntilItComes) {
+TEST_F(ResultActivity, AsksForTheSummaryAsItShowsThenEveryThreeSecondsUntilItComes) {
     ASSERT_TRUE(h.connect());
     addPlayer(0, 1, 1, 1);
     BattleResult_Activity* s = openActivity(100, 2);
-    run(5.0f);
+    run(2.0f);
     EXPECT_EQ(requests(), 0u);
-    run(0.2f);  // 2.1 s + 3 s
+    run(0.2f);  // shown at 2.1 s
     EXPECT_EQ(requests(), 1u);
     run(3.0f);
     EXPECT_EQ(requests(), 2u);
+    run(3.0f);
+    EXPECT_EQ(requests(), 3u);
     deliver(s, summary({}));
     run(6.0f);
-    EXPECT_EQ(requests(), 2u);
+    EXPECT_EQ(requests(), 3u);
 }
 
 TEST_F(ResultActivity, SummaryBeforeTheShowCancelsItAndNothingIsAsked) {

@@ -237,7 +237,7 @@ TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
     ASSERT_TRUE(h.connect());
     addPlayer(0, 1, 1, 1);
     BattleResult_PUBG* s = openPubg(100, 4);
-    run(5.2f);
+    run(2.2f);  // asked as it shows, at 2.1 s
     EXPECT_EQ(requests(), 1u);
     deliver(s, summary({}));
     run(6.0f);
@@ -249,6 +249,15 @@ TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
     EXPECT_TRUE(early->isVisible());
     run(8.0f);
     EXPECT_EQ(requests(), 1u);
+}
+
+// Without the player's record there is no team: no member cell is drawn, at the opening or on a
+// friend change.
+TEST_F(ResultPubg, NoRecordOfThePlayerDrawsNoMemberCellAtOpeningOrOnAFriendChange) {
+    BattleResult_PUBG* s = openPubg(999, 1, false);
+    for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
 }
 
 TEST_F(ResultPubg, UnknownHeroKeyStillLetsThePlayerLeave) {

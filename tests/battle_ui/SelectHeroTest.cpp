@@ -104,6 +104,35 @@ protected:
     std::string savedFile_;
 };
 
+// The hero store changing under the open panel draws it again, whole, sending nothing: the
+// choice follows its hero by id, and moves off one the player can no longer take.
+TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHero) {
+    roster(3, {1, 2, 3});
+    open();
+    panel->setSelectIndex(3);
+    const size_t sentBefore = sent.ops.size();
+    auto heroesChanged = [this] { events_->HeroUpgradeUpdate.FireEvent(Int2Args(), true); };
+    auto name = [this](const std::string& path) { return dynamic_cast<engine::ui::Text*>(node(path))->getString(); };
+    std::swap(links.heroes[0], links.heroes[2]);  // the chosen hero now first
+    heroesChanged();
+    EXPECT_EQ(name("Root/Hero_1/1/Name"), "hero3");
+    EXPECT_TRUE(node("Root/Hero_1/1")->isVisible());
+    EXPECT_FALSE(node("Root/Hero_3/1")->isVisible());
+    EXPECT_EQ(name("Root/Hero/Name"), "hero3");
+    links.enhances.erase(9003);  // no longer the player's to take
+    events_->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs(), true);
+    EXPECT_FALSE(node("Root/Hero_1/1")->isVisible());
+    EXPECT_TRUE(node("Root/Hero_2/1")->isVisible());
+    links.heroes.pop_back();  // a hero the store no longer holds
+    heroesChanged();
+    EXPECT_FALSE(node("Root/Hero_3")->isVisible());
+    auto* table = dynamic_cast<engine::ui::TableView*>(node("Root/HeroList")->getChildByTag(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Select")->isVisible());
+    EXPECT_TRUE(table->cellAtIndex(0)->getChildByPath("Cell/Cell_2/Select")->isVisible());
+    EXPECT_EQ(sent.ops.size(), sentBefore);
+}
+
 TEST_F(SelectHeroTest, ListHasTwoHeroesPerRowAndMarksAvailability) {
     roster(3, {1, 3});
     links.heroes[2].trialLevel = 15;  // a running trial raises the shown stars

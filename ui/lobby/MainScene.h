@@ -263,6 +263,8 @@ public:
     void touchSevenDayBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchEventBtn2(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchEasyAIBattle(engine::Ref* sender, engine::ui::TouchEventType type);
+    // A local battle against the AI on that map, entered as the easy battle enters one.
+    static void enterSingleBattle(int mapId);
     bool onEnterPractice(const LogicEventArgs& args);
     // The tutorial's flag for the team panel's hero choice (new layout only).
     void setNewSelectHeroFlag(bool flag);

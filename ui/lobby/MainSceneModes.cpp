@@ -117,11 +117,15 @@ void MainScene::touchPVETestBtn(engine::Ref*, engine::ui::TouchEventType type) {
 
 void MainScene::touchEasyAIBattle(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
+    enterSingleBattle(kSingleGameMap);
+}
+
+void MainScene::enterSingleBattle(int mapId) {
     auto& role = RoleInfoManager::s_Instance;
     role.m_difficulty = 0;
     role.m_watching = false;
     role.m_needPrepare = false;
-    role.m_mapInfo = SMapInfo(kSingleGameMap);
+    role.m_mapInfo = SMapInfo(mapId);
     role.clearTeamMember();
     SceneManager* sm = SceneManager::Instance();
     // The status goes while the lobby is still the scene: once the switch cuts it, it sends nothing.

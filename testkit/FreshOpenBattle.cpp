@@ -1,0 +1,179 @@
+// The fresh-open check in the battle scene: a class the battle scene builds itself is run in a
+// local battle on a map of the sample root, entered as the lobby's single battle enters one. The
+// maps tried are one of each kind the sample holds (its map type and room type, which pick the
+// battle's mode: football, battle royale, PvE, red packet, activity...), in id order; the class
+// runs in the first whose scene opens it through its own opener. There the battle is its home:
+// the state is rebuilt in it, a group that takes the app out of it drops its message as one that
+// leaves the lobby does, and the groups are the stores' and the battle's own (the logic
+// connection's handlers the battle registered at its entry, found by their tokens).
+#include <set>
+#include <string>
+#include <utility>
+
+#include "battle/scene/GameScene.h"
+#include "config/TableConfigs.h"
+#include "config/fight/GameModeRecords.h"
+#include "engine/Director.h"
+#include "mapinfo/SMapInfo.h"
+#include "session/LogicNet.h"
+#include "session/SessionLinks.h"
+#include "battle/battle.pb.h"
+#include "testkit/FreshOpenImpl.h"
+#include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/MainScene.h"
+#include "ui/neighbours/SceneWindowMakers.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+// A local battle is up within this many frames of its entry, or it is said not to come.
+constexpr int kBattleEntryFrames = 300;
+// The hero the check picks (the relay battle's), once the scene had this long to pick its own.
+constexpr uint32_t kPickedHero = 3000000;
+constexpr int kPickAfterFrames = 90;
+
+GameScene* battleRunning() {
+    GameScene* game = GameScene::current();
+    SceneManager* sm = SceneManager::Instance();
+    if (game == nullptr || sm == nullptr || sm->getSceneType() != Scene_Game) return nullptr;
+    return engine::Director::getInstance().getRunningScene() == game ? game : nullptr;
+}
+
+}  // namespace
+
+bool FreshOpen::Impl::atHome() {
+    if (battleMap == 0) return inLobby();
+    GameScene* game = battleRunning();
+    return game != nullptr && game->serial() == battleSerial;
+}
+
+void FreshOpen::Impl::enterHome() {
+    if (!inLobby()) enterLobby();
+    if (battleMap != 0) enterBattle(battleMap);
+}
+
+// Each class starts at the lobby; one of the battle scene's finds its battle at its opening.
+void FreshOpen::Impl::homeFor(const std::string& cls) {
+    (void)cls;
+    closeWindows();
+    battleMap = 0;
+    battleSerial = 0;
+    battleWhy.clear();
+    groups.resize(lobbyGroups);
+    if (!inLobby()) enterLobby();
+}
+
+// One map of each kind of the sample root, in id order.
+std::vector<int> FreshOpen::Impl::battleMaps() {
+    std::vector<int> out;
+    std::set<std::pair<int, int>> kinds;
+    for (const auto& [id, conf] :
+         zeph::xconf::TableConfigs::getTableConf_internal(config::fight::GameOpenConfig::runtime_typeid())) {
+        if (conf == nullptr) continue;
+        const SMapInfo map(id);
+        if (kinds.insert({map.GetMapType(), map.GetRoomType()}).second) out.push_back(id);
+    }
+    return out;
+}
+
+// A local battle on the map, entered from the lobby as its single battle enters one; "" once it
+// runs (its own layers taken), else why not.
+std::string FreshOpen::Impl::enterBattle(int map) {
+    if (!inLobby()) enterLobby();
+    closeWindows();
+    // The handlers the battle registers from here are its own.
+    auto& invoker = LogicNet::Instance()->m_invoker;
+    const uint64_t mark = invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    invoker.unregisterHandler(kProbeId);
+    MainScene::enterSingleBattle(map);
+    GameScene* game = nullptr;
+    for (int i = 0; i < kBattleEntryFrames; ++i) {
+        frame();
+        answerAll();
+        game = battleRunning();
+        if (game != nullptr && game->isBattleStarted()) break;
+    }
+    if (game == nullptr || !game->isBattleStarted())
+        return std::string(game == nullptr ? "the battle scene did not come" : "its battle did not start") +
+               " within " + std::to_string(kBattleEntryFrames) + " frames";
+    // The own hero, picked as the hero choice sends its pick (the sample's first hero), when the
+    // scene has not picked one by itself.
+    bool picked = false;
+    for (int i = 0; i < kBattleEntryFrames && game == battleRunning() && game->getLocalPlayerKey() < 0; ++i) {
+        if (!picked && i >= kPickAfterFrames) {
+            auto* add = new pto::battle::COperateMessage__AddHero();
+            add->set_heroid(kPickedHero);
+            picked = session::BattleLink::get().sendCmd(add, true);
+        }
+        frame();
+        answerAll();
+    }
+    if (game != battleRunning()) return "the battle ended as it began";
+    mi->baseSettled();
+    battleSerial = game->serial();
+    mi->server.takeRequests();
+    // The battle's own group, once per run of a class.
+    if (groups.size() == lobbyGroups) {
+        std::vector<int> own;
+        for (const MonkeyMessages::Schema& s : mi->messages.schemas)
+            if (invoker.current(s.id).token > mark) own.push_back(s.id);
+        bool wanted = o.groups.empty();
+        for (const std::string& g : o.groups) wanted = wanted || std::string(kBattleHandlers).find(g) != std::string::npos;
+        if (!own.empty() && wanted)
+            groups.push_back({kBattleHandlers, own, nullptr});
+    }
+    return "";
+}
+
+// A class of the battle scene's: in its battle, through the scene's own opener; the first time,
+// in the first battle of the sample's kinds whose scene opens it.
+FreshOpen::Impl::Opened FreshOpen::Impl::openInBattle(const std::string& cls) {
+    Opened out;
+    auto tryHere = [&]() -> bool {
+        mi->server.takeRequests();
+        unanswered.clear();
+        if (!ui::neighbours::SceneWindows::open(cls)) return false;
+        frame();
+        answerAll();
+        frame();
+        engine::Node* w = ui::neighbours::SceneWindows::shown(cls);
+        if (w == nullptr || monkeyClassOf(w) != cls) return false;
+        out.window = engine::RefPtr<engine::Node>(w);
+        out.top = engine::RefPtr<engine::Node>(topOf(w));
+        out.how = "through the battle scene's own opener, in a local battle on map " + std::to_string(battleMap);
+        return true;
+    };
+    if (!battleWhy.empty()) {
+        out.why = battleWhy;
+        return out;
+    }
+    if (battleMap != 0) {
+        if (!atHome()) {
+            out.why = "its battle on map " + std::to_string(battleMap) + " is not running";
+        } else if (!tryHere()) {
+            out.why = "the battle scene's own opener opened nothing on map " + std::to_string(battleMap);
+        }
+        return out;
+    }
+    std::string tried;
+    for (const int map : battleMaps()) {
+        const SMapInfo info(map);
+        const std::string kind = "map " + std::to_string(map) + " (type " + std::to_string(info.GetMapType()) +
+                                 ", room " + std::to_string(info.GetRoomType()) + ")";
+        battleMap = map;
+        const std::string why = enterBattle(map);
+        if (why.empty() && tryHere()) return out;
+        tried += (tried.empty() ? "" : "; ") + kind + (why.empty() ? ": opened nothing" : ": " + why);
+        closeWindows();
+        battleMap = 0;
+        battleSerial = 0;
+        groups.resize(lobbyGroups);
+        enterLobby();
+    }
+    out.why = battleWhy = "the battle scene opened it in a local battle on none of the sample's kinds of map (" + tried + ")";
+    return out;
+}
+
+}  // namespace tresk::testkit
