@@ -181,7 +181,6 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     answerAll();
     settle();
     closeBoxes();
-    if (agedDrawn != nullptr) *agedDrawn = drawnOf(aged.window.get());
     aside(aged);
     const bool up = openSide(p, fresh, why);
     aside(fresh);
@@ -190,6 +189,9 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
         why = "no copy opens on its subject: " + why;
         return false;
     }
+    // The window is drawn after the copy's opening asks were answered: what they refilled, it
+    // heard too, so both sides stand on the same state.
+    if (agedDrawn != nullptr) *agedDrawn = drawnOf(aged.window.get());
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
     return true;
 }
