@@ -109,8 +109,8 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         p.why = "it opened and did not stay up (" + w.how + ")";
         return p;
     }
-    // The rule: in the tree's order, the presses that keep the window up and in front, bring up
-    // no box and no other window and change what it draws.
+    // The rule: in the tree's order, the presses that keep the window up and in front, send
+    // nothing, bring up no box and no other window and change what it draws.
     Side s{w.window, w.top, w.window, ""};
     const std::vector<std::string> candidates = pressablesOf(s.window.get());
     int tried = 0;
@@ -128,13 +128,14 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const Drawn before = drawnOf(s.window.get());
         const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
-        press(s.top.get(), nullptr, target);
+        // A press that sends is no local state: its answer (or none) is what the window acts on.
+        const bool sends = !sentBy([&] { press(s.top.get(), nullptr, target); }).empty();
         settle();
         bool otherWindow = false;
         for (const engine::Node* c : windowsUp())
             if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
         const bool box = mi->shownBox().root != nullptr;
-        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow;
+        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             parents.insert(parentOf(path));
