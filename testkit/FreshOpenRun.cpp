@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/common/PopBoxesManager.h"
@@ -42,6 +43,22 @@ std::set<const engine::Node*> windowsUp() {
         }
     };
     if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s, 0);
+    return out;
+}
+
+// Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
+std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root) {
+    std::vector<engine::RefPtr<engine::Node>> out;
+    if (root == nullptr) return out;
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        if (!scheduler.isTargetPaused(n)) {
+            n->pause();
+            out.emplace_back(n);
+        }
+        for (engine::Node* c : n->Node::getChildren()) walk(c);
+    };
+    walk(root);
     return out;
 }
 
@@ -183,15 +200,18 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     settle();
     closeBoxes();
     aside(aged);
+    // The window hears what the copy's opening asks bring, its own clock held meanwhile: drawn
+    // after them, both sides stand on the same state, and the window is no older for it.
+    const std::vector<engine::RefPtr<engine::Node>> held = hold(aged.window.get());
     const bool up = openSide(p, fresh, why);
+    for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    frame();
     aside(fresh);
     back(aged);
     if (!up) {
         why = "no copy opens on its subject: " + why;
         return false;
     }
-    // The window is drawn after the copy's opening asks were answered: what they refilled, it
-    // heard too, so both sides stand on the same state.
     if (agedDrawn != nullptr) *agedDrawn = drawnOf(aged.window.get());
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
     return true;
