@@ -17,7 +17,9 @@
 //      timers and actions held meanwhile, though it hears what those answers bring;
 //   4. then both are recorded: what each draws (its tree by the rules of FreshOpenDraw.h), and
 //      per button, and per Yes and Cancel of a box a press brings up, the requests the press
-//      sends, captured and not answered.
+//      sends, captured and not answered. A node the copy's opening took out of the first
+//      window into its own (a cache's, handed to the window opened last) is drawn for the first
+//      as it had it before: only one of a class is ever up.
 // Each difference is a fault named by window, group and node or button path. A class that
 // cannot be opened is a fault with why. Before each group the state is rebuilt (the windows
 // closed, the stores cleared, the same syncs again, no ask left out), and so is it before each
