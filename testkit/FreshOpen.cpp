@@ -28,6 +28,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MonkeyOpeners.h"
+#include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -439,6 +440,9 @@ void FreshOpen::Impl::rebuild() {
     answerAll();
     frame();
     mi->server.takeRequests();
+    // What a press asked and the check never delivered waits no more: the scene outlives the
+    // windows, and its ask still out would keep the next press from sending.
+    ui::common::forgetEveryAsk();
     closeBoxes();
 }
 

@@ -10,25 +10,28 @@
 //      picks, their asks answered;
 //   2. one group of store messages is applied (a store's handlers, its clear, the reconnect's
 //      syncs, a logout's clear), and every request the window then has out is answered;
-//   3. what it draws is recorded (its tree by the rules of FreshOpenDraw.h), and per button of
-//      it, and per Yes and Cancel of a box a press brings up, the requests the press sends,
-//      captured and not answered;
-//   4. a fresh copy of the class is opened on the same subject with the same presses on the
+//   3. a fresh copy of the class is opened on the same subject with the same presses on the
 //      state that followed, its opening asks answered from that state (the scripted server
 //      answers a request with the last message of its answer's type it sent), beside the first
-//      (names swapped, so neither replaces nor is found for the other), and recorded alike.
+//      (names swapped, so neither replaces nor is found for the other), the first window's own
+//      timers and actions held meanwhile, though it hears what those answers bring;
+//   4. then both are recorded: what each draws (its tree by the rules of FreshOpenDraw.h), and
+//      per button, and per Yes and Cancel of a box a press brings up, the requests the press
+//      sends, captured and not answered. A node the copy's opening took out of the first
+//      window into its own (a cache's, handed to the window opened last) is drawn for the first
+//      as it had it before: only one of a class is ever up.
 // Each difference is a fault named by window, group and node or button path. A class that
 // cannot be opened is a fault with why. Before each group the state is rebuilt (the windows
-// closed, the stores cleared, the same syncs again), and so is it before each press, so every
-// press meets the state the first met.
+// closed, the stores cleared, the same syncs again, no ask left out), and so is it before each
+// press, so every press meets the state the first met.
 //
 //   tresk::testkit::FreshOpen check({.resRoot = "res", .seed = 1});
 //   FreshOpen::ClassRun run = check.runClass("CBagView");   // a launch of its own per class
 //   for (const auto& f : run.faults) ...
 //
 // The presses that bring a window to its local state follow one rule for every window: in the
-// order of its tree, the first widgets whose press keeps the window up and in front, brings up
-// no box and no other window, and changes what the window draws (a tab, a cell, a page), one
+// order of its tree, the first widgets whose press keeps the window up and in front, sends
+// nothing, brings up no box and no other window, and changes what the window draws (a tab, a cell, a page), one
 // among the children of a node (a tab, then a cell), at most kLocalPresses of them.
 
 #include <cstdint>

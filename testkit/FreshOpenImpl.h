@@ -176,7 +176,8 @@ struct FreshOpen::Impl {
     static void aside(Side& side);
     static void back(Side& side);
     // Rebuilds the state, opens the aged window, applies the group, then opens the fresh copy
-    // beside it; false with why when one did not open.
+    // beside it and draws both after its opening asks were answered; false with why when one did
+    // not open.
     bool build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn);
     // What a press on one side sent (then its box's answer: 1 Yes, 2 Cancel, 0 none), and
     // whether it reached past the window (a send, a box, a store's event, another window) or

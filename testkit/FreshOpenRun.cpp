@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "testkit/FreshOpen.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/common/PopBoxesManager.h"
@@ -45,6 +46,48 @@ std::set<const engine::Node*> windowsUp() {
     };
     if (engine::Scene* s = engine::Director::getInstance().getRunningScene()) walk(s, 0);
     return out;
+}
+
+// Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
+std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root) {
+    std::vector<engine::RefPtr<engine::Node>> out;
+    if (root == nullptr) return out;
+    const engine::Scheduler& scheduler = engine::Director::getInstance().getScheduler();
+    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+        if (!scheduler.isTargetPaused(n)) {
+            n->pause();
+            out.emplace_back(n);
+        }
+        for (engine::Node* c : n->Node::getChildren()) walk(c);
+    };
+    walk(root);
+    return out;
+}
+
+// A node the copy's opening took out of the window into its own tree (one a cache hands to the
+// window that opens last) is no change a player sees, only one of a class being up: the window
+// keeps it as it drew it before the copy opened.
+Drawn withTaken(Drawn now, const Drawn& before,
+                const std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>>& placed,
+                const engine::Node* copy) {
+    std::vector<std::string> taken;
+    for (const auto& [path, node] : placed) {
+        bool inCopy = false;
+        for (const engine::Node* n = node.get(); n != nullptr && !inCopy; n = n->getParent())
+            inCopy = n == copy;
+        if (inCopy) taken.push_back(path);
+    }
+    if (taken.empty()) return now;
+    std::set<std::string> drawn;
+    for (const DrawnNode& d : now) drawn.insert(d.path);
+    auto under = [&](const std::string& path) {
+        for (const std::string& t : taken)
+            if (path == t || path.rfind(t + "/", 0) == 0) return true;
+        return false;
+    };
+    for (const DrawnNode& d : before)
+        if (!drawn.count(d.path) && under(d.path)) now.push_back(d);
+    return now;
 }
 
 std::set<const engine::Node*> sceneChildren() {
@@ -111,8 +154,8 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         p.why = "it opened and did not stay up (" + w.how + ")";
         return p;
     }
-    // The rule: in the tree's order, the presses that keep the window up and in front, bring up
-    // no box and no other window and change what it draws.
+    // The rule: in the tree's order, the presses that keep the window up and in front, send
+    // nothing, bring up no box and no other window and change what it draws.
     Side s{w.window, w.top, w.window, ""};
     const std::vector<std::string> candidates = pressablesOf(s.window.get());
     int tried = 0;
@@ -130,13 +173,14 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const Drawn before = drawnOf(s.window.get());
         const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
-        press(s.top.get(), nullptr, target);
+        // A press that sends is no local state: its answer (or none) is what the window acts on.
+        const bool sends = !sentBy([&] { press(s.top.get(), nullptr, target); }).empty();
         settle();
         bool otherWindow = false;
         for (const engine::Node* c : windowsUp())
             if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
         const bool box = mi->shownBox().root != nullptr;
-        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow;
+        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             parents.insert(parentOf(path));
@@ -183,15 +227,25 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     answerAll();
     settle();
     closeBoxes();
-    if (agedDrawn != nullptr) *agedDrawn = drawnOf(aged.window.get());
     aside(aged);
+    // The window hears what the copy's opening asks bring, its own clock held meanwhile: drawn
+    // after them, both sides stand on the same state, and the window is no older for it.
+    const std::vector<engine::RefPtr<engine::Node>> held = hold(aged.window.get());
+    const Drawn before = agedDrawn != nullptr ? drawnOf(aged.window.get()) : Drawn{};
+    std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>> placed;
+    for (const DrawnNode& d : before)
+        if (engine::Node* n = nodeAt(aged.window.get(), d.path)) placed.emplace_back(d.path, n);
     const bool up = openSide(p, fresh, why);
+    for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    frame();
     aside(fresh);
     back(aged);
     if (!up) {
         why = std::string(kNoCopyOpens) + why;
         return false;
     }
+    if (agedDrawn != nullptr)
+        *agedDrawn = withTaken(drawnOf(aged.window.get()), before, placed, fresh.window.get());
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
     return true;
 }

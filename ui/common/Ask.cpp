@@ -222,4 +222,11 @@ bool AskKindBase::closed() {
     return waited;
 }
 
+void forgetEveryAsk() {
+    for (AskKindBase* kind : AskBook::get().kinds) {
+        for (AskKindBase::Entry& e : kind->m_asks) AskKindBase::stopWaiting(e);
+        kind->forget();
+    }
+}
+
 }  // namespace ui::common

@@ -123,6 +123,7 @@ protected:
 private:
     friend class Asker;
     friend struct AskBook;
+    friend void forgetEveryAsk();
     struct Entry {
         uint64_t serial = 0;
         std::weak_ptr<char> asker;
@@ -258,5 +259,9 @@ private:
     bool m_message = false;
     data::LogicLink::Registration m_registration;
 };
+
+// Every ask of every kind dropped unanswered, its reaction never run: a checker's state rebuilt
+// after requests it captured and never delivered.
+void forgetEveryAsk();
 
 }  // namespace ui::common

@@ -135,6 +135,7 @@ void CBattlePassView::drawPass() {
     syncData();
     setInfo();
     freshTableView(0, false);
+    drawSpecialReward();
     setTaskTab(taskTab);
     playBoxAnim();
     updateTime(0.f);
@@ -322,14 +323,24 @@ void CBattlePassView::setSpecielReward(int32_t x) {
     const int32_t shown = battlepass::specialLevelFor(fineRewardLevels, x);
     if (shown == shownSpecialLevel) return;
     shownSpecialLevel = shown;
+    drawSpecialReward();
+}
+
+void CBattlePassView::drawSpecialReward() {
     engine::Node* panel = child(m_pRoot, kPassSpecial);
-    nodes::setTextAt(panel, "Dec", activities::textOf(kPassTextSpecial, shown));
+    if (panel == nullptr) return;
+    // The level the scroll shows, again on the pass as the store holds it now.
+    if (!fineRewardLevels.empty())
+        shownSpecialLevel = battlepass::specialLevelFor(fineRewardLevels, shownSpecialLevel - 1);
+    const int32_t shown = shownSpecialLevel;
+    nodes::setTextAt(panel, "Dec",
+                     fineRewardLevels.empty() ? std::string() : activities::textOf(kPassTextSpecial, shown));
     const long line = shown < 1 ? 0 : shown - 1;
     for (uint32_t column = 0; column < 3; ++column) {
         engine::Node* item = child(panel, "Cell_" + std::to_string(column + 1));
         if (item == nullptr) continue;
         const battlepass::RewardCell data = battlepass::getData(passInfos, level, line, column);
-        if (data.itemId < 1) {
+        if (fineRewardLevels.empty() || data.itemId < 1) {
             item->setVisible(false);
             continue;
         }

@@ -82,6 +82,8 @@ public:
 private:
     // The pass from the store: level, exp, rewards table, tasks of the tab shown, the box.
     void drawPass();
+    // The fine reward panel of the level the scroll shows.
+    void drawSpecialReward();
     void bindButtons();
     void closeSelf();
     void claimTask(uint32_t taskId);

@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
-#include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
@@ -34,10 +33,6 @@ CustomHeadIconHUD* CustomHeadIconHUD::create() { return engine::createObject<Cus
 
 CustomHeadIconHUD::~CustomHeadIconHUD() {
     if (m_texture != nullptr) engine::TextureCache::getInstance().removeTexture(m_texture);
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->CustomHeadIconInfo.UnRegisterCallback(this);
-        e->CustomHeadIconDownload.UnRegisterCallback(this);
-    }
 }
 
 void CustomHeadIconHUD::show(const std::string& userId, int index) {
@@ -63,41 +58,39 @@ void CustomHeadIconHUD::build() {
     nodes::bindTouchAt(m_root, "Root/Btn_Change", onRelease(&CustomHeadIconHUD::onClickChange));
     nodes::bindTouchAt(m_root, "Root/Btn_Report", onRelease(&CustomHeadIconHUD::onClickReport));
     nodes::bindTouchAt(m_root, "Root/Btn_SetAvatar", onRelease(&CustomHeadIconHUD::onClickSetAvatar));
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->CustomHeadIconInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconUpdate(a); });
-        e->CustomHeadIconDownload.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
-    }
     ui::common::addBackKeyListener(this, [this] { hide(); });
 }
 
 const CustomHeadIconInfo* CustomHeadIconHUD::record() const {
-    return m_own ? &photoAvatars().selfInfo() : photoAvatars().othersInfo(m_userId);
-}
-
-void CustomHeadIconHUD::showButtons() {
-    // A window the profile re-points to another player must not keep the other's buttons.
-    const bool held = record() != nullptr;
-    for (const char* path : {"Root/Btn_Remove", "Root/Btn_Change", "Root/Btn_SetAvatar"})
-        if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(m_own);
-    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own && held);
+    if (!m_own) return photoAvatars().othersInfo(m_userId);
+    return RoleInfoManager::s_Instance.m_selfInfo.userId.empty() ? nullptr : &photoAvatars().selfInfo();
 }
 
 void CustomHeadIconHUD::updateHUD(const std::string& userId, int index) {
     m_userId = userId;
-    m_own = userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
+    // Whose photos is the subject, fixed here: a sync that renews the own record leaves the own
+    // photo window on the own list rather than turning it into a stranger's. An empty id is no one.
+    m_own = !userId.empty() && userId == RoleInfoManager::s_Instance.m_selfInfo.userId;
     m_index = index;
-    if (m_root == nullptr) return;
-    showButtons();
+    // Opening again draws the photo now pointed at.
+    if (m_root != nullptr) m_redraw.open();
+}
+
+void CustomHeadIconHUD::drawPhoto() {
+    // A window the profile re-points to another player must not keep the other's buttons.
+    const CustomHeadIconInfo* info = record();
+    for (const char* path : {"Root/Btn_Remove", "Root/Btn_Change", "Root/Btn_SetAvatar"})
+        if (engine::Node* b = nodes::child(m_root, path)) b->setVisible(m_own && info != nullptr);
+    if (engine::Node* b = nodes::child(m_root, "Root/Btn_Report")) b->setVisible(!m_own && info != nullptr);
     auto& cache = engine::TextureCache::getInstance();
     if (m_texture != nullptr) {
         cache.removeTexture(m_texture);
         m_texture = nullptr;
     }
-    const CustomHeadIconInfo* info = record();
     if (m_picture != nullptr) m_picture->setVisible(info != nullptr);
-    if (info == nullptr || index < 0 || static_cast<size_t>(index) >= info->icons.size() || m_picture == nullptr) return;
-    const std::string path = photoAvatars().getLocalCustomHeadIconPath(info->icons[static_cast<size_t>(index)].name2());
+    if (info == nullptr || m_index < 0 || static_cast<size_t>(m_index) >= info->icons.size() || m_picture == nullptr)
+        return;
+    const std::string path = photoAvatars().getLocalCustomHeadIconPath(info->icons[static_cast<size_t>(m_index)].name2());
     if (path.empty()) return;
     engine::Texture2D* texture = cache.addImage(path);
     if (texture == nullptr) return;
@@ -107,18 +100,8 @@ void CustomHeadIconHUD::updateHUD(const std::string& userId, int index) {
                                            static_cast<float>(texture->getPixelsHigh())));
 }
 
-bool CustomHeadIconHUD::onCustomHeadIconUpdate(const LogicEventArgs&) {
-    updateHUD(m_userId, m_index);
-    return true;
-}
-
-bool CustomHeadIconHUD::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    updateHUD(m_userId, m_index);
-    return true;
-}
-
 void CustomHeadIconHUD::onClickRemove() {
-    if (!m_own) return;
+    if (!m_own || record() == nullptr) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const CustomHeadIconInfo copy = photoAvatars().selfInfo();
     if (m_index < 0 || static_cast<size_t>(m_index) >= copy.icons.size() ||
@@ -143,7 +126,7 @@ void CustomHeadIconHUD::onClickRemove() {
 }
 
 void CustomHeadIconHUD::onClickChange() {
-    if (!m_own) return;
+    if (!m_own || record() == nullptr) return;
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     const int index = m_index;
     // The Yes only opens the photo picker, while the photo service is open.
@@ -161,7 +144,9 @@ void CustomHeadIconHUD::onClickChange() {
 void CustomHeadIconHUD::onClickSetAvatar() {
     if (!photoAvatars().isOpen()) return photoTip(kTextClosed);
     // Only an own photo that is in the list.
-    if (!m_own || m_index < 0 || static_cast<size_t>(m_index) >= photoAvatars().selfInfo().icons.size()) return;
+    if (!m_own || record() == nullptr || m_index < 0 ||
+        static_cast<size_t>(m_index) >= photoAvatars().selfInfo().icons.size())
+        return;
     pto::common::CChange change;
     change.set_customheadicon(static_cast<uint32_t>(m_index));
     if (!data::LogicLink::send(change)) {

@@ -1,10 +1,10 @@
 #pragma once
 
-// The photo window: one custom avatar of one player (by his id) shown large. The own photo offers
-// remove, change and set-as-avatar, another player's photo report; the buttons follow the player
-// at every refresh. It reloads itself when the avatar lists change or a picture arrives, from
-// that player's list (another player's answer leaves it as it is); a list the store no longer
-// keeps shows no photo and no button.
+// The photo window: one custom avatar of one player shown large. Its subject is the own photos or
+// another player's (by his id), decided at its opening; the own photo offers remove, change and
+// set-as-avatar, another player's photo report. It draws through its redraw door when the avatar
+// lists change or a picture arrives, from that subject's list looked up by id (another player's
+// answer leaves it as it is); a list the store no longer keeps shows no photo and no button.
 
 #include <memory>
 #include <string>
@@ -12,14 +12,14 @@
 #include "data/avatar/CustomHeadIconManager.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Sprite;
 class Texture2D;
 }  // namespace engine
 
-class CustomHeadIconHUD : public engine::Layer, public ILogicEventHandler {
+class CustomHeadIconHUD : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CustomHeadIconHUD";
     static constexpr const char* kLayout = "Gui/PlayerInfo_PhotoWnd.csb";
@@ -33,10 +33,9 @@ public:
     ~CustomHeadIconHUD() override;
 
     void show(const std::string& userId, int index);
+    // Points the window at another photo (of the same or another player) and draws it.
     void updateHUD(const std::string& userId, int index);
     void hide();
-    bool onCustomHeadIconUpdate(const LogicEventArgs& args);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
 
     void onClickRemove();
     void onClickChange();
@@ -46,13 +45,15 @@ public:
     engine::Node* root() const { return m_root; }
     bool own() const { return m_own; }
     const std::string& userId() const { return m_userId; }
-    // The shown player's list as the store keeps it now; null once it is gone.
+    // The shown player's list as the store keeps it now; null once it is gone (the own list once
+    // no player is logged in).
     const CustomHeadIconInfo* record() const;
     int index() const { return m_index; }
 
 private:
     void build();
-    void showButtons();
+    // The one draw: the buttons and the picture of the subject's photo, as the store holds them.
+    void drawPhoto();
 
     engine::Node* m_root = nullptr;
     engine::Texture2D* m_texture = nullptr;
@@ -60,4 +61,7 @@ private:
     bool m_own = true;
     std::string m_userId;
     int m_index = -1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPhoto(); },
+                                    {&LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::CustomHeadIconDownload,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };
