@@ -96,6 +96,11 @@ public:
         // Every step's trace line (the step, what it did, the top window, the scene) written
         // here as it ends; empty: none. The closing table gives their digest either way.
         std::string tracePath;
+        // After each sync, reconnect, hostile message and logout, every open window's draw
+        // against a fresh copy's: Fail ends the run on a difference, Count names each in the
+        // closing table and goes on, Off compares none.
+        enum class FreshCopies { Fail, Count, Off };
+        FreshCopies freshCopies = FreshCopies::Fail;
     };
 
     // A fault the consistency checks found: the window, the shape (the step after which it

@@ -76,6 +76,8 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
+    // After a change of the stores, every window against a copy opened now.
+    if (shape == "sync" || shape == "hostile message" || shape == "reconnect" || shape == "logout") compareFreshCopies(shape);
     return out;
 }
 

@@ -55,6 +55,8 @@ class Scene;
 
 namespace tresk::testkit {
 
+class FreshSubject;
+
 constexpr float kMonkeyFrame = 1.f / 30.f;
 
 // The server clock the stores read: the monkey's own steps, never the machine's; and the
@@ -327,6 +329,30 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string checkWindows(const std::string& shape);
     void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
     std::string fullSync(const std::string& typeName);
+
+    // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
+
+    // The windows the monkey opened by name, with the draws their set-up took (none for a
+    // window set up as a panel): what a copy of each is opened on.
+    struct Opening {
+        std::string cls;
+        std::shared_ptr<FreshSubject> subject;
+    };
+    std::map<const engine::Node*, Opening> openings;
+    // Per class: the windows compared with a copy, those that differed, and those not compared
+    // (opened by the app on a subject of its own; a copy that did not open).
+    struct FreshRuns {
+        int compared = 0, differed = 0, ownSubject = 0, copyNotOpened = 0;
+    };
+    std::map<std::string, FreshRuns> freshRuns;
+    std::vector<std::string> freshDifferences;  // each one named, when the run goes on past them
+    // The set-up of a class the monkey opens, its draws kept in `subject`.
+    std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
+    void noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
+    void compareFreshCopies(const std::string& shape);
+    // The differences of one window from its copy, "" when none; false when no copy was made.
+    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    std::string freshCopiesTable() const;
 
     // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
 
