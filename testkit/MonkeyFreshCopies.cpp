@@ -4,13 +4,17 @@
 // reports what differed and ends: whatever a copy's opening writes (a store's record or flag, a
 // handler it takes, a request it leaves out) stays in the child, so the walk goes on as it
 // would without them. In the child a copy stands in a holder of its own off the scene, nothing
-// it sends leaves the process (no network thread runs there), and what it asks is answered
-// from the last message of the answer's kind the server sent, straight to the app.
+// it sends leaves the process (no network thread runs there), what it asks is answered from the
+// last message of the answer's kind the server sent, straight to the app, and the child's own
+// frames show what the clock and the looping animations change, left out as the check leaves
+// them out.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
@@ -95,6 +100,25 @@ void Monkey::Impl::noteOpening(engine::Node* w, const std::string& cls, const st
     openings[w] = {cls, subject};
 }
 
+void Monkey::Impl::notePress(bool moveOut) {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+    // A tap moved out before it ends presses nothing.
+    if (tapping != nullptr && moveOut) return;
+    if (tapping != nullptr) {
+        for (engine::Node* a = tapping->getParent(); a != nullptr && a != running(); a = a->getParent()) {
+            Pressed& p = pressesOn[a];
+            if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false};
+            p.paths.push_back(pathTo(a, tapping));
+        }
+        return;
+    }
+    if (engine::Node* top = topWindow()) {
+        Pressed& p = pressesOn[top];
+        if (p.cls != monkeyClassOf(top)) p = {monkeyClassOf(top), {}, false};
+        p.offRecord = true;
+    }
+}
+
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
     engine::Scene* scene = running();
@@ -110,12 +134,18 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
-        const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n)) : openings.count(n) != 0;
+        const auto opened = openings.find(n);
+        const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n))
+                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
         if (window && n->isRunning()) up.push_back(n);
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
-    for (auto it = openings.begin(); it != openings.end();) it = alive.count(it->first) ? std::next(it) : openings.erase(it);
+    // What a window gone left: its address may be another node's by now.
+    for (auto it = openings.begin(); it != openings.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+    for (auto it = pressesOn.begin(); it != pressesOn.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     std::vector<std::pair<engine::Node*, std::string>> compared;
@@ -125,6 +155,13 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         // A window the app opened by a path of its own on a subject the monkey did not draw.
         if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
             ++freshRuns[cls].ownSubject;
+            continue;
+        }
+        bool offRecord = false;
+        for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
+            if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
+        if (offRecord) {
+            ++freshRuns[cls].offRecord;
             continue;
         }
         compared.emplace_back(w, cls);
@@ -160,7 +197,20 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     ::close(fds[1]);
     std::string report;
     char buffer[4096];
+    // Bounded as every wait of the monkey: a child that says nothing for so long hangs.
+    bool hung = false;
     for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(kMonkeyWaitNs / 1'000'000));
+        if (ready == 0) {
+            hung = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n > 0) report.append(buffer, static_cast<size_t>(n));
         else if (n == 0 || errno != EINTR) break;
@@ -197,15 +247,14 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     }
     // The child ended before its last verdict: the copy it was making ended it.
     if (done < compared.size()) {
-        const std::string why = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                                    : "status " + std::to_string(WEXITSTATUS(status));
-        fault(compared[done].second, "fresh copy after a " + shape, "opening a copy of it ended the process (" + why + ")");
+        const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                                       : "status " + std::to_string(WEXITSTATUS(status));
+        fault(compared[done].second, "fresh copy after a " + shape, "comparing a copy of it ended the process (" + why + ")");
     }
 }
 
 bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
     const std::set<std::string>& classes = makerSet();
-    const Drawn aged = ownDraw(window, classes);
     const auto seen = openings.find(window);
     const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
     const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
@@ -213,49 +262,88 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
         return setUpWindow(cls, n, *subject);
     })
                                            : lobby::panelInit(cls.c_str());
+    // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
+    // finds it by name (the child's scene is gone with it).
+    engine::Scene* scene = running();
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
-    holder->onEnter();
+    scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
     const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
     if (!copy) return false;
     copy->setTag(window->getTag());
     // Its asks answered from the state that followed: the last message of the answer's kind.
-    for (int round = 0; round < kAnswerRounds; ++round) {
-        const std::vector<Frame> asks = queuedFrom(asked);
-        if (asks.empty()) break;
-        asked += asks.size();
-        for (const Frame& f : asks) {
-            const Schema* twin = messages.twinOf(f.id);
-            const std::string* last = twin != nullptr ? server.lastSent(twin->id) : nullptr;
-            if (last == nullptr) continue;
-            const std::string bytes = messages.answerOn(*twin, *last, messages.scriptedFor(f.id), f)->SerializePartialAsString();
-            std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
-            if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
-            LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
+    auto answer = [&] {
+        for (int round = 0; round < kAnswerRounds; ++round) {
+            const std::vector<Frame> asks = queuedFrom(asked);
+            if (asks.empty()) return;
+            asked += asks.size();
+            for (const Frame& f : asks) {
+                const Schema* twin = messages.twinOf(f.id);
+                const std::string* last = twin != nullptr ? server.lastSent(twin->id) : nullptr;
+                if (last == nullptr) continue;
+                const std::string bytes = messages.answerOn(*twin, *last, messages.scriptedFor(f.id), f)->SerializePartialAsString();
+                std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
+                if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
+                LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
+            }
         }
-    }
-    const std::vector<DrawDifference> diffs = compareDrawn(aged, ownDraw(copy.get(), classes), {});
+    };
+    // Frames of the child's own (no server runs here to hand anything over): one for what the
+    // copy lays out on its first, then a second and a quarter more for the texts the clock
+    // rewrites and the nodes a looping animation moves, as the fresh-open check finds them.
+    auto childFrame = [&](float dt) {
+        MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
+        engine::Director::getInstance().mainLoop(dt);
+        answer();
+    };
+    answer();
+    childFrame(kMonkeyFrame);
+    // The taps its window took, each on the copy alone, as the tap step takes it.
+    if (const auto p = pressesOn.find(window); p != pressesOn.end())
+        for (const std::string& path : p->second.paths) {
+            auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
+            if (widget == nullptr || !widget->isVisible()) continue;
+            std::vector<engine::RefPtr<engine::Node>> hidden;
+            for (engine::Node* c : scene->getChildren())
+                if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
+            for (auto& h : hidden) h->setVisible(false);
+            touch(centreOf(widget), false);
+            for (auto& h : hidden) h->setVisible(true);
+            childFrame(kMonkeyFrame);
+            childFrame(kMonkeyFrame);
+        }
+    const Drawn aged = ownDraw(window, classes), fresh = ownDraw(copy.get(), classes);
+    childFrame(1.f);
+    const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
+    std::set<std::string> skip = clockRewritten(aged, agedLater);
+    for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
+    childFrame(0.25f);
+    for (const std::string& path : clockRewritten(agedLater, ownDraw(window, classes))) skip.insert(path);
+    for (const std::string& path : clockRewritten(freshLater, ownDraw(copy.get(), classes))) skip.insert(path);
+    const std::vector<DrawDifference> diffs = compareDrawn(aged, fresh, skip);
     for (size_t k = 0; k < diffs.size() && k < kNamed; ++k)
         differences += (k == 0 ? "" : "; ") + diffs[k].path + ": the window draws " +
                        (diffs[k].aged.empty() ? "nothing" : "'" + diffs[k].aged + "'") + ", a copy opened now " +
                        (diffs[k].fresh.empty() ? "nothing" : "'" + diffs[k].fresh + "'");
     if (diffs.size() > kNamed) differences += "; and " + std::to_string(diffs.size() - kNamed) + " more";
+    holder->removeFromParent();
     return true;
 }
-
 std::string Monkey::Impl::freshCopiesTable() const {
-    int compared = 0, differed = 0, own = 0, notOpened = 0;
+    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0;
     std::string differing;
     for (const auto& [cls, r] : freshRuns) {
         compared += r.compared;
         differed += r.differed;
         own += r.ownSubject;
         notOpened += r.copyNotOpened;
+        offRecord += r.offRecord;
         if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
     }
     std::string t = "monkey: windows compared with a fresh copy: " + std::to_string(compared) + ", differed: " +
                     std::to_string(differed) + (differing.empty() ? "" : " (" + differing + ")") +
                     "; not compared: opened by the app on a subject of its own " + std::to_string(own) +
+                    ", touched off the record " + std::to_string(offRecord) +
                     ", no copy opened " + std::to_string(notOpened) + "\n";
     for (const std::string& d : freshDifferences) t += "monkey:   fresh copy " + d + "\n";
     return t;

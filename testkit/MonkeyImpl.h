@@ -342,9 +342,20 @@ struct Monkey::Impl : WindowSetUpDraws {
     // Per class: the windows compared with a copy, those that differed, and those not compared
     // (opened by the app on a subject of its own; a copy that did not open).
     struct FreshRuns {
-        int compared = 0, differed = 0, ownSubject = 0, copyNotOpened = 0;
+        int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
     };
     std::map<std::string, FreshRuns> freshRuns;
+    // The taps on each window's widgets since it opened (paths in it), which a copy takes too;
+    // a window that took a touch of another kind (a press way's, a touch beside the widgets)
+    // is off the record: no copy can be brought where it is.
+    struct Pressed {
+        std::string cls;
+        std::vector<std::string> paths;
+        bool offRecord = false;
+    };
+    std::map<const engine::Node*, Pressed> pressesOn;
+    engine::Node* tapping = nullptr;  // the widget the tap step touches now
+    void notePress(bool moveOut);
     std::vector<std::string> freshDifferences;  // each one named, when the run goes on past them
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
