@@ -148,7 +148,8 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
-    std::vector<std::pair<engine::Node*, std::string>> compared;
+    // Held: the child's frames may close a window while its copy is compared.
+    std::vector<std::pair<engine::RefPtr<engine::Node>, std::string>> compared;
     for (engine::Node* w : up) {
         const auto seen = openings.find(w);
         const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
@@ -164,7 +165,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
             ++freshRuns[cls].offRecord;
             continue;
         }
-        compared.emplace_back(w, cls);
+        compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
     }
     if (compared.empty()) return;
 
@@ -180,11 +181,14 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     }
     if (child == 0) {
         ::close(fds[0]);
+        // A crash here is the parent's to report: the monkey's own handlers would report it as
+        // the run's and remove the scratch folder the run goes on with.
+        for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
         // A fault the copies meet here is the report's, never the child's own end.
         m.options_.stopOnFault = false;
         for (size_t k = 0; k < compared.size(); ++k) {
             std::string differences;
-            const bool made = compareWithCopy(compared[k].first, compared[k].second, differences);
+            const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
             const std::string line = std::to_string(k) + (made ? " copy " : " none ") + oneLine(differences) + "\n";
             for (size_t at = 0; at < line.size();) {
                 const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
@@ -249,7 +253,12 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     if (done < compared.size()) {
         const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                                        : "status " + std::to_string(WEXITSTATUS(status));
-        fault(compared[done].second, "fresh copy after a " + shape, "comparing a copy of it ended the process (" + why + ")");
+        const std::string said = "comparing a copy of it ended the process (" + why + ")";
+        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
+            fault(compared[done].second, "fresh copy after a " + shape, said);
+        else
+            freshDifferences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
+        ++freshRuns[compared[done].second].differed;
     }
 }
 
