@@ -9,7 +9,7 @@
 // Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
 // MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
 // MonkeyJumps.cpp (jumps and boxes), MonkeyFaults.cpp (the consistency checks and the known
-// faults), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
+// faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
 // public face: a step, the trace, the closing table).
 
 #include <atomic>
