@@ -245,7 +245,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (differences.empty()) continue;
         ++runs.differed;
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(cls, "fresh copy after a " + shape, differences);
+            fault(cls, "fresh copy after a " + shape, differences, false);
         else
             freshDifferences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
     }
@@ -255,7 +255,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
                                                                        : "status " + std::to_string(WEXITSTATUS(status));
         const std::string said = "comparing a copy of it ended the process (" + why + ")";
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(compared[done].second, "fresh copy after a " + shape, said);
+            fault(compared[done].second, "fresh copy after a " + shape, said, false);
         else
             freshDifferences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
         ++freshRuns[compared[done].second].differed;

@@ -325,7 +325,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     static constexpr const char* kTablesCheck = "(the tables of every window)";
 
     void loadKnownFaults();
-    void fault(const std::string& window, const std::string& shape, const std::string& detail);
+    // `listable` false: no line of the known-faults file excuses it (a fresh copy's difference).
+    void fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable = true);
     std::string checkWindows(const std::string& shape);
     void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
     std::string fullSync(const std::string& typeName);
