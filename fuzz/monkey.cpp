@@ -109,6 +109,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     o.protocolRoot = TRESK_SOURCE_DIR + "/protocol";
     o.progressEvery = 0;
     o.lobbyEvery = 0;
+    // A copy that ends its process is a fault here too; its differences are the CI seeds' to judge.
+    o.freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Count;
     g_monkey = new tresk::testkit::Monkey(o);
     if (!g_monkey->launch()) std::abort();
     // Torn down at exit before the statics the launch made, so no server thread is left

@@ -239,4 +239,10 @@ size_t PtoWatcher::queuedFrames() {
     return sendQueue_.size();
 }
 
+std::vector<std::shared_ptr<zeph::dataformat::Octets>> PtoWatcher::queuedFramesFrom(size_t from) {
+    std::lock_guard<std::mutex> lock(sendMutex_);
+    if (from >= sendQueue_.size()) return {};
+    return {sendQueue_.begin() + static_cast<std::ptrdiff_t>(from), sendQueue_.end()};
+}
+
 }  // namespace zeph::net

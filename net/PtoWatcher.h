@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/Message.h"
 #include "net/NetWatcher.h"
@@ -47,6 +48,9 @@ public:
 
     // Frames waiting in the queue (not counting the one being written).
     size_t queuedFrames();
+    // Those frames themselves, in order, from the `from`th on (what a driver looks at where no
+    // looper sends them).
+    std::vector<std::shared_ptr<zeph::dataformat::Octets>> queuedFramesFrom(size_t from);
 
     int frameLength = -1;
 

@@ -241,6 +241,32 @@ engine::Node* nodeAt(engine::Node* window, const std::string& path) {
     return n;
 }
 
+std::string pathTo(const engine::Node* window, const engine::Node* node) {
+    std::vector<std::string> up;
+    for (const engine::Node* n = node; n != window; n = n->getParent()) {
+        const engine::Node* parent = n == nullptr ? nullptr : n->getParent();
+        if (parent == nullptr) return "";
+        const std::vector<std::string> steps = stepsOf(parent);
+        const auto& children = parent->Node::getChildren();
+        for (size_t k = 0; k < children.size(); ++k)
+            if (children[k] == n) up.push_back(steps[k]);
+    }
+    std::string out;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
+    return out;
+}
+
+Drawn drawnWithout(const Drawn& drawn, const std::vector<std::string>& paths) {
+    Drawn out;
+    for (const DrawnNode& d : drawn) {
+        bool cut = false;
+        for (const std::string& p : paths)
+            cut = cut || d.path == p || d.path.compare(0, p.size() + 1, p + "/") == 0;
+        if (!cut) out.push_back(d);
+    }
+    return out;
+}
+
 std::vector<std::string> pressablesOf(const engine::Node* window) {
     std::vector<std::string> out;
     if (window == nullptr) return out;

@@ -55,6 +55,10 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
 
 // The node at that path under the window (as drawnOf names it), or null.
 engine::Node* nodeAt(engine::Node* window, const std::string& path);
+// The path drawnOf gives a node under the window ("" for the window, or for a node not under it).
+std::string pathTo(const engine::Node* window, const engine::Node* node);
+// The record without the nodes at those paths and below them.
+Drawn drawnWithout(const Drawn& drawn, const std::vector<std::string>& paths);
 
 // The paths of what a player can press in the window: each visible widget that takes touches and
 // is enabled (but the scrolling containers, whose presses are their cells'), and each table cell

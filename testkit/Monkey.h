@@ -49,6 +49,8 @@
 // After each sync, logout, reconnect, hostile message and open the consistency checks
 // (MonkeyChecks.h) compare each open window with its store by content, and after each stay in a
 // scene the seam ledger is checked; a difference not listed in the known-faults file ends the run.
+// After each of those but an open, every open window is also compared with a copy of its class
+// opened then (MonkeyFreshCopies.cpp), in a child process so the walk never meets the copy.
 // Every 50 steps back to the lobby. A slow step is no fault; a step with no return after 90 s
 // of wall time, or a wait for another thread or the kernel past 30 s, is a hang. A sanitizer
 // report, a crash, an uncaught exception or a hang ends the process with the seed, the step
@@ -96,6 +98,11 @@ public:
         // Every step's trace line (the step, what it did, the top window, the scene) written
         // here as it ends; empty: none. The closing table gives their digest either way.
         std::string tracePath;
+        // After each sync, reconnect, hostile message and logout, every open window's draw
+        // against a fresh copy's: Fail ends the run on a difference, Count names each in the
+        // closing table and goes on, Off compares none.
+        enum class FreshCopies { Fail, Count, Off };
+        FreshCopies freshCopies = FreshCopies::Fail;
     };
 
     // A fault the consistency checks found: the window, the shape (the step after which it

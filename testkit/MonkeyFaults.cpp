@@ -29,8 +29,9 @@ void Monkey::Impl::loadKnownFaults() {
     }
 }
 
-void Monkey::Impl::fault(const std::string& window, const std::string& shape, const std::string& detail) {
-    Monkey::Fault f{window, shape, detail, stepNumber(), known.count({window, shape}) != 0 || known.count({window, "*"}) != 0};
+void Monkey::Impl::fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable) {
+    Monkey::Fault f{window, shape, detail, stepNumber(),
+                    listable && (known.count({window, shape}) != 0 || known.count({window, "*"}) != 0)};
     found.push_back(f);
     if (f.known || !m.options_.stopOnFault) return;
     const std::string why = "a consistency fault: " + window + " after a " + shape + ": " + detail;
@@ -76,6 +77,8 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
+    // After a change of the stores, every window against a copy opened now.
+    if (shape == "sync" || shape == "hostile message" || shape == "reconnect" || shape == "logout") compareFreshCopies(shape);
     return out;
 }
 

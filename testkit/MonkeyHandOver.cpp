@@ -220,6 +220,11 @@ std::vector<MonkeyHandOver::Frame> MonkeyHandOver::takeRequests() {
     return out;
 }
 
+const std::string* MonkeyHandOver::lastSent(int id) const {
+    const auto it = lastSent_.find(id);
+    return it != lastSent_.end() ? &it->second : nullptr;
+}
+
 int MonkeyHandOver::leftOut(int id) {
     if (liveGeneration() != leftOutGeneration_) return 0;
     const auto it = leftOut_.find(id);
@@ -236,6 +241,7 @@ bool MonkeyHandOver::send(int id, const google::protobuf::MessageLite& msg) {
     if (!connectedNow()) return false;
     // Framed with the id as the transport frames it (PtoHelper), the bytes the schema gives.
     if (!logic->sendMessage(id, msg)) return false;
+    lastSent_[id] = msg.SerializePartialAsString();
     // Received once the client's count reaches the server's (or the connection went meanwhile).
     handOver();
     return true;

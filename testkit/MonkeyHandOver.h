@@ -81,6 +81,8 @@ public:
     // The message framed with that id, sent as the server once the connection is up on both
     // sides, and waited for until the client has received it; false when not sent.
     bool send(int id, const google::protobuf::MessageLite& msg);
+    // The last message of that id send() sent (its bytes), or null.
+    const std::string* lastSent(int id) const;
 
     std::unique_ptr<tresk::testsupport::LoopbackHttpServer> http;
     std::unique_ptr<tresk::testsupport::LoopbackTcpServer> logic;
@@ -95,6 +97,7 @@ private:
     void dropUnsettled(int live);  // under requestsMutex_
 
     const int& step_;
+    std::map<int, std::string> lastSent_;
     std::map<int, int> leftOut_;  // request id -> taken, not answered, on leftOutGeneration_
     int leftOutGeneration_ = -1;
     // The account the server's last login answer named (its thread's).

@@ -224,9 +224,8 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
         how += " into " + std::string(place.owner);
     }
     // Windows their openers set up through a seam are set up here the same way.
-    const lobby::WindowInit init =
-        hasWindowSetUp(name) ? lobby::WindowInit([this, &name](engine::Node* n) { return setUpWindow(name, n, *this); })
-                             : lobby::panelInit(name.c_str());
+    std::shared_ptr<FreshSubject> subject;
+    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
@@ -239,6 +238,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     openedByMaker.insert(name);
     makerNull.erase(name);
     windowClass[w] = name;
+    noteOpening(w, name, subject);
     m.counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames(2);
@@ -330,7 +330,9 @@ std::string Monkey::Impl::tap(bool answer) {
     if (answered) server.takeRequests();  // what earlier steps asked is theirs
     note("tap " + what);
     if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
+    tapping = w;
     touch(centreOf(w), moveOut);
+    tapping = nullptr;
     frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
     noteNewWindows();

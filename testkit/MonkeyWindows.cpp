@@ -202,6 +202,7 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
+    notePress(moveOut);
     auto& d = engine::Director::getInstance().getEventDispatcher();
     d.touchBegan(3, at);
     if (moveOut) {

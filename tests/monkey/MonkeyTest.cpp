@@ -30,6 +30,7 @@
 #include "engine/Scheduler.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/TableView.h"
+#include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
@@ -520,6 +521,71 @@ TEST(MonkeyStep, AWindowThatKeepsDrawingAnOldCountFailsTheCheckWithItsName) {
     }
 }
 
+// A window that draws the card store's count as a text: the stale one draws it at its opening
+// only, the mended one again on the store's event. Its class name is its maker's, as the app's are.
+class MonkeyFreshCardCount : public engine::Node, public ILogicEventHandler {
+public:
+    static MonkeyFreshCardCount* create(bool live) {
+        auto* w = new MonkeyFreshCardCount();
+        w->live_ = live;
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        text_ = engine::ui::Text::create();
+        text_->setName("Count");
+        addChild(text_);
+        drawCount();
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
+            events->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+                if (live_) drawCount();
+                return true;
+            });
+        return true;
+    }
+    ~MonkeyFreshCardCount() override {
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
+    }
+
+private:
+    void drawCount() { text_->setString(std::to_string(CEnhanceMgr::Instance()->records.size()) + " cards"); }
+    engine::ui::Text* text_ = nullptr;
+    bool live_ = false;
+};
+
+// After a sync the monkey opens a copy of every window up: the stale one draws another count than
+// its copy, named by its node; the mended one draws as its copy does.
+TEST(MonkeyStep, AWindowThatDoesNotRedrawOnASyncDiffersFromAFreshCopy) {
+    const std::string name = "MonkeyFreshCardCount", shape = "fresh copy after a sync";
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "the mended window" : "the stale window");
+        ui::neighbours::WindowMakers::install(name, [live]() -> engine::Node* { return MonkeyFreshCardCount::create(live); });
+        tresk::testkit::Monkey::Options o = stepOptions();
+        o.windows = {name};
+        tresk::testkit::Monkey monkey(o);
+        ASSERT_TRUE(monkey.launch()) << monkey.failure();
+        monkey.openAsApp(name);
+        auto faultsOfShape = [&] {
+            std::vector<tresk::testkit::Monkey::Fault> out;
+            for (const auto& f : monkey.faults())
+                if (f.shape == shape) out.push_back(f);
+            return out;
+        };
+        // A sync may bring as many cards as before: a few, until the count moves.
+        for (int k = 0; k < 12 && faultsOfShape().empty(); ++k) monkey.fullSync("SSyncEnhanceInfo");
+        const auto found = faultsOfShape();
+        if (live) {
+            EXPECT_TRUE(found.empty()) << found.front().detail;
+            continue;
+        }
+        ASSERT_FALSE(found.empty()) << "the count drawn at the opening was never caught";
+        EXPECT_EQ(found.front().window, name);
+        EXPECT_NE(found.front().detail.find("Count: the window draws"), std::string::npos) << found.front().detail;
+        EXPECT_NE(found.front().detail.find(", a copy opened now"), std::string::npos) << found.front().detail;
+    }
+}
+
 // A window of the fixture's class, set up before its init as its create would.
 template <class W, class SetUp>
 W* madeWindow(SetUp setUp) {
@@ -787,11 +853,15 @@ TEST(MonkeyStep, ATeamScreenThatKeepsAnOldTeamFailsTheCheck) {
 
 using tresk::testsupport::RunResult;
 
-RunResult runMonkey(int seed, int steps) {
+RunResult runMonkey(int seed, int steps, const std::string& freshCopies) {
     const std::string command = std::string("'") + TRESK_HEADLESS + "' --monkey '" + TRESK_SOURCE_DIR + "/res' --seed " +
                                 std::to_string(seed) + " --steps " + std::to_string(steps) + " --known-faults '" +
-                                TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt' 2>&1";
+                                TRESK_SOURCE_DIR + "/testkit/monkey-known-faults.txt' --fresh-copies " + freshCopies + " 2>&1";
     return tresk::testsupport::runCommand(command);
+}
+
+RunResult runMonkey(int seed, int steps) {
+    return runMonkey(seed, steps, TRESK_MONKEY_FRESH_COPIES);
 }
 
 // The classes the closing table lists, with their opened count.
@@ -833,6 +903,28 @@ TEST(Monkey, TwoRunsOfOneSeedAtOnceWalkTheSameWay) {
         digests[k] = mt[1];
     }
     EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked two ways; replay both with --trace FILE and compare";
+}
+
+// The fresh copies are made where nothing of them reaches the walk: a seed compared with its
+// copies walks as it walks with none.
+TEST(Monkey, TheFreshCopiesLeaveTheWalkAsItWas) {
+    RunResult runs[2];
+    std::thread second([&runs] { runs[1] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "off"); });
+    runs[0] = runMonkey(TRESK_MONKEY_TWIN_SEED, TRESK_MONKEY_TWIN_STEPS, "count");
+    second.join();
+    const std::regex digest(R"(monkey: trace digest ([0-9a-f]{16}) over)");
+    std::string digests[2];
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(runs[k].status, 0) << runs[k].output;
+        std::smatch mt;
+        ASSERT_TRUE(std::regex_search(runs[k].output, mt, digest)) << runs[k].output;
+        digests[k] = mt[1];
+    }
+    std::smatch compared;
+    ASSERT_TRUE(std::regex_search(runs[0].output, compared, std::regex(R"(monkey: windows compared with a fresh copy: (\d+))")))
+        << runs[0].output;
+    EXPECT_GT(std::stoi(compared[1]), 0);
+    EXPECT_EQ(digests[0], digests[1]) << "seed " << TRESK_MONKEY_TWIN_SEED << " walked another way with its fresh copies";
 }
 
 // A jump's reason that says what the step saw, not what made it so: nothing found, an answer
@@ -906,6 +998,8 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
         ASSERT_NE(row, seedReach().end()) << "no row says what seed " << seed << " must reach";
         EXPECT_NE(r.output.find("runner: monkey: clean"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("monkey: step 500, "), std::string::npos) << r.output;
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(monkey: windows compared with a fresh copy: [1-9])")))
+            << "no window was compared with a fresh copy";
         // Logouts came back to the lobby with the other account, and the run went on.
         std::smatch relogins;
         ASSERT_TRUE(std::regex_search(r.output, relogins, std::regex(R"(monkey: \d+ steps, \d+ messages sent, (\d+) relogins)")))
@@ -968,6 +1062,8 @@ TEST(Monkey, TheCiSeedsRunCleanAndOpenEveryWindowTheAppCanMake) {
                     if (std::regex_search(std::string(mt[1]), std::regex("(^|, )" + name + " [0-9]+"))) openedByApp.insert(name);
             // Every fault the consistency checks saw is in the known-faults file: an unknown one
             // ends the run, so a clean run shows known ones only.
+            // The differences from fresh copies, while the seeds go on past them (count).
+            if (line.rfind("monkey:   fresh copy ", 0) == 0) std::printf("fresh copy, seed %d: %s\n", seed, line.c_str() + 21);
             if (line.rfind("monkey:   fault ", 0) == 0) {
                 EXPECT_NE(line.find("| known |"), std::string::npos) << line;
                 std::printf("known fault, seed %d: %s\n", seed, line.c_str() + 16);

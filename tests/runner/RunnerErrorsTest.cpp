@@ -219,6 +219,8 @@ TEST_F(RunnerErrors, EachMistakeIsNamedWithItsExitCode) {
         {{"--monkey", res, "--seed", "x"}, 2, "--seed takes a whole number 0..4294967295, not 'x'"},
         {{"--monkey", res, "--steps"}, 2, "--steps needs a value"},
         {{"--monkey", res, "--frames", "3"}, 2, "--monkey does not take '--frames'"},
+        {{"--monkey", res, "--fresh-copies", "often"}, 2, "--fresh-copies takes fail, count or off"},
+        {{"--monkey", res, "--fresh-copies"}, 2, "--fresh-copies takes fail, count or off"},
         {{"--fresh-open", at("empty")}, 1, "holds no tables"},
         {{"--fresh-open", res, "--seed", "x"}, 2, "--seed takes a whole number 0..4294967295, not 'x'"},
         {{"--fresh-open", res, "--class"}, 2, "--class needs a window class's name"},
@@ -781,7 +783,7 @@ TEST_F(RunnerErrors, TheUsageIsOneOptionALine) {
     }
     for (const char* o : {"--seed N", "--frames N", "--heroes N", "--game-seconds N", "--record FILE", "--replay FILE",
                           "--scenes", "--seams", "--check FILE", "--road", "--loss PERCENT", "--monkey", "--steps N",
-                          "--known-faults FILE", "--trace FILE", "--fresh-open", "--class NAME", "--group TEXT",
+                          "--known-faults FILE", "--trace FILE", "--fresh-copies MODE", "--fresh-open", "--class NAME", "--group TEXT",
                           "--draws-only", "--list", "--help"})
         EXPECT_NE(all.find(o), std::string::npos) << o;
 }

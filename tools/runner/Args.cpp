@@ -41,6 +41,8 @@ const char* const kUsage =
     "         --steps N             1..10000000 (default 20000)\n"
     "         --known-faults FILE   the faults found and not mended yet, counted and gone past\n"
     "         --trace FILE          write every step's line\n"
+    "         --fresh-copies MODE   each window against a copy opened after each store change:\n"
+    "                               fail (default), count (named in the table, the run goes on) or off\n"
     "       tresk_headless --fresh-open [RESOURCE_ROOT]   each window against a later copy of it\n"
     "         --seed N              0..4294967295 (default 1)\n"
     "         --class NAME          only that window class (again for more)\n"
@@ -324,7 +326,7 @@ const std::vector<ModeOptions>& modeOptions() {
         {"--scenes", {}},
         {"--seams", {"--check"}},
         {"--road", {"--loss"}},
-        {"--monkey", {"--seed", "--steps", "--known-faults", "--trace"}},
+        {"--monkey", {"--seed", "--steps", "--known-faults", "--trace", "--fresh-copies"}},
         {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list"}},
     };
     return all;

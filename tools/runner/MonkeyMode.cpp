@@ -21,6 +21,15 @@ constexpr runner::NumberOption kSteps{"--steps", 1, 10'000'000};
 // The list is read whole: the committed one is a few lines.
 constexpr uint64_t kMaxKnownFaults = 1 << 20;
 
+bool freshCopiesMode(const std::string& word, tresk::testkit::Monkey::Options::FreshCopies& out) {
+    using Mode = tresk::testkit::Monkey::Options::FreshCopies;
+    if (word == "fail") out = Mode::Fail;
+    else if (word == "count") out = Mode::Count;
+    else if (word == "off") out = Mode::Off;
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 int runMonkeyMode(int argc, char** argv) {
@@ -29,6 +38,7 @@ int runMonkeyMode(int argc, char** argv) {
     long steps = 20000;
     std::string knownFaults;
     std::string trace;
+    auto freshCopies = tresk::testkit::Monkey::Options::FreshCopies::Fail;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         std::string why;
@@ -45,6 +55,11 @@ int runMonkeyMode(int argc, char** argv) {
             if (why.empty()) why = runner::readPath("--trace", argc, argv, i, trace);
             // A fifo would block the open for ever, a device keep nothing.
             if (why.empty()) why = runner::writableFileProblem("--trace", trace);
+        } else if (a == "--fresh-copies") {
+            why = given.once(a);
+            if (why.empty() && (i + 1 >= argc || !freshCopiesMode(argv[i + 1], freshCopies)))
+                why = "--fresh-copies takes fail, count or off";
+            if (why.empty()) ++i;
         } else if (a == "--known-faults") {
             why = given.once(a);
             if (why.empty()) why = runner::readPath("--known-faults", argc, argv, i, knownFaults);
@@ -97,6 +112,7 @@ int runMonkeyMode(int argc, char** argv) {
     o.seed = seed;
     o.knownFaultsPath = knownFaults;
     o.tracePath = trace;
+    o.freshCopies = freshCopies;
     std::printf("runner: monkey: seed %llu, %s, resource root %s\n", static_cast<unsigned long long>(seed),
                 runner::counted(steps, "step", "steps").c_str(), runner::printable(root).c_str());
     std::fflush(stdout);

@@ -1,0 +1,361 @@
+// The monkey's fresh copies: after a change of the stores, every open window's draw against a
+// copy of its class opened now on its subject, by the fresh-open check's record and comparison
+// (FreshOpenDraw.h). The copies are made in a child process forked at that moment, which
+// reports what differed and ends: whatever a copy's opening writes (a store's record or flag, a
+// handler it takes, a request it leaves out) stays in the child, so the walk goes on as it
+// would without them. In the child a copy stands in a holder of its own off the scene, nothing
+// it sends leaves the process (no network thread runs there), what it asks is answered from the
+// last message of the answer's kind the server sent, straight to the app, and the child's own
+// frames show what the clock and the looping animations change, left out as the check leaves
+// them out.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "net/ProtocolMap.h"
+#include "session/LogicNet.h"
+#include "testkit/FreshOpenDraw.h"
+#include "testkit/FreshOpenImpl.h"
+#include "testkit/LoopbackTcpServer.h"
+#include "testkit/MonkeyImpl.h"
+#include "ui/lobby/LobbyWindows.h"
+
+namespace tresk::testkit {
+
+namespace {
+
+// Rounds of answers: a copy's reaction may ask again.
+constexpr int kAnswerRounds = 6;
+// The differences a fault names in full; the rest are counted.
+constexpr size_t kNamed = 3;
+
+// The windows under a window, not below it: each is compared as a window of its own, never as
+// a part of its holder.
+void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (classes.count(monkeyClassOf(c))) {
+            out.push_back(c);
+            continue;
+        }
+        windowsBelow(c, classes, out);
+    }
+}
+
+Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) {
+    std::vector<const engine::Node*> inner;
+    windowsBelow(window, classes, inner);
+    std::vector<std::string> paths;
+    for (const engine::Node* n : inner) paths.push_back(pathTo(window, n));
+    return drawnWithout(drawnOf(window), paths);
+}
+
+// The frames the app queued on its logic connection from the `from`th on, as the server reads them.
+std::vector<MonkeyMessages::Frame> queuedFrom(size_t from) {
+    std::vector<MonkeyMessages::Frame> out;
+    LogicNet::Connection* c = LogicNet::Instance()->currentConnection();
+    if (c == nullptr) return out;
+    for (const auto& o : c->queuedFramesFrom(from)) {
+        const unsigned char* p = o->getRawData();
+        const size_t n = static_cast<size_t>(o->getTail());
+        if (n < 4) continue;
+        size_t used = 0;
+        const int64_t id = testsupport::LoopbackTcpServer::decodeId(p + 4, n - 4, &used);
+        if (id >= 0) out.push_back({static_cast<int>(id), std::string(reinterpret_cast<const char*>(p + 4 + used), n - 4 - used)});
+    }
+    return out;
+}
+
+size_t queuedNow() {
+    LogicNet::Connection* c = LogicNet::Instance()->currentConnection();
+    return c == nullptr ? 0 : c->queuedFrames();
+}
+
+// A report line holds one window's verdict: its text's own line breaks are written as \n.
+std::string oneLine(std::string t) {
+    for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.replace(at, 1, "\\n");
+    return t;
+}
+
+}  // namespace
+
+std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
+    subject = std::make_shared<FreshSubject>(*this);
+    return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
+}
+
+void Monkey::Impl::noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
+    openings[w] = {cls, subject};
+}
+
+void Monkey::Impl::notePress(bool moveOut) {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+    // A tap moved out before it ends presses nothing.
+    if (tapping != nullptr && moveOut) return;
+    if (tapping != nullptr) {
+        for (engine::Node* a = tapping->getParent(); a != nullptr && a != running(); a = a->getParent()) {
+            Pressed& p = pressesOn[a];
+            if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false};
+            p.paths.push_back(pathTo(a, tapping));
+        }
+        return;
+    }
+    if (engine::Node* top = topWindow()) {
+        Pressed& p = pressesOn[top];
+        if (p.cls != monkeyClassOf(top)) p = {monkeyClassOf(top), {}, false};
+        p.offRecord = true;
+    }
+}
+
+void Monkey::Impl::compareFreshCopies(const std::string& shape) {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+    engine::Scene* scene = running();
+    if (scene == nullptr || scene->isInCutScene()) return;
+    const std::set<std::string>& classes = makerSet();
+    // The windows up: the scene's own windows, and those the monkey opened into another.
+    std::vector<engine::Node*> up;
+    std::set<const engine::Node*> alive;
+    const engine::Node* box = shownBox().root;
+    std::vector<std::pair<engine::Node*, int>> todo;
+    for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
+    while (!todo.empty()) {
+        auto [n, depth] = todo.back();
+        todo.pop_back();
+        alive.insert(n);
+        const auto opened = openings.find(n);
+        const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n))
+                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
+        if (window && n->isRunning()) up.push_back(n);
+        if (depth < 4)
+            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
+    }
+    // What a window gone left: its address may be another node's by now.
+    for (auto it = openings.begin(); it != openings.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+    for (auto it = pressesOn.begin(); it != pressesOn.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
+    // In the tree's order from the scene down, so a seed compares the same windows in the same order.
+    std::reverse(up.begin(), up.end());
+    // Held: the child's frames may close a window while its copy is compared.
+    std::vector<std::pair<engine::RefPtr<engine::Node>, std::string>> compared;
+    for (engine::Node* w : up) {
+        const auto seen = openings.find(w);
+        const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
+        // A window the app opened by a path of its own on a subject the monkey did not draw.
+        if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
+            ++freshRuns[cls].ownSubject;
+            continue;
+        }
+        bool offRecord = false;
+        for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
+            if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
+        if (offRecord) {
+            ++freshRuns[cls].offRecord;
+            continue;
+        }
+        compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
+    }
+    if (compared.empty()) return;
+
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // A crash here is the parent's to report: the monkey's own handlers would report it as
+        // the run's and remove the scratch folder the run goes on with.
+        for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
+        // A fault the copies meet here is the report's, never the child's own end.
+        m.options_.stopOnFault = false;
+        for (size_t k = 0; k < compared.size(); ++k) {
+            std::string differences;
+            const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
+            const std::string line = std::to_string(k) + (made ? " copy " : " none ") + oneLine(differences) + "\n";
+            for (size_t at = 0; at < line.size();) {
+                const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
+                if (n <= 0 && errno != EINTR) ::_exit(3);
+                if (n > 0) at += static_cast<size_t>(n);
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    // Bounded as every wait of the monkey: a child that says nothing for so long hangs.
+    bool hung = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(kMonkeyWaitNs / 1'000'000));
+        if (ready == 0) {
+            hung = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0) report.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::istringstream lines(report);
+    std::string line;
+    size_t done = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        size_t k = 0;
+        std::string verdict;
+        if (!(row >> k >> verdict) || k >= compared.size()) continue;
+        std::string differences;
+        std::getline(row, differences);
+        if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
+        done = k + 1;
+        const std::string& cls = compared[k].second;
+        FreshRuns& runs = freshRuns[cls];
+        if (verdict != "copy") {
+            ++runs.copyNotOpened;
+            continue;
+        }
+        ++runs.compared;
+        if (differences.empty()) continue;
+        ++runs.differed;
+        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
+            fault(cls, "fresh copy after a " + shape, differences, false);
+        else
+            freshDifferences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
+    }
+    // The child ended before its last verdict: the copy it was making ended it.
+    if (done < compared.size()) {
+        const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                                       : "status " + std::to_string(WEXITSTATUS(status));
+        const std::string said = "comparing a copy of it ended the process (" + why + ")";
+        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
+            fault(compared[done].second, "fresh copy after a " + shape, said, false);
+        else
+            freshDifferences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
+        ++freshRuns[compared[done].second].differed;
+    }
+}
+
+bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
+    const std::set<std::string>& classes = makerSet();
+    const auto seen = openings.find(window);
+    const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
+    const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
+        subject->rewind();
+        return setUpWindow(cls, n, *subject);
+    })
+                                           : lobby::panelInit(cls.c_str());
+    // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
+    // finds it by name (the child's scene is gone with it).
+    engine::Scene* scene = running();
+    const engine::RefPtr<engine::Node> holder(engine::Node::create());
+    scene->addChild(holder.get(), window->getLocalZOrder());
+    size_t asked = queuedNow();
+    const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
+    if (!copy) return false;
+    copy->setTag(window->getTag());
+    // Its asks answered from the state that followed: the last message of the answer's kind.
+    auto answer = [&] {
+        for (int round = 0; round < kAnswerRounds; ++round) {
+            const std::vector<Frame> asks = queuedFrom(asked);
+            if (asks.empty()) return;
+            asked += asks.size();
+            for (const Frame& f : asks) {
+                const Schema* twin = messages.twinOf(f.id);
+                const std::string* last = twin != nullptr ? server.lastSent(twin->id) : nullptr;
+                if (last == nullptr) continue;
+                const std::string bytes = messages.answerOn(*twin, *last, messages.scriptedFor(f.id), f)->SerializePartialAsString();
+                std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
+                if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
+                LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
+            }
+        }
+    };
+    // Frames of the child's own (no server runs here to hand anything over): one for what the
+    // copy lays out on its first, then a second and a quarter more for the texts the clock
+    // rewrites and the nodes a looping animation moves, as the fresh-open check finds them.
+    auto childFrame = [&](float dt) {
+        MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
+        engine::Director::getInstance().mainLoop(dt);
+        answer();
+    };
+    answer();
+    childFrame(kMonkeyFrame);
+    // The taps its window took, each on the copy alone, as the tap step takes it.
+    if (const auto p = pressesOn.find(window); p != pressesOn.end())
+        for (const std::string& path : p->second.paths) {
+            auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
+            if (widget == nullptr || !widget->isVisible()) continue;
+            std::vector<engine::RefPtr<engine::Node>> hidden;
+            for (engine::Node* c : scene->getChildren())
+                if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
+            for (auto& h : hidden) h->setVisible(false);
+            touch(centreOf(widget), false);
+            for (auto& h : hidden) h->setVisible(true);
+            childFrame(kMonkeyFrame);
+            childFrame(kMonkeyFrame);
+        }
+    const Drawn aged = ownDraw(window, classes), fresh = ownDraw(copy.get(), classes);
+    childFrame(1.f);
+    const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
+    std::set<std::string> skip = clockRewritten(aged, agedLater);
+    for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
+    childFrame(0.25f);
+    for (const std::string& path : clockRewritten(agedLater, ownDraw(window, classes))) skip.insert(path);
+    for (const std::string& path : clockRewritten(freshLater, ownDraw(copy.get(), classes))) skip.insert(path);
+    const std::vector<DrawDifference> diffs = compareDrawn(aged, fresh, skip);
+    for (size_t k = 0; k < diffs.size() && k < kNamed; ++k)
+        differences += (k == 0 ? "" : "; ") + diffs[k].path + ": the window draws " +
+                       (diffs[k].aged.empty() ? "nothing" : "'" + diffs[k].aged + "'") + ", a copy opened now " +
+                       (diffs[k].fresh.empty() ? "nothing" : "'" + diffs[k].fresh + "'");
+    if (diffs.size() > kNamed) differences += "; and " + std::to_string(diffs.size() - kNamed) + " more";
+    holder->removeFromParent();
+    return true;
+}
+std::string Monkey::Impl::freshCopiesTable() const {
+    int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0;
+    std::string differing;
+    for (const auto& [cls, r] : freshRuns) {
+        compared += r.compared;
+        differed += r.differed;
+        own += r.ownSubject;
+        notOpened += r.copyNotOpened;
+        offRecord += r.offRecord;
+        if (r.differed > 0) differing += (differing.empty() ? "" : ", ") + cls + " " + std::to_string(r.differed);
+    }
+    std::string t = "monkey: windows compared with a fresh copy: " + std::to_string(compared) + ", differed: " +
+                    std::to_string(differed) + (differing.empty() ? "" : " (" + differing + ")") +
+                    "; not compared: opened by the app on a subject of its own " + std::to_string(own) +
+                    ", touched off the record " + std::to_string(offRecord) +
+                    ", no copy opened " + std::to_string(notOpened) + "\n";
+    for (const std::string& d : freshDifferences) t += "monkey:   fresh copy " + d + "\n";
+    return t;
+}
+
+}  // namespace tresk::testkit
