@@ -232,7 +232,10 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
     EXPECT_FALSE(shown(root, "Root/Friend"));
     auto m = otherIsland("U2");
     m.mutable_userinfo()->set_monthlycard(true);
+    // Another window's answer about an island moves nothing here; the screen's own visit does.
     receive(m);
+    EXPECT_TRUE(v->isOwn());
+    visit(v, m);
     EXPECT_FALSE(v->isOwn());
     EXPECT_TRUE(shown(root, "Root/Friend"));
     EXPECT_FALSE(shown(root, "Root/Assign"));
@@ -275,7 +278,7 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
 
     // Without a month card (or without the field) the mark hides.
     auto plain = otherIsland("U3");
-    receive(plain);
+    visit(v, plain);
     EXPECT_FALSE(shown(root, "Root/Friend/Back_VIP"));
     EXPECT_EQ(root->getChildByPath("Root/Friend/Btn_Follow")->getStringTag(), "U3");
 }
@@ -554,7 +557,7 @@ TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
         EXPECT_EQ(tips->getTextColor().g, i < 2 ? 217 : 138);
     }
     // A visited island's level and owner name, without its '#' tag.
-    receive(otherIsland("U2"));
+    visit(v, otherIsland("U2"));
     v->onClickLevelInfoBtn(nullptr);
     auto* other = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildren().back());
     ASSERT_NE(other, nullptr);

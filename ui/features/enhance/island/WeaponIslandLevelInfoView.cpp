@@ -64,24 +64,25 @@ bool WeaponIslandLevelInfoView::init() {
     return true;
 }
 
-void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
-    isOwn = own;
+void WeaponIslandLevelInfoView::setLevelInfo(const std::string& owner) {
+    islandOwner = owner;
     initLevelInfTableView();
     m_redraw.open();
     updateLevelTableViewOffset();
 }
 
 void WeaponIslandLevelInfoView::drawLevels() {
-    const bool own = isOwn;
     PetWeaponDataManager& data = *PetWeaponDataManager::Instance();
+    // The other player's island by its owner, as the store holds it; one it no longer holds
+    // (a logout emptied it) is the own island, as the island screen then shows.
+    const auto* other = islandOwner.empty() ? nullptr : data.shownIsland(islandOwner);
     std::string owner;
-    if (own) {
+    if (other == nullptr) {
         islandLevel = data.getWeaponIslandLevel();
         owner = RoleInfoManager::s_Instance.m_selfInfo.nickName;
     } else {
-        const auto* other = data.showPetWeaponInfo.get();
-        islandLevel = other != nullptr ? static_cast<int>(std::min<uint32_t>(other->level(), INT32_MAX)) : 0;
-        owner = other != nullptr ? other->userinfo().nickname() : std::string();
+        islandLevel = static_cast<int>(std::min<uint32_t>(other->level(), INT32_MAX));
+        owner = other->userinfo().nickname();
     }
     nodes::setTextAt(mineLevelNode, "Level_Back/Tag", std::to_string(islandLevel));
     nodes::setTextAt(mineLevelNode, "Title", RoleInfoManager::getSimpleName(owner));
