@@ -373,5 +373,34 @@ TEST_F(Island, ARoundOfTheIsland) {
     EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
 }
 
+// The bars only show, and a hidden screen swallows no touch meant for what lies below it.
+TEST_F(Island, TheBarsTakeNoTouchAndAHiddenScreenNone) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    for (const char* bar : {"Root/Assign/Btn_Exp/Bar", "Root/Bar_Back0/Bar"}) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(v->getRoot()->getChildByPath(bar));
+        ASSERT_NE(w, nullptr) << bar;
+        EXPECT_FALSE(w->isTouchEnabled()) << bar;
+    }
+    EXPECT_TRUE(v->onTouchBegan(nullptr, nullptr));
+    v->setVisible(false);
+    EXPECT_FALSE(v->onTouchBegan(nullptr, nullptr));
+    v->setVisible(true);
+}
+
+// A visit the island store no longer holds (a logout emptied it) draws the own island again.
+TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    visit(v, other);
+    ASSERT_FALSE(v->isOwn());
+    PetWeaponDataManager::Instance()->clear();
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_TRUE(petsAt(v->otherAnchors()[0]).empty());
+}
+
 }  // namespace
 }  // namespace lobbytest

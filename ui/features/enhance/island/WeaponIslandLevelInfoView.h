@@ -55,6 +55,7 @@ private:
     engine::ui::TableView* levelTable = nullptr;
     std::string islandOwner;
     int islandLevel = 0;
+    int drawnLevel = -1;
     // The shown player's island answered anew (PetWeaponData), or the own island's once the store
     // holds the whole of it (WeaponIslandTip comes last), while the window is up.
     ui::common::RedrawDoor m_redraw{this, [this] { drawLevels(); },

@@ -147,6 +147,10 @@ bool WeaponView::init() {
     nodes::show(assignTips, false);
     if (auto* mask = nodes::childAs<engine::ui::Widget>(assignTips, "Mask"))
         mask->addClickEventListener([this](engine::Ref*) { nodes::show(assignTips, false); });
+    // The bars only show: a touch moved a slider by itself, and on the store's bar it took the
+    // button's press.
+    for (const char* bar : {"Root/Assign/Btn_Exp/Bar", "Root/Bar_Back0/Bar"})
+        if (auto* w = nodes::childAs<engine::ui::Widget>(rootNode, bar)) w->setTouchEnabled(false);
     nodes::show(at("Root/Assign/Btn_Exp/Particle_1"), false);
     nodes::show(at("Root/Assign/Btn_Exp/Particle_2"), false);
 

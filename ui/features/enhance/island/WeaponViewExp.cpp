@@ -223,7 +223,12 @@ void WeaponView::showExpAddAni(int gain) {
     });
 }
 
-bool WeaponView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool WeaponView::onTouchBegan(engine::Touch*, engine::Event*) {
+    // The screen swallows the touches it is shown for; a hidden one took those of what lay below.
+    for (const engine::Node* n = this; n != nullptr; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
 
 void WeaponView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     engine::Node* wnd = at("Root/Wnd");
