@@ -82,7 +82,6 @@ public:
     static constexpr const char* kOneSide = "a node only one of the two draws";
     static constexpr const char* kPressSends = "a press that sends what a copy's press does not";
     static constexpr const char* kBoxSends = "a box's answer that sends what a copy's does not";
-    // (One that closed with its subject agrees with the copy that does not open: no fault.)
     static constexpr const char* kSubjectGone = "a window up on a subject no copy opens on any more";
     struct ClassRun {
         std::string window;

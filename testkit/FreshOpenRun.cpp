@@ -18,11 +18,6 @@
 namespace tresk::testkit {
 
 namespace {
-// How a group's build says that no copy opens on the subject any more.
-constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
-}  // namespace
-
-namespace {
 
 // Tries at most this many presses for the local state, and subjects for the opening.
 constexpr int kLocalTries = 12;
@@ -192,7 +187,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     aside(fresh);
     back(aged);
     if (!up) {
-        why = kNoCopyOpens + why;
+        why = "no copy opens on its subject: " + why;
         return false;
     }
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
@@ -244,15 +239,11 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     std::string why;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
         // No copy opens on the subject after the change (its record gone): the window that lived
-        // through it is still up, drawing it. One that closed with its subject agrees with the
-        // copy that does not open.
-        const bool noCopy = why.rfind(kNoCopyOpens, 0) == 0;
+        // through it is still up, drawing it.
         if (aged.window && aged.window->getParent() != nullptr) {
             ++run.groups;
             run.faults.push_back(
                 {p.cls, g.name, "(the fresh copy)", "up, drawing its subject", why, kSubjectGone});
-        } else if (noCopy && aged.window) {
-            ++run.groups;
         } else {
             run.faults.push_back({p.cls, g.name, "(opening)", why, "", kCannotOpen});
         }
