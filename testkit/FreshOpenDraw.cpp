@@ -198,6 +198,11 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
             if (hiddenTops.count(path.substr(0, slash))) return true;
         return false;
     };
+    // A node still and hidden on both sides shows nothing of what its line says (a text, a tag,
+    // a place): both hide it, and that is all there is to compare.
+    std::set<std::string> freshHidden;
+    for (const DrawnNode& d : fresh)
+        if (d.hidesBelow) freshHidden.insert(d.path);
     std::vector<DrawDifference> out;
     std::string missingTop;
     for (const DrawnNode& d : aged) {
@@ -207,6 +212,8 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
             if (under(d.path, missingTop)) continue;
             missingTop = d.path;
             out.push_back({d.path, d.line, ""});
+        } else if (d.hidesBelow && freshHidden.count(d.path)) {
+            continue;
         } else if (*it->second != d.line && !sameButAnAction(d.line, *it->second)) {
             out.push_back({d.path, d.line, *it->second});
         }

@@ -18,7 +18,8 @@
 //   - the inner container of a scroll view, a list, a page view or a table: its place is how far
 //     the player scrolled, so it is compared without it.
 //   - below a node hidden on either side (with no action running) nothing is compared: no player
-//     sees it there, and a window fills what it shows as it shows it; the node itself is.
+//     sees it there, and a window fills what it shows as it shows it; the node itself is, and of
+//     one hidden on both sides only that it is hidden (its text, tag or place shows nowhere).
 // The window's own root is compared without its name (a copy beside it is named apart).
 
 #include <set>

@@ -77,6 +77,7 @@ void PetWeaponDataManager::clear() {
     classTypeRows.clear();
     petWeaponInfo.reset();
     showPetWeaponInfo.reset();
+    shownIslands.clear();
     addPetInfo.reset();
     totalExpNow = 0;
     expPerInterval = 0;
@@ -226,8 +227,16 @@ bool PetWeaponDataManager::requestOtherPetWeaponInfo(const std::string& guid) {
     return false;
 }
 
+const pto::friends::SGetShowPetWeaponInfo* PetWeaponDataManager::shownIsland(const std::string& owner) const {
+    auto it = shownIslands.find(owner);
+    return it != shownIslands.end() ? &it->second : nullptr;
+}
+
 void PetWeaponDataManager::processSGetShowPetWeaponInfo(const pto::friends::SGetShowPetWeaponInfo& m) {
     showPetWeaponInfo = std::make_unique<pto::friends::SGetShowPetWeaponInfo>(m);
+    // By the id asked for, else by the owner it names.
+    const std::string& owner = m.has_guid() || !m.has_userinfo() ? m.guid() : m.userinfo().userid();
+    if (!owner.empty()) shownIslands[owner] = m;
     Int2Args show;
     show.value1 = 1;
     show.value2 = 0;

@@ -68,6 +68,10 @@ public:
 
     std::unique_ptr<pto::common::SPetWeaponInfo> petWeaponInfo;
     std::unique_ptr<pto::friends::SGetShowPetWeaponInfo> showPetWeaponInfo;
+    // Every other player's island answered since the login, by its owner's id: a window keeps
+    // the owner it shows and looks the island up, whoever asked for another one since.
+    std::map<std::string, pto::friends::SGetShowPetWeaponInfo> shownIslands;
+    const pto::friends::SGetShowPetWeaponInfo* shownIsland(const std::string& owner) const;
     // Ids of the placeable pets the player owns, in message order.
     std::vector<int32_t> enhancePetList;
     // The placed pets the player owns, in message order.

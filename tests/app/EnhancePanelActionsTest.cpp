@@ -898,12 +898,48 @@ TEST_F(AbilityActions, TheCountdownAndTheEndOfATrial) {
     EXPECT_EQ(unchosen[0].uid(), static_cast<uint32_t>(kPetA));
     EXPECT_FALSE(unchosen[0].choosed());
     EXPECT_TRUE(panel()->m_rebuildLists);
-    EXPECT_FALSE(panel()->isScheduled(EnhancePanel::kCountdownKey));
     EXPECT_TRUE(panel()->isScheduled(EnhancePanel::kDelayedRedrawKey));
     harness.frames(32);
     EXPECT_FALSE(panel()->isScheduled(EnhancePanel::kDelayedRedrawKey));
     EXPECT_FALSE(nodes::shown(at("Root/Info/FreeTime")));
+    // The countdown goes on for the next trial shown, but this one ended once.
+    harness.serverSeconds += 3;
+    harness.frames(100);
     EXPECT_EQ(received<pto::logic::CChooseEnhance>(kChooseId).size(), 1u);
+}
+
+// A trial that a sync gives the shown card is drawn by the redraw; its end is the countdown's,
+// which may send where the draw may not (the guard fails the test on a refused send).
+TEST_F(AbilityActions, ATrialASyncBeginsEndsByTheCountdown) {
+    syncFrames({info(kPetA, 0, 0), info(kPetS, 1)});
+    open(2, 0, kPetA);
+    EXPECT_FALSE(nodes::shown(at("Root/Info/FreeTime")));
+    syncFrames({trial(kPetA, nowMs() + 2000, 0), info(kPetS, 1)});
+    EXPECT_TRUE(nodes::shown(at("Root/Info/FreeTime")));
+    EXPECT_EQ(text("Root/Info/FreeTime"), "s2");
+    harness.serverSeconds += 2;
+    harness.frames(31);
+    auto unchosen = received<pto::logic::CChooseEnhance>(kChooseId);
+    ASSERT_EQ(unchosen.size(), 1u);
+    EXPECT_EQ(unchosen[0].uid(), static_cast<uint32_t>(kPetA));
+    EXPECT_FALSE(unchosen[0].choosed());
+}
+
+// A card the store no longer lists is picked again as an opening picks (the first carried pet,
+// else the list's first), never drawn from what the window last showed.
+TEST_F(AbilityActions, APickGoneFromTheStoreIsPickedAgainAsAtOpening) {
+    syncFrames({info(kPetA, 1), info(kPetS, 1, 0)});
+    open(2, 0, kPetA);
+    ASSERT_EQ(panel()->m_curEnhanceId, kPetA);
+    syncFrames({info(kPetS, 1, 0)});
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
+    EXPECT_EQ(panel()->lastSelection(2, 0), kPetS);
+    EXPECT_TRUE(nodes::shown(panel()->m_info));
+    syncFrames({});
+    const auto* pets = store->GetPetEnhanceByIndex(0);
+    ASSERT_TRUE(pets != nullptr && !pets->empty());
+    EXPECT_EQ(panel()->m_curEnhanceId, pets->front()->config->Id);
+    EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), pets->front()->config->Name);
 }
 
 TEST_F(AbilityActions, AnEndedCarriedTrialIsAskedAboutOnce) {

@@ -210,7 +210,6 @@ TEST_F(HolyPetSites, SlotsAsATable) {
     panel()->setCurEnhance(store->FindEnhanceInfoByID(kPetS));
     EXPECT_FALSE(nodes::shown(panel()->m_info->getChildByPath("HolyPet/Slot_1/Lv")));
     EXPECT_EQ(frame(panel()->m_info->getChildByPath("HolyPet/Slot_1/Icon")), "tag_locked.png");
-    EXPECT_EQ(panel()->m_site1HolyPet, 0);
 }
 
 TEST_F(HolyPetSites, TrialLevelShownWhileThePetUpButtonUsesTheRealLevel) {

@@ -162,6 +162,16 @@ protected:
         receive(m);
         return view();
     }
+    // Another player's island visited as a ranking head's press visits it: the screen asks for
+    // the island of `answer`'s owner, and the answer comes.
+    void visit(WeaponView* v, const pto::friends::SGetShowPetWeaponInfo& answer) {
+        const size_t before = sentCount<pto::friends::CGetShowPetWeaponInfo>();
+        engine::RefPtr<engine::Node> head(engine::Node::create());
+        head->setName(answer.guid());
+        v->onClickIconInRankingList(head.get());
+        EXPECT_TRUE(h->waitForSent(idOf<pto::friends::CGetShowPetWeaponInfo>(), before + 1));
+        receive(answer);
+    }
     WeaponView* view() {
         MainScene* s = lobby();
         return s != nullptr ? dynamic_cast<WeaponView*>(s->getChildByName("WeaponView")) : nullptr;

@@ -210,7 +210,8 @@ TEST_F(PetEntriesTest, TheWeaponIslandOpensOnItsAnswerAndIsMarkedOnce) {
     a.value2 = 0;
     events->PetWeaponData.FireEvent(a);
     EXPECT_NE(s->getChildByName("WeaponView"), nullptr);
-    EXPECT_EQ(pets.calls, (std::vector<std::string>{"island 1", "from lobby", "island 0"}));
+    // The open island draws what its store holds itself: no answer switches it from the lobby.
+    EXPECT_EQ(pets.calls, (std::vector<std::string>{"island 1", "from lobby"}));
     EXPECT_EQ(button->getTag(), 0);
 
     // Refused: the tip, and the island is not marked as opened from the lobby.

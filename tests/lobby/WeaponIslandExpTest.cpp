@@ -232,7 +232,10 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
     EXPECT_FALSE(shown(root, "Root/Friend"));
     auto m = otherIsland("U2");
     m.mutable_userinfo()->set_monthlycard(true);
+    // Another window's answer about an island moves nothing here; the screen's own visit does.
     receive(m);
+    EXPECT_TRUE(v->isOwn());
+    visit(v, m);
     EXPECT_FALSE(v->isOwn());
     EXPECT_TRUE(shown(root, "Root/Friend"));
     EXPECT_FALSE(shown(root, "Root/Assign"));
@@ -275,7 +278,7 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
 
     // Without a month card (or without the field) the mark hides.
     auto plain = otherIsland("U3");
-    receive(plain);
+    visit(v, plain);
     EXPECT_FALSE(shown(root, "Root/Friend/Back_VIP"));
     EXPECT_EQ(root->getChildByPath("Root/Friend/Btn_Follow")->getStringTag(), "U3");
 }
@@ -481,12 +484,12 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
     struct Case {
         uint32_t level;
         std::vector<std::string> bonuses;
-        float offset;  // H 400, h 80, 10 rows: half a view is 2 rows
+        float offset;  // H 400, h 80, 10 rows: half a view is 2 rows; never past the end (0)
     };
     for (const Case& c : {Case{0, {}, 400 - 80 * 10}, Case{5, {"b4", "b5", "b2"}, 400 - 80 * 7},
-                          Case{7, {"b4", "b5", "b6", "b7", "b2"}, 400 - 80 * 5}, Case{10, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 400 - 80 * 2},
+                          Case{7, {"b4", "b5", "b6", "b7", "b2"}, 400 - 80 * 5}, Case{10, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 0},
                           // Far past the last row: every bonus, found without a walk over every level below.
-                          Case{2147483647u, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 400 - 80 * 2}}) {
+                          Case{2147483647u, {"b4", "b5", "b6", "b7", "b8", "b9", "b10", "b2"}, 0}}) {
         SCOPED_TRACE(c.level);
         WeaponView* v = openIsland(record({}, c.level));
         ASSERT_NE(v, nullptr);
@@ -501,6 +504,9 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
         for (auto* item : dynamic_cast<engine::ui::ListView*>(mine->getChildByName("List"))->getItems())
             bonuses.push_back(textOf(item, "Tips"));
         EXPECT_EQ(bonuses, c.bonuses);
+        EXPECT_EQ(info->table()->getContentOffset().y, c.offset);
+        // A redraw of the same level keeps the place, as the table's reload holds it.
+        events()->WeaponIslandTip.FireEvent(LogicEventArgs(), true);
         EXPECT_EQ(info->table()->getContentOffset().y, c.offset);
         lobby()->removeChild(v);
         h->step();
@@ -554,7 +560,7 @@ TEST_F(IslandExp, TheLevelTableHighlightsReachedLevelsAndHidesTheLastLine) {
         EXPECT_EQ(tips->getTextColor().g, i < 2 ? 217 : 138);
     }
     // A visited island's level and owner name, without its '#' tag.
-    receive(otherIsland("U2"));
+    visit(v, otherIsland("U2"));
     v->onClickLevelInfoBtn(nullptr);
     auto* other = dynamic_cast<WeaponIslandLevelInfoView*>(v->getChildren().back());
     ASSERT_NE(other, nullptr);

@@ -37,16 +37,12 @@ TEST_F(Island, TheIslandRoadOpensTheOwnIslandWithItsPetsAlternatingFromTheFirstN
 
     // Placed again with one pet gone: the rest stay as they are, the gone one leaves.
     engine::Node* c = v->ownAnchors()[0]->getChildByName(std::to_string(kPetC));
-    IntArgs ownIsland;
-    ownIsland.value = 1;
     receive(record({kPetA, kPetC}));
-    v->initPetsIn(ownIsland);
     EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetA)), a);
     EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetC)), c);
     EXPECT_TRUE(petsAt(v->ownAnchors()[1]).empty());
     // A new pet starts the alternation from the first node again.
     receive(record({kPetA, kPetB, kPetC}));
-    v->initPetsIn(ownIsland);
     EXPECT_EQ(petsAt(v->ownAnchors()[0]),
               (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC), std::to_string(kPetB)}));
 }
@@ -77,7 +73,9 @@ TEST_F(Island, TheOpenIslandPlacesItsPetsAnewFromARecordSentAgain) {
 TEST_F(Island, AVisitedRefreshKeepsRebuildsAndRemovesByTheSiteLevel) {
     WeaponView* v = openIsland(record({kPetA}));
     ASSERT_NE(v, nullptr);
-    auto visit = [this](std::vector<std::pair<int, int>> pets) {
+    // The first is the screen's own visit; the second a refresh of that island.
+    bool first = true;
+    auto visit = [this, v, &first](std::vector<std::pair<int, int>> pets) {
         pto::friends::SGetShowPetWeaponInfo m;
         m.set_guid("U2");
         m.set_level(2);
@@ -86,7 +84,12 @@ TEST_F(Island, AVisitedRefreshKeepsRebuildsAndRemovesByTheSiteLevel) {
             p->set_petid(static_cast<uint32_t>(id));
             p->set_petslotlevel(static_cast<uint32_t>(slot));
         }
-        receive(m);
+        if (first) {
+            this->visit(v, m);
+            first = false;
+        } else {
+            receive(m);
+        }
     };
     // Not placed: an unknown card and a card without a piece item; placed: pets not owned.
     visit({{kPetA, 1}, {kPetB, 2}, {kPetC, 0}, {kNoItemPet, 0}, {9999170, 0}});
@@ -226,7 +229,7 @@ TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {
         if (c.visiting) {
             pto::friends::SGetShowPetWeaponInfo other;
             other.set_guid("U2");
-            receive(other);
+            visit(v, other);
             ASSERT_FALSE(v->isOwn());
         }
         click(v->getRoot()->getChildByPath("Root/Btn_Close"));
@@ -368,6 +371,35 @@ TEST_F(Island, ARoundOfTheIsland) {
     ASSERT_EQ(view(), v);
     EXPECT_TRUE(v->isOwn());
     EXPECT_EQ(textOf(root, "Root/Bar_Back0/Bar/Exp"), "230/300");
+}
+
+// The bars only show, and a hidden screen swallows no touch meant for what lies below it.
+TEST_F(Island, TheBarsTakeNoTouchAndAHiddenScreenNone) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    for (const char* bar : {"Root/Assign/Btn_Exp/Bar", "Root/Bar_Back0/Bar"}) {
+        auto* w = dynamic_cast<engine::ui::Widget*>(v->getRoot()->getChildByPath(bar));
+        ASSERT_NE(w, nullptr) << bar;
+        EXPECT_FALSE(w->isTouchEnabled()) << bar;
+    }
+    EXPECT_TRUE(v->onTouchBegan(nullptr, nullptr));
+    v->setVisible(false);
+    EXPECT_FALSE(v->onTouchBegan(nullptr, nullptr));
+    v->setVisible(true);
+}
+
+// A visit the island store no longer holds (a logout emptied it) draws the own island again.
+TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    visit(v, other);
+    ASSERT_FALSE(v->isOwn());
+    PetWeaponDataManager::Instance()->clear();
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_TRUE(petsAt(v->otherAnchors()[0]).empty());
 }
 
 }  // namespace

@@ -252,7 +252,6 @@ void MainScene::registerCallbacks() {
         m_nPendingRechargePage = -1;
         return true;
     });
-    on(&events->PetWeaponData, call(&MainScene::onPetWeaponData));
     on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
     on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
     on(&events->EnhancePanelClosed, call(&MainScene::freshPetWeaponData));

@@ -333,7 +333,6 @@ public:
     bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
     bool onUpdateNewStoreRedPoint(const LogicEventArgs& args);
     bool onClickCreateForExpCard(const LogicEventArgs& args);
-    bool onPetWeaponData(const LogicEventArgs& args);
     bool onWeaponIslandTip(const LogicEventArgs& args);
     bool onOpenPetLottery(const LogicEventArgs& args);
     bool onShowRestrictionView(const LogicEventArgs& args);

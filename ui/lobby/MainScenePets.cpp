@@ -187,14 +187,6 @@ void MainScene::openWeaponIsland(bool own) {
     }
 }
 
-bool MainScene::onPetWeaponData(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr) return true;
-    // An open island draws the data; only the island button's ask opens one.
-    if (engine::Node* island = getChildByName("WeaponView")) pets().showWeaponIslandByOwner(island, a->value2 != 0);
-    return true;
-}
-
 bool MainScene::onWeaponIslandTip(const LogicEventArgs&) {
     engine::Node* button = widget(kWeaponButton);
     engine::Node* point = button != nullptr ? button->getChildByName("Point") : nullptr;

@@ -132,6 +132,11 @@ void BuyConform::subscribe(bool enhanceEvents) {
             this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
         e->EnhanceInfoUpdate.RegisterCallback(
             this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
+        // The card store no longer holds the card (a sync without it, a logout's clear): nothing
+        // is left to buy pieces of, and the dialog closes.
+        m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
+            if (m_enhanceId != 0 && enhanceRecord() == nullptr && !isScheduled(kCloseKey)) closeLater();
+        });
     }
     e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
     e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 
 struct SEnhanceInfoWithConfig;
 namespace config::item {
@@ -112,6 +113,7 @@ private:
     // The card's enhance id in enhance mode, else 0.
     int m_enhanceId = 0;
     ui::common::Asker m_asker{"BuyConform", this};
+    ui::common::NoticeDoor m_notices{this};
     const config::item::BaseItemConfig* m_itemConfig = nullptr;
     int m_configType = -1;
     bool m_backKeyBound = false;

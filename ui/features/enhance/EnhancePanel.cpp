@@ -1,5 +1,6 @@
 #include "ui/features/enhance/EnhancePanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -65,10 +66,7 @@ EnhancePanel* EnhancePanel::create() { return engine::createObject<EnhancePanel>
 
 EnhancePanel* EnhancePanel::s_guideSlotsOwner = nullptr;
 
-EnhancePanel::~EnhancePanel() {
-    clearGuideSlots();
-    deinit();
-}
+EnhancePanel::~EnhancePanel() { clearGuideSlots(); }
 
 CEnhanceMgr& EnhancePanel::store() const { return *CEnhanceMgr::Instance(); }
 
@@ -79,67 +77,84 @@ int EnhancePanel::lastSelection(int tab, int secondTab) const {
     return m_lastSelect[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)];
 }
 
-// ---------------------------------------------------------------- events
+// ---------------------------------------------------------------- hearing
 
-bool EnhancePanel::init() {
-    if (!engine::Layer::init()) return false;
-    registerEvents();
-    return true;
-}
+bool EnhancePanel::init() { return engine::Layer::init(); }
 
-void EnhancePanel::registerEvents() {
-    LogicEventSystem* e = events();
-    if (e == nullptr) return;
-    auto on = [this](LogicEventSet& set, LogicEventCallback cb) {
-        set.RegisterCallback(this, std::move(cb));
-        RegisterEvent(&set);
-    };
-    auto refresh = [this](const LogicEventArgs& a) { return onStoreChanged(a); };
-    on(e->EnhanceInfoUpdate, refresh);
-    on(e->CurrencyUpdate, refresh);
-    on(e->HolyPetSync, [this](const LogicEventArgs& a) { return onFreshHolyPet(a); });
-    on(e->SkillPointUpdate, [this](const LogicEventArgs&) {
-        onUpdateSkillPoint();
-        return true;
+// What the window hears unasked: the guides' steps, the jump view's go, the side windows' closes
+// and a closed connection. What it draws changed reaches drawPanel() through the redraw door.
+void EnhancePanel::hearNotices() {
+    m_notices.onEvent(&LogicEventSystem::PetUpGuideClick, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
+    m_notices.onEvent(&LogicEventSystem::PetUpGuideStep, [this](const LogicEventArgs& a) { onPetUpGuideClicked(a); });
+    m_notices.onEvent(&LogicEventSystem::UserGuideUpdate, [this](const LogicEventArgs&) { onUserGuideUpdate(); });
+    m_notices.onEvent(&LogicEventSystem::ExpCardUse, [this](const LogicEventArgs& a) { onClickByUserForExpCard(a); });
+    m_notices.onEvent(&LogicEventSystem::JumpGo, [this](const LogicEventArgs&) { closePanel(); });
+    // The switch window closed: the tips of the selected site show what it left.
+    m_notices.onEvent(&LogicEventSystem::AccessoryPetWindowClosed, [this](const LogicEventArgs&) {
+        showHolyPetTipsUIButton(true);
+        m_redraw.redraw();
     });
-    on(e->AccessoryPetWindowClosed, [this](const LogicEventArgs& a) { return onFreshHolyPetTipsUI(a); });
-    on(e->HolyPetWindowClosed, [this](const LogicEventArgs& a) { return onFreshHolyPetAllInfo(a); });
-    on(e->PetUpGuideClick, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
-    on(e->PetUpGuideStep, [this](const LogicEventArgs& a) { return onPetUpGuideClicked(a); });
-    on(e->UserGuideUpdate, [this](const LogicEventArgs& a) { return onUserGuideUpdate(a); });
-    on(e->ExpCardUse, [this](const LogicEventArgs& a) { return onClickByUserForExpCard(a); });
-    on(e->JumpGo, [this](const LogicEventArgs&) {
-        closePanel();
-        return true;
-    });
+    m_notices.onEvent(&LogicEventSystem::HolyPetWindowClosed, [this](const LogicEventArgs&) { m_redraw.redraw(); });
     // A closed connection brings no answer about an ended trial: it is asked about again.
-    on(e->LogicNetClosed, [this](const LogicEventArgs&) {
-        m_askedOverdue.clear();
-        return true;
-    });
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { m_askedOverdue.clear(); });
 }
 
-void EnhancePanel::deinit() {
-    LogicEventSystem* e = events();
-    if (e == nullptr) return;
-    for (LogicEventSet* set : {&e->EnhanceInfoUpdate, &e->CurrencyUpdate, &e->HolyPetSync, &e->SkillPointUpdate,
-                               &e->AccessoryPetWindowClosed, &e->HolyPetWindowClosed, &e->PetUpGuideClick,
-                               &e->PetUpGuideStep, &e->UserGuideUpdate, &e->ExpCardUse, &e->JumpGo,
-                               &e->LogicNetClosed})
-        set->UnRegisterCallback(this);
-}
-
-bool EnhancePanel::onStoreChanged(const LogicEventArgs&) {
-    freshTableView(false);
-    setCurEnhance(store().FindEnhanceInfoByID(m_curEnhanceId));
-    onRedPointUpdate();
-    return true;
-}
-
-bool EnhancePanel::onUserGuideUpdate(const LogicEventArgs&) {
+void EnhancePanel::onUserGuideUpdate() {
     // The tutorial's waiting box is its starter's, which ends it: a guide update hides no other.
     if (CUserGuideMgr::Instance()->petUpgradeStep == 1 && m_curEnhanceId == kGuidePetCard) addPetUpGuide();
-    return true;
+}
+
+// ---------------------------------------------------------------- the draw
+
+const EnhancePanel::CardList* EnhancePanel::storeList() {
+    if (m_pageType != ENHANCE_PAGE_ABILITY) return store().GetEnhanceInfosByType(kPowerUpType);
+    if (m_curTab == kPetTab) return store().GetPetEnhanceByIndex(m_curSecondTab < 0 ? 0 : m_curSecondTab);
+    if (m_curTab < 0 || m_curTab >= kTabCount) return nullptr;
+    return store().GetEnhanceInfosByType(ENHANCE_TAB_TAG[static_cast<size_t>(m_curTab)]);
+}
+
+void EnhancePanel::chooseAsOpening(int tab, int secondTab, const CardList* list) {
+    if (m_pageType == ENHANCE_PAGE_ABILITY && tab == kPetTab) {
+        chooseFirstOf(tab, secondTab, list, true);
+    } else {
+        for (int s = 0; s < kSecondTabCount; ++s) chooseFirstOf(tab, s, list, false);
+    }
+}
+
+int EnhancePanel::pickedCard() {
+    if (m_curTab < 0 || m_curTab >= kTabCount || m_curSecondTab < 0 || m_curSecondTab >= kSecondTabCount) return -1;
+    int& picked = m_lastSelect[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
+    const CardList* list = storeList();
+    const bool listed = list != nullptr && std::any_of(list->begin(), list->end(), [picked](const Record* r) {
+                            return r->config != nullptr && r->config->Id == picked;
+                        });
+    if (!listed) {
+        picked = -1;
+        chooseAsOpening(m_curTab, m_curSecondTab, list);
+    }
+    return picked;
+}
+
+void EnhancePanel::drawPanel() {
+    if (m_closing || m_root == nullptr) return;
+    const int picked = pickedCard();
+    freshTableView(false);
+    setListViewBackGround();
+    onRedPointUpdate();
+    onUpdateSkillPoint();
+    const Record* card = store().FindEnhanceInfoByID(picked);
+    if (card == nullptr || card->config == nullptr) {
+        // Nothing to show: no detail of a card the store no longer holds.
+        nodes::show(m_info, false);
+        nodes::show(m_spPetButton, false);
+        m_countdownCard = 0;
+        return;
+    }
+    const bool other = picked != m_curEnhanceId;
+    setCurEnhance(store().FindEnhanceInfoByID(picked));
+    Node* tips = m_info != nullptr ? m_info->getChildByPath("HolyPet/ToolTips") : nullptr;
+    // The tips follow their site while the card stays; another card closes them, as a pick does.
+    if (nodes::shown(tips)) showHolyPetTipsUIButton(!other);
 }
 
 // ---------------------------------------------------------------- closing
@@ -157,7 +172,6 @@ void EnhancePanel::closePanel() {
     m_closing = true;
     // The removal may drop the last reference while a callback of this window still runs.
     engine::RefPtr<EnhancePanel> keep(this);
-    deinit();
     removeFromParentAndCleanup(true);
     fireClosed();
 }
@@ -317,6 +331,10 @@ bool EnhancePanel::initLayer(EnhancePageType page, int tab, int secondTab, int e
     if (m_info != nullptr) playOnce(m_info->getChildByPath("Btn_Up/Effect"), kUpgradeEffectLayout, true);
     ui::common::addBackKeyListener(this, [this] { closePanel(); });
     scheduleUpdate();
+    // The window's own timer, not its draw's: the end of a trial it shows un-chooses the card.
+    schedule([this](float dt) { updateRefreshTime(dt); }, 1.0f, kCountdownKey);
+    hearNotices();
+    m_redraw.open();
     return true;
 }
 
@@ -465,13 +483,7 @@ void EnhancePanel::setTab(int tab) {
         const size_t t = static_cast<size_t>(tab);
         if (m_lastSelect[t][static_cast<size_t>(m_curSecondTab)] == -1) {
             const CardList* list = currentList();
-            if (list != nullptr && !list->empty()) {
-                if (tab == kPetTab) {
-                    chooseFirstOf(tab, m_curSecondTab, list, true);
-                } else {
-                    for (int s = 0; s < kSecondTabCount; ++s) chooseFirstOf(tab, s, list, false);
-                }
-            }
+            if (list != nullptr && !list->empty()) chooseAsOpening(tab, m_curSecondTab, list);
         }
         scheduleOnce([this](float) { freshTableView(true); }, kFreshDelay, "freshTableView");
         setCurEnhance(store().FindEnhanceInfoByID(lastSelection(tab, m_curSecondTab)));

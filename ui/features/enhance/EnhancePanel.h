@@ -2,8 +2,11 @@
 
 // The ability window: the player's enhance cards by kind (six tabs on the ability page, one
 // list on the power-up page), the pet tab's grade tabs and filter menu, the last card picked per
-// tab, the card list with its carried row, the tab red points, the tutorial hooks, the back keys
-// and the store events it follows. Opened only through openEnhancePanelPublic.
+// tab, the card list with its carried row, the tab red points, the tutorial hooks and the back
+// keys. The whole window is drawn by drawPanel() through its redraw door on every card, currency,
+// holy-pet, piece and skill-point change, from the ids it holds; the guides, the jump view's go,
+// the side windows' closes and a closed connection reach it through its notice door. Opened only
+// through openEnhancePanelPublic.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +20,8 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 class CEnhanceMgr;
@@ -39,7 +44,6 @@ inline constexpr std::array<int, 6> ENHANCE_TAB_TAG = {100, 102, 105, 106, 107, 
 inline constexpr std::array<int, 7> CaseMapping1 = {1, 100, 102, 105, 106, 107, 150};
 
 class EnhancePanel : public engine::Layer,
-                     public ILogicEventHandler,
                      public engine::ui::TableViewDataSource,
                      public engine::ui::TableViewDelegate {
 public:
@@ -79,7 +83,6 @@ public:
 
     // --- frame
     bool init() override;
-    void deinit();
     bool initLayer(EnhancePageType page, int tab, int secondTab, int enhanceId);
     void update(float dt) override;
     void getEnhanceDataDict();
@@ -105,6 +108,10 @@ public:
     void onClickAddUserGuideButton(engine::Ref* sender, TouchType type);
     void onClickCloseButton(engine::Ref* sender, TouchType type);
     void setCurEnhance(int id);
+    // The one draw: the list, its empty hint, the red points, the skill points and the detail of
+    // the card picked in the shown tab (picked again as an opening picks once the store no longer
+    // lists it; none: the detail area hidden). Never acts.
+    void drawPanel();
     // Removes the window with clean-up, then tells the lobby and the lineup; safe from inside
     // any of the window's own callbacks.
     void closePanel();
@@ -128,7 +135,8 @@ public:
     // --- the detail area (EnhancePanelDetail.cpp)
     void setCurEnhance(SEnhanceInfoWithConfig* record);
     void showScoreUI(const SEnhanceInfoWithConfig* card, bool attributeTab);
-    // The trial countdown, every second while the shown card's trial runs.
+    // The trial countdown, every second from the opening: draws the time left of the shown
+    // card's trial, and where it ran out un-chooses the carried card once and redraws.
     void updateRefreshTime(float);
     void drawTrialTime(const SEnhanceInfoWithConfig& card);
     // The countdown's text for s whole seconds left (s >= 1).
@@ -172,11 +180,8 @@ public:
     // index -1: no entry, the locked defaults.
     void showHolyPetTipsUIButton_(const pto::logic::EnhanceInfo& info,
                                   const pto::logic::EnhanceInfo_AttachEffect& entry, int index, bool defaults);
-    bool onFreshHolyPet(const LogicEventArgs& args);
-    bool onFreshHolyPetTipsUI(const LogicEventArgs& args);
-    bool onFreshHolyPetAllInfo(const LogicEventArgs& args);
     void addPetUpGuide();
-    bool onPetUpGuideClicked(const LogicEventArgs& args);
+    void onPetUpGuideClicked(const LogicEventArgs& args);
     void onClickTipsUIButton(engine::Ref* sender, TouchType type);
     void onClickLeftPetButton(engine::Ref* sender, TouchType type);
     void onClickRightPetButton(engine::Ref* sender, TouchType type);
@@ -210,18 +215,19 @@ public:
     bool m_rebuildLists = true;
     bool m_attributeView = true;
     int m_guideCellId = -1;
+    // The card whose trial the countdown draws, with the trial's end; 0 when none runs.
+    int m_countdownCard = 0;
+    int64_t m_countdownEnd = 0;
     bool m_guideHand = false;
     PetFilterType m_petFilter = PET_FILTER_ALL;
     CardList m_filteredPets;
-    // The holy-pet site state: the selected site (1 or 2, 0 before a choice), the shown pet's
-    // site costs and the holy pet each site showed at the last refresh.
+    // The holy-pet site state: the selected site (1 or 2, 0 before a choice) and the shown pet's
+    // site costs.
     int m_selectedSite = 0;
     const config::skill::EnhanceSiteConsumeIndexConfig* m_siteCosts = nullptr;
     // The tutorial overlay outlives the window; the destructor empties its slots.
     engine::RefPtr<engine::Node> m_guideOverlay;
     static EnhancePanel* s_guideSlotsOwner;
-    int m_site1HolyPet = 0;
-    int m_site2HolyPet = 0;
     // The carried trial cards already asked about, by (card, trial end): one request each,
     // again after the connection closed.
     std::set<std::pair<int, int64_t>> m_askedOverdue;
@@ -239,10 +245,15 @@ private:
     void fillCarriedGroup(engine::Node* group, int type, int count, bool withButtons, bool pets);
     void fillPreview(engine::Node* preview, int type, int count);
     void fillCardSlot(engine::Node* slot, SEnhanceInfoWithConfig* card);
-    void registerEvents();
+    void hearNotices();
     void fireClosed();
-    bool onStoreChanged(const LogicEventArgs& args);
-    bool onUserGuideUpdate(const LogicEventArgs& args);
+    // The card the shown tab picked, as at opening when none is picked or the store no longer
+    // lists it: the first carried pet on the pet tab, else the list's first.
+    int pickedCard();
+    void chooseAsOpening(int tab, int secondTab, const CardList* list);
+    // The shown tab's cards as the store lists them, before the pet filter.
+    const CardList* storeList();
+    void onUserGuideUpdate();
     void handOverToGuide();
     // Empties the overlay's slots this window filled, while they are still its own: they call
     // into the window and point at its buttons.
@@ -255,6 +266,11 @@ private:
     void openSiteWindow(int site, int level, bool fromTips);
 
     bool m_closing = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPanel(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::CurrencyUpdate,
+                                     &LogicEventSystem::HolyPetSync, &LogicEventSystem::SkillPointUpdate,
+                                     &LogicEventSystem::PiecesInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };
 
 namespace EnhancePanelNameSpace {

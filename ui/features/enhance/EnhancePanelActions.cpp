@@ -311,7 +311,10 @@ void EnhancePanel::onClickSwitchPetButton(engine::Ref*, TouchType type) {
     Node* window = ui::neighbours::WindowMakers::make("SwitchAccessoryPet");
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
-    const int holy = m_selectedSite == 1 ? m_site1HolyPet : m_site2HolyPet;
+    // The site's holy pet as the store holds it at the press.
+    int holy = 0;
+    for (const auto& e : card->info.attacheffect())
+        if (e.site() == m_selectedSite && e.has_uid()) holy = static_cast<int>(e.uid());
     if (Neighbour<ui::neighbours::HolyPetWindowCalls>::get().initSwitchAccessoryPet(window, m_curEnhanceId,
                                                                                    m_selectedSite, holy, level))
         addSideWindow(window, "pSwitchAccessoryPet");

@@ -125,14 +125,15 @@ void EnhancePanel::setCurEnhance(Record* card) {
     nodes::show(inf("Count/Game"), false);
     nodes::show(inf("Count/WinRate"), false);
 
-    // The countdown runs only while the shown card's trial does; a drawing only shows the time
-    // left, and the countdown's next second ends a trial that ran out.
+    // A drawing only shows the time left; the countdown (the window's timer) draws each second
+    // and ends a trial that ran out.
     if (trialRuns(card, CTimeMgr::Instance()->GetCurTime())) {
         nodes::show(inf("FreeTime"), true);
-        schedule([this](float dt) { updateRefreshTime(dt); }, 1.0f, kCountdownKey);
+        m_countdownCard = m_curEnhanceId;
+        m_countdownEnd = card->info.validtime();
         drawTrialTime(*card);
     } else {
-        unschedule(kCountdownKey);
+        m_countdownCard = 0;
         nodes::show(inf("FreeTime"), false);
     }
 
@@ -337,28 +338,25 @@ void EnhancePanel::fillOtherTab(Record* card) {
 }
 
 void EnhancePanel::updateRefreshTime(float) {
-    const Record* card = store().FindEnhanceInfoByID(m_curEnhanceId);
-    if (card == nullptr) return;
+    if (m_countdownCard == 0 || m_countdownCard != m_curEnhanceId) return;
+    const Record* card = store().FindEnhanceInfoByID(m_countdownCard);
+    // A trial the store changed meanwhile is the next draw's.
+    if (card == nullptr || card->info.validtime() != m_countdownEnd) return;
     const int64_t s = (card->info.validtime() - CTimeMgr::Instance()->GetCurTime()) / 1000;
-    if (s < 1) {
-        m_rebuildLists = true;
-        scheduleOnce(
-            [this](float) {
-                freshTableView(true);
-                setCurEnhance(store().FindEnhanceInfoByID(m_curEnhanceId));
-                onRedPointUpdate();
-            },
-            1.0f, kDelayedRedrawKey);
-        if (card->info.choosedsite() >= 0 && !card->limitFree) {
-            pto::logic::CChooseEnhance m;
-            m.set_uid(static_cast<uint32_t>(m_curEnhanceId));
-            m.set_choosed(false);
-            if (!data::LogicLink::send(m)) engine::log("EnhancePanel: the un-choose of ended trial %d was not sent", m_curEnhanceId);
-        }
-        unschedule(kCountdownKey);
+    if (s >= 1) {
+        drawTrialTime(*card);
         return;
     }
-    drawTrialTime(*card);
+    // Once per trial end: the countdown goes on for the next card shown.
+    m_countdownCard = 0;
+    m_rebuildLists = true;
+    scheduleOnce([this](float) { m_redraw.redraw(); }, 1.0f, kDelayedRedrawKey);
+    if (card->info.choosedsite() >= 0 && !card->limitFree) {
+        pto::logic::CChooseEnhance m;
+        m.set_uid(static_cast<uint32_t>(card->config->Id));
+        m.set_choosed(false);
+        if (!data::LogicLink::send(m)) engine::log("EnhancePanel: the un-choose of ended trial %d was not sent", card->config->Id);
+    }
 }
 
 void EnhancePanel::drawTrialTime(const Record& card) {

@@ -52,8 +52,6 @@ void EnhancePanel::refreshAccessoryPetUIs_(const SEnhanceInfoWithConfig* card) {
     const pto::logic::EnhanceInfo info = card->info;
     const int l1 = CEnhanceMgr::getEnhanceSiteLevel(info, 0, true);
     const int l2 = CEnhanceMgr::getEnhanceSiteLevel(info, 1, true);
-    m_site1HolyPet = 0;
-    m_site2HolyPet = 0;
     showHolyPetNode(m_relations.count(m_curEnhanceId) != 0);
     auto drawLocked = [this](int site) {
         engine::Node* slot = m_info->getChildByPath("HolyPet/Slot_" + std::to_string(site));
@@ -124,7 +122,6 @@ void EnhancePanel::showAccessPet(const pto::logic::EnhanceInfo_AttachEffect& ent
     if (item != nullptr)
         if (engine::Node* icon = item->getChildByName("Icon")) icon->setOpacity(255);
     const int holy = entry.has_uid() ? static_cast<int>(entry.uid()) : 0;
-    (entry.site() == 1 ? m_site1HolyPet : m_site2HolyPet) = holy;
     if (zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(holy) == nullptr)
         nodes::show(item, false);
     else
@@ -229,9 +226,9 @@ void EnhancePanel::addPetUpGuide() {
     if (engine::Node* guide = ui::neighbours::WindowMakers::make("PetUpGuideView")) addChild(guide, 10, "pPetUpGuideView");
 }
 
-bool EnhancePanel::onPetUpGuideClicked(const LogicEventArgs& args) {
+void EnhancePanel::onPetUpGuideClicked(const LogicEventArgs& args) {
     const auto* step = dynamic_cast<const IntArgs*>(&args);
-    if (step == nullptr) return true;
+    if (step == nullptr) return;
     switch (step->value) {
         case 2:
             m_selectedSite = 1;
@@ -242,26 +239,4 @@ bool EnhancePanel::onPetUpGuideClicked(const LogicEventArgs& args) {
         case 8: closePanel(); break;
         default: break;
     }
-    return true;
-}
-
-bool EnhancePanel::onFreshHolyPet(const LogicEventArgs& args) {
-    const auto* p = dynamic_cast<const PointEventArgs*>(&args);
-    const auto* m = p != nullptr ? static_cast<const pto::logic::SOPerateEnhanceResult*>(p->pointer) : nullptr;
-    if (m != nullptr)
-        for (const auto& e : m->enhanceinfo())
-            if (static_cast<int64_t>(e.uid()) == m_curEnhanceId)
-                refreshAccessoryPetUIs(store().FindEnhanceInfoByID(m_curEnhanceId));
-    freshTableView(false);
-    return true;
-}
-
-bool EnhancePanel::onFreshHolyPetTipsUI(const LogicEventArgs& args) {
-    showHolyPetTipsUIButton(true);
-    return onFreshHolyPetAllInfo(args);
-}
-
-bool EnhancePanel::onFreshHolyPetAllInfo(const LogicEventArgs&) {
-    setCurEnhance(store().FindEnhanceInfoByID(m_curEnhanceId));
-    return true;
 }

@@ -64,28 +64,33 @@ bool WeaponIslandLevelInfoView::init() {
     return true;
 }
 
-void WeaponIslandLevelInfoView::setLevelInfo(bool own) {
-    isOwn = own;
+void WeaponIslandLevelInfoView::setLevelInfo(const std::string& owner) {
+    islandOwner = owner;
     initLevelInfTableView();
     m_redraw.open();
     updateLevelTableViewOffset();
 }
 
 void WeaponIslandLevelInfoView::drawLevels() {
-    const bool own = isOwn;
     PetWeaponDataManager& data = *PetWeaponDataManager::Instance();
+    // The other player's island by its owner, as the store holds it; one it no longer holds
+    // (a logout emptied it) is the own island, as the island screen then shows.
+    const auto* other = islandOwner.empty() ? nullptr : data.shownIsland(islandOwner);
     std::string owner;
-    if (own) {
+    if (other == nullptr) {
         islandLevel = data.getWeaponIslandLevel();
         owner = RoleInfoManager::s_Instance.m_selfInfo.nickName;
     } else {
-        const auto* other = data.showPetWeaponInfo.get();
-        islandLevel = other != nullptr ? static_cast<int>(std::min<uint32_t>(other->level(), INT32_MAX)) : 0;
-        owner = other != nullptr ? other->userinfo().nickname() : std::string();
+        islandLevel = static_cast<int>(std::min<uint32_t>(other->level(), INT32_MAX));
+        owner = other->userinfo().nickname();
     }
+    // A level changed since the last draw scrolls the table to it again, as the window opens.
+    const bool moved = islandLevel != drawnLevel;
+    drawnLevel = islandLevel;
     nodes::setTextAt(mineLevelNode, "Level_Back/Tag", std::to_string(islandLevel));
     nodes::setTextAt(mineLevelNode, "Title", RoleInfoManager::getSimpleName(owner));
     if (levelTable != nullptr) levelTable->reloadData();
+    if (moved) updateLevelTableViewOffset();
     initAddtionReaction();
 }
 
@@ -189,5 +194,9 @@ void WeaponIslandLevelInfoView::updateLevelTableViewOffset() {
     const int64_t top = islandLevel - half > 0 ? islandLevel - half : 0;
     const int64_t k =
         static_cast<uint64_t>(top) < static_cast<uint64_t>(rows - half) ? top : rows - half;
-    levelTable->setContentOffset({0, viewHeight - cellHeight * static_cast<float>(rows - k)}, false);
+    // Within the table's range, as its next reload holds it: a table shorter than its view
+    // starts at its top, a longer one is never scrolled past either end.
+    const float y = viewHeight - cellHeight * static_cast<float>(rows - k);
+    const float lowest = levelTable->minContainerOffset().y;
+    levelTable->setContentOffset({0, lowest > 0.f ? lowest : std::clamp(y, lowest, 0.f)}, false);
 }

@@ -5,6 +5,7 @@
 // the reached levels highlighted, scrolled so that the island's level stands near the middle;
 // drawn through the redraw door on every change of the island's record.
 
+#include <string>
 #include <vector>
 
 #include "engine/Node.h"
@@ -29,7 +30,8 @@ public:
     const char* getKind() const override { return "WeaponIslandLevelInfoView"; }
     bool init() override;
 
-    void setLevelInfo(bool own);
+    // The own island (owner empty) or another player's, by its owner's id.
+    void setLevelInfo(const std::string& owner);
     // The level, owner, bonuses and level table of the island shown, from the island store now.
     void drawLevels();
     void initLevelInfTableView();
@@ -51,9 +53,10 @@ private:
     engine::Node* mineLevelNode = nullptr;
     engine::Node* rootNode = nullptr;
     engine::ui::TableView* levelTable = nullptr;
-    bool isOwn = true;
+    std::string islandOwner;
     int islandLevel = 0;
-    // The shown player's record sent anew (PetWeaponData), or the own island's once the store
+    int drawnLevel = -1;
+    // The shown player's island answered anew (PetWeaponData), or the own island's once the store
     // holds the whole of it (WeaponIslandTip comes last), while the window is up.
     ui::common::RedrawDoor m_redraw{this, [this] { drawLevels(); },
                                     {&LogicEventSystem::PetWeaponData, &LogicEventSystem::WeaponIslandTip}};

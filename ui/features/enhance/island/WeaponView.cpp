@@ -46,13 +46,6 @@ namespace {
 // Where the lobby keeps the egg machine.
 constexpr int kEggMachineZ = 200;
 
-LogicEventSet& eventSet(LogicEventSet& s) { return s; }
-
-int argValue(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    return a != nullptr ? a->value : 0;
-}
-
 // The list of a bar with its two templates: the empty slot "Cell_1" and the filled one "Cell_2".
 void fillBar(engine::Node* bar, size_t count, const std::function<void(engine::Node* icon, size_t i)>& fill) {
     auto* list = nodes::childAs<engine::ui::ListView>(bar, "List");
@@ -154,43 +147,40 @@ bool WeaponView::init() {
     nodes::show(assignTips, false);
     if (auto* mask = nodes::childAs<engine::ui::Widget>(assignTips, "Mask"))
         mask->addClickEventListener([this](engine::Ref*) { nodes::show(assignTips, false); });
+    // The bars only show: a touch moved a slider by itself, and on the store's bar it took the
+    // button's press.
+    for (const char* bar : {"Root/Assign/Btn_Exp/Bar", "Root/Bar_Back0/Bar"})
+        if (auto* w = nodes::childAs<engine::ui::Widget>(rootNode, bar)) w->setTouchEnabled(false);
     nodes::show(at("Root/Assign/Btn_Exp/Particle_1"), false);
     nodes::show(at("Root/Assign/Btn_Exp/Particle_2"), false);
 
-    IntArgs own;
-    own.value = 1;
-    initPetsIn(own);
-    initPetList(own);
-    initSoulList();
     initRankingList();
     ui::common::addBackKeyListener(this, [this] { exitIsland(); });
     showNoviceGuidance();
+    m_redraw.open();
     return true;
 }
 
-void WeaponView::onEnter() {
-    engine::Layer::onEnter();
-    LogicEventSystem* e = events();
-    if (e == nullptr) return;
-    auto bind = [this](auto& set, bool (WeaponView::*fn)(const LogicEventArgs&)) {
-        eventSet(set).RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
-    };
-    bind(e->PetWeaponFriendRanking, &WeaponView::updateFriendsRanking);
-    bind(e->RankingListUpdate, &WeaponView::onUpdateGlobalRanking);
-    bind(e->PetWeaponExperience, &WeaponView::setExperienceAndLevelInfo);
-    bind(e->PetWeaponShowPets, &WeaponView::initPetsIn);
-    bind(e->PetWeaponPetList, &WeaponView::initPetList);
-    bind(e->FriendInfoUpdate, &WeaponView::onFriendInfoUpdate);
-}
-
-void WeaponView::onExit() {
-    engine::Layer::onExit();
-    if (LogicEventSystem* e = events()) {
-        for (LogicEventSet* set :
-             {&eventSet(e->PetWeaponFriendRanking), &eventSet(e->RankingListUpdate), &eventSet(e->PetWeaponExperience),
-              &eventSet(e->PetWeaponShowPets), &eventSet(e->PetWeaponPetList), &eventSet(e->FriendInfoUpdate)})
-            set->UnRegisterCallback(this);
+void WeaponView::drawIsland() {
+    const pto::friends::SGetShowPetWeaponInfo* visited = nullptr;
+    if (!visitedOwner.empty()) {
+        visited = islandpets::data().shownIsland(visitedOwner);
+        // An island the store no longer holds (a logout emptied it): the own one, as at opening.
+        if (visited == nullptr) visitedOwner.clear();
     }
+    const bool own = visited == nullptr;
+    isOwnIsland = own;
+    for (engine::Node* n : ownPetNodes) n->setVisible(own);
+    for (engine::Node* n : otherPetNodes) n->setVisible(!own);
+    nodes::show(at("Root/Assign"), own);
+    nodes::show(at("Root/_Title/Tag"), own);
+    nodes::show(at("Root/_Title/Tag_2"), !own);
+    drawOwner(visited);
+    placePets(true, nullptr);
+    placePets(false, visited);
+    initPetList();
+    drawLevel(visited);
+    drawRankings();
 }
 
 // --- the buttons
@@ -263,7 +253,7 @@ void WeaponView::onClickBtnLevelUp(engine::Ref*) {
 void WeaponView::onClickLevelInfoBtn(engine::Ref*) {
     WeaponIslandLevelInfoView* view = WeaponIslandLevelInfoView::create();
     if (view == nullptr) return;
-    view->setLevelInfo(isOwnIsland);
+    view->setLevelInfo(isOwnIsland ? std::string() : visitedOwner);
     addChild(view, 0, kLevelInfoName);
 }
 
@@ -276,14 +266,13 @@ void WeaponView::showExpTips(engine::Ref*) {
 
 // --- the pets
 
-bool WeaponView::initPetsIn(const LogicEventArgs& args) {
-    const bool own = argValue(args) != 0;
+void WeaponView::placePets(bool own, const pto::friends::SGetShowPetWeaponInfo* visited) {
     std::map<uint32_t, uint32_t> pets;
     const std::vector<engine::Node*>& anchors = own ? ownPetNodes : otherPetNodes;
     if (own) {
         for (const auto& e : islandpets::data().petExpList) pets.emplace(e.petid(), e.petslotlevel());
-    } else if (const auto* other = islandpets::data().showPetWeaponInfo.get()) {
-        for (const auto& p : other->petinfolist()) pets.emplace(p.petid(), p.petslotlevel());
+    } else if (visited != nullptr) {
+        for (const auto& p : visited->petinfolist()) pets.emplace(p.petid(), p.petslotlevel());
     }
     // Pets that left the island go, from the own island too; there an arrival effect (a child
     // not named by an id) stays until it has played.
@@ -331,7 +320,6 @@ bool WeaponView::initPetsIn(const LogicEventArgs& args) {
         const int64_t shown = std::clamp<int64_t>(production * 10, INT32_MIN, INT32_MAX);
         nodes::setTextAt(rootNode, "Root/Assign/Btn_Exp/Tips_Exp", islandpets::formatted(kTextProduction, static_cast<int>(shown)));
     }
-    return true;
 }
 
 void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
@@ -380,14 +368,14 @@ void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2&
     }
 }
 
-bool WeaponView::initPetList(const LogicEventArgs&) {
+void WeaponView::initPetList() {
     const std::vector<SEnhanceInfoWithConfig*> pets = islandpets::data().getEnhancePetList();
-    if (pets.empty()) return true;
+    // Without pets the bar is hidden (setOperateBtnState) and keeps what it had.
+    if (pets.empty()) return;
     nodes::setTextAt(barPet, "Tab/Number", std::to_string(pets.size()));
     fillBar(barPet, pets.size(), [&pets](engine::Node* icon, size_t i) {
         storeview::setPetIcon(*CPetFightingModel::Instance(), icon, pets[i], true, false, false, false, false);
     });
-    return true;
 }
 
 void WeaponView::initSoulList() {
@@ -473,7 +461,4 @@ void WeaponView::exitIsland() {
         return;
     }
     showWeaponIslandByOwner(true);
-    IntArgs own;
-    own.value = 1;
-    if (LogicEventSystem* e = events()) e->PetWeaponExperience.FireEvent(own, true);
 }

@@ -4,6 +4,10 @@
 // one with its pets, the assignable pets and soul items, the experience store and the operate
 // buttons, the owner panel and the two ranking pages, the introduction guide, the energy points
 // over the placed pets, arrivals, the level-up sequence and the scenery of the island's level.
+// The whole screen is drawn by drawIsland() through its redraw door on every change of the
+// island, card, item, friend and ranking stores; a visited island is known by its owner's id and
+// looked up in the island store at each draw, and the screen goes to it on the answer to its own
+// visit.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +18,7 @@
 #include "engine/Ref.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Touch;
@@ -24,8 +29,11 @@ class Button;
 }  // namespace engine
 struct SEnhanceInfoWithConfig;
 struct RankingInfo;
+namespace pto::friends {
+class SGetShowPetWeaponInfo;
+}
 
-class WeaponView : public engine::Layer, public ILogicEventHandler {
+class WeaponView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "WeaponView";
     static constexpr const char* kLayout = "Gui/WeaponIsland.csb";
@@ -56,8 +64,6 @@ public:
     ~WeaponView() override;
     const char* getKind() const override { return kClassName; }
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
@@ -72,30 +78,33 @@ public:
     void onClickBtnLevelUp(engine::Ref* sender);
     void onClickLevelInfoBtn(engine::Ref* sender);
     void showExpTips(engine::Ref* sender);
-    // IntArgs: 0 the visited island, anything else the own one.
-    bool initPetsIn(const LogicEventArgs& args);
+    // The one draw: the island shown, its pets, bars, level, store and scenery, the owner panel
+    // and both ranking pages, from the stores now. Never acts.
+    void drawIsland();
+    // The pets of the own island (visited null) or of the visited one on their anchors.
+    void placePets(bool own, const pto::friends::SGetShowPetWeaponInfo* visited);
     void createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
                                const SEnhanceInfoWithConfig* record);
     void createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path, int siteLevel,
                                int grade, int petId);
-    bool initPetList(const LogicEventArgs& args);
+    void initPetList();
     void initSoulList();
     void initRankingList();
     void showNoviceGuidance();
 
     // --- the owner view and the rankings
+    // Back to the own island (own), or the island shown drawn again.
     void showWeaponIslandByOwner(bool own);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    void drawOwner(const pto::friends::SGetShowPetWeaponInfo* visited);
     void onClickFollowButton(engine::Ref* sender);
     void onClickCancelBlockButton(engine::Ref* sender);
     void onClickBtnOnRanking(engine::Ref* sender);
-    bool updateFriendsRanking(const LogicEventArgs& args);
-    bool onUpdateGlobalRanking(const LogicEventArgs& args);
+    void drawRankings();
     void onClickIconInRankingList(engine::Ref* sender);
 
     // --- experience, energy points and operations
-    // IntArgs: 0 the stored other island, anything else the own one.
-    bool setExperienceAndLevelInfo(const LogicEventArgs& args);
+    // The level, experience and store of the island shown (visited null: the own one).
+    void drawLevel(const pto::friends::SGetShowPetWeaponInfo* visited);
     void setOperateBtnState();
     void showPetEnergyPoint(float elapsed);
     void showExpAddAni(int gain);
@@ -143,7 +152,17 @@ private:
     // The own island's experience as this window last drew it; none before its first draw.
     std::optional<uint64_t> drawnOwnExp_;
     bool isLevelUpPlaying = false;
+    // The visited island's owner; empty on the own island.
+    std::string visitedOwner;
+    int backgroundLevel = -1;
     ui::common::Asker m_asker{"WeaponView", this};
     bool isMainSceneOpen = false;
     engine::Node* guideRoot = nullptr;
+    ui::common::RedrawDoor m_redraw{
+        this,
+        [this] { drawIsland(); },
+        {&LogicEventSystem::PetWeaponData, &LogicEventSystem::PetWeaponShowPets, &LogicEventSystem::PetWeaponPetList,
+         &LogicEventSystem::PetWeaponExperience, &LogicEventSystem::WeaponIslandTip,
+         &LogicEventSystem::PetWeaponFriendRanking, &LogicEventSystem::RankingListUpdate,
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ItemCountsChange}};
 };

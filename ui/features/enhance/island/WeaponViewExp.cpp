@@ -22,6 +22,7 @@
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/media/TiledMap.h"
+#include "friends/friends.pb.h"
 #include "platform/DeviceManager.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -48,27 +49,27 @@ int levelPercent(uint64_t exp, int32_t need) {
 
 }  // namespace
 
-bool WeaponView::setExperienceAndLevelInfo(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const IntArgs*>(&args);
-    const bool own = a == nullptr || a->value != 0;
+void WeaponView::drawLevel(const pto::friends::SGetShowPetWeaponInfo* visited) {
+    const bool own = visited == nullptr;
     int level = 0;
     uint64_t exp = 0;
     if (own) {
         level = islandpets::data().getWeaponIslandLevel();
         if (const auto* info = islandpets::data().petWeaponInfo.get()) exp = info->exp();
-    } else if (const auto* other = islandpets::data().showPetWeaponInfo.get()) {
-        level = static_cast<int>(std::min<uint32_t>(other->level(), INT32_MAX));
-        exp = other->exp();
+    } else {
+        level = static_cast<int>(std::min<uint32_t>(visited->level(), INT32_MAX));
+        exp = visited->exp();
     }
     bool canLevelUp = false;
-    if (const config::pet::PetWeaponLevelConfig* next = islandpets::levelRow(static_cast<int64_t>(level) + 1)) {
-        nodes::setTextAt(rootNode, "Root/Bar_Back0/Bar/Exp", std::to_string(exp) + "/" + std::to_string(next->Exp));
-        nodes::setPercent(at("Root/Bar_Back0/Bar"), levelPercent(exp, next->Exp));
-        nodes::setText(nextLevelTips, islandpets::formatted(kTextNextLevel, next->Level));
-        nodes::setText(nextLevelTips2, next->Description);
-        canLevelUp = next->Exp <= 0 || exp >= static_cast<uint64_t>(next->Exp);
-    }
-    nodes::show(btnLevelUp, canLevelUp);
+    const config::pet::PetWeaponLevelConfig* next = islandpets::levelRow(static_cast<int64_t>(level) + 1);
+    // The last level has no next one: its bar is full and the tips say nothing of one.
+    nodes::setTextAt(rootNode, "Root/Bar_Back0/Bar/Exp",
+                     next != nullptr ? std::to_string(exp) + "/" + std::to_string(next->Exp) : std::to_string(exp));
+    nodes::setPercent(at("Root/Bar_Back0/Bar"), next != nullptr ? levelPercent(exp, next->Exp) : 100);
+    nodes::setText(nextLevelTips, next != nullptr ? islandpets::formatted(kTextNextLevel, next->Level) : std::string());
+    nodes::setText(nextLevelTips2, next != nullptr ? next->Description : std::string());
+    if (next != nullptr) canLevelUp = next->Exp <= 0 || exp >= static_cast<uint64_t>(next->Exp);
+    nodes::show(btnLevelUp, own && canLevelUp);
     // What the own island gained since this window last drew it shows as the bubble; a gain past
     // an int shows at its top.
     if (own && drawnOwnExp_ && exp > *drawnOwnExp_)
@@ -77,7 +78,7 @@ bool WeaponView::setExperienceAndLevelInfo(const LogicEventArgs& args) {
     initSoulList();
     setOperateBtnState();
     nodes::setTextAt(rootNode, "Root/Bar_Back0/Level", DeviceManager::s_Instance.ReplaceLv(level, nodes::text(kTextLevel)));
-    setBackground(level);
+    if (backgroundMap == nullptr || level != backgroundLevel) setBackground(level);
 
     const int64_t store = petStore();
     const int64_t limit = islandpets::data().getExpLimit();
@@ -96,7 +97,6 @@ bool WeaponView::setExperienceAndLevelInfo(const LogicEventArgs& args) {
     storeFullEffects(full, true);
     nodes::showAt(rootNode, "Root/Assign/Effect",
                   !islandpets::data().enhancePetList.empty() || canLevelUp || islandpets::data().getTotalExpNow() > 0);
-    return true;
 }
 
 void WeaponView::storeFullEffects(bool full, bool restart) {
@@ -223,7 +223,12 @@ void WeaponView::showExpAddAni(int gain) {
     });
 }
 
-bool WeaponView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool WeaponView::onTouchBegan(engine::Touch*, engine::Event*) {
+    // The screen swallows the touches it is shown for; a hidden one took those of what lay below.
+    for (const engine::Node* n = this; n != nullptr; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
 
 void WeaponView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     engine::Node* wnd = at("Root/Wnd");
@@ -317,6 +322,7 @@ void WeaponView::finishLevelUpEffect() {
 // --- the scenery
 
 void WeaponView::setBackground(int level) {
+    backgroundLevel = level;
     const config::pet::PetWeaponLevelConfig* row = islandpets::levelRow(level);
     if (backgroundMap != nullptr) {
         backgroundMap->removeFromParent();

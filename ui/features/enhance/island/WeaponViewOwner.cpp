@@ -1,13 +1,16 @@
 // The island screen's owner view: switching between the own and a visited island, the owner
 // panel with its follow and blacklist buttons, the two ranking pages and visits from them.
 
+#include <optional>
+#include <string>
+
 #include "data/island/PetWeaponDataManager.h"
 #include "data/rank/RankingListManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
-#include "ui/common/MessageTip.h"
+#include "ui/common/Ask.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/enhance/island/IslandPets.h"
 #include "ui/features/enhance/island/WeaponView.h"
@@ -20,9 +23,20 @@ namespace {
 ui::neighbours::SocialCalls& social() { return ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::get(); }
 const std::string& ownId() { return RoleInfoManager::s_Instance.m_selfInfo.userId; }
 
-const pto::friends::FriendInfo* visitedOwner() {
-    const auto* other = islandpets::data().showPetWeaponInfo.get();
-    return other != nullptr && other->has_userinfo() ? &other->userinfo() : nullptr;
+// The visit of another player's island, asked about the owner's id: the island store's data
+// event of an answer about another island (value2 0) answers the oldest ask about the owner it
+// names, read from that answer as the store holds it while it fires.
+ui::common::AskKind<Int2Args>& visitAsk() {
+    static ui::common::AskKind<Int2Args> kind(
+        "another player's island", &LogicEventSystem::PetWeaponData,
+        [](const Int2Args& a) -> std::optional<ui::common::Answers> {
+            const auto* answer = islandpets::data().showPetWeaponInfo.get();
+            if (a.value2 != 0 || answer == nullptr) return std::nullopt;
+            const std::string& owner =
+                answer->has_guid() || !answer->has_userinfo() ? answer->guid() : answer->userinfo().userid();
+            return ui::common::Answers::of(ui::common::AskAbout(0, owner));
+        });
+    return kind;
 }
 
 std::string stringTagOf(engine::Ref* sender) {
@@ -33,52 +47,36 @@ std::string stringTagOf(engine::Ref* sender) {
 }  // namespace
 
 void WeaponView::showWeaponIslandByOwner(bool own) {
-    isOwnIsland = own;
-    for (engine::Node* n : ownPetNodes) n->setVisible(own);
-    for (engine::Node* n : otherPetNodes) n->setVisible(!own);
-    nodes::show(at("Root/Assign"), own);
-    engine::Node* panel = at("Root/Friend");
-    nodes::show(panel, !own);
-    if (!own) {
-        if (const pto::friends::FriendInfo* u = visitedOwner()) {
-            storeview::setRoleInfoView(RoleInfoManager::s_Instance, panel, u->userid(),
-                                       RoleInfoManager::getSimpleName(u->nickname()), u->headicon(),
-                                       u->customheadicon(), u->monthlycard(), static_cast<int>(u->sex()),
-                                       u->has_nationalflag() ? u->nationalflag() : 0,
-                                       u->has_fightlevel() ? static_cast<int>(u->fightlevel()) : 0,
-                                       u->has_fightstar() ? static_cast<int>(u->fightstar()) : 0, 1,
-                                       u->has_status() ? static_cast<int>(u->status()) : 3,
-                                       u->has_officialverify() && u->officialverify(), false,
-                                       u->has_viplevel() ? static_cast<int>(u->viplevel()) : 0,
-                                       u->has_frozen() && u->frozen());
-            nodes::show(nodes::child(panel, "Back_VIP"), u->has_monthlycard() && u->monthlycard());
-            for (const char* name : {"Btn_Follow", "Btn_Blacklist"}) {
-                auto* b = nodes::childAs<engine::ui::Widget>(panel, name);
-                if (b == nullptr) continue;
-                b->setStringTag(u->userid());
-                const bool follow = name[4] == 'F';
-                b->addClickEventListener([this, follow](engine::Ref* s) {
-                    if (follow)
-                        onClickFollowButton(s);
-                    else
-                        onClickCancelBlockButton(s);
-                });
-            }
-            onFriendInfoUpdate(LogicEventArgs());
-        }
-    } else {
-        IntArgs self;
-        self.value = 1;
-        setExperienceAndLevelInfo(self);
-        setBackground(islandpets::data().getWeaponIslandLevel());
-    }
-    nodes::show(at("Root/_Title/Tag"), own);
-    nodes::show(at("Root/_Title/Tag_2"), !own);
+    if (own) visitedOwner.clear();
+    m_redraw.redraw();
 }
 
-bool WeaponView::onFriendInfoUpdate(const LogicEventArgs&) {
-    const pto::friends::FriendInfo* u = visitedOwner();
-    if (u == nullptr) return true;
+void WeaponView::drawOwner(const pto::friends::SGetShowPetWeaponInfo* visited) {
+    engine::Node* panel = at("Root/Friend");
+    const pto::friends::FriendInfo* u = visited != nullptr && visited->has_userinfo() ? &visited->userinfo() : nullptr;
+    nodes::show(panel, u != nullptr);
+    if (u == nullptr) return;
+    storeview::setRoleInfoView(RoleInfoManager::s_Instance, panel, u->userid(), RoleInfoManager::getSimpleName(u->nickname()),
+                               u->headicon(), u->customheadicon(), u->monthlycard(), static_cast<int>(u->sex()),
+                               u->has_nationalflag() ? u->nationalflag() : 0,
+                               u->has_fightlevel() ? static_cast<int>(u->fightlevel()) : 0,
+                               u->has_fightstar() ? static_cast<int>(u->fightstar()) : 0, 1,
+                               u->has_status() ? static_cast<int>(u->status()) : 3,
+                               u->has_officialverify() && u->officialverify(), false,
+                               u->has_viplevel() ? static_cast<int>(u->viplevel()) : 0, u->has_frozen() && u->frozen());
+    nodes::show(nodes::child(panel, "Back_VIP"), u->has_monthlycard() && u->monthlycard());
+    for (const char* name : {"Btn_Follow", "Btn_Blacklist"}) {
+        auto* b = nodes::childAs<engine::ui::Widget>(panel, name);
+        if (b == nullptr) continue;
+        b->setStringTag(u->userid());
+        const bool follow = name[4] == 'F';
+        b->addClickEventListener([this, follow](engine::Ref* s) {
+            if (follow)
+                onClickFollowButton(s);
+            else
+                onClickCancelBlockButton(s);
+        });
+    }
     const std::string& id = u->userid();
     const bool blocked = social().isBlacklisted(id);
     engine::Node* follow = at("Root/Friend/Btn_Follow");
@@ -92,7 +90,6 @@ bool WeaponView::onFriendInfoUpdate(const LogicEventArgs&) {
         nodes::show(nodes::child(follow, "Press/1"), !fan);
         nodes::show(nodes::child(follow, "Press/2"), fan);
     }
-    return true;
 }
 
 void WeaponView::onClickFollowButton(engine::Ref* sender) {
@@ -119,18 +116,12 @@ void WeaponView::onClickBtnOnRanking(engine::Ref* sender) {
     nodes::showAt(rootNode, "Root/RankList/Page/Page_1", t == 1);
 }
 
-bool WeaponView::updateFriendsRanking(const LogicEventArgs&) {
-    const std::vector<RankingInfo> rows = RankingListManager::s_Instance.petWeaponFriendRankList();
-    fillRankingPage(rows, true);
-    return true;
-}
-
-bool WeaponView::onUpdateGlobalRanking(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const updateRankingListArgs*>(&args);
-    if (a == nullptr || a->listType != kRankType) return true;
-    const std::vector<RankingInfo> rows = RankingListManager::s_Instance.getRankingList(kRankType, a->flag);
-    fillRankingPage(rows, false);
-    return true;
+void WeaponView::drawRankings() {
+    const RankingListManager& ranks = RankingListManager::s_Instance;
+    fillRankingPage(ranks.petWeaponFriendRankList(), true);
+    // The whole server's list where the store holds one, else the island's own request's.
+    const std::vector<RankingInfo>& global = ranks.getRankingList(kRankType, true);
+    fillRankingPage(global.empty() ? ranks.getRankingList(kRankType, false) : global, false);
 }
 
 void WeaponView::fillRankingPage(const std::vector<RankingInfo>& rows, bool friendsPage) {
@@ -170,5 +161,11 @@ void WeaponView::onClickIconInRankingList(engine::Ref* sender) {
         if (!isOwnIsland) showWeaponIslandByOwner(true);
         return;
     }
-    if (!islandpets::data().requestOtherPetWeaponInfo(id)) MessageTip::CreateTips(nodes::text(kTextRefusedSend));
+    // The screen goes to the island on the answer to this visit, not on another window's.
+    visitAsk().ask(
+        m_asker, ui::common::AskAbout(0, id), [id] { return islandpets::data().requestOtherPetWeaponInfo(id); },
+        [this, id](const Int2Args&) {
+            visitedOwner = id;
+            m_redraw.redraw();
+        });
 }
