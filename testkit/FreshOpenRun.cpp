@@ -187,7 +187,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     aside(fresh);
     back(aged);
     if (!up) {
-        why = "no copy opens on its subject: " + why;
+        why = kNoCopy + why;
         return false;
     }
     if (freshDrawn != nullptr) *freshDrawn = drawnOf(fresh.window.get());
@@ -238,6 +238,13 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
+        const bool noCopy = why.rfind(kNoCopy, 0) == 0;
+        // The window closed on the change and no copy opens on its subject after it: both sides
+        // agree that the subject is gone.
+        if (noCopy && aged.window && aged.window->getParent() == nullptr) {
+            ++run.groups;
+            return;
+        }
         // No copy opens on the subject after the change (its record gone): the window that lived
         // through it is still up, drawing it.
         if (aged.window && aged.window->getParent() != nullptr) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "config/fight/GameModeRecords.h"
 #include "config/Role/RewardRecords.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -585,6 +587,43 @@ TEST_F(TeamChatTest, TheChatButtonOpensOneChatWindowOverTheRoom) {
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(room->getChildByName("ChatPanel")->getLocalZOrder(), 300);
     korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
+}
+
+TEST_F(CreateTeamTest, NoRoomOpensOnAGroupTheServerEnded) {
+    teamroom::installTeamRooms();
+    CTeamMgr& team = *CTeamMgr::Instance();
+    pto::room::SGroupOpen open;
+    open.set_groupid(9);
+    auto makes = [&open](const char* name) {
+        const auto* maker = ui::neighbours::RoomMakers::find(name);
+        if (maker == nullptr) return false;
+        engine::RefPtr<engine::Node> made(maker->make(open, ""));
+        return made.get() != nullptr;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool opens;
+    };
+    const Step steps[] = {
+        {"the group opened", [&] { team.processSGroupOpen(open); }, true},
+        {"the group ended", [&] { team.processSQuitGroup(pto::room::SQuitGroup()); }, false},
+        {"a member removed the player", [&] {
+             pto::room::SQuitGroup removed;
+             removed.set_userid("p1");
+             team.processSQuitGroup(removed);
+         }, false},
+        {"a new group opened", [&] { team.processSGroupOpen(open); }, true},
+        {"the group ended again", [&] { team.processSQuitGroup(pto::room::SQuitGroup()); }, false},
+        {"the account logged out", [&] { team.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        for (const char* name : {"CreateTeam", "CreateTeamActivity"}) EXPECT_EQ(makes(name), step.opens) << step.what << ": " << name;
+    }
+    team.Clear();
+    teamroom::uninstallTeamRooms();
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&room);
 }
 
 }  // namespace
