@@ -236,6 +236,14 @@ TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/On"), on);
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !on);
     }
+    // A logout's clear of the item store writes the switch off and the cards away.
+    ItemManager::s_pItemManager.m_items[CreateTeam::kStarCardItem] = std::make_unique<Item>(CreateTeam::kStarCardItem, 2);
+    ItemManager::s_pItemManager.m_protectStarCard = true;
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(LogicEventArgs(), true);
+    ASSERT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "2");
+    ItemManager::s_pItemManager.clear();
+    EXPECT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "0");
+    EXPECT_TRUE(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"));
 }
 
 TEST_F(CreateTeamTest, MatchingWindowOnCodesZeroAndSixteen) {
