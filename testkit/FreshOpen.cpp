@@ -1,6 +1,7 @@
 // The fresh-open check's run: the launch and the store state, the message groups, a class's
 // openings and presses, and the comparison of an aged window with its fresh copy.
 #include "testkit/FreshOpen.h"
+#include "ui/common/Ask.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -424,6 +425,9 @@ void FreshOpen::Impl::closeWindows() {
 void FreshOpen::Impl::rebuild() {
     if (!atHome()) enterHome();
     closeWindows();
+    // An ask a press left out (its request captured, never answered) would use up the answer of
+    // the next opening's request, as an ask of a closed window does.
+    ui::common::AskKindBase::forgetEvery();
     {
         auto& settings = engine::UserDefault::getInstance();
         const std::string path = settings.getFilePath();

@@ -60,6 +60,8 @@ private:
 struct FreshOpen::Impl {
     using Frame = MonkeyMessages::Frame;
     static constexpr const char* kNoChange = "(no change)";
+    // How build() says that the aged window opened and lived through the group, and no copy
+    // opens on its subject after it.
     // The handlers registered after the stores' start-up, until the lobby is up: the login's (the
     // workshop's model, which the lobby starts).
     static constexpr const char* kLoginHandlers = "the login's handlers";

@@ -60,6 +60,7 @@ void CTeamMgr::Clear() {
     // The next account must not be "in a group" nor recover the old group's id.
     clearGroupOpenInfo();
     m_memberNum = 0;
+    m_groupEnded = false;
 }
 
 void CTeamMgr::clearGroupOpenInfo() {
@@ -102,6 +103,7 @@ void CTeamMgr::processSQuitGroup(const pto::room::SQuitGroup& message) {
     if (message.has_userid()) data::StoreSlots::views().showTips(text(kQuitToastText));
     ClearTeamMessages();
     m_memberNum = 0;
+    m_groupEnded = true;
     if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->hideNewGrowupTaskTip();
     const std::string userId = message.has_userid() ? message.userid() : std::string();
     QuitGroupRoomEventArgs args;
@@ -111,6 +113,7 @@ void CTeamMgr::processSQuitGroup(const pto::room::SQuitGroup& message) {
 
 void CTeamMgr::processSGroupOpen(const pto::room::SGroupOpen& message) {
     m_groupOpen = std::make_unique<pto::room::SGroupOpen>(message);
+    m_groupEnded = false;
     if (message.has_groupid()) m_groupId = static_cast<int32_t>(message.groupid());
     if (message.has_groupmatcharea()) m_groupMatchArea = static_cast<int32_t>(message.groupmatcharea());
     if (message.has_showgroupid()) m_showGroupId = static_cast<int32_t>(message.showgroupid());

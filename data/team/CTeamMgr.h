@@ -44,6 +44,8 @@ public:
     const pto::room::SGroupOpen* getSGroupOpen() const { return m_groupOpen.get(); }
 
     bool IsInRoom();
+    // The server ended the player's group since its last group-open: no room opens on it.
+    bool groupEnded() const { return m_groupEnded; }
     static void ClearTeamMessages();
     static int GetRefuseReason(int index);
     bool checkInMainSceneSysGame() const;
@@ -67,5 +69,6 @@ public:
     int32_t m_mapType = kDefaultMapType;
 
 private:
+    bool m_groupEnded = false;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

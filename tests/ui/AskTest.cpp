@@ -182,6 +182,27 @@ TEST_F(AskTest, AnAnswerEndsOnlyTheWaitOfItsAsk) {
     EXPECT_TRUE(h->logs.contains("other: an answer to the piece came for a request it no longer waits on"));
 }
 
+// A state rebuilt from the start forgets every ask: a closed window's ask left out no longer uses
+// up the answer of the next request, and its wait ends.
+TEST_F(AskTest, ForgettingEveryAskEndsTheWaitsAndLeavesTheNextAnswerToTheNextAsk) {
+    int newerDrew = 0;
+    auto closed = std::make_unique<Asker>("closed");
+    pieceAsk().ask(*closed, 0, sent, {}, {.wait = "Waiting"});
+    Asker lives("lives");
+    sharedAsk().ask(lives, 2, sent, {}, {.wait = "Waiting too"});
+    closed.reset();
+    ASSERT_EQ(pieceAsk().size(), 1u);
+    ASSERT_TRUE(boxShown());
+    AskKindBase::forgetEvery();
+    EXPECT_EQ(pieceAsk().size(), 0u);
+    EXPECT_EQ(sharedAsk().size(), 0u);
+    EXPECT_FALSE(boxShown());
+    Asker newer("newer");
+    pieceAsk().ask(newer, 0, sent, [&](const Int2Args&) { ++newerDrew; });
+    fire(&LogicEventSystem::PiecesInfoUpdate, 0);
+    EXPECT_EQ(newerDrew, 1);
+}
+
 // A window that asked while on screen and left it (closed, alive until its frame ends) reacts to
 // nothing: its answer is used up by its ask, not handed to a newer one. One moved to another
 // parent, or one that asked before it was ever shown, still reacts.

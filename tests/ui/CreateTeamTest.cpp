@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "config/fight/GameModeRecords.h"
 #include "config/Role/RewardRecords.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -234,6 +236,14 @@ TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/On"), on);
         EXPECT_EQ(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"), !on);
     }
+    // A logout's clear of the item store writes the switch off and the cards away.
+    ItemManager::s_pItemManager.m_items[CreateTeam::kStarCardItem] = std::make_unique<Item>(CreateTeam::kStarCardItem, 2);
+    ItemManager::s_pItemManager.m_protectStarCard = true;
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(LogicEventArgs(), true);
+    ASSERT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "2");
+    ItemManager::s_pItemManager.clear();
+    EXPECT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "0");
+    EXPECT_TRUE(shown(root, "Root/Wnd/SaveSatrCard/Btn_Switch/Off"));
 }
 
 TEST_F(CreateTeamTest, MatchingWindowOnCodesZeroAndSixteen) {
@@ -585,6 +595,43 @@ TEST_F(TeamChatTest, TheChatButtonOpensOneChatWindowOverTheRoom) {
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(room->getChildByName("ChatPanel")->getLocalZOrder(), 300);
     korvo_util::Neighbour<ui::neighbours::ChatWindowCalls>::install(nullptr);
+}
+
+TEST_F(CreateTeamTest, NoRoomOpensOnAGroupTheServerEnded) {
+    teamroom::installTeamRooms();
+    CTeamMgr& team = *CTeamMgr::Instance();
+    pto::room::SGroupOpen open;
+    open.set_groupid(9);
+    auto makes = [&open](const char* name) {
+        const auto* maker = ui::neighbours::RoomMakers::find(name);
+        if (maker == nullptr) return false;
+        engine::RefPtr<engine::Node> made(maker->make(open, ""));
+        return made.get() != nullptr;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool opens;
+    };
+    const Step steps[] = {
+        {"the group opened", [&] { team.processSGroupOpen(open); }, true},
+        {"the group ended", [&] { team.processSQuitGroup(pto::room::SQuitGroup()); }, false},
+        {"a member removed the player", [&] {
+             pto::room::SQuitGroup removed;
+             removed.set_userid("p1");
+             team.processSQuitGroup(removed);
+         }, false},
+        {"a new group opened", [&] { team.processSGroupOpen(open); }, true},
+        {"the group ended again", [&] { team.processSQuitGroup(pto::room::SQuitGroup()); }, false},
+        {"the account logged out", [&] { team.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        for (const char* name : {"CreateTeam", "CreateTeamActivity"}) EXPECT_EQ(makes(name), step.opens) << step.what << ": " << name;
+    }
+    team.Clear();
+    teamroom::uninstallTeamRooms();
+    Neighbour<ui::neighbours::TeamRoomCalls>::swap(&room);
 }
 
 }  // namespace

@@ -99,10 +99,22 @@ TEST_F(TeamRoomTest, WithoutAnOnlineFriendThePanelFollowsTheKindThreeReplyToTabT
     EXPECT_TRUE(shown(panel, "TabBar/Tab_3/Tag"));
     EXPECT_TRUE(shown(panel, "Tips_3"));
 
-    // A later kind-3 list the panel did not ask for redraws the rows and chooses no tab.
+    // A later list the panel did not ask for redraws it on the tab a room opened now lands on,
+    // asking nothing: a friend came online.
     social.onlineMutual = 1;
+    const size_t asked = social.requests.size();
+    players(3);
+    EXPECT_EQ(w->getInviteTab(), 1);
+    EXPECT_TRUE(shown(panel, "TabBar/Tab_1/Tag"));
+    EXPECT_FALSE(shown(panel, "TabBar/Tab_3/Tag"));
+    EXPECT_EQ(social.requests.size(), asked);
+
+    // A tab the player picked stays over later lists.
+    pressAt(panel, "TabBar/Tab_3");
+    social.onlineMutual = 2;
     players(3);
     EXPECT_EQ(w->getInviteTab(), 3);
+    EXPECT_TRUE(shown(panel, "TabBar/Tab_3/Tag"));
 }
 
 TEST_F(TeamRoomTest, TheSelectedTabAgainDoesNothing) {

@@ -102,6 +102,13 @@ bool AskKindBase::pending(const AskAbout& about) const {
     return std::any_of(m_asks.begin(), m_asks.end(), [&](const Entry& e) { return e.about == about; });
 }
 
+void AskKindBase::forgetEvery() {
+    for (AskKindBase* kind : AskBook::get().kinds) {
+        for (Entry& e : kind->m_asks) stopWaiting(e);
+        kind->forget();
+    }
+}
+
 void AskKindBase::stopWaiting(Entry& entry) {
     releaseBox(std::exchange(entry.hold, 0));
     entry.react = nullptr;

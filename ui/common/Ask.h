@@ -108,6 +108,9 @@ public:
     std::size_t size() const { return m_asks.size(); }
     // The asker stops waiting on this kind; its asks stay to use up their answers.
     void drop(Asker& asker);
+    // Every ask of every kind forgotten unseen and its wait ended, as a new session forgets the
+    // old one's: for a state rebuilt from the start (the test kit's).
+    static void forgetEvery();
 
 protected:
     using Reaction = std::function<void(const void*)>;

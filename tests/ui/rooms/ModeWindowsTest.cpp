@@ -227,6 +227,15 @@ TEST_F(SwitchGameModeTest, StarCardSwitchByOwnedAndOn) {
     cards(4);
     Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardCountChange.FireEvent(LogicEventArgs(), true);
     EXPECT_EQ(textOf(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Num"), "4");
+
+    // A logout's clear of the item store turns the switch off and empties the count as it writes.
+    ItemManager::s_pItemManager.m_protectStarCard = true;
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(LogicEventArgs(), true);
+    ASSERT_TRUE(shown(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Btn_Switch/On"));
+    ItemManager::s_pItemManager.clear();
+    EXPECT_EQ(textOf(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Num"), "0");
+    EXPECT_TRUE(shown(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Btn_Switch/Off"));
+    EXPECT_FALSE(shown(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Btn_Switch/On"));
 }
 
 TEST_F(SwitchGameModeTest, RefusedSendsShowTheTipAndChangeNothing) {

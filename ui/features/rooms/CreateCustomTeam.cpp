@@ -35,6 +35,7 @@ void setPlayerInfoVisible(engine::Node* player, bool visible) {
 void CreateCustomTeam::registerRoomMaker() {
     ui::neighbours::RoomMaker maker;
     maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        if (TeamRoomComms::groupEnded("CreateCustomTeam")) return nullptr;
         CreateCustomTeam* room = create();
         if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
         return room;

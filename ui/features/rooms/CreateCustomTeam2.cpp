@@ -77,6 +77,7 @@ int tagOf(engine::Ref* sender) {
 void CreateCustomTeam2::registerRoomMaker() {
     ui::neighbours::RoomMaker maker;
     maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        if (TeamRoomComms::groupEnded("CreateCustomTeam2")) return nullptr;
         CreateCustomTeam2* room = create();
         if (room == nullptr || !room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout)) return nullptr;
         return room;

@@ -52,8 +52,6 @@ bool mapIsOpen(int mapId) {
 }  // namespace
 
 CreateRoomHUD::~CreateRoomHUD() {
-    if (registered)
-        if (auto* e = events(); e != nullptr && e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
     if (cellTemplate != nullptr) cellTemplate->release();
 }
 
@@ -83,10 +81,8 @@ bool CreateRoomHUD::initLayer(RoomType type, uint64_t mapId) {
         workshopMapTable->setContentOffset({offset.x, workshopMapTable->minContainerOffset().y + row * static_cast<float>(rows)},
                                            false);
     }
-    if (auto* e = events(); e != nullptr && e->MapIsOld != nullptr) {
-        e->MapIsOld->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapIsOld(a); });
-        registered = true;
-    }
+    // The server's word that the chosen workshop map is out of date: its details open.
+    m_notices.onEvent(&LogicEventSystem::MapIsOld, [this](const LogicEventArgs& a) { onMapIsOld(a); });
     return true;
 }
 

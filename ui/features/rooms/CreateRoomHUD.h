@@ -12,6 +12,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine::ui {
 class Button;
@@ -96,5 +97,6 @@ private:
     std::map<int, uint64_t> slotMapIds;
     uint64_t selectedMapId = 0;
     bool workshopOpen = false;
-    bool registered = false;
+    // Last, so it leaves first.
+    ui::common::NoticeDoor m_notices{this};
 };

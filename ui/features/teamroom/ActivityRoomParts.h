@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "events/LogicEventSystem.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ template <class Room>
 void installRoomMaker(bool handlesMatchCodes) {
     ui::neighbours::RoomMaker maker;
     maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        if (TeamRoomComms::groupEnded(Room::kClassName)) return nullptr;
         Room* room = Room::create();
         if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(Room::kLayout) : layout);
         return room;

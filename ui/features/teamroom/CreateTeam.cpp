@@ -34,6 +34,7 @@ using matchflow::text;
 void CreateTeam::registerRoomMaker() {
     ui::neighbours::RoomMaker maker;
     maker.make = [](const pto::room::SGroupOpen& open, const std::string& layout) -> engine::Node* {
+        if (TeamRoomComms::groupEnded("CreateTeam")) return nullptr;
         CreateTeam* room = create();
         if (room != nullptr) room->initLayer(&open, layout.empty() ? std::string(kLayout) : layout);
         return room;
@@ -46,13 +47,6 @@ CreateTeam::~CreateTeam() { CreateTeam::deinit(); }
 
 bool CreateTeam::init() {
     if (!CreateTeamBase::init()) return false;
-    if (auto* e = events()) {
-        e->SaveStarCardSwitch.RegisterCallback(this, [this](const LogicEventArgs&) {
-            showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
-            return true;
-        });
-        e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSaveStarCardCountChanges(a); });
-    }
     // The match search started or ended, for the captain's start or another member's.
     m_notices.onEvent(&LogicEventSystem::TeamErrorCode, [this](const LogicEventArgs& a) { processSErrorCode(a); });
     return true;
@@ -60,10 +54,6 @@ bool CreateTeam::init() {
 
 void CreateTeam::deinit() {
     alive_.reset();
-    if (auto* e = events()) {
-        e->SaveStarCardSwitch.UnRegisterCallback(this);
-        e->SaveStarCardCountChange.UnRegisterCallback(this);
-    }
 }
 
 bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) {
@@ -84,10 +74,8 @@ bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string&
     }
 
     matchflow::bind(rootNode, "Root/Wnd/SaveSatrCard/Icon", [this](engine::Ref* s, TouchType t) { onClickSaveStarButton(s, t); });
-    matchflow::setText(rootNode, "Root/Wnd/SaveSatrCard/Num", std::to_string(cardsOwned()));
     matchflow::bind(rootNode, "Root/Wnd/SaveSatrCard/Btn_Switch",
                     [this](engine::Ref* s, TouchType t) { onClickSaveStarButtonSwitch(s, t); });
-    showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
 
     if (matchflow::bind(rootNode, "Root/Wnd/Btn_Rule", [this](engine::Ref* s, TouchType t) { onClickRuleButton(s, t); }))
         matchflow::setVisible(rootNode, "Root/Wnd/Btn_Rule", mapInfo.GetMapType() == kCountdownMapType);
@@ -96,8 +84,21 @@ bool CreateTeam::initLayer(const pto::room::SGroupOpen* open, const std::string&
     // room is left once.
     ui::common::addBackKeyListener(this, [this] { CreateTeamBase::onClickLeaveButton(nullptr, TouchType::Ended); });
     openDrawn();
-    m_monthCardDoor.open();
+    m_ownPartsDoor.open();
     return true;
+}
+
+void CreateTeam::drawRoom() {
+    CreateTeamBase::drawRoom();
+    drawStarCard();
+}
+
+// The star-protection switch as the item store holds it (the role sync writes it too) and the
+// cards owned.
+void CreateTeam::drawStarCard() {
+    if (rootNode == nullptr) return;
+    matchflow::setText(rootNode, "Root/Wnd/SaveSatrCard/Num", std::to_string(cardsOwned()));
+    showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
 }
 
 void CreateTeam::showSaveStarCardButton(bool on) {
@@ -135,18 +136,13 @@ void CreateTeam::onClickSaveStarButton(engine::Ref*, TouchType type) {
 }
 
 void CreateTeam::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) switchStarCard(this, [this](bool on) { showSaveStarCardButton(on); });
+    if (type == TouchType::Ended) switchStarCard(this, [this](bool) { redrawRoom(); });
 }
 
 void CreateTeam::onClickRuleButton(engine::Ref*, TouchType type) {
     if (type != TouchType::Ended) return;
     if (engine::Node* old = getChildByName(kRulesName)) old->removeFromParentAndCleanup(true);
     if (engine::Node* view = calls().createRuleTips(kRulesId)) addChild(view, 0, kRulesName);
-}
-
-bool CreateTeam::onSaveStarCardCountChanges(const LogicEventArgs&) {
-    matchflow::setText(rootNode, "Root/Wnd/SaveSatrCard/Num", std::to_string(cardsOwned()));
-    return true;
 }
 
 // The team's coin bonus, with the month card's share when the player holds one.

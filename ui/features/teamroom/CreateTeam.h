@@ -36,6 +36,8 @@ public:
     bool init() override;
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
+    // The base's room, then the star-protection card area.
+    void drawRoom() override;
     bool onGroupMemberInfo(const LogicEventArgs& args) override;
     void drawBuff(const pto::room::SGroupMemberInfo& members);
 
@@ -43,7 +45,6 @@ public:
     void onClickSaveStarButtonSwitch(engine::Ref* sender, TouchType type);
     void onClickRuleButton(engine::Ref* sender, TouchType type);
     void showSaveStarCardButton(bool on);
-    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
     bool processSErrorCode(const LogicEventArgs& args);
 
     // The star-protection card's switch, in this room or the mode switch window: the server is
@@ -57,6 +58,11 @@ public:
 private:
     // The tutorial overlay outlives the room: the start handler it keeps checks this first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    // The coin bonus line adds the month card's share: the room's one draw on its events too.
-    ui::common::RedrawDoor m_monthCardDoor{this, [this] { drawRoom(); }, {&LogicEventSystem::RechargeOpen}};
+    void drawStarCard();
+    // What the room draws beside the base's: the month card's share of the coin bonus line, the
+    // star card's switch and count. The room's one draw on their events too.
+    ui::common::RedrawDoor m_ownPartsDoor{this, [this] { drawRoom(); },
+                                          {&LogicEventSystem::RechargeOpen, &LogicEventSystem::SaveStarCardSwitch,
+                                           &LogicEventSystem::SaveStarCardCountChange,
+                                           &LogicEventSystem::ItemCountsChange}};
 };

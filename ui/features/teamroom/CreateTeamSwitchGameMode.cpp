@@ -41,20 +41,9 @@ using matchflow::find;
 
 }  // namespace
 
-CreateTeamSwitchGameMode::CreateTeamSwitchGameMode() {
-    if (auto* e = events()) {
-        e->SaveStarCardSwitch.RegisterCallback(this, [this](const LogicEventArgs& a) { return onChangeSelectSaveCardState(a); });
-        e->SaveStarCardCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSaveStarCardCountChanges(a); });
-    }
-}
+CreateTeamSwitchGameMode::CreateTeamSwitchGameMode() = default;
 
-CreateTeamSwitchGameMode::~CreateTeamSwitchGameMode() {
-    if (auto* e = events()) {
-        e->SaveStarCardSwitch.UnRegisterCallback(this);
-        e->SaveStarCardCountChange.UnRegisterCallback(this);
-    }
-    unscheduleUpdate();
-}
+CreateTeamSwitchGameMode::~CreateTeamSwitchGameMode() { unscheduleUpdate(); }
 
 bool CreateTeamSwitchGameMode::initLayer() {
     uiRoot = HelpFunc::CreateUINode(kLayout, true);
@@ -93,7 +82,7 @@ void CreateTeamSwitchGameMode::initUI() {
     matchflow::bind(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Icon", [this](engine::Ref* s, TouchType t) { onClickSaveStarButton(s, t); });
     matchflow::bind(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Btn_Switch",
                     [this](engine::Ref* s, TouchType t) { onClickSaveStarButtonSwitch(s, t); });
-    setSaveCardUI();
+    m_starCardDoor.open();
     if (find(uiRoot, kKeyCounter) == nullptr) return;
     const JewelBoxData& box = firstBox();
     char line[32];
@@ -200,15 +189,5 @@ void CreateTeamSwitchGameMode::onClickSaveStarButton(engine::Ref*, TouchType typ
 }
 
 void CreateTeamSwitchGameMode::onClickSaveStarButtonSwitch(engine::Ref*, TouchType type) {
-    if (type == TouchType::Ended) CreateTeam::switchStarCard(this, [this](bool on) { showSaveStarCardButton(on); });
-}
-
-bool CreateTeamSwitchGameMode::onChangeSelectSaveCardState(const LogicEventArgs&) {
-    showSaveStarCardButton(ItemManager::s_pItemManager.m_protectStarCard);
-    return true;
-}
-
-bool CreateTeamSwitchGameMode::onSaveStarCardCountChanges(const LogicEventArgs&) {
-    matchflow::setText(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Num", std::to_string(starCardsOwned()));
-    return true;
+    if (type == TouchType::Ended) CreateTeam::switchStarCard(this, [this](bool) { m_starCardDoor.redraw(); });
 }

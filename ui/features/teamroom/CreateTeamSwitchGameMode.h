@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/matchflow/MatchFlowCommon.h"
 
 namespace pto::room2 {
@@ -50,6 +51,8 @@ public:
     void onClickSelectGameInfoButton(engine::Ref* sender, TouchType type);
     void onClickSaveStarButton(engine::Ref* sender, TouchType type);
     void onClickSaveStarButtonSwitch(engine::Ref* sender, TouchType type);
+    // The star card's switch and the cards owned, as the item store holds them (the role sync and
+    // a logout write the switch too).
     void setSaveCardUI();
     void showSaveStarCardButton(bool on);
     bool canSwitchGame(int mapId);
@@ -57,8 +60,6 @@ public:
     bool sendSwitchAgreemant(int mapId);
     // The server's answer to a switch, as the team panel receives it.
     static void mapSwitched(const pto::room2::SSwitchMap& answer);
-    bool onChangeSelectSaveCardState(const LogicEventArgs& args);
-    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
 
     engine::Node* getUiRoot() const { return uiRoot; }
     const std::map<int32_t, const config::activity::ActivityGameOpenConfig*>& getModeConfigByMapId() const {
@@ -69,4 +70,8 @@ private:
     engine::Node* uiRoot = nullptr;
     std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_starCardDoor{this, [this] { setSaveCardUI(); },
+                                          {&LogicEventSystem::SaveStarCardSwitch,
+                                           &LogicEventSystem::SaveStarCardCountChange,
+                                           &LogicEventSystem::ItemCountsChange}};
 };

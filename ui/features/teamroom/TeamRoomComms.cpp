@@ -89,6 +89,12 @@ void TeamRoomComms::tick(float dt) {
     if (CVoiceMgr* voice = CVoiceMgr::Instance()) voice->Update(dt);
 }
 
+bool TeamRoomComms::groupEnded(const char* room) {
+    if (!CTeamMgr::Instance()->groupEnded()) return false;
+    engine::log("%s: the group has ended; no room opens on it\n", room);
+    return true;
+}
+
 // ---- chat strip ----
 
 void TeamRoomComms::initChat(engine::Node* panel) {
@@ -383,6 +389,7 @@ void TeamRoomComms::onClickTabInviteTypeButton(engine::Ref* sender, TouchType ty
     auto* tab = dynamic_cast<engine::Node*>(sender);
     if (tab == nullptr || tab->getTag() == inviteTab) return;
     const int chosen = tab->getTag();
+    tabChosen_ = true;
     drawTabs(chosen);
     loadOnlineFans(chosen, true);
 }
@@ -547,8 +554,22 @@ bool TeamRoomComms::onLatestPlayerInfoUpdate(const LogicEventArgs&) {
     return true;
 }
 
-// The shown tab's rows as the friend store holds them.
+// The tab the opening's rule lands on for what the stores hold now, asking nothing: online mutual
+// friends, else the players met lately (also while the opening's request for them is out), else
+// the lately played with.
+int TeamRoomComms::ruledTab() {
+    const Rows* mutual = social().mutualFriends(false);
+    if (mutual != nullptr && !mutual->empty() && social().onlineMutualFriendCount() > 0) return 1;
+    const Rows* met = social().latestPlayers(3, false);
+    if (met != nullptr ? !met->empty() : ui::common::metPlayersAsk().out(m_asker)) return 2;
+    return 3;
+}
+
+// The shown tab's rows as the friend store holds them; until the player picks a tab, the tab the
+// opening's rule lands on now, as a copy opened now would.
 void TeamRoomComms::redrawFans() {
+    if (!tabChosen_ && invitePanel != nullptr) inviteTab = ruledTab();
+    drawTabs(inviteTab);
     const Rows* list = currentRows();
     for (int i = 1; i <= kTabCount; ++i)
         matchflow::setVisible(invitePanel, tabPath("Tips_", i), i == inviteTab && (list == nullptr || list->empty()));

@@ -90,6 +90,9 @@ public:
 
     // Voice is offered only while the service and its talking feature are on.
     static bool voiceAvailable();
+    // True (and logged for `room`) when the team store says the server ended the group: a room
+    // maker opens nothing on it, as the rooms up closed on the group's end.
+    static bool groupEnded(const char* room);
 
     explicit TeamRoomComms(TeamRoomCommsHost& host) : host_(host) {}
     ~TeamRoomComms() override;
@@ -168,9 +171,12 @@ private:
     void appendChatLine(const std::string& senderId, const std::string& nick, std::string line);
     void drawVoiceButton(const char* name, bool bright);
     void drawTabs(int selected);
+    int ruledTab();
 
     TeamRoomCommsHost& host_;
     // The invitation editor this room opened (its number), whose text it posts.
     int inviteEditor_ = 0;
+    // The player picked the invite tab: it stays; until then the rule picks it at each draw.
+    bool tabChosen_ = false;
     ui::common::Asker m_asker{"TeamRoomComms"};
 };
