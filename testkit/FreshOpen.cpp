@@ -28,6 +28,7 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/MonkeyOpeners.h"
+#include "ui/common/Ask.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/LobbyWindows.h"
@@ -413,6 +414,10 @@ void FreshOpen::Impl::closeWindows() {
 void FreshOpen::Impl::rebuild() {
     if (!inLobby()) enterLobby();
     closeWindows();
+    // What an earlier press asked is not out in the state rebuilt: its requests were captured, so
+    // an asker that outlives the windows (the scene's) would take the next press of the same
+    // subject for a repeat and send nothing.
+    ui::common::AskKindBase::dropAllAsks();
     {
         auto& settings = engine::UserDefault::getInstance();
         const std::string path = settings.getFilePath();

@@ -207,6 +207,13 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     return reacted;
 }
 
+void AskKindBase::dropAllAsks() {
+    for (AskKindBase* kind : AskBook::get().kinds) {
+        for (Entry& e : kind->m_asks) releaseBox(std::exchange(e.hold, 0));
+        kind->m_asks.clear();
+    }
+}
+
 bool AskKindBase::closed() {
     if (m_channel != Channel::kLogic || m_asks.empty()) return false;
     std::deque<Entry> ended;

@@ -108,6 +108,9 @@ public:
     std::size_t size() const { return m_asks.size(); }
     // The asker stops waiting on this kind; its asks stay to use up their answers.
     void drop(Asker& asker);
+    // A state made again from nothing (a check's rebuild, whose requests were captured and never
+    // reached a server): every ask of every kind goes unanswered and untold, its wait released.
+    static void dropAllAsks();
 
 protected:
     using Reaction = std::function<void(const void*)>;
