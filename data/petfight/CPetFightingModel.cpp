@@ -344,6 +344,8 @@ void CPetFightingModel::_processSPetFightPositionUnlock(const pto::logic::SPetFi
 
 void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetFightStayPrize& m) {
     PveStayStamp = data::toInt64(m.staystamp());
+    // The loot collected: what the windows show of the stay starts again.
+    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
 void CPetFightingModel::_processResetPetFightPveLoseNum(const pto::logic::SResetPetFightPveLoseNum& m) {
@@ -361,6 +363,7 @@ void CPetFightingModel::_processSGetPetExpStayPrize(const pto::logic::SGetPetExp
     PetExpExtraNum = 0;
     GoldExtraNum = 0;
     PetExpStamp = data::toInt64(m.petexpstamp());
+    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
 void CPetFightingModel::_processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m) {

@@ -158,7 +158,7 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
              tresk::testsupport::deliverEncoded(m);
          },
          [](const CPetFightingModel& m) { EXPECT_EQ(m.PveStayStamp, 1234); },
-         {}},
+         {"PetFightHurdlesUpdate"}},
         {"lost-battle counter",
          [](PetFightModelTest& t) {
              pto::logic::SResetPetFightPveLoseNum m;
@@ -204,7 +204,7 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
              EXPECT_EQ(m.GoldExtraNum, 0);
              EXPECT_EQ(m.PetExpStamp, 321);
          },
-         {}},
+         {"PetFightHurdlesUpdate"}},
         {"team index",
          [](PetFightModelTest& t) {
              pto::logic::SUpdateUseTeamIdx m;
