@@ -55,10 +55,11 @@ std::string stepOf(const std::string& name) { return name.substr(0, name.find(":
 // ------------------------------------------------------------------ the subject's draws
 
 int FreshSubject::next(const std::function<int()>& draw) {
-    if (at_ < ints_.size()) return ints_[at_++];
+    Draws& d = *now_;
+    if (d.at < d.ints.size()) return d.ints[d.at++];
     const int v = draw();
-    ints_.push_back(v);
-    ++at_;
+    d.ints.push_back(v);
+    ++d.at;
     return v;
 }
 int FreshSubject::below(int n) {
@@ -76,17 +77,22 @@ int FreshSubject::serverInt() {
     return next([&] { return source_.serverInt(); });
 }
 void FreshSubject::fill(google::protobuf::MessageLite& out) {
-    if (fillAt_ < fills_.size()) {
-        out.ParsePartialFromString(fills_[fillAt_++]);
+    Draws& d = *now_;
+    if (d.fillAt < d.fills.size()) {
+        out.ParsePartialFromString(d.fills[d.fillAt++]);
         return;
     }
     source_.fill(out);
-    fills_.push_back(out.SerializePartialAsString());
-    ++fillAt_;
+    d.fills.push_back(out.SerializePartialAsString());
+    ++d.fillAt;
 }
 void FreshSubject::rewind() {
-    at_ = 0;
-    fillAt_ = 0;
+    for (auto& [cls, d] : draws_) d.at = d.fillAt = 0;
+    now_ = &draws_[""];
+}
+void FreshSubject::forClass(const std::string& cls) {
+    now_ = &draws_[cls];
+    now_->at = now_->fillAt = 0;
 }
 
 // ------------------------------------------------------------------ launch and the state
@@ -648,7 +654,10 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     }
     const lobby::WindowInit init =
         hasWindowSetUp(cls)
-            ? lobby::WindowInit([&cls, &subject](engine::Node* n) { return setUpWindow(cls, n, subject); })
+            ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
+                  subject.forClass(cls);
+                  return setUpWindow(cls, n, subject);
+              })
             : lobby::panelInit(cls.c_str());
     mi->server.takeRequests();
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, cls, childName, z, init)
@@ -673,6 +682,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
     MainScene* home = lobby();
     const ui::neighbours::RoomMaker* maker = ui::neighbours::RoomMakers::find(cls);
     pto::room::SGroupOpen open;
+    subject.forClass(cls);
     subject.fill(open);
     lobby::RoomChoice choice;
     int map = 0;

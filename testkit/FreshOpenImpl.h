@@ -36,13 +36,21 @@ public:
     void fill(google::protobuf::MessageLite& out) override;
     // The next opening takes the same draws from the start.
     void rewind();
+    // The draws that follow are the set-up of this class, from the start of its own: an owner
+    // that opens another way on another state (through its set-up, not its opener) takes draws
+    // of its own, never the window's.
+    void forClass(const std::string& cls);
 
 private:
+    struct Draws {
+        std::vector<int> ints;
+        std::vector<std::string> fills;
+        size_t at = 0, fillAt = 0;
+    };
     int next(const std::function<int()>& draw);
     WindowSetUpDraws& source_;
-    std::vector<int> ints_;
-    std::vector<std::string> fills_;
-    size_t at_ = 0, fillAt_ = 0;
+    std::map<std::string, Draws> draws_;
+    Draws* now_ = &draws_[""];
 };
 
 struct FreshOpen::Impl {
