@@ -287,8 +287,9 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
     }
     if (m.has_useteamidx()) UseTeamIdx = toInt32(m.useteamidx());
 
-    // Numbers keep growing over messages, so a number the screens hold never names another.
-    const int32_t base = activStayprizes.empty() ? 0 : activStayprizes.back().number + 1;
+    // Numbers keep growing over messages and clears, so a number the screens hold never names another.
+    const int32_t base = nextActivityNumber;
+    nextActivityNumber += m.activstayprize_size();
     activStayprizes.clear();
     for (int i = 0; i < m.activstayprize_size(); ++i) {
         const auto& a = m.activstayprize(i);
