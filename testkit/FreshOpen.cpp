@@ -446,7 +446,7 @@ void FreshOpen::Impl::rebuild() {
     mi->server.takeRequests();
     // What a press asked and the check never delivered waits no more: the scene outlives the
     // windows, and its ask still out would keep the next press from sending.
-    ui::common::forgetEveryAsk();
+    ui::common::AskKindBase::forgetEvery();
     closeBoxes();
 }
 
@@ -691,6 +691,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openRoom(const std::string& cls, FreshS
     MainScene* home = lobby();
     const ui::neighbours::RoomMaker* maker = ui::neighbours::RoomMakers::find(cls);
     pto::room::SGroupOpen open;
+    subject.scope(cls);
     subject.fill(open);
     lobby::RoomChoice choice;
     int map = 0;

@@ -102,11 +102,7 @@ const std::map<std::string, SetUp>& setUps() {
         {"CPetFightingBuffCard", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initBuffCard(w); }},
         {"CPetFightingTaskView",
          [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initTaskView(w, mapNumber(d), difficulty(d)); }},
-        {"CPetFightingStayingPrize",
-         [](engine::Node* w, WindowSetUpDraws& d) {
-             return petFight().initStayingPrize(w, d.serverInt(), d.serverInt(), d.serverInt(), d.serverInt(),
-                                                d.serverInt());
-         }},
+        {"CPetFightingStayingPrize", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initStayLoot(w); }},
         {"CPetFightingActiveStage",
          [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initActiveStage(w, d.tableId()); }},
         {"PetFightingSelectPlayer",

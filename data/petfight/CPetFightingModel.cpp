@@ -287,8 +287,9 @@ void CPetFightingModel::_processSPetFightArrayInfo(const pto::logic::SPetFightAr
     }
     if (m.has_useteamidx()) UseTeamIdx = toInt32(m.useteamidx());
 
-    // Numbers keep growing over messages, so a number the screens hold never names another.
-    const int32_t base = activStayprizes.empty() ? 0 : activStayprizes.back().number + 1;
+    // Numbers keep growing over messages and clears, so a number the screens hold never names another.
+    const int32_t base = nextActivityNumber;
+    nextActivityNumber += m.activstayprize_size();
     activStayprizes.clear();
     for (int i = 0; i < m.activstayprize_size(); ++i) {
         const auto& a = m.activstayprize(i);
@@ -344,6 +345,8 @@ void CPetFightingModel::_processSPetFightPositionUnlock(const pto::logic::SPetFi
 
 void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetFightStayPrize& m) {
     PveStayStamp = data::toInt64(m.staystamp());
+    // The loot collected: what the windows show of the stay starts again.
+    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
 void CPetFightingModel::_processResetPetFightPveLoseNum(const pto::logic::SResetPetFightPveLoseNum& m) {
@@ -361,6 +364,7 @@ void CPetFightingModel::_processSGetPetExpStayPrize(const pto::logic::SGetPetExp
     PetExpExtraNum = 0;
     GoldExtraNum = 0;
     PetExpStamp = data::toInt64(m.petexpstamp());
+    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 
 void CPetFightingModel::_processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m) {

@@ -315,6 +315,9 @@ public:
     int32_t maxStayingSeconds = 0;
     std::map<int32_t, std::vector<const StoryEntry*>> storyIds;
     std::vector<PetFightActivity> activStayprizes;
+    // The number the next activity takes; no clear resets it, so a number a screen holds never
+    // names another activity, a logout or a reconnect between.
+    int32_t nextActivityNumber = 0;
     std::map<int32_t, MushGodStageInfo> mushGodStageInfos;
     // Read and cleared by the hub.
     bool openStayingPrizeView = true;

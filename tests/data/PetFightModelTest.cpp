@@ -158,7 +158,7 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
              tresk::testsupport::deliverEncoded(m);
          },
          [](const CPetFightingModel& m) { EXPECT_EQ(m.PveStayStamp, 1234); },
-         {}},
+         {"PetFightHurdlesUpdate"}},
         {"lost-battle counter",
          [](PetFightModelTest& t) {
              pto::logic::SResetPetFightPveLoseNum m;
@@ -204,7 +204,7 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
              EXPECT_EQ(m.GoldExtraNum, 0);
              EXPECT_EQ(m.PetExpStamp, 321);
          },
-         {}},
+         {"PetFightHurdlesUpdate"}},
         {"team index",
          [](PetFightModelTest& t) {
              pto::logic::SUpdateUseTeamIdx m;
@@ -247,6 +247,9 @@ TEST_F(PetFightModelTest, ActivitiesAreNumberedAcrossMessagesWithStagesMapOuterm
     EXPECT_EQ(model.activStayprizes[1].number, 1);
     EXPECT_EQ(model.activStayprizes[0].stages,
               (std::vector<PetFightingCheckpoint>{{1, 5, 1, 0}, {1, 5, 3, 0}, {2, 5, 1, 0}, {2, 5, 3, 0}}));
+    // A logout's or a reconnect's clear between: the numbers go on, so a popup up on number 1
+    // finds no other activity under it.
+    model.Clear();
     const int64_t now = nowMs();
     send(now);
     EXPECT_EQ(model.activStayprizes[0].number, 2);

@@ -63,12 +63,13 @@ protected:
 };
 
 TEST_F(PetIdleLootTest, TheIdleTimeTakesTheTextOfItsLargestUnit) {
+    // -1: a stay stamped ahead of the clock has idled nothing yet.
     const std::pair<int, const char*> cases[] = {
-        {-1, "H0 0 0"},      {0, "S0"},          {59, "S59"},         {60, "M1 0"},       {3599, "M59 59"},
+        {-1, "S0"},      {0, "S0"},          {59, "S59"},         {60, "M1 0"},       {3599, "M59 59"},
         {3600, "H1 0 0"},    {86399, "H23 59 59"}, {86400, "D1 0 0"}, {90061, "D1 1 1"},
     };
     for (const auto& [seconds, shown] : cases) {
-        CPetFightingStayingPrize* w = openLoot(1, 3, 0, 0, seconds);
+        CPetFightingStayingPrize* w = openLoot(1, 0, 0, seconds);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(textOf(node(w->getRoot(), "Root/Wnd/Reward/Time/Tag")), shown) << seconds << " s";
     }
@@ -77,7 +78,7 @@ TEST_F(PetIdleLootTest, TheIdleTimeTakesTheTextOfItsLargestUnit) {
 TEST_F(PetIdleLootTest, BoxItemCountsPastAnIntShowWhole) {
     const std::pair<uint32_t, const char*> counts[] = {
         {2147483647u, "2147483647"}, {2147483648u, "2147483648"}, {3000000000u, "3000000000"}, {4294967295u, "4294967295"}};
-    CPetFightingStayingPrize* w = openLoot(3, 3, 120, 45, 75);
+    CPetFightingStayingPrize* w = openLoot(3, 120, 45, 75);
     ASSERT_NE(w, nullptr);
     pto::logic::SShowPetFightStayPrize m;
     for (const auto& [count, text] : counts) {
@@ -97,7 +98,7 @@ TEST_F(PetIdleLootTest, BoxItemCountsPastAnIntShowWhole) {
 }
 
 TEST_F(PetIdleLootTest, OpeningShowsTheSnapshotAsksForTheBoxItemsAndListsThem) {
-    CPetFightingStayingPrize* w = openLoot(3, 3, 120, 45, 75);
+    CPetFightingStayingPrize* w = openLoot(3, 120, 45, 75);
     ASSERT_NE(w, nullptr);
     engine::Node* root = w->getRoot();
     EXPECT_EQ(textOf(node(root, "Root/Wnd/Pack/Num")), "3/3");
@@ -208,7 +209,7 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         coins.hear(events().RewardPopupClosed);
         exp.hear(events().ExpMushGain);
         bool openAtGain = false;
-        CPetFightingStayingPrize* w = openLoot(1, 3, c.coins, c.exp, 10);
+        CPetFightingStayingPrize* w = openLoot(1, c.coins, c.exp, 10);
         ASSERT_NE(w, nullptr) << label;
         // The gains fire while the window is still there, before it collects.
         struct Probe : ILogicEventHandler {
@@ -255,7 +256,7 @@ TEST_F(PetIdleLootTest, AClosedWindowsLateReplyIsUsedUpAndTheNewerWindowGetsItsO
     auto* newer = dynamic_cast<CPetFightingStayingPrize*>(
         ui::neighbours::WindowMakers::make(CPetFightingStayingPrize::kClassName));
     ASSERT_NE(newer, nullptr);
-    ASSERT_TRUE(answer().initStayingPrize(newer, 1, 3, 5, 5, 5));
+    ASSERT_TRUE(answer().initStayLoot(newer));
     scene->addChild(newer, 0, CPetFightingStayingPrize::kClassName);
     older->removeFromParentAndCleanup(true);
     h.step();

@@ -38,10 +38,24 @@ protected:
     static ui::neighbours::PetFightWindowCalls& answer() {
         return Neighbour<ui::neighbours::PetFightWindowCalls>::get();
     }
-    CPetFightingStayingPrize* openLoot(int boxes = 2, int cap = 3, int coins = 120, int exp = 45, int seconds = 75) {
-        return openOnHub<CPetFightingStayingPrize>(CPetFightingStayingPrize::kClassName, [&](engine::Node* w) {
-            return answer().initStayingPrize(w, boxes, cap, coins, exp, seconds);
-        });
+    // The stay on the bench's stage that has earned `boxes` boxes (of the default cap of 3), these
+    // coins and exp mushrooms with nothing accrued on top yet, and idled `seconds`.
+    void stay(int boxes, int coins, int exp, int seconds) {
+        CPetFightingModel& m = model();
+        m.PveStayStage = {3, 7, 2, 0};
+        m.PveStayStamp = nowMs() - int64_t{seconds} * 1000;
+        m.GoldExtraNum = coins;
+        m.PetExpExtraNum = exp;
+        m.PetExpStamp = nowMs();
+        // Intervals of 0 are over as soon as they start; the last never ends in a test.
+        std::vector<int32_t> intervals(static_cast<size_t>(boxes), 0);
+        intervals.push_back(1 << 30);
+        edit<config::petfight::PveStageStayPrize>(kPrize)->BoxSeconds = intervals;
+    }
+    CPetFightingStayingPrize* openLoot(int boxes = 2, int coins = 120, int exp = 45, int seconds = 75) {
+        stay(boxes, coins, exp, seconds);
+        return openOnHub<CPetFightingStayingPrize>(CPetFightingStayingPrize::kClassName,
+                                                   [&](engine::Node* w) { return answer().initStayLoot(w); });
     }
     CPetFightingTaskView* openTasks(int map, int difficulty) {
         return openOnHub<CPetFightingTaskView>(CPetFightingTaskView::kClassName, [&](engine::Node* w) {

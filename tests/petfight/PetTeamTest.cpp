@@ -627,28 +627,51 @@ TEST_F(PetTeamTest, OnlyTheScreenThatAskedTheUnlockTellsWhatOpened) {
 
 TEST_F(PetTeamTest, ThePowerBreakdownCutsEachPartAndSumsTheCutParts) {
     struct Case {
-        PowerConstitute parts;
-        const char *hero, *pet, *god, *total;
+        float hero, pet, skin, god;
+        const char *heroText, *petText, *godText, *total;
     };
-    const Case cases[] = {{{10.9f, 20.5f, 7.0f, 3.99f}, "10", "20", "3", "33"},
-                          {{-1.5f, 0.f, 100.f, 0.f}, "-1", "0", "0", "-1"}};
+    const Case cases[] = {{10.9f, 20.5f, 7.0f, 3.99f, "10", "20", "3", "33"},
+                          {-1.5f, 0.f, 100.f, 0.f, "-1", "0", "0", "-1"}};
+    cards();
     for (const Case& c : cases) {
+        pto::logic::SPetFightArrayInfo m;
+        auto* a = m.add_infos();
+        a->set_idx(0);
+        a->add_heroids(kHeroA);
+        a->set_herohp(c.hero);
+        a->set_pethp(c.pet);
+        a->set_skinhp(c.skin);
+        a->set_mushroomgodhp(c.god);
+        m.add_unlockpositions(0);
+        serverSends(m);
         auto* p = CPetFightingPowerInfo::create();
-        ASSERT_TRUE(p->initLayer(c.parts));
+        ASSERT_TRUE(p->initLayer(0));
         scene->addChild(p);
-        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.hero);
-        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.pet);
-        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_4/Num_4")), c.god);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_3/Num_3")), c.heroText);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_2/Num_2")), c.petText);
+        EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_4/Num_4")), c.godText);
         EXPECT_EQ(textOf(node(p->getRoot(), "Root/Power_1/Num_1")), c.total);
         press(node(p->getRoot(), "Btn_Close"));
         EXPECT_EQ(p->getParent(), nullptr);
     }
 
-    cards();
     teams({{{0}, 10}}, 3);
     CPetFightingNewArrayed* s = open();
     press(node(s->getRoot(), "Root/Team/State/Btn_Powerinfo"));
-    EXPECT_NE(s->getChildByName(CPetFightingPowerInfo::kClassName), nullptr);
+    auto* shown = dynamic_cast<CPetFightingPowerInfo*>(s->getChildByName(CPetFightingPowerInfo::kClassName));
+    ASSERT_NE(shown, nullptr);
+    // A sync while it is up: the breakdown follows the team, and a team gone shows zeros.
+    pto::logic::SPetFightArrayInfo m;
+    auto* a = m.add_infos();
+    a->set_idx(0);
+    a->add_heroids(kHeroA);
+    a->set_herohp(40.f);
+    a->set_pethp(2.f);
+    m.add_unlockpositions(0);
+    serverSends(m);
+    EXPECT_EQ(textOf(node(shown->getRoot(), "Root/Power_1/Num_1")), "42");
+    serverSends(pto::logic::SPetFightArrayInfo());
+    EXPECT_EQ(textOf(node(shown->getRoot(), "Root/Power_1/Num_1")), "0");
 }
 
 // --- the advice popups

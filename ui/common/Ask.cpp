@@ -214,6 +214,7 @@ bool AskKindBase::route(const Answers& which, const void* answer) {
     return reacted;
 }
 
+
 bool AskKindBase::closed() {
     if (m_channel != Channel::kLogic || m_asks.empty()) return false;
     std::deque<Entry> ended;
@@ -229,11 +230,5 @@ bool AskKindBase::closed() {
     return waited;
 }
 
-void forgetEveryAsk() {
-    for (AskKindBase* kind : AskBook::get().kinds) {
-        for (AskKindBase::Entry& e : kind->m_asks) AskKindBase::stopWaiting(e);
-        kind->forget();
-    }
-}
 
 }  // namespace ui::common

@@ -126,7 +126,6 @@ protected:
 private:
     friend class Asker;
     friend struct AskBook;
-    friend void forgetEveryAsk();
     struct Entry {
         uint64_t serial = 0;
         std::weak_ptr<char> asker;
@@ -262,9 +261,5 @@ private:
     bool m_message = false;
     data::LogicLink::Registration m_registration;
 };
-
-// Every ask of every kind dropped unanswered, its reaction never run: a checker's state rebuilt
-// after requests it captured and never delivered.
-void forgetEveryAsk();
 
 }  // namespace ui::common

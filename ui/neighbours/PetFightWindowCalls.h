@@ -46,10 +46,15 @@ public:
     virtual bool initStageMap(engine::Node* window, int difficulty) { SEAM_DEFAULT(); return true; }
     virtual bool initBuffCard(engine::Node* window) { SEAM_DEFAULT(); return true; }
     virtual bool initTaskView(engine::Node* window, int map, int difficulty) { SEAM_DEFAULT(); return true; }
-    virtual bool initStayingPrize(engine::Node* window, int lootCount, int lootCap, int gold, int exp,
-                                  int stayingSeconds) {
+    // The idle loot window reads what it shows from the stores.
+    virtual bool initStayLoot(engine::Node* window) {
         SEAM_DEFAULT();
         return true;
+    }
+    // The hub's call, which still hands its figures over: the window takes none of them.
+    virtual bool initStayingPrize(engine::Node* window, int /*lootCount*/, int /*lootCap*/, int /*gold*/,
+                                  int /*exp*/, int /*stayingSeconds*/) {
+        return initStayLoot(window);
     }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
     // The sub-stage page of a mushroom-god stage ("PetFightingSelectPlayer"; stage 0: the

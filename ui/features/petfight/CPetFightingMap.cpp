@@ -180,7 +180,9 @@ void CPetFightingMap::setCell(int index) {
     else if (index == currentCell)
         percent = static_cast<int>(static_cast<double>(std::clamp(current.passed, 0, kStagesPerMap)) * 100.0 /
                                    kStagesPerMap);
-    nodes::setPercent(nodes::child(c, "Bar/Bar_" + std::to_string(difficulty)), percent);
+    // The other difficulties' bars are hidden and empty: a cell keeps nothing of the tab it drew before.
+    for (int d = 1; d <= 3; ++d)
+        nodes::setPercent(nodes::child(c, "Bar/Bar_" + std::to_string(d)), d == difficulty ? percent : 0);
     nodes::show(c->getChildByName("Locked"), index >= current.map);
     nodes::show(c->getChildByName("MapAni"), index == currentCell);
 }

@@ -583,7 +583,7 @@ void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     auto* popup = CPetFightingPowerInfo::create();
-    if (popup->initLayer({record.heroHp, record.petHp, record.skinHp, record.mushroomGodHp}))
+    if (popup->initLayer(shownTeam))
         openChild(CPetFightingPowerInfo::kClassName, popup);
 }
 

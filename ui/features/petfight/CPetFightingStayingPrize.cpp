@@ -9,6 +9,7 @@
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
@@ -26,6 +27,7 @@
 #include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
+#include "ui/features/petfight/PetFightStayLoot.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -80,19 +82,6 @@ CPetFightingStayingPrize* CPetFightingStayingPrize::create() {
     return engine::createObject<CPetFightingStayingPrize>();
 }
 
-CPetFightingStayingPrize::CPetFightingStayingPrize() {
-    // The month card its add button offers may be bought while the window is up.
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawMonthCard();
-            return true;
-        });
-}
-
-CPetFightingStayingPrize::~CPetFightingStayingPrize() {
-    if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) e->RechargeOpen.UnRegisterCallback(this);
-}
-
 // Not from the destructor: that runs whenever the last reference goes, after a session's end
 // as well, so whether the request left would hang on when the old connection closed.
 void CPetFightingStayingPrize::cleanup() {
@@ -105,19 +94,14 @@ void CPetFightingStayingPrize::cleanup() {
     PetFightTableWindow::cleanup();
 }
 
-bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGained, int expGained, int idleSeconds) {
+bool CPetFightingStayingPrize::initLayer() {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    coins = coinsGained;
-    expMush = expGained;
 
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Yes", [this](engine::Ref* s, Phase t) { onClickOkButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_List", [this](engine::Ref* s, Phase t) { onClickOpenListButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Pack/Btn_Add", [this](engine::Ref* s, Phase t) { onClickAddButton(s, t); });
-    drawMonthCard();
-
-    nodes::setTextAt(rootNode, "Root/Wnd/Pack/Num", std::to_string(boxCount) + "/" + std::to_string(boxCap));
     nodes::setTextAt(rootNode, "Root/Wnd/Tips", nodes::text(kTextTips));
 
     if (engine::Node* cell = nodes::child(rootNode, "Root/Wnd/Loots/Cell")) {
@@ -128,12 +112,10 @@ bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGain
     if (table != nullptr) {
         table->setDirection(engine::ui::TableView::Direction::Horizontal);
         table->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::BottomUp);
-        table->reloadData();
     }
-
-    nodes::setTextAt(rootNode, "Root/Wnd/Reward/Gold/Num", std::to_string(coins));
-    nodes::setTextAt(rootNode, "Root/Wnd/Reward/Exp/Num", std::to_string(expMush));
-    showTime(idleSeconds);
+    m_redraw.open();
+    // The time idled and what it accrues go on while the window is up.
+    schedule([this](float) { m_redraw.redraw(); }, 1.f, "loot clock");
 
     // Automatic: the table stays empty when it is refused.
     if (!lootAsk().ask(m_asker, {}, pto::logic::CShowPetFightStayPrize(),
@@ -147,6 +129,17 @@ bool CPetFightingStayingPrize::initLayer(int boxCount, int boxCap, int coinsGain
     }
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, Phase::Ended); });
     return true;
+}
+
+void CPetFightingStayingPrize::drawLoot() {
+    const petfight::StayLoot loot = petfight::stayLoot(*CPetFightingModel::Instance(), CTimeMgr::Instance()->GetCurTime());
+    // The add button offers the month card to a player without one.
+    nodes::showAt(rootNode, "Root/Wnd/Pack/Btn_Add", RechargeManager::s_Instance.getMonthCardLeftTime() <= 0);
+    nodes::setTextAt(rootNode, "Root/Wnd/Pack/Num", std::to_string(loot.boxes) + "/" + std::to_string(loot.cap));
+    nodes::setTextAt(rootNode, "Root/Wnd/Reward/Gold/Num", std::to_string(loot.gold));
+    nodes::setTextAt(rootNode, "Root/Wnd/Reward/Exp/Num", std::to_string(loot.exp));
+    showTime(loot.seconds);
+    freshTableView(true);
 }
 
 void CPetFightingStayingPrize::showTime(int s) {
@@ -167,18 +160,20 @@ void CPetFightingStayingPrize::showTime(int s) {
 
 void CPetFightingStayingPrize::onClickCloseButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
+    // What the stores hold at the press, as the window shows it.
+    const petfight::StayLoot loot = petfight::stayLoot(*CPetFightingModel::Instance(), CTimeMgr::Instance()->GetCurTime());
     // Kept alive across the events: a handler may remove the hub and this window with it.
     retain();
-    if (coins > 0) {
+    if (loot.gold > 0) {
         Int3Args a;
-        a.value1 = coins;
+        a.value1 = loot.gold;
         a.value2 = 0;
         a.value3 = 0;
         data::fireEvent(&LogicEventSystem::RewardPopupClosed, a);
     }
-    if (expMush > 0) {
+    if (loot.exp > 0) {
         IntArgs a;
-        a.value = expMush;
+        a.value = loot.exp;
         data::fireEvent(&LogicEventSystem::ExpMushGain, a);
     }
     removeFromParentAndCleanup(true);
@@ -200,11 +195,6 @@ void CPetFightingStayingPrize::onClickOpenListButton(engine::Ref*, Phase type) {
     }
 }
 
-// The add button offers the month card to a player without one.
-void CPetFightingStayingPrize::drawMonthCard() {
-    nodes::showAt(rootNode, "Root/Wnd/Pack/Btn_Add", RechargeManager::s_Instance.getMonthCardLeftTime() <= 0);
-}
-
 void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     offerbox::recharge(this, nodes::text(kTextMonthCard),
@@ -215,7 +205,7 @@ void CPetFightingStayingPrize::processSShowPetFightStayPrize(const pto::logic::S
     items.clear();
     for (const auto& e : message.list())
         items.emplace_back(static_cast<int32_t>(e.itemid()), e.count());
-    freshTableView(true);
+    m_redraw.redraw();
 }
 
 void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message) {

@@ -2,7 +2,9 @@
 
 // The idle loot window: what the staying team earned (boxes, coins, exp mushrooms, the time
 // idled), the items of the boxes as the server lists them, the month card offer and the
-// server-wide list of special prizes. Whichever way it goes, it collects the loot.
+// server-wide list of special prizes. Whichever way it goes, it collects the loot. The earned
+// figures are read from the stores at each draw (every second, and on the stay's, the month
+// card's, the weapons', the VIP's and the server clock's events) and at the close press, never kept.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::logic {
 class SShowPetFightStayPrize;
@@ -71,15 +74,12 @@ public:
     static constexpr int kRechargePage = 2;
 
     static CPetFightingStayingPrize* create();
-    CPetFightingStayingPrize();
-    ~CPetFightingStayingPrize() override;
     const char* getKind() const override { return kClassName; }
     // Going away, whichever way (a close, the hub, the scene): collects what accrued, once.
     void cleanup() override;
 
-    bool initLayer(int boxCount, int boxCap, int coins, int expMush, int idleSeconds);
+    bool initLayer();
     void showTime(int seconds);
-    void drawMonthCard();
 
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickOkButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -99,13 +99,19 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     engine::Size cellSize;
-    std::vector<std::pair<int32_t, int64_t>> items;  // item id, the server's uint32 count whole
-    int32_t coins = 0;
-    int32_t expMush = 0;
+    // The loot as the stores hold it now, drawn whole: the figures, the month card offer, the items.
+    void drawLoot();
+
+    std::vector<std::pair<int32_t, int64_t>> items;  // item id, the server's uint32 count whole; its own answer
 
     bool m_collected = false;
 
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawLoot(); },
+                                    {&LogicEventSystem::PetFightHurdlesUpdate, &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::RechargeOpen, &LogicEventSystem::WeaponIslandTip,
+                                     &LogicEventSystem::VIPInfoChange, &LogicEventSystem::ServerTimeSync}};
 };
 
 // The special prizes other players won while staying: one read-only row each, at most 50.

@@ -4,6 +4,7 @@
 
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
@@ -29,21 +30,26 @@ CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
     return engine::createObject<CPetFightingPowerInfo>();
 }
 
-bool CPetFightingPowerInfo::initLayer(PowerConstitute given) {
+bool CPetFightingPowerInfo::initLayer(int shownTeam) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    parts = given;
+    team = shownTeam;
     nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
+    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
+    m_redraw.open();
+    return true;
+}
+
+void CPetFightingPowerInfo::drawParts() {
+    const OneArrayInfo* t = CPetFightingModel::Instance()->team(team);
     // Each part is cut towards zero; the total is the sum of the cut parts, the skin part aside.
-    const int hero = korvo_util::saturatingToInt(parts.hero);
-    const int pet = korvo_util::saturatingToInt(parts.pet);
-    const int god = korvo_util::saturatingToInt(parts.mushroomGod);
+    const int hero = t != nullptr ? korvo_util::saturatingToInt(t->heroHp) : 0;
+    const int pet = t != nullptr ? korvo_util::saturatingToInt(t->petHp) : 0;
+    const int god = t != nullptr ? korvo_util::saturatingToInt(t->mushroomGodHp) : 0;
     nodes::setTextAt(rootNode, "Root/Power_4/Num_4", std::to_string(god));
     nodes::setTextAt(rootNode, "Root/Power_3/Num_3", std::to_string(hero));
     nodes::setTextAt(rootNode, "Root/Power_2/Num_2", std::to_string(pet));
     nodes::setTextAt(rootNode, "Root/Power_1/Num_1", std::to_string(static_cast<int64_t>(hero) + pet + god));
-    ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
-    return true;
 }
 
 void CPetFightingPowerInfo::onClickCloseButton(engine::Ref*, Phase type) {

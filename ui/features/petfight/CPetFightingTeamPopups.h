@@ -10,14 +10,8 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-
-// The parts of a team's power as the server computed them.
-struct PowerConstitute {
-    float hero = 0;
-    float pet = 0;
-    float skin = 0;
-    float mushroomGod = 0;
-};
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingPowerInfo : public engine::Layer, public ILogicEventHandler {
 public:
@@ -26,13 +20,18 @@ public:
 
     static CPetFightingPowerInfo* create();
     const char* getKind() const override { return kClassName; }
-    bool initLayer(PowerConstitute parts);
+    // The parts of a team's power as the server computed them, looked up at each draw: a sync
+    // that moves them, or a team gone (drawn as zeros), is shown while the popup is up.
+    bool initLayer(int team);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
 
 private:
+    void drawParts();
+
     engine::Node* rootNode = nullptr;
-    PowerConstitute parts;
+    int team = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawParts(); }, {&LogicEventSystem::PVEArrayedChange}};
 };
 
 class CPetFightingConfirmWnd : public engine::Layer, public ILogicEventHandler {

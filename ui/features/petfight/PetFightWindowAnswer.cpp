@@ -66,10 +66,9 @@ public:
         return popup != nullptr && popup->initLayer(recordId);
     }
     // --- the idle loot window, the sweep result view and the level rewards
-    bool initStayingPrize(engine::Node* window, int lootCount, int lootCap, int gold, int exp,
-                          int stayingSeconds) override {
+    bool initStayLoot(engine::Node* window) override {
         auto* loot = dynamic_cast<CPetFightingStayingPrize*>(window);
-        return loot != nullptr && loot->initLayer(lootCount, lootCap, gold, exp, stayingSeconds);
+        return loot != nullptr && loot->initLayer();
     }
     bool initSweepResult(engine::Node* window, const pto::logic::SPetFightPveSweep& reply, int stageConfigId,
                          int targetItemId, int missing) override {
