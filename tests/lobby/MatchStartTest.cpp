@@ -229,11 +229,12 @@ TEST_F(LobbyTest, AMatchWithoutAPveSetUpGetsNothingOfTheLastStage) {
 }
 
 TEST_F(LobbyTest, AnObserveStartHoldsTheWatchedPraiseCountAtAnIntsTop) {
-    enter(false);
     const std::pair<uint64_t, int32_t> cases[] = {
         {7, 7}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}, {0x180000000ull, INT32_MAX}};
     for (auto [wire, want] : cases) {
         SCOPED_TRACE(wire);
+        // Each start leaves the lobby, which hears nothing more once it is cut: a lobby each.
+        enter(false);
         pto::room::SMatchObserveStart m;
         m.set_matchid(55);
         m.set_observeip("127.0.0.6");
