@@ -59,17 +59,10 @@ const T* row(int id) {
 
 }  // namespace
 
-BattleResult_PUBG::~BattleResult_PUBG() {
-    if (m_subscribed) {
-        if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
-    }
-}
+BattleResult_PUBG::~BattleResult_PUBG() = default;
 
 bool BattleResult_PUBG::init() {
-    if (LogicEventSystem* e = events()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        m_subscribed = true;
-    }
+    m_friendMarks.open();
     return true;
 }
 
@@ -308,7 +301,7 @@ void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventT
     ChangeReportPraise(sw == nullptr || sw->getTag() == 0);
 }
 
-bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
+void BattleResult_PUBG::drawFriendMarks() {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
@@ -316,7 +309,6 @@ bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
         cell->setVisible(exists);
         if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
     }
-    return true;
 }
 
 void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType type) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/ui/BattleResultBase.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Widget;
@@ -34,7 +35,8 @@ public:
     bool initLayer(int heroKey, int rank);
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
+    // The team's cells and their follow marks, from the friend store.
+    void drawFriendMarks();
     void onClickShowTipsButton(engine::Ref* sender, TouchEventType type);
     void onClickChangePraisePanelButton(engine::Ref* sender, TouchEventType type);
     void onClickPraiseButton(engine::Ref* sender, TouchEventType type);
@@ -76,5 +78,5 @@ private:
     // The members by key: the player store frees a leaver's record in the battle frame that
     // opened this screen, so a record is looked up at each use.
     std::vector<int> m_teamKeys;
-    bool m_subscribed = false;
+    ui::common::RedrawDoor m_friendMarks{this, [this] { drawFriendMarks(); }, {&LogicEventSystem::FriendInfoUpdate}};
 };
