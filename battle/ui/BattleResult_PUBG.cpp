@@ -59,10 +59,17 @@ const T* row(int id) {
 
 }  // namespace
 
-BattleResult_PUBG::~BattleResult_PUBG() = default;
+BattleResult_PUBG::~BattleResult_PUBG() {
+    if (m_subscribed) {
+        if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
+    }
+}
 
 bool BattleResult_PUBG::init() {
-    m_friendMarks.open();
+    if (LogicEventSystem* e = events()) {
+        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
+        m_subscribed = true;
+    }
     return true;
 }
 
@@ -301,7 +308,7 @@ void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventT
     ChangeReportPraise(sw == nullptr || sw->getTag() == 0);
 }
 
-void BattleResult_PUBG::drawFriendMarks() {
+bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
     for (int i = 1; i <= kMembers; ++i) {
         engine::Node* cell = memberCell(i);
         if (cell == nullptr) continue;
@@ -309,6 +316,7 @@ void BattleResult_PUBG::drawFriendMarks() {
         cell->setVisible(exists);
         if (const PlayInfo* m = member(i)) styleFollow(cell, *m);
     }
+    return true;
 }
 
 void BattleResult_PUBG::onClickPraiseButton(engine::Ref* sender, TouchEventType type) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "battle/ui/BattleResultBase.h"
-#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Widget;
@@ -35,8 +34,7 @@ public:
     bool initLayer(int heroKey, int rank);
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
-    // The team's cells and their follow marks, from the friend store.
-    void drawFriendMarks();
+    bool onFriendInfoUpdate(const LogicEventArgs& args);
     void onClickShowTipsButton(engine::Ref* sender, TouchEventType type);
     void onClickChangePraisePanelButton(engine::Ref* sender, TouchEventType type);
     void onClickPraiseButton(engine::Ref* sender, TouchEventType type);
@@ -78,5 +76,5 @@ private:
     // The members by key: the player store frees a leaver's record in the battle frame that
     // opened this screen, so a record is looked up at each use.
     std::vector<int> m_teamKeys;
-    ui::common::RedrawDoor m_friendMarks{this, [this] { drawFriendMarks(); }, {&LogicEventSystem::FriendInfoUpdate}};
+    bool m_subscribed = false;
 };
