@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "net/ProtocolMap.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/PtoHelper.h"
 #include "session/LogicNet.h"
 #include "session/NetEngine.h"
@@ -174,7 +175,7 @@ void BM_UpdateNetDispatch(benchmark::State& state) {
     const int id = zeph::net::ProtocolMap::idOf<pto::user::SLogin>();
     long handled = 0;
     LogicNet* net = LogicNet::Instance();
-    net->m_invoker.registerHandler(id, [&handled](pto::Message* m, zeph::net::PtoWatcher*) {
+    net->m_invoker.registerHandler(engine::doors::key(), id, [&handled](pto::Message* m, zeph::net::PtoWatcher*) {
         if (pto::message_cast<pto::user::SLogin>(m) != nullptr) handled++;
     });
     for (auto _ : state) {

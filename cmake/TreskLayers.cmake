@@ -102,6 +102,15 @@ function(tresk_unity_batches target)
   endif()
 endfunction()
 
+# tresk_holds_door_key(<target>...): the target's sources may take the door key
+# (engine/base/DoorKeyRing.h): the layers that own the answers (the stores, session/, the battle's
+# match, the host layer), and the tests, tools and benchmarks that stand in for them.
+function(tresk_holds_door_key)
+  foreach(t IN LISTS ARGN)
+    target_compile_definitions(${t} PRIVATE TRESK_HOLDS_DOOR_KEY)
+  endforeach()
+endfunction()
+
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
 # Builds every .cpp below DIR (default: the calling folder), minus the EXCLUDEd subfolders
 # that are layers of their own, into the static library tresk_<name>.
@@ -204,6 +213,7 @@ function(tresk_test name)
   # Every test executable fails a test in which the act guard refused an act.
   add_executable(test_${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/support/ActFaults.cpp")
   target_compile_options(test_${name} PRIVATE ${TRESK_WARNINGS} ${TRESK_TEST_OPTIMISE})
+  tresk_holds_door_key(test_${name})
   # A fixture in an unnamed namespace is a base of its TEST_F classes; in a unity batch GCC takes
   # the included test file for a header and warns, though each test file stands alone.
   if(TRESK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -243,6 +253,7 @@ function(tresk_bench src)
     target_link_libraries(tresk_bench_support INTERFACE tresk)
   endif()
   add_executable(bench_${stem} "${src}" $<TARGET_OBJECTS:tresk_testkit>)
+  tresk_holds_door_key(bench_${stem})
   target_compile_options(bench_${stem} PRIVATE ${TRESK_WARNINGS})
   tresk_use_source_root(bench_${stem})
   target_link_libraries(bench_${stem} PRIVATE tresk_bench_support ${B_DEPS} benchmark::benchmark Threads::Threads)
@@ -253,6 +264,7 @@ function(tresk_fuzz src)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   get_filename_component(stem "${src}" NAME_WE)
   add_executable(fuzz_${stem} "${src}")
+  tresk_holds_door_key(fuzz_${stem})
   target_compile_options(fuzz_${stem} PRIVATE ${TRESK_WARNINGS})
   tresk_use_source_root(fuzz_${stem})
   target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)

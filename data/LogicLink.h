@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/base/DoorKey.h"
 #include "engine/base/Log.h"
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
@@ -30,20 +31,22 @@ public:
     using SendSink = std::function<void(int id, const google::protobuf::MessageLite& message)>;
 
     // Registers `handler` under the registered id of T. The handler sees only messages of
-    // class T: a null message or one of another class is ignored with a log line.
+    // class T: a null message or one of another class is ignored with a log line. Only the
+    // holders of the door key register (engine/base/DoorKey.h): the stores, session/, the
+    // doors; window code hears the server through its doors.
     template <class T, class Owner>
-    static Registration on(Owner* owner, void (Owner::*handler)(const T&)) {
-        return on<T>([owner, handler](const T& message) { (owner->*handler)(message); });
+    static Registration on(engine::doors::Key key, Owner* owner, void (Owner::*handler)(const T&)) {
+        return on<T>(key, [owner, handler](const T& message) { (owner->*handler)(message); });
     }
     template <class T>
-    static Registration on(std::function<void(const T&)> handler) {
+    static Registration on(engine::doors::Key key, std::function<void(const T&)> handler) {
         const int id = idOf<T>();
         if (id < 0) {
             engine::log("LogicLink: %s has no message id; not registered", typeid(T).name());
             return {};
         }
         auto token = invoker().registerHandler(
-            id, [id, handler = std::move(handler)](pto::Message* message, zeph::net::PtoWatcher*) {
+            key, id, [id, handler = std::move(handler)](pto::Message* message, zeph::net::PtoWatcher*) {
                 const T* typed = pto::message_cast<T>(message);
                 if (typed == nullptr) {
                     engine::log("LogicLink: message %d is %s, not the registered class; ignored", id,
@@ -53,6 +56,15 @@ public:
                 handler(*typed);
             });
         return {id, token};
+    }
+    // Without the key: go once their last window-side callers have moved onto the doors.
+    template <class T, class Owner>
+    static Registration on(Owner* owner, void (Owner::*handler)(const T&)) {
+        return on<T>(unkeyed(), owner, handler);
+    }
+    template <class T>
+    static Registration on(std::function<void(const T&)> handler) {
+        return on<T>(unkeyed(), std::move(handler));
     }
     // Removes the registration if it is still the one on the table; empties it.
     static void off(Registration& registration);
@@ -90,6 +102,8 @@ public:
     }
 
 private:
+    // The key the registrations without one pass on, while they last.
+    static engine::doors::Key unkeyed() { return engine::doors::Key{}; }
     static bool hasSendSink();
     static bool sendToSink(int id, const google::protobuf::MessageLite& message);
 };

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
+#include "engine/base/DoorKey.h"
 #include "events/LogicEventArgs.h"
 #include "events/OrderedEventSet.h"
 
@@ -21,6 +23,16 @@ public:
     // Takes the next set id and appends itself to the system's list of all sets.
     explicit LogicEventSet(LogicEventSystem& system);
     virtual ~LogicEventSet() = default;
+
+    // Joins the set. Only the holders of the door key join (engine/base/DoorKey.h): the stores,
+    // session/, the battle's match and the doors; window code hears through its doors.
+    void RegisterCallback(engine::doors::Key, Handler* handler, Callback callback) {
+        OrderedEventSet::RegisterCallback(handler, std::move(callback));
+    }
+    // Without the key: the battle's views, which hear the world's own events, and the windows
+    // that still join a store's set directly; for the stores' sets it goes once those windows
+    // have moved onto the doors.
+    using OrderedEventSet::RegisterCallback;
 };
 
 class ILogicEventHandler : public event_bus::OrderedEventHandler<LogicEventSet> {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/DoorKey.h"
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoWatcher.h"
@@ -20,19 +21,24 @@ public:
     // a newer owner registered for the same id. Never 0.
     using Token = uint64_t;
 
-    // Sets the handler of id, replacing an earlier one; returns the registration's token.
-    Token registerHandler(int id, const Handler& handler);
+    // Sets the handler of id, replacing an earlier one; returns the registration's token. Only
+    // the holders of the door key register (engine/base/DoorKey.h): window code hears the
+    // server through its doors.
+    Token registerHandler(engine::doors::Key, int id, const Handler& handler) { return registerHandler(id, handler); }
     // Sets the handler of T's registered id; the handler gets the message as a T (a
     // message of another class under that id never reaches it). 0, and nothing set, when
     // T has no id.
     template <class T>
-    Token registerHandler(const std::function<void(T*, PtoWatcher*)>& handler) {
+    Token registerHandler(engine::doors::Key key, const std::function<void(T*, PtoWatcher*)>& handler) {
         int id = ProtocolMap::idOf<T>();
         if (id < 0) return 0;
-        return registerHandler(id, [handler](pto::Message* m, PtoWatcher* w) {
+        return registerHandler(key, id, [handler](pto::Message* m, PtoWatcher* w) {
             if (T* typed = pto::message_cast<T>(m)) handler(typed, w);
         });
     }
+    // Without the key: goes once the window-side stand-in (ui/features/settings/HandlerStandIn.h),
+    // its last caller, has moved onto the doors.
+    Token registerHandler(int id, const Handler& handler);
     template <class T>
     void unregisterHandler() {
         unregisterHandler(ProtocolMap::idOf<T>());

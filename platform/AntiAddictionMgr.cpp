@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "platform/PlatformShell.h"
@@ -40,7 +41,7 @@ void AntiAddictionMgr::sendBindAccount() {
 void AntiAddictionMgr::Init(const pto::user::SGMSwitch* message) {
     auto& link = platform::sessionLink();
     if (handlerToken_ != 0) link.unregisterHandler(kOnlineDurationId, handlerToken_);
-    handlerToken_ = link.registerHandler(kOnlineDurationId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
+    handlerToken_ = link.registerHandler(engine::doors::key(), kOnlineDurationId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
         if (auto* d = pto::message_cast<pto::user::SOnlineDuration>(m)) ProcessSOnlineDuration(*d);
     });
     initialised_ = true;

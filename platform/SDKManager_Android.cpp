@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
 #include "platform/AntiAddictionMgr.h"
@@ -41,7 +42,7 @@ void enqueue(const LoginCallBackData& data) {
 }  // namespace
 
 SDKManager_Android::SDKManager_Android() {
-    payNoticeToken_ = platform::sessionLink().registerHandler(
+    payNoticeToken_ = platform::sessionLink().registerHandler(engine::doors::key(),
         kPaySuccessNoticeId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
             onPaySuccessNotice(pto::message_cast<pto::recharge::SPaySuccessNotice>(m));
         });

@@ -50,7 +50,8 @@ public:
     // plays; the message is consumed in every case.
     virtual void sendCmd(int messageId, std::unique_ptr<pto::Message> message) { SEAM_DEFAULT(); }
     // The logic connection's handler table: one handler per id, the last registration wins.
-    virtual Token registerHandler(int messageId, Handler handler) { SEAM_DEFAULT(); return 0; }
+    // Only the holders of the door key register (engine/base/DoorKey.h).
+    virtual Token registerHandler(engine::doors::Key, int messageId, Handler handler) { SEAM_DEFAULT(); return 0; }
     // Removes the handler only while it is still the one registered with the token.
     virtual void unregisterHandler(int messageId, Token token) { SEAM_DEFAULT(); }
     // UPSMgr: server-state reports on or off, one server-state report, one ping report.

@@ -19,8 +19,8 @@ public:
     void sendCmd(int messageId, std::unique_ptr<pto::Message> message) override {
         LogicNet::Instance()->SendCmd(message.release(), false);
     }
-    Token registerHandler(int messageId, Handler handler) override {
-        return LogicNet::Instance()->m_invoker.registerHandler(messageId, handler);
+    Token registerHandler(engine::doors::Key key, int messageId, Handler handler) override {
+        return LogicNet::Instance()->m_invoker.registerHandler(key, messageId, handler);
     }
     void unregisterHandler(int messageId, Token token) override {
         LogicNet::Instance()->m_invoker.unregisterHandler(messageId, token);

@@ -52,13 +52,15 @@ GENERIC = {"clear", "size", "empty", "count", "find", "get", "begin", "end", "in
 MUTATORS = (r"push_back|emplace_back|emplace|insert|erase|clear|assign|reset|swap|resize|pop_back|pop_front|"
             r"push_front|set_\w+|mutable_\w+|add_\w+|clear_\w+|CopyFrom|MergeFrom|Swap|Clear|release|fill|"
             r"splice|remove|remove_if|merge|try_emplace|insert_or_assign|sort|unique")
-REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
+# The key a store passes first (engine/base/DoorKey.h).
+KEY_ARG = r"(?:engine::doors::key\s*\(\s*\)\s*,\s*)?"
+REGISTER_METHOD = re.compile(r"LogicLink::on\s*(?:<\s*([\w:]+)\s*>)?\s*\(\s*" + KEY_ARG + r"this\s*,\s*&\s*(\w+)::(\w+)\s*\)")
 USING_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([\w:]+)\s*;")
 # A window's registration for an event: events->Set.RegisterCallback( or on([&]events->Set, ...).
 REGISTRATION = re.compile(r"(?:->|\.)\s*(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(|\bon\s*\(\s*&?\s*\w+\s*->\s*(\w+)\s*,")
 # The receiver of a registration: `e->RegisterCallback(` where e is a set or a local holding one.
 SET_RECEIVER = re.compile(r"(?<![\w.>])(\w+)\s*(?:->|\.)\s*RegisterCallback\s*\(")
-REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*\[")
+REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*" + KEY_ARG + r"\[")
 
 
 def event_names(root, overrides):

@@ -4,6 +4,7 @@
 
 #include "battle/battle.pb.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/ReadIniConfig.h"
@@ -41,20 +42,20 @@ bool NetworkStatusManager::logicUp() { return LogicNet::Instance()->isUp(); }
 
 void NetworkStatusManager::init() {
     if (LogicEventSystem* bus = events()) {
-        bus->LogicNetConnectResult.RegisterCallback(
+        bus->LogicNetConnectResult.RegisterCallback(engine::doors::key(),
             this, [this](const LogicEventArgs& a) { return OnConnectLogicNetCallBack(a); });
-        bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnCallLogicClose(a); });
-        bus->BattleSyncError.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnSycError(a); });
+        bus->LogicNetClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) { return OnCallLogicClose(a); });
+        bus->BattleSyncError.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) { return OnSycError(a); });
     }
     zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
     using zeph::net::ProtocolMap;
-    invoker.registerHandler(ProtocolMap::idOf<pto::user::SLoginFormLI>(),
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SLoginFormLI>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSLoginFormLI(m, w); });
-    invoker.registerHandler(ProtocolMap::idOf<pto::user::SLogin>(),
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SLogin>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSLogin(m, w); });
-    invoker.registerHandler(ProtocolMap::idOf<pto::user::SGMSwitch>(),
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SGMSwitch>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSGMSwitch(m, w); });
-    invoker.registerHandler(ProtocolMap::idOf<pto::user::SNetpasSwitch>(),
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SNetpasSwitch>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSNetpasSwitch(m, w); });
     // The host reports network changes on a thread of its own: only a flag is set there.
     PlatformLink::get().setNetworkStatusChanged([] { NetworkStatusManager::getSingleton()->notifyNetworkStatusChanged(); });

@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -133,7 +134,7 @@ std::string FreshOpen::Impl::launch() {
     std::vector<std::pair<std::string, uint64_t>> marks;
     auto mark = [&invoker, &marks](const std::string& name) {
         const uint64_t token =
-            invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+            invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
         invoker.unregisterHandler(kProbeId);
         marks.emplace_back(name, token);
     };

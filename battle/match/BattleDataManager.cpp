@@ -7,6 +7,7 @@
 #include "battle/match/PlayerInfoManager.h"
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "util/JsonValue.h"
 #include "util/KorvoSort.h"
@@ -53,22 +54,22 @@ void BattleDataManager::registerHandlers() {
     LogicEventSystem* es = events();
     if (!es || registered) return;
     registered = true;
-    es->BattleAchieveUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->BattleAchieveUpdate.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
         onUseType(v.value1, v.value2);
         return true;
     });
-    es->EntitySkillAdd.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->EntitySkillAdd.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
         onHeroSkin(v.value1, v.value2);
         return true;
     });
-    es->EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->EntityFunctionLogic.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         const auto& v = static_cast<const EntityFunctionEventArgs&>(a);
         onLogicAchieveUpdate(v.entityKey, v.eventId, v.param);
         return true;
     });
-    es->DemonChange.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->DemonChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onDemonChange(static_cast<const IntArgs&>(a).value);
         return true;
     });

@@ -1,4 +1,5 @@
 #include "battle/match/BattleManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "util/Neighbour.h"
 
 #include <algorithm>
@@ -263,19 +264,19 @@ void BattleManager::destroyAllCustomEntity() {
 void BattleManager::initRegisterEvent() {
     LogicEventSystem* es = events();
     if (!es) return;
-    es->EntityFunctionLogic.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->EntityFunctionLogic.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onEntityLogicFunctionEvent(static_cast<const EntityFunctionEventArgs&>(a));
         return true;
     });
-    es->HeroScoreChange.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->HeroScoreChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onHeroScoreChange(static_cast<const HeroScoreChangeEventArgs&>(a));
         return true;
     });
-    es->ReadyToCountDown->RegisterCallback(this, [this](const LogicEventArgs&) {
+    es->ReadyToCountDown->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
         onReadyToCountDown();
         return true;
     });
-    es->StopCountDown->RegisterCallback(this, [this](const LogicEventArgs&) {
+    es->StopCountDown->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
         onStopCountDown();
         return true;
     });

@@ -12,6 +12,7 @@
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "events/LogicLog.h"
@@ -95,15 +96,15 @@ void LogicPlayMgr::registerEvents() {
     LogicEventSystem* es = events();
     if (!es || registered) return;
     registered = true;
-    es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->TeamOut.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onTeamOut(a);
         return false;
     });
-    es->KDAChange.RegisterCallback(this, [this](const LogicEventArgs&) {
+    es->KDAChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
         onKDAChange();
         return false;
     });
-    es->HeroScoreChange.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->HeroScoreChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onHeroScoreChange(a);
         return false;
     });
@@ -111,30 +112,30 @@ void LogicPlayMgr::registerEvents() {
         {&es->AreaEnter, TRIGGERED_ENTER}, {&es->AreaLeave, TRIGGERED_LEAVE}, {&es->AreaStay, TRIGGERED_STAY}};
     for (const auto& [set, trigger] : areas) {
         const int t = trigger;
-        set->RegisterCallback(this, [this, t](const LogicEventArgs& a) {
+        set->RegisterCallback(engine::doors::key(), this, [this, t](const LogicEventArgs& a) {
             const auto& args = static_cast<const Int2Args&>(a);
             DoAreaEffect(curLevel(), args.value1, args.value2, t);
             return false;
         });
     }
-    es->AIRestart.RegisterCallback(this, [this](const LogicEventArgs&) {
+    es->AIRestart.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
         CalculateScoreByRevive(curLevel());
         return false;
     });
-    es->AddHero.RegisterCallback(this, [this](const LogicEventArgs&) {
+    es->AddHero.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
         CalculateScoreByRevive(curLevel());
         return false;
     });
-    es->EntityCustomValueUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->EntityCustomValueUpdate.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onEntityCustomValueUpdate(a);
         return false;
     });
     if (es->CountDownComplete)
-        es->CountDownComplete->RegisterCallback(this, [this](const LogicEventArgs&) {
+        es->CountDownComplete->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             onCountDownComplete();
             return false;
         });
-    es->HeroHurt.RegisterCallback(this, [this](const LogicEventArgs& a) {
+    es->HeroHurt.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
         onHeroHurt(a);
         return false;
     });

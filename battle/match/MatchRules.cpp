@@ -8,6 +8,7 @@
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/model/Hero.h"
+#include "engine/base/DoorKeyRing.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSystem.h"
 #include "room2/room2.pb.h"
@@ -345,7 +346,7 @@ void beginBattle() {
     MatchClock::Instance().reset();
     if (LogicEventSystem* es = events()) {
         es->EntityFunctionView.UnRegisterCallback(&relay());
-        es->EntityFunctionView.RegisterCallback(&relay(), [](const LogicEventArgs& a) {
+        es->EntityFunctionView.RegisterCallback(engine::doors::key(), &relay(), [](const LogicEventArgs& a) {
             return relay().onEvent(static_cast<const EntityFunctionEventArgs&>(a));
         });
     }

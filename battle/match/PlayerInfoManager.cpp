@@ -6,6 +6,7 @@
 #include "battle/match/BattleManager.h"
 #include "battle/match/MatchHooks.h"
 #include "battle/match/PlayerInfoParts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 
@@ -387,11 +388,11 @@ bool PlayerInfoManager::onLearnMaxSKill(const LogicEventArgs& args) {
 void PlayerInfoManager::RegistLogicEvent() {
     LogicEventSystem* es = events();
     if (!es) return;
-    es->PlayerEntityFunction.RegisterCallback(this,
+    es->PlayerEntityFunction.RegisterCallback(engine::doors::key(), this,
                                               [this](const LogicEventArgs& a) { return onLearnMaxSKill(a); });
-    es->EntityFunctionLogic.RegisterCallback(this,
+    es->EntityFunctionLogic.RegisterCallback(engine::doors::key(), this,
                                              [this](const LogicEventArgs& a) { return onEntityFunc(a); });
-    es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
+    es->TeamOut.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
 }
 
 void PlayerInfoManager::UnRegistLogicEvent() {

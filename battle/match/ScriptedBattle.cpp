@@ -1,6 +1,7 @@
 #include "battle/match/ScriptedBattle.h"
 
 #include "battle/battle.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "mapinfo/SMapInfo.h"
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
@@ -71,8 +72,8 @@ bool ScriptedBattle::start(const Config& config) {
             if (end_ == End::None) end_ = End::Match;
             return true;
         };
-        es->RoomEnd.RegisterCallback(this, end);
-        es->KDAGameEnd.RegisterCallback(this, end);
+        es->RoomEnd.RegisterCallback(engine::doors::key(), this, end);
+        es->KDAGameEnd.RegisterCallback(engine::doors::key(), this, end);
     }
     running_ = true;
     return true;

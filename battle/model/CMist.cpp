@@ -8,6 +8,7 @@
 
 #include "battle/match/BattleManager.h"
 #include "battle/model/CSelectTarget.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicLog.h"
 #include "events/Singleton.h"
 
@@ -99,7 +100,7 @@ CMist::~CMist() {
 void CMist::init(const config::hero::MistConfig* c) {
     config = c;
     if (auto* es = events())
-        es->EntityFunctionLogic.RegisterCallback(
+        es->EntityFunctionLogic.RegisterCallback(engine::doors::key(),
             this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
     CCustomObject::init();
 }
@@ -223,7 +224,7 @@ CMoveEdge::~CMoveEdge() { deInit(); }
 void CMoveEdge::init(const config::hero::MoveEdgeConfig* c) {
     config = c;
     if (auto* es = events())
-        es->EntityFunctionLogic.RegisterCallback(
+        es->EntityFunctionLogic.RegisterCallback(engine::doors::key(),
             this, [this](const LogicEventArgs& a) { return onEntityLogicFunctionEvent(a); });
     CCustomObject::init();
 }

@@ -268,54 +268,37 @@ void GameScene::onEnter() {
 }
 
 void GameScene::registerHandlers() {
-    BattleNet* n = net();
-    if (n == nullptr) return;
-    auto& inv = n->m_invoker;
-    auto keep = [this](int id, zeph::net::PtoInvoker::Token t) {
-        if (t != 0) m_handlers.emplace_back(id, t);
-    };
     using zeph::net::ProtocolMap;
-    keep(ProtocolMap::idOf<pto::room::SEnterBattle>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::room::SEnterBattle>(),
-                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSEnterBattle(m, w); }));
+    m_battleLink.on(ProtocolMap::idOf<pto::room::SEnterBattle>(),
+                    [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSEnterBattle(m, w); });
     // Frame units the connection hands out itself (UpdateNet, before the battle starts); the
     // frame loop applies the units it fetches directly.
-    keep(BattleNet::kFrameUnitId, inv.registerHandler(BattleNet::kFrameUnitId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
+    m_battleLink.on(BattleNet::kFrameUnitId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
         if (auto* impl = pto::message_cast<SFrameUpdate_Impl>(m)) m_pFieldController->handleFrameUpdate(*impl);
-    }));
-    keep(ProtocolMap::idOf<pto::battle::SSync>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::battle::SSync>(),
-                             [this](pto::Message*, zeph::net::PtoWatcher*) { m_pFieldController->handleSync(); }));
-    keep(ProtocolMap::idOf<pto::room::SRoomInexistence>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::room::SRoomInexistence>(),
-                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSRoomInexistence(m, w); }));
-    keep(ProtocolMap::idOf<pto::room::SBattleGameOver>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::room::SBattleGameOver>(),
-                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSBattleGameOver(m, w); }));
-    keep(ProtocolMap::idOf<pto::battle::SSendFrequency>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::battle::SSendFrequency>(), [this](pto::Message* m, zeph::net::PtoWatcher*) {
-             if (auto* f = pto::message_cast<pto::battle::SSendFrequency>(m)) {
-                 m_iServerPackFrequency = static_cast<int>(f->esendfrequency());
-                 if (BattleNet* b = net()) b->SetServerPackFrequency(m_iServerPackFrequency);
-             }
-         }));
-    keep(ProtocolMap::idOf<pto::room2::SUploadLevelData>(),
-         inv.registerHandler(ProtocolMap::idOf<pto::room2::SUploadLevelData>(), [](pto::Message* m, zeph::net::PtoWatcher*) {
-             auto* s = pto::message_cast<pto::room2::SUploadLevelData>(m);
-             LogicEventSystem* es = events();
-             if (s == nullptr || es == nullptr) return;
-             IntArgs a;
-             a.value = s->succ() ? 2 : 3;
-             es->LevelSaveState->FireEvent(a, true);
-         }));
+    });
+    m_battleLink.on(ProtocolMap::idOf<pto::battle::SSync>(),
+                    [this](pto::Message*, zeph::net::PtoWatcher*) { m_pFieldController->handleSync(); });
+    m_battleLink.on(ProtocolMap::idOf<pto::room::SRoomInexistence>(),
+                    [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSRoomInexistence(m, w); });
+    m_battleLink.on(ProtocolMap::idOf<pto::room::SBattleGameOver>(),
+                    [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSBattleGameOver(m, w); });
+    m_battleLink.on(ProtocolMap::idOf<pto::battle::SSendFrequency>(), [this](pto::Message* m, zeph::net::PtoWatcher*) {
+        if (auto* f = pto::message_cast<pto::battle::SSendFrequency>(m)) {
+            m_iServerPackFrequency = static_cast<int>(f->esendfrequency());
+            if (BattleNet* b = net()) b->SetServerPackFrequency(m_iServerPackFrequency);
+        }
+    });
+    m_battleLink.on(ProtocolMap::idOf<pto::room2::SUploadLevelData>(), [](pto::Message* m, zeph::net::PtoWatcher*) {
+        auto* s = pto::message_cast<pto::room2::SUploadLevelData>(m);
+        LogicEventSystem* es = events();
+        if (s == nullptr || es == nullptr) return;
+        IntArgs a;
+        a.value = s->succ() ? 2 : 3;
+        es->LevelSaveState->FireEvent(a, true);
+    });
 }
 
-void GameScene::unregisterHandlers() {
-    if (BattleNet* n = net()) {
-        for (const auto& [id, token] : m_handlers) n->m_invoker.unregisterHandler(id, token);
-    }
-    m_handlers.clear();
-}
+void GameScene::unregisterHandlers() { m_battleLink.close(); }
 
 void GameScene::subscribe() {
     LogicEventSystem* es = events();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/scene/BattleLinkDoor.h"
 #include "battle/scene/FramePacing.h"
 #include "battle/scene/GLESDebugDraw.h"
 #include "battle/scene/GameSceneAnswers.h"
@@ -345,7 +346,8 @@ private:
     GameLayer* m_pGameLayer = nullptr;
     UILayer* m_pUILayer = nullptr;
     std::unique_ptr<BattleFieldController> m_pFieldController;
-    std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlers;
+    // The scene's handlers on the battle connection.
+    BattleLinkDoor m_battleLink;
     bool m_bBattleStarted = false;
     std::unique_ptr<pto::room::SEnterBattle> m_pPendingEnterBattle;
     bool m_bSelfInited = false;

@@ -66,9 +66,7 @@ ModelNode* danceModel(const config::resource::HeroResourceConfig& res, float sca
 
 }  // namespace
 
-BattleResultMVP::~BattleResultMVP() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->FriendInfoUpdate.UnRegisterCallback(this);
-}
+BattleResultMVP::~BattleResultMVP() = default;
 
 void BattleResultMVP::show(std::function<void()> onClose) {
     if (m_page == nullptr) {
@@ -90,17 +88,11 @@ void BattleResultMVP::show(std::function<void()> onClose) {
         vis(m_petWindow, false);
         bindTouch(child(m_petWindow, "Space"),
                   [this](engine::Ref* s, TouchEventType t) { onClickClosePetWindow(s, t); });
-        // A follow answered, or the friend list sent anew, while the page is up.
-        if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-            e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-                drawFollowMarks();
-                return true;
-            });
-        }
     }
     m_onClose = std::move(onClose);
     m_closing = false;
     updateHUD();
+    m_followMarks.open();
     if (m_timeline != nullptr) m_timeline->play("in", false);
 }
 

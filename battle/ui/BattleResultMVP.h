@@ -11,14 +11,14 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
 }
 class PlayInfo;
 
-class BattleResultMVP : public engine::Layer, public ILogicEventHandler {
+class BattleResultMVP : public engine::Layer {
 public:
     using TouchEventType = engine::ui::TouchEventType;
     static constexpr int kSlots = 3;
@@ -63,4 +63,6 @@ private:
     engine::Timeline* m_timeline = nullptr;  // runs on the page
     std::function<void()> m_onClose;
     bool m_closing = false;
+    // A follow answered, or the friend list sent anew, while the page is up.
+    ui::common::RedrawDoor m_followMarks{this, [this] { drawFollowMarks(); }, {&LogicEventSystem::FriendInfoUpdate}};
 };

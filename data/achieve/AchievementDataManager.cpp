@@ -6,6 +6,7 @@
 #include "config/achieve/AchieveRecords.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "engine/base/DoorKeyRing.h"
 
 using config::achieve::AchievementAwardConfig;
 using config::achieve::AchievementConfig;
@@ -46,9 +47,9 @@ AchievementDataManager::~AchievementDataManager() { unregisterHandlers(); }
 void AchievementDataManager::init() {
     buildKindIndex();
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &AchievementDataManager::processSSyncAchieveInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &AchievementDataManager::processSAchievePrize));
-    m_handlers.push_back(data::LogicLink::on(this, &AchievementDataManager::processSSetAchieveShowPos));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AchievementDataManager::processSSyncAchieveInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AchievementDataManager::processSAchievePrize));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AchievementDataManager::processSSetAchieveShowPos));
 }
 
 void AchievementDataManager::unregisterHandlers() {

@@ -10,6 +10,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/task/AssignTaskDataManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "logic/logic.pb.h"
@@ -39,14 +40,14 @@ ActivityDataManager::~ActivityDataManager() { unregisterHandlers(); }
 
 void ActivityDataManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSSyncBlessingDonate));
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSActivityBulletinPictureNotice));
-    m_handlers.push_back(data::LogicLink::on<pto::activity::SAnniversaryJigsanInfo>(
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSSyncBlessingDonate));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSActivityBulletinPictureNotice));
+    m_handlers.push_back(data::LogicLink::on<pto::activity::SAnniversaryJigsanInfo>(engine::doors::key(),
         [this](const pto::activity::SAnniversaryJigsanInfo& m) { processSAnniversaryJigsanInfo(&m); }));
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSActivityJigsawInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSGetCellPrizeDrawInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSDrawCellPrize));
-    m_handlers.push_back(data::LogicLink::on(this, &ActivityDataManager::processSDoubleReward));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSActivityJigsawInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSGetCellPrizeDrawInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSDrawCellPrize));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ActivityDataManager::processSDoubleReward));
 }
 
 void ActivityDataManager::unregisterHandlers() {

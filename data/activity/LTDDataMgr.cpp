@@ -4,6 +4,7 @@
 
 #include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 LTDDataMgr LTDDataMgr::s_Instance;
 
@@ -14,7 +15,7 @@ constexpr int kDrawRedPoint = 2;
 
 void LTDDataMgr::Init() {
     data::LogicLink::off(m_handler);
-    m_handler = data::LogicLink::on(this, &LTDDataMgr::processSLimitDrawInfo);
+    m_handler = data::LogicLink::on(engine::doors::key(), this, &LTDDataMgr::processSLimitDrawInfo);
 }
 
 void LTDDataMgr::Deinit() { data::LogicLink::off(m_handler); }

@@ -6,6 +6,7 @@
 #include "activity/activity.pb.h"
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
+#include "engine/base/DoorKeyRing.h"
 
 SevenDaysActivityMgr* SevenDaysActivityMgr::s_Instance = nullptr;
 
@@ -23,9 +24,9 @@ SevenDaysActivityMgr::~SevenDaysActivityMgr() { unregisterHandlers(); }
 
 void SevenDaysActivityMgr::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysActivityMgr::processSWeeklyActivity));
-    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysActivityMgr::processSWeeklyActivityTaskInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysActivityMgr::processSDrawTotalFinishedTaskReward));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SevenDaysActivityMgr::processSWeeklyActivity));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SevenDaysActivityMgr::processSWeeklyActivityTaskInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SevenDaysActivityMgr::processSDrawTotalFinishedTaskReward));
 }
 
 void SevenDaysActivityMgr::unregisterHandlers() {

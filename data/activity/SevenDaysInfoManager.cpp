@@ -5,6 +5,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 
 SevenDaysInfoManager SevenDaysInfoManager::s_pSevenDaysInfoManager;
 
@@ -12,8 +13,8 @@ SevenDaysInfoManager::~SevenDaysInfoManager() { unregisterHandlers(); }
 
 void SevenDaysInfoManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysInfoManager::processSSevenDayActivityInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &SevenDaysInfoManager::processSResultCode));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SevenDaysInfoManager::processSSevenDayActivityInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SevenDaysInfoManager::processSResultCode));
 }
 
 void SevenDaysInfoManager::unregisterHandlers() {

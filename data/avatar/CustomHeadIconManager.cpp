@@ -14,6 +14,7 @@
 #include "data/avatar/PictureIndex.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -99,10 +100,10 @@ session::MultipartLimits& CustomHeadIconManager::transferLimits() {
 
 bool CustomHeadIconManager::init() {
     unregisterHandlers();
-    m_infoHandler = data::LogicLink::on(this, &CustomHeadIconManager::processSCustomHeadIconInfo);
-    m_preuploadHandler = data::LogicLink::on(this, &CustomHeadIconManager::processSPreuploadCustomHeadIcon);
-    m_deleteHandler = data::LogicLink::on(this, &CustomHeadIconManager::processSDeleteCustomHeadIconInWeb);
-    m_urlHandler = data::LogicLink::on(this, &CustomHeadIconManager::processSUpdateCustomHeadIconUrl);
+    m_infoHandler = data::LogicLink::on(engine::doors::key(), this, &CustomHeadIconManager::processSCustomHeadIconInfo);
+    m_preuploadHandler = data::LogicLink::on(engine::doors::key(), this, &CustomHeadIconManager::processSPreuploadCustomHeadIcon);
+    m_deleteHandler = data::LogicLink::on(engine::doors::key(), this, &CustomHeadIconManager::processSDeleteCustomHeadIconInWeb);
+    m_urlHandler = data::LogicLink::on(engine::doors::key(), this, &CustomHeadIconManager::processSUpdateCustomHeadIconUrl);
     initCustomHeadIconLockLevel();
     std::string base = data::Neighbour<data::DeviceNeighbour>::get().externalDir();
     // Without an external directory the folder goes under the writable path, never to "/Cache".

@@ -3,6 +3,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ CBattlePassDataMgr::~CBattlePassDataMgr() { Deinit(); }
 
 bool CBattlePassDataMgr::Init() {
     Deinit();
-    m_handler = data::LogicLink::on(this, &CBattlePassDataMgr::processSBattlePassInfo);
+    m_handler = data::LogicLink::on(engine::doors::key(), this, &CBattlePassDataMgr::processSBattlePassInfo);
     return true;
 }
 

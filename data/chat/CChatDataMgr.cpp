@@ -15,6 +15,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "data/team/CTeamMgr.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
@@ -108,24 +109,24 @@ bool CChatDataMgr::Init() {
     for (auto& r : m_handlers) data::LogicLink::off(r);
     m_handlers.clear();
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on<pto::chat::SSendMessage>(this, &CChatDataMgr::processSSendMessage));
-    m_handlers.push_back(LogicLink::on<pto::chat::SSendSystemMsg>(this, &CChatDataMgr::processSSendSystemMsg));
-    m_handlers.push_back(LogicLink::on<pto::chat::SChatData>([this](const pto::chat::SChatData& m) {
+    m_handlers.push_back(LogicLink::on<pto::chat::SSendMessage>(engine::doors::key(), this, &CChatDataMgr::processSSendMessage));
+    m_handlers.push_back(LogicLink::on<pto::chat::SSendSystemMsg>(engine::doors::key(), this, &CChatDataMgr::processSSendSystemMsg));
+    m_handlers.push_back(LogicLink::on<pto::chat::SChatData>(engine::doors::key(), [this](const pto::chat::SChatData& m) {
         worldRateCount = m.counts();
         worldRateWindow = m.intervalinmills();
         parseFastChats(m.fastchats());
     }));
-    m_handlers.push_back(LogicLink::on<pto::chat::SChatTranslateInfo>([](const pto::chat::SChatTranslateInfo& m) {
+    m_handlers.push_back(LogicLink::on<pto::chat::SChatTranslateInfo>(engine::doors::key(), [](const pto::chat::SChatTranslateInfo& m) {
         if (m.has_userid()) appid = m.userid();
         if (m.has_passwd()) secret_key = m.passwd();
     }));
-    m_handlers.push_back(LogicLink::on<pto::chat::SSetSelfFastChat>(
+    m_handlers.push_back(LogicLink::on<pto::chat::SSetSelfFastChat>(engine::doors::key(),
         [this](const pto::chat::SSetSelfFastChat& m) { parseFastChats(m.fastchats()); }));
     m_handlers.push_back(
-        LogicLink::on<pto::chat::SGetHistoryChatRecords>(this, &CChatDataMgr::processSGetHistoryChatRecords));
+        LogicLink::on<pto::chat::SGetHistoryChatRecords>(engine::doors::key(), this, &CChatDataMgr::processSGetHistoryChatRecords));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->SpeechToText.UnRegisterCallback(this);
-        events->SpeechToText.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSpeechToText(a); });
+        events->SpeechToText.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) { return onSpeechToText(a); });
         m_subscribed = true;
     }
     // Seconds to milliseconds in 64 bits: a setting past 24 days overflowed an int into no cool-down.

@@ -7,6 +7,7 @@
 #include "common/common.pb.h"
 #include "data/StoreEvents.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "util/HelpFuncText.h"
 #include "util/KorvoSort.h"
@@ -56,8 +57,8 @@ CTimeMgr::~CTimeMgr() { Deinit(); }
 
 void CTimeMgr::Init() {
     Deinit();
-    m_timeSync = data::LogicLink::on(this, &CTimeMgr::processSSynServerTime);
-    m_mapOpen = data::LogicLink::on(this, &CTimeMgr::processSMapOpenInfo);
+    m_timeSync = data::LogicLink::on(engine::doors::key(), this, &CTimeMgr::processSSynServerTime);
+    m_mapOpen = data::LogicLink::on(engine::doors::key(), this, &CTimeMgr::processSMapOpenInfo);
 }
 
 void CTimeMgr::Deinit() {

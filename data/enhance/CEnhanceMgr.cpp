@@ -17,6 +17,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
 
@@ -209,17 +210,17 @@ CEnhanceMgr::~CEnhanceMgr() {
 bool CEnhanceMgr::Init() {
     Deinit();
     using data::LogicLink;
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhance));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSChooseEnhance));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhanceCode));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSSyncEnhanceInfo));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSGetLimitTimeFree));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSSyncHolyPet));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSEnhanceOpenInfo));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthInfo));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetLvup));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetStepup));
-    m_registrations.push_back(LogicLink::on(this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSEnhance));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSChooseEnhance));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSEnhanceCode));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSSyncEnhanceInfo));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSGetLimitTimeFree));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSSyncHolyPet));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSEnhanceOpenInfo));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetGrowthInfo));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetLvup));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetStepup));
+    m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
     // The answer to a period asked about goes with a closed connection: it is asked again.
     m_closedWatch.start([this] { m_askedPeriods.clear(); });
     return true;

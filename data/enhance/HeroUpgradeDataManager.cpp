@@ -8,6 +8,7 @@
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 
 using config::hero::HeroSelectConfig;
 using config::hero::HeroUpgradeConfig;
@@ -48,8 +49,8 @@ HeroUpgradeDataManager::~HeroUpgradeDataManager() { unregisterHandlers(); }
 
 void HeroUpgradeDataManager::init() {
     unregisterHandlers();
-    m_registrations.push_back(data::LogicLink::on(this, &HeroUpgradeDataManager::processSHeroUpgradeList));
-    m_registrations.push_back(data::LogicLink::on(this, &HeroUpgradeDataManager::processSHeroUpgrade));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &HeroUpgradeDataManager::processSHeroUpgradeList));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &HeroUpgradeDataManager::processSHeroUpgrade));
     initHeroListConfig();
 }
 

@@ -12,6 +12,7 @@
 #include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "util/TextFormatUtil.h"
 
@@ -69,9 +70,9 @@ EquiDataMgr::~EquiDataMgr() { unregisterHandlers(); }
 void EquiDataMgr::init() {
     initEquipPropertyCfg();
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &EquiDataMgr::processSEquipBackChange));
-    m_handlers.push_back(data::LogicLink::on(this, &EquiDataMgr::processSEquipBackInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &EquiDataMgr::processSEquipProInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &EquiDataMgr::processSEquipBackChange));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &EquiDataMgr::processSEquipBackInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &EquiDataMgr::processSEquipProInfo));
 }
 
 void EquiDataMgr::unregisterHandlers() {

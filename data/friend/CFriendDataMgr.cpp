@@ -8,6 +8,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
@@ -126,13 +127,13 @@ bool CFriendDataMgr::Init() {
     StateMapping[5] = 3;
     StateMapping[6] = 5;
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSErrorCode));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSSyncFriendList));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSOperateFriend));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSNotifyFriendOperation));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSEachPowderStatus));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSGetPlayerList));
-    m_handlers.push_back(LogicLink::on(this, &CFriendDataMgr::processSPraisePlayer));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSErrorCode));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSSyncFriendList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSOperateFriend));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSNotifyFriendOperation));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSEachPowderStatus));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSGetPlayerList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSPraisePlayer));
     // The platform friends asked for went with a closed connection: asked for again.
     m_closedWatch.start([this] { forgetUnansweredPlatformSlots(); });
     return true;

@@ -8,6 +8,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ini/ReadIniConfig.h"
 
 namespace {
@@ -35,7 +36,7 @@ CUserGuideMgr::~CUserGuideMgr() { Deinit(); }
 
 void CUserGuideMgr::Init() {
     Deinit();
-    m_sync = data::LogicLink::on(this, &CUserGuideMgr::processSSyncUserGuide);
+    m_sync = data::LogicLink::on(engine::doors::key(), this, &CUserGuideMgr::processSSyncUserGuide);
 }
 
 void CUserGuideMgr::Deinit() { data::LogicLink::off(m_sync); }

@@ -10,6 +10,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "util/KorvoSort.h"
 
@@ -78,15 +79,15 @@ void ClanDataManager::init() {
     using data::LogicLink;
     using C = ClanDataManager;
     m_handlers = {
-        LogicLink::on(this, &C::processSGuildListRandResponse),  LogicLink::on(this, &C::processSGuildInfoResponse),
-        LogicLink::on(this, &C::processSGuildOperationResponse), LogicLink::on(this, &C::processSGuildAppointResponse),
-        LogicLink::on(this, &C::processSGuildModifyResponse),    LogicLink::on(this, &C::processSGuildRenameResponse),
-        LogicLink::on(this, &C::processSGuildDilatationResponse), LogicLink::on(this, &C::processSGuildIDInfoNotice),
-        LogicLink::on(this, &C::processSGuildLogInfoResponse),   LogicLink::on(this, &C::processSGuildSelectResponse),
-        LogicLink::on(this, &C::processSGuildApplyInfoResponse), LogicLink::on(this, &C::processSGuildRefreshNotice),
-        LogicLink::on(this, &C::processSGuildRefreshResponse),   LogicLink::on(this, &C::processSGuildDemonRewardData),
-        LogicLink::on(this, &C::processSGuildSignResponse),      LogicLink::on(this, &C::processSGuildLogicDataNotice),
-        LogicLink::on(this, &C::processSGuildJoinInfoResponse),  LogicLink::on(this, &C::processSGuildMemberListResponse),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildListRandResponse),  LogicLink::on(engine::doors::key(), this, &C::processSGuildInfoResponse),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildOperationResponse), LogicLink::on(engine::doors::key(), this, &C::processSGuildAppointResponse),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildModifyResponse),    LogicLink::on(engine::doors::key(), this, &C::processSGuildRenameResponse),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildDilatationResponse), LogicLink::on(engine::doors::key(), this, &C::processSGuildIDInfoNotice),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildLogInfoResponse),   LogicLink::on(engine::doors::key(), this, &C::processSGuildSelectResponse),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildApplyInfoResponse), LogicLink::on(engine::doors::key(), this, &C::processSGuildRefreshNotice),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildRefreshResponse),   LogicLink::on(engine::doors::key(), this, &C::processSGuildDemonRewardData),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildSignResponse),      LogicLink::on(engine::doors::key(), this, &C::processSGuildLogicDataNotice),
+        LogicLink::on(engine::doors::key(), this, &C::processSGuildJoinInfoResponse),  LogicLink::on(engine::doors::key(), this, &C::processSGuildMemberListResponse),
     };
     initDroitList();
 }

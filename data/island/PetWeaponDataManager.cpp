@@ -15,6 +15,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 
 using config::pet::PetWeaponLevelConfig;
 
@@ -59,9 +60,9 @@ PetWeaponDataManager::~PetWeaponDataManager() { deInit(); }
 void PetWeaponDataManager::init() {
     deInit();
     using Self = PetWeaponDataManager;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSPetWeaponInfo));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSGetShowPetWeaponInfo));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSPetWeaponAddPet));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSPetWeaponInfo));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSGetShowPetWeaponInfo));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSPetWeaponAddPet));
     // The tables are loaded by now; the first use may have come before them.
     if (!petWeaponInfo) expLimit = islandDefaultLimit();
 }

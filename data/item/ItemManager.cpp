@@ -11,6 +11,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"
@@ -55,11 +56,11 @@ void ItemManager::unregisterHandlers() {
 
 void ItemManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSSynItem));
-    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSCompseItemResult));
-    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSOptItemNotice));
-    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSBackGift));
-    m_handlers.push_back(data::LogicLink::on(this, &ItemManager::processSUseProtectStarCard));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSSynItem));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSCompseItemResult));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSOptItemNotice));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSBackGift));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSUseProtectStarCard));
     m_lotteryItemId = data::serverSettingInt(kLotterySetting);
     m_anniversaryItemId = data::serverSettingInt(kAnniversarySetting);
 }

@@ -8,6 +8,7 @@
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "util/KorvoSort.h"
 
 namespace {
@@ -42,8 +43,8 @@ void MarketDataManager::unregisterHandlers() {
 
 void MarketDataManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &MarketDataManager::processSOpenStore));
-    m_handlers.push_back(data::LogicLink::on(this, &MarketDataManager::processSOpenChickenShop));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &MarketDataManager::processSOpenStore));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &MarketDataManager::processSOpenChickenShop));
 }
 
 void MarketDataManager::clear() {

@@ -9,6 +9,7 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "engine/base/DoorKeyRing.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
 
@@ -71,9 +72,9 @@ MushRoomGodItemDataManager::~MushRoomGodItemDataManager() { deInit(); }
 void MushRoomGodItemDataManager::init() {
     deInit();
     using Self = MushRoomGodItemDataManager;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSGetNewMushroomGodComponent));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSMushroomGodComponentMixUse));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSGetMushroomGodInfo));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSGetNewMushroomGodComponent));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSMushroomGodComponentMixUse));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSGetMushroomGodInfo));
 }
 
 void MushRoomGodItemDataManager::deInit() {

@@ -7,6 +7,7 @@
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ PetEggSystemDataManager::~PetEggSystemDataManager() { deInit(); }
 void PetEggSystemDataManager::init() {
     deInit();
     using Self = PetEggSystemDataManager;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSEggSystemData));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSOpenEggResult));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSEggSysLuckyStar));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSEggSystemData));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSOpenEggResult));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSEggSysLuckyStar));
 }
 
 void PetEggSystemDataManager::deInit() {

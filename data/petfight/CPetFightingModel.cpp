@@ -22,6 +22,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/vip/VIPDataMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
@@ -183,17 +184,17 @@ CPetFightingModel::~CPetFightingModel() { Deinit(); }
 bool CPetFightingModel::Init() {
     Deinit();
     using Self = CPetFightingModel;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSPetFightArrayInfo));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSPetFightStayingHurdles));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSPetFightSearchingHurdles));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSPetFightPositionUnlock));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSGetPetFightStayPrize));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processResetPetFightPveLoseNum));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSPetFightStayPrizeList));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSGetPetExpStayPrize));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::_processSUpdateUseTeamIdx));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightArrayInfo));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightStayingHurdles));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightSearchingHurdles));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightPositionUnlock));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetFightStayPrize));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processResetPetFightPveLoseNum));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightStayPrizeList));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetExpStayPrize));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSUpdateUseTeamIdx));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->EnhanceInfoUpdate.RegisterCallback(this,
+        events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this,
                                                    [this](const LogicEventArgs& a) { return _onEnhanceInfoUpdate(a); });
         m_subscribed = events;
     }

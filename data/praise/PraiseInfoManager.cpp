@@ -5,6 +5,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 PraiseInfoManager PraiseInfoManager::s_Instance;
@@ -19,7 +20,7 @@ void PraiseInfoManager::clear() {
 
 void PraiseInfoManager::init() {
     unregisterHandlers();
-    m_handler = data::LogicLink::on(this, &PraiseInfoManager::processSSendPraiseList);
+    m_handler = data::LogicLink::on(engine::doors::key(), this, &PraiseInfoManager::processSSendPraiseList);
 }
 
 void PraiseInfoManager::unregisterHandlers() { data::LogicLink::off(m_handler); }

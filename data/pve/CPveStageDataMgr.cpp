@@ -13,6 +13,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/item/ItemManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "mapinfo/SMapInfo.h"
@@ -132,12 +133,12 @@ void CPveStageDataMgr::Init() {
     // took from the tables before may be stale or freed.
     readTables();
     using Self = CPveStageDataMgr;
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSGeniusInfo));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSShowUserLevelData));
-    m_registrations.push_back(data::LogicLink::on(this, &Self::processSEquipBoxData));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSGeniusInfo));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSShowUserLevelData));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::processSEquipBoxData));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         if (events->EquipBackChange)
-            events->EquipBackChange->RegisterCallback(
+            events->EquipBackChange->RegisterCallback(engine::doors::key(),
                 this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
         m_subscribed = events;
     }

@@ -6,6 +6,7 @@
 #include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "guild/guild.pb.h"
 #include "util/KorvoSort.h"
@@ -74,10 +75,10 @@ RankingListManager::~RankingListManager() { unregisterHandlers(); }
 void RankingListManager::init() {
     unregisterHandlers();
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on(this, &RankingListManager::processSSendRankList));
-    m_handlers.push_back(LogicLink::on(this, &RankingListManager::processSSendGuildRankList));
-    m_handlers.push_back(LogicLink::on(this, &RankingListManager::processSPetWeaponFriendRankInfo));
-    m_handlers.push_back(LogicLink::on(this, &RankingListManager::processSGetTimeLimitedRankInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSSendRankList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSSendGuildRankList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSPetWeaponFriendRankInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSGetTimeLimitedRankInfo));
 }
 
 void RankingListManager::unregisterHandlers() {

@@ -11,6 +11,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -60,11 +61,11 @@ void RechargeManager::unregisterHandlers() {
 
 void RechargeManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &RechargeManager::processSGetRechargeFields));
-    m_handlers.push_back(data::LogicLink::on(this, &RechargeManager::processSOrderResponse));
-    m_handlers.push_back(data::LogicLink::on(this, &RechargeManager::processSRecharegeData));
-    m_handlers.push_back(data::LogicLink::on(this, &RechargeManager::processSPaySuccessNotice));
-    m_handlers.push_back(data::LogicLink::on(this, &RechargeManager::processSLimitGiftRewardTaken));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSGetRechargeFields));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSOrderResponse));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSRecharegeData));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSPaySuccessNotice));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RechargeManager::processSLimitGiftRewardTaken));
 }
 
 void RechargeManager::clear() {

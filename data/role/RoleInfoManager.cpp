@@ -16,6 +16,7 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
@@ -72,27 +73,27 @@ void RoleInfoManager::unregisterHandlers() {
 void RoleInfoManager::init() {
     unregisterHandlers();
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSynRoleInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncJewelBoxData));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncJewelBoxOpenTimes));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSOpenJewelBoxResult));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSOptExecuteResult));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSHeadIconList));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSNoticeUpgrade));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSeasonFightLevel));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSGetSocialData));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSSeasonInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncDailyData));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncOpenFightLevel));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncShareDate));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSInvateRewardInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncVoiceOpenInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processEnhanceInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSGetSeasonKDAResult));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSyncFightRewardBox));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSSSyncMatchAreaInfo));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSChooseMatchArea));
-    m_handlers.push_back(LogicLink::on(this, &RoleInfoManager::processSMatchConfigInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSynRoleInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncJewelBoxData));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncJewelBoxOpenTimes));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSOpenJewelBoxResult));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSOptExecuteResult));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSHeadIconList));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSNoticeUpgrade));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSeasonFightLevel));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSGetSocialData));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSSeasonInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncDailyData));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncOpenFightLevel));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncShareDate));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSInvateRewardInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncVoiceOpenInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processEnhanceInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSGetSeasonKDAResult));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSyncFightRewardBox));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSSSyncMatchAreaInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSChooseMatchArea));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RoleInfoManager::processSMatchConfigInfo));
 
     m_fightLevels.clear();
     m_fightLevelIcons.clear();

@@ -4,6 +4,7 @@
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "net/ini/ReadIniConfig.h"
@@ -51,8 +52,8 @@ RoomMgr::~RoomMgr() { Deinit(); }
 
 bool RoomMgr::Init() {
     Deinit();
-    m_handlers.push_back(data::LogicLink::on(this, &RoomMgr::processSRoomList));
-    m_handlers.push_back(data::LogicLink::on(this, &RoomMgr::processSRoomInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RoomMgr::processSRoomList));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &RoomMgr::processSRoomInfo));
     return true;
 }
 

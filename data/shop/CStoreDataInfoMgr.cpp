@@ -17,6 +17,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "shop/shop.pb.h"
 #include "util/HelpFuncText.h"
@@ -117,15 +118,15 @@ void CStoreDataInfoMgr::destroyInstance() {
 }
 
 CStoreDataInfoMgr::CStoreDataInfoMgr() {
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSShopInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSBuyShop));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processShopInfoTimeout));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSActivityBulletinPictureNotice));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSShopMainDailyBuy));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSOverflowInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSTomorrowGiftInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSExchangeShopInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &CStoreDataInfoMgr::processSExchangeShopChange));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSShopInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSBuyShop));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processShopInfoTimeout));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSActivityBulletinPictureNotice));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSShopMainDailyBuy));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSOverflowInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSTomorrowGiftInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSExchangeShopInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CStoreDataInfoMgr::processSExchangeShopChange));
 }
 
 CStoreDataInfoMgr::~CStoreDataInfoMgr() {

@@ -2,6 +2,7 @@
 
 #include "data/StoreSlots.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 
 LotteryDataManager LotteryDataManager::s_Instance;
 
@@ -9,7 +10,7 @@ LotteryDataManager::~LotteryDataManager() { unregisterHandlers(); }
 
 void LotteryDataManager::init() {
     data::LogicLink::off(m_handler);
-    m_handler = data::LogicLink::on(this, &LotteryDataManager::processSSlotMachineData);
+    m_handler = data::LogicLink::on(engine::doors::key(), this, &LotteryDataManager::processSSlotMachineData);
 }
 
 void LotteryDataManager::unregisterHandlers() { data::LogicLink::off(m_handler); }

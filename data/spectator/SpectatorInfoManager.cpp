@@ -4,6 +4,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "session/ReplaySystem.h"
 #include "util/TextFormatUtil.h"
 
@@ -13,10 +14,10 @@ SpectatorInfoManager::~SpectatorInfoManager() { unregisterHandlers(); }
 
 void SpectatorInfoManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObListResponse));
-    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePlayerEnter));
-    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePlayerLeave));
-    m_handlers.push_back(data::LogicLink::on(this, &SpectatorInfoManager::processSMatchObservePraise));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SpectatorInfoManager::processSMatchObListResponse));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SpectatorInfoManager::processSMatchObservePlayerEnter));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SpectatorInfoManager::processSMatchObservePlayerLeave));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &SpectatorInfoManager::processSMatchObservePraise));
 }
 
 void SpectatorInfoManager::unregisterHandlers() {

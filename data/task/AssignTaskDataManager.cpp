@@ -8,6 +8,7 @@
 #include "config/task/TaskRecords.h"
 #include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 using zeph::xconf::TableConfigs;
@@ -72,10 +73,10 @@ AssignTaskDataManager::~AssignTaskDataManager() { unregisterHandlers(); }
 
 void AssignTaskDataManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &AssignTaskDataManager::processSTaskInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &AssignTaskDataManager::processSUpdateTaskProgress));
-    m_handlers.push_back(data::LogicLink::on(this, &AssignTaskDataManager::processSResetDailyTask));
-    m_handlers.push_back(data::LogicLink::on(this, &AssignTaskDataManager::processSGetTaskInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AssignTaskDataManager::processSTaskInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AssignTaskDataManager::processSUpdateTaskProgress));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AssignTaskDataManager::processSResetDailyTask));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &AssignTaskDataManager::processSGetTaskInfo));
 }
 
 void AssignTaskDataManager::unregisterHandlers() {

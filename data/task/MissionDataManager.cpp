@@ -1,4 +1,5 @@
 #include "data/task/MissionDataManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 MissionDataManager MissionDataManager::s_Instance;
 
@@ -6,7 +7,7 @@ MissionDataManager::~MissionDataManager() { unregisterHandlers(); }
 
 void MissionDataManager::init() {
     unregisterHandlers();
-    m_handlers.push_back(data::LogicLink::on(this, &MissionDataManager::processSQueryAssign));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &MissionDataManager::processSQueryAssign));
 }
 
 void MissionDataManager::unregisterHandlers() {

@@ -7,6 +7,7 @@
 #include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "room/room.pb.h"
 #include "util/TextFormatUtil.h"
 
@@ -39,13 +40,13 @@ CTeamMgr::~CTeamMgr() { Deinit(); }
 
 bool CTeamMgr::Init() {
     Deinit();
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSGroupMemberInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSQuitGroup));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSGroupOpen));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSGroupInvite));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSErrorCode));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSSetBetItem));
-    m_handlers.push_back(data::LogicLink::on(this, &CTeamMgr::processSGroupReject));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSGroupMemberInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSQuitGroup));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSGroupOpen));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSGroupInvite));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSErrorCode));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSSetBetItem));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &CTeamMgr::processSGroupReject));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "config/vip/VipRecords.h"
 #include "data/StoreEvents.h"
 #include "data/role/RoleClamp.h"
+#include "engine/base/DoorKeyRing.h"
 #include "vip/vip.pb.h"
 
 using zeph::xconf::TableConfigs;
@@ -27,8 +28,8 @@ VIPDataMgr::~VIPDataMgr() { Deinit(); }
 bool VIPDataMgr::Init() {
     initTableData();
     Deinit();
-    m_handlers.push_back(data::LogicLink::on(this, &VIPDataMgr::processSVipInfo));
-    m_handlers.push_back(data::LogicLink::on(this, &VIPDataMgr::processSBuyVipLimitGift));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &VIPDataMgr::processSVipInfo));
+    m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &VIPDataMgr::processSBuyVipLimitGift));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/task/TaskRecords.h"
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "net/ini/UpdateIniConfig.h"
@@ -59,7 +60,7 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
     EXPECT_NE(invoker.current(fresher).token, 0u);
     // The HUD holds no handler of the best-player message (its poll's ask takes the answer): a
     // newer owner keeps it when the HUD leaves.
-    auto newer = invoker.registerHandler(best, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    auto newer = invoker.registerHandler(engine::doors::key(), best, [](pto::Message*, zeph::net::PtoWatcher*) {});
     // The map indicators leave the bus with the HUD.
     MapIndicatorHUD* indicators = MapIndicatorHUD::create();
     hud->addChild(indicators);

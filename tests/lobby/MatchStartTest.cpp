@@ -12,6 +12,7 @@
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
 #include "data/country/QuaryDataManager.h"
+#include "engine/Director.h"
 #include "engine/base/FileUtils.h"
 #include "net/ini/ReadIniConfig.h"
 #include "data/spectator/SpectatorInfoManager.h"
@@ -229,11 +230,12 @@ TEST_F(LobbyTest, AMatchWithoutAPveSetUpGetsNothingOfTheLastStage) {
 }
 
 TEST_F(LobbyTest, AnObserveStartHoldsTheWatchedPraiseCountAtAnIntsTop) {
-    enter(false);
     const std::pair<uint64_t, int32_t> cases[] = {
         {7, 7}, {2147483648u, INT32_MAX}, {4294967295u, INT32_MAX}, {0x180000000ull, INT32_MAX}};
     for (auto [wire, want] : cases) {
         SCOPED_TRACE(wire);
+        // Each start leaves the lobby, which hears nothing more once it is cut: a lobby each.
+        enter(false);
         pto::room::SMatchObserveStart m;
         m.set_matchid(55);
         m.set_observeip("127.0.0.6");
@@ -243,6 +245,30 @@ TEST_F(LobbyTest, AnObserveStartHoldsTheWatchedPraiseCountAtAnIntsTop) {
         receive(m);
         EXPECT_EQ(SpectatorInfoManager::s_Instance.m_obPraiseCount, want);
     }
+}
+
+// A lobby being left hears nothing more of the server: neither a watched match's start nor a
+// match found reaches it.
+TEST_F(LobbyTest, ALobbyThatIsCutStartsNoMatchTheServerAnnounces) {
+    addMap(2001, 5, 3);
+    MainScene* s = enter(false);
+    auto& role = RoleInfoManager::s_Instance;
+    role.m_watching = false;
+    role.m_groupSize = 0;
+    SpectatorInfoManager::s_Instance.m_obPraiseCount = 0;
+    ASSERT_EQ(engine::Director::getInstance().getRunningScene(), s);
+    engine::Director::getInstance().cutRunningScene();
+    pto::room::SMatchObserveStart observe;
+    observe.set_matchid(55);
+    observe.set_observeip("127.0.0.6");
+    *observe.mutable_matchinfo() = matchStart(2003);
+    observe.mutable_battleplayerinfo()->set_obpraisecount(7);
+    receive(observe);
+    receive(matchStart(2001));
+    engine::Director::getInstance().uncutRunningScene();
+    EXPECT_FALSE(role.m_watching);
+    EXPECT_EQ(SpectatorInfoManager::s_Instance.m_obPraiseCount, 0);
+    EXPECT_EQ(role.m_groupSize, 0);
 }
 
 TEST_F(LobbyTest, AnObserveStartSwitchesOnceWithTheObserveAddress) {

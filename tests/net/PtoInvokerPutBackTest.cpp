@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/PtoInvoker.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tcp_test.pb.h"
 
 using zeph::net::PtoInvoker;
@@ -15,7 +16,7 @@ struct Table {
     pto::StockMessage<tcptest::Chat> msg;
     std::vector<std::string> calls;
     PtoInvoker::Token add(int id, const std::string& who) {
-        return invoker.registerHandler(id, [this, who](auto*, auto*) { calls.push_back(who); });
+        return invoker.registerHandler(engine::doors::key(), id, [this, who](auto*, auto*) { calls.push_back(who); });
     }
     void deliver(int id) { invoker.invokeProtocolHandler({id, &msg}, nullptr); }
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/PtoInvoker.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tcp_test.pb.h"
 
 using zeph::net::PtoInvoker;
@@ -13,23 +14,23 @@ TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
     PtoInvoker invoker;
     pto::StockMessage<tcptest::Chat> msg;
     std::vector<std::string> calls;
-    invoker.registerHandler(1, [&](pto::Message* m, PtoWatcher* w) {
+    invoker.registerHandler(engine::doors::key(), 1, [&](pto::Message* m, PtoWatcher* w) {
         EXPECT_EQ(m, &msg);
         EXPECT_EQ(w, nullptr);
         calls.push_back("first");
     });
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.invokeProtocolHandler({2, &msg}, nullptr);  // no handler: nothing happens
-    invoker.registerHandler(1,
+    invoker.registerHandler(engine::doors::key(), 1,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("second"); });
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.unregisterHandler(1);
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
-    invoker.registerHandler(3,
+    invoker.registerHandler(engine::doors::key(), 3,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("third"); });
     invoker.clearHandler();
     invoker.invokeProtocolHandler({3, &msg}, nullptr);
-    invoker.registerHandler(4, PtoInvoker::Handler());  // an empty handler is skipped
+    invoker.registerHandler(engine::doors::key(), 4, PtoInvoker::Handler());  // an empty handler is skipped
     invoker.invokeProtocolHandler({4, &msg}, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
 }
@@ -38,8 +39,8 @@ TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
     PtoInvoker invoker;
     pto::StockMessage<tcptest::Chat> msg;
     std::vector<std::string> calls;
-    auto oldWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("old"); });
-    auto newWindow = invoker.registerHandler(7, [&](auto*, auto*) { calls.push_back("new"); });
+    auto oldWindow = invoker.registerHandler(engine::doors::key(), 7, [&](auto*, auto*) { calls.push_back("old"); });
+    auto newWindow = invoker.registerHandler(engine::doors::key(), 7, [&](auto*, auto*) { calls.push_back("new"); });
     EXPECT_NE(oldWindow, newWindow);
     EXPECT_FALSE(invoker.unregisterHandler(7, oldWindow));  // the old window closes late
     invoker.invokeProtocolHandler({7, &msg}, nullptr);
@@ -54,9 +55,9 @@ TEST(TcpInvoker, AHandlerMayRemoveOrReplaceItselfWhileItRuns) {
     pto::StockMessage<tcptest::Chat> msg;
     std::string captured = "kept alive through the call";
     std::vector<std::string> calls;
-    invoker.registerHandler(5, [&, captured](auto*, auto*) {
+    invoker.registerHandler(engine::doors::key(), 5, [&, captured](auto*, auto*) {
         invoker.unregisterHandler(5);
-        invoker.registerHandler(5, [&](auto*, auto*) { calls.push_back("replacement"); });
+        invoker.registerHandler(engine::doors::key(), 5, [&](auto*, auto*) { calls.push_back("replacement"); });
         calls.push_back(captured);  // the running handler's captures are still valid
     });
     invoker.invokeProtocolHandler({5, &msg}, nullptr);

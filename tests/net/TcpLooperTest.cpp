@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TcpTestSupport.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoInvoker.h"
 #include "tcp_test.pb.h"
@@ -106,7 +107,7 @@ TEST_F(TcpLooperTest, ClientAndServerExchangeRegisteredMessages) {
         // Dispatched on this thread, as the main thread does, one message at a time.
         PtoInvoker invoker;
         std::vector<int64_t> roleIds;
-        invoker.registerHandler(idOf<tcptest::RoleInfo>(),
+        invoker.registerHandler(engine::doors::key(), idOf<tcptest::RoleInfo>(),
                                 [&](pto::Message* m, PtoWatcher* w) {
                                     EXPECT_EQ(w, &client);
                                     auto* role = pto::message_cast<tcptest::RoleInfo>(m);

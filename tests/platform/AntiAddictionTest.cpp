@@ -1,4 +1,5 @@
 #include "PlatformFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
 
@@ -223,7 +224,7 @@ TEST_F(PlayTimeTest, DeinitPutsTheStartValuesBack) {
     EXPECT_FALSE(mgr().IsOpenAntiAddiction());
     EXPECT_EQ(mgr().GetOnlineDuration(), 0.f);
     // A newer registration of the id is not the manager's to remove.
-    link.registerHandler(1202, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    link.registerHandler(engine::doors::key(), 1202, [](pto::Message*, zeph::net::PtoWatcher*) {});
     mgr().Deinit();
     EXPECT_EQ(link.handlers.count(1202), 1u);
 }

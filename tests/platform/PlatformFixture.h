@@ -136,7 +136,7 @@ public:
     void sendCmd(int id, std::unique_ptr<pto::Message> m) override {
         sent.push_back({id, m->GetTypeName(), m->SerializePartialAsString()});
     }
-    Token registerHandler(int id, Handler h) override {
+    Token registerHandler(engine::doors::Key, int id, Handler h) override {
         Token t = nextToken++;
         handlers[id] = {t, std::move(h)};
         return t;

@@ -3,6 +3,7 @@
 
 #include "PlatformFixture.h"
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "logic/logic.pb.h"
 #include "platform/SDKManager_Android.h"
@@ -606,7 +607,7 @@ TEST_F(SDKTest, PaySuccessNoticeHandlerIsRegisteredAndRemovedByToken) {
 
     // A later registration of the id (the recharge store's) is not removed by the binding.
     auto second = std::make_unique<SDKManager_Android>();
-    link.registerHandler(8612, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    link.registerHandler(engine::doors::key(), 8612, [](pto::Message*, zeph::net::PtoWatcher*) {});
     second.reset();
     EXPECT_EQ(link.handlers.count(8612), 1u);
 }

@@ -1,4 +1,5 @@
 #include "PlatformFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "platform/SDKManager_Android.h"
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
@@ -35,7 +36,7 @@ TEST_F(PlatformTest, InstallingALinkHandsItTheDeviceSide) {
 TEST_F(PlatformTest, WithoutALinkEverythingIsDropped) {
     platform::installSessionLink(nullptr);
     auto& none = platform::sessionLink();
-    EXPECT_EQ(none.registerHandler(1202, nullptr), 0u);
+    EXPECT_EQ(none.registerHandler(engine::doors::key(), 1202, nullptr), 0u);
     EXPECT_EQ(none.currentMatchId(), 0u);
     platform::sendToLogic(std::make_unique<pto::user::COnlineDuration>());
     EXPECT_TRUE(link.sent.empty());
@@ -71,7 +72,7 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
 
     // Handlers land on the connection's table and see the one message interface.
     int seen = 0;
-    auto token = live.registerHandler(1202, [&](pto::Message* m, zeph::net::PtoWatcher*) {
+    auto token = live.registerHandler(engine::doors::key(), 1202, [&](pto::Message* m, zeph::net::PtoWatcher*) {
         if (pto::message_cast<pto::user::SOnlineDuration>(m)) ++seen;
     });
     pto::user::SOnlineDuration duration;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PtoAllMessages.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/Encoding.h"
 #include "net/ProtocolMap.h"
 #include "net/PtoHelper.h"
@@ -130,13 +131,13 @@ TEST_F(MessageInterfaceTest, CopyAndAdoptKeepTheContent) {
 TEST_F(MessageInterfaceTest, OneInvokerDispatchesAStockAndAPositionalMessage) {
     PtoInvoker invoker;
     std::vector<std::string> calls;
-    invoker.registerHandler<pto::user::SLogin>(
+    invoker.registerHandler<pto::user::SLogin>(engine::doors::key(),
         [&](pto::user::SLogin* m, PtoWatcher*) { calls.push_back("login " + std::to_string(m->st())); });
-    invoker.registerHandler<pto::battle::CNetReconnect>([&](pto::battle::CNetReconnect* m, PtoWatcher*) {
+    invoker.registerHandler<pto::battle::CNetReconnect>(engine::doors::key(), [&](pto::battle::CNetReconnect* m, PtoWatcher*) {
         calls.push_back("reconnect " + std::to_string(m->matchid()));
     });
     // Untyped registration sees the interface.
-    invoker.registerHandler(ProtocolMap::idOf<pto::user::SGMSwitch>(),
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SGMSwitch>(),
                             [&](pto::Message* m, PtoWatcher*) { calls.push_back(m->GetTypeName()); });
 
     pto::StockMessage<pto::user::SLogin> login;
@@ -155,5 +156,5 @@ TEST_F(MessageInterfaceTest, OneInvokerDispatchesAStockAndAPositionalMessage) {
     invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
     EXPECT_EQ(calls.size(), 3u);
     // A class without an id registers nothing.
-    EXPECT_EQ(invoker.registerHandler<pto::battle::PlayerInfo>([](pto::battle::PlayerInfo*, PtoWatcher*) {}), 0u);
+    EXPECT_EQ(invoker.registerHandler<pto::battle::PlayerInfo>(engine::doors::key(), [](pto::battle::PlayerInfo*, PtoWatcher*) {}), 0u);
 }

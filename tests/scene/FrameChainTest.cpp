@@ -1,4 +1,5 @@
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/scene/SceneFixture.h"
 #include "engine/ui/Text.h"
 #include "ui/common/MessageTip.h"
@@ -16,7 +17,7 @@ constexpr int kMushroomGodInfoRequest = 6624;
 class FrameChainTest : public SceneTest {
 protected:
     FrameChainTest() {
-        LogicNet::Instance()->m_invoker.registerHandler<pto::common::SGetMushroomGodInfo>(
+        LogicNet::Instance()->m_invoker.registerHandler<pto::common::SGetMushroomGodInfo>(engine::doors::key(),
             [this](pto::common::SGetMushroomGodInfo*, zeph::net::PtoWatcher*) {
                 ++handled;
                 if (purgeOnMessage) sm()->purgeRequest();

@@ -1,6 +1,7 @@
 #include "common/common.pb.h"
 #include "data/clock/CTimeMgr.h"
 #include "engine/EventListener.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/BackKeyListener.h"
 
@@ -23,7 +24,7 @@ TEST(ScreenTestHarness, ServerFramesArriveThroughTheHandlerTableAndSentFramesDec
     ScreenTestHarness h;
     ASSERT_TRUE(h.connect());
     int handled = 0;
-    LogicNet::Instance()->m_invoker.registerHandler<pto::common::SGetMushroomGodInfo>(
+    LogicNet::Instance()->m_invoker.registerHandler<pto::common::SGetMushroomGodInfo>(engine::doors::key(),
         [&](pto::common::SGetMushroomGodInfo*, zeph::net::PtoWatcher*) { ++handled; });
     pto::common::SGetMushroomGodInfo reply;
     ASSERT_TRUE(h.deliver(kMushroomGodInfoReply, reply));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SessionFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/NetLooper.h"
 #include "session/SendRefusals.h"
 #include "user/user.pb.h"
@@ -30,9 +31,9 @@ class LogicNetTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        net()->m_invoker.registerHandler<SLogin>(
+        net()->m_invoker.registerHandler<SLogin>(engine::doors::key(),
             [this](SLogin* m, zeph::net::PtoWatcher*) { handled.push_back("login " + std::to_string(m->st())); });
-        net()->m_invoker.registerHandler<SGMSwitch>(
+        net()->m_invoker.registerHandler<SGMSwitch>(engine::doors::key(),
             [this](SGMSwitch* m, zeph::net::PtoWatcher*) { handled.push_back("gm " + std::to_string(m->gmswitch())); });
     }
     std::vector<std::string> handled;
@@ -254,7 +255,7 @@ TEST_F(LogicNetTest, UnknownIdsAndThrowingHandlersCostOneFrameAndNothingElse) {
     LoopbackTcpServer server;
     connectTo(server);
     LogCapture logs;
-    net()->m_invoker.registerHandler(kSGMSwitch, [](pto::Message*, zeph::net::PtoWatcher*) {
+    net()->m_invoker.registerHandler(engine::doors::key(), kSGMSwitch, [](pto::Message*, zeph::net::PtoWatcher*) {
         throw std::runtime_error("store failed");
     });
     SGMSwitch gm;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/PtoWatcher.h"
 #include "session/LogicNet.h"
 #include "tests/ui/NoticeFixture.h"
@@ -324,7 +325,7 @@ TEST_F(NoticeMgrTest, HandlerIsRegisteredByTokenAndRemovedByIt) {
 
     // A newer owner of the id keeps its handler when the store ends.
     int other = 0;
-    auto token = invoker.registerHandler(unit.id, [&](pto::Message*, zeph::net::PtoWatcher*) { ++other; });
+    auto token = invoker.registerHandler(engine::doors::key(), unit.id, [&](pto::Message*, zeph::net::PtoWatcher*) { ++other; });
     mgr->end();
     invoker.invokeProtocolHandler(unit, nullptr);
     EXPECT_EQ(other, 1);

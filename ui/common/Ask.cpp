@@ -29,7 +29,7 @@ struct AskBook {
             for (AskKindBase* kind : kinds) kind->forget();
         }
         joined = true;
-        system->LogicNetClosed.RegisterCallback(&closeWatch, [this](const LogicEventArgs&) {
+        system->LogicNetClosed.RegisterCallback(engine::doors::Key{}, &closeWatch, [this](const LogicEventArgs&) {
             onClosed();
             return true;
         });

@@ -229,7 +229,7 @@ private:
         // Not while an answer is routed: a reaction that asks again would be handed that answer.
         if ((size() == 0 && !m_routing) || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
         if (set->IsRegisted(m_listener.get())) return;
-        set->RegisterCallback(m_listener.get(), [this](const LogicEventArgs& args) {
+        set->RegisterCallback(engine::doors::Key{}, m_listener.get(), [this](const LogicEventArgs& args) {
             const auto* typed = dynamic_cast<const A*>(&args);
             if (typed == nullptr) return true;
             if (const std::optional<Answers> which = m_read(*typed)) {
@@ -245,7 +245,7 @@ private:
             if (m_registration.id != 0 &&
                 data::LogicLink::invoker().current(m_registration.id).token == m_registration.token)
                 return;
-            m_registration = data::LogicLink::on<A>(std::function<void(const A&)>([this](const A& message) {
+            m_registration = data::LogicLink::on<A>(engine::doors::Key{}, std::function<void(const A&)>([this](const A& message) {
                 if (const std::optional<Answers> which = m_read(message)) route(*which, &message);
             }));
         }

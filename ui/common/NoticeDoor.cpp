@@ -15,11 +15,18 @@ NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
 }
 
+void NoticeDoor::close() {
+    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+    m_messages.clear();
+    for (LogicEventSet* set : std::vector<LogicEventSet*>(m_listener.GetEventSets()))
+        if (set != nullptr) set->UnRegisterCallback(&m_listener);
+}
+
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
     LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
     LogicEventSet* set = system != nullptr ? source.in(*system) : nullptr;
     if (set == nullptr) return;
-    set->RegisterCallback(&m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
+    set->RegisterCallback(engine::doors::Key{}, &m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
         hear([&] { react(args); });
         return true;
     });

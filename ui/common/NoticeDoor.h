@@ -39,10 +39,13 @@ public:
 
     // An event of the logic bus that a store fires for such a message.
     void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
+    // Hears nothing more until the next onEvent or onMessage (a scene that left and may enter
+    // again).
+    void close();
     // A message of the logic connection that no store handles.
     template <class M>
     void onMessage(std::function<void(const M&)> react) {
-        m_messages.push_back(data::LogicLink::on<M>(std::function<void(const M&)>(
+        m_messages.push_back(data::LogicLink::on<M>(engine::doors::Key{}, std::function<void(const M&)>(
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
 

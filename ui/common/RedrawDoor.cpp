@@ -20,7 +20,7 @@ void RedrawDoor::open() {
         for (const EventSource& source : m_sources) {
             LogicEventSet* set = source.in(*system);
             if (set == nullptr || set->IsRegisted(&m_listener)) continue;
-            set->RegisterCallback(&m_listener, [this](const LogicEventArgs&) {
+            set->RegisterCallback(engine::doors::Key{}, &m_listener, [this](const LogicEventArgs&) {
                 draw();
                 return true;
             });

@@ -162,124 +162,101 @@ engine::Node* MainScene::widget(const std::string& path) const {
 }
 
 void MainScene::registerHandlers() {
-    struct Row {
-        int id;
-        void (MainScene::*handler)(pto::Message*, zeph::net::PtoWatcher*);
+    // Each runs as a notice of the lobby, and not once the lobby is cut (being left).
+    auto hear = [this]<class M>(void (MainScene::*handler)(const M&)) {
+        m_notices.onMessage<M>([this, handler](const M& m) { (this->*handler)(m); });
     };
-    using zeph::net::ProtocolMap;
-    const Row rows[] = {
-        {ProtocolMap::idOf<pto::room::SMatchStart>(), &MainScene::processSMatchStart},
-        {ProtocolMap::idOf<pto::room::SMatchObserveStart>(), &MainScene::processSMatchObserveStart},
-        {ProtocolMap::idOf<pto::activity::SActivityBulletinTextNotice>(), &MainScene::processSActivityBulletinTextNotice},
-        {ProtocolMap::idOf<pto::user::SSettingInfo>(), &MainScene::processSSettingInfo},
-        {ProtocolMap::idOf<pto::user::SRealNameStatus>(), &MainScene::processSRealNameStatus},
-        {ProtocolMap::idOf<pto::logic::SSyncPlyBlessingDonate>(), &MainScene::processSSyncPlyBlessingDonate},
-        {ProtocolMap::idOf<pto::activity::SSyncAnniversarySystemOpen>(), &MainScene::processSSyncAnniversarySystemOpen},
-        {ProtocolMap::idOf<pto::user::SPlayAnniversaryFightReport>(), &MainScene::processSPlayAnniversaryFightReport},
-    };
-    auto& invoker = LogicNet::Instance()->m_invoker;
-    m_handlerTokens.clear();
-    for (const Row& r : rows) {
-        if (r.id < 0) {
-            engine::log("MainScene: a lobby message has no id; its handler is not registered\n");
-            continue;
-        }
-        auto handler = r.handler;
-        auto token = invoker.registerHandler(
-            r.id, [this, handler](pto::Message* m, zeph::net::PtoWatcher* w) { (this->*handler)(m, w); });
-        m_handlerTokens.emplace_back(r.id, token);
-    }
+    hear(&MainScene::processSMatchStart);
+    hear(&MainScene::processSMatchObserveStart);
+    hear(&MainScene::processSActivityBulletinTextNotice);
+    hear(&MainScene::processSSettingInfo);
+    hear(&MainScene::processSRealNameStatus);
+    hear(&MainScene::processSSyncPlyBlessingDonate);
+    hear(&MainScene::processSSyncAnniversarySystemOpen);
+    hear(&MainScene::processSPlayAnniversaryFightReport);
 }
 
 void MainScene::registerCallbacks() {
-    auto* events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (events == nullptr) return;
-    // Once the lobby is cut (being left) it hears no store event: what it would draw or do goes
-    // with it.
-    auto on = [this](LogicEventSet* set, LogicEventCallback cb) {
-        if (set == nullptr) return;
-        set->RegisterCallback(this, [this, cb = std::move(cb)](const LogicEventArgs& a) { return isInCutScene() || cb(a); });
-        RegisterEvent(set);
-    };
+    // The lobby's notices: what a store or a window tells it that it did not ask for. Once the
+    // lobby is cut (being left) it hears none of them. What it only draws is its points' door.
     auto call = [this](bool (MainScene::*f)(const LogicEventArgs&)) {
         return [this, f](const LogicEventArgs& a) { return (this->*f)(a); };
     };
-    auto none = [](const LogicEventArgs&) { return true; };
-    on(&events->PanelClosed, call(&MainScene::onPanelClosed));
-    on(&events->GMSwitch, call(&MainScene::onGMSwitch));
-    on(&events->ChatMessageUpdate, call(&MainScene::onGetMessage));
-    on(&events->SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
-    on(&events->GroupOpen, call(&MainScene::onGroupOpen));
-    on(&events->GroupInvite, call(&MainScene::onGroupInvite));
-    on(&events->LoginResult, call(&MainScene::OnLoginSuccess));
-    on(&events->UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
-    on(&events->EnterExercise, call(&MainScene::onEnterPractice));
-    on(&events->JewelBoxDataSync, [this](const LogicEventArgs&) {
+    m_notices.onEvent(&LogicEventSystem::PanelClosed, call(&MainScene::onPanelClosed));
+    m_notices.onEvent(&LogicEventSystem::GMSwitch, call(&MainScene::onGMSwitch));
+    m_notices.onEvent(&LogicEventSystem::ChatMessageUpdate, call(&MainScene::onGetMessage));
+    m_notices.onEvent(&LogicEventSystem::SystemMessageUpdate, call(&MainScene::onGetSystemMessage));
+    m_notices.onEvent(&LogicEventSystem::GroupOpen, call(&MainScene::onGroupOpen));
+    m_notices.onEvent(&LogicEventSystem::GroupInvite, call(&MainScene::onGroupInvite));
+    m_notices.onEvent(&LogicEventSystem::LoginResult, call(&MainScene::OnLoginSuccess));
+    m_notices.onEvent(&LogicEventSystem::UserGuideUpdate, call(&MainScene::onUserGuideUpdate));
+    m_notices.onEvent(&LogicEventSystem::EnterExercise, call(&MainScene::onEnterPractice));
+    m_notices.onEvent(&LogicEventSystem::JewelBoxDataSync, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;
     });
-    on(&events->OpenJewelBoxResult, [this](const LogicEventArgs&) {
+    m_notices.onEvent(&LogicEventSystem::OpenJewelBoxResult, [this](const LogicEventArgs&) {
         showJewelBoxPanel(false);
         return true;
     });
-    on(&events->SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
-    on(&events->SevenDaysInfoChange, [this](const LogicEventArgs&) {
-        drawSevenDaysPoint();
-        return true;
-    });
-    on(&events->DoubleRewardChange, [this](const LogicEventArgs&) {
-        updateAnniversaryPoint(0.f);
-        return true;
-    });
-    on(&events->StoreOpen, call(&MainScene::onShopOpen));
-    on(&events->RechargeOpen, call(&MainScene::onRechargeOpen));
-    on(&events->MapOpenInfoUpdate, none);
-    on(&events->OpenAchievement, call(&MainScene::onOpenAchievement));
-    on(&events->TeamErrorCode, call(&MainScene::processSErrorCode));
-    on(&events->EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
-    on(&events->BagRedPointUpdate, call(&MainScene::onUpdateBagPoint));
-    on(&events->OpenClan, call(&MainScene::onOpenClan));
-    on(&events->TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
-    on(&events->ActivityPanelClosed, call(&MainScene::onShowActivityBulletinPicture));
-    on(&events->MushroomAdResult, call(&MainScene::onMushroomAdEvent));
-    on(&events->CustomHeadIconDownload, call(&MainScene::onCustomHeadIconDownloadUpdate));
-    on(&events->NewStoreRedPoint, call(&MainScene::onUpdateNewStoreRedPoint));
-    on(&events->ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
-    on(&events->MatchingCancel, call(&MainScene::onSmallMatch));
+    m_notices.onEvent(&LogicEventSystem::SevenDaysOpen, call(&MainScene::onSevenDaysOpen));
+    m_notices.onEvent(&LogicEventSystem::StoreOpen, call(&MainScene::onShopOpen));
+    m_notices.onEvent(&LogicEventSystem::TeamErrorCode, call(&MainScene::processSErrorCode));
+    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, call(&MainScene::onEnhanceInfoUpdate));
+    m_notices.onEvent(&LogicEventSystem::OpenClan, call(&MainScene::onOpenClan));
+    m_notices.onEvent(&LogicEventSystem::TaskInfoUpdate, call(&MainScene::onUpdateTaskInfo));
+    m_notices.onEvent(&LogicEventSystem::ActivityPanelClosed, call(&MainScene::onShowActivityBulletinPicture));
+    m_notices.onEvent(&LogicEventSystem::MushroomAdResult, call(&MainScene::onMushroomAdEvent));
+    m_notices.onEvent(&LogicEventSystem::ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
+    m_notices.onEvent(&LogicEventSystem::MatchingCancel, call(&MainScene::onSmallMatch));
     // The store lists a jump's recharge product waited for went with the connection: the next
     // open of the store starts plain (the map waits and the live list end with their asks).
-    on(&events->LogicNetClosed, [this](const LogicEventArgs&) {
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
         m_nPendingRechargePage = -1;
         return true;
     });
-    on(&events->WeaponIslandTip, call(&MainScene::onWeaponIslandTip));
-    on(&events->OpenPetLottery, call(&MainScene::onOpenPetLottery));
-    on(&events->EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
-    on(events->ShowRestrictionView, call(&MainScene::onShowRestrictionView));
-    on(events->ShowHeroExpView, call(&MainScene::onShowHeroExpView));
-    on(events->ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
-    on(events->ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
-    on(events->PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
-    on(events->MapIsOld, call(&MainScene::onMapIsOld));
+    m_notices.onEvent(&LogicEventSystem::EnhancePanelClosed, call(&MainScene::freshPetWeaponData));
+    m_notices.onEvent(&LogicEventSystem::ShowRestrictionView, call(&MainScene::onShowRestrictionView));
+    m_notices.onEvent(&LogicEventSystem::ShowHeroExpView, call(&MainScene::onShowHeroExpView));
+    m_notices.onEvent(&LogicEventSystem::ShowTomorrowGiftView, call(&MainScene::onShowTomorrowGiftView));
+    m_notices.onEvent(&LogicEventSystem::ShowCreativeInfo, call(&MainScene::onShowCreativeInfoView));
+    m_notices.onEvent(&LogicEventSystem::PublishDynamicTip, call(&MainScene::onShowPublishDynamicTip));
+    m_notices.onEvent(&LogicEventSystem::MapIsOld, call(&MainScene::onMapIsOld));
     // A ranking place told while the lobby is up shows as it would on the next entry.
-    on(events->MapRankNotice, [this](const LogicEventArgs&) {
+    m_notices.onEvent(&LogicEventSystem::MapRankNotice, [this](const LogicEventArgs&) {
         onGetOnTheRankingList();
         return true;
     });
-    // Present-only sets: `on` skips a set the bus does not have.
-    on(events->MatchSignUp, call(&MainScene::onShowMatchSignUp));
-    on(events->PetFightingIdleClosed, none);
-    on(events->FightRewardBoxSync, [this](const LogicEventArgs&) {
+    // Present-only sets: a set the bus does not have is skipped.
+    m_notices.onEvent(&LogicEventSystem::MatchSignUp, call(&MainScene::onShowMatchSignUp));
+    m_notices.onEvent(&LogicEventSystem::FightRewardBoxSync, [this](const LogicEventArgs&) {
         refreshFightPoint();
         if (m_pTeamPanel != nullptr) m_pTeamPanel->initBox();
         return true;
     });
-    on(events->VIPInfoChange, call(&MainScene::onVIPDataChanged));
-    on(events->AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
-    on(events->BattlePassInfoChange, [this](const LogicEventArgs&) {
-        updateBattlePassPoint();
-        return true;
-    });
+    m_notices.onEvent(&LogicEventSystem::VIPInfoChange, call(&MainScene::onVIPDataChanged));
+    m_notices.onEvent(&LogicEventSystem::AnniversaryWebShare, call(&MainScene::onAnniversaryWebShare));
+    m_points.open();
+    m_openWindows.open();
+}
+
+// Every point and mark of the lobby's buttons from the stores, on any of their events.
+void MainScene::drawPoints() {
+    drawSevenDaysPoint();
+    updateAnniversaryPoint(0.f);
+    onUpdateBagPoint(LogicEventArgs());
+    onUpdateNewStoreRedPoint(LogicEventArgs());
+    updateBattlePassPoint();
+    fillHeadCell();
+    onWeaponIslandTip(LogicEventArgs());
+    onOpenPetLottery(LogicEventArgs());
+    updateActiveGameImage(0.f);
+}
+
+// The recharge and achievement windows open over the lobby, from their stores.
+void MainScene::drawOpenWindows() {
+    onRechargeOpen(LogicEventArgs());
+    onOpenAchievement(LogicEventArgs());
 }
 
 void MainScene::onEnter() {
@@ -478,14 +455,7 @@ void MainScene::chooseEnhanceForAutoRun() {
 
 void MainScene::onExit() {
     CommonScene::onExit();
-    auto& invoker = LogicNet::Instance()->m_invoker;
-    for (const auto& [id, token] : m_handlerTokens) invoker.unregisterHandler(id, token);
-    m_handlerTokens.clear();
-    for (LogicEventSet* set : GetEventSets()) {
-        if (set != nullptr) set->UnRegisterCallback(this);
-    }
-    for (LogicEventSet* set : std::vector<LogicEventSet*>(GetEventSets()))
-        if (set != nullptr) UnRegisterEvent(set);
+    m_notices.close();
     if (m_pTouchListener != nullptr) {
         engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pTouchListener);
         m_pTouchListener = nullptr;

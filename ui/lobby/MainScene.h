@@ -19,6 +19,8 @@
 #include "engine/ui/Widget.h"
 #include "net/PtoInvoker.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyCalls.h"
@@ -51,7 +53,17 @@ class SEnterCity;
 }
 namespace user {
 class SCheckCreateRole;
+class SSettingInfo;
+class SRealNameStatus;
+class SPlayAnniversaryFightReport;
+}  // namespace user
+namespace logic {
+class SSyncPlyBlessingDonate;
 }
+namespace activity {
+class SSyncAnniversarySystemOpen;
+class SActivityBulletinTextNotice;
+}  // namespace activity
 namespace common {
 class SCreateRole;
 class SInit;
@@ -180,8 +192,8 @@ public:
     bool onMapIsOld(const LogicEventArgs& args);
 
     // --- match start and error codes
-    void processSMatchStart(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSMatchStart(const pto::room::SMatchStart& m);
+    void processSMatchObserveStart(const pto::room::SMatchObserveStart& m);
     void runMatchStart(const pto::room::SMatchStart& m);
     bool StartReplay(const char* path);
     bool processSErrorCode(const LogicEventArgs& args);
@@ -194,12 +206,12 @@ public:
     void onRoleChecked(const pto::user::SCheckCreateRole& m);
     void onRoleCreated(const pto::common::SCreateRole& m);
     void onEntered(const pto::common::SInit& m);
-    void processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher* watcher);
-    void processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher* watcher);
+    void processSSettingInfo(const pto::user::SSettingInfo& m);
+    void processSRealNameStatus(const pto::user::SRealNameStatus& m);
+    void processSSyncPlyBlessingDonate(const pto::logic::SSyncPlyBlessingDonate& m);
+    void processSSyncAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& m);
+    void processSPlayAnniversaryFightReport(const pto::user::SPlayAnniversaryFightReport& m);
+    void processSActivityBulletinTextNotice(const pto::activity::SActivityBulletinTextNotice& m);
     // Asks to enter the city; the city scene follows its answer.
     void askCityEntry();
     static void enterCity(const pto::city::SEnterCity& m);
@@ -321,6 +333,9 @@ public:
     bool onSevenDaysOpen(const LogicEventArgs& args);
     // The sign-in point from the sign-in store: at an open request and on every change.
     void drawSevenDaysPoint();
+    // Its one draw of the buttons' points (m_points).
+    void drawPoints();
+    void drawOpenWindows();
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);
     void openRechargePage(int page);
@@ -559,6 +574,18 @@ public:
     // since, is dropped.
     // The lobby's requests, and their waits, end with it.
     ui::common::Asker m_asker{"MainScene", this};
+    // The server's own word to the lobby (a match found, an anniversary opened, a bulletin).
+    ui::common::NoticeDoor m_notices{this};
+    // The points of the lobby's buttons.
+    ui::common::RedrawDoor m_points{this, [this] { drawPoints(); },
+                                    {&LogicEventSystem::SevenDaysInfoChange, &LogicEventSystem::DoubleRewardChange,
+                                     &LogicEventSystem::BagRedPointUpdate, &LogicEventSystem::NewStoreRedPoint,
+                                     &LogicEventSystem::BattlePassInfoChange, &LogicEventSystem::CustomHeadIconDownload,
+                                     &LogicEventSystem::WeaponIslandTip, &LogicEventSystem::OpenPetLottery,
+                                     &LogicEventSystem::MapOpenInfoUpdate}};
+    // The store windows open over the lobby.
+    ui::common::RedrawDoor m_openWindows{this, [this] { drawOpenWindows(); },
+                                         {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement}};
     // The relogin's own wait (the role check to the lobby's data), and the match and room
     // requests' wait.
     LinkingHold m_reloginWait;
@@ -609,7 +636,6 @@ private:
     bool offerLeaveTeam();
     void updateExpBar();
 
-    std::vector<std::pair<int, zeph::net::PtoInvoker::Token>> m_handlerTokens;
     // The last room window opened, and whether it answers the matching codes itself.
     engine::RefPtr<engine::Node> m_pRoomWindow;
     bool m_bRoomHandlesMatchCodes = false;

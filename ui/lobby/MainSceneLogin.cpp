@@ -236,27 +236,25 @@ bool MainScene::OnLoginSuccess(const LogicEventArgs& args) {
     return true;
 }
 
-void MainScene::processSSettingInfo(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::user::SSettingInfo>(msg);
-    if (m == nullptr || !m->has_hideself()) return;
+void MainScene::processSSettingInfo(const pto::user::SSettingInfo& msg) {
+    const auto* m = &msg;
+    if (!m->has_hideself()) return;
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().flags().hideSelf = m->hideself();
 }
 
-void MainScene::processSRealNameStatus(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::user::SRealNameStatus>(msg);
-    if (m == nullptr || !m->isaddopen()) return;
+void MainScene::processSRealNameStatus(const pto::user::SRealNameStatus& msg) {
+    const auto* m = &msg;
+    if (!m->isaddopen()) return;
     AntiAddictionMgr::s_Instance.SetCertification(m->realnameflag(), m->isadult(), true);
 }
 
-void MainScene::processSSyncPlyBlessingDonate(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::logic::SSyncPlyBlessingDonate>(msg);
-    if (m == nullptr) return;
+void MainScene::processSSyncPlyBlessingDonate(const pto::logic::SSyncPlyBlessingDonate& msg) {
+    const auto* m = &msg;
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setPlyBlessingData(m->SerializeAsString());
 }
 
-void MainScene::processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::activity::SSyncAnniversarySystemOpen>(msg);
-    if (m == nullptr) return;
+void MainScene::processSSyncAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& msg) {
+    const auto* m = &msg;
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setAnniversarySystemOpen(
         m->opensystem(), m->openstarttime(), m->openendtime());
     const auto now = static_cast<uint64_t>(CTimeMgr::Instance()->GetCurTime());
@@ -264,8 +262,7 @@ void MainScene::processSSyncAnniversarySystemOpen(pto::Message* msg, zeph::net::
     if (engine::Node* b = widget("Root/BtnBar_2/Btn_Anniversary")) b->setVisible(m_bIsOpenReport);
 }
 
-void MainScene::processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net::PtoWatcher*) {
-    if (pto::message_cast<pto::user::SPlayAnniversaryFightReport>(msg) == nullptr) return;
+void MainScene::processSPlayAnniversaryFightReport(const pto::user::SPlayAnniversaryFightReport&) {
     m_bIsOpenReportTab = true;
     const auto* open = ActivityDataManager::Instance()->anniversarySystemOpen();
     if (open == nullptr || !m_bIsOpenReport) return;
@@ -279,9 +276,8 @@ void MainScene::processSPlayAnniversaryFightReport(pto::Message* msg, zeph::net:
     settings.setBoolForKey(key, false);
 }
 
-void MainScene::processSActivityBulletinTextNotice(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::activity::SActivityBulletinTextNotice>(msg);
-    if (m == nullptr) return;
+void MainScene::processSActivityBulletinTextNotice(const pto::activity::SActivityBulletinTextNotice& msg) {
+    const auto* m = &msg;
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().setActivityTextCacheData(*m);
     for (const auto& b : m->bulletin()) HttpFileDownload::getInstance()->addDownload(b.content().c_str());
 }

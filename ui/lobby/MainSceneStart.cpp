@@ -87,9 +87,8 @@ bool MainScene::roomHandlesMatchCodes() const {
     return w->getParent() != nullptr && w->getName() == "CreateTeam";
 }
 
-void MainScene::processSMatchStart(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::room::SMatchStart>(msg);
-    if (m == nullptr) return;
+void MainScene::processSMatchStart(const pto::room::SMatchStart& msg) {
+    const auto* m = &msg;
     runMatchStart(*m);
 }
 
@@ -195,9 +194,8 @@ void MainScene::runMatchStart(const pto::room::SMatchStart& m) {
     SceneManager::Instance()->enterBattleGame(false, accelerated, mi.ip().c_str(), static_cast<int>(mi.port()));
 }
 
-void MainScene::processSMatchObserveStart(pto::Message* msg, zeph::net::PtoWatcher*) {
-    const auto* m = pto::message_cast<pto::room::SMatchObserveStart>(msg);
-    if (m == nullptr) return;
+void MainScene::processSMatchObserveStart(const pto::room::SMatchObserveStart& msg) {
+    const auto* m = &msg;
     // Before the connect, which carries the observer flag: left from a battle of one's own it
     // would announce a player at seat 0 to the watched battle.
     RoleInfoManager::s_Instance.m_watching = true;

@@ -5,6 +5,7 @@
 #include "data/StoreEvents.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -24,13 +25,13 @@ CreativePlayerInfoMgr::~CreativePlayerInfoMgr() {
 void CreativePlayerInfoMgr::init() {
     data::LogicLink::off(m_subscribeHandler);
     data::LogicLink::off(m_visibleHandler);
-    m_subscribeHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processAllSubscribePublishInfo);
-    m_visibleHandler = data::LogicLink::on(this, &CreativePlayerInfoMgr::processSSetMapVisible);
+    m_subscribeHandler = data::LogicLink::on(engine::doors::key(), this, &CreativePlayerInfoMgr::processAllSubscribePublishInfo);
+    m_visibleHandler = data::LogicLink::on(engine::doors::key(), this, &CreativePlayerInfoMgr::processSSetMapVisible);
     LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
     if (bus == nullptr) return;
     if (bus->CustomMapInfoForCreator) {
         bus->CustomMapInfoForCreator->UnRegisterCallback(this);
-        bus->CustomMapInfoForCreator->RegisterCallback(
+        bus->CustomMapInfoForCreator->RegisterCallback(engine::doors::key(),
             this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
     }
 }

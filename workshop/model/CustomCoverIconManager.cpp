@@ -12,6 +12,7 @@
 #include "data/StoreSlots.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -60,10 +61,10 @@ CustomCoverIconManager::~CustomCoverIconManager() {
 void CustomCoverIconManager::registerHandlers() {
     unregisterHandlers();
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on(this, &CustomCoverIconManager::processSPreUploadIcon));
-    m_handlers.push_back(LogicLink::on(this, &CustomCoverIconManager::processSUploadIcon));
-    m_handlers.push_back(LogicLink::on(this, &CustomCoverIconManager::processSUseCustomIcon));
-    m_handlers.push_back(LogicLink::on(this, &CustomCoverIconManager::processSMapIconAudit));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CustomCoverIconManager::processSPreUploadIcon));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CustomCoverIconManager::processSUploadIcon));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CustomCoverIconManager::processSUseCustomIcon));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CustomCoverIconManager::processSMapIconAudit));
 }
 
 void CustomCoverIconManager::unregisterHandlers() {

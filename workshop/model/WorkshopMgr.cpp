@@ -6,6 +6,7 @@
 #include "battle/match/DataEditorMgr.h"
 #include "battle/match/LogicWorkshopMgr.h"
 #include "battle/match/PlayEditorMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "workshop/model/MapEditorMgr.h"
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
@@ -186,32 +187,32 @@ void WorkshopMgr::SaveLocalMapInfo() {
 void WorkshopMgr::RegisterProtoAndEvent() {
     UnregisterProtoAndEvent();
     if (auto* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-        bus->WorkshopDownloadUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        bus->WorkshopDownloadUpdate.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             onCreativeWorkshopDownloadUpdate(static_cast<const IntArgs&>(a).value != 0);
             return true;
         });
-        bus->UploadProgressTick.RegisterCallback(this, [this](const LogicEventArgs&) {
+        bus->UploadProgressTick.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             onUploadCustomMapOverTime();
             return true;
         });
         // The replies of a lost connection never come: entries left queued would pair the
         // next connection's profiles with the wrong requests.
-        bus->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+        bus->LogicNetClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             m_dqProfileRequestIsOwn.clear();
             return true;
         });
     }
     using data::LogicLink;
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSPreUploadMap));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSDeleteMapInWeb));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSSyncMapInfo));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSCollectMap));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSCustomMapInfo));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSCustomMapUrl));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSCustomMapLimit));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSSetMapRank));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSUpdateMapRank));
-    m_handlers.push_back(LogicLink::on(this, &WorkshopMgr::processSClearMapRank));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSPreUploadMap));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSDeleteMapInWeb));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSSyncMapInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSCollectMap));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSCustomMapInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSCustomMapUrl));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSCustomMapLimit));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSSetMapRank));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSUpdateMapRank));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &WorkshopMgr::processSClearMapRank));
 }
 
 void WorkshopMgr::UnregisterProtoAndEvent() {

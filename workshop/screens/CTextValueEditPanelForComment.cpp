@@ -55,15 +55,9 @@ CTextValueEditPanelForComment* CTextValueEditPanelForComment::create() {
     return engine::createObject<CTextValueEditPanelForComment>();
 }
 
-CTextValueEditPanelForComment::CTextValueEditPanelForComment() {
-    if (auto* bus = panelEvents())
-        bus->WorkshopDataUpdate.RegisterCallback(this,
-                                                 [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
-}
+CTextValueEditPanelForComment::CTextValueEditPanelForComment() = default;
 
-CTextValueEditPanelForComment::~CTextValueEditPanelForComment() {
-    if (auto* bus = panelEvents()) bus->WorkshopDataUpdate.UnRegisterCallback(this);
-}
+CTextValueEditPanelForComment::~CTextValueEditPanelForComment() = default;
 
 bool CTextValueEditPanelForComment::initLayer(uint64_t id, std::string old, int oldScore, bool direct) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -82,7 +76,7 @@ bool CTextValueEditPanelForComment::initLayer(uint64_t id, std::string old, int 
     nodes::bindTouchAt(rootNode, "Root/Wnd/Main/Btn_2", [this](engine::Ref* s, TouchEventType t) { onClickOkButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Main/Btn_1",
                        [this](engine::Ref* s, TouchEventType t) { onClickCollectBtn(s, t); });
-    refreshCollectLabel();
+    collectLabel_.open();
 
     pto::mapeditor::DetailMapInfo current;
     if (WorkshopMgr::Instance().GetCurMapData(&current)) nodes::setTextAt(rootNode, "Root/Wnd/Title", current.mapname());
@@ -144,11 +138,6 @@ void CTextValueEditPanelForComment::onClickScoreIcon(engine::Ref* sender, engine
 void CTextValueEditPanelForComment::onTextFieldEvent(engine::Ref*, engine::ui::TextField::EventType) {
     if (textField == nullptr || textLimit <= 0) return;
     limited_.refresh();
-}
-
-bool CTextValueEditPanelForComment::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
-    refreshCollectLabel();
-    return true;
 }
 
 void CTextValueEditPanelForComment::onClickCollectBtn(engine::Ref*, engine::ui::TouchEventType type) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/screens/CommentService.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
@@ -20,7 +21,7 @@ namespace engine::ui {
 class Text;
 }
 
-class CTextValueEditPanelForComment : public engine::Layer, public ILogicEventHandler {
+class CTextValueEditPanelForComment : public engine::Layer {
 public:
     static constexpr const char* kChildName = "CTextValueEditPanelForComment";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_Comment.csb";
@@ -52,7 +53,6 @@ public:
     void onClickCollectBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickScoreIcon(engine::Ref* sender, engine::ui::TouchEventType type);
     void onTextFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType event);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
 
     // The direct send's add-comment request; false when nothing was sent.
     bool _CAddComment(uint64_t mapId, uint64_t score, std::string text);
@@ -88,4 +88,6 @@ private:
     // The text handed to the direct send's request, published once its reply says so.
     std::string sentText_;
     ui::common::Asker asker_{"CTextValueEditPanelForComment", this};
+    // The collect button's label, from the workshop store's collected list.
+    ui::common::RedrawDoor collectLabel_{this, [this] { refreshCollectLabel(); }, {&LogicEventSystem::WorkshopDataUpdate}};
 };

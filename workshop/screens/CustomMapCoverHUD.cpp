@@ -46,14 +46,7 @@ CustomMapCoverHUD* CustomMapCoverHUD::Open(engine::Node* parent) {
     return window;
 }
 
-CustomMapCoverHUD::~CustomMapCoverHUD() {
-    if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (bus->CoverIconUpdate != nullptr) bus->CoverIconUpdate->UnRegisterCallback(this);
-        if (bus->CoverIconDownload != nullptr) bus->CoverIconDownload->UnRegisterCallback(this);
-        if (bus->MapIconAudit != nullptr) bus->MapIconAudit->UnRegisterCallback(this);
-        bus->WorkshopDataUpdate.UnRegisterCallback(this);
-    }
-}
+CustomMapCoverHUD::~CustomMapCoverHUD() = default;
 
 bool CustomMapCoverHUD::show() {
     if (rootNode_ == nullptr) {
@@ -70,23 +63,9 @@ bool CustomMapCoverHUD::show() {
         bindEnded(root, "Root/Cell_1/Empty/Btn_Upload", [this](engine::Ref* s) { onClickChangePhoto(s); });
         bindEnded(root, "Root/Btn_Upload", [this](engine::Ref* s) { onClickChangePhoto(s); });
         bindEnded(root, "Root/Btn_Setting", [this](engine::Ref* s) { onClickSettingCover(s); });
-        if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-            if (bus->CoverIconUpdate != nullptr)
-                bus->CoverIconUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomCoverIconUpdate(a); });
-            if (bus->CoverIconDownload != nullptr)
-                bus->CoverIconDownload->RegisterCallback(
-                    this, [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
-            if (bus->MapIconAudit != nullptr)
-                bus->MapIconAudit->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomCoverAuditUpdate(a); });
-            // A sync of the map's record (its cover and audit state among it) comes as a data update.
-            bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-                updateHUD();
-                return true;
-            });
-        }
         ui::common::addBackKeyListener(this, [this] { hide(); });
     }
-    updateHUD();
+    redraw_.open();
     return true;
 }
 
@@ -182,15 +161,3 @@ void CustomMapCoverHUD::onClickSettingCover(engine::Ref*) {
     if (!covers().sendCUseCustomIcon(!useCustomCover_)) tip(CustomCoverIconManager::kTextNotSent);
 }
 
-bool CustomMapCoverHUD::onCustomCoverIconUpdate(const LogicEventArgs&) {
-    updateHUD();
-    return true;
-}
-bool CustomMapCoverHUD::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
-    updateHUD();
-    return true;
-}
-bool CustomMapCoverHUD::onCustomCoverAuditUpdate(const LogicEventArgs&) {
-    updateHUD();
-    return true;
-}

@@ -6,13 +6,13 @@
 // It reads and calls the cover manager and refreshes on its events.
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Ref;
 }
 
-class CustomMapCoverHUD : public engine::Layer, public ILogicEventHandler {
+class CustomMapCoverHUD : public engine::Layer {
 public:
     static constexpr const char* kChildName = "CustomMapCoverHUD";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_PhotoWnd.csb";
@@ -38,9 +38,6 @@ public:
     void onClickClose(engine::Ref* sender);
     void onClickChangePhoto(engine::Ref* sender);
     void onClickSettingCover(engine::Ref* sender);
-    bool onCustomCoverIconUpdate(const LogicEventArgs& args);
-    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
-    bool onCustomCoverAuditUpdate(const LogicEventArgs& args);
 
     engine::Node* rootNode() const { return rootNode_; }
     bool useCustomCover() const { return useCustomCover_; }
@@ -48,4 +45,9 @@ public:
 private:
     engine::Node* rootNode_ = nullptr;
     bool useCustomCover_ = false;
+    // The cover choices, their pictures and audit marks from the cover store, and the map's
+    // record (its cover and audit state among it) from the workshop store.
+    ui::common::RedrawDoor redraw_{this, [this] { updateHUD(); },
+                                   {&LogicEventSystem::CoverIconUpdate, &LogicEventSystem::CoverIconDownload,
+                                    &LogicEventSystem::MapIconAudit, &LogicEventSystem::WorkshopDataUpdate}};
 };

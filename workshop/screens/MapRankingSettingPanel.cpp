@@ -26,8 +26,6 @@ namespace {
 namespace cfg = config::mapeditor;
 namespace dp = workshop::detail;
 
-LogicEventSystem* bus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
 template <class T>
 const T* param(int id) {
     return zeph::xconf::TableConfigs::get<T>(id);
@@ -56,19 +54,12 @@ std::optional<std::string> rulesLevelName() {
 
 MapRankingSettingPanel* MapRankingSettingPanel::create() { return engine::createObject<MapRankingSettingPanel>(); }
 
-MapRankingSettingPanel::~MapRankingSettingPanel() {
-    if (LogicEventSystem* b = bus()) {
-        b->TextValueEditComplete.UnRegisterCallback(this);
-        b->EnumValueEditComplete.UnRegisterCallback(this);
-    }
-}
+MapRankingSettingPanel::~MapRankingSettingPanel() = default;
 
 bool MapRankingSettingPanel::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* b = bus()) {
-        b->TextValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTextValueEditComplete(a); });
-        b->EnumValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
-    }
+    notices_.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
+    notices_.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
     WorkshopMgr& mgr = dp::mgr();
     rootNode_ = HelpFunc::CreateUINode(kLayout, true);
     winSwitchIndex = mgr.GetCurWinSwitch() ? 1 : 0;

@@ -8,7 +8,7 @@
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 #include "workshop/ui/ValueEditPanels.h"
 
 
@@ -16,7 +16,7 @@ namespace pto::mapeditor {
 class CSetMapRank;
 }
 
-class MapRankingSettingPanel : public engine::Layer, public ILogicEventHandler {
+class MapRankingSettingPanel : public engine::Layer {
 public:
     static constexpr const char* kChildName = "MapRankingSettingPanel";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_RankList_Setting.csb";
@@ -57,6 +57,8 @@ private:
     void close();
 
     engine::Node* rootNode_ = nullptr;
+    // What the value editors it opens tell when they close.
+    ui::common::NoticeDoor notices_{this};
     engine::RefPtr<ValueEditPanelBase> editor_;
     Editor editorKind_ = Editor::None;
 };

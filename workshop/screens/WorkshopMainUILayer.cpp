@@ -145,15 +145,7 @@ WorkshopMainUILayer* WorkshopMainUILayer::create() {
     return page;
 }
 
-WorkshopMainUILayer::~WorkshopMainUILayer() { deInit(); }
-
-void WorkshopMainUILayer::deInit() {
-    if (LogicEventSystem* bus = events()) {
-        bus->WorkshopDataUpdate.UnRegisterCallback(this);
-        if (bus->CoverIconUpdate != nullptr) bus->CoverIconUpdate->UnRegisterCallback(this);
-        if (bus->CoverIconDownload != nullptr) bus->CoverIconDownload->UnRegisterCallback(this);
-    }
-}
+WorkshopMainUILayer::~WorkshopMainUILayer() = default;
 
 bool WorkshopMainUILayer::build() {
     engine::Node* root = HelpFunc::CreateUINode(kLayout, true);
@@ -191,14 +183,7 @@ bool WorkshopMainUILayer::build() {
     if (mapTableView_ != nullptr) mapTableView_->reloadData();
     if (SceneManager::Instance()->m_iLobbyReturnTarget == kReturnFromEditor) CustomMapDetailInfoHUD::Open(this);
 
-    if (LogicEventSystem* bus = events()) {
-        bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
-        if (bus->CoverIconUpdate != nullptr)
-            bus->CoverIconUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
-        if (bus->CoverIconDownload != nullptr)
-            bus->CoverIconDownload->RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
-    }
+    redraw_.open();
     scheduleOnce([this](float) { ShowWorkshopLevelUp(); }, kLevelUpDelay, kLevelUpKey);
     return true;
 }
@@ -250,16 +235,6 @@ void WorkshopMainUILayer::openDetail(int index) {
 }
 
 void WorkshopMainUILayer::LoadMapList(bool keep) { workshop::panelkit::reload(mapTableView_, keep); }
-
-bool WorkshopMainUILayer::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
-    LoadMapList(true);
-    return false;
-}
-
-bool WorkshopMainUILayer::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
-    LoadMapList(true);
-    return false;
-}
 
 void WorkshopMainUILayer::ShowWorkshopLevelUp() {
     const std::string key = ownLevelKey();

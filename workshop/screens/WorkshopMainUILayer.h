@@ -10,7 +10,7 @@
 #include "data/role/RoleClamp.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/Asker.h"
 #include "workshop/screens/WorkshopWindowKit.h"
 
@@ -46,7 +46,6 @@ LastPlayed lastPlayed(int64_t lastPlayTime, int64_t now);
 }  // namespace workshop::mainpage
 
 class WorkshopMainUILayer : public engine::Layer,
-                            public ILogicEventHandler,
                             public engine::ui::TableViewDataSource,
                             public engine::ui::TableViewDelegate {
 public:
@@ -83,12 +82,9 @@ public:
     void onClickMyMapTab(engine::Ref* sender);
     void LoadMapList(bool keep);
     void ShowWorkshopLevelUp();
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
-    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
     void InitMapList() {}
     void SetMyMapTab(int) {}
     void update(float) override {}
-    void deInit();
 
     static void InitLastPlayedUIData(engine::Node* text, int64_t lastPlayTime);
 
@@ -113,4 +109,8 @@ private:
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
     ui::common::Asker asker_{"WorkshopMainUILayer", this};
+    // The map list and its covers, from the workshop and cover stores, rows keeping their place.
+    ui::common::RedrawDoor redraw_{this, [this] { LoadMapList(true); },
+                                   {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::CoverIconUpdate,
+                                    &LogicEventSystem::CoverIconDownload}};
 };

@@ -169,22 +169,10 @@ ChatHorn* ChatHorn::create() {
 bool ChatHorn::init() {
     if (!engine::Layer::init()) return false;
     m_charLimit = chatCharLimit();
-    if (LogicEventSystem* e = events()) {
-        e->ChatMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetMessage(a); });
-        m_registered = true;
-    }
     return true;
 }
 
-ChatHorn::~ChatHorn() { deinit(); }
-
-void ChatHorn::deinit() {
-    if (!m_registered) return;
-    if (LogicEventSystem* e = events()) e->ChatMessageUpdate.UnRegisterCallback(this);
-    m_registered = false;
-}
-
-bool ChatHorn::onGetMessage(const LogicEventArgs&) { return true; }
+ChatHorn::~ChatHorn() = default;
 
 bool ChatHorn::initLayer(int kind) {
     if (m_root != nullptr) return true;

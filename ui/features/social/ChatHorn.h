@@ -8,11 +8,8 @@
 #include "engine/Node.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
 
-class LogicEventArgs;
-
-class ChatHorn : public engine::Layer, public ILogicEventHandler {
+class ChatHorn : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/Chat_UseSpeaker.csb";
     static constexpr int kGolden = 1;
@@ -30,8 +27,6 @@ public:
     void onTextFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType type);
     void onClickSendButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onGetMessage(const LogicEventArgs& args);
-    void deinit();
     // Every frame: while the world channel's rate window holds lines back the send button is
     // dim and closed, and its label counts the seconds left.
     void update(float dt) override;
@@ -53,5 +48,4 @@ private:
     bool m_coolingDown = false;
     int m_kind = kSilver;
     int m_charLimit = 120;
-    bool m_registered = false;
 };
