@@ -70,10 +70,7 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
     bool initTaskView(engine::Node*, int map, int difficulty) override {
         return note("TaskView " + std::to_string(map) + " " + std::to_string(difficulty));
     }
-    bool initStayingPrize(engine::Node*, int count, int cap, int gold, int exp, int seconds) override {
-        return note("StayingPrize " + std::to_string(count) + " " + std::to_string(cap) + " " + std::to_string(gold) +
-                    " " + std::to_string(exp) + " " + std::to_string(seconds));
-    }
+    bool initStayLoot(engine::Node*) override { return note("StayingPrize"); }
     bool initActiveStage(engine::Node*, int buff) override { return note("ActiveStage " + std::to_string(buff)); }
     bool initStayCheck(engine::Node*, int index, int id, bool actions, bool stay, bool flag, int target, int) override {
         return note("StayCheck " + std::to_string(index) + " " + std::to_string(id) + " " + std::to_string(actions) +

@@ -105,7 +105,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
         EXPECT_EQ(opened, c.opened) << c.what;
         EXPECT_EQ(model().openStayingPrizeView, c.flag && c.opened == 0) << c.what;
         run(0.5f);
-        EXPECT_EQ(static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize 0 3 0 0 5")),
+        EXPECT_EQ(static_cast<int>(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize")),
                   c.opened)
             << c.what;
         hub->removeFromParentAndCleanup(true);
@@ -126,7 +126,7 @@ TEST_F(PetFightHubTest, EachButtonOpensItsWindowWithItsSetUp) {
         {"Root/Preview/Btn_Map", "CPetFightingMap", "Map 2"},
         {"Root/Preview/Btn_Buff/Btn_Open", "CPetFightingBuffCard", "BuffCard"},
         {"Root/Preview/Btn_Reward", "CPetFightingTaskView", "TaskView 3 2"},
-        {"Root/Panel_Box/Btn", "CPetFightingStayingPrize", "StayingPrize 0 3 0 0 0"},
+        {"Root/Panel_Box/Btn", "CPetFightingStayingPrize", "StayingPrize"},
         {"Root/Btn_Active", "CPetFightingActiveStage", "ActiveStage 0"},
     };
     for (const Row& r : rows) {
@@ -530,7 +530,7 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
     model().openStayingPrizeView = true;
     pets.openPrizeUi(hub);
     pets.openPrizeUi(hub);
-    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize 0 3 0 0 0"), 1);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "StayingPrize"), 1);
     EXPECT_FALSE(model().openStayingPrizeView);
     // The mushroom-god window's more-slots button reaches the hub's active stages.
     pets.openActiveStageUI(hub);

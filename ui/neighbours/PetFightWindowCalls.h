@@ -51,11 +51,6 @@ public:
         SEAM_DEFAULT();
         return true;
     }
-    // The hub's call, which still hands its figures over: the window takes none of them.
-    virtual bool initStayingPrize(engine::Node* window, int /*lootCount*/, int /*lootCap*/, int /*gold*/,
-                                  int /*exp*/, int /*stayingSeconds*/) {
-        return initStayLoot(window);
-    }
     virtual bool initActiveStage(engine::Node* window, int buffItemId) { SEAM_DEFAULT(); return true; }
     // The sub-stage page of a mushroom-god stage ("PetFightingSelectPlayer"; stage 0: the
     // player-versus-player page) that the active-stage window opens; false keeps it out.

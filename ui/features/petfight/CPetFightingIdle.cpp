@@ -570,10 +570,7 @@ void CPetFightingIdle::onClickRButton(engine::Ref*, Phase type) {
 
 void CPetFightingIdle::onClickExpStayingButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    const int count = lootCount, cap = lootCap, gold = shownGold, exp = shownExp, seconds = stayingSeconds;
-    openWindow("CPetFightingStayingPrize", [=](engine::Node* w) {
-        return windows().initStayingPrize(w, count, cap, gold, exp, seconds);
-    });
+    openWindow("CPetFightingStayingPrize", [](engine::Node* w) { return windows().initStayLoot(w); });
 }
 
 void CPetFightingIdle::openPrizeUi() {
