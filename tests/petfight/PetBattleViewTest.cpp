@@ -12,6 +12,7 @@
 #include "tests/petfight/PetBattleWindowsFixture.h"
 #include "config/petfight/PetFightRecords.h"
 #include "data/recharge/RechargeManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "ui/features/petfight/CPetFightingBattleStart.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/CPetFightingResult.h"
@@ -162,6 +163,46 @@ protected:
     data::SceneManagerSlot* previousSounds = nullptr;
     CPetFightingIdle* hub = nullptr;
 };
+
+// The panels follow whom the role store holds as the player: after a logout the own side shows no
+// one, as on a view opened then, and the account's return draws its hit points where they were.
+TEST_F(PetBattleViewTest, APlayerGoneMidBattleDrawsThePanelsAsAViewOpenedThen) {
+    CPetFightingView* v = stage(fix::stageWin());
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(pastVersus(v));
+    present(v, fix::kSelf, fix::SufferAtk, {"0", "12.9", "40"});
+    h.step();
+    ASSERT_EQ(textAt(v, "Root/Player_1/Power"), "40");
+    const std::string foePower = textAt(v, "Root/Player_2/Power");
+    RoleInfoManager::s_Instance.clear();
+    h.step();
+    EXPECT_EQ(v->record().selfIndex, -1);
+    EXPECT_FALSE(shownAt(v, "Root/Player_1"));
+    EXPECT_FALSE(shownAt(v, "Root/HeroSkill_1"));
+    std::vector<std::string> aged;
+    for (const char* path : {"Root/Player_2/Name", "Root/Player_2/Power", "Root/Player_2/PetClass/Cell_1/Num"})
+        aged.push_back(textAt(v, path));
+    CPetFightingView* fresh = stage(fix::stageWin());
+    ASSERT_NE(fresh, nullptr);
+    h.step();
+    std::vector<std::string> drawn;
+    for (const char* path : {"Root/Player_2/Name", "Root/Player_2/Power", "Root/Player_2/PetClass/Cell_1/Num"})
+        drawn.push_back(textAt(fresh, path));
+    EXPECT_EQ(aged, drawn);
+    EXPECT_FALSE(shownAt(fresh, "Root/Player_1"));
+    // The player back: the own hit points are the player's, not the side's.
+    v = stage(fix::stageWin());
+    ASSERT_TRUE(pastVersus(v));
+    present(v, fix::kSelf, fix::SufferAtk, {"0", "12.9", "40"});
+    RoleInfoManager::s_Instance.clear();
+    h.step();
+    self("Me", 2);
+    h.step();
+    EXPECT_TRUE(shownAt(v, "Root/Player_1"));
+    EXPECT_EQ(textAt(v, "Root/Player_1/Name"), "Me");
+    EXPECT_EQ(textAt(v, "Root/Player_1/Power"), "40");
+    EXPECT_EQ(textAt(v, "Root/Player_2/Power"), foePower);
+}
 
 TEST_F(PetBattleViewTest, TheScreenShowsBothSidesFromTheRecord) {
     CPetFightingView* v = stage(fix::stageWin());

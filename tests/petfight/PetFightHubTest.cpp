@@ -87,17 +87,21 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
     struct Case {
         const char* what;
         bool prize, guide, flag;
+        bool running;  // another hub's guide is under way: the server has marked it passed
         int opened;
     };
-    const Case cases[] = {{"all three", true, true, true, 1},
-                          {"the scene's hub", false, true, true, 0},
-                          {"guide running", true, false, true, 0},
-                          {"flag used up", true, true, false, 0}};
+    const Case cases[] = {{"all three", true, true, true, false, 1},
+                          {"the scene's hub", false, true, true, false, 0},
+                          {"guide running", true, false, true, false, 0},
+                          {"flag used up", true, true, false, false, 0},
+                          {"another hub's guide under way", true, true, true, true, 0}};
     for (const Case& c : cases) {
         windows.calls.clear();
         model().guidePassed = c.guide;
+        model().guideRunning = c.running;
         model().openStayingPrizeView = c.flag;
         CPetFightingIdle* hub = open(c.prize);
+        EXPECT_EQ(hub->getChildByName("CPetFightingGuide") != nullptr, !c.guide || c.running) << c.what;
         run(0.05f);
         EXPECT_TRUE(windows.calls.empty()) << c.what << ": not before 0.1 s";
         run(0.2f);
@@ -109,6 +113,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
                   c.opened)
             << c.what;
         hub->removeFromParentAndCleanup(true);
+        EXPECT_FALSE(model().guideRunning) << c.what << ": a guide left unfinished goes with its hub";
     }
 }
 

@@ -64,6 +64,8 @@ CPetFightingIdle::CPetFightingIdle() {
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
+    // A guide left before its team step goes with the hub: the next hub does not show it again.
+    if (getChildByName(kGuideName) != nullptr) model().guideRunning = false;
     leavePetFighting();
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
@@ -156,12 +158,12 @@ bool CPetFightingIdle::initLayer(bool openStayingPrize) {
     synItems();
     initStageData();
     if (!buildLayout(true)) return false;
-    const bool guidePassed = model().getPetFightGuide();
+    const bool guideFree = !guideWanted();
     scheduleOnce(
-        [this, openStayingPrize, guidePassed](float) {
+        [this, openStayingPrize, guideFree](float) {
             scrollToCell(selectedStage);
             CPetFightingModel& m = model();
-            if (openStayingPrize && guidePassed && m.openStayingPrizeView) {
+            if (openStayingPrize && guideFree && m.openStayingPrizeView) {
                 onClickExpStayingButton(nullptr, Phase::Ended);
                 m.openStayingPrizeView = false;
             }
@@ -179,11 +181,11 @@ bool CPetFightingIdle::initLayer(int map, int stage, int difficulty, bool openSt
         initStageData();
     if (!buildLayout(false)) return false;
     const int chosen = selectedStage;
-    const bool guidePassed = model().getPetFightGuide();
+    const bool guideFree = !guideWanted();
     scheduleOnce(
-        [this, chosen, openStayCheck, para, guidePassed](float) {
+        [this, chosen, openStayCheck, para, guideFree](float) {
             scrollToCell(chosen + 1);
-            if (openStayCheck && guidePassed) openStayingCheckUi(para, chosen);
+            if (openStayCheck && guideFree) openStayingCheckUi(para, chosen);
         },
         kOnceDelay, kOnceName);
     finishBuilding();
@@ -450,9 +452,16 @@ void CPetFightingIdle::freshTableView(bool reload) {
     nodes::setTextAt(rootNode, "Root/Preview/Name/Tag", stage != nullptr ? stage->Name : std::string());
 }
 
+bool CPetFightingIdle::guideWanted() {
+    // The server marks the guide passed as soon as it has begun, so a hub opened while another's
+    // guide still runs shows it too, as that one does.
+    CPetFightingModel& m = model();
+    return !m.getPetFightGuide() || m.guideRunning;
+}
+
 void CPetFightingIdle::showGuideView() {
     CPetFightingModel& m = model();
-    if (m.getPetFightGuide()) return;
+    if (!guideWanted()) return;
     removeChildByName(kGuideName, true);
     CPetFightingGuide* guide = CPetFightingGuide::create();
     if (guide == nullptr) return;

@@ -122,6 +122,8 @@ public:
     void keepChosenStage();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
+    // Whether the hub shows the guide: not passed yet, or begun and not through its team step.
+    bool guideWanted();
     void showGuideView();
     void setAdButton();
     void openActiveStageUI();

@@ -44,8 +44,6 @@ using PvRound = pto::logic::PetFightBattleRound;
 using korvo_util::saturatingToInt;
 using zeph::xconf::TableConfigs;
 
-constexpr int kPvOwn = 0;
-constexpr int kPvEnemy = 1;
 constexpr int kPvHeadTag = 1;
 constexpr int kPvHeroStyle = 12;
 constexpr float kPvHeroScale = 2.f;
@@ -100,10 +98,6 @@ std::string pvRoundedUp(double v) { return std::to_string(saturatingToInt(std::c
 CPetFightingView* CPetFightingView::create() { return engine::createObject<CPetFightingView>(); }
 
 CPetFightingView::~CPetFightingView() {
-    if (events_ != nullptr && events_ == Singleton<LogicEventSystem>::ms_Singleton) {
-        events_->PetFightingBattleStart.UnRegisterCallback(this);
-        events_->PetFightingResultClosed.UnRegisterCallback(this);
-    }
     for (engine::Timeline*& t : timelines_) {
         if (t == nullptr) continue;
         t->setLastFrameCallFunc(nullptr);
@@ -120,15 +114,9 @@ CPetFightingView::~CPetFightingView() {
 bool CPetFightingView::initLayer() {
     rootNode_ = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode_ == nullptr) return false;
-    events_ = Singleton<LogicEventSystem>::ms_Singleton;
-    if (events_ != nullptr) {
-        events_->PetFightingBattleStart.RegisterCallback(this, [this](const LogicEventArgs&) {
-            playback_.versusEnded();
-            return true;
-        });
-        events_->PetFightingResultClosed.RegisterCallback(this,
-                                                          [this](const LogicEventArgs& a) { return onResultClosed(a); });
-    }
+    // The versus screen's end and the result window's close are told by those windows.
+    m_notices.onEvent(&LogicEventSystem::PetFightingBattleStart, [this](const LogicEventArgs&) { playback_.versusEnded(); });
+    m_notices.onEvent(&LogicEventSystem::PetFightingResultClosed, [this](const LogicEventArgs&) { onResultClosed(); });
     initBackground();
     calculateLayoutData();
     nodes::bindTouchAt(rootNode_, "Root/Btn_Exit", this, &CPetFightingView::onClickCancelButton);
@@ -219,16 +207,14 @@ void CPetFightingView::initProcessSPetFightPveBalance(const pto::logic::PetFight
 
 void CPetFightingView::petFightingInitView() {
     record_.selfIndex = petbattle::findSelfIndex(record_.players, RoleInfoManager::s_Instance.m_selfInfo.userId);
-    for (const PetFightingBattlePlayerInfo& p : record_.players) {
-        const bool own = record_.isSelf(p.iPlayerIdx);
-        HpDisplay& d = hp_[own ? kPvOwn : kPvEnemy];
-        d.max = std::isfinite(p.hp) && p.hp > 0.f ? p.hp : 1.f;
-        d.current = d.trailing = p.hp;
-        d.step = 0.f;
-        d.fallFrames = kFallFrames;
-        sites_[own ? kPvOwn : kPvEnemy] = pvModel().getPetSiteMapForCount(own, static_cast<int>(p.petIds.size()));
+    hp_.assign(record_.players.size(), HpDisplay{});
+    for (size_t i = 0; i < record_.players.size(); ++i) {
+        const float v = record_.players[i].hp;
+        HpDisplay& d = hp_[i];
+        d.max = std::isfinite(v) && v > 0.f ? v : 1.f;
+        d.current = d.trailing = v;
     }
-    for (const PetFightingBattlePlayerInfo& p : record_.players) fillSide(p);
+    for (const PetFightingBattlePlayerInfo& p : record_.players) fillScene(p);
     m_redraw.open();
     pvCascade(nodes::child(rootNode_, "Root/Scene/Left/Team"));
     pvCascade(nodes::child(rootNode_, "Root/Scene/Right/Team"));
@@ -237,24 +223,25 @@ void CPetFightingView::petFightingInitView() {
     createTimelines();
 }
 
-void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
+int CPetFightingView::playerAt(int playerIdx) const {
+    for (size_t i = 0; i < record_.players.size(); ++i)
+        if (record_.players[i].iPlayerIdx == playerIdx) return static_cast<int>(i);
+    return -1;
+}
+
+const CPetFightingView::HpDisplay& CPetFightingView::hp(bool own) const {
+    static const HpDisplay none;
+    const HpDisplay* found = &none;
+    for (size_t i = 0; i < record_.players.size() && i < hp_.size(); ++i)
+        if (record_.isSelf(record_.players[i].iPlayerIdx) == own) found = &hp_[i];
+    return *found;
+}
+
+// The teams stay where the battle began: the models are not rebuilt mid-playback.
+void CPetFightingView::fillScene(const PetFightingBattlePlayerInfo& p) {
     const bool own = record_.isSelf(p.iPlayerIdx);
-    engine::Node* panel = nodes::child(rootNode_, own ? "Root/Player_1" : "Root/Player_2");
-    engine::Node* name = nodes::child(panel, "Name");
-    if (own) {
-        // The own name and head follow the role store: drawOwnRole, through the door.
-    } else if (record_.isPvp) {
-        nodes::setText(name, pvModel().mushGodPvpUser.nickName);
-    } else if (record_.checkpoint.spare != 0) {
-        if (const auto* r = TableConfigs::get<config::petfight::MushroomGodPveStageConfig>(
-                pvModel().getMushGodHurdlesConfigId(record_.checkpoint)))
-            nodes::setText(name, r->Name);
-    } else if (const auto* r = TableConfigs::get<config::petfight::PveStageConfig>(
-                   pvModel().getHurdlesConfigId(record_.checkpoint))) {
-        nodes::setText(name, r->Name);
-    }
     fillHero(p, own);
-    const auto& sites = sites_[own ? kPvOwn : kPvEnemy];
+    const std::vector<int32_t> sites = pvModel().getPetSiteMapForCount(own, static_cast<int>(p.petIds.size()));
     for (size_t i = 0; i < p.petIds.size(); ++i) {
         const SEnhanceInfoWithConfig* pet = CEnhanceMgr::Instance()->FindEnhanceInfoByID(p.petIds[i]);
         if (pet == nullptr) continue;
@@ -268,7 +255,35 @@ void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
         }
         createPetArmatrueNode(own, i < sites.size() ? sites[i] : 1, file);
     }
-    nodes::setTextAt(panel, "Power", pvRoundedUp(p.hp));
+}
+
+void CPetFightingView::drawSides() {
+    if (rootNode_ == nullptr) return;
+    record_.selfIndex = petbattle::findSelfIndex(record_.players, RoleInfoManager::s_Instance.m_selfInfo.userId);
+    // With no own player the own side shows no one rather than whom it showed before.
+    const bool ownDrawn = playerAt(record_.selfIndex) >= 0;
+    nodes::showAt(rootNode_, "Root/Player_1", ownDrawn);
+    if (!ownDrawn) nodes::showAt(rootNode_, "Root/HeroSkill_1", false);
+    for (const PetFightingBattlePlayerInfo& p : record_.players) drawPanel(p);
+    drawHp();
+}
+
+void CPetFightingView::drawPanel(const PetFightingBattlePlayerInfo& p) {
+    const bool own = record_.isSelf(p.iPlayerIdx);
+    engine::Node* panel = nodes::child(rootNode_, own ? "Root/Player_1" : "Root/Player_2");
+    engine::Node* name = nodes::child(panel, "Name");
+    if (own) {
+        nodes::setText(name, RoleInfoManager::s_Instance.m_selfInfo.nickName);
+    } else if (record_.isPvp) {
+        nodes::setText(name, pvModel().mushGodPvpUser.nickName);
+    } else if (record_.checkpoint.spare != 0) {
+        if (const auto* r = TableConfigs::get<config::petfight::MushroomGodPveStageConfig>(
+                pvModel().getMushGodHurdlesConfigId(record_.checkpoint)))
+            nodes::setText(name, r->Name);
+    } else if (const auto* r = TableConfigs::get<config::petfight::PveStageConfig>(
+                   pvModel().getHurdlesConfigId(record_.checkpoint))) {
+        nodes::setText(name, r->Name);
+    }
     const float stats[4] = {p.speed, p.defence, p.dodge, p.morale};
     for (int k = 0; k < 4; ++k) {
         engine::Node* num = nodes::child(panel, "PetClass/Cell_" + std::to_string(k + 1) + "/Num");
@@ -277,16 +292,6 @@ void CPetFightingView::fillSide(const PetFightingBattlePlayerInfo& p) {
     }
     fillHead(p, own, panel);
     fillHeroSkillPanel(p, own);
-}
-
-void CPetFightingView::drawOwnRole() {
-    if (rootNode_ == nullptr || record_.selfIndex < 0) return;
-    engine::Node* panel = nodes::child(rootNode_, "Root/Player_1");
-    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-    nodes::setText(nodes::child(panel, "Name"), self.nickName);
-    if (engine::Node* head = nodes::child(panel, "Head"))
-        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, std::string(), self.customHeadIcon,
-                               kPvHeadTag, false, self.vipLevel, self.vipFrozen);
 }
 
 void CPetFightingView::fillHero(const PetFightingBattlePlayerInfo& p, bool own) {
@@ -306,8 +311,11 @@ void CPetFightingView::fillHero(const PetFightingBattlePlayerInfo& p, bool own) 
 void CPetFightingView::fillHead(const PetFightingBattlePlayerInfo& p, bool own, engine::Node* panel) {
     engine::Node* head = nodes::child(panel, "Head");
     if (head == nullptr) return;
+    head->setVisible(true);
     if (own) {
-        return;
+        const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+        storeview::setHeadIcon(RoleInfoManager::s_Instance, head, self.headIcon, std::string(), self.customHeadIcon,
+                               kPvHeadTag, false, self.vipLevel, self.vipFrozen);
     } else if (record_.isPvp) {
         const MushroomGodPvpUserInfo& o = pvModel().mushGodPvpUser;
         storeview::setHeadIcon(RoleInfoManager::s_Instance, head, o.headIcon, std::string(), o.customHeadIcon, kPvHeadTag,
@@ -322,10 +330,8 @@ void CPetFightingView::fillHead(const PetFightingBattlePlayerInfo& p, bool own, 
 void CPetFightingView::fillHeroSkillPanel(const PetFightingBattlePlayerInfo& p, bool own) {
     engine::Node* panel = nodes::child(rootNode_, own ? "Root/HeroSkill_1" : "Root/HeroSkill_2");
     if (panel == nullptr) return;
-    if (p.heroIds.empty()) {
-        panel->setVisible(false);
-        return;
-    }
+    panel->setVisible(!p.heroIds.empty());
+    if (p.heroIds.empty()) return;
     const config::petfight::HeroPetFightSkillConfig* skill = nullptr;
     if (own || record_.isPvp) {
         const int hero = p.heroIds.front();
@@ -446,7 +452,7 @@ void CPetFightingView::openResultView() {
     if (window == nullptr) {
         // Without a window nothing would ever close the view.
         engine::log("%s: no result window; the view closes", kClassName);
-        scheduleOnce([this](float) { onResultClosed(IntArgs()); }, 0.f, "CPetFightingView::close");
+        scheduleOnce([this](float) { onResultClosed(); }, 0.f, "CPetFightingView::close");
         resultOpened_ = true;
         return;
     }
@@ -455,9 +461,9 @@ void CPetFightingView::openResultView() {
     resultOpened_ = true;
 }
 
-bool CPetFightingView::onResultClosed(const LogicEventArgs&) {
+void CPetFightingView::onResultClosed() {
     // Another battle's window closing is not ours.
-    if (!resultOpened_ || closing_) return true;
+    if (!resultOpened_ || closing_) return;
     closing_ = true;
     if (record_.result.bWin && record_.result.battleKind == kPetBattleMapStage) {
         CPetFightingModel& m = pvModel();
@@ -479,13 +485,14 @@ bool CPetFightingView::onResultClosed(const LogicEventArgs&) {
     pvScenes().playMusic(true);
     unscheduleUpdate();
     if (getParent() != nullptr) removeFromParentAndCleanup(true);
-    return true;
 }
 
 // --- hit points and round text
 
-void CPetFightingView::setHp(bool own, float v) {
-    HpDisplay& d = hp_[own ? kPvOwn : kPvEnemy];
+void CPetFightingView::setHp(int playerIdx, float v) {
+    const int at = playerAt(playerIdx);
+    if (at < 0 || at >= static_cast<int>(hp_.size())) return;
+    HpDisplay& d = hp_[static_cast<size_t>(at)];
     if (d.trailing > v) {
         d.step = (v - d.trailing) / static_cast<float>(d.fallFrames);
     } else {
@@ -496,8 +503,7 @@ void CPetFightingView::setHp(bool own, float v) {
 }
 
 void CPetFightingView::updateBlood() {
-    for (int s = 0; s < 2; ++s) {
-        HpDisplay& d = hp_[s];
+    for (HpDisplay& d : hp_) {
         if (d.trailing >= d.current) {
             d.trailing += d.step;
             // The last step would overshoot: the bar stops where the hit points are.
@@ -506,7 +512,15 @@ void CPetFightingView::updateBlood() {
                 d.step = 0.f;
             }
         }
-        engine::Node* panel = nodes::child(rootNode_, s == kPvOwn ? "Root/Player_1" : "Root/Player_2");
+    }
+    drawHp();
+}
+
+void CPetFightingView::drawHp() {
+    for (size_t i = 0; i < hp_.size() && i < record_.players.size(); ++i) {
+        const HpDisplay& d = hp_[i];
+        const bool own = record_.isSelf(record_.players[i].iPlayerIdx);
+        engine::Node* panel = nodes::child(rootNode_, own ? "Root/Player_1" : "Root/Player_2");
         nodes::setTextAt(panel, "Power", pvRoundedUp(d.current < 0.f ? 0.0 : static_cast<double>(d.current)));
         nodes::setPercent(nodes::child(panel, "HpBar/Bar_Hp"),
                           saturatingToInt(std::ceil(static_cast<double>(d.current) * 100.0 / d.max)));
@@ -534,13 +548,13 @@ StepWait CPetFightingView::presentStep(const PetFightingBattleAtomicStep& a, con
             if (o.int0 == -1) return stepForCallSkill(0, own, -1, -1, nodes::text(kTextNoPet));
             return stepForCallSkill(2, own, o.int0, o.int1, std::string());
         case PvRound::STEP_SUFFER_ATK:
-            return stepForSufferAtk(own, o.int0, o.num1, o.num2);
+            return stepForSufferAtk(a.iPlayerIdx, o.int0, o.num1, o.num2);
         case PvRound::STEP_HEAL_HP:
-            return stepForHealHp(own, o.num0, o.num1);
+            return stepForHealHp(a.iPlayerIdx, o.num0, o.num1);
         case PvRound::STEP_DEAD:
             return stepForTeam(own, "Death");
         case PvRound::STEP_RELIVE:
-            setHp(own, o.num1);
+            setHp(a.iPlayerIdx, o.num1);
             return stepForTeam(own, "Birth");
         case PvRound::STEP_SKIP:
             return stepForSkip(own);
@@ -633,7 +647,8 @@ StepWait CPetFightingView::stepForCallSkill(int mode, bool own, int petId, int s
     return timelineWait(kMask, m);
 }
 
-StepWait CPetFightingView::stepForSufferAtk(bool own, int hitKind, float damage, float hpAfter) {
+StepWait CPetFightingView::stepForSufferAtk(int playerIdx, int hitKind, float damage, float hpAfter) {
+    const bool own = record_.isSelf(playerIdx);
     engine::Node* tag = nodes::child(rootNode_, own ? "Root/Scene/Left/Texttag" : "Root/Scene/Right/Texttag");
     nodes::show(tag, true);
     if (hitKind == 1) {
@@ -649,7 +664,7 @@ StepWait CPetFightingView::stepForSufferAtk(bool own, int hitKind, float damage,
         nodes::showAt(tag, "Root/Heal", false);
         nodes::showAt(tag, "Root/Miss", false);
         nodes::showAt(tag, "Root/Miss_CN", false);
-        setHp(own, hpAfter);
+        setHp(playerIdx, hpAfter);
     }
     const TimelineId tagT = own ? kTagLeft : kTagRight;
     const TimelineId teamT = own ? kTeamLeft : kTeamRight;
@@ -658,7 +673,8 @@ StepWait CPetFightingView::stepForSufferAtk(bool own, int hitKind, float damage,
     return b > a ? timelineWait(teamT, b) : timelineWait(tagT, a);
 }
 
-StepWait CPetFightingView::stepForHealHp(bool own, float amount, float hpAfter) {
+StepWait CPetFightingView::stepForHealHp(int playerIdx, float amount, float hpAfter) {
+    const bool own = record_.isSelf(playerIdx);
     engine::Node* tag = nodes::child(rootNode_, own ? "Root/Scene/Left/Texttag" : "Root/Scene/Right/Texttag");
     nodes::show(tag, true);
     nodes::showAt(tag, "Root/Heal", true);
@@ -668,7 +684,7 @@ StepWait CPetFightingView::stepForHealHp(bool own, float amount, float hpAfter) 
     nodes::showAt(tag, "Root/Miss_CN", false);
     const TimelineId tagT = own ? kTagLeft : kTagRight;
     const int frames = playTimeline(tagT, "Play");
-    setHp(own, hpAfter);
+    setHp(playerIdx, hpAfter);
     return timelineWait(tagT, frames);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/features/petfight/PetFightingPlayback.h"
 
@@ -70,7 +71,8 @@ public:
     const PetFightingBattleRecord& record() const { return record_; }
     const PetFightingPlayback& playback() const { return playback_; }
     engine::Node* getRoot() const { return rootNode_; }
-    const HpDisplay& hp(bool own) const { return hp_[own ? 0 : 1]; }
+    // The hit points of the player drawn on that side now; a default when none is.
+    const HpDisplay& hp(bool own) const;
     engine::Timeline* timeline(TimelineId id) const { return timelines_[id]; }
     // The effect a side cast (shown on the other side), or null.
     engine::Armature* effect(bool ownCast) const { return effects_[ownCast ? 0 : 1]; }
@@ -81,28 +83,35 @@ private:
     void calculateLayoutData();
     void initBackground();
     void petFightingInitView();
-    void fillSide(const PetFightingBattlePlayerInfo& p);
+    void fillScene(const PetFightingBattlePlayerInfo& p);
     void fillHero(const PetFightingBattlePlayerInfo& p, bool own);
+    // Both player panels: the own side found anew from the players' ids and the role store, so a
+    // view whose own player went (a logout) draws as one opened then would; never an act.
+    void drawSides();
+    void drawPanel(const PetFightingBattlePlayerInfo& p);
     void fillHead(const PetFightingBattlePlayerInfo& p, bool own, engine::Node* panel);
-    // The own panel's name and head as the role store holds them now; never an act.
-    void drawOwnRole();
+    // Where a player sits in the record, by its index in the battle; -1 for none.
+    int playerAt(int playerIdx) const;
     void fillHeroSkillPanel(const PetFightingBattlePlayerInfo& p, bool own);
     void createPetArmatrueNode(bool own, int site, const std::string& armatureFile);
     void createTimelines();
     void showBattleStartView();
     void openResultView();
-    bool onResultClosed(const LogicEventArgs& args);
+    void onResultClosed();
+    // Steps the trailing bars, then draws the bars and hit points.
     void updateBlood();
+    // Each player's bars and hit points on the side it is drawn on.
+    void drawHp();
     void updateRoundText();
-    void setHp(bool own, float value);
+    void setHp(int playerIdx, float value);
     void onSkillNameEvent(bool left, const std::string& event);
 
     int playTimeline(TimelineId id, const char* animation);
     StepWait timelineWait(TimelineId id, int frames) const;
     StepWait stepForHeroSkill(bool own, int casterId, int skillId);
     StepWait stepForCallSkill(int mode, bool own, int petId, int skillId, const std::string& panelText);
-    StepWait stepForSufferAtk(bool own, int hitKind, float damage, float hpAfter);
-    StepWait stepForHealHp(bool own, float amount, float hpAfter);
+    StepWait stepForSufferAtk(int playerIdx, int hitKind, float damage, float hpAfter);
+    StepWait stepForHealHp(int playerIdx, float amount, float hpAfter);
     StepWait stepForTeam(bool own, const char* animation);
     StepWait stepForSkip(bool own);
     StepWait stepForEffect(bool own, const std::string& armatureFile, int soundValue);
@@ -117,13 +126,13 @@ private:
     engine::Node* rootNode_ = nullptr;
     std::array<engine::Timeline*, kTimelineCount> timelines_{};
     std::array<engine::Armature*, 2> effects_{};
-    std::array<HpDisplay, 2> hp_{};
-    std::array<std::vector<int32_t>, 2> sites_{};
+    // Per player, as the record lists them: the side a player is drawn on may change.
+    std::vector<HpDisplay> hp_;
     engine::Vec2 selfHeroPos_, enemyHeroPos_, petGridOrigin_;
     engine::Size petCellSize_;
     int shownRound_ = -1;
     bool resultOpened_ = false;
     bool closing_ = false;
-    LogicEventSystem* events_ = nullptr;
-    ui::common::RedrawDoor m_redraw{this, [this] { drawOwnRole(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawSides(); }, {&LogicEventSystem::RoleLevelInfoUpdate}};
 };
