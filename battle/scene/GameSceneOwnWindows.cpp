@@ -36,8 +36,10 @@ template <class T>
 engine::Node* newest(engine::Node* holder) {
     if (holder == nullptr) return nullptr;
     const auto& children = holder->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (*it != nullptr && typeid(**it) == typeid(T)) return *it;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        engine::Node* child = *it;
+        if (child != nullptr && typeid(*child) == typeid(T)) return child;
+    }
     return nullptr;
 }
 
