@@ -1,5 +1,6 @@
 #include "ui/common/NoticeDoor.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/Node.h"
@@ -13,6 +14,7 @@ std::string nameOfNoticeWindow(const void* window) { return static_cast<const en
 
 NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+    for (const std::function<void()>& stop : m_stops) stop();
 }
 
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
@@ -23,6 +25,12 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
         hear([&] { react(args); });
         return true;
     });
+}
+
+void NoticeDoor::hearPosted(const std::function<void()>& react) {
+    const std::optional<engine::acts::Running> now = engine::acts::current();
+    if (!now || now->kind != engine::acts::Context::Redraw) return hear(react);
+    if (!m_window->isInCutScene()) react();
 }
 
 void NoticeDoor::hear(const std::function<void()>& react) {
