@@ -140,10 +140,6 @@ public:
     // The avatar crop window, shown on the picked photo; a reload of an open one.
     virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
     virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }
-    // The battle pass window and the pass purchase window, set up; `returnToPass` makes the
-    // purchase window open the pass window on closing once the normal pass is owned.
-    virtual StoreWindow* createBattlePassView() { SEAM_DEFAULT(); return nullptr; }
-    virtual StoreWindow* createBuyBattlePassView(bool returnToPass) { SEAM_DEFAULT(); return nullptr; }
 };
 
 // The scene manager's calls.

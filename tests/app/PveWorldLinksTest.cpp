@@ -102,6 +102,7 @@ protected:
         scene = uitest::TestCommonScene::create();
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
+        lobby::hearStoreNotices(*scene);
         h.runScene(scene);
         store().Clear();
         store().Init();
@@ -111,6 +112,7 @@ protected:
         store().Deinit();
         store().Clear();
         data::StoreSlots::setLobby(nullptr);
+        lobby::stopStoreNotices(*scene);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         app::uninstallLinks();
@@ -670,14 +672,12 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
 // --- the lobby's red point, and the wiring
 
 TEST_F(PveWorldLinks, TheLobbyOpensTheEquipmentPopupOnTheStoresNotice) {
-    lobby::hearStoreNotices(*scene);
     scenes.type = 4;
     store().showEquipGet(kSword, false);
     EXPECT_EQ(scene->getChildByName("showEquipGet"), nullptr);
     scenes.type = data::kSceneLobby;
     store().showEquipGet(kSword, false);
     auto* popup = dynamic_cast<GetEquipView*>(scene->getChildByName("showEquipGet"));
-    lobby::stopStoreNotices(*scene);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(textAt(popup->getRoot(), "Root/Wnd/NewItem/Getitem/NaInfome"), "Sharp");
 }

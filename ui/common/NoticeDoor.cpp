@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 
@@ -28,6 +29,13 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
 }
 
 void NoticeDoor::hearPosted(const std::function<void()>& react) {
+    // A holder whose scene was left (and is kept, to come back) hears nothing till it is back.
+    const engine::Node* top = m_window;
+    while (top->getParent() != nullptr) top = top->getParent();
+    const auto* scene = dynamic_cast<const engine::Scene*>(top);
+    if (scene != nullptr && engine::acts::isCut(scene->serial()) &&
+        engine::Director::getInstance().getRunningScene() != scene)
+        return;
     const std::optional<engine::acts::Running> now = engine::acts::current();
     if (!now || now->kind != engine::acts::Context::Redraw) return hear(react);
     if (!m_window->isInCutScene()) react();

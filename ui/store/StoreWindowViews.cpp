@@ -6,16 +6,11 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
-#include "ui/neighbours/BattlePassSlots.h"
-#include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
-#include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
@@ -100,15 +95,6 @@ data::StoreWindow* StoreWindowViews::createImageClipHUD() {
 
 void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
     if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
-}
-
-data::StoreWindow* StoreWindowViews::createBattlePassView() {
-    return asStoreWindow(ui::neighbours::WindowMakers::make("CBattlePassView"));
-}
-
-data::StoreWindow* StoreWindowViews::createBuyBattlePassView(bool returnToPass) {
-    auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
-    return make ? asStoreWindow(make(returnToPass)) : nullptr;
 }
 
 void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {

@@ -47,10 +47,6 @@ public:
     // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
     data::StoreWindow* createImageClipHUD() override;
     void reloadImageClipHUD(data::StoreWindow* window) override;
-    // The battle pass window from the "CBattlePassView" maker and the purchase window from the
-    // battle pass slot, both set up; null until the battle pass windows are installed.
-    data::StoreWindow* createBattlePassView() override;
-    data::StoreWindow* createBuyBattlePassView(bool returnToPass) override;
 };
 
 }  // namespace storeview
