@@ -129,17 +129,10 @@ public:
     virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress, BoxAbout about) {
         SEAM_DEFAULT();
     }
-    // The account-binding window.
-    virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
-    // The month-card window, already built.
-    virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
-    // The avatar crop window, shown on the picked photo; a reload of an open one.
-    virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
-    virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }
 };
 
 // The scene manager's calls.

@@ -51,4 +51,14 @@ struct PveEquipNotice {
     int itemId = 0;
 };
 
+// A month card bought while in the lobby: its window, replacing an open one.
+struct MonthCardNotice {};
+
+// The visitor agreed to bind an account before paying: the binding window inside the open
+// recharge window.
+struct BindChannelNotice {};
+
+// The picked photo is ready to crop: the crop window, or a reload of the open one.
+struct ImageClipNotice {};
+
 }  // namespace data

@@ -131,8 +131,6 @@ public:
         choiceYes = std::move(onYes);
         choiceAbout.emplace(std::move(about));
     }
-    data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
-    data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
@@ -173,6 +171,14 @@ public:
             views.made.push_back("PlayerBackGift(" + std::to_string(n.offlineDays) + ")");
             lobby.addChild(views.make("PlayerBackGift"), 500, "BackGiftLayer");
             return true;
+        });
+        hear<data::MonthCardNotice>([&lobby, &views](const data::MonthCardNotice&) {
+            lobby.removeChild("UserGetMonthCard");
+            lobby.addChild(views.make("UserGetMonthCard"), 400, "UserGetMonthCard");
+            return true;
+        });
+        hear<data::BindChannelNotice>([&lobby, &views](const data::BindChannelNotice&) {
+            return lobby.addToChild("Recharge", views.make("BindChannelHUD"), "BindChannel");
         });
         // The mushroom-god popup records the component.
         hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {

@@ -9,6 +9,7 @@
 #include "data/pve/CPveStageDataMgr.h"
 #include "engine/Node.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -16,6 +17,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/SeasonSlots.h"
+#include "ui/store/VIPView.h"
 
 namespace lobby {
 
@@ -79,6 +81,27 @@ public:
                                      return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, n.itemId);
                                  }),
                        CPveStageDataMgr::kPopupZ, CPveStageDataMgr::kPopupName);
+        });
+        m_door.onStoreNotice<data::MonthCardNotice>([this](const data::MonthCardNotice&) {
+            m_lobby.removeChildByName("UserGetMonthCard");
+            return add(UserGetMonthCard::create(), 400, "UserGetMonthCard");
+        });
+        m_door.onStoreNotice<data::BindChannelNotice>([this](const data::BindChannelNotice&) {
+            engine::Node* recharge = m_lobby.getChildByName("Recharge");
+            engine::Node* bind = recharge != nullptr ? WindowMakers::make("BindChannelHUD") : nullptr;
+            if (bind == nullptr) return false;
+            recharge->addChild(bind, 0, "BindChannel");
+            return true;
+        });
+        m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
+            auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
+            if (engine::Node* open = m_lobby.getChildByName("ImageClipHUD")) {
+                avatar.reloadImageClip(open);
+                return true;
+            }
+            engine::Node* clip = WindowMakers::make("ImageClipHUD");
+            if (clip != nullptr) avatar.showImageClip(clip);
+            return add(clip, 500, "ImageClipHUD");
         });
     }
 

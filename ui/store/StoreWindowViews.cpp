@@ -5,7 +5,6 @@
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
@@ -57,18 +56,11 @@ void StoreWindowViews::hideLinkingBox(int hold) {
     if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
 }
 
-data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
-
 engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
     engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
     if (view == nullptr) return nullptr;
     if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
     return view;
-}
-
-// The recharge store's binding prompt adds it under the lobby's "Recharge".
-data::StoreWindow* StoreWindowViews::createBindChannelHUD() {
-    return asStoreWindow(ui::neighbours::WindowMakers::make("BindChannelHUD"));
 }
 
 data::StoreWindow* StoreWindowViews::createGetItemsCommon() {
@@ -84,17 +76,6 @@ bool StoreWindowViews::isGetItemsCommon(data::StoreWindow* window) {
 void StoreWindowViews::updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
     auto& update = ui::neighbours::RewardPopupSlots::get().updateItemsPopup;
     if (window != nullptr && update) update(asNode(window), notice);
-}
-
-data::StoreWindow* StoreWindowViews::createImageClipHUD() {
-    engine::Node* window = ui::neighbours::WindowMakers::make("ImageClipHUD");
-    if (window == nullptr) return nullptr;
-    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(window);
-    return asStoreWindow(window);
-}
-
-void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
-    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
 }
 
 void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {

@@ -29,14 +29,11 @@ public:
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout about) override;
     int showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox(int hold) override;
-    data::StoreWindow* createUserGetMonthCard() override;
     void addGoldenHornNotice(const std::string& text) override;
     // Another player's mushroom god view, built from the answer; null when it does not build.
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
-    // The account binding window from the "BindChannelHUD" maker, built; null without a maker.
-    data::StoreWindow* createBindChannelHUD() override;
     // The items-gained popup through the reward popups' slots; null (nothing shown) until
     // they are filled.
     data::StoreWindow* createGetItemsCommon() override;
@@ -44,9 +41,6 @@ public:
     void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
     // The store window through its slot; nothing until the store screens are installed.
     void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
-    // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
-    data::StoreWindow* createImageClipHUD() override;
-    void reloadImageClipHUD(data::StoreWindow* window) override;
 };
 
 }  // namespace storeview
