@@ -17,7 +17,6 @@ class SOptItemNotice;
 }
 namespace pto::common {
 class SGetMushroomGodInfo;
-class SSeasonFightLevel;
 }
 namespace pto::friends {
 class SPraisePlayer;
@@ -26,7 +25,6 @@ namespace pto::user {
 class SChooseMatchArea;
 }
 struct GameUserInfo;
-struct MushRoomGodItemData;
 
 namespace data {
 
@@ -112,21 +110,11 @@ public:
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
     // A modal box with no action on either button and the default button texts.
     virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
-    virtual StoreWindow* createUserLevelUp(int newLevel, int levelsGained) { SEAM_DEFAULT(); return nullptr; }
-    virtual StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
     virtual StoreWindow* createGetItemsCommon() { SEAM_DEFAULT(); return nullptr; }
     virtual bool isGetItemsCommon(StoreWindow* window) { SEAM_DEFAULT(); return false; }
     virtual void updateGetItemsCommon(StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
         SEAM_DEFAULT();
     }
-    virtual StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    virtual bool isPlayerBackGift(StoreWindow* window) { SEAM_DEFAULT(); return false; }
     // A store's own wait on the waiting spinner over the current scene: the hold, which
     // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
     virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
@@ -141,32 +129,10 @@ public:
     virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress, BoxAbout about) {
         SEAM_DEFAULT();
     }
-    // The account-binding window.
-    virtual StoreWindow* createBindChannelHUD() { SEAM_DEFAULT(); return nullptr; }
     // Opens the store on a first- and second-level tab.
     virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
-    // The month-card window, already built.
-    virtual StoreWindow* createUserGetMonthCard() { SEAM_DEFAULT(); return nullptr; }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
-    // The card-obtained popups: "ShowSkillGet", and "CNewPetShowView" for pets (with its place
-    // among the stacked pet popups, and whether the card came by the enhance messages).
-    virtual StoreWindow* createShowSkillGet(int enhanceId) { SEAM_DEFAULT(); return nullptr; }
-    virtual StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
-        SEAM_DEFAULT();
-        return nullptr;
-    }
-    // The new mushroom-god component popup, built from the record (read only while it is built).
-    virtual StoreWindow* createShowMushComb(const MushRoomGodItemData& record) { SEAM_DEFAULT(); return nullptr; }
-    // The avatar crop window, shown on the picked photo; a reload of an open one.
-    virtual StoreWindow* createImageClipHUD() { SEAM_DEFAULT(); return nullptr; }
-    virtual void reloadImageClipHUD(StoreWindow* window) { SEAM_DEFAULT(); }
-    // The battle pass window and the pass purchase window, set up; `returnToPass` makes the
-    // purchase window open the pass window on closing once the normal pass is owned.
-    virtual StoreWindow* createBattlePassView() { SEAM_DEFAULT(); return nullptr; }
-    virtual StoreWindow* createBuyBattlePassView(bool returnToPass) { SEAM_DEFAULT(); return nullptr; }
-    // The PvE world's equipment-get popup, built for that item.
-    virtual StoreWindow* createGetEquipView(int itemId) { SEAM_DEFAULT(); return nullptr; }
 };
 
 // The scene manager's calls.

@@ -16,7 +16,9 @@
 #include "activity/activity.pb.h"
 #include "data/DataStores.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
@@ -66,13 +68,30 @@ class Views : public data::StoreViews {
     data::StoreWindow* make() { return asWindow(engine::Node::create()); }
 
 public:
-    data::StoreWindow* createUserLevelUp(int, int) override { return make(); }
-    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make(); }
     data::StoreWindow* createGetItemsCommon() override { return make(); }
     bool isGetItemsCommon(data::StoreWindow*) override { return true; }
-    data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override { return make(); }
-    data::StoreWindow* createShowSkillGet(int) override { return make(); }
-    data::StoreWindow* createNewPetShowView(int, int, bool) override { return make(); }
+};
+
+// The stores' notices, shown as plain nodes on the lobby the way the lobby adds them.
+class Notices {
+public:
+    explicit Notices(Scene& lobby) {
+        hear<data::LevelUpNotice>(lobby, 700, "UserLevelUp");
+        hear<data::SeasonResultNotice>(lobby, 600, "SeasonResult");
+        hear<data::BackGiftNotice>(lobby, 500, "BackGiftLayer");
+        hear<data::CardPopupNotice>(lobby, 700, "ShowSkillGet");
+        hear<data::MushCombNotice>(lobby, 700, "CPetFightingShowMushComb");
+        hear<data::PveEquipNotice>(lobby, 700, "showEquipGet");
+    }
+
+private:
+    template <class T>
+    void hear(Scene& lobby, int z, const char* name) {
+        data::StoreNotices<T>::listen([&lobby, z, name](const T&) {
+            lobby.addChild(asWindow(engine::Node::create()), z, name);
+            return true;
+        });
+    }
 };
 
 class SceneManager : public data::SceneManagerSlot {
@@ -112,6 +131,7 @@ struct Bench {
     LogicEventSystem events;
     Scene lobby, battle;
     Views views;
+    Notices notices{lobby};
     SceneManager sceneManager;
     std::vector<int> ids;
     size_t sentBytes = 0;

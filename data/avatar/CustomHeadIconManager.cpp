@@ -9,7 +9,9 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/avatar/PictureIndex.h"
 #include "data/role/RoleInfoManager.h"
@@ -180,12 +182,7 @@ void CustomHeadIconManager::defaultListener() {
             if (now == nullptr) return;
             // The lobby's timers repeat: this one runs once.
             now->unschedule("DelayClip");
-            if (data::StoreWindow* open = now->getChild("ImageClipHUD")) {
-                data::StoreSlots::views().reloadImageClipHUD(open);
-                return;
-            }
-            if (data::StoreWindow* window = data::StoreSlots::views().createImageClipHUD())
-                now->addChild(window, 500, "ImageClipHUD");
+            data::StoreNotices<data::ImageClipNotice>::post({});
         },
         kClipDelay, "DelayClip");
 }

@@ -1,7 +1,6 @@
 #include "data/battlepass/CBattlePassDataMgr.h"
 
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
 #include "data/role/RoleClamp.h"
 #include "engine/base/DoorKeyRing.h"
 
@@ -109,18 +108,4 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
     data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
     // The lobby's pass button opens the pass (or its purchase) on its answer (its ask).
     data::fireAnswer(message);
-}
-
-void CBattlePassDataMgr::openBattlePassView() {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr || lobby->hasChild(kPassViewName)) return;
-    if (data::StoreWindow* window = data::StoreSlots::views().createBattlePassView())
-        lobby->addChild(window, kWindowZ, kPassViewName);
-}
-
-void CBattlePassDataMgr::openBuyBattlePassView(bool returnToPass) {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (lobby == nullptr || lobby->hasChild(kBuyPassViewName)) return;
-    if (data::StoreWindow* window = data::StoreSlots::views().createBuyBattlePassView(returnToPass))
-        lobby->addChild(window, kWindowZ, kBuyPassViewName);
 }

@@ -55,9 +55,6 @@ public:
     // The pass is owned (false for an index outside the list).
     bool passUnlocked(int index) const;
 
-    static void openBattlePassView();
-    static void openBuyBattlePassView(bool returnToPass);
-
     // Super-box windows alive: card popups wait while any is.
     void superBoxViewOpened() { ++superBoxViews; }
     void superBoxViewClosed() {

@@ -5,6 +5,8 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 
 using Record = SEnhanceInfoWithConfig;
 
@@ -30,21 +32,14 @@ bool CEnhanceMgr::showPopup(int id, bool repeat) {
         engine::log("CEnhanceMgr: no record of card %d; its popup is dropped", id);
         return false;
     }
-    auto& views = data::StoreSlots::views();
-    data::StoreWindow* popup = nullptr;
     const int t = r->config->CardType;
-    if (t == kPetType || t == kPetPopupType) {
-        ++newPetShowCount;
-        popup = views.createNewPetShowView(r->config->Id, newPetShowCount, !repeat);
-        if (popup == nullptr) --newPetShowCount;
-    } else {
-        popup = views.createShowSkillGet(r->config->Id);
-    }
-    if (popup == nullptr) {
+    const bool pet = t == kPetType || t == kPetPopupType;
+    if (pet) ++newPetShowCount;
+    if (!data::StoreNotices<data::CardPopupNotice>::post({r->config->Id, pet, newPetShowCount, !repeat})) {
+        if (pet) --newPetShowCount;
         engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
         return false;
     }
-    lobby->addChild(popup, kPopupZ, kPopupName);
     // The next entry comes once this popup has left the lobby, however it leaves.
     lobby->schedule([] {
         if (s_pInstance != nullptr) s_pInstance->showNextEnhanceGet();

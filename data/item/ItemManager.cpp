@@ -10,6 +10,8 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/role/RoleClamp.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
@@ -265,11 +267,7 @@ void ItemManager::showBackGiftLayer() {
     data::LobbySlot* lobby = data::StoreSlots::lobby();
     if (lobby == nullptr) return;
     if (m_backGiftNotice != nullptr) {
-        data::StoreViews& views = data::StoreSlots::views();
-        data::StoreWindow* old = lobby->getChild("BackGiftLayer");
-        if (old != nullptr && views.isPlayerBackGift(old)) lobby->removeChild("BackGiftLayer");
-        data::StoreWindow* layer = views.createPlayerBackGift(m_backGiftOfflineDays, *m_backGiftNotice);
-        if (layer != nullptr) lobby->addChild(layer, 500, "BackGiftLayer");
+        data::StoreNotices<data::BackGiftNotice>::post({m_backGiftOfflineDays, *m_backGiftNotice});
         m_backGiftNotice.reset();
     }
     m_backGiftPending = false;

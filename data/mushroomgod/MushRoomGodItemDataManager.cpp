@@ -9,6 +9,8 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "util/KorvoSort.h"
 #include "util/TextFormatUtil.h"
@@ -249,9 +251,7 @@ void MushRoomGodItemDataManager::showMushGodComb() {
 bool MushRoomGodItemDataManager::realShowMushGodComb(const MushRoomGodItemData& record) {
     data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (lobby == nullptr || lobby->hasChild(kPopupName)) return false;
-    data::StoreWindow* popup = data::StoreSlots::views().createShowMushComb(record);
-    if (popup == nullptr) return false;
-    lobby->addChild(popup, kPopupZ, kPopupName);
+    if (!data::StoreNotices<data::MushCombNotice>::post({record})) return false;
     // The next entry comes once this popup has left the lobby, however it leaves.
     lobby->schedule([] { Instance()->showMushGodComb(); }, kPopupPollInterval, kPopupTimer);
     return true;

@@ -10,6 +10,8 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/equip/EquiDataMgr.h"
 #include "data/item/ItemManager.h"
@@ -394,12 +396,8 @@ void CPveStageDataMgr::showEquipGet(int itemId, bool allowDuplicate) {
     data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (lobby == nullptr) return;
     if (!lobby->hasChild(kPopupName)) {
-        data::StoreWindow* popup = data::StoreSlots::views().createGetEquipView(itemId);
-        if (popup == nullptr) {
+        if (!data::StoreNotices<data::PveEquipNotice>::post({itemId}))
             engine::log("CPveStageDataMgr: the popup of equipment %d could not be made", itemId);
-            return;
-        }
-        lobby->addChild(popup, kPopupZ, kPopupName);
         return;
     }
     if (!allowDuplicate)

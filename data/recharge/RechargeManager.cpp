@@ -7,7 +7,9 @@
 
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
@@ -323,8 +325,7 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
         data::LobbySlot* lobby = data::StoreSlots::lobby();
         if (lobby == nullptr || !lobby->hasChild("Recharge")) return;
-        if (data::StoreWindow* bind = data::StoreSlots::views().createBindChannelHUD())
-            lobby->addToChild("Recharge", bind, "BindChannel");
+        data::StoreNotices<data::BindChannelNotice>::post({});
     }, {"", "", []() -> std::string {
         return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
     }});
@@ -356,10 +357,8 @@ void RechargeManager::OrderResponseToSDK() {
 
 void RechargeManager::processSPaySuccessNotice(const pto::recharge::SPaySuccessNotice& message) {
     if (message.rechargefieldtype() != kMonthCardKind) return;
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-        lobby->removeChild("UserGetMonthCard");
-        if (data::StoreWindow* window = data::StoreSlots::views().createUserGetMonthCard())
-            lobby->addChild(window, 400, "UserGetMonthCard");
+    if (data::StoreSlots::currentLobby() != nullptr) {
+        data::StoreNotices<data::MonthCardNotice>::post({});
     } else {
         m_monthCardWindowPending = true;
     }

@@ -12,6 +12,8 @@
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
@@ -466,14 +468,7 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
 // ---- seasons
 
 void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-        // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
-        lobby->removeChild("SeasonResult");
-        if (data::StoreWindow* w = data::StoreSlots::views().createSeasonResult(m)) {
-            lobby->addChild(w, 600, "SeasonResult");
-            return;
-        }
-    }
+    if (data::StoreSlots::currentLobby() != nullptr && data::StoreNotices<data::SeasonResultNotice>::post({m})) return;
     m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
 }
 

@@ -9,6 +9,8 @@
 #include "data/StoreEvents.h"
 #include "data/guild/ClanDataManager.h"
 #include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
@@ -246,11 +248,9 @@ void RoleInfoManager::processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m
     data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (!data::Neighbour<data::PetFightingNeighbour>::get().isBattleStarted() && scene == data::kSceneLobby) {
         if (lobby != nullptr) {
-            lobby->removeChild("UserLevelUp");
-            data::StoreWindow* w = data::StoreSlots::views().createUserLevelUp(
-                m.newlevel(), data::clampToInt32(static_cast<int64_t>(m.newlevel()) - m.oldlevel()));
             m_oldLevel = m.oldlevel();
-            if (w != nullptr) lobby->addChild(w, 700, "UserLevelUp");
+            data::StoreNotices<data::LevelUpNotice>::post(
+                {m.newlevel(), data::clampToInt32(static_cast<int64_t>(m.newlevel()) - m.oldlevel())});
         }
     } else if (scene == data::kSceneBattle) {
         m_levelUpPending = true;

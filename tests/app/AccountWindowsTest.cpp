@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "config/TableConfigs.h"
@@ -131,13 +133,15 @@ TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
     EXPECT_EQ(lobby()->getChildByName(BindChannelHUD::kClassName), nullptr);
 }
 
-TEST_F(AccountWindows, TheStoreBindingPromptGetsABuiltWindowFromTheViews) {
+TEST_F(AccountWindows, TheStoreBindingPromptOpensABuiltWindowInsideTheRecharge) {
     enterWithSdk();
-    data::StoreWindow* window = data::StoreSlots::views().createBindChannelHUD();
-    auto* bind = dynamic_cast<BindChannelHUD*>(reinterpret_cast<engine::Node*>(window));
+    EXPECT_FALSE(data::StoreNotices<data::BindChannelNotice>::post({})) << "no recharge window: nothing to bind in";
+    auto* recharge = engine::Layer::create();
+    lobby()->addChild(recharge, 0, "Recharge");
+    EXPECT_TRUE(data::StoreNotices<data::BindChannelNotice>::post({}));
+    auto* bind = dynamic_cast<BindChannelHUD*>(recharge->getChildByName("BindChannel"));
     ASSERT_NE(bind, nullptr);
     EXPECT_NE(bind->root(), nullptr);
-    engine::RefPtr<engine::Node> keep(bind);
 }
 
 // --- phone binding

@@ -3,6 +3,7 @@
 // points, back keys, the closing paths and the guide steps; and the card-obtained popup.
 #include <gtest/gtest.h>
 
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/ui/UserGuide.h"
 #include "data/guide/CUserGuideMgr.h"
@@ -551,8 +552,14 @@ TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
 
 class CardPopup : public EnhancePanelLinks {
 protected:
-    CardPopup() { korvo_util::Neighbour<data::StoreViews>::swap(&popups); }
-    ~CardPopup() override { korvo_util::Neighbour<data::StoreViews>::swap(&views); }
+    CardPopup() {
+        korvo_util::Neighbour<data::StoreViews>::swap(&popups);
+        lobby::hearStoreNotices(*lobby.scene);
+    }
+    ~CardPopup() override {
+        lobby::stopStoreNotices(*lobby.scene);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
+    }
     ShowSkillGet* popup() const { return dynamic_cast<ShowSkillGet*>(lobby.scene->getChildByName("ShowSkillGet")); }
     storeview::StoreWindowViews popups;
 };

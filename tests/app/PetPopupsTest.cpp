@@ -3,6 +3,7 @@
 // touched pet icon from the common scenes' maker.
 #include <gtest/gtest.h>
 
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "engine/Director.h"
 #include "events/LogicEventArgs.h"
@@ -191,12 +192,16 @@ class NewPetShow : public PetPopups {
 protected:
     NewPetShow() {
         korvo_util::Neighbour<data::StoreViews>::swap(&popups);
+        lobby::hearStoreNotices(*lobby.scene);
         recorder.watch(events.NewPetShowStep, "Shown", describeInt);
         auto* model = row<config::resource::HeroResourceConfig>(4000080);
         model->BodyPath = kPetModel;
         for (int id : {kPetS, kPetA, kPetC}) edit(cards[id])->Model = model;
     }
-    ~NewPetShow() override { korvo_util::Neighbour<data::StoreViews>::swap(&views); }
+    ~NewPetShow() override {
+        lobby::stopStoreNotices(*lobby.scene);
+        korvo_util::Neighbour<data::StoreViews>::swap(&views);
+    }
     CNewPetShowView* popup() const {
         return dynamic_cast<CNewPetShowView*>(lobby.scene->getChildByName("ShowSkillGet"));
     }

@@ -1,5 +1,5 @@
 // The PvE world's windows as the app runs them: the talent tree and the equipment-box mall on a
-// test scene, the store's equipment popups made by the app's store views, the store's handlers
+// test scene, the store's equipment popups opened by the lobby's notice holder, the store's handlers
 // fed by server frames on a loopback connection, the server clock injected.
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/common/MessageTip.h"
 #include "ui/features/pveworld/GetEquipView.h"
 #include "ui/features/pveworld/MallView.h"
@@ -101,6 +102,7 @@ protected:
         scene = uitest::TestCommonScene::create();
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
+        lobby::hearStoreNotices(*scene);
         h.runScene(scene);
         store().Clear();
         store().Init();
@@ -110,6 +112,7 @@ protected:
         store().Deinit();
         store().Clear();
         data::StoreSlots::setLobby(nullptr);
+        lobby::stopStoreNotices(*scene);
         ui::neighbours::Neighbour<ui::neighbours::LobbyStoreCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousScenes);
         app::uninstallLinks();
@@ -668,15 +671,15 @@ TEST_F(PveWorldLinks, AnOpeningPlaysOnlyOnTheMallThatAskedForIt) {
 
 // --- the lobby's red point, and the wiring
 
-TEST_F(PveWorldLinks, TheAppMakesTheEquipmentPopupThroughTheStoreViews) {
-    data::StoreWindow* made = data::StoreSlots::views().createGetEquipView(kSword);
-    ASSERT_NE(made, nullptr);
-    auto* popup = dynamic_cast<GetEquipView*>(reinterpret_cast<engine::Node*>(made));
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(textAt(popup->getRoot(), "Root/Wnd/NewItem/Getitem/NaInfome"), "Sharp");
+TEST_F(PveWorldLinks, TheLobbyOpensTheEquipmentPopupOnTheStoresNotice) {
     scenes.type = 4;
     store().showEquipGet(kSword, false);
     EXPECT_EQ(scene->getChildByName("showEquipGet"), nullptr);
+    scenes.type = data::kSceneLobby;
+    store().showEquipGet(kSword, false);
+    auto* popup = dynamic_cast<GetEquipView*>(scene->getChildByName("showEquipGet"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(textAt(popup->getRoot(), "Root/Wnd/NewItem/Getitem/NaInfome"), "Sharp");
 }
 
 }  // namespace pveworldtest

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "common/common.pb.h"
@@ -123,6 +126,21 @@ TEST_F(StoreViewsLinks, AStoresToastAndBoxesShowOnTheRunningScene) {
 
 // The card popups come from the window makers and are built by the enhance calls; no maker or
 // a failed build makes none.
+// The lobby's notice holder on a bare node, for as long as a test runs.
+struct NoticeHolder {
+    NoticeHolder() : node(engine::Node::create()) {
+        node->retain();
+        lobby::hearStoreNotices(*node);
+    }
+    ~NoticeHolder() {
+        lobby::stopStoreNotices(*node);
+        node->release();
+    }
+    NoticeHolder(const NoticeHolder&) = delete;
+    NoticeHolder& operator=(const NoticeHolder&) = delete;
+    engine::Node* node;
+};
+
 struct PopupInits : ui::neighbours::EnhanceCalls {
     bool initShowSkillGet(engine::Node* popup, int id) override {
         calls.push_back("skill " + std::to_string(id));
@@ -139,16 +157,17 @@ struct PopupInits : ui::neighbours::EnhanceCalls {
 TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     PopupInits inits;
     ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::swap(&inits);
-    data::StoreViews& views = data::StoreSlots::views();
+    NoticeHolder holder;
+    auto skill = [](int id) { return data::StoreNotices<data::CardPopupNotice>::post({id, false, 0, false}); };
     // Without a maker (the app's own makes the real popup, tested beside it) nothing is made.
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
-    EXPECT_EQ(views.createShowSkillGet(1120170), nullptr);
+    EXPECT_FALSE(skill(1120170));
     ui::neighbours::WindowMakers::install("ShowSkillGet", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CNewPetShowView", [] { return engine::Node::create(); });
-    EXPECT_NE(views.createShowSkillGet(1120170), nullptr);
-    EXPECT_NE(views.createNewPetShowView(3010170, 2, false), nullptr);
+    EXPECT_TRUE(skill(1120170));
+    EXPECT_TRUE(data::StoreNotices<data::CardPopupNotice>::post({3010170, true, 2, false}));
     inits.ok = false;
-    EXPECT_EQ(views.createShowSkillGet(1130170), nullptr);
+    EXPECT_FALSE(skill(1130170));
     EXPECT_EQ(inits.calls, (std::vector<std::string>{"skill 1120170", "pet 3010170 2 r", "skill 1130170"}));
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
     ui::neighbours::WindowMakers::remove("CNewPetShowView");
@@ -171,25 +190,26 @@ struct MushroomInits : ui::neighbours::PetCalls {
 };
 
 TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
-    data::StoreViews& views = data::StoreSlots::views();
+    NoticeHolder holder;
+    auto comb = [](const MushRoomGodItemData& r) { return data::StoreNotices<data::MushCombNotice>::post({r}); };
     MushRoomGodItemData record;
     record.uid = 4;
     pto::common::SGetMushroomGodInfo info;
     info.add_compos();
     auto commonView = [&info] { return storeview::StoreWindowViews::makeMushGodCommonView(info); };
     // The app's own popup and view, built by the app's pet calls.
-    EXPECT_NE(views.createShowMushComb(record), nullptr);
+    EXPECT_TRUE(comb(record));
     EXPECT_NE(commonView(), nullptr);
     ui::neighbours::WindowMakers::install("CPetFightingShowMushComb", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CPetFightingMushGodCommonView", [] { return engine::Node::create(); });
     // The app's set-up refuses a node that is no popup or view.
-    EXPECT_EQ(views.createShowMushComb(record), nullptr);
+    EXPECT_FALSE(comb(record));
     EXPECT_EQ(commonView(), nullptr);
     MushroomInits inits;
     auto* previous = ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(&inits);
     EXPECT_NE(commonView(), nullptr);
     inits.ok = false;
-    EXPECT_EQ(views.createShowMushComb(record), nullptr);
+    EXPECT_FALSE(comb(record));
     EXPECT_EQ(commonView(), nullptr);
     EXPECT_EQ(inits.calls, (std::vector<std::string>{"common 1", "comb 4", "common 1"}));
     ui::neighbours::Neighbour<ui::neighbours::PetCalls>::swap(previous);

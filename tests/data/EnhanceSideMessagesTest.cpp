@@ -15,22 +15,22 @@ namespace {
 
 using namespace enhancetest;
 
-// Popups as plain nodes named after the card they show.
+// Popups as plain nodes named after the card they show, added to the lobby as the lobby's notice
+// holder adds them.
 class PopupViews : public storetest::RecordingViews {
 public:
-    data::StoreWindow* createShowSkillGet(int id) override { return make("ShowSkillGet:" + std::to_string(id)); }
-    data::StoreWindow* createNewPetShowView(int id, int index, bool fromEnhance) override {
-        return make("Pet:" + std::to_string(id) + "/" + std::to_string(index) + (fromEnhance ? "e" : "r"));
+    explicit PopupViews(storetest::LobbyNotices& notices, storetest::NodeScene& lobby) {
+        notices.hear<data::CardPopupNotice>([this, &lobby](const data::CardPopupNotice& n) {
+            if (refuse) return false;
+            shown.push_back(n.pet ? "Pet:" + std::to_string(n.enhanceId) + "/" + std::to_string(n.popupIndex) +
+                                        (n.fromEnhance ? "e" : "r")
+                                  : "ShowSkillGet:" + std::to_string(n.enhanceId));
+            lobby.addChild(storetest::asWindow(engine::Node::create()), CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+            return true;
+        });
     }
     bool refuse = false;
     std::vector<std::string> shown;
-
-private:
-    data::StoreWindow* make(const std::string& what) {
-        if (refuse) return nullptr;
-        shown.push_back(what);
-        return storetest::asWindow(engine::Node::create());
-    }
 };
 
 struct SuperBox : data::SuperBoxCalls {
@@ -64,7 +64,7 @@ protected:
         for (int64_t id : ids) p->add_limitfreeid(id);
         return m;
     }
-    PopupViews popups;
+    PopupViews popups{notices, lobby};
 };
 
 TEST_F(EnhanceSide, AStalePeriodIsAskedForOnce) {

@@ -5,7 +5,9 @@
 
 #include "common/common.pb.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -64,9 +66,51 @@ TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::currentLobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
-    EXPECT_EQ(data::StoreSlots::views().createUserLevelUp(2, 1), nullptr);
+    EXPECT_EQ(data::StoreSlots::views().createGetItemsCommon(), nullptr);
+    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post({2, 1}));  // no one hears: not shown
     data::StoreSlots::views().showTips("x");
     data::StoreSlots::sceneManager().playSoundEffect(1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Ping {
+    int value = 0;
+};
+
+// The channel a store tells the windows on: who hears, in what order, and what a hearer that
+// starts or stops others while a notice is out changes.
+TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
+    using Channel = data::StoreNotices<Ping>;
+    EXPECT_FALSE(Channel::post({1}));
+    std::vector<std::string> heard;
+    uint64_t second = 0;
+    uint64_t late = 0;
+    const uint64_t first = Channel::listen([&](const Ping& p) {
+        heard.push_back("first " + std::to_string(p.value));
+        // Stops the next hearer and starts another while the notice is out.
+        Channel::stop(second);
+        if (late == 0) late = Channel::listen([&](const Ping& q) {
+            heard.push_back("late " + std::to_string(q.value));
+            return true;
+        });
+        return false;
+    });
+    second = Channel::listen([&](const Ping&) {
+        heard.push_back("second");
+        return true;
+    });
+    // The first did not show it, the second was stopped, the late one started after the post.
+    EXPECT_FALSE(Channel::post({2}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 2"}));
+    heard.clear();
+    EXPECT_TRUE(Channel::post({3}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 3", "late 3"}));
+    Channel::stop(first);
+    Channel::stop(late);
+    EXPECT_FALSE(Channel::post({4}));
 }
 
 }  // namespace

@@ -107,11 +107,11 @@ TEST_F(MushRoomGod, PopupsShowInTurnAndWaitForHoldsOtherScenesAndOpenPopups) {
 }
 
 TEST_F(MushRoomGod, APopupThatCannotBeMadeIsDroppedAndTheNextShown) {
-    views.refuseMushComb = true;
+    notices.refuseMushComb = true;
     newComponents({component(1, 0, {7, 3})});
     EXPECT_TRUE(mush()->combQueue.empty());
     EXPECT_TRUE(lobby.children().empty());
-    views.refuseMushComb = false;
+    notices.refuseMushComb = false;
     newComponents({component(2, 0, {7, 3})});
     EXPECT_EQ(popups(), std::vector<std::string>{"ShowMushComb(2)"});
 }

@@ -402,13 +402,12 @@ TEST_F(PveStore, PveTasksOfAMapGoByWeightWithTiesInRowOrder) {
 
 TEST_F(PveStore, EquipmentPopupsQueueWhileOneIsShownAndOnlyInTheLobby) {
     auto store = made();
-    struct Popups : storetest::RecordingViews {
-        data::StoreWindow* createGetEquipView(int itemId) override {
-            made.push_back("GetEquipView(" + std::to_string(itemId) + ")");
-            return storetest::asWindow(engine::Node::create());
-        }
-    } popups;
-    korvo_util::Neighbour<data::StoreViews>::swap(&popups);
+    storetest::RecordingViews popups;
+    notices.hear<data::PveEquipNotice>([this, &popups](const data::PveEquipNotice& n) {
+        popups.made.push_back("GetEquipView(" + std::to_string(n.itemId) + ")");
+        lobby.addChild(storetest::asWindow(engine::Node::create()), CPveStageDataMgr::kPopupZ, CPveStageDataMgr::kPopupName);
+        return true;
+    });
 
     sceneManager.sceneType = 4;
     store->showEquipGet(5, false);

@@ -20,7 +20,9 @@
 
 #include "engine/base/Acts.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
@@ -114,19 +116,9 @@ public:
         tips.push_back(text);
     }
     void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
-    data::StoreWindow* createUserLevelUp(int newLevel, int gained) override {
-        made.push_back("UserLevelUp(" + std::to_string(newLevel) + "," + std::to_string(gained) + ")");
-        return make("UserLevelUp");
-    }
-    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override { return make("SeasonResult"); }
     data::StoreWindow* createGetItemsCommon() override { return make("GetItemsCommon"); }
     bool isGetItemsCommon(data::StoreWindow* w) override { return asNode(w)->getTag() == kGetItemsTag; }
     void updateGetItemsCommon(data::StoreWindow*, const pto::backpack::SOptItemNotice&) override { made.push_back("updateLayer"); }
-    data::StoreWindow* createPlayerBackGift(int days, const pto::backpack::SOptItemNotice&) override {
-        made.push_back("PlayerBackGift(" + std::to_string(days) + ")");
-        return make("PlayerBackGift");
-    }
-    bool isPlayerBackGift(data::StoreWindow* w) override { return asNode(w)->getTag() == kBackGiftTag; }
     int showLinkingBox(const std::string& text, bool autoHide) override {
         made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
         return ++linkingBoxHolds;
@@ -139,15 +131,6 @@ public:
         choiceYes = std::move(onYes);
         choiceAbout.emplace(std::move(about));
     }
-    data::StoreWindow* createBindChannelHUD() override { return make("BindChannelHUD"); }
-    data::StoreWindow* createUserGetMonthCard() override { return make("UserGetMonthCard"); }
-    // The mushroom-god windows record the component (the popup) or the number of components.
-    data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override {
-        if (refuseMushComb) return nullptr;
-        made.push_back("ShowMushComb(" + std::to_string(record.uid) + ")");
-        return asWindow(engine::Node::create());
-    }
-    bool refuseMushComb = false;
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
     std::function<void()> choiceYes;
@@ -157,7 +140,6 @@ public:
     static constexpr int kBackGiftTag = 501;
     std::vector<std::string> tips, boxes, made;
 
-private:
     data::StoreWindow* make(const std::string& kind) {
         if (kind != "UserLevelUp" && kind != "PlayerBackGift") made.push_back(kind);
         engine::Node* n = engine::Node::create();
@@ -165,6 +147,64 @@ private:
         if (kind == "PlayerBackGift") n->setTag(kBackGiftTag);
         return asWindow(n);
     }
+};
+
+// Stands in for the lobby's notice holder: opens the stores' notices on the lobby node as the
+// lobby does, recording them in the views' list of made windows.
+class LobbyNotices {
+public:
+    LobbyNotices(NodeScene& lobby, RecordingViews& views) {
+        hear<data::LevelUpNotice>([&lobby, &views](const data::LevelUpNotice& n) {
+            lobby.removeChild("UserLevelUp");
+            views.made.push_back("UserLevelUp(" + std::to_string(n.newLevel) + "," + std::to_string(n.levelsGained) + ")");
+            lobby.addChild(views.make("UserLevelUp"), 700, "UserLevelUp");
+            return true;
+        });
+        hear<data::SeasonResultNotice>([&lobby, &views](const data::SeasonResultNotice&) {
+            lobby.removeChild("SeasonResult");
+            lobby.addChild(views.make("SeasonResult"), 600, "SeasonResult");
+            return true;
+        });
+        hear<data::BackGiftNotice>([&lobby, &views](const data::BackGiftNotice& n) {
+            engine::Node* old = asNode(lobby.getChild("BackGiftLayer"));
+            if (old != nullptr && old->getTag() == RecordingViews::kBackGiftTag) lobby.removeChild("BackGiftLayer");
+            views.made.push_back("PlayerBackGift(" + std::to_string(n.offlineDays) + ")");
+            lobby.addChild(views.make("PlayerBackGift"), 500, "BackGiftLayer");
+            return true;
+        });
+        hear<data::MonthCardNotice>([&lobby, &views](const data::MonthCardNotice&) {
+            lobby.removeChild("UserGetMonthCard");
+            lobby.addChild(views.make("UserGetMonthCard"), 400, "UserGetMonthCard");
+            return true;
+        });
+        hear<data::BindChannelNotice>([&lobby, &views](const data::BindChannelNotice&) {
+            return lobby.addToChild("Recharge", views.make("BindChannelHUD"), "BindChannel");
+        });
+        // The mushroom-god popup records the component.
+        hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {
+            if (refuseMushComb) return false;
+            views.made.push_back("ShowMushComb(" + std::to_string(n.record.uid) + ")");
+            lobby.addChild(asWindow(engine::Node::create()), MushRoomGodItemDataManager::kPopupZ,
+                           MushRoomGodItemDataManager::kPopupName);
+            return true;
+        });
+    }
+    ~LobbyNotices() {
+        for (const std::function<void()>& stop : stops_) stop();
+    }
+    LobbyNotices(const LobbyNotices&) = delete;
+    LobbyNotices& operator=(const LobbyNotices&) = delete;
+
+    bool refuseMushComb = false;
+
+    template <class T>
+    void hear(typename data::StoreNotices<T>::Hear react) {
+        const uint64_t id = data::StoreNotices<T>::listen(std::move(react));
+        stops_.push_back([id] { data::StoreNotices<T>::stop(id); });
+    }
+
+private:
+    std::vector<std::function<void()>> stops_;
 };
 
 class RecordingSceneManager : public data::SceneManagerSlot {
@@ -246,6 +286,7 @@ protected:
     RecordingSceneManager sceneManager;
     NodeScene lobby;
     NodeScene battle;
+    LobbyNotices notices{lobby, views};
     std::vector<Sent> sent;
 
 private:

@@ -11,6 +11,7 @@
 #include "engine/base/UserDefault.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "util/Neighbour.h"
 
@@ -187,14 +188,14 @@ TEST_F(LobbyTest, CoveringWindowsAndTheFirstWinMask) {
 }
 
 TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
-    struct BackGiftViews : FakeViews {
+    // The gift as the lobby's popup calls build it: any layer will do here.
+    struct BackGiftPopups : ui::neighbours::LobbyPopupCalls {
         int made = 0;
-        data::StoreWindow* createPlayerBackGift(int, const pto::backpack::SOptItemNotice&) override {
-            ++made;
-            return reinterpret_cast<data::StoreWindow*>(engine::Layer::create());
-        }
+        bool initPlayerBackGift(engine::Node*, int, const pto::backpack::SOptItemNotice&) override { return ++made > 0; }
+        bool isPlayerBackGift(engine::Node*) override { return true; }
     } gifts;
-    korvo_util::Neighbour<data::StoreViews>::swap(&gifts);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::swap(&gifts);
+    ui::neighbours::WindowMakers::install("PlayerBackGift", [] { return static_cast<engine::Node*>(engine::Layer::create()); });
     auto& items = ItemManager::s_pItemManager;
     MainScene* s = enter(false);
     s->addChild(engine::Layer::create(), 0, "SevenDays");
@@ -207,7 +208,8 @@ TEST_F(LobbyTest, PopupGateWaitsForTheLobbyAndForCoveringWindows) {
     EXPECT_EQ(gifts.made, 1);
     EXPECT_FALSE(items.m_backGiftPending);
     EXPECT_NE(s->getChildByName("BackGiftLayer"), nullptr);
-    korvo_util::Neighbour<data::StoreViews>::swap(&views);
+    ui::neighbours::WindowMakers::remove("PlayerBackGift");
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(nullptr);
 }
 
 TEST_F(LobbyTest, PressFeedbackScalesTheIconAndActsOnRelease) {

@@ -36,6 +36,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/MainScene.h"
+#include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
@@ -139,13 +140,10 @@ struct FakeEnhance : data::EnhanceStoreNeighbour {
     bool workShopCanOpen() override { return open; }
 };
 
+// Counts the season windows the lobby opens on the role store's notice (the fixture fills the
+// season slot with it).
 struct FakeViews : data::StoreViews {
     int seasonWindows = 0;
-    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel&) override {
-        ++seasonWindows;
-        auto* n = engine::Layer::create();
-        return reinterpret_cast<data::StoreWindow*>(n);
-    }
 };
 
 // A UI text row (text number `id`).
@@ -193,6 +191,10 @@ protected:
         korvo_util::Neighbour<data::WorkshopNeighbour>::swap(&workshop);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::swap(&enhance);
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
+        ui::neighbours::SeasonSlots::get().makeSeasonResult = [this](const pto::common::SSeasonFightLevel&) -> engine::Node* {
+            ++views.seasonWindows;
+            return engine::Layer::create();
+        };
         for (const char* cls : {"DifficultyHUD", "MatchingView", "GroupInvite", "GameLobby", "CustomMapInfoHUD"}) {
             std::string name = cls;
             ui::neighbours::WindowMakers::install(cls, [this, name]() -> engine::Node* {
@@ -231,6 +233,7 @@ protected:
         korvo_util::Neighbour<data::WorkshopNeighbour>::install(nullptr);
         korvo_util::Neighbour<data::EnhanceStoreNeighbour>::install(nullptr);
         data::StoreSlots::setViews(nullptr);
+        ui::neighbours::SeasonSlots::get().makeSeasonResult = nullptr;
         MessageTip::deinit();
         PopBoxesManager::destroy();
         SceneManager::destroyInstance();

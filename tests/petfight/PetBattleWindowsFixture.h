@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "backpack/backpack.pb.h"
 #include "common/common.pb.h"
@@ -184,6 +185,7 @@ protected:
         lobbyCalls.node = scene;
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
+        lobby::hearStoreNotices(*scene);  // the test scene stands in for the lobby
         PopBoxesManager::Instance()->init();
         EXPECT_TRUE(h.connect());
         view = engine::Node::create();
@@ -195,6 +197,7 @@ protected:
         h.step();
         mush()->clear();
         data::StoreSlots::setLobby(nullptr);
+        lobby::stopStoreNotices(*scene);
         PopBoxesManager::Instance()->deInit();
         ui::neighbours::RewardPopupSlots::get() = previousPopups;
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);

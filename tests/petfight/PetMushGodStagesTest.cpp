@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
@@ -657,6 +658,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     petbattle::LobbySlot lobbySlot;
     lobbySlot.scene = scene;
     data::StoreSlots::setLobby(&lobbySlot);
+    lobby::hearStoreNotices(*scene);
     petbattle::LobbyKind kind;
     auto* previousKind = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&kind);
     // The view opens for the ranking row that asked for it.
@@ -668,6 +670,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     if (v == nullptr) {
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
         data::StoreSlots::setLobby(nullptr);
+        lobby::stopStoreNotices(*scene);
         return;
     }
     EXPECT_EQ(v->getLocalZOrder(), 999);
@@ -683,6 +686,7 @@ TEST_F(MushGodViewTest, TheAppOpensTheViewOnTheLobbyAndItsGoingAsksForTheNextPop
     MushRoomGodItemDataManager::Instance()->combQueue.clear();
     korvo_util::Neighbour<data::SceneManagerSlot>::swap(previousKind);
     data::StoreSlots::setLobby(nullptr);
+    lobby::stopStoreNotices(*scene);
 }
 
 }  // namespace

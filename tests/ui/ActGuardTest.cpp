@@ -7,8 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
+#include "ui/lobby/LobbyStoreNotices.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
 #include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "engine/Actions.h"
@@ -69,8 +75,10 @@ protected:
         window->markWindowRoot();
         scene->addChild(window, 10, "GuardedWindow");
         window->redraw.open();
+        lobby::hearStoreNotices(*scene);
     }
     void TearDown() override {
+        lobby::stopStoreNotices(*scene);
         ui::neighbours::WindowMakers::remove("UserLevelUp");
         data::StoreSlots::removeViews(&views);
         PopBoxesManager::Instance()->deInit();
@@ -117,7 +125,7 @@ TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
          },
          "refused the close of GuardedWindow in the redraw of GuardedWindow (carried by an action)",
          [](GuardedWindow& w) { return w.getParent() != nullptr; }},
-        {"opens through a store slot", [](GuardedWindow&) { data::StoreSlots::views().createUserLevelUp(2, 1); },
+        {"opens through a store notice", [](GuardedWindow&) { data::StoreNotices<data::LevelUpNotice>::post({2, 1}); },
          "refused the opening of UserLevelUp in the redraw of GuardedWindow",
          [](GuardedWindow&) { return true; }},
         {"ends a wait", [](GuardedWindow& w) { w.wait.release(); },
@@ -190,6 +198,34 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     EXPECT_EQ(expected.lines()[0], "acts: refused a box (single-button box: invited) in the redraw of GuardedWindow: "
                                    "a redraw only draws");
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
+}
+
+// The lobby's holder opens a store's notice as a notice of the scene it holds; a scene being
+// left opens nothing, and the store hears that nothing was shown.
+TEST_F(ActGuardTest, AStoresNoticeOpensAsANoticeOfTheLobbyAndNotInACutScene) {
+    struct LevelUps : ui::neighbours::LobbyPopupCalls {
+        std::vector<std::string> built;
+        bool initUserLevelUp(engine::Node*, int level, int gained) override {
+            const std::optional<engine::acts::Running> now = engine::acts::current();
+            built.push_back(std::to_string(level) + "+" + std::to_string(gained) + " " +
+                            (now ? engine::acts::nameOf(now->kind) : "none"));
+            return true;
+        }
+    } popups;
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::swap(&popups);
+    ui::neighbours::WindowMakers::install("UserLevelUp", [] { return engine::Layer::create(); });
+    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post({5, 2}));
+    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post({6, 1}));
+    // The second replaces the first.
+    int open = 0;
+    for (engine::Node* child : scene->getChildren()) open += child->getName() == "UserLevelUp";
+    EXPECT_EQ(open, 1);
+    engine::Director::getInstance().cutRunningScene();
+    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post({7, 1}));
+    engine::Director::getInstance().uncutRunningScene();
+    ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(nullptr);
+    EXPECT_EQ(popups.built, (std::vector<std::string>{"5+2 " + std::string(engine::acts::nameOf(engine::acts::Context::Notice)),
+                                                      "6+1 " + std::string(engine::acts::nameOf(engine::acts::Context::Notice))}));
 }
 
 }  // namespace

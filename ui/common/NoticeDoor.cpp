@@ -1,7 +1,9 @@
 #include "ui/common/NoticeDoor.h"
 
+#include <optional>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
 
@@ -13,6 +15,7 @@ std::string nameOfNoticeWindow(const void* window) { return static_cast<const en
 
 NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+    for (const std::function<void()>& stop : m_stops) stop();
 }
 
 void NoticeDoor::close() {
@@ -30,6 +33,19 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
         hear([&] { react(args); });
         return true;
     });
+}
+
+void NoticeDoor::hearPosted(const std::function<void()>& react) {
+    // A holder whose scene was left (and is kept, to come back) hears nothing till it is back.
+    const engine::Node* top = m_window;
+    while (top->getParent() != nullptr) top = top->getParent();
+    const auto* scene = dynamic_cast<const engine::Scene*>(top);
+    if (scene != nullptr && engine::acts::isCut(scene->serial()) &&
+        engine::Director::getInstance().getRunningScene() != scene)
+        return;
+    const std::optional<engine::acts::Running> now = engine::acts::current();
+    if (!now || now->kind != engine::acts::Context::Redraw) return hear(react);
+    if (!m_window->isInCutScene()) react();
 }
 
 void NoticeDoor::hear(const std::function<void()>& react) {

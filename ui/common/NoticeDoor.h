@@ -15,12 +15,17 @@
 //   }
 //
 // onMessage takes the message from the logic connection itself: only for a message no store
-// handles (the connection holds one handler per message). Main thread only.
+// handles (the connection holds one handler per message). onStoreNotice hears a store's notice
+// record (data/StoreNotices.h); a reaction that answers bool says whether it showed the notice,
+// one that answers nothing showed it. Main thread only.
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/EventSource.h"
 
@@ -49,13 +54,35 @@ public:
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
 
+    // A store's notice record T.
+    template <class T, class React>
+    void onStoreNotice(React react) {
+        const uint64_t id = data::StoreNotices<T>::listen([this, react = std::move(react)](const T& notice) {
+            bool shown = false;
+            hearPosted([&] {
+                if constexpr (std::is_same_v<std::invoke_result_t<React&, const T&>, bool>) {
+                    shown = react(notice);
+                } else {
+                    react(notice);
+                    shown = true;
+                }
+            });
+            return shown;
+        });
+        m_stops.push_back([id] { data::StoreNotices<T>::stop(id); });
+    }
+
 private:
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
+    // The same for a store's notice, but one a redraw made the store post stays the redraw's,
+    // so what its reaction does there is refused.
+    void hearPosted(const std::function<void()>& react);
 
     engine::Node* m_window;
     ILogicEventHandler m_listener;
     std::vector<data::LogicLink::Registration> m_messages;
+    std::vector<std::function<void()>> m_stops;
 };
 
 }  // namespace ui::common

@@ -1,6 +1,7 @@
 #include "ui/lobby/MainScene.h"
 #include "ui/lobby/LobbyJumpAnswer.h"
 #include "ui/lobby/LobbyOwnWindows.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 
 #include <new>
 
@@ -9,6 +10,8 @@
 #include "mapinfo/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -69,7 +72,6 @@ using ui::neighbours::Neighbour;
 engine::Node* asNode(data::StoreWindow* w) { return reinterpret_cast<engine::Node*>(w); }
 data::StoreWindow* asWindow(engine::Node* n) { return reinterpret_cast<data::StoreWindow*>(n); }
 
-constexpr int kSeasonResultZ = 600;
 constexpr int kReturnTargetRoomLobby = 2;
 constexpr int kReturnTargetRoomLobby2 = 3;
 constexpr int kReturnTargetPve = 4;
@@ -271,6 +273,7 @@ void MainScene::onEnter() {
     Neighbour<ui::neighbours::LobbyCalls>::install(&m_lobbyCalls);
     lobby::installLobbyJumpAnswer();
     lobby::installOwnWindows(*this);
+    lobby::hearStoreNotices(*this);
     ui::common::setGoldenHornSink([](const std::string& t) { MainScene::AddGoldenHorn(t); });
     CTeamMgr::ClearTeamMessages();
 
@@ -320,8 +323,7 @@ void MainScene::onEnter() {
     // could be built.
     auto& role = RoleInfoManager::s_Instance;
     if (role.m_pendingSeasonResult) {
-        if (auto* w = asNode(data::StoreSlots::views().createSeasonResult(*role.m_pendingSeasonResult)))
-            CommonScene::addChild(w, kSeasonResultZ, engine::Node::kInvalidTag, "SeasonResult");
+        data::StoreNotices<data::SeasonResultNotice>::post({*role.m_pendingSeasonResult});
         role.m_pendingSeasonResult.reset();
     }
 
@@ -466,6 +468,7 @@ void MainScene::onExit() {
     Neighbour<ui::neighbours::LobbyCalls>::install(nullptr);
     lobby::uninstallLobbyJumpAnswer();
     lobby::uninstallOwnWindows();
+    lobby::stopStoreNotices(*this);
     korvo_util::Neighbour<data::ActivityStoreNeighbour>::get().endOnlineActivityTimer();
 }
 

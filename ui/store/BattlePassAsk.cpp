@@ -6,7 +6,11 @@
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "data/StoreSlots.h"
 #include "ui/common/Ask.h"
+#include "ui/neighbours/BattlePassSlots.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/store/StoreWindowViews.h"
 
 namespace storeview {
 
@@ -22,7 +26,27 @@ ui::common::AskKind<BattlePassAnswer>& battlePassAsk() {
     return kind;
 }
 
+// The window under `name` on the lobby, unless one is there already.
+void openOnLobby(const char* name, engine::Node* (*make)(bool), bool returnToPass) {
+    data::LobbySlot* lobby = data::StoreSlots::lobby();
+    if (lobby == nullptr || lobby->hasChild(name)) return;
+    if (engine::Node* window = make(returnToPass))
+        lobby->addChild(asStoreWindow(window), CBattlePassDataMgr::kWindowZ, name);
+}
+
 }  // namespace
+
+void openBattlePassView() {
+    openOnLobby(CBattlePassDataMgr::kPassViewName,
+                [](bool) { return ui::neighbours::WindowMakers::make("CBattlePassView"); }, false);
+}
+
+void openBuyBattlePassView(bool returnToPass) {
+    openOnLobby(CBattlePassDataMgr::kBuyPassViewName, [](bool toPass) -> engine::Node* {
+        auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
+        return make ? make(toPass) : nullptr;
+    }, returnToPass);
+}
 
 bool askBattlePass(ui::common::Asker& asker) {
     return battlePassAsk().ask(
@@ -30,9 +54,9 @@ bool askBattlePass(ui::common::Asker& asker) {
         [](const BattlePassAnswer& a) {
             if (a.message == nullptr || !a.message->openpanel()) return;
             if (CBattlePassDataMgr::Instance()->passUnlocked(CBattlePassDataMgr::kNormalPass))
-                CBattlePassDataMgr::openBattlePassView();
+                openBattlePassView();
             else
-                CBattlePassDataMgr::openBuyBattlePassView(true);
+                openBuyBattlePassView(true);
         },
         {.sayRefused = false});
 }

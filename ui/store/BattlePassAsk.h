@@ -11,4 +11,10 @@ namespace storeview {
 // False, with nothing asked, when the connection refused the request.
 bool askBattlePass(ui::common::Asker& asker);
 
+// The pass window and the pass purchase window on the lobby, at most one of each; nothing off
+// the lobby or before the battle pass windows are installed. `returnToPass` makes the purchase
+// window open the pass window on closing once the normal pass is owned.
+void openBattlePassView();
+void openBuyBattlePassView(bool returnToPass);
+
 }  // namespace storeview

@@ -5,17 +5,11 @@
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "ui/neighbours/AvatarWindowCalls.h"
-#include "ui/neighbours/BattlePassSlots.h"
-#include "ui/neighbours/EnhanceCalls.h"
-#include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
-#include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
-#include "ui/neighbours/SeasonSlots.h"
 #include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
@@ -62,40 +56,11 @@ void StoreWindowViews::hideLinkingBox(int hold) {
     if (PopBoxesManager* boxes = PopBoxesManager::existing()) boxes->releaseLinkingBox(hold);
 }
 
-data::StoreWindow* StoreWindowViews::createUserGetMonthCard() { return asStoreWindow(UserGetMonthCard::create()); }
-
-data::StoreWindow* StoreWindowViews::createShowSkillGet(int enhanceId) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("ShowSkillGet");
-    if (popup == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get().initShowSkillGet(popup, enhanceId)) return nullptr;
-    return asStoreWindow(popup);
-}
-
-data::StoreWindow* StoreWindowViews::createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("CNewPetShowView");
-    if (popup == nullptr) return nullptr;
-    auto& enhance = ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::get();
-    if (!enhance.initNewPetShowView(popup, enhanceId, popupIndex, fromEnhance)) return nullptr;
-    return asStoreWindow(popup);
-}
-
-data::StoreWindow* StoreWindowViews::createShowMushComb(const MushRoomGodItemData& record) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("CPetFightingShowMushComb");
-    if (popup == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(popup, record)) return nullptr;
-    return asStoreWindow(popup);
-}
-
 engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info) {
     engine::Node* view = ui::neighbours::WindowMakers::make("CPetFightingMushGodCommonView");
     if (view == nullptr) return nullptr;
     if (!ui::neighbours::Neighbour<ui::neighbours::PetCalls>::get().initMushGodCommonView(view, info)) return nullptr;
     return view;
-}
-
-// The recharge store's binding prompt adds it under the lobby's "Recharge".
-data::StoreWindow* StoreWindowViews::createBindChannelHUD() {
-    return asStoreWindow(ui::neighbours::WindowMakers::make("BindChannelHUD"));
 }
 
 data::StoreWindow* StoreWindowViews::createGetItemsCommon() {
@@ -113,63 +78,9 @@ void StoreWindowViews::updateGetItemsCommon(data::StoreWindow* window, const pto
     if (window != nullptr && update) update(asNode(window), notice);
 }
 
-data::StoreWindow* StoreWindowViews::createImageClipHUD() {
-    engine::Node* window = ui::neighbours::WindowMakers::make("ImageClipHUD");
-    if (window == nullptr) return nullptr;
-    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(window);
-    return asStoreWindow(window);
-}
-
-void StoreWindowViews::reloadImageClipHUD(data::StoreWindow* window) {
-    if (window != nullptr) ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().reloadImageClip(asNode(window));
-}
-
-data::StoreWindow* StoreWindowViews::createBattlePassView() {
-    return asStoreWindow(ui::neighbours::WindowMakers::make("CBattlePassView"));
-}
-
-data::StoreWindow* StoreWindowViews::createBuyBattlePassView(bool returnToPass) {
-    auto& make = ui::neighbours::BattlePassSlots::get().makeBuyPassView;
-    return make ? asStoreWindow(make(returnToPass)) : nullptr;
-}
-
 void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {
     auto& open = ui::neighbours::StoreWindowSlots::get().openNewStore;
     if (open) open(tab, subTab, commodityId, flag);
-}
-
-data::StoreWindow* StoreWindowViews::createGetEquipView(int itemId) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("GetEquipView");
-    if (popup == nullptr) return nullptr;
-    // A made popup that does not build is dropped here (autoreleased).
-    if (!ui::neighbours::Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(popup, itemId)) return nullptr;
-    return asStoreWindow(popup);
-}
-
-data::StoreWindow* StoreWindowViews::createUserLevelUp(int newLevel, int levelsGained) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("UserLevelUp");
-    if (popup == nullptr) return nullptr;
-    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().initUserLevelUp(popup, newLevel, levelsGained))
-        return nullptr;
-    return asStoreWindow(popup);
-}
-
-data::StoreWindow* StoreWindowViews::createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) {
-    engine::Node* popup = ui::neighbours::WindowMakers::make("PlayerBackGift");
-    if (popup == nullptr) return nullptr;
-    // A gift without a layout is still added: its removal hands on what it holds.
-    if (!ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().initPlayerBackGift(popup, offlineDays, notice))
-        return nullptr;
-    return asStoreWindow(popup);
-}
-
-bool StoreWindowViews::isPlayerBackGift(data::StoreWindow* window) {
-    return window != nullptr && ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::get().isPlayerBackGift(asNode(window));
-}
-
-data::StoreWindow* StoreWindowViews::createSeasonResult(const pto::common::SSeasonFightLevel& result) {
-    auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
-    return make ? asStoreWindow(make(result)) : nullptr;
 }
 
 }  // namespace storeview

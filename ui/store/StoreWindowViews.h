@@ -29,21 +29,11 @@ public:
     void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout about) override;
     int showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox(int hold) override;
-    data::StoreWindow* createUserGetMonthCard() override;
     void addGoldenHornNotice(const std::string& text) override;
-    // The card-obtained popups from the window makers, built by the enhance calls' initLayer;
-    // null when no maker is installed or the build failed.
-    data::StoreWindow* createShowSkillGet(int enhanceId) override;
-    data::StoreWindow* createNewPetShowView(int enhanceId, int popupIndex, bool fromEnhance) override;
-    // The mushroom-god windows from the window makers, built by the pet windows' initLayer;
-    // null when no maker is installed or the build failed.
-    data::StoreWindow* createShowMushComb(const MushRoomGodItemData& record) override;
     // Another player's mushroom god view, built from the answer; null when it does not build.
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
     // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
     // calls; null when no maker is installed or the build failed.
-    // The account binding window from the "BindChannelHUD" maker, built; null without a maker.
-    data::StoreWindow* createBindChannelHUD() override;
     // The items-gained popup through the reward popups' slots; null (nothing shown) until
     // they are filled.
     data::StoreWindow* createGetItemsCommon() override;
@@ -51,24 +41,6 @@ public:
     void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
     // The store window through its slot; nothing until the store screens are installed.
     void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
-    // The avatar crop window from the "ImageClipHUD" maker, shown; null without a maker.
-    data::StoreWindow* createImageClipHUD() override;
-    void reloadImageClipHUD(data::StoreWindow* window) override;
-    // The battle pass window from the "CBattlePassView" maker and the purchase window from the
-    // battle pass slot, both set up; null until the battle pass windows are installed.
-    data::StoreWindow* createBattlePassView() override;
-    data::StoreWindow* createBuyBattlePassView(bool returnToPass) override;
-    // The PvE world's equipment-get popup from the "GetEquipView" maker, built by the PvE world
-    // calls; null when no maker is installed or the build failed.
-    data::StoreWindow* createGetEquipView(int itemId) override;
-    // The level-up popup and the returning player's gift from their window makers, set up by
-    // the lobby popup calls; null when no maker is installed or the build failed.
-    data::StoreWindow* createUserLevelUp(int newLevel, int levelsGained) override;
-    data::StoreWindow* createPlayerBackGift(int offlineDays, const pto::backpack::SOptItemNotice& notice) override;
-    bool isPlayerBackGift(data::StoreWindow* window) override;
-    // The island screen's experience bubble through the pet windows' calls.
-    // The season settlement through the season slot; null until the season windows are installed.
-    data::StoreWindow* createSeasonResult(const pto::common::SSeasonFightLevel& result) override;
 };
 
 }  // namespace storeview

@@ -174,9 +174,9 @@ protected:
     }
     ui::common::Asker passButton{"the lobby's pass button"};
 
-    // The pass window as the store opens it on the lobby.
+    // The pass window as the pass button's answer opens it on the lobby.
     CBattlePassView* openPass() {
-        CBattlePassDataMgr::openBattlePassView();
+        storeview::openBattlePassView();
         return dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName));
     }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
 #include "config/item/ItemRecords.h"
@@ -83,6 +84,7 @@ protected:
         if (inLobby_) {
             korvo_util::Neighbour<data::SceneManagerSlot>::swap(prevSceneType_);
             data::StoreSlots::setLobby(nullptr);
+            lobby::stopStoreNotices(*lobbySlot.scene);
         }
         RoleInfoManager::s_Instance.unregisterHandlers();
         if (LogicEventSystem* e = events()) {
@@ -114,6 +116,7 @@ protected:
     void enterLobby() {
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
+        lobby::hearStoreNotices(*scene);
         prevSceneType_ = korvo_util::Neighbour<data::SceneManagerSlot>::swap(&lobbyType_);
         inLobby_ = true;
     }

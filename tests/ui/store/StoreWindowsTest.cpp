@@ -380,7 +380,6 @@ TEST_F(StoreWindows, AWindowWhoseLayoutDoesNotLoadIsNotMade) {
     EXPECT_EQ(VIPLevelUpView::create(), nullptr);
     EXPECT_EQ(UserGetMonthCard::create(), nullptr);
     EXPECT_EQ(TimelimitGift::create(), nullptr);
-    EXPECT_EQ(storeview::StoreWindowViews().createUserGetMonthCard(), nullptr);
     // The pre-order window is made empty and stays so.
     TomorrowGiftView* preorder = open(TomorrowGiftView::create());
     EXPECT_EQ(preorder->getRootNode(), nullptr);
@@ -468,8 +467,7 @@ TEST_F(StoreWindows, VipGiftBuyJudgesTheGiftAsTheStoreHoldsItAtThePress) {
 }
 
 TEST_F(StoreWindows, MonthCardWindowBuiltOnceAndPlayedOnEachCall) {
-    storeview::StoreWindowViews views;
-    auto* card = dynamic_cast<UserGetMonthCard*>(storeview::asNode(views.createUserGetMonthCard()));
+    auto* card = UserGetMonthCard::create();
     ASSERT_NE(card, nullptr);
     open(card);
     ASSERT_NE(card->getTimeline(), nullptr);

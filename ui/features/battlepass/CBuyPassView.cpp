@@ -9,6 +9,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/store/BattlePassAsk.h"
 #include "ui/features/activities/ActivityCommon.h"
 
 using engine::ui::TouchEventType;
@@ -142,5 +143,5 @@ void CBuyPassView::onBattlePassInfoChanged() { passInfos = CBattlePassDataMgr::I
 void CBuyPassView::onClickCloseButton() {
     const bool follow = returnToPass && passInfos.size() >= 2 && passInfos[CBattlePassDataMgr::kNormalPass].unlocked;
     removeFromParentAndCleanup(true);
-    if (follow) CBattlePassDataMgr::openBattlePassView();
+    if (follow) storeview::openBattlePassView();
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+// The notice records the stores post (data/StoreNotices.h): each names a window a store wants
+// shown and carries what that window is built from. The lobby's notice holder
+// (ui/lobby/LobbyStoreNotices.cpp) opens them; a record holding a reference lives only while
+// it is posted.
+
+namespace pto::backpack {
+class SOptItemNotice;
+}
+namespace pto::common {
+class SSeasonFightLevel;
+}
+struct MushRoomGodItemData;
+
+namespace data {
+
+// The player levelled up in the lobby: the level-up popup, replacing an open one.
+struct LevelUpNotice {
+    int newLevel = 0;
+    int levelsGained = 0;
+};
+
+// A season's settlement: its result window, replacing an open one. Not shown, the store keeps it.
+struct SeasonResultNotice {
+    const pto::common::SSeasonFightLevel& result;
+};
+
+// A card obtained: the pet popup (its place among the stacked pet popups, and whether the card
+// came by the enhance messages) or the card popup. The store queues the next one.
+struct CardPopupNotice {
+    int enhanceId = 0;
+    bool pet = false;
+    int popupIndex = 0;
+    bool fromEnhance = false;
+};
+
+// The returning player's gift, replacing an open one.
+struct BackGiftNotice {
+    int offlineDays = 0;
+    const pto::backpack::SOptItemNotice& items;
+};
+
+// A new mushroom-god component: its popup, built from the record while it is posted.
+struct MushCombNotice {
+    const MushRoomGodItemData& record;
+};
+
+// An equipment piece got in the PvE world: its popup.
+struct PveEquipNotice {
+    int itemId = 0;
+};
+
+// A month card bought while in the lobby: its window, replacing an open one.
+struct MonthCardNotice {};
+
+// The visitor agreed to bind an account before paying: the binding window inside the open
+// recharge window.
+struct BindChannelNotice {};
+
+// The picked photo is ready to crop: the crop window, or a reload of the open one.
+struct ImageClipNotice {};
+
+}  // namespace data

@@ -1,0 +1,134 @@
+#include "ui/lobby/LobbyStoreNotices.h"
+
+#include <memory>
+#include <string>
+
+#include "data/WindowNotices.h"
+#include "data/enhance/CEnhanceMgr.h"
+#include "data/mushroomgod/MushRoomGodItemDataManager.h"
+#include "data/pve/CPveStageDataMgr.h"
+#include "engine/Node.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyPopupCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/PetCalls.h"
+#include "ui/neighbours/PveWorldCalls.h"
+#include "ui/neighbours/SeasonSlots.h"
+#include "ui/store/VIPView.h"
+
+namespace lobby {
+
+namespace {
+
+using ui::neighbours::Neighbour;
+using ui::neighbours::WindowMakers;
+
+// Makes the window of that class and builds it with `init`; null when either fails (the made
+// window is autoreleased).
+template <class Init>
+engine::Node* makeBuilt(const char* className, Init&& init) {
+    engine::Node* window = WindowMakers::make(className);
+    return window != nullptr && init(window) ? window : nullptr;
+}
+
+class StoreNotices {
+public:
+    explicit StoreNotices(engine::Node& lobby) : m_lobby(lobby), m_door(&lobby) {
+        m_door.onStoreNotice<data::LevelUpNotice>([this](const data::LevelUpNotice& n) {
+            m_lobby.removeChildByName("UserLevelUp");
+            return add(makeBuilt("UserLevelUp", [&](engine::Node* w) {
+                return Neighbour<ui::neighbours::LobbyPopupCalls>::get().initUserLevelUp(w, n.newLevel, n.levelsGained);
+            }), 700, "UserLevelUp");
+        });
+        m_door.onStoreNotice<data::SeasonResultNotice>([this](const data::SeasonResultNotice& n) {
+            // A settlement sent again (after a reconnect) replaces the open one, not a second on top.
+            m_lobby.removeChildByName("SeasonResult");
+            auto& make = ui::neighbours::SeasonSlots::get().makeSeasonResult;
+            return add(make ? make(n.result) : nullptr, 600, "SeasonResult");
+        });
+        m_door.onStoreNotice<data::CardPopupNotice>([this](const data::CardPopupNotice& n) {
+            auto& enhance = Neighbour<ui::neighbours::EnhanceCalls>::get();
+            engine::Node* popup =
+                n.pet ? makeBuilt("CNewPetShowView",
+                                  [&](engine::Node* w) {
+                                      return enhance.initNewPetShowView(w, n.enhanceId, n.popupIndex, n.fromEnhance);
+                                  })
+                      : makeBuilt("ShowSkillGet", [&](engine::Node* w) { return enhance.initShowSkillGet(w, n.enhanceId); });
+            return add(popup, CEnhanceMgr::kPopupZ, CEnhanceMgr::kPopupName);
+        });
+        m_door.onStoreNotice<data::BackGiftNotice>([this](const data::BackGiftNotice& n) {
+            auto& popups = Neighbour<ui::neighbours::LobbyPopupCalls>::get();
+            engine::Node* old = m_lobby.getChildByName("BackGiftLayer");
+            if (old != nullptr && popups.isPlayerBackGift(old)) m_lobby.removeChildByName("BackGiftLayer");
+            // A gift without a layout is still added: its removal hands on what it holds.
+            return add(makeBuilt("PlayerBackGift",
+                                 [&](engine::Node* w) { return popups.initPlayerBackGift(w, n.offlineDays, n.items); }),
+                       500, "BackGiftLayer");
+        });
+        m_door.onStoreNotice<data::MushCombNotice>([this](const data::MushCombNotice& n) {
+            return add(makeBuilt("CPetFightingShowMushComb",
+                                 [&](engine::Node* w) {
+                                     return Neighbour<ui::neighbours::PetCalls>::get().initShowMushComb(w, n.record);
+                                 }),
+                       MushRoomGodItemDataManager::kPopupZ, MushRoomGodItemDataManager::kPopupName);
+        });
+        m_door.onStoreNotice<data::PveEquipNotice>([this](const data::PveEquipNotice& n) {
+            return add(makeBuilt("GetEquipView",
+                                 [&](engine::Node* w) {
+                                     return Neighbour<ui::neighbours::PveWorldCalls>::get().initGetEquipView(w, n.itemId);
+                                 }),
+                       CPveStageDataMgr::kPopupZ, CPveStageDataMgr::kPopupName);
+        });
+        m_door.onStoreNotice<data::MonthCardNotice>([this](const data::MonthCardNotice&) {
+            m_lobby.removeChildByName("UserGetMonthCard");
+            return add(UserGetMonthCard::create(), 400, "UserGetMonthCard");
+        });
+        m_door.onStoreNotice<data::BindChannelNotice>([this](const data::BindChannelNotice&) {
+            engine::Node* recharge = m_lobby.getChildByName("Recharge");
+            engine::Node* bind = recharge != nullptr ? WindowMakers::make("BindChannelHUD") : nullptr;
+            if (bind == nullptr) return false;
+            recharge->addChild(bind, 0, "BindChannel");
+            return true;
+        });
+        m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
+            auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
+            if (engine::Node* open = m_lobby.getChildByName("ImageClipHUD")) {
+                avatar.reloadImageClip(open);
+                return true;
+            }
+            engine::Node* clip = WindowMakers::make("ImageClipHUD");
+            if (clip != nullptr) avatar.showImageClip(clip);
+            return add(clip, 500, "ImageClipHUD");
+        });
+    }
+
+    const engine::Node& lobby() const { return m_lobby; }
+
+private:
+    bool add(engine::Node* window, int z, const std::string& name) {
+        if (window == nullptr) return false;
+        m_lobby.addChild(window, z, engine::Node::kInvalidTag, name);
+        return true;
+    }
+
+    engine::Node& m_lobby;
+    ui::common::NoticeDoor m_door;
+};
+
+std::unique_ptr<StoreNotices>& hearing() {
+    static std::unique_ptr<StoreNotices> held;
+    return held;
+}
+
+}  // namespace
+
+void hearStoreNotices(engine::Node& lobby) { hearing() = std::make_unique<StoreNotices>(lobby); }
+
+void stopStoreNotices(engine::Node& lobby) {
+    if (hearing() != nullptr && &hearing()->lobby() == &lobby) hearing().reset();
+}
+
+}  // namespace lobby

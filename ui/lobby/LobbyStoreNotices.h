@@ -1,0 +1,20 @@
+#pragma once
+
+// The stores' notices the lobby shows (data/WindowNotices.h): level-up, season result, card,
+// returning-player gift, mushroom-god component and PvE equipment popups, the month card, the
+// account binding inside the recharge window and the avatar crop window. Heard through the
+// lobby's notice door while the lobby is on screen: the lobby starts hearing on enter and stops
+// on exit; a notice posted with no lobby hearing is not shown, and the store decides what
+// happens to it.
+
+namespace engine {
+class Node;
+}
+
+namespace lobby {
+
+void hearStoreNotices(engine::Node& lobby);
+// Only the hearing of that lobby; nothing when another one hears.
+void stopStoreNotices(engine::Node& lobby);
+
+}  // namespace lobby
