@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/DoorKey.h"
+
 namespace data {
 
 template <class T>
@@ -43,7 +45,8 @@ public:
         return shown;
     }
     // Returns what stop() takes; 0 is never returned.
-    static uint64_t listen(Hear hear) {
+    // Only the doors and the holders of the door key listen (engine/base/DoorKey.h).
+    static uint64_t listen(engine::doors::Key, Hear hear) {
         const uint64_t id = ++serial();
         hearers().push_back({id, std::move(hear)});
         return id;

@@ -19,14 +19,18 @@
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
-#include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "data/role/RoleInfoManager.h"
+#include "data/room/RoomMgr.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "data/team/CTeamMgr.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/base/DoorKeyRing.h"
+#include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WorkshopFuzzStage.h"
@@ -34,20 +38,17 @@
 #include "protocol/PtoRegistry.h"
 #include "recharge/recharge.pb.h"
 #include "session/FilePtoHelper.h"
-#include "workshop/model/WorkshopMgr.h"
-#include "tests/data/TaskMessages.h"
 #include "tests/data/ChatMessages.h"
-#include "tests/data/FriendGuildMessages.h"
-#include "data/friend/CFriendDataMgr.h"
-#include "tests/data/HandledMessages.h"
 #include "tests/data/EnhanceMessages.h"
+#include "tests/data/FriendGuildMessages.h"
+#include "tests/data/HandledMessages.h"
 #include "tests/data/HandledMessages2.h"
 #include "tests/data/PveMessages.h"
 #include "tests/data/SocialMessages.h"
-#include "data/room/RoomMgr.h"
-#include "data/team/CTeamMgr.h"
-#include "engine/ui/Text.h"
+#include "tests/data/TaskMessages.h"
 #include "ui/store/RoleWidgets.h"
+#include "util/Neighbour.h"
+#include "workshop/model/WorkshopMgr.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ public:
 private:
     template <class T>
     void hear(Scene& lobby, int z, const char* name) {
-        data::StoreNotices<T>::listen([&lobby, z, name](const T&) {
+        data::StoreNotices<T>::listen(engine::doors::key(), [&lobby, z, name](const T&) {
             lobby.addChild(asWindow(engine::Node::create()), z, name);
             return true;
         });

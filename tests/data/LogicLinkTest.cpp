@@ -8,6 +8,7 @@
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
+#include "engine/base/DoorKeyRing.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -88,17 +89,17 @@ TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
     std::vector<std::string> heard;
     uint64_t second = 0;
     uint64_t late = 0;
-    const uint64_t first = Channel::listen([&](const Ping& p) {
+    const uint64_t first = Channel::listen(engine::doors::key(), [&](const Ping& p) {
         heard.push_back("first " + std::to_string(p.value));
         // Stops the next hearer and starts another while the notice is out.
         Channel::stop(second);
-        if (late == 0) late = Channel::listen([&](const Ping& q) {
+        if (late == 0) late = Channel::listen(engine::doors::key(), [&](const Ping& q) {
             heard.push_back("late " + std::to_string(q.value));
             return true;
         });
         return false;
     });
-    second = Channel::listen([&](const Ping&) {
+    second = Channel::listen(engine::doors::key(), [&](const Ping&) {
         heard.push_back("second");
         return true;
     });

@@ -18,24 +18,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Acts.h"
+#include "common/common.pb.h"
 #include "data/LogicLink.h"
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
-#include "util/Neighbour.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
-#include "common/common.pb.h"
 #include "engine/Director.h"
-#include "util/GameUserInfo.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "net/ProtocolMap.h"
 #include "protocol/PtoRegistry.h"
 #include "tests/config/ConfigTestUtil.h"
 #include "tests/support/LogicMessages.h"
+#include "util/GameUserInfo.h"
+#include "util/Neighbour.h"
 
 namespace storetest {
 
@@ -199,7 +200,7 @@ public:
 
     template <class T>
     void hear(typename data::StoreNotices<T>::Hear react) {
-        const uint64_t id = data::StoreNotices<T>::listen(std::move(react));
+        const uint64_t id = data::StoreNotices<T>::listen(engine::doors::key(), std::move(react));
         stops_.push_back([id] { data::StoreNotices<T>::stop(id); });
     }
 

@@ -57,7 +57,7 @@ public:
     // A store's notice record T.
     template <class T, class React>
     void onStoreNotice(React react) {
-        const uint64_t id = data::StoreNotices<T>::listen([this, react = std::move(react)](const T& notice) {
+        const uint64_t id = data::StoreNotices<T>::listen(engine::doors::Key{}, [this, react = std::move(react)](const T& notice) {
             bool shown = false;
             hearPosted([&] {
                 if constexpr (std::is_same_v<std::invoke_result_t<React&, const T&>, bool>) {
