@@ -161,11 +161,16 @@ struct FreshOpen::Impl {
         std::vector<std::string> presses;  // the local presses, paths in the window
         std::string how, why;
         Drawn first;  // what a copy draws on the first state, its presses made
+        // Its own clock (timers and actions) held from its opening: a window whose own clock
+        // takes it down before the opening settles (a number that goes at its animation's end).
+        bool ownClockHeld = false;
     };
     // The aged window and its fresh copy of the run under way.
     struct Side {
         engine::RefPtr<engine::Node> window, top, named;
         std::string topName;
+        int64_t openedAt = 0;  // the app's clock when its opening began
+        std::vector<engine::RefPtr<engine::Node>> held;  // its own clock, held (Plan::ownClockHeld)
     };
     Side aged, fresh;
 
