@@ -205,6 +205,10 @@ struct FreshOpen::Impl {
     uint64_t battleSerial = 0;
     std::string battleWhy;  // why no battle of the sample's opened the class
     size_t lobbyGroups = 0;
+    // The state is a new player's: the tutorial at its first step, which the battle's guide
+    // needs (tried for a class no battle of the sample's kinds opens on the run's own state).
+    bool newPlayer = false;
+    void newPlayerGuide();
     bool atHome();
     void enterHome();
     void homeFor(const std::string& cls);
