@@ -442,6 +442,7 @@ void FreshOpen::Impl::rebuild() {
     served.clear();
     for (const auto& [id, bytes] : base) deliver(id, bytes);
     served = baseServed;
+    newPlayerGuide();
     answerAll();
     frame();
     mi->server.takeRequests();
@@ -538,6 +539,8 @@ void FreshOpen::Impl::reconnect() {
     frame();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs)
         deliver(s.id, groupMessage("the reconnect", s, [&] { return fullSync(s); }));
+    // The server's full syncs hold the player's tutorial where it is.
+    newPlayerGuide();
 }
 
 // ------------------------------------------------------------------ opening a class

@@ -2,7 +2,8 @@
 // local battle on a map of the sample root, entered as the lobby's single battle enters one. The
 // maps tried are one of each kind the sample holds (its map type and room type, which pick the
 // battle's mode: football, battle royale, PvE, red packet, activity...), in id order; the class
-// runs in the first whose scene opens it through its own opener. There the battle is its home:
+// runs in the first whose scene opens it through its own opener (on the run's state, else on a
+// new player's, for what a battle builds only in the tutorial). There the battle is its home:
 // the state is rebuilt in it, a group that takes the app out of it drops its message as one that
 // leaves the lobby does, and the groups are the stores' and the battle's own (the logic
 // connection's handlers the battle registered at its entry, found by their tokens).
@@ -13,11 +14,13 @@
 #include "battle/scene/GameScene.h"
 #include "config/TableConfigs.h"
 #include "config/fight/GameModeRecords.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "engine/Director.h"
 #include "mapinfo/SMapInfo.h"
 #include "session/LogicNet.h"
 #include "session/SessionLinks.h"
 #include "battle/battle.pb.h"
+#include "common/common.pb.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
@@ -54,10 +57,23 @@ void FreshOpen::Impl::enterHome() {
     if (battleMap != 0) enterBattle(battleMap);
 }
 
+// In a new player's state the guide's sync puts the tutorial at its first step (the one before
+// the first the sample's guide table rewards), the rest of it as the run's state has it.
+void FreshOpen::Impl::newPlayerGuide() {
+    if (!newPlayer) return;
+    const int id = zeph::net::ProtocolMap::idOf<pto::common::SSyncUserGuide>();
+    pto::common::SSyncUserGuide guide;
+    if (auto it = baseServed.find(id); it != baseServed.end()) guide.ParsePartialFromString(it->second);
+    guide.set_step(0);
+    guide.set_guideversion(CUserGuideMgr::kGuideVersion);
+    deliver(id, guide.SerializePartialAsString());
+}
+
 // Each class starts at the lobby; one of the battle scene's finds its battle at its opening.
 void FreshOpen::Impl::homeFor(const std::string& cls) {
     (void)cls;
     closeWindows();
+    newPlayer = false;
     battleMap = 0;
     battleSerial = 0;
     battleWhy.clear();
@@ -157,21 +173,30 @@ FreshOpen::Impl::Opened FreshOpen::Impl::openInBattle(const std::string& cls) {
         }
         return out;
     }
+    // The run's own state first, then a new player's (a battle that opens a window only for one).
     std::string tried;
-    for (const int map : battleMaps()) {
-        const SMapInfo info(map);
-        const std::string kind = "map " + std::to_string(map) + " (type " + std::to_string(info.GetMapType()) +
-                                 ", room " + std::to_string(info.GetRoomType()) + ")";
-        battleMap = map;
-        const std::string why = enterBattle(map);
-        if (why.empty() && tryHere()) return out;
-        tried += (tried.empty() ? "" : "; ") + kind + (why.empty() ? ": opened nothing" : ": " + why);
-        closeWindows();
-        battleMap = 0;
-        battleSerial = 0;
-        groups.resize(lobbyGroups);
-        enterLobby();
+    for (const bool newcomer : {false, true}) {
+        newPlayer = newcomer;
+        if (newcomer) rebuild();
+        for (const int map : battleMaps()) {
+            const SMapInfo info(map);
+            const std::string kind = "map " + std::to_string(map) + " (type " + std::to_string(info.GetMapType()) +
+                                     ", room " + std::to_string(info.GetRoomType()) + (newcomer ? ", a new player" : "") + ")";
+            battleMap = map;
+            const std::string why = enterBattle(map);
+            if (why.empty() && tryHere()) {
+                if (newcomer) out.how += ", a new player's (the tutorial at its first step)";
+                return out;
+            }
+            tried += (tried.empty() ? "" : "; ") + kind + (why.empty() ? ": opened nothing" : ": " + why);
+            closeWindows();
+            battleMap = 0;
+            battleSerial = 0;
+            groups.resize(lobbyGroups);
+            enterLobby();
+        }
     }
+    newPlayer = false;
     out.why = battleWhy = "the battle scene opened it in a local battle on none of the sample's kinds of map (" + tried + ")";
     return out;
 }

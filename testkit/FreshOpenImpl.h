@@ -163,11 +163,16 @@ struct FreshOpen::Impl {
         std::vector<std::string> presses;  // the local presses, paths in the window
         std::string how, why;
         Drawn first;  // what a copy draws on the first state, its presses made
+        // Its own clock (timers and actions) held from its opening: a window whose own clock
+        // takes it down before the opening settles (a number that goes at its animation's end).
+        bool ownClockHeld = false;
     };
     // The aged window and its fresh copy of the run under way.
     struct Side {
         engine::RefPtr<engine::Node> window, top, named;
         std::string topName;
+        int64_t openedAt = 0;  // the app's clock when its opening began
+        std::vector<engine::RefPtr<engine::Node>> held;  // its own clock, held (Plan::ownClockHeld)
     };
     Side aged, fresh;
 
@@ -202,6 +207,10 @@ struct FreshOpen::Impl {
     uint64_t battleSerial = 0;
     std::string battleWhy;  // why no battle of the sample's opened the class
     size_t lobbyGroups = 0;
+    // The state is a new player's: the tutorial at its first step, which the battle's guide
+    // needs (tried for a class no battle of the sample's kinds opens on the run's own state).
+    bool newPlayer = false;
+    void newPlayerGuide();
     bool atHome();
     void enterHome();
     void homeFor(const std::string& cls);

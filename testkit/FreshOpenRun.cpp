@@ -23,6 +23,8 @@ namespace {
 // Tries at most this many presses for the local state, and subjects for the opening.
 constexpr int kLocalTries = 12;
 constexpr int kSubjectTries = 8;
+// The longest frame a copy's ageing takes (as long as an opening's settle).
+constexpr float kSettleStep = 2.5f;
 // What a group says when the window lived through it but no copy opens after it.
 constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
 
@@ -101,6 +103,7 @@ std::set<const engine::Node*> sceneChildren() {
 
 bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     p.subject->rewind();
+    side.openedAt = MonkeyClocks::appMs;
     Opened w = open(p.cls, *p.subject, 0);
     if (!w.window) {
         why = w.why;
@@ -108,6 +111,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     }
     side.window = w.window;
     side.top = w.top;
+    side.held = p.ownClockHeld ? hold(w.window.get()) : std::vector<engine::RefPtr<engine::Node>>{};
     // The node the app finds by name: the window's node on the scene, else (one inside the
     // scene's own layers) the window.
     side.named = w.top && !mi->isBase(w.top.get()) ? w.top : w.window;
@@ -150,13 +154,23 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     p.how = w.how;
     settle();
     closeBoxes();
+    Side s;
+    s.window = s.named = w.window;
+    s.top = w.top;
     if (!upAndInFront(w.window.get())) {
-        p.why = "it opened and did not stay up (" + w.how + ")";
-        return p;
+        // Taken down by its own clock (a number gone at its animation's end): on both sides it
+        // is drawn as it was up, its timers and actions held from its opening.
+        std::string why;
+        p.ownClockHeld = true;
+        rebuild();
+        if (!openSide(p, s, why) || !upAndInFront(s.window.get())) {
+            p.why = "it opened and did not stay up (" + w.how + "), nor with its own clock held";
+            return p;
+        }
+        p.how += ", its own clock held (it takes itself down)";
     }
     // The rule: in the tree's order, the presses that keep the window up and in front, send
     // nothing, bring up no box and no other window and change what it draws.
-    Side s{w.window, w.top, w.window, ""};
     const std::vector<std::string> candidates = pressablesOf(s.window.get());
     int tried = 0;
     auto parentOf = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
@@ -236,6 +250,14 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     for (const DrawnNode& d : before)
         if (engine::Node* n = nodeAt(aged.window.get(), d.path)) placed.emplace_back(d.path, n);
     const bool up = openSide(p, fresh, why);
+    // The copy lives as long as the window had when it opened, so what their own clocks show
+    // (a button a window reveals some seconds after its opening) is at the same point on both.
+    const int64_t age = fresh.openedAt - aged.openedAt;
+    for (int64_t left = age - (MonkeyClocks::appMs - fresh.openedAt); up && left > 0;
+         left = age - (MonkeyClocks::appMs - fresh.openedAt)) {
+        frame(std::min(kSettleStep, static_cast<float>(left) / 1000.f));
+        answerAll();
+    }
     for (const engine::RefPtr<engine::Node>& n : held) n->resume();
     frame();
     aside(fresh);
