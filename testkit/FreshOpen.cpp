@@ -93,9 +93,15 @@ int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
     d.held.push_back(pick(source_));
     return d.held[d.heldAt++];
 }
+std::string FreshSubject::heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) {
+    Draws& d = *cur_;
+    if (d.heldTextAt < d.heldTexts.size()) return d.heldTexts[d.heldTextAt++];
+    d.heldTexts.push_back(pick(source_));
+    return d.heldTexts[d.heldTextAt++];
+}
 void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }
 void FreshSubject::rewind() {
-    for (auto& [cls, d] : draws_) d.at = d.fillAt = d.heldAt = 0;
+    for (auto& [cls, d] : draws_) d.at = d.fillAt = d.heldAt = d.heldTextAt = 0;
     cur_ = &draws_[std::string()];
 }
 
