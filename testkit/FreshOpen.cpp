@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -452,8 +453,15 @@ void FreshOpen::Impl::rebuild() {
     frame();
     mi->server.takeRequests();
     // What a press asked and the check never delivered waits no more: the scene outlives the
-    // windows, and its ask still out would keep the next press from sending.
+    // windows, and its ask still out would keep the next press from sending, as the linking box
+    // its wait holds would take the next press's touch on one side only (the other pressed once
+    // the box let go by itself).
     ui::common::AskKindBase::forgetEvery();
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) {
+        std::vector<int> holds;
+        for (const auto& h : boxes->m_linkingHolds) holds.push_back(h.id);
+        for (const int id : holds) boxes->releaseLinkingBox(id);
+    }
     closeBoxes();
 }
 
