@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -93,9 +94,15 @@ int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
     d.held.push_back(pick(source_));
     return d.held[d.heldAt++];
 }
+std::string FreshSubject::heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) {
+    Draws& d = *cur_;
+    if (d.heldTextAt < d.heldTexts.size()) return d.heldTexts[d.heldTextAt++];
+    d.heldTexts.push_back(pick(source_));
+    return d.heldTexts[d.heldTextAt++];
+}
 void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }
 void FreshSubject::rewind() {
-    for (auto& [cls, d] : draws_) d.at = d.fillAt = d.heldAt = 0;
+    for (auto& [cls, d] : draws_) d.at = d.fillAt = d.heldAt = d.heldTextAt = 0;
     cur_ = &draws_[std::string()];
 }
 
@@ -447,8 +454,15 @@ void FreshOpen::Impl::rebuild() {
     frame();
     mi->server.takeRequests();
     // What a press asked and the check never delivered waits no more: the scene outlives the
-    // windows, and its ask still out would keep the next press from sending.
+    // windows, and its ask still out would keep the next press from sending, as the linking box
+    // its wait holds would take the next press's touch on one side only (the other pressed once
+    // the box let go by itself).
     ui::common::AskKindBase::forgetEvery();
+    if (PopBoxesManager* boxes = PopBoxesManager::existing()) {
+        std::vector<int> holds;
+        for (const auto& h : boxes->m_linkingHolds) holds.push_back(h.id);
+        for (const int id : holds) boxes->releaseLinkingBox(id);
+    }
     closeBoxes();
 }
 

@@ -39,6 +39,7 @@ public:
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
     int heldId(const std::function<int(WindowSetUpDraws&)>& pick) override;
+    std::string heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) override;
     // The draws that follow are the set-up's of that class.
     void scope(const std::string& cls);
     // The next opening takes the same draws from the start.
@@ -49,7 +50,8 @@ private:
         std::vector<int> ints;
         std::vector<std::string> fills;
         std::vector<int> held;
-        size_t at = 0, fillAt = 0, heldAt = 0;
+        std::vector<std::string> heldTexts;
+        size_t at = 0, fillAt = 0, heldAt = 0, heldTextAt = 0;
     };
     int next(const std::function<int()>& draw);
     WindowSetUpDraws& source_;

@@ -205,11 +205,14 @@ const std::map<std::string, SetUp>& setUps() {
         // The profile's photo windows and the invite window.
         {"CustomHeadIconHUD",
          [](engine::Node* w, WindowSetUpDraws& d) {
-             // The own photos, or those of the player whose card came last.
-             const RoleInfoManager& roles = RoleInfoManager::s_Instance;
-             const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
-             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, d.below(2) == 0 ? roles.m_selfInfo.userId : other,
-                                                                           d.below(3));
+             // The own photos, or those of the player whose card came last; a copy opened again
+             // takes the same player, whoever's card came last since.
+             const std::string userId = d.heldText([](WindowSetUpDraws& pick) {
+                 const RoleInfoManager& roles = RoleInfoManager::s_Instance;
+                 const std::string other = roles.m_viewed.empty() ? std::string() : roles.m_viewed.back().role.userId;
+                 return pick.below(2) == 0 ? roles.m_selfInfo.userId : other;
+             });
+             Neighbour<ui::neighbours::AvatarWindowCalls>::get().showPhoto(w, userId, d.below(3));
              return true;
          }},
         {"ImageClipHUD",

@@ -32,6 +32,8 @@ public:
     // again on the same subject takes the same id, not what the same draws would pick from lists
     // that changed meanwhile.
     virtual int heldId(const std::function<int(WindowSetUpDraws&)>& pick) { return pick(*this); }
+    // The same for an id that is a text (a player's).
+    virtual std::string heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) { return pick(*this); }
 };
 
 // True when the class has a set-up here; lobby::panelInit sets up the others.

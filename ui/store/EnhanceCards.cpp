@@ -163,11 +163,9 @@ void SetEnhanceCardView(CEnhanceMgr& store, Node* node, const Record* record, bo
     if (Node* name = child<Node>(node, "Name")) {
         const bool skinWorn = record->hasCard && record->info.level() != 0 && record->info.has_wearskin() &&
                               record->info.wearskin() >= 1;
-        if (!skinWorn) {
-            nodes::setText(name, c->Name);
-        } else if (const config::skill::EnhanceConfig* skin = wornSkin(record)) {
-            nodes::setText(name, skin->Name);
-        }
+        // A worn skin the tables do not know names the card itself, never the name drawn before.
+        const config::skill::EnhanceConfig* skin = skinWorn ? wornSkin(record) : nullptr;
+        nodes::setText(name, skin != nullptr ? skin->Name : c->Name);
     }
 
     // No pieces needed reads as no progress (the store's rule), not a division by zero.

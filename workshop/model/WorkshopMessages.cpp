@@ -309,6 +309,9 @@ void WorkshopMgr::AddCustomMapInfo(const me::DetailMapInfo& d) {
     if (!d.mapurl().empty())
         entry = d.versionflag() == me::VersionFlag_0 ? GetTestMapInfoByUrl(d.mapurl(), -1)
                                                       : GetMapInfoByUrl(d.mapurl(), nullptr, -1);
+    // The file of another map (its id named and not this one) is not this map's entry: merged
+    // into it, the answer would be heard as the other map's.
+    if (entry != nullptr && d.mapid() != 0 && entry->mapid() != 0 && entry->mapid() != d.mapid()) entry = nullptr;
     if (entry == nullptr && d.mapid() != 0) entry = GetMapInfoByMapId(d.mapid(), -1);
     std::unique_ptr<MapInfo> fresh;
     if (entry == nullptr) {

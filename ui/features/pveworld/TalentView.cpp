@@ -41,31 +41,11 @@ bool validPosition(int p) { return p >= 1 && p <= TalentView::kCells; }
 
 TalentView* TalentView::create() { return engine::createObject<TalentView>(); }
 
-TalentView::TalentView() : m_levelCap(CPveStageDataMgr::Instance()->m_talentLevelCap) {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (e->GeniusInfoUpdate)
-            e->GeniusInfoUpdate->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onTalentChanged(a); });
-        if (e->CubeCountChange)
-            e->CubeCountChange->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onCubeChanged(a); });
-        m_subscribed = e;
-    }
-}
-
-TalentView::~TalentView() {
-    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton) {
-        if (m_subscribed->GeniusInfoUpdate) m_subscribed->GeniusInfoUpdate->UnRegisterCallback(this);
-        if (m_subscribed->CubeCountChange) m_subscribed->CubeCountChange->UnRegisterCallback(this);
-    }
-}
-
 bool TalentView::initLayer() {
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("TalentView: %s is missing", kLayout);
-        synItems();
         return true;
     }
     addChild(m_root, 0, kClassName);
@@ -123,8 +103,7 @@ bool TalentView::initLayer() {
         }
     }
 
-    synItems();
-    refreshAll();
+    m_redraw.open();
 
     if (engine::Node* skip = nodes::child(m_root, "Root/Space")) {
         if (auto* w = dynamic_cast<engine::ui::Widget*>(skip))
@@ -134,46 +113,45 @@ bool TalentView::initLayer() {
     return true;
 }
 
-void TalentView::synItems() {
-    m_costs.clear();
-    for (const auto& [id, conf] :
-         TableConfigs::getTableConf_internal(GeniusLevelUpCostConfig::runtime_typeid())) {
-        const auto* row = static_cast<const GeniusLevelUpCostConfig*>(conf);
-        if (row != nullptr) m_costs.try_emplace(row->Level, row);
-    }
-    // Rebuilt whole: a talent that left the list must not keep its lit cell or its level.
-    m_talents.clear();
-    m_lit.fill(false);
-    m_levels.clear();
+std::vector<TalentView::TalentData> TalentView::talents() const {
+    std::vector<TalentData> out;
     const CPveStageDataMgr& store = *CPveStageDataMgr::Instance();
     for (const CPveStageDataMgr::GeniusLevelInfo& info : store.m_geniusLevels) {
-        if (info.Level > static_cast<uint32_t>(m_levelCap)) continue;
+        if (info.Level > static_cast<uint32_t>(store.m_talentLevelCap)) continue;
         const auto* record = TableConfigs::get<GeniusConfig>(static_cast<int>(info.GeniusId));
         if (record == nullptr) continue;
-        m_talents.push_back({info.GeniusId, info.Level, record});
-        if (validPosition(record->Slot)) m_lit[record->Slot - 1] = info.Level != 0;
-        m_levels[info.GeniusId] = info.Level;
+        out.push_back({info.GeniusId, info.Level, record});
     }
-    m_levelUpCount = store.m_levelUpTimes;
+    return out;
 }
 
-void TalentView::refreshAll() {
+std::array<bool, TalentView::kCells> TalentView::litFlags() const {
+    std::array<bool, kCells> lit{};
+    for (const TalentData& t : talents())
+        if (validPosition(t.config->Slot)) lit[static_cast<size_t>(t.config->Slot - 1)] = t.Level != 0;
+    return lit;
+}
+
+void TalentView::drawTalents() {
+    if (m_root == nullptr) return;
+    const std::array<bool, kCells> lit = litFlags();
     // A cell whose talent left the list goes dark too.
     for (int p = 1; p <= kCells; ++p)
-        if (!m_lit[p - 1]) nodes::showAt(m_root, cellPath("Bright", p), false);
-    for (TalentData& t : m_talents) setCell(t);
+        if (!lit[static_cast<size_t>(p - 1)]) nodes::showAt(m_root, cellPath("Bright", p), false);
+    for (const TalentData& t : talents()) setCell(t);
     setLines();
     setTalentInfo();
+    if (m_selected != 0) showTalentCard();
 }
 
-void TalentView::refreshUI() { refreshAll(); }
+void TalentView::refreshUI() { m_redraw.redraw(); }
 
-void TalentView::setCell(TalentData& data) {
+void TalentView::setCell(const TalentData& data) {
     setDarkCell(data, false);
     setBrightCell(data, checkShowTalent(data));
 }
 
-void TalentView::setDarkCell(TalentData& data, bool) {
+void TalentView::setDarkCell(const TalentData& data, bool) {
     const int p = data.config != nullptr ? data.config->Slot : 0;
     if (!validPosition(p)) return;
     engine::Node* cell = nodes::child(m_root, cellPath("Dark", p));
@@ -181,7 +159,7 @@ void TalentView::setDarkCell(TalentData& data, bool) {
     nodes::showAt(cell, "Select", p == m_selected);
 }
 
-void TalentView::setBrightCell(TalentData& data, bool lit) {
+void TalentView::setBrightCell(const TalentData& data, bool lit) {
     const int p = data.config != nullptr ? data.config->Slot : 0;
     if (!validPosition(p)) return;
     engine::Node* cell = nodes::child(m_root, cellPath("Bright", p));
@@ -194,10 +172,11 @@ void TalentView::setBrightCell(TalentData& data, bool lit) {
 }
 
 void TalentView::setLines() {
+    const std::array<bool, kCells> lit = litFlags();
     for (int i = 1; i <= kCells; ++i) {
         const int next = i == kCells ? 1 : i + 1;
         nodes::showAt(m_root, "Root/Wnd/Talent/Bright/Line_" + std::to_string(i),
-                      m_lit[i - 1] && m_lit[next - 1]);
+                      lit[static_cast<size_t>(i - 1)] && lit[static_cast<size_t>(next - 1)]);
     }
 }
 
@@ -210,40 +189,43 @@ void TalentView::showBonus(engine::Node* text, engine::Node* addition, const Tal
                                                                                level->Property->Value));
 }
 
-bool TalentView::affordFromCost(bool drawCost) {
-    auto it = m_costs.find(static_cast<int>(m_levelUpCount + 1));
-    if (it == m_costs.end() || it->second == nullptr) return false;
-    const auto& costs = it->second->Costs;
-    if (costs.empty()) {
-        m_canAfford = true;
-        return true;
+const GeniusLevelUpCostConfig* TalentView::nextCost() const {
+    const int level = static_cast<int>(CPveStageDataMgr::Instance()->m_levelUpTimes + 1);
+    // The first row of that level, in the table's order.
+    for (const auto& [id, conf] : TableConfigs::getTableConf_internal(GeniusLevelUpCostConfig::runtime_typeid())) {
+        const auto* row = static_cast<const GeniusLevelUpCostConfig*>(conf);
+        if (row != nullptr && row->Level == level) return row;
     }
-    if (drawCost) {
-        engine::Node* button = nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance");
-        const auto& first = costs.front();
-        if (first) {
-            nodes::setTextAt(button, "Cost/Num", std::to_string(first->Count));
-            if (first->Item != nullptr)
-                nodes::loadFrame(nodes::child(button, "Cost/Icon"), first->Item->Icon);
-        }
-    }
-    bool enough = true;
-    for (const auto& cost : costs) {
+    return nullptr;
+}
+
+void TalentView::drawCost() {
+    engine::Node* button = nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance");
+    const GeniusLevelUpCostConfig* row = nextCost();
+    // No cost row, or one without costs: no cost to show.
+    const bool costed = row != nullptr && !row->Costs.empty() && row->Costs.front();
+    nodes::showAt(button, "Cost", costed);
+    if (!costed) return;
+    const auto& first = row->Costs.front();
+    nodes::setTextAt(button, "Cost/Num", std::to_string(first->Count));
+    if (first->Item != nullptr) nodes::loadFrame(nodes::child(button, "Cost/Icon"), first->Item->Icon);
+}
+
+bool TalentView::canAfford() const {
+    const GeniusLevelUpCostConfig* row = nextCost();
+    if (row == nullptr) return false;
+    for (const auto& cost : row->Costs) {
         if (!cost) continue;
         const int itemId = cost->Item != nullptr ? cost->Item->Id : 0;
-        if (ItemManager::s_pItemManager.getItemNum(itemId) < cost->Count) {
-            enough = false;
-            break;
-        }
+        if (ItemManager::s_pItemManager.getItemNum(itemId) < cost->Count) return false;
     }
-    m_canAfford = enough;
     return true;
 }
 
 void TalentView::setTalentInfo() {
     if (auto* list = dynamic_cast<engine::ui::ListView*>(m_bonusList)) {
         list->removeAllItems();
-        for (const TalentData& t : m_talents) {
+        for (const TalentData& t : talents()) {
             if (t.Level == 0) continue;
             list->pushBackDefaultItem();
             const auto& items = list->getItems();
@@ -256,9 +238,8 @@ void TalentView::setTalentInfo() {
     if (engine::Node* button = nodes::child(m_root, "Root/Wnd/PlayerInfo/Btn_Enhance")) {
         nodes::setTextAt(button, "Text",
                          TextFormatUtil::getSingleton()->formatText(nodes::text(kTextLevelUps),
-                                                                    static_cast<int>(m_levelUpCount)));
-        // Without a cost row for the next level-up the earlier decision stands.
-        affordFromCost(true);
+                                                                    static_cast<int>(CPveStageDataMgr::Instance()->m_levelUpTimes)));
+        drawCost();
         button->setVisible(!checkTalentEnough());
     }
     const int points = ItemManager::s_pItemManager.getItemNum(kPointsItem);
@@ -266,29 +247,33 @@ void TalentView::setTalentInfo() {
 }
 
 bool TalentView::checkTalentEnough() const {
-    if (m_levels.empty()) return false;
+    std::map<uint32_t, uint32_t> levels;
+    for (const TalentData& t : talents()) levels[t.GeniusId] = t.Level;
+    if (levels.empty()) return false;
     for (const auto& [id, conf] : TableConfigs::getTableConf_internal(GeniusConfig::runtime_typeid())) {
         const auto* record = static_cast<const GeniusConfig*>(conf);
         if (record == nullptr) continue;
-        auto it = m_levels.find(static_cast<uint32_t>(record->Id));
+        auto it = levels.find(static_cast<uint32_t>(record->Id));
         // Signed: a talent without level entries has its top at -1, not at a wrapped count.
         const int64_t top = static_cast<int64_t>(record->Levels.size()) - 1;
-        if (it == m_levels.end() || static_cast<int64_t>(it->second) < top) return false;
+        if (it == levels.end() || static_cast<int64_t>(it->second) < top) return false;
     }
     return true;
 }
 
-const TalentView::TalentData* TalentView::talentAt(int position) const {
-    for (const TalentData& t : m_talents)
-        if (t.config != nullptr && t.config->Slot == position) return &t;
-    return nullptr;
+std::optional<TalentView::TalentData> TalentView::talentAt(int position) const {
+    for (const TalentData& t : talents())
+        if (t.config != nullptr && t.config->Slot == position) return t;
+    return std::nullopt;
 }
 
 void TalentView::showTalentCard() {
-    const TalentData* t = talentAt(m_selected);
+    const std::optional<TalentData> t = talentAt(m_selected);
     engine::Node* card = nodes::child(m_root, "Root/Wnd/SkillInfo");
-    if (t == nullptr || card == nullptr) return;
-    card->setVisible(true);
+    if (card == nullptr) return;
+    // A selected talent that left the list shows no card.
+    card->setVisible(t.has_value());
+    if (!t) return;
     nodes::loadFrame(card->getChildByName("Skill"), t->config->Icon);
     nodes::setTextAt(card, "Name", t->config->Name);
     nodes::setTextAt(
@@ -297,12 +282,10 @@ void TalentView::showTalentCard() {
     showBonus(nodes::child(card, "Cell/Text"), nodes::child(card, "Cell/Addition"), *t);
 }
 
-void TalentView::checkCanObtain() { affordFromCost(false); }
-
 // --- level-up and its animation
 
 void TalentView::onClickObtainButton() {
-    if (m_canAfford) {
+    if (canAfford()) {
         // The talent gained, whichever it is, plays on the window that asked for it.
         static ui::common::AskKind<pto::equip::SGeniusLevelUp> obtainAsk(
             "a talent's obtaining", ui::common::AskKind<pto::equip::SGeniusLevelUp>::FromMessage{},
@@ -354,7 +337,7 @@ void TalentView::onFrameEvent(const std::string& event) {
 void TalentView::onSecondEffectEnd() {
     if (m_secondEffect != nullptr) nodes::show(m_secondEffect->getParent(), false);
     showGetTalent();
-    refreshAll();
+    m_redraw.redraw();
 }
 
 engine::Timeline* TalentView::ensureTalentTimeline() {
@@ -391,7 +374,7 @@ void TalentView::onClickSkipAniBtn() {
     m_animating = false;
     if (m_secondEffect != nullptr) nodes::show(m_secondEffect->getParent(), false);
     showGetTalent();
-    refreshAll();
+    m_redraw.redraw();
     nodes::showAt(m_root, "Root/Space", false);
 }
 
@@ -404,24 +387,13 @@ void TalentView::onClickGetTalentButton() {
 
 void TalentView::onClickSelectButton(int position) {
     m_selected = position;
-    refreshAll();
-    showTalentCard();
+    m_redraw.redraw();
 }
 
 void TalentView::onClickSkillSpaceButton() {
     nodes::showAt(m_root, "Root/Wnd/SkillInfo", false);
     m_selected = 0;
-    refreshAll();
+    m_redraw.redraw();
 }
 
 void TalentView::onClickCloseButton() { removeFromParent(); }
-
-bool TalentView::onTalentChanged(const LogicEventArgs&) {
-    synItems();
-    return true;
-}
-
-bool TalentView::onCubeChanged(const LogicEventArgs&) {
-    checkCanObtain();
-    return true;
-}

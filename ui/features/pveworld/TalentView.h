@@ -3,11 +3,14 @@
 // The talent tree of the PvE world: nine cells joined into a ring, the bonuses of the learned
 // talents, the card of the selected one, the talent points and the level-up button with its
 // cost. The server picks the talent a level-up raises; its answer plays the obtain animation
-// (an effect, a flight to the gained cell, the reveal panel), which a skip cuts short.
+// (an effect, a flight to the gained cell, the reveal panel), which a skip cuts short. It holds
+// only its selection and the animation's state: every draw and the level-up press read the
+// stage store's talents and the item counts as they are then, through its redraw door.
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "equip/equip.pb.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::genius {
 struct GeniusConfig;
@@ -26,7 +30,7 @@ class Timeline;
 }
 class LogicEventSystem;
 
-class TalentView : public engine::Layer, public ILogicEventHandler {
+class TalentView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "TalentView";
     static constexpr const char* kLayout = "Gui/World_Talent.csb";
@@ -49,21 +53,17 @@ public:
     };
 
     static TalentView* create();
-    TalentView();
-    ~TalentView() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer();
-    void synItems();
     void refreshUI();
-    void setCell(TalentData& data);
+    void setCell(const TalentData& data);
     bool checkShowTalent(const TalentData& data) const { return data.Level != 0; }
-    void setDarkCell(TalentData& data, bool lit);
-    void setBrightCell(TalentData& data, bool lit);
+    void setDarkCell(const TalentData& data, bool lit);
+    void setBrightCell(const TalentData& data, bool lit);
     void setLines();
     void setTalentInfo();
     void showTalentCard();
-    void checkCanObtain();
     bool checkTalentEnough() const;
 
     void playObtainAnim();
@@ -77,14 +77,14 @@ public:
     void onClickObtainButton();
     void onClickGetTalentButton();
 
-    bool onTalentChanged(const LogicEventArgs& args);
-    bool onCubeChanged(const LogicEventArgs& args);
     void processSGeniusLevelUp(const pto::equip::SGeniusLevelUp& m);
 
     engine::Node* getRoot() const { return m_root; }
-    const std::vector<TalentData>& talents() const { return m_talents; }
-    const std::array<bool, kCells>& litFlags() const { return m_lit; }
-    bool canAfford() const { return m_canAfford; }
+    // The talents the store holds now, within the level cap.
+    std::vector<TalentData> talents() const;
+    std::array<bool, kCells> litFlags() const;
+    // The next level-up's cost is owned now; false without a cost row for it.
+    bool canAfford() const;
     bool animating() const { return m_animating; }
     int selectedPosition() const { return m_selected; }
     int gainedPosition() const { return m_gainedPosition; }
@@ -94,10 +94,11 @@ public:
 
 private:
     void onSecondEffectEnd();
-    void refreshAll();
-    // The afford decision from the cost row of the next level-up; false without that row.
-    bool affordFromCost(bool drawCost);
-    const TalentData* talentAt(int position) const;
+    // The one draw: cells, lines, bonuses, the card of the selection, points and the level-up.
+    void drawTalents();
+    void drawCost();
+    const config::genius::GeniusLevelUpCostConfig* nextCost() const;
+    std::optional<TalentData> talentAt(int position) const;
     engine::Timeline* ensureTalentTimeline();
     void showBonus(engine::Node* text, engine::Node* addition, const TalentData& data) const;
 
@@ -109,18 +110,13 @@ private:
     engine::Timeline* m_secondEffectTimeline = nullptr;
     engine::Timeline* m_talentTimeline = nullptr;
 
-    std::vector<TalentData> m_talents;
-    std::array<bool, kCells> m_lit{};
-    std::map<uint32_t, uint32_t> m_levels;
-    std::map<int, const config::genius::GeniusLevelUpCostConfig*> m_costs;
-    uint32_t m_levelUpCount = 0;
-    int m_levelCap = 0;
     int m_selected = 0;
-    bool m_canAfford = false;
     int m_gainedPosition = 0;
     int m_gainedId = 0;
     bool m_animating = false;
 
     ui::common::Asker m_asker{"TalentView", this};
-    LogicEventSystem* m_subscribed = nullptr;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawTalents(); },
+                                    {&LogicEventSystem::GeniusInfoUpdate, &LogicEventSystem::CubeCountChange,
+                                     &LogicEventSystem::ItemCountsChange}};
 };
