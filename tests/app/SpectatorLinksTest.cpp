@@ -184,7 +184,7 @@ TEST_F(SpectatorLinks, CellsShowTheClockStarsGameTypeAndRankMarks) {
     frames.removeSpriteFrames();
 }
 
-TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
+TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdDropsTheRankMarks) {
     ASSERT_NE(enterConnected(), nullptr);
     serverLists({{"a", 1, 10, 0, 1, 14}, {"b", 2}, {"c", 3}});
     ASSERT_NE(hud(), nullptr);
@@ -211,9 +211,16 @@ TEST_F(SpectatorLinks, TabsAskForTheirListsAndTheThirdOnlyRepaints) {
     EXPECT_EQ(asks[1].listtype(), pto::room::EOBLISTTYPE_1);
     EXPECT_FALSE(asks[0].has_ranktype());
 
-    // The third tab sends nothing; rows built from here on carry no rank marks.
+    // The third tab sends nothing; the rows drop their rank marks with it, as a window opened on
+    // that tab draws them, and keep them off through a list update.
     PopBoxesManager::Instance()->Update(PopBoxesManager::kLinkingAutoHideSeconds);  // the wait hides itself
+    // The two tabs' lists, late, in the order asked.
+    serverLists({{"z", 9}});
+    serverLists({{"a", 1, 10, 0, 1, 14}, {"b", 2}});
+    ASSERT_NE(panel(0), nullptr);
+    EXPECT_TRUE(shownAt(panel(0), "Player/RankNum"));
     release(at(root, "Root/TabBar/Tab_3"));
+    EXPECT_FALSE(shownAt(panel(0), "Player/RankNum"));
     EXPECT_FALSE(linkingShown());
     EXPECT_EQ(hud()->currentTab(), 2);
     EXPECT_FALSE(bright(3));

@@ -150,7 +150,6 @@ void SpectatorHUD::show() {
     m_root->setVisible(true);
     if (m_timeline != nullptr) m_timeline->play("all_in", false);
     m_redraw.open();
-    checkTabBtn();
 }
 
 void SpectatorHUD::updateMatchOBList() { m_redraw.redraw(); }
@@ -158,6 +157,7 @@ void SpectatorHUD::updateMatchOBList() { m_redraw.redraw(); }
 long SpectatorHUD::rowCount() const { return m_awaitingTab ? 0 : (liveMatchCount() + 1) / 2; }
 
 void SpectatorHUD::drawList() {
+    checkTabBtn();
     if (m_table != nullptr) m_table->reloadData();
 }
 
@@ -193,6 +193,7 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
     if (tag == m_tab) return;
     const int previous = m_tab;
     m_tab = tag;
+    // The rows' rank marks follow the tab: the rows are drawn again for it, whichever it is.
     if (tag == 0 || tag == 1) {
         pto::room::CMatchObListRequire ask;
         ask.set_listtype(tag == 0 ? pto::room::EOBLISTTYPE_1 : pto::room::EOBLISTTYPE_0);
@@ -212,10 +213,9 @@ void SpectatorHUD::onClickTab(engine::Ref* sender, TouchEventType type) {
         } else {
             // No rows until the tab's list arrives: the table is laid out for what it now counts.
             m_awaitingTab = true;
-            m_redraw.redraw();
         }
     }
-    checkTabBtn();
+    m_redraw.redraw();
 }
 
 engine::Size SpectatorHUD::tableCellSizeForIndex(engine::ui::TableView*, long) {

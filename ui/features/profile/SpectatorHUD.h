@@ -66,8 +66,8 @@ public:
     long rowCount() const;
 
 private:
-    // The one draw: the rows of the store's list, none while the tab's own list is still out (a
-    // list asked before the tab changed is not drawn over the tab).
+    // The one draw: the tabs, and the rows of the store's list for the current tab, none while
+    // the tab's own list is still out (a list asked before the tab changed is not drawn over it).
     void drawList();
     void fillMatch(engine::Node* panel, const pto::room::SMatchObListResponse_OBInfo& match);
     void askToWatch(const pto::room::SMatchObListResponse_OBInfo& match);
