@@ -155,13 +155,30 @@ TEST_F(PetGrowUpTest, GradeDecidesTheLifePageAndMemoriesButtons) {
         ASSERT_EQ(s->selectedPet(), record(static_cast<int>(i)));
         EXPECT_EQ(shown(s, "Root/Panel_Tab/Btn_2"), cases[i].life) << cases[i].grade;
         EXPECT_EQ(shown(s, "Root/Panel_LifeTab/Btn_Huiyilu"), cases[i].memories) << cases[i].grade;
-        // The page buttons switch the pages.
+        // The page buttons switch the pages; a pet below grade 4 has no life page to switch to.
         press(node(s, "Root/Panel_Tab/Btn_2"));
-        EXPECT_TRUE(shown(s, "Root/Panel_LifeTab"));
+        EXPECT_EQ(shown(s, "Root/Panel_LifeTab"), cases[i].life) << cases[i].grade;
+        EXPECT_EQ(shown(s, "Root/Panel_LevelTab"), !cases[i].life) << cases[i].grade;
         press(node(s, "Root/Panel_Tab/Btn_1"));
         EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
         s->removeFromParentAndCleanup(true);
     }
+}
+
+// The page chosen is drawn while the selected pet has it: a sync that takes every pet away
+// leaves neither page up, and one that brings a graded pet back shows the page chosen again.
+TEST_F(PetGrowUpTest, APageIsDrawnOnlyWhileTheSelectedPetHasIt) {
+    cards({PetSpec{5, 100, {1, 1, 1, 0}, 1}});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    press(node(s, "Root/Panel_Tab/Btn_2"));
+    ASSERT_TRUE(shown(s, "Root/Panel_LifeTab"));
+    serverSends(pto::logic::SSyncEnhanceInfo());
+    EXPECT_FALSE(shown(s, "Root/Panel_LifeTab"));
+    EXPECT_FALSE(shown(s, "Root/Panel_LevelTab"));
+    EXPECT_FALSE(shown(s, "Root/Panel_Tab/Btn_2"));
+    cards({PetSpec{5, 100, {1, 1, 1, 0}, 1}});
+    EXPECT_TRUE(shown(s, "Root/Panel_LifeTab"));
+    EXPECT_TRUE(shown(s, "Root/Panel_Tab/Btn_2"));
 }
 
 TEST_F(PetGrowUpTest, AFilterTabKeepsThePetsOfItsDimension) {

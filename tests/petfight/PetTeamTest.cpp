@@ -741,6 +741,42 @@ TEST_F(PetTeamTest, BothAdviceButtonsOfAPanelRunItsActionOnce) {
     }
 }
 
+// The server moving the team in use by itself (a sync, a reconnect) takes the screen to that
+// team; the screen's own tab choice stays until the answer. The upgrade popup is
+// about the selected pet: it follows the selection and goes when the team shown has no pet.
+TEST_F(PetTeamTest, TheScreenAndItsPopupsFollowAMoveOfTheTeamInUseItDidNotAskFor) {
+    cards();
+    teams({{{0}, 10}, {{2, 3}, 20}, {{}, 0}}, 5, 1);
+    CPetFightingNewArrayed* s = open();
+    ASSERT_EQ(s->getShownTeam(), 1);
+
+    // A tab press keeps its team while the answer is out, and after it.
+    press(node(s->getRoot(), "Root/TabBar/Btn_1"));
+    EXPECT_EQ(s->getShownTeam(), 0);
+    teams({{{0}, 10}, {{2, 3}, 20}, {{}, 0}}, 5, 1);
+    EXPECT_EQ(s->getShownTeam(), 0);
+    inUse(0);
+    EXPECT_EQ(s->getShownTeam(), 0);
+    // The server's own move takes the screen to its team.
+    inUse(1);
+    EXPECT_EQ(s->getShownTeam(), 1);
+
+    press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+    auto upgrade = [&] {
+        return dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
+    };
+    ASSERT_NE(upgrade(), nullptr);
+    EXPECT_EQ(upgrade()->getPetId(), pet(2));
+    // The upgrade popup follows the screen to the pet it selects now.
+    teams({{{1}, 10}, {{2, 3}, 20}, {{}, 0}}, 5, 0);
+    EXPECT_EQ(s->getShownTeam(), 0);
+    ASSERT_NE(upgrade(), nullptr);
+    EXPECT_EQ(upgrade()->getPetId(), pet(1));
+    // A team left without a pet takes the popup away.
+    teams({{{}, 0}, {{2, 3}, 20}, {{}, 0}}, 5, 0);
+    EXPECT_EQ(upgrade(), nullptr);
+}
+
 TEST_F(PetTeamTest, EnhanceAdviceOpensTheAbilityWindowOnlyForAPetWithACard) {
     cards();
     auto* none = CPetFightingUpgradeLevel::create();

@@ -126,10 +126,14 @@ bool CPetFightingNewArrayed::initLayer() {
     nodes::showAt(rootNode, "Root/Team/State/jiantou_up", false);
     nodes::showAt(rootNode, "Root/Team/State/jiantou_down", false);
 
-    // Opening on a team asks for it to be the one in use (and arranges an empty one).
+    // Opening on an empty team arranges it; the team shown becomes the one in use at a tab
+    // press or at the close, not at the opening.
     const int team = teamToShow();
     if (hasTeam(team)) setTab(team);
     m_redraw.open();
+    for (ui::common::EventSource set : {ui::common::EventSource(&LogicEventSystem::PVEArrayedChange),
+                                        ui::common::EventSource(&LogicEventSystem::EnhanceInfoUpdate)})
+        m_notices.onEvent(set, [this](const LogicEventArgs&) { followUpgradePet(); });
     ui::common::addBackKeyListener(this, [this] { closeSteps(); });
     return true;
 }
@@ -214,8 +218,10 @@ void CPetFightingNewArrayed::setTab(int team) { showTeam(team, false); }
 // The server may send fewer than four teams, and a sync may take the shown one away: the shown
 // team stays while the model has it, else the team in use, else the first there is.
 int CPetFightingNewArrayed::teamToShow() const {
-    int team = teamShown ? shownTeam : model().UseTeamIdx;
-    if (!hasTeam(team)) team = model().UseTeamIdx;
+    const int inUse = model().UseTeamIdx;
+    const bool keep = teamShown && (inUse == useSeen || inUse == shownTeam);
+    int team = keep ? shownTeam : inUse;
+    if (!hasTeam(team)) team = inUse;
     for (int i = 0; i < kTeams && !hasTeam(team); ++i) team = i;
     return team;
 }
@@ -233,6 +239,7 @@ void CPetFightingNewArrayed::drawTeams(bool reload) {
         teamShown = true;
         lastPower = -1;
     }
+    useSeen = model().UseTeamIdx;
     markTabs();
     synItems();
     freshTableView(reload);
@@ -242,15 +249,18 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     if (!hasTeam(team)) return;
     shownTeam = team;
     teamShown = true;
+    useSeen = model().UseTeamIdx;
     askTeamInUse(playerStarted);
     lastPower = -1;
     synItems();
     if (pets.empty()) {
         // The new team comes with PVEArrayedChange. A refusal is told: the screen's opening or
         // its tab was pressed for.
+        // Without a pet to put in, the server's team is already what a save would send.
         CPetFightingModel& m = model();
         m.setPetAutoArrayed(shownTeam);
-        if (!m.sendSeverData(shownTeam)) {
+        const OneArrayInfo* arranged = m.team(shownTeam);
+        if (arranged != nullptr && !arranged->pets.empty() && !m.sendSeverData(shownTeam)) {
             engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", shownTeam);
             MessageTip::CreateTips(nodes::text(kTextRefused));
         }
@@ -580,10 +590,42 @@ void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
 }
 
+int CPetFightingNewArrayed::petToSelect() const {
+    const OneArrayInfo* t = model().team(teamToShow());
+    if (t == nullptr) return 0;
+    std::vector<int> listed;
+    for (int32_t id : t->petIds)
+        if (card(id) != nullptr) listed.push_back(id);
+    if (listed.empty()) return 0;
+    const int selected = selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
+                             ? pets[static_cast<size_t>(selectedPet)]
+                             : 0;
+    return std::find(listed.begin(), listed.end(), selected) != listed.end() ? selected : listed.front();
+}
+
+void CPetFightingNewArrayed::followUpgradePet() {
+    auto* popup = dynamic_cast<CPetFightingUpgradeLevel*>(getChildByName(CPetFightingUpgradeLevel::kClassName));
+    if (popup == nullptr) return;
+    const int pet = petToSelect();
+    // The popup keeps the card's own id, as it was opened with.
+    const SEnhanceInfoWithConfig* r = card(pet);
+    if (r != nullptr && r->config != nullptr && r->config->Id == popup->getPetId()) return;
+    if (pet == 0) {
+        engine::log("CPetFightingNewArrayed: the shown team has no pet left; the upgrade popup closes");
+        popup->removeFromParentAndCleanup(true);
+        return;
+    }
+    auto* next = CPetFightingUpgradeLevel::create();
+    if (next->initLayer(card(pet)))
+        openChild(CPetFightingUpgradeLevel::kClassName, next);
+    else
+        popup->removeFromParentAndCleanup(true);
+}
+
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     auto* popup = CPetFightingPowerInfo::create();
-    if (popup->initLayer(shownTeam))
+    if (popup->initLayer([this] { return teamToShow(); }))
         openChild(CPetFightingPowerInfo::kClassName, popup);
 }
 

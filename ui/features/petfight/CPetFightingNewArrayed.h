@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 
 class CPetFightingNewArrayed : public engine::Layer,
@@ -118,6 +119,11 @@ private:
     bool onGuideStep(const LogicEventArgs& args);
     bool onCanPlayAnimForHp(const LogicEventArgs& args);
     bool onOpenUnlockSiteView(const LogicEventArgs& args);
+    // The pet the screen selects once the model and the card store changed: the one selected
+    // while the shown team still lists it, else the team's first; 0 without a pet.
+    int petToSelect() const;
+    // The upgrade popup is about the selected pet: it follows the selection, and goes with it.
+    void followUpgradePet();
     // Sends the unlock of a position row; its answer tells the player what opened.
     bool askUnlock(int rowId);
 
@@ -127,6 +133,9 @@ private:
     int shownTeam = 0;
     // False until a team is shown, and while the model has none.
     bool teamShown = false;
+    // The server's team in use this screen last drew by: a move of it the screen did not ask
+    // for (a sync, a reconnect) takes the screen to that team.
+    int useSeen = -1;
     // The shown team's values; its record lists are dropped, only the card ids below are kept
     // (the store's records go with a logout or a sync) and looked up at each use.
     OneArrayInfo record;
@@ -142,6 +151,7 @@ private:
 
     LogicEventSystem* m_events = nullptr;
     ui::common::Asker m_asker{"CPetFightingNewArrayed", this};
+    ui::common::NoticeDoor m_notices{this};
     // The teams, the cards they name and the positions open: the whole screen is drawn again
     // (the card store may replace its records; the copied lists must not keep the old ones).
     ui::common::RedrawDoor m_redraw{this,

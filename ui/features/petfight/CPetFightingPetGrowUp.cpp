@@ -286,19 +286,22 @@ void CPetFightingPetGrowUp::rememberSelection() {
 }
 
 void CPetFightingPetGrowUp::setRightTab(int page) {
-    for (int i = 0; i < 5; ++i)
-        nodes::setBright(nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1)), i != page);
-    nodes::showAt(rootNode, "Root/Panel_LevelTab", page == 0);
-    nodes::showAt(rootNode, "Root/Panel_LifeTab", page != 0);
+    rightPage = page;
+    showRightTab();
 }
 
 void CPetFightingPetGrowUp::showRightTab() {
     const Record* pet = selectedPet();
-    if (pet == nullptr) return;
-    const int grade = CEnhanceMgr::cardGrade(pet);
+    const int grade = pet != nullptr ? CEnhanceMgr::cardGrade(pet) : 0;
     const bool graded = grade >= 4 && grade <= 6;
-    nodes::showAt(rootNode, "Root/Panel_Tab/Btn_2", graded && grade > 3);
+    nodes::showAt(rootNode, "Root/Panel_Tab/Btn_2", graded);
     nodes::showAt(rootNode, "Root/Panel_LifeTab/Btn_Huiyilu", graded && grade > 5);
+    const int page = graded ? rightPage : 0;
+    for (int i = 0; i < 5; ++i)
+        nodes::setBright(nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1)), i != page);
+    // Without a pet neither page is shown: both are about the selected pet.
+    nodes::showAt(rootNode, "Root/Panel_LevelTab", pet != nullptr && page == 0);
+    nodes::showAt(rootNode, "Root/Panel_LifeTab", pet != nullptr && page != 0);
 }
 
 SEnhanceInfoWithConfig* CPetFightingPetGrowUp::selectedPet() const { return displayedAt(selectedIndex); }
@@ -440,7 +443,8 @@ bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
     // A screen taken out of the tree, waiting for its release, keeps its lists right but draws nothing.
     if (!isRunning()) return true;
     if (table != nullptr) table->reloadData();
-    if (selectedPet() != nullptr) freshPetInfo(false);
+    // Without a pet left, the pages go (freshPetInfo draws only the tabs then).
+    freshPetInfo(false);
     return true;
 }
 

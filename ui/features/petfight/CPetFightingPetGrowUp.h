@@ -77,6 +77,8 @@ public:
     // --- the frame
     bool initLayer(int team, const SEnhanceInfoWithConfig* pet, int page);
     void setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet);
+    // The page chosen; it is drawn while the selected pet has it (the life page is for
+    // grades 4 to 6 only; without a pet, neither page).
     void setRightTab(int page);
     void showRightTab();
     void filterPetItems();
@@ -191,6 +193,7 @@ private:
     // The selected pet's card id, 0 for none: a card sync re-sorts the grid under the selection.
     int selectedId = 0;
     int leftTab = 0;
+    int rightPage = 0;
     int dimensionPresent[4] = {0, 0, 0, 0};
     // The card ids of the team the screen was opened for.
     std::vector<int> teamPets;

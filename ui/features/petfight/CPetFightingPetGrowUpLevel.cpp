@@ -93,6 +93,7 @@ int CPetFightingPetGrowUp::barDenominator(const PageState& s) {
 
 void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
     Record* pet = selectedPet();
+    showRightTab();
     if (pet == nullptr) return;
     engine::Node* page = nodes::child(rootNode, "Root/Panel_LevelTab");
     bool canStepUp = false;

@@ -31,9 +31,13 @@ CPetFightingPowerInfo* CPetFightingPowerInfo::create() {
 }
 
 bool CPetFightingPowerInfo::initLayer(int shownTeam) {
+    return initLayer([shownTeam] { return shownTeam; });
+}
+
+bool CPetFightingPowerInfo::initLayer(std::function<int()> shownTeam) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
-    team = shownTeam;
+    team = std::move(shownTeam);
     nodes::bindTouchAt(rootNode, "Btn_Close", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     m_redraw.open();
@@ -41,7 +45,7 @@ bool CPetFightingPowerInfo::initLayer(int shownTeam) {
 }
 
 void CPetFightingPowerInfo::drawParts() {
-    const OneArrayInfo* t = CPetFightingModel::Instance()->team(team);
+    const OneArrayInfo* t = team ? CPetFightingModel::Instance()->team(team()) : nullptr;
     // Each part is cut towards zero; the total is the sum of the cut parts, the skin part aside.
     const int hero = t != nullptr ? korvo_util::saturatingToInt(t->heroHp) : 0;
     const int pet = t != nullptr ? korvo_util::saturatingToInt(t->petHp) : 0;

@@ -23,6 +23,9 @@ public:
     // The parts of a team's power as the server computed them, looked up at each draw: a sync
     // that moves them, or a team gone (drawn as zeros), is shown while the popup is up.
     bool initLayer(int team);
+    // The same for the team its opener shows, asked at each draw: a sync that takes the opener
+    // to another team takes the popup with it. The opener outlives the popup (its child).
+    bool initLayer(std::function<int()> shownTeam);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     engine::Node* getRoot() const { return rootNode; }
 
@@ -30,7 +33,7 @@ private:
     void drawParts();
 
     engine::Node* rootNode = nullptr;
-    int team = 0;
+    std::function<int()> team;
     ui::common::RedrawDoor m_redraw{this, [this] { drawParts(); }, {&LogicEventSystem::PVEArrayedChange}};
 };
 
