@@ -184,6 +184,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         // A crash here is the parent's to report: the monkey's own handlers would report it as
         // the run's and remove the scratch folder the run goes on with.
         for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
+        monkeyQuietInChild();
         // A fault the copies meet here is the report's, never the child's own end.
         m.options_.stopOnFault = false;
         for (size_t k = 0; k < compared.size(); ++k) {

@@ -164,6 +164,11 @@ void monkeySetScratch(const std::string& folder) {
     std::memcpy(g_scratch, folder.c_str(), folder.size() + 1);
 }
 
+void monkeyQuietInChild() {
+    g_reported.store(true);
+    g_scratch[0] = '\0';
+}
+
 void installMonkeyReports() {
 #ifdef TRESK_MONKEY_SANITIZER_HOOK
     __sanitizer_set_death_callback(&onSanitizerDeath);

@@ -45,6 +45,9 @@ public:
 void monkeyReportOnce(const char* why);
 // The scratch folder the run's report removes ("" none): the launch's, until its teardown.
 void monkeySetScratch(const std::string& folder);
+// In a child the run forks (the fresh copies): its end, a sanitizer report or a crash included,
+// is the parent's to report, and the scratch folder the parent goes on with is not the child's.
+void monkeyQuietInChild();
 // The crash, abort, sanitizer and uncaught-exception reports, and the watchdog's way to ask
 // the stuck thread (the calling one) where it is.
 void installMonkeyReports();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "ui/features/bag/BagView.h"
@@ -293,6 +294,11 @@ void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string param
     // Battle, city, pet fighting, workshop or start scene: no code acts, 50000 included.
     if (lobby == nullptr) {
         engine::log("GuiJumpManager: jump %d: no lobby is running; it opens nothing\n", static_cast<int>(type));
+        return;
+    }
+    // The scene being left (a battle's exit on its way to a new lobby) takes nothing new.
+    if (engine::Director::getInstance().getCutScene() != nullptr) {
+        engine::log("GuiJumpManager: jump %d: the running scene is being left; it opens nothing\n", static_cast<int>(type));
         return;
     }
     const Plan p = plan(type, params);
