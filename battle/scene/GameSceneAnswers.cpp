@@ -1,6 +1,6 @@
 // The battle scene's answers to the links it takes over while it is entered, how they are
 // installed, and the ledger's list of them. They read and drive the scene; its own flow is in
-// GameScene.cpp.
+// GameScene.cpp and its files by concern beside it.
 
 #include "battle/scene/GameSceneAnswers.h"
 

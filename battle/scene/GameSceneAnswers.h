@@ -5,7 +5,8 @@
 // connection's questions (BattleSceneLink, BattlePresenceLink), the entity values the views
 // show, the overlays, the controls, the watch windows, the HUD's panel makers and the stores'
 // slot; and the scene manager's entry calls, which it makes on the scene itself. The scene's own
-// flow (GameScene.cpp) answers none of them: it is what the answers call.
+// flow (GameScene.cpp and its files by concern beside it) answers none of them: it is what the
+// answers call.
 
 #include <optional>
 #include <string>
