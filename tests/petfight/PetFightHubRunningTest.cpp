@@ -1042,9 +1042,9 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
         {"a buff index past the cards keeps the choice", [&] { fire(&E::PVEBuffIndex, ints(15)); },
          [&] { EXPECT_EQ(hub->getBuffItemId(), model().buffItemIds[3]); }},
         {"guide step 2 opens the team", [&] {
-             fire(&E::PetFightingGuideTeam, ints(1));
+             hub->guideStep(1);
              EXPECT_EQ(hub->getChildByName("CPetFightingNewArrayed"), nullptr);
-             fire(&E::PetFightingGuideTeam, ints(2));
+             hub->guideStep(2);
          },
          [&] { EXPECT_NE(hub->getChildByName("CPetFightingNewArrayed"), nullptr); }},
         {"site unlock asked while the team screen is open: nothing more",
@@ -1101,14 +1101,14 @@ TEST_F(PetFightRunningTest, EachLogicEventHasItsEffect) {
          [&] { EXPECT_EQ(textOf(node(hub, "Root/Preview/Btn_Reward/Tag")), "reach 3-5"); }},
         {"guide step 7 presses the battle button",
          [&] {
-             fire(&E::PetFightingGuideBattle, ints(6));
+             hub->guideStep(6);
              EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 0u);
              // The search of 3-11 is over again and the stage chosen is that one.
              model().StartSearchStamp = nowMs() - 120000;
              fire(&E::PetFightHurdlesUpdate);
              fire(&E::PVEConfirmStay, ints(10));
              h.step();
-             fire(&E::PetFightingGuideBattle, ints(7));
+             hub->guideStep(7);
          },
          [&] { EXPECT_EQ(sentCount<pto::logic::CStartPetFightPve>(), 1u); }},
         {"a result closed drops the buff", [&] { fire(&E::PetFightingResultClosed, ints(0)); },

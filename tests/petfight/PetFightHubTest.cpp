@@ -544,25 +544,20 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
 
 // --- the guide
 
-TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndFiresWhereItShould) {
+TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndTellsItsHubWhereItShould) {
     state({{1, 0, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     model().guidePassed = false;
     LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
     std::vector<std::string> fired;
     CPetFightingIdle* hub = nullptr;
-    struct Listener : ILogicEventHandler {} listener;
-    e.PetFightingGuideTeam.RegisterCallback(&listener, [&fired](const LogicEventArgs& a) {
-        fired.push_back("team " + std::to_string(static_cast<const IntArgs&>(a).value));
-        return true;
-    });
-    e.PetFightingGuideBattle.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
-        const bool gone = hub->getChildByName("CPetFightingGuide") == nullptr;
-        fired.push_back("battle " + std::to_string(static_cast<const IntArgs&>(a).value) + (gone ? " gone" : ""));
-        return true;
-    });
     hub = open();
     auto* guide = dynamic_cast<CPetFightingGuide*>(hub->getChildByName("CPetFightingGuide"));
     ASSERT_NE(guide, nullptr);
+    // What the guide tells its hub, heard here instead.
+    guide->hearSteps([&](int step) {
+        const bool gone = hub->getChildByName("CPetFightingGuide") == nullptr;
+        fired.push_back((step == 2 ? "team " : "battle ") + std::to_string(step) + (gone ? " gone" : ""));
+    });
     EXPECT_EQ(guide->getLocalZOrder(), 10);
     EXPECT_TRUE(model().guideRunning);
     EXPECT_EQ(guide->shownStep(), 1);
@@ -592,8 +587,20 @@ TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndFiresWhereItShould) {
     press(guide->getRoot()->getChildByPath("Root/FirstBattle/Click"));
     EXPECT_EQ(fired, std::vector<std::string>{"battle 7 gone"}) << "removed first, then fired";
     EXPECT_EQ(hub->getChildByName("CPetFightingGuide"), nullptr);
-    e.PetFightingGuideTeam.UnRegisterCallback(&listener);
-    e.PetFightingGuideBattle.UnRegisterCallback(&listener);
+}
+
+TEST_F(PetFightHubTest, AGuideTellsOnlyItsOwnHub) {
+    state({{1, 0, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    model().guidePassed = false;
+    CPetFightingIdle* first = open();
+    CPetFightingIdle* second = open();
+    auto* guide = dynamic_cast<CPetFightingGuide*>(first->getChildByName("CPetFightingGuide"));
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(second->getChildByName("CPetFightingGuide"), nullptr);
+    for (int step = 1; step <= 2; ++step)
+        press(guide->getRoot()->getChildByPath(std::string(CPetFightingGuide::kPanels[step - 1]) + "/Click"));
+    EXPECT_NE(first->getChildByName("CPetFightingNewArrayed"), nullptr);
+    EXPECT_EQ(second->getChildByName("CPetFightingNewArrayed"), nullptr) << "the other hub's guide is at its own step";
 }
 
 // --- scene 7

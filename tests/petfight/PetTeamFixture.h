@@ -338,10 +338,12 @@ protected:
     static void fire(LogicEventSet LogicEventSystem::*set) {
         (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs(), true);
     }
-    static void guideStep(int step) {
-        IntArgs a;
-        a.value = step;
-        Singleton<LogicEventSystem>::ms_Singleton->PetFightingGuideBattle.FireEvent(a, true);
+    // A step of the hub's guide, as the hub hands it to the team screen up.
+    void guideStep(int step) {
+        auto* s = hub != nullptr ? dynamic_cast<CPetFightingNewArrayed*>(hub->getChildByName(CPetFightingNewArrayed::kClassName))
+                                 : nullptr;
+        ASSERT_NE(s, nullptr);
+        s->guideStep(step);
     }
 
     ScreenTestHarness h;

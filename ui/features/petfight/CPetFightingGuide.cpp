@@ -12,14 +12,6 @@ namespace {
 
 using Phase = engine::ui::TouchEventType;
 
-void fireStep(LogicEventSet LogicEventSystem::*set, int step) {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr) return;
-    IntArgs a;
-    a.value = step;
-    (e->*set).FireEvent(a, true);
-}
-
 }  // namespace
 
 CPetFightingGuide* CPetFightingGuide::create() { return engine::createObject<CPetFightingGuide>(); }
@@ -61,15 +53,13 @@ void CPetFightingGuide::onClick(engine::Ref* sender, Phase type) {
     setNodeShow(step + 1);
     switch (step) {
         case 2:
-            fireStep(&LogicEventSystem::PetFightingGuideTeam, 2);
-            break;
         case 4:
         case 6:
         case 7:
-            fireStep(&LogicEventSystem::PetFightingGuideBattle, step);
+            if (m_hear) m_hear(step);
             break;
         case 5:
-            fireStep(&LogicEventSystem::PetFightingGuideBattle, 5);
+            if (m_hear) m_hear(step);
             setVisible(false);
             break;
         default:

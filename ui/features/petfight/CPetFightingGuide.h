@@ -2,7 +2,10 @@
 
 // The first-time tutorial of the pet fighting hub: seven panels over the hub, each with a touch
 // area; a touch shows the next panel and, at some steps, tells the hub or the pet team window
-// what to do. The current step is the visible panel.
+// what to do. The current step is the visible panel. It tells its own hub, which hands the team
+// window its steps: a guide never reaches another hub.
+
+#include <functional>
 
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -32,6 +35,10 @@ public:
     void setNodeShow(int step);
     bool onPVEGuideCloseChooseHero(const LogicEventArgs& args);
 
+    // Who hears the steps a touch tells (2 the team, 4 to 7 the team window and the battle): the
+    // hub that shows the guide.
+    void hearSteps(std::function<void(int step)> hear) { m_hear = std::move(hear); }
+
     engine::Node* getRoot() const { return rootNode; }
     // The step whose panel is visible, 0 for none.
     int shownStep() const;
@@ -39,4 +46,5 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     LogicEventSystem* m_events = nullptr;
+    std::function<void(int)> m_hear;
 };

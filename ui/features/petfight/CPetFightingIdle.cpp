@@ -126,8 +126,6 @@ void CPetFightingIdle::subscribe() {
     bind(e.PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
     bind(e.PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
     bind(e.PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
-    bind(e.PetFightingGuideBattle, &CPetFightingIdle::onPVEGuideStep);
-    bind(e.PetFightingGuideTeam, &CPetFightingIdle::onPVEGuideStepForCreate);
     bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
     bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
     bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
@@ -145,7 +143,7 @@ void CPetFightingIdle::unsubscribe() {
     // A bus made after ours never heard of this hub.
     if (e == nullptr || e != m_events) return;
     for (LogicEventSet* set : {&e->PVEConfirmStay, &e->PetFightingMapCellClick, &e->PVEBuffIndex,
-                               &e->PetFightingGuideBattle, &e->PetFightingGuideTeam, &e->PetFightingResultClosed,
+                               &e->PetFightingResultClosed,
                                &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed,
                                &e->CreateUnlockSiteView})
         set->UnRegisterCallback(this);
@@ -466,6 +464,7 @@ void CPetFightingIdle::showGuideView() {
     CPetFightingGuide* guide = CPetFightingGuide::create();
     if (guide == nullptr) return;
     guide->initLayer();
+    guide->hearSteps([this](int step) { guideStep(step); });
     addChild(guide, 10, kGuideName);
     m.guideRunning = true;
 }

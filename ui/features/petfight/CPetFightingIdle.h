@@ -106,6 +106,9 @@ public:
 
     // --- building and opening
     bool initLayer(bool openStayingPrize);
+    // A step its own guide told: the team opens at 2, the battle starts at 7, and the team window
+    // up hears the rest.
+    void guideStep(int step);
     bool initLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para);
     bool updateLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para);
     void synItems();
@@ -189,8 +192,6 @@ public:
     bool onPVEConfirmStay(const LogicEventArgs& args);
     bool onPVEStageDiffChanged(const LogicEventArgs& args);
     bool onPVEBuffIndex(const LogicEventArgs& args);
-    bool onPVEGuideStep(const LogicEventArgs& args);
-    bool onPVEGuideStepForCreate(const LogicEventArgs& args);
     bool onPetFightingResultClosed(const LogicEventArgs& args);
     bool onPVETaskClosed(const LogicEventArgs& args);
     void takeWeaponRates();

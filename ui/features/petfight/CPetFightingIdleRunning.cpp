@@ -28,6 +28,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TouchHit.h"
+#include "ui/features/petfight/CPetFightingNewArrayed.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/PetFightBattleAsks.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -619,16 +620,11 @@ bool CPetFightingIdle::onPVEBuffIndex(const LogicEventArgs& args) {
     return true;
 }
 
-bool CPetFightingIdle::onPVEGuideStep(const LogicEventArgs& args) {
-    const auto* a = idleArgs<IntArgs>(args, "the guide step");
-    if (a != nullptr && a->value == kGuideBattleStep) onClickBattleButton(nullptr, Phase::Ended);
-    return true;
-}
-
-bool CPetFightingIdle::onPVEGuideStepForCreate(const LogicEventArgs& args) {
-    const auto* a = idleArgs<IntArgs>(args, "the guide step");
-    if (a != nullptr && a->value == kGuideTeamStep) onClickTeamButton(nullptr, Phase::Ended);
-    return true;
+void CPetFightingIdle::guideStep(int step) {
+    if (step == kGuideTeamStep) onClickTeamButton(nullptr, Phase::Ended);
+    if (step == kGuideBattleStep) onClickBattleButton(nullptr, Phase::Ended);
+    if (auto* team = dynamic_cast<CPetFightingNewArrayed*>(getChildByName(CPetFightingNewArrayed::kClassName)))
+        team->guideStep(step);
 }
 
 bool CPetFightingIdle::onPetFightingResultClosed(const LogicEventArgs& args) {

@@ -97,7 +97,6 @@ void CPetFightingNewArrayed::subscribe() {
     };
     // What the other pet windows tell the screen; the stores' changes reach it through its door.
     LogicEventSystem& e = *m_events;
-    bind(e.PetFightingGuideBattle, &CPetFightingNewArrayed::onGuideStep);
     bind(e.PVECanPlayAnimForHp, &CPetFightingNewArrayed::onCanPlayAnimForHp);
     bind(e.OpenUnlockSiteView, &CPetFightingNewArrayed::onOpenUnlockSiteView);
 }
@@ -105,7 +104,7 @@ void CPetFightingNewArrayed::subscribe() {
 void CPetFightingNewArrayed::unsubscribe() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set : {&e->PetFightingGuideBattle, &e->PVECanPlayAnimForHp, &e->OpenUnlockSiteView})
+    for (LogicEventSet* set : {&e->PVECanPlayAnimForHp, &e->OpenUnlockSiteView})
         set->UnRegisterCallback(this);
     m_events = nullptr;
 }
@@ -686,16 +685,13 @@ bool CPetFightingNewArrayed::askUnlock(int rowId) {
         {.sayRefused = false});
 }
 
-bool CPetFightingNewArrayed::onGuideStep(const LogicEventArgs& args) {
-    const auto* step = dynamic_cast<const IntArgs*>(&args);
-    if (step == nullptr) return true;
-    if (step->value == 6)
+void CPetFightingNewArrayed::guideStep(int step) {
+    if (step == 6)
         closeSteps();
-    else if (step->value == 5)
+    else if (step == 5)
         onClickHeroButton(nullptr, Phase::Ended);
-    else if (step->value == 4)
+    else if (step == 4)
         onClickAutoButton(nullptr, Phase::Ended);
-    return true;
 }
 
 bool CPetFightingNewArrayed::onCanPlayAnimForHp(const LogicEventArgs&) {

@@ -51,6 +51,8 @@ public:
     bool initLayer();
     // Starts the unlock of the next position, as the event of that name does.
     void openUnlockSiteView();
+    // A step of its hub's guide: 4 arranges, 5 opens the hero choice, 6 closes.
+    void guideStep(int step);
     void refreshUI() { freshTableView(true); }
     // true reloads the table, false redraws every row in place; both refresh the panels.
     void freshTableView(bool full);
@@ -116,7 +118,6 @@ private:
     static SEnhanceInfoWithConfig* card(int id);
     SEnhanceInfoWithConfig* petAt(int position) const;
 
-    bool onGuideStep(const LogicEventArgs& args);
     bool onCanPlayAnimForHp(const LogicEventArgs& args);
     bool onOpenUnlockSiteView(const LogicEventArgs& args);
     // The pet the screen selects once the model and the card store changed: the one selected
