@@ -33,6 +33,7 @@
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/MatchScreensCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace {
