@@ -787,7 +787,16 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
     // sends about the record the box named must be that record.
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
-    const bool opener = answer == Monkey::BoxAnswer::Yes && judgeBoxYes(own, log, ownerName, waited);
+    // A press that never reached the box (another node took the touch) leaves it up on the same
+    // subject with nothing sent: there is no Yes to judge.
+    const ShownBox after = shownBox();
+    const auto namesOf = [](const BoxSubjectNames* n) {
+        return n == nullptr ? std::string() : n->owner + "/" + n->field + "/" + n->id + "/" + n->opens;
+    };
+    const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
+                         namesOf(after.named) == boxSeen.names && asked.empty();
+    if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
+    const bool opener = answer == Monkey::BoxAnswer::Yes && !untaken && judgeBoxYes(own, log, ownerName, waited);
     // The next box seen takes boxSeen over.
     const std::string opens = boxSeen.opens;
     const bool ofWay = boxOfPressWay();

@@ -111,10 +111,11 @@ TEST(MonkeyDeathTest, FindsARecordPointerKeptAcrossACardSyncAndNamesItsSteps) {
     GTEST_SKIP() << "a freed record is read without a report only the sanitizer build gives";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A seed whose walk meets the freed record after a card sync before any logout does.
+    // A seed whose walk meets the freed record after a card sync (a full one, or the message
+    // alone) before any logout does.
     EXPECT_DEATH(runPlanted(33),
                  "heap-use-after-free.*monkey: a sanitizer report ended the run.*monkey: seed 33, step [0-9]+ \\(replay: "
-                 "--seed 33 --steps [0-9]+\\).*monkey: the last steps:.*full sync SSyncEnhanceInfo");
+                 "--seed 33 --steps [0-9]+\\).*monkey: the last steps:.*(full sync|message) SSyncEnhanceInfo");
 #endif
 }
 
