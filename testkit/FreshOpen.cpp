@@ -53,16 +53,18 @@ constexpr int kAnswerRounds = 6;
 
 std::string stepOf(const std::string& name) { return name.substr(0, name.find("::")); }
 
+// What the first opening drew, taken again in its order by every later one; drawn anew past it.
+template <class T, class Draw>
+T replayed(std::vector<T>& drawn, size_t& at, const Draw& draw) {
+    if (at == drawn.size()) drawn.push_back(draw());
+    return drawn[at++];
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ the subject's draws
 
-int FreshSubject::next(const std::function<int()>& draw) {
-    Draws& d = *cur_;
-    if (d.at < d.ints.size()) return d.ints[d.at++];
-    d.ints.push_back(draw());
-    return d.ints[d.at++];
-}
+int FreshSubject::next(const std::function<int()>& draw) { return replayed(cur_->ints, cur_->at, draw); }
 int FreshSubject::below(int n) {
     // A draw taken again where the list it picks from is shorter now still picks within it.
     const int v = next([&] { return source_.below(n); });
@@ -87,18 +89,12 @@ void FreshSubject::fill(google::protobuf::MessageLite& out) {
     d.fills.push_back(out.SerializePartialAsString());
     ++d.fillAt;
 }
+// Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
 int FreshSubject::heldId(const std::function<int(WindowSetUpDraws&)>& pick) {
-    Draws& d = *cur_;
-    if (d.heldAt < d.held.size()) return d.held[d.heldAt++];
-    // Picked on the seed's draws, outside the replayed ones: a copy takes the id alone.
-    d.held.push_back(pick(source_));
-    return d.held[d.heldAt++];
+    return replayed(cur_->held, cur_->heldAt, [&] { return pick(source_); });
 }
 std::string FreshSubject::heldText(const std::function<std::string(WindowSetUpDraws&)>& pick) {
-    Draws& d = *cur_;
-    if (d.heldTextAt < d.heldTexts.size()) return d.heldTexts[d.heldTextAt++];
-    d.heldTexts.push_back(pick(source_));
-    return d.heldTexts[d.heldTextAt++];
+    return replayed(cur_->heldTexts, cur_->heldTextAt, [&] { return pick(source_); });
 }
 void FreshSubject::scope(const std::string& cls) { cur_ = &draws_[cls]; }
 void FreshSubject::rewind() {

@@ -313,6 +313,13 @@ engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+// What tells one showing of a box from another: its owner, subject and the window its Yes opens.
+std::string boxNames(const BoxSubjectNames* named) {
+    return named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
+}
+}  // namespace
+
 void Monkey::Impl::noteBox(engine::Node* under) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) {
@@ -321,7 +328,7 @@ void Monkey::Impl::noteBox(engine::Node* under) {
     }
     // The boxes are built once and shown again: a box of another owner or subject is another.
     const BoxSubjectNames* named = b.named;
-    const std::string names = named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
+    const std::string names = boxNames(named);
     if (b.root == boxSeen.root && names == boxSeen.names) return;
     boxSeen.root = b.root;
     boxSeen.names = names;
@@ -790,11 +797,8 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     // A press that never reached the box (another node took the touch) leaves it up on the same
     // subject with nothing sent: there is no Yes to judge.
     const ShownBox after = shownBox();
-    const auto namesOf = [](const BoxSubjectNames* n) {
-        return n == nullptr ? std::string() : n->owner + "/" + n->field + "/" + n->id + "/" + n->opens;
-    };
     const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
-                         namesOf(after.named) == boxSeen.names && asked.empty();
+                         boxNames(after.named) == boxSeen.names && asked.empty();
     if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
     const bool opener = answer == Monkey::BoxAnswer::Yes && !untaken && judgeBoxYes(own, log, ownerName, waited);
     // The next box seen takes boxSeen over.
