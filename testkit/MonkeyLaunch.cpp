@@ -152,7 +152,15 @@ bool Monkey::Impl::launch() {
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     frame(0.f);
     if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+    // Each look first waits out the machine's part (the address worker's answer, a connect under
+    // way), so the frames the launch takes are the run's, not the load's: a loaded machine took
+    // one frame more and walked the seed another way.
     if (!until([] {
+            monkeyAwait("the start scene's address", [] { return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting; });
+            monkeyAwait("the logic connect", [] {
+                LogicNet* net = LogicNet::Instance();
+                return net->isConnected() || !net->isBusy() || LogicNet::hasPendingResult();
+            });
             return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
         }, 3000))
         return fail("launch: no address or no logic connection");
