@@ -203,21 +203,22 @@ void GameLobby::tableCellTouched_DynamicTableView(engine::ui::TableView* table, 
         openAuthor(id);
 }
 
-bool GameLobby::onUpdateSubscribeDynamic(const LogicEventArgs&) {
-    if (pages[PAGE_DYNAMIC].tableView != nullptr) pages[PAGE_DYNAMIC].tableView->reloadData();
-    return true;
-}
-
-bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
+void GameLobby::drawAuthors() {
     auto* list = find<engine::ui::ListView>(pages[PAGE_DYNAMIC].pageNode, "AuthorList/List");
-    if (list == nullptr) return true;
-    list->removeAllItems();
+    if (list == nullptr) return;
     std::vector<pto::mapeditor::SubscribeInfo> authors;
     calls().subscribedAuthors(authors);
     std::stable_sort(authors.begin(), authors.end(),
                      [](const auto& a, const auto& b) { return a.lastpublishtime() > b.lastpublishtime(); });
+    // Built again only when the authors changed, so that another store's change leaves the
+    // list where the player scrolled it.
+    std::string held;
+    for (const auto& a : authors) held += a.SerializeAsString() + "\n";
+    if (m_authorsDrawn && *m_authorsDrawn == held) return;
+    m_authorsDrawn = held;
+    list->removeAllItems();
     auto* templ = dynamic_cast<engine::ui::Widget*>(authorTemplate);
-    if (templ == nullptr) return true;
+    if (templ == nullptr) return;
     for (const auto& a : authors) {
         auto* item = dynamic_cast<engine::ui::Widget*>(templ->clone());
         if (item == nullptr) continue;
@@ -237,7 +238,6 @@ bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
         });
         list->pushBackCustomItem(item);
     }
-    return true;
 }
 
 void GameLobby::onClickSubscribeBtn(engine::Ref*) { ui::common::openCreatorPage(true, 2); }
