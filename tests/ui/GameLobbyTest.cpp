@@ -168,11 +168,12 @@ protected:
         if (view != nullptr) Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
         return view;
     }
-    // Scrolls the feed to the offset and builds a few cells, as a pull does: what it asked.
+    // Scrolls the feed to the offset and runs a few frames, as a pull does: what it asked.
     std::vector<std::string> pullFeed(GameLobby* l, engine::ui::TableView* view, float offset) {
         fake.calls.clear();
         view->setContentOffset(engine::Vec2(0, offset));
-        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // building cells asks nothing
+        for (int frame = 0; frame < 3; ++frame) l->update(1.f / 30);  // one request for many frames
         return fake.calls;
     }
     template <class T>

@@ -380,6 +380,7 @@ void GameLobby::updateLoadUI(float dt) {
 void GameLobby::update(float dt) {
     updateLoadUI(dt);
     updateSearchBtn();
+    checkFeedOverScroll();
 }
 
 bool GameLobby::isStyleFilterChanged() const {

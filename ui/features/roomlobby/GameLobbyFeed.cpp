@@ -156,14 +156,15 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex_DynamicTableView(engine::
         for (int k = 1; k <= kStars; ++k) show(find(score, "Icon_" + std::to_string(k)), k <= p->score());
     setText(body, "CreationData", publishedText(static_cast<time_t>(p->publishtime()), now()));
     setText(body, "Tag", p->context());
-    checkFeedOverScroll();
     return cell;
 }
 
+// Each frame, from the window's own timer: a pull past the feed's ends asks for the next page (a
+// redraw that lays the rows out again never asks).
 void GameLobby::checkFeedOverScroll() {
     engine::ui::TableView* view = pages[PAGE_DYNAMIC].tableView;
     const auto* f = feed();
-    if (view == nullptr || f == nullptr) return;
+    if (view == nullptr || f == nullptr || curSubTab != SUB_TAB_DYNAMIC) return;
     const float y = view->getContentOffset().y;
     const float min = view->getViewSize().height - view->getContainerSize().height;
     const int page = f->pageindex();
