@@ -953,7 +953,7 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList, kPhoto}},
+        {1, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
         {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList, kPhoto}},
         {3, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
