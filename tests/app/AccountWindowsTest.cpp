@@ -482,7 +482,7 @@ TEST_F(PlayTimeOverlay, ALayoutWithoutBannerOrTextAndShowBeforeTheBuildDoNothing
     ASSERT_NE(bare->root(), nullptr);
     EXPECT_EQ(bare->banner(), nullptr);
     EXPECT_FALSE(bare->OnReachOnlineReminderTime(LogicEventArgs()));
-    EXPECT_FALSE(bare->OnReachRefreshOnlineDurationTime(LogicEventArgs()));
+    Singleton<LogicEventSystem>::ms_Singleton->OnlineDurationUpdate.FireEvent(LogicEventArgs(), true);
     bare->update(1.f);
     engine::FileUtils::getInstance().setSearchPaths({});
 
