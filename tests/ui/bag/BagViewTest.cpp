@@ -612,6 +612,8 @@ TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
 class BagUseDialog : public BagViewTest {
 protected:
     CBagUseView* openDialog(bool useMode, int id, int count, CBagUseView::Callback cb = nullptr) {
+        // The dialog counts what the item store holds, as the bag that opens it does.
+        ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
         auto* d = CBagUseView::create();
         const Item item(id, count);
         EXPECT_TRUE(d->initLayer(useMode, &item, std::move(cb)));
