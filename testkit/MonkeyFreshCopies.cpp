@@ -42,11 +42,12 @@ constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
 
-// The windows under a window, not below it: each is compared as a window of its own, never as
-// a part of its holder.
+// The windows under a window, not below it (a window maker's class, or any window a maker made,
+// as a room the lobby opens into the top window): each is compared as a window of its own,
+// never as a part of its holder.
 void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
     for (const engine::Node* c : n->Node::getChildren()) {
-        if (classes.count(monkeyClassOf(c))) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) {
             out.push_back(c);
             continue;
         }
