@@ -807,6 +807,19 @@ void CoinBar::makeEffects(int index, const GainRow& gain) {
         effect->setEventListener([this](engine::TrackEntry* e, const engine::SkeletonEvent& ev) {
             CoinAnimationSpineEventCallback(e, ev);
         });
+        // A gain's effect goes once it has played, so the bar shows no leftover of it; after the
+        // frame, as the skeleton is in its own step here, and only if no new gain replayed it.
+        effect->setCompleteListener([this, slot = slot, key = std::string(file)](engine::TrackEntry*) {
+            scheduleOnce(
+                [slot](float) {
+                    engine::SkeletonAnimation* done = *slot;
+                    const engine::TrackEntry* now = done != nullptr ? done->getCurrent(0) : nullptr;
+                    if (done == nullptr || (now != nullptr && (now->loop || now->completions == 0))) return;
+                    done->removeFromParent();
+                    *slot = nullptr;
+                },
+                0.f, "effectDone_" + key);
+        });
         *slot = effect;
     }
 }
