@@ -42,11 +42,12 @@ constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
 
-// The windows under a window, not below it: each is compared as a window of its own, never as
-// a part of its holder.
+// The windows under a window, not below it (a window maker's class, or any window a maker made,
+// as a room the lobby opens into the top window): each is compared as a window of its own,
+// never as a part of its holder.
 void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
     for (const engine::Node* c : n->Node::getChildren()) {
-        if (classes.count(monkeyClassOf(c))) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) {
             out.push_back(c);
             continue;
         }
@@ -144,6 +145,10 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     // What a window gone left: its address may be another node's by now.
     for (auto it = openings.begin(); it != openings.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+    for (auto it = panelArgs.begin(); it != panelArgs.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelArgs.erase(it);
+    for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
@@ -263,6 +268,11 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     }
 }
 
+int Monkey::Impl::panelArgOf(const engine::Node* window, const std::string& cls) const {
+    const auto p = panelArgs.find(window);
+    return p != panelArgs.end() && p->second.first == cls ? p->second.second : 0;
+}
+
 bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
     const std::set<std::string>& classes = makerSet();
     const auto seen = openings.find(window);
@@ -271,7 +281,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
         subject->rewind();
         return setUpWindow(cls, n, *subject);
     })
-                                           : lobby::panelInit(cls.c_str());
+                                           : lobby::panelInit(cls.c_str(), panelArgOf(window, cls));
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
     engine::Scene* scene = running();
@@ -308,6 +318,11 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     answer();
     childFrame(kMonkeyFrame);
+    // The steps the jumps that opened or turned it ran on it.
+    if (const auto j = jumpSteps.find(window); j != jumpSteps.end() && j->second.cls == cls) {
+        for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);
+        if (!j->second.plans.empty()) childFrame(kMonkeyFrame);
+    }
     // The taps its window took, each on the copy alone, as the tap step takes it.
     if (const auto p = pressesOn.find(window); p != pressesOn.end())
         for (const std::string& path : p->second.paths) {

@@ -44,6 +44,7 @@
 #include "ui/features/enhance/HolyPetWndUp.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
+#include "ui/lobby/GuiJumpManager.h"
 
 struct BoxSubjectNames;
 class BattleNet;
@@ -340,6 +341,15 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::shared_ptr<FreshSubject> subject;
     };
     std::map<const engine::Node*, Opening> openings;
+    // The windows opened (by the app or the monkey) as panels, with the arg each panel was
+    // opened with: a copy of one is opened with the same.
+    std::map<const engine::Node*, std::pair<std::string, int>> panelArgs;
+    // The steps jumps ran on windows (a tab, a page), in their order: run on a copy the same way.
+    struct JumpSteps {
+        std::string cls;
+        std::vector<GuiJumpManager::Plan> plans;
+    };
+    std::map<const engine::Node*, JumpSteps> jumpSteps;
     // Per class: the windows compared with a copy, those that differed, and those not compared
     // (opened by the app on a subject of its own; a copy that did not open).
     struct FreshRuns {
@@ -361,6 +371,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
+    // The arg a window was opened with as a panel (0 when none was told).
+    int panelArgOf(const engine::Node* window, const std::string& cls) const;
     void compareFreshCopies(const std::string& shape);
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);

@@ -31,6 +31,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 
@@ -49,6 +50,14 @@ int MonkeyClocks::readServer(struct timeval* tv, void*) {
 
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
+    if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
+        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { panelArgs[w] = {cls, arg}; });
+        GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
+            JumpSteps& steps = jumpSteps[w];
+            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}};
+            steps.plans.push_back(plan);
+        });
+    }
 }
 
 int Monkey::Impl::below(int n) { return n <= 1 ? 0 : static_cast<int>(draw(static_cast<uint64_t>(n))); }
@@ -205,6 +214,10 @@ void Monkey::Impl::fillStores() {
 }
 
 void Monkey::Impl::teardown() {
+    lobby::watchPanelOpenings(nullptr);
+    GuiJumpManager::watchSteps(nullptr);
+    panelArgs.clear();
+    jumpSteps.clear();
     server.openGate();
     watchdog.stop();
     endRelayBattle();

@@ -759,6 +759,20 @@ void CoinBar::makeEffects(int index, const GainRow& gain) {
         effect->setEventListener([this](engine::TrackEntry* e, const engine::SkeletonEvent& ev) {
             CoinAnimationSpineEventCallback(e, ev);
         });
+        // A gain's effect goes once it has played, so the bar shows no leftover of it; after the
+        // frame, as the skeleton is in its own step here, and only if no new gain replayed it.
+        effect->setCompleteListener([this, index, slot = slot, key = std::string(file)](engine::TrackEntry*) {
+            scheduleOnce(
+                [this, index, slot](float) {
+                    engine::SkeletonAnimation* done = *slot;
+                    const engine::TrackEntry* now = done != nullptr ? done->getCurrent(0) : nullptr;
+                    if (done == nullptr || (now != nullptr && (now->loop || now->completions == 0))) return;
+                    done->removeFromParent();
+                    *slot = nullptr;
+                    settleGain(index);
+                },
+                0.f, "effectDone_" + key);
+        });
         *slot = effect;
     }
 }
@@ -895,6 +909,21 @@ void CoinBar::countUp(COINBAR_TYPE type, int target, const char* key) {
     bool any = false;
     for (COINBAR_TYPE t : m_types) any = any || t == type;
     if (done || !any) unschedule(key);
+    if (done)
+        for (int i = 0; i < 3; ++i)
+            if (m_types[i] == type) settleGain(i);
+}
+
+void CoinBar::settleGain(int index) {
+    if (index < 0 || index >= 3 || m_cells[index] == nullptr) return;
+    if (m_firstEffects[index] != nullptr || m_secondEffects[index] != nullptr) return;
+    const COINBAR_TYPE type = m_types[index];
+    const char* count = type == COINBAR_COIN       ? kCoinCountKey
+                        : type == COINBAR_BOOTY    ? kBootyCountKey
+                        : type == COINBAR_EXP_MUSH ? kExpMushCountKey
+                                                   : nullptr;
+    if (count != nullptr && isScheduled(count)) return;
+    nodes::showAt(m_cells[index], "ValueUp", false);
 }
 
 void CoinBar::addCoinEffectUpdate(float) {

@@ -179,6 +179,8 @@ private:
     void makeEffects(int index, const GainRow& gain);
     void playEffects(int index);
     void dropEffects();
+    // Hides a cell's "+N" once its gain is over: its effects gone and no count of it climbing.
+    void settleGain(int index);
     void openShopItem(int itemId, const char* name, int subMode, int openType);
 
     engine::Node* m_root = nullptr;
