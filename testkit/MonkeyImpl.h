@@ -8,7 +8,8 @@
 //   MonkeyWatchdog  the journal, the crash reports and the hang check.
 // Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
 // MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
-// MonkeyJumps.cpp (jumps and boxes), MonkeyFaults.cpp (the consistency checks and the known
+// MonkeyJumps.cpp (jumps), MonkeyBoxes.cpp (boxes), MonkeyPressWays.cpp (press ways; their scripted data
+// in MonkeyPressWayData.cpp), MonkeyFaults.cpp (the consistency checks and the known
 // faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
 // public face: a step, the trace, the closing table).
 
@@ -210,7 +211,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string pressAfterClose();
     std::string reconnectOverWindow();
 
-    // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
+    // ------------------------------------------------ jumps (MonkeyJumps.cpp), boxes (MonkeyBoxes.cpp), press ways (MonkeyPressWays.cpp)
 
     std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
     std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
