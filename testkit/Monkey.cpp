@@ -141,12 +141,12 @@ std::map<int, std::string> Monkey::jumpReasons() const {
 }
 
 const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->visits; }
-const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->found; }
+const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->faults.found; }
 
 std::map<std::string, int> Monkey::checksRun() const {
-    std::map<std::string, int> out{{Impl::kTablesCheck, 0}, {Impl::kLedgerCheck, 0}};
+    std::map<std::string, int> out{{MonkeyFaultState::kTablesCheck, 0}, {Impl::kLedgerCheck, 0}};
     for (const auto& [name, check] : windowChecks()) out[name] = 0;
-    for (const auto& [name, runs] : impl_->checkRuns) out[name] = runs;
+    for (const auto& [name, runs] : impl_->faults.checkRuns) out[name] = runs;
     return out;
 }
 
@@ -219,8 +219,8 @@ std::string Monkey::table() const {
     }
     t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
     t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
-    t << "monkey: faults found: " << impl_->found.size() << "\n";
-    for (const Fault& f : impl_->found)
+    t << "monkey: faults found: " << impl_->faults.found.size() << "\n";
+    for (const Fault& f : impl_->faults.found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
     t << impl_->freshCopiesTable();

@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyWatchdog.h"
@@ -320,12 +321,8 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)
 
-    std::vector<Monkey::Fault> found;
-    std::set<std::pair<std::string, std::string>> known;  // (window, shape) from the known-faults file
-    std::map<std::string, int> checkRuns;                 // check -> windows it ran over
-    static constexpr const char* kTablesCheck = "(the tables of every window)";
+    MonkeyFaultState faults;
 
-    void loadKnownFaults();
     // `listable` false: no line of the known-faults file excuses it (a fresh copy's difference).
     void fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable = true);
     std::string checkWindows(const std::string& shape);

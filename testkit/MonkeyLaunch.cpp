@@ -86,7 +86,7 @@ std::string Monkey::Impl::protocolRoot() const {
 bool Monkey::Impl::launch() {
     const Options& o = m.options_;
     if (const std::string why = messages.load(protocolRoot()); !why.empty()) return fail(why);
-    loadKnownFaults();
+    faults.loadKnown(m.options_.knownFaultsPath);
     if (!o.tracePath.empty()) {
         traceFile.open(o.tracePath, std::ios::trunc);
         if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");

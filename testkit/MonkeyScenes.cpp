@@ -65,7 +65,7 @@ void Monkey::Impl::noteScene(float dt) {
 // does not name is a seam nobody answers in that scene (each problem said once).
 void Monkey::Impl::ledgerAfter(const std::string& scene) {
     if (scene.empty()) return;
-    checkRuns[kLedgerCheck]++;
+    faults.checkRuns[kLedgerCheck]++;
     ledgerScenes.insert(scene);
     for (const std::string& p : unlistedDefaults(sceneDefaults, waitingListPath()))
         if (ledgerSeen.insert(p).second) fault("scene " + scene, "ledger", p);

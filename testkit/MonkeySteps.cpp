@@ -505,7 +505,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         std::vector<engine::ui::Widget*> widgets;
         if (top != nullptr) widgetsBelow(top, widgets);
         // A window whose tap in this frame is a known fault gets none: said, not hidden.
-        if (top != nullptr && known.count({nameOf(top), "logout input"})) {
+        if (top != nullptr && faults.known.count({nameOf(top), "logout input"})) {
             input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
             widgets.clear();
         }
