@@ -223,7 +223,7 @@ std::string Monkey::table() const {
     for (const Fault& f : impl_->faults.found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
-    t << impl_->freshCopiesTable();
+    t << impl_->copies.table();
     t << "monkey: battles over the relay: " << impl_->relayRun.battles << ", battle and proxy messages sent: " << impl_->relayRun.messages
       << (impl_->relayRun.battles > 0 && impl_->relayRun.messages == 0 ? " (the last battle: " + impl_->relayRun.state + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.

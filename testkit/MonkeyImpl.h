@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
 #include "testkit/MonkeyMessages.h"
@@ -331,38 +332,14 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
-    // The windows the monkey opened by name, with the draws their set-up took (none for a
-    // window set up as a panel): what a copy of each is opened on.
-    struct Opening {
-        std::string cls;
-        std::shared_ptr<FreshSubject> subject;
-    };
-    std::map<const engine::Node*, Opening> openings;
-    // Per class: the windows compared with a copy, those that differed, and those not compared
-    // (opened by the app on a subject of its own; a copy that did not open).
-    struct FreshRuns {
-        int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
-    };
-    std::map<std::string, FreshRuns> freshRuns;
-    // The taps on each window's widgets since it opened (paths in it), which a copy takes too;
-    // a window that took a touch of another kind (a press way's, a touch beside the widgets)
-    // is off the record: no copy can be brought where it is.
-    struct Pressed {
-        std::string cls;
-        std::vector<std::string> paths;
-        bool offRecord = false;
-    };
-    std::map<const engine::Node*, Pressed> pressesOn;
-    engine::Node* tapping = nullptr;  // the widget the tap step touches now
+    MonkeyFreshCopyState copies;
     void notePress(bool moveOut);
-    std::vector<std::string> freshDifferences;  // each one named, when the run goes on past them
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
-    std::string freshCopiesTable() const;
 
     // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
 

@@ -330,9 +330,9 @@ std::string Monkey::Impl::tap(bool answer) {
     if (answered) server.takeRequests();  // what earlier steps asked is theirs
     note("tap " + what);
     if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
-    tapping = w;
+    copies.tapping = w;
     touch(centreOf(w), moveOut);
-    tapping = nullptr;
+    copies.tapping = nullptr;
     frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
     noteNewWindows();
