@@ -35,7 +35,7 @@ void Monkey::Impl::trace(int step, const std::string& what) {
     }
     std::string asked;
     for (const int id : server.askedNow()) asked += " " + std::to_string(id);
-    const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + sceneNow + " | sent " +
+    const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + scenes.now + " | sent " +
                              std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | asked" + asked;
     for (const char c : line + "\n") {
         m.traceDigest_ ^= static_cast<unsigned char>(c);
@@ -105,8 +105,8 @@ int Monkey::run(int steps) {
     for (int k = 0; k < steps; ++k)
         if (!step()) break;
     // The scene the run ends in has its ledger checked too.
-    impl_->ledgerAfter(impl_->sceneNow);
-    impl_->sceneDefaults = korvo_util::seams::defaultsRun();
+    impl_->ledgerAfter(impl_->scenes.now);
+    impl_->scenes.defaults = korvo_util::seams::defaultsRun();
     return 0;
 }
 
@@ -140,11 +140,11 @@ std::map<int, std::string> Monkey::jumpReasons() const {
     return out;
 }
 
-const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->visits; }
+const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->scenes.visits; }
 const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->faults.found; }
 
 std::map<std::string, int> Monkey::checksRun() const {
-    std::map<std::string, int> out{{MonkeyFaultState::kTablesCheck, 0}, {Impl::kLedgerCheck, 0}};
+    std::map<std::string, int> out{{MonkeyFaultState::kTablesCheck, 0}, {MonkeySceneState::kLedgerCheck, 0}};
     for (const auto& [name, check] : windowChecks()) out[name] = 0;
     for (const auto& [name, runs] : impl_->faults.checkRuns) out[name] = runs;
     return out;
@@ -162,7 +162,7 @@ std::string Monkey::battleOverTheRelay(int messages) {
     for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();
     return out;
 }
-int Monkey::battleMessagesSent() const { return impl_->relayRun.messages; }
+int Monkey::battleMessagesSent() const { return impl_->scenes.overRelay.messages; }
 std::vector<std::string> Monkey::positionalMisreads(int rounds) { return impl_->messages.positionalMisreads(rounds); }
 
 std::string Monkey::table() const {
@@ -183,7 +183,7 @@ std::string Monkey::table() const {
     t << "monkey: never opened: " << never.size() << "\n";
     for (const auto& [name, why] : never) t << "monkey:   " << name << ": " << why << "\n";
     t << "monkey: scenes entered:\n";
-    for (const auto& [name, v] : impl_->visits) {
+    for (const auto& [name, v] : impl_->scenes.visits) {
         char line[200];
         std::snprintf(line, sizeof line, "monkey:   scene %-20s entered %5d, %9.1f s\n", name.c_str(), v.entered, v.seconds);
         t << line;
@@ -195,7 +195,7 @@ std::string Monkey::table() const {
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
     std::string ledger;
-    for (const std::string& scene : impl_->ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
+    for (const std::string& scene : impl_->scenes.ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
     t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
     // A Yes its box refused met no check: it is counted apart.
     int met = 0, refused = 0;
@@ -224,8 +224,8 @@ std::string Monkey::table() const {
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
     t << impl_->copies.table();
-    t << "monkey: battles over the relay: " << impl_->relayRun.battles << ", battle and proxy messages sent: " << impl_->relayRun.messages
-      << (impl_->relayRun.battles > 0 && impl_->relayRun.messages == 0 ? " (the last battle: " + impl_->relayRun.state + ")" : "") << "\n";
+    t << "monkey: battles over the relay: " << impl_->scenes.overRelay.battles << ", battle and proxy messages sent: " << impl_->scenes.overRelay.messages
+      << (impl_->scenes.overRelay.battles > 0 && impl_->scenes.overRelay.messages == 0 ? " (the last battle: " + impl_->scenes.overRelay.state + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
     t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
          "battle over the relay by a room's match-up (the scripted server answers no match-up with a match start: the "

@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
@@ -343,23 +344,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
 
-    std::map<std::string, Monkey::SceneVisit> visits;
-    std::string sceneNow;
-    // A battle whose connection runs through the battle relay, and what it took.
-    struct RelayRun {
-        std::unique_ptr<BattleRelay> relay;
-        int messages = 0;   // battle and proxy messages that reached it
-        int battles = 0;
-        std::string state = "never tried";
-        uint64_t scene = 0;  // the serial of the battle scene it plays for, once that came
-    } relayRun;
-
-    // The seam defaults that had run when the scene now running came, and the ledger's
-    // problems met so far.
-    korvo_util::seams::DefaultsRun sceneDefaults;
-    std::set<std::string> ledgerSeen;
-    std::set<std::string> ledgerScenes;  // the scenes the ledger was checked after
-    static constexpr const char* kLedgerCheck = "(the seam ledger after each scene)";
+    MonkeySceneState scenes;
 
     static std::string sceneName(int type);
     void noteScene(float dt);

@@ -248,9 +248,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     bool outside = false;  // tried outside the lobby
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
     else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
-    else if ((outside = !noLobby.empty())) why = "the " + sceneNow + " scene was running ('" + noLobby + "')";
+    else if ((outside = !noLobby.empty())) why = "the " + scenes.now + " scene was running ('" + noLobby + "')";
     else if ((outside = !inLobby))
-        why = "the " + sceneNow + " scene was running while the scene manager's scene was the lobby (a switch under way)";
+        why = "the " + scenes.now + " scene was running while the scene manager's scene was the lobby (a switch under way)";
     else if (tipped || !tipIds.empty())
         why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
               (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
