@@ -218,7 +218,7 @@ std::string Monkey::table() const {
         opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
     }
     t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
-    t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
+    t << "monkey: box Yes checks met per press way: " << impl_->wayBoxes.table() << "\n";
     t << "monkey: faults found: " << impl_->faults.found.size() << "\n";
     for (const Fault& f : impl_->faults.found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "

@@ -107,7 +107,7 @@ void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn)
 }
 
 bool Monkey::Impl::boxOfPressWay() const {
-    return boxSeen.named && !pressingWay.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == pressingWindow;
+    return boxSeen.named && !wayBoxes.pressing.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == wayBoxes.pressingWindow;
 }
 
 // A Yes on a box that asked about a subject: it sends that subject in the field the box names,
@@ -143,7 +143,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
     }
     BoxYes& counted = boxYes[key];
     const bool way = boxOfPressWay();
-    if (way && (carried || !refusal.empty())) wayBoxJudged.insert(pressingWay);
+    if (way && (carried || !refusal.empty())) wayBoxes.judged.insert(wayBoxes.pressing);
     if (!refusal.empty()) {
         counted.refused++;
         return false;
@@ -157,7 +157,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
     }
     if (wrong) return false;
     counted.met++;
-    if (way) wayBoxYes[pressingWay]++;
+    if (way) wayBoxes.met[wayBoxes.pressing]++;
     return false;
 }
 
@@ -264,8 +264,8 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
             boxYesOpened[ownerName + " (" + opens + ")"]++;
             if (ofWay) {
-                wayBoxYes[pressingWay]++;
-                wayBoxJudged.insert(pressingWay);
+                wayBoxes.met[wayBoxes.pressing]++;
+                wayBoxes.judged.insert(wayBoxes.pressing);
             }
         } else {
             fault(ownerName, "box yes",

@@ -41,6 +41,7 @@
 #include "testkit/MonkeyFaults.h"
 #include "testkit/MonkeyHandOver.h"
 #include "testkit/MonkeyMessages.h"
+#include "testkit/MonkeyPressWays.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "session/BattleClock.h"
@@ -253,12 +254,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::set<std::string> boxYesUnnamedOwners;
     // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
     std::map<std::string, int> boxYesOpened;
-    // Per press way that brings up a box (what it does and its window), the Yes presses met on
-    // its box; the ways whose box had a Yes judged (met or refused), which the draw prefers
-    // until then; and the way whose box is being answered now, with its window.
-    std::map<std::string, int> wayBoxYes;
-    std::set<std::string> wayBoxJudged;
-    std::string pressingWay, pressingWindow;
+    MonkeyPressWayState wayBoxes;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
     struct RoomAsked {
@@ -314,8 +310,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
-    // Each press way that brings up a box with its judged Yes presses, in the ways' order.
-    std::string boxWaysMet() const;
     // What a way's window must be shown before its last press that no press name reaches: the
     // room lobby's room tab, a cell of its tab table.
     std::string beforeLastPress(const std::string& window, engine::Node* w);

@@ -81,13 +81,13 @@ engine::Node* roomTab(engine::Node* lobby) {
 }
 }  // namespace
 
-std::string Monkey::Impl::boxWaysMet() const {
+std::string MonkeyPressWayState::table() const {
     std::string out;
     std::set<std::string> said;
     for (const PressWay& w : pressWays()) {
         if (w.opens != nullptr || !said.insert(wayLabel(w)).second) continue;
-        auto it = wayBoxYes.find(wayLabel(w));
-        out += (out.empty() ? "" : ", ") + wayLabel(w) + " " + std::to_string(it != wayBoxYes.end() ? it->second : 0);
+        auto it = met.find(wayLabel(w));
+        out += (out.empty() ? "" : ", ") + wayLabel(w) + " " + std::to_string(it != met.end() ? it->second : 0);
     }
     return out;
 }
@@ -129,7 +129,7 @@ std::string Monkey::Impl::pressWay() {
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
     // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
-    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxJudged.count(wayLabel(*w)) != 0; };
+    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxes.judged.count(wayLabel(*w)) != 0; };
     const PressWay& way = *pickPreferringNew(ways, met);
     const bool firstYes = !met(&way);
     for (const auto& [request, answer] : way.answers) messages.scriptedNow.insert_or_assign(request, answer);
@@ -187,11 +187,11 @@ std::string Monkey::Impl::pressWay() {
     if (shownBox().root == nullptr) return what + "; no box came up";
     // A box of the way's window is the way's: its judged Yes is counted for the way too. Until
     // one is, the box is answered Yes (a disturbance may still come first).
-    pressingWay = wayLabel(way);
-    pressingWindow = way.window;
+    wayBoxes.pressing = wayLabel(way);
+    wayBoxes.pressingWindow = way.window;
     const std::string answered = firstYes ? answerBox(Monkey::BoxAnswer::Yes, true) : box();
-    pressingWay.clear();
-    pressingWindow.clear();
+    wayBoxes.pressing.clear();
+    wayBoxes.pressingWindow.clear();
     return what + "; " + answered;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-// The monkey's press ways and what each makes first, as the server would, for its box.
+// The monkey's press ways and what each makes first, as the server would, for its box; and what
+// their boxes' Yes presses met.
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,5 +40,16 @@ const std::vector<PressWay>& pressWays();
 std::string wayLabel(const PressWay& w);
 // The room list's answer of the room lobby's way.
 extern const std::vector<std::pair<const char*, MonkeyMessages::Scripted>> matchInRoomList;
+
+// Per press way that brings up a box (what it does and its window), the Yes presses met on its
+// box; the ways whose box had a Yes judged (met or refused), which the draw prefers until then;
+// and the way whose box is being answered now, with its window.
+struct MonkeyPressWayState {
+    std::map<std::string, int> met;
+    std::set<std::string> judged;
+    std::string pressing, pressingWindow;
+    // Each way that brings up a box with its judged Yes presses, in the ways' order.
+    std::string table() const;
+};
 
 }  // namespace tresk::testkit
