@@ -200,20 +200,20 @@ std::string Monkey::table() const {
     // A Yes its box refused met no check: it is counted apart.
     int met = 0, refused = 0;
     std::string boxes, refusals;
-    for (const auto& [owner, n] : impl_->boxYes) {
+    for (const auto& [owner, n] : impl_->boxes.yes) {
         met += n.met;
         refused += n.refused;
         if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
         if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
     }
     std::string unnamed;
-    for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
+    for (const std::string& owner : impl_->boxes.yesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
     t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
-      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << impl_->boxYesUnnamed
+      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << impl_->boxes.yesUnnamed
       << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
     std::string opened;
     int openers = 0;
-    for (const auto& [owner, n] : impl_->boxYesOpened) {
+    for (const auto& [owner, n] : impl_->boxes.yesOpened) {
         openers += n;
         opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
     }

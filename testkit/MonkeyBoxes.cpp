@@ -53,35 +53,35 @@ std::string boxNames(const BoxSubjectNames* named) {
 void Monkey::Impl::noteBox(engine::Node* under) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) {
-        boxSeen.root = nullptr;
+        boxes.seen.root = nullptr;
         return;
     }
     // The boxes are built once and shown again: a box of another owner or subject is another.
     const BoxSubjectNames* named = b.named;
     const std::string names = boxNames(named);
-    if (b.root == boxSeen.root && names == boxSeen.names) return;
-    boxSeen.root = b.root;
-    boxSeen.names = names;
-    boxSeen.subject.reset();
-    boxSeen.opens.clear();
-    boxSeen.named = false;
+    if (b.root == boxes.seen.root && names == boxes.seen.names) return;
+    boxes.seen.root = b.root;
+    boxes.seen.names = names;
+    boxes.seen.subject.reset();
+    boxes.seen.opens.clear();
+    boxes.seen.named = false;
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
-        boxSeen.named = true;
+        boxes.seen.named = true;
         // A box the scene owns has no window to close first: a node of the scene's name inside
         // it (the lobby's layout root) is no owner.
         engine::Scene* scene = running();
         const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
-        boxSeen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
-        boxSeen.ownerName = named->owner;
-        if (!named->field.empty()) boxSeen.subject = std::make_pair(named->field, named->id);
-        boxSeen.opens = named->opens;
+        boxes.seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
+        boxes.seen.ownerName = named->owner;
+        if (!named->field.empty()) boxes.seen.subject = std::make_pair(named->field, named->id);
+        boxes.seen.opens = named->opens;
     } else {
-        boxSeen.owner = engine::RefPtr<engine::Node>(under);
-        boxSeen.ownerName = nameOf(under);
-        if (auto it = boxSubjects().find(boxSeen.ownerName); it != boxSubjects().end() && under != nullptr)
+        boxes.seen.owner = engine::RefPtr<engine::Node>(under);
+        boxes.seen.ownerName = nameOf(under);
+        if (auto it = boxSubjects().find(boxes.seen.ownerName); it != boxSubjects().end() && under != nullptr)
             if (const auto subject = it->second(under))
-                boxSeen.subject = std::make_pair(subject->first, std::to_string(subject->second));
+                boxes.seen.subject = std::make_pair(subject->first, std::to_string(subject->second));
     }
     m.counts_[b.kind].opened++;
 }
@@ -95,8 +95,8 @@ std::string Monkey::Impl::boxRefusal(const std::vector<std::string>& log) {
 }
 
 void Monkey::Impl::noteUnnamedYes(const std::string& owner) {
-    ++boxYesUnnamed;
-    boxYesUnnamedOwners.insert(owner);
+    ++boxes.yesUnnamed;
+    boxes.yesUnnamedOwners.insert(owner);
 }
 
 void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
@@ -107,7 +107,7 @@ void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn)
 }
 
 bool Monkey::Impl::boxOfPressWay() const {
-    return boxSeen.named && !wayBoxes.pressing.empty() && boxSeen.owner && monkeyClassOf(boxSeen.owner.get()) == wayBoxes.pressingWindow;
+    return boxes.seen.named && !wayBoxes.pressing.empty() && boxes.seen.owner && monkeyClassOf(boxes.seen.owner.get()) == wayBoxes.pressingWindow;
 }
 
 // A Yes on a box that asked about a subject: it sends that subject in the field the box names,
@@ -117,17 +117,17 @@ bool Monkey::Impl::boxOfPressWay() const {
 bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
                                int waited) {
     const std::string refusal = boxRefusal(log);
-    const std::string key = ownerName + (boxSeen.named ? "" : " (by its class)");
-    if (!boxSeen.subject) {
-        if (!refusal.empty() && boxSeen.named) boxYes[key].refused++;
+    const std::string key = ownerName + (boxes.seen.named ? "" : " (by its class)");
+    if (!boxes.seen.subject) {
+        if (!refusal.empty() && boxes.seen.named) boxes.yes[key].refused++;
         if (sent.empty() || !refusal.empty()) return false;
         // A box naming only its owner and the window its Yes opens: what it sent is that
         // window's opener asking, judged by whether that window came up on the answers.
-        if (boxSeen.named && !boxSeen.opens.empty()) return true;
+        if (boxes.seen.named && !boxes.seen.opens.empty()) return true;
         noteUnnamedYes(ownerName);
         return false;
     }
-    const auto& [field, id] = *boxSeen.subject;
+    const auto& [field, id] = *boxes.seen.subject;
     bool carried = false, wrong = false;
     for (const auto& f : sent) {
         const auto value = messages.fieldIn(f, field);
@@ -141,7 +141,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
             fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
         }
     }
-    BoxYes& counted = boxYes[key];
+    MonkeyBoxState::Yes& counted = boxes.yes[key];
     const bool way = boxOfPressWay();
     if (way && (carried || !refusal.empty())) wayBoxes.judged.insert(wayBoxes.pressing);
     if (!refusal.empty()) {
@@ -165,8 +165,8 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
 // animation is judged on what it sent, and one that sends nothing costs the bound alone.
 void Monkey::Impl::sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited) {
     waited = 0;
-    if (!boxSeen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
-    while (sends.all.empty() && waited < kYesSendFrames) {
+    if (!boxes.seen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
+    while (sends.all.empty() && waited < MonkeyBoxState::kYesSendFrames) {
         frame();
         ++waited;
         takeYesSends(sends, pressedIn);
@@ -186,12 +186,12 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (b.root == nullptr) return "";
     noteBox(lastTapped ? lastTapped.get() : topWindow());
     std::set<std::string> watched = makerSet();
-    if (!boxSeen.opens.empty()) watched.insert(boxSeen.opens);
+    if (!boxes.seen.opens.empty()) watched.insert(boxes.seen.opens);
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
         answer == Monkey::BoxAnswer::Yes ? windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
-    engine::RefPtr<engine::Node> owner = boxSeen.owner;
-    const std::string ownerName = boxSeen.ownerName.empty() ? "the bare scene" : boxSeen.ownerName;
+    engine::RefPtr<engine::Node> owner = boxes.seen.owner;
+    const std::string ownerName = boxes.seen.ownerName.empty() ? "the bare scene" : boxes.seen.ownerName;
     if (disturb) {
         const int roll = static_cast<int>(draw(100));
         if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
@@ -244,11 +244,11 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     // subject with nothing sent: there is no Yes to judge.
     const ShownBox after = shownBox();
     const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
-                         boxNames(after.named) == boxSeen.names && asked.empty();
+                         boxNames(after.named) == boxes.seen.names && asked.empty();
     if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
     const bool opener = answer == Monkey::BoxAnswer::Yes && !untaken && judgeBoxYes(own, log, ownerName, waited);
     // The next box seen takes boxSeen over.
-    const std::string opens = boxSeen.opens;
+    const std::string opens = boxes.seen.opens;
     const bool ofWay = boxOfPressWay();
     const std::string answered = answerRequests(asked);
     noteBox(topWindow());
@@ -262,7 +262,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         for (const auto& w : windowsOf(watched))
             if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
-            boxYesOpened[ownerName + " (" + opens + ")"]++;
+            boxes.yesOpened[ownerName + " (" + opens + ")"]++;
             if (ofWay) {
                 wayBoxes.met[wayBoxes.pressing]++;
                 wayBoxes.judged.insert(wayBoxes.pressing);

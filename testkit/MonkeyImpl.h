@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyFaults.h"
@@ -221,39 +222,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
     std::vector<int32_t> lobbyRetries;             // codes met elsewhere, to try from the lobby
 
-    struct ShownBox {
-        const char* kind = "";
-        engine::Node* root = nullptr;
-        const char* yes = "";
-        const char* no = "";
-        const char* close = "";
-        const char* text = "";  // the node of its message
-        // Its owner and subject where it names them.
-        const BoxSubjectNames* named = nullptr;
-    };
-    // The window a box came up over and what it asks about, taken when the box is first seen:
-    // the box's own names where it gives them (named), else the window tapped last and what
-    // that window's class is known to ask about.
-    struct BoxSeen {
-        engine::RefPtr<engine::Node> owner;
-        std::string ownerName;
-        engine::Node* root = nullptr;
-        std::string names;  // the box's own owner, field, id and window, "" when it names none
-        bool named = false;
-        std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
-        std::string opens;  // the window class a box naming only its owner says its Yes opens
-    } boxSeen;
-    // Per owner, the box Yes presses that sent the subject named (met), and those its box refused
-    // on its re-check, by the box's own log line (refused: counted apart, never as met). A Yes
-    // that sent without the subject is a fault.
-    struct BoxYes {
-        int met = 0, refused = 0;
-    };
-    std::map<std::string, BoxYes> boxYes;
-    int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
-    std::set<std::string> boxYesUnnamedOwners;
-    // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
-    std::map<std::string, int> boxYesOpened;
+    MonkeyBoxState boxes;
+    using ShownBox = MonkeyBoxState::Shown;
+    using YesSends = MonkeyBoxState::Sends;
     MonkeyPressWayState wayBoxes;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
@@ -282,15 +253,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     static ShownBox shownBox();
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
-    // What a Yes sent, in order, taken after the press and after each frame: its own are those
-    // taken while the scene it was pressed in still ran (what a new scene asks on its entry is
-    // not the Yes's).
-    struct YesSends {
-        std::vector<Frame> all;
-        size_t own = 0;
-        bool sceneLeft = false;
-        std::vector<Frame> owned() const { return {all.begin(), all.begin() + static_cast<long>(own)}; }
-    };
     void takeYesSends(YesSends& sends, const engine::Scene* pressedIn);
     // The box seen is the one the press way being run brought up over its window.
     bool boxOfPressWay() const;
@@ -304,8 +266,7 @@ struct Monkey::Impl : WindowSetUpDraws {
     // A Yes that sent with no subject to judge it by (over that owner).
     void noteUnnamedYes(const std::string& owner);
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
-    // animation first): the frames it may take, and the wait for them.
-    static constexpr int kYesSendFrames = 60;
+    // animation first): the wait for it.
     void sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
