@@ -126,9 +126,9 @@ std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
         out.emplace_back(name, it != impl_->makerNull.end() ? it->second : "never drawn");
     }
     for (int32_t code : impl_->jumpCodes)
-        if (!impl_->jumpOpened.count(code)) {
-            auto it = impl_->jumpWhy.find(code);
-            out.emplace_back("jump " + std::to_string(code), it != impl_->jumpWhy.end() ? it->second : "never drawn");
+        if (!impl_->jumps.opened.count(code)) {
+            auto it = impl_->jumps.why.find(code);
+            out.emplace_back("jump " + std::to_string(code), it != impl_->jumps.why.end() ? it->second : "never drawn");
         }
     return out;
 }

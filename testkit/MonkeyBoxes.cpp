@@ -215,7 +215,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
     engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
     const engine::Scene* pressedIn = running();
-    startStepLog();
+    stepLog.start();
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
         touch(centreOf(w), false);
     } else {
@@ -231,7 +231,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
         frame();
         takeYesSends(sends, pressedIn);
     }
-    const std::vector<std::string> log = stopStepLog();
+    const std::vector<std::string> log = stepLog.stop();
     int waited = 0;
     if (answer == Monkey::BoxAnswer::Yes) sentAfterYes(sends, pressedIn, log, waited);
     const std::vector<Frame>& asked = sends.all;

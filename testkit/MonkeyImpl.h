@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeyFreshCopies.h"
@@ -136,7 +137,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::vector<int32_t> jumpCodes;
     std::map<std::string, std::string> makerNull;  // class -> why it never opened
     std::set<std::string> openedByMaker;
-    std::map<int32_t, int> jumpOpened;                       // code -> windows it opened
     std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
     std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
     engine::Scene* baseScene = nullptr;
@@ -218,9 +218,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ jumps (MonkeyJumps.cpp), boxes (MonkeyBoxes.cpp), press ways (MonkeyPressWays.cpp)
 
-    std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
-    std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
-    std::vector<int32_t> lobbyRetries;             // codes met elsewhere, to try from the lobby
+    MonkeyJumpState jumps;
 
     MonkeyBoxState boxes;
     using ShownBox = MonkeyBoxState::Shown;
@@ -233,10 +231,9 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string window;
         std::string why;
     };
-    // The app's log lines of a jump: its tips' ids and the lobby's word on a room it refused.
-    std::mutex stepLogMutex;
-    std::vector<std::string> stepLog;
-    bool capturing = false;
+    // The app's log lines of a jump or a box: its tips' ids, the lobby's word on a room it
+    // refused, a box's refusal.
+    MonkeyStepLog stepLog;
 
     // The texts shown under a node, joined (a tip's, a box's).
     static std::string textsUnder(engine::Node* root);
@@ -248,8 +245,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
     static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
-    void startStepLog();
-    std::vector<std::string> stopStepLog();
     static ShownBox shownBox();
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);

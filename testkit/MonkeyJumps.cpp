@@ -126,17 +126,22 @@ std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const st
     return out;
 }
 
-void Monkey::Impl::startStepLog() {
-    std::lock_guard<std::mutex> lock(stepLogMutex);
-    stepLog.clear();
-    capturing = true;
+void MonkeyStepLog::add(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (capturing_ && lines_.size() < 400) lines_.push_back(line);
 }
 
-std::vector<std::string> Monkey::Impl::stopStepLog() {
-    std::lock_guard<std::mutex> lock(stepLogMutex);
-    capturing = false;
+void MonkeyStepLog::start() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+    capturing_ = true;
+}
+
+std::vector<std::string> MonkeyStepLog::stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    capturing_ = false;
     std::vector<std::string> out;
-    out.swap(stepLog);
+    out.swap(lines_);
     return out;
 }
 
@@ -158,9 +163,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
             if (targets.count(monkeyClassOf(c))) alreadyName = monkeyClassOf(c);
     // A code met outside the lobby is tried again from it: only there do codes act.
     if (inLobby || plan.kind == GuiJumpManager::Plan::None || plan.kind == GuiJumpManager::Plan::CloseNode)
-        jumpTried.insert(code);
-    else if (std::find(lobbyRetries.begin(), lobbyRetries.end(), code) == lobbyRetries.end())
-        lobbyRetries.push_back(code);
+        jumps.tried.insert(code);
+    else if (std::find(jumps.lobbyRetries.begin(), jumps.lobbyRetries.end(), code) == jumps.lobbyRetries.end())
+        jumps.lobbyRetries.push_back(code);
     // Held through the step: a window the jump replaces cannot hand its address to the new one.
     std::vector<engine::RefPtr<engine::Node>> held;
     if (running() != nullptr)
@@ -169,7 +174,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
     const engine::Node* boxBefore = shownBox().root;
     const std::map<int, int> missingBefore = texts::missing();
-    startStepLog();
+    stepLog.start();
     std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
     std::string other;  // a window of another class that came up meanwhile
     // The window the code names that came up since, counted as the jump's.
@@ -192,8 +197,8 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
                 m.counts_[name].opened++;
                 appOpened[name]++;
             }
-            jumpOpened[code]++;
-            jumpWhy.erase(code);
+            jumps.opened[code]++;
+            jumps.why.erase(code);
             return name;
         }
         return "";
@@ -202,7 +207,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     frames(2);
     std::string name = opened();
     if (!name.empty()) {
-        stopStepLog();
+        stepLog.stop();
         checkWindows("open");
         return what + ": opened " + name;
     }
@@ -221,7 +226,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         frames(30);
         name = opened();
     }
-    const std::vector<std::string> log = stopStepLog();
+    const std::vector<std::string> log = stepLog.stop();
     checkWindows("open");
     if (!name.empty()) return what + ": opened " + name + (answered.empty() ? "" : " on the scripted answer " + answered);
     const std::string tipIds = tipIdsOf(log, missingBefore);
@@ -268,7 +273,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
     else why = "no reason found: nothing asked, no tip, no box, no refusal said, no window";
     // A reason met in the lobby is kept over a later try elsewhere, which says nothing new.
-    if (!outside || !jumpWhy.count(code)) jumpWhy[code] = why;
+    if (!outside || !jumps.why.count(code)) jumps.why[code] = why;
     return what + ": nothing opened (" + why + ")";
 }
 

@@ -103,8 +103,7 @@ bool Monkey::Impl::launch() {
     previousSink = engine::setLogSink([this](const std::string& l) {
         if (logTail.size() >= 40) logTail.erase(logTail.begin());
         logTail.push_back(l);
-        std::lock_guard<std::mutex> lock(stepLogMutex);
-        if (capturing && stepLog.size() < 400) stepLog.push_back(l);
+        stepLog.add(l);
     });
     // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
     previousActSink = engine::acts::setFaultSink([this](const std::string& line) {

@@ -116,13 +116,13 @@ std::string Monkey::Impl::open() {
     if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
         if (jumpCodes.empty()) return "open: nothing to open";
         // A code drawn outside the lobby is tried from it at the next jump there.
-        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !lobbyRetries.empty()) {
-            const int32_t code = lobbyRetries.front();
-            lobbyRetries.erase(lobbyRetries.begin());
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !jumps.lobbyRetries.empty()) {
+            const int32_t code = jumps.lobbyRetries.front();
+            jumps.lobbyRetries.erase(jumps.lobbyRetries.begin());
             return jump(code, "") + " (again, from the lobby)";
         }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
-        const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
+        const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
         std::string params;
         switch (draw(4)) {
             case 0: break;
