@@ -20,7 +20,7 @@ void Monkey::Impl::trace(int step, const std::string& what) {
     // A window let go with the step's last hold may have sent from its destructor.
     server.handOver();
     std::string top = "(new scene)";
-    if (engine::Scene* scene = running(); scene == baseScene) {
+    if (engine::Scene* scene = running(); scene == windows.baseScene) {
         top = "(bare)";
         if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
             top = shownBox().kind;
@@ -36,7 +36,7 @@ void Monkey::Impl::trace(int step, const std::string& what) {
     std::string asked;
     for (const int id : server.askedNow()) asked += " " + std::to_string(id);
     const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + scenes.now + " | sent " +
-                             std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | asked" + asked;
+                             std::to_string(m.messagesSent_) + " | frames " + std::to_string(windows.framesRun) + " | asked" + asked;
     for (const char c : line + "\n") {
         m.traceDigest_ ^= static_cast<unsigned char>(c);
         m.traceDigest_ *= 1099511628211ull;
@@ -120,12 +120,12 @@ int Monkey::schemaCount() const { return static_cast<int>(impl_->messages.schema
 
 std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string& name : impl_->classNames) {
-        if (impl_->openedByMaker.count(name)) continue;
-        auto it = impl_->makerNull.find(name);
-        out.emplace_back(name, it != impl_->makerNull.end() ? it->second : "never drawn");
+    for (const std::string& name : impl_->windows.classNames) {
+        if (impl_->windows.openedByMaker.count(name)) continue;
+        auto it = impl_->windows.makerNull.find(name);
+        out.emplace_back(name, it != impl_->windows.makerNull.end() ? it->second : "never drawn");
     }
-    for (int32_t code : impl_->jumpCodes)
+    for (int32_t code : impl_->windows.jumpCodes)
         if (!impl_->jumps.opened.count(code)) {
             auto it = impl_->jumps.why.find(code);
             out.emplace_back("jump " + std::to_string(code), it != impl_->jumps.why.end() ? it->second : "never drawn");
@@ -177,7 +177,7 @@ std::string Monkey::table() const {
         t << line;
     }
     std::string byApp;
-    for (const auto& [name, n] : impl_->appOpened) byApp += (byApp.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    for (const auto& [name, n] : impl_->windows.appOpened) byApp += (byApp.empty() ? "" : ", ") + name + " " + std::to_string(n);
     t << "monkey: opened by the app (an opener, a jump, an answer): " << (byApp.empty() ? "none" : byApp) << "\n";
     const auto never = neverOpened();
     t << "monkey: never opened: " << never.size() << "\n";

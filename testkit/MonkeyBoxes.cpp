@@ -184,7 +184,7 @@ std::string Monkey::Impl::box() {
 std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const ShownBox b = shownBox();
     if (b.root == nullptr) return "";
-    noteBox(lastTapped ? lastTapped.get() : topWindow());
+    noteBox(windows.lastTapped ? windows.lastTapped.get() : topWindow());
     std::set<std::string> watched = makerSet();
     if (!boxes.seen.opens.empty()) watched.insert(boxes.seen.opens);
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =

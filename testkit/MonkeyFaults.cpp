@@ -61,8 +61,8 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         const std::string cls = monkeyClassOf(n);
-        auto seen = windowClass.find(n);
-        const std::string name = seen != windowClass.end() ? seen->second : cls;
+        auto seen = windows.windowClass.find(n);
+        const std::string name = seen != windows.windowClass.end() ? seen->second : cls;
         auto it = checks.find(name);
         if (it == checks.end()) it = checks.find(cls);
         if (it != checks.end()) {
@@ -72,7 +72,7 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         // Every window (one the monkey saw come up, or of a class the makers hold): its tables
         // against their sources; not just after an open, as some lay their rows out a moment
         // later (the chat's first reload waits for its opening).
-        if (shape != "open" && (seen != windowClass.end() || makerSet().count(cls))) {
+        if (shape != "open" && (seen != windows.windowClass.end() || makerSet().count(cls))) {
             faults.checkRuns[MonkeyFaultState::kTablesCheck]++;
             report(name, staleTables(n));
         }

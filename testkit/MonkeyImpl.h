@@ -36,6 +36,7 @@
 #include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyWindows.h"
 #include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyScenes.h"
@@ -131,17 +132,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ frames and windows (MonkeyWindows.cpp)
 
-    int framesRun = 0;
-    // What opens.
-    std::vector<std::string> classNames;
-    std::vector<int32_t> jumpCodes;
-    std::map<std::string, std::string> makerNull;  // class -> why it never opened
-    std::set<std::string> openedByMaker;
-    std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
-    std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
-    engine::Scene* baseScene = nullptr;
-    std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
-    int baseFrames = 0;
+    MonkeyWindowState windows;
 
     void frame(float dt = kMonkeyFrame);
     void frames(int n);
@@ -171,8 +162,6 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
-    engine::RefPtr<engine::Node> lastTapped;
-    std::set<std::string> makerClasses;  // every class the window makers hold (makerSet())
     const std::set<std::string>& makerSet();
 
     int stepNumber() const;

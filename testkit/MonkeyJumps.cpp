@@ -180,11 +180,11 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     // The window the code names that came up since, counted as the jump's.
     auto opened = [&]() -> std::string {
         std::set<const engine::Node*> counted;
-        for (const auto& [n, name] : windowClass) counted.insert(n);
+        for (const auto& [n, name] : windows.windowClass) counted.insert(n);
         noteNewWindows();
         // The least name of those that came up, not the first by address, which is the run's.
         std::string least;
-        for (const auto& [n, name] : windowClass)
+        for (const auto& [n, name] : windows.windowClass)
             if (!counted.count(n) && !targets.count(name) && (least.empty() || name < least)) least = name;
         if (other.empty()) other = least;
         std::set<const engine::Node*> seen;
@@ -193,9 +193,9 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
             if (seen.count(w.get())) continue;
             const std::string name = monkeyClassOf(w.get());
             // One inside another window (a room under the top one) is no child of the scene's.
-            if (!windowClass.count(w.get())) {
+            if (!windows.windowClass.count(w.get())) {
                 m.counts_[name].opened++;
-                appOpened[name]++;
+                windows.appOpened[name]++;
             }
             jumps.opened[code]++;
             jumps.why.erase(code);

@@ -161,8 +161,8 @@ bool Monkey::Impl::launch() {
     frame();
     if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
     messages.collectIds();
-    classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
-    if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
+    windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
+    if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
     takeBase();
     fillStores();
     watchdog.start();
@@ -200,8 +200,8 @@ void Monkey::Impl::teardown() {
     watchdog.stop();
     endRelayBattle();
     if (!launched) return;
-    windowClass.clear();
-    base.clear();
+    windows.windowClass.clear();
+    windows.base.clear();
     engine::Director::getInstance().reset();
     MessageTip::deinit();
     SpectatorSystem::getInstance()->Clear();

@@ -125,7 +125,7 @@ std::string Monkey::Impl::pressWay() {
     if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || running() != lobby) return tap(true);
     std::vector<const PressWay*> ways;
     for (const PressWay& w : pressWays())
-        if (w.jump != 0 ? !jumpCodes.empty() : std::find(classNames.begin(), classNames.end(), w.window) != classNames.end())
+        if (w.jump != 0 ? !windows.jumpCodes.empty() : std::find(windows.classNames.begin(), windows.classNames.end(), w.window) != windows.classNames.end())
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
     // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
@@ -162,7 +162,7 @@ std::string Monkey::Impl::pressWay() {
         if (n == nullptr) return what + "; no " + press + " shown";
         note("press " + std::string(way.window) + "/" + press);
         m.counts_[way.window].tapped++;
-        lastTapped = window;
+        windows.lastTapped = window;
         touch(pressPoint(n), false);
         frames(2);
         const std::string answered = answerRequests(server.takeRequests());
@@ -178,8 +178,8 @@ std::string Monkey::Impl::pressWay() {
         for (const auto& w : roomsBefore) seen.insert(w.get());
         for (const auto& w : windowsOf({way.opens}))
             if (!seen.count(w.get())) {
-                if (!windowClass.count(w.get())) m.counts_[way.opens].opened++;
-                appOpened[way.opens]++;
+                if (!windows.windowClass.count(w.get())) m.counts_[way.opens].opened++;
+                windows.appOpened[way.opens]++;
                 return what + "; opened " + way.opens;
             }
         if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
