@@ -114,7 +114,7 @@ void Monkey::backToLobby() { impl_->goLobby(); }
 
 std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
 
-int Monkey::relogins() const { return impl_->relogins; }
+int Monkey::relogins() const { return impl_->boot.relogins; }
 
 int Monkey::schemaCount() const { return static_cast<int>(impl_->messages.schemas.size()); }
 

@@ -1,57 +1,56 @@
 #pragma once
 
-// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl holds what the steps share (the
-// windows seen, the counts, the boxes, the scenes) and the parts with state of their own:
-//   MonkeyChoices   every choice, from the seed or the fuzz target's bytes;
-//   MonkeyMessages  the messages built from the schemas, and the server's twin of a request;
-//   MonkeyHandOver  the scripted servers and the wait for what is in flight around each frame;
-//   MonkeyWatchdog  the journal, the crash reports and the hang check.
+// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl
+// composes the parts, each with its own state in its own header, and holds the functions that
+// walk across them:
+//   MonkeyChoices      every choice, from the seed or the fuzz target's bytes;
+//   MonkeyMessages     the messages built from the schemas, and the server's twin of a request;
+//   MonkeyHandOver     the scripted servers and the wait for what is in flight around each frame;
+//   MonkeyWatchdog     the journal, the crash reports and the hang check;
+//   MonkeyLaunch       the scratch folder, the hooks replaced, the account logged in;
+//   MonkeyWindows      what can open, what opened, the windows seen, the scene's own layers;
+//   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step;
+//   MonkeyBoxes        the box seen and what each owner's Yes presses met;
+//   MonkeyPressWays    the press ways, their scripted data and their boxes' tally;
+//   MonkeyFaults       the faults found, the known ones, each check's runs;
+//   MonkeyFreshCopies  the openings and taps a copy takes again, and what the copies found;
+//   MonkeyScenes       the scenes entered, the battle over the relay, the seam ledger.
 // Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
 // MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
-// MonkeyJumps.cpp (jumps), MonkeyBoxes.cpp (boxes), MonkeyPressWays.cpp (press ways; their scripted data
-// in MonkeyPressWayData.cpp), MonkeyFaults.cpp (the consistency checks and the known
-// faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
-// public face: a step, the trace, the closing table).
+// MonkeyJumps.cpp (jumps), MonkeyBoxes.cpp (boxes), MonkeyPressWays.cpp (press ways; their
+// scripted data in MonkeyPressWayData.cpp), MonkeyFaults.cpp (the consistency checks and the
+// known faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the
+// other scenes and the battle over the relay), Monkey.cpp (the public face: a step, the trace,
+// the closing table).
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "data/clock/CTimeMgr.h"
 #include "engine/Node.h"
-#include "engine/base/Acts.h"
-#include "engine/base/Log.h"
-#include "events/LogicEventSystem.h"
 #include "engine/ui/Widget.h"
-#include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
-#include "testkit/MonkeyChoices.h"
-#include "testkit/MonkeyWindows.h"
-#include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyBoxes.h"
-#include "testkit/MonkeyScenes.h"
-#include "testkit/MonkeyFreshCopies.h"
+#include "testkit/MonkeyChoices.h"
 #include "testkit/MonkeyFaults.h"
+#include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyHandOver.h"
+#include "testkit/MonkeyJumps.h"
+#include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyPressWays.h"
+#include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
-#include "session/BattleClock.h"
-#include "util/Seams.h"
-#include "ui/features/enhance/HolyPetWndUp.h"
-#include "ui/features/matchflow/InviteFriendView.h"
-#include "ui/features/teamroom/TeamRoomComms.h"
+#include "testkit/MonkeyWindows.h"
 
 struct BoxSubjectNames;
 class BattleNet;
@@ -107,21 +106,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
 
-    std::filesystem::path scratch;
-    std::unique_ptr<LogicEventSystem> events;
-    engine::LogSink previousSink;
-    engine::acts::FaultSink previousActSink;
-    CTimeMgr::DeviceClock previousClock = nullptr;
-    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
-    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
-    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
-    SysTime::Clock previousBattleClock = nullptr;
-    std::vector<std::string> logTail;
-    bool launched = false;
-    // The account logged in (kMonkeyAccounts).
-    int account = 0;
-    int relogins = 0;
-    static constexpr int kLoginFrames = 30;
+    MonkeyLaunchState boot;
 
     bool fail(const std::string& why);
     bool launch();

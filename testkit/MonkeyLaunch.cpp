@@ -95,41 +95,41 @@ bool Monkey::Impl::launch() {
     std::string noTemp;
     const std::string temp = engine::temporaryFolder(noTemp);
     if (temp.empty()) return fail("the monkey's scratch folder cannot be made: the temporary folder " + noTemp);
-    scratch = fs::path(temp) / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    if (const std::string why = makeScratchFolder((scratch / "ext").string()); !why.empty()) return fail(why);
-    monkeySetScratch(scratch.string());
+    boot.scratch = fs::path(temp) / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    if (const std::string why = makeScratchFolder((boot.scratch / "ext").string()); !why.empty()) return fail(why);
+    monkeySetScratch(boot.scratch.string());
     setenv("TZ", "CST-8", 1);
     tzset();
-    previousSink = engine::setLogSink([this](const std::string& l) {
-        if (logTail.size() >= 40) logTail.erase(logTail.begin());
-        logTail.push_back(l);
+    boot.previousSink = engine::setLogSink([this](const std::string& l) {
+        if (boot.logTail.size() >= 40) boot.logTail.erase(boot.logTail.begin());
+        boot.logTail.push_back(l);
         stepLog.add(l);
     });
     // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
-    previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
+    boot.previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
         const std::optional<engine::acts::Running> where = engine::acts::current();
         fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
-    previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
-    previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
-    previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
-    previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
+    boot.previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
     // The battle over the relay paces its frames by this clock: the frames' time, or how many
     // frames a frame runs would be the machine's.
-    previousBattleClock = SysTime::setClock(&MonkeyClocks::readApp);
+    boot.previousBattleClock = SysTime::setClock(&MonkeyClocks::readApp);
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(fs::absolute(o.resRoot).string());
     files.setSearchPaths({});
-    files.setWritablePath(scratch.string() + "/");
-    engine::UserDefault::getInstance().setFilePath((scratch / "settings.txt").string());
-    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events = std::make_unique<LogicEventSystem>();
+    files.setWritablePath(boot.scratch.string() + "/");
+    engine::UserDefault::getInstance().setFilePath((boot.scratch / "settings.txt").string());
+    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) boot.events = std::make_unique<LogicEventSystem>();
     pto::PtoRegistry::initRegistry();
     engine::Director::getInstance().reset();
     NetEngine::Start();
     SceneManager::destroyInstance();
     engine::HostBridge::getInstance().reset();
     engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
-                                                engine::HostValue((scratch / "ext").string()));
+                                                engine::HostValue((boot.scratch / "ext").string()));
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
@@ -144,7 +144,7 @@ bool Monkey::Impl::launch() {
     app::registerSceneMakers();
     UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
     sm()->init();
-    launched = true;
+    boot.launched = true;
     ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
     ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
                                           "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
@@ -181,9 +181,9 @@ bool Monkey::Impl::logIn(int who) {
     if (!untilPaced([&userId] {
             return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
                    RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
-        }, 3000, kLoginFrames))
+        }, 3000, MonkeyLaunchState::kLoginFrames))
         return false;
-    account = who;
+    boot.account = who;
     messages.ownUserId = a.userId;
     frames(3);
     return true;
@@ -199,7 +199,7 @@ void Monkey::Impl::teardown() {
     server.openGate();
     watchdog.stop();
     endRelayBattle();
-    if (!launched) return;
+    if (!boot.launched) return;
     windows.windowClass.clear();
     windows.base.clear();
     engine::Director::getInstance().reset();
@@ -222,21 +222,21 @@ void Monkey::Impl::teardown() {
     engine::Director::getInstance().reset();
     server.close();
     pto::PtoRegistry::deInit();
-    events.reset();
+    boot.events.reset();
     engine::HostBridge::getInstance().reset();
     // The last match's map stays with the role past a logout, pointing into the tables
     // released below: the next monkey of this process would read it on its first scene.
     RoleInfoManager::s_Instance.m_mapInfo.Clear();
     zeph::xconf::TableConfigs::releaseAllForTesting();
-    CTimeMgr::setDeviceClock(previousClock);
-    TeamRoomComms::setMonotonicClock(previousTeamClock);
-    HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
-    InviteFriendView::setMonotonicClock(previousInviteClock);
-    SysTime::setClock(previousBattleClock);
-    engine::setLogSink(previousSink);
-    engine::acts::setFaultSink(previousActSink);
+    CTimeMgr::setDeviceClock(boot.previousClock);
+    TeamRoomComms::setMonotonicClock(boot.previousTeamClock);
+    HolyPetWndUp::setMonotonicClock(boot.previousHolyPetClock);
+    InviteFriendView::setMonotonicClock(boot.previousInviteClock);
+    SysTime::setClock(boot.previousBattleClock);
+    engine::setLogSink(boot.previousSink);
+    engine::acts::setFaultSink(boot.previousActSink);
     std::error_code ec;
-    fs::remove_all(scratch, ec);
+    fs::remove_all(boot.scratch, ec);
     monkeySetScratch("");
 }
 

@@ -49,7 +49,7 @@ std::string Monkey::Impl::sceneName(int type) {
     }
 }
 void Monkey::Impl::noteScene(float dt) {
-    if (!launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
+    if (!boot.launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
     std::string now = sceneName(sm()->getSceneType());
     if (now == "battle" && scenes.overRelay.relay != nullptr) now = "battle over the relay";
     if (now != scenes.now) {

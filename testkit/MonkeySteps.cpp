@@ -477,8 +477,8 @@ std::string Monkey::Impl::reconnect() {
 // the other account logs in on the start scene the logout brought up, and its stores are
 // filled as at the launch. A logout that does not get back to the lobby is the app's fault.
 std::string Monkey::Impl::relogin(bool inFrame) {
-    const int next = (account + 1) % kMonkeyAccountCount;
-    const std::string from = kMonkeyAccounts[account].userId, to = kMonkeyAccounts[next].userId;
+    const int next = (boot.account + 1) % kMonkeyAccountCount;
+    const std::string from = kMonkeyAccounts[boot.account].userId, to = kMonkeyAccounts[next].userId;
     std::string how;
     std::string inputWindow;  // the old window the logout's frame taps
     // Sometimes a sync of the old account is received but not handled yet when it logs out.
@@ -529,7 +529,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
                StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                LogicNet::Instance()->isConnected();
-    }, 3000, kLoginFrames);
+    }, 3000, MonkeyLaunchState::kLoginFrames);
     if (!started) {
         // The frame's queued tap on an old window acted after the logout (a match, a scene).
         if (!inputWindow.empty())
@@ -559,13 +559,13 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     fillStores();
     noteNewWindows();
     checkWindows("logout");
-    ++relogins;
+    ++boot.relogins;
     return "relogin: " + from + " out, " + to + " in" + how;
 }
 
 void Monkey::Impl::reloginFailed(const std::string& why) {
     std::string last;
-    for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
+    for (const std::string& l : boot.logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
     (void)!::write(2, last.data(), last.size());
     monkeyReportOnce(("a relogin failed: " + why).c_str());
     std::_Exit(4);
