@@ -94,9 +94,9 @@ std::string Monkey::Impl::boxRefusal(const std::vector<std::string>& log) {
     return said.empty() ? "" : said.substr(17);
 }
 
-void Monkey::Impl::noteUnnamedYes(const std::string& owner) {
-    ++boxes.yesUnnamed;
-    boxes.yesUnnamedOwners.insert(owner);
+void MonkeyBoxState::noteUnnamedYes(const std::string& owner) {
+    ++yesUnnamed;
+    yesUnnamedOwners.insert(owner);
 }
 
 void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
@@ -124,7 +124,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
         // A box naming only its owner and the window its Yes opens: what it sent is that
         // window's opener asking, judged by whether that window came up on the answers.
         if (boxes.seen.named && !boxes.seen.opens.empty()) return true;
-        noteUnnamedYes(ownerName);
+        boxes.noteUnnamedYes(ownerName);
         return false;
     }
     const auto& [field, id] = *boxes.seen.subject;

@@ -55,6 +55,8 @@ struct MonkeyBoxState {
     std::set<std::string> yesUnnamedOwners;
     // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
     std::map<std::string, int> yesOpened;
+    // A Yes that sent with no subject to judge it by (over that owner).
+    void noteUnnamedYes(const std::string& owner);
     // What a Yes sent, in order, taken after the press and after each frame: its own are those
     // taken while the scene it was pressed in still ran (what a new scene asks on its entry is
     // not the Yes's).

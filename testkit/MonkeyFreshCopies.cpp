@@ -96,8 +96,20 @@ std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string
     return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
 }
 
-void Monkey::Impl::noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
-    copies.openings[w] = {cls, subject};
+void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
+    openings[w] = {cls, subject};
+}
+
+void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
+    Pressed& p = pressesOn[w];
+    if (p.cls != cls) p = {cls, {}, false};
+    p.paths.push_back(path);
+}
+
+void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
+    Pressed& p = pressesOn[w];
+    if (p.cls != cls) p = {cls, {}, false};
+    p.offRecord = true;
 }
 
 void Monkey::Impl::notePress(bool moveOut) {
@@ -105,18 +117,11 @@ void Monkey::Impl::notePress(bool moveOut) {
     // A tap moved out before it ends presses nothing.
     if (copies.tapping != nullptr && moveOut) return;
     if (copies.tapping != nullptr) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent()) {
-            MonkeyFreshCopyState::Pressed& p = copies.pressesOn[a];
-            if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false};
-            p.paths.push_back(pathTo(a, copies.tapping));
-        }
+        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
         return;
     }
-    if (engine::Node* top = topWindow()) {
-        MonkeyFreshCopyState::Pressed& p = copies.pressesOn[top];
-        if (p.cls != monkeyClassOf(top)) p = {monkeyClassOf(top), {}, false};
-        p.offRecord = true;
-    }
+    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {

@@ -42,6 +42,12 @@ struct MonkeyFreshCopyState {
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
+    void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
+    // A tap on a widget at `path` in window `w`, which a copy takes too.
+    void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
+    // A touch on `w` no copy can take.
+    void noteOffRecord(const engine::Node* w, const std::string& cls);
+
     // The closing table's lines: the counts by class and each difference named.
     std::string table() const;
 };

@@ -232,8 +232,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     // The box's own line saying it refused its answer (its re-check failed, or the scene is
     // being left), "" when none.
     static std::string boxRefusal(const std::vector<std::string>& log);
-    // A Yes that sent with no subject to judge it by (over that owner).
-    void noteUnnamedYes(const std::string& owner);
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
     // animation first): the wait for it.
     void sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
@@ -261,7 +259,6 @@ struct Monkey::Impl : WindowSetUpDraws {
     void notePress(bool moveOut);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
-    void noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);

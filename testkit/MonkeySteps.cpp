@@ -238,7 +238,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     windows.openedByMaker.insert(name);
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
-    noteOpening(w, name, subject);
+    copies.noteOpening(w, name, subject);
     m.counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames(2);
