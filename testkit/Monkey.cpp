@@ -197,35 +197,16 @@ std::string Monkey::table() const {
     std::string ledger;
     for (const std::string& scene : impl_->scenes.ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
     t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
-    // A Yes its box refused met no check: it is counted apart.
-    int met = 0, refused = 0;
-    std::string boxes, refusals;
-    for (const auto& [owner, n] : impl_->boxes.yes) {
-        met += n.met;
-        refused += n.refused;
-        if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
-        if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
-    }
-    std::string unnamed;
-    for (const std::string& owner : impl_->boxes.yesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
-    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
-      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << impl_->boxes.yesUnnamed
-      << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
-    std::string opened;
-    int openers = 0;
-    for (const auto& [owner, n] : impl_->boxes.yesOpened) {
-        openers += n;
-        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
-    }
-    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    t << impl_->boxes.table();
     t << "monkey: box Yes checks met per press way: " << impl_->wayBoxes.table() << "\n";
     t << "monkey: faults found: " << impl_->faults.found.size() << "\n";
     for (const Fault& f : impl_->faults.found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
     t << impl_->copies.table();
-    t << "monkey: battles over the relay: " << impl_->scenes.overRelay.battles << ", battle and proxy messages sent: " << impl_->scenes.overRelay.messages
-      << (impl_->scenes.overRelay.battles > 0 && impl_->scenes.overRelay.messages == 0 ? " (the last battle: " + impl_->scenes.overRelay.state + ")" : "") << "\n";
+    const MonkeySceneState::RelayRun& relay = impl_->scenes.overRelay;
+    t << "monkey: battles over the relay: " << relay.battles << ", battle and proxy messages sent: " << relay.messages
+      << (relay.battles > 0 && relay.messages == 0 ? " (the last battle: " + relay.state + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
     t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
          "battle over the relay by a room's match-up (the scripted server answers no match-up with a match start: the "

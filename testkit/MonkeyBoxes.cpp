@@ -2,6 +2,7 @@
 // the step answers it, sometimes after the window under it closed or a sync replaced its records,
 // and a Yes must send the record its box named.
 #include <algorithm>
+#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -277,6 +278,32 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const std::string ownSent = messages.names(own), laterSent = messages.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
     return std::string(b.kind) + " over " + ownerName + ": " + word + how + (ownSent.empty() ? "" : ", sent " + ownSent) +
            (laterSent.empty() ? "" : ", then the next scene sent " + laterSent) + (answered.empty() ? "" : ", answered " + answered);
+}
+
+std::string MonkeyBoxState::table() const {
+    std::ostringstream t;
+    // A Yes its box refused met no check: it is counted apart.
+    int met = 0, refused = 0;
+    std::string boxes, refusals;
+    for (const auto& [owner, n] : yes) {
+        met += n.met;
+        refused += n.refused;
+        if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
+        if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
+    }
+    std::string unnamed;
+    for (const std::string& owner : yesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
+    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
+      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << yesUnnamed
+      << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
+    std::string opened;
+    int openers = 0;
+    for (const auto& [owner, n] : yesOpened) {
+        openers += n;
+        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    return t.str();
 }
 
 }  // namespace tresk::testkit

@@ -57,6 +57,9 @@ struct MonkeyBoxState {
     std::map<std::string, int> yesOpened;
     // A Yes that sent with no subject to judge it by (over that owner).
     void noteUnnamedYes(const std::string& owner);
+    // The closing table's lines: the Yes presses met, refused and unnamed, by owner, and those
+    // that opened their box's window.
+    std::string table() const;
     // What a Yes sent, in order, taken after the press and after each frame: its own are those
     // taken while the scene it was pressed in still ran (what a new scene asks on its entry is
     // not the Yes's).
