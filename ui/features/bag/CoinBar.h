@@ -13,6 +13,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -200,4 +201,6 @@ private:
     int m_pressStart = 0;
     bool m_updateView = true;
     bool m_animateGains = true;
+    // The recharge page a cell's add button asks for opens on this bar's own answer.
+    ui::common::Asker m_asker{"CoinBar", this};
 };
