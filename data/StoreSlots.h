@@ -12,9 +12,6 @@
 #include "util/BoxAbout.h"
 #include "util/Seams.h"
 
-namespace pto::backpack {
-class SOptItemNotice;
-}
 namespace pto::common {
 class SGetMushroomGodInfo;
 }
@@ -59,14 +56,11 @@ class LobbySlot : public SceneSlot {
 public:
     virtual void updateRoleInfo(bool self) { SEAM_DEFAULT(); }
     virtual void updateInviteInfo() { SEAM_DEFAULT(); }
-    virtual void openExpCardGuide() { SEAM_DEFAULT(); }
     virtual void updateLotteryPoint() { SEAM_DEFAULT(); }
     // Slot machine data arrived with the machine open: the "storeview" child, when there is one,
     // builds or refreshes its slot machine page.
     virtual void storeSlotMachineData() { SEAM_DEFAULT(); }
     virtual void updateAnniversaryPoint() { SEAM_DEFAULT(); }
-    // Replaces the "ActivityPanel" child by a panel on that page (-1 none, -100 second tab).
-    virtual void openActivityPanel(int page) { SEAM_DEFAULT(); }
     // The activity button's count of finished activities.
     virtual void refreshActivityPoint() { SEAM_DEFAULT(); }
     virtual void updateJigsawPoint() { SEAM_DEFAULT(); }
@@ -93,9 +87,6 @@ public:
     virtual void showNewFansTip() { SEAM_DEFAULT(); }
     // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
     virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
-    // Asks the recharge store for a page's lists and opens that page's window (2 the recharge
-    // window, 3 the limited gift) on their answer to this ask; false when nothing asked.
-    virtual bool openRecharge(int page) { SEAM_DEFAULT(); return false; }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request
@@ -110,11 +101,6 @@ public:
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
     // A modal box with no action on either button and the default button texts.
     virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
-    virtual StoreWindow* createGetItemsCommon() { SEAM_DEFAULT(); return nullptr; }
-    virtual bool isGetItemsCommon(StoreWindow* window) { SEAM_DEFAULT(); return false; }
-    virtual void updateGetItemsCommon(StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
-        SEAM_DEFAULT();
-    }
     // A store's own wait on the waiting spinner over the current scene: the hold, which
     // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
     virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
@@ -129,8 +115,6 @@ public:
     virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress, BoxAbout about) {
         SEAM_DEFAULT();
     }
-    // Opens the store on a first- and second-level tab.
-    virtual void openNewStore(int tab, int subTab, int commodityId, bool flag) { SEAM_DEFAULT(); }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
 };

@@ -58,6 +58,25 @@ struct MonthCardNotice {};
 // recharge window.
 struct BindChannelNotice {};
 
+// A store's box offered recharge and the player took it: the lobby asks for that recharge page
+// and opens it on its answer. Not shown (off the lobby), the store only refreshes the lists.
+struct RechargeOfferNotice {
+    int page = 2;
+};
+
+// A store's box offered the store's coin page and the player took it: the store window on it.
+struct StoreOfferNotice {};
+
+// The full activity list came unasked once the tutorial is done: the activity panel, on no page.
+struct ActivityPanelNotice {};
+
+// Items an operation gave (the server's notice, or a window showing what it got): the
+// items-gained popup of the running scene, over the lobby or over a battle's result, filled in
+// when one is open. Not shown, the store tells a lone protective star card as its own event.
+struct ItemsGainedNotice {
+    const pto::backpack::SOptItemNotice& items;
+};
+
 // The picked photo is ready to crop: the crop window, or a reload of the open one.
 struct ImageClipNotice {};
 

@@ -13,6 +13,7 @@
 #include "battle/match/MatchRules.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "data/Neighbours.h"
+#include "data/WindowNotices.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "data/team/CTeamMgr.h"
@@ -31,6 +32,7 @@
 #include "room2/room2.pb.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/StoreWindowViews.h"
 
 using pto::battle::SFrameUpdate_Impl;
 
@@ -183,7 +185,14 @@ void GameScene::subscribe() {
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
     m_sessionNotices.emplace(this);
     m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
-    es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
+    // The host's word on the revive ad, which no window of the battle asked for.
+    m_sessionNotices->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
+    // Over its result the battle shows the items gained.
+    m_sessionNotices->onStoreNotice<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice& n) {
+        if (getChildByName("BattleResult") == nullptr) return false;
+        storeview::showItemsGained(*this, n.items);
+        return true;
+    });
     // A player's drop-out (its first field is the seat).
     es->PlayerLeaveRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroDisconnected(a); });
 }
@@ -201,7 +210,6 @@ void GameScene::onExit() {
         es->TeamOut.UnRegisterCallback(this);
         es->KDAGameEnd.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
-        es->AdPlayResult->UnRegisterCallback(this);
         es->PlayerLeaveRequest.UnRegisterCallback(this);
     }
     m_sessionNotices.reset();

@@ -5,7 +5,9 @@
 #include "activity/activity.pb.h"
 #include "data/Neighbours.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -112,10 +114,9 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
                 downloads.addDownload(act.actconfig().desc());
             }
             setOnlineActivityStartTime(&m);
-            // The list the server sends unasked opens the panel; an ask that waited for a list
-            // then opens it on its own page.
-            data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-            if (lobby != nullptr && CUserGuideMgr::Instance()->CheckUserGuideState()) lobby->openActivityPanel(-1);
+            // The list the server sends unasked opens the panel (the lobby's notice); an ask
+            // that waited for a list then opens it on its own page.
+            if (CUserGuideMgr::Instance()->CheckUserGuideState()) data::StoreNotices<data::ActivityPanelNotice>::post({});
             if (!m_onlineTimerScheduled) startOnlineActivityTimer();
             data::fireAnswer(m);
             break;

@@ -9,7 +9,9 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/enhance/CEnhanceParts.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
@@ -722,8 +724,13 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        // The Yes only opens the recharge window on its page.
-        data::StoreSlots::views().showChoiceBox(text(217), "", "", [] { RechargeManager::OpenRechargeWindow(2); },
+        // The Yes only opens the recharge window on its page (the lobby asks for it); off the
+        // lobby the lists are only refreshed.
+        data::StoreSlots::views().showChoiceBox(text(217), "", "",
+                                                [] {
+                                                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({2}))
+                                                        RechargeManager::AskRechargeLists(2, false);
+                                                },
                                                 {"type", "2", korvo_util::Recheck::nothingElse()});
         break;
     case 12: tip(text(224)); break;

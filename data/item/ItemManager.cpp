@@ -237,24 +237,8 @@ void ItemManager::clientShowItem(const pto::backpack::SOptItemNotice& notice) { 
 
 void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
     if (notice.opttype() == 15) return;
-    const int scene = data::StoreSlots::sceneType();
-    data::SceneSlot* running = nullptr;
-    if (scene == data::kSceneLobby) {
-        running = data::StoreSlots::lobby();
-    } else if (scene == data::kSceneBattle) {
-        data::SceneSlot* battle = data::StoreSlots::battleScene();
-        if (battle != nullptr && battle->hasChild("BattleResult")) running = battle;
-    }
-    if (running != nullptr) {
-        data::StoreViews& views = data::StoreSlots::views();
-        data::StoreWindow* popup = running->getChild("GetItemsCommon");
-        if (popup == nullptr || !views.isGetItemsCommon(popup)) {
-            popup = views.createGetItemsCommon();
-            if (popup != nullptr) running->addChild(popup, 600, "GetItemsCommon");
-        }
-        if (popup != nullptr) views.updateGetItemsCommon(popup, notice);
-        return;
-    }
+    // The lobby, or a battle scene showing its result, shows the popup.
+    if (data::StoreNotices<data::ItemsGainedNotice>::post({notice})) return;
     if (notice.itemlist_size() == 1 && notice.itemlist(0).itemid() == static_cast<uint32_t>(kNoticeItem)) {
         Int2Args args;
         args.value1 = kNoticeItem;

@@ -171,11 +171,9 @@ bool RechargeManager::OpenRecharge(int page, bool force) {
     return true;
 }
 
-void RechargeManager::OpenRechargeWindow(int page, bool fresh) {
+bool RechargeManager::AskRechargeLists(int page, bool fresh) {
     if (fresh) s_Instance.m_listsReceived = false;
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    // Outside the lobby no page opens: the lists are only refreshed.
-    if (lobby == nullptr || !lobby->openRecharge(page)) s_Instance.OpenRecharge(page, false);
+    return s_Instance.OpenRecharge(page, false);
 }
 
 bool RechargeManager::SendRechargeCmd(int productId, int price, const std::string& memoText) {

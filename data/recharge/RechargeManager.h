@@ -64,11 +64,10 @@ public:
     // Asks for the lists a page needs, or fires the page's event at once when they are here;
     // false when a request was not queued (the tip is shown for any page but 1).
     bool OpenRecharge(int page, bool force);
-    // A press that opens a recharge page (2 the recharge window, 3 the limited gift): the lobby
-    // asks for its lists and opens it on their answer; outside the lobby the lists are
-    // only asked for. `fresh` asks for the lists even when they are here (an offer's Yes: the
-    // page opens on the server's lists of the moment, and the Yes always says so to the server).
-    static void OpenRechargeWindow(int page, bool fresh = false);
+    // The same for a recharge page a press asks for (2 the recharge window, 3 the limited gift);
+    // `fresh` asks for the lists even when they are here (an offer's Yes: the page opens on the
+    // server's lists of the moment, and the Yes always says so to the server).
+    static bool AskRechargeLists(int page, bool fresh);
     // False when the order request was not queued on the connection.
     bool SendRechargeCmd(int productId, int price, const std::string& text);
     bool SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);

@@ -416,11 +416,7 @@ void RoleInfoManager::processSSyncJewelBoxOpenTimes(const pto::common::SSyncJewe
 }
 
 void RoleInfoManager::processSOpenJewelBoxResult(const pto::common::SOpenJewelBoxResult& m) {
-    data::LobbySlot* lobby = data::StoreSlots::lobby();
-    if (m.totalopentimes() == 1 && m.has_jewelboxtype() && m.jewelboxtype() == 1 && lobby != nullptr &&
-        !lobby->hasChild("CreateTeam")) {
-        lobby->openExpCardGuide();
-    }
+    // The chest window that asked opens the experience card's guide on its first opening.
     ItemManager::s_pItemManager.processSOptItemNotice(m.openret());
     PointEventArgs args;
     args.pointer = const_cast<pto::common::SOpenJewelBoxResult*>(&m);

@@ -11,7 +11,9 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
@@ -507,10 +509,10 @@ bool CStoreDataInfoMgr::getIsHaveRefreshCount() {
 
 bool CStoreDataInfoMgr::checkIsShowToStore() {
     if (!getIsHaveCoinPackage() && !getIsHaveRefreshCount()) return false;
-    // The Yes only opens the store, while it still offers what the box named.
+    // The Yes only opens the store (the lobby does), while it still offers what the box named.
     data::StoreSlots::views().showChoiceBox(
         TextConfigLoader::s_pInstance.getTextByID(kToStoreText), "", "",
-        [] { data::StoreSlots::views().openNewStore(4, 0, -1, true); },
+        [] { data::StoreNotices<data::StoreOfferNotice>::post({}); },
         {"", "", []() -> std::string {
              return getIsHaveCoinPackage() || getIsHaveRefreshCount() ? "" : "the store no longer offers coins";
          }});

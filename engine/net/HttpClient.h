@@ -6,6 +6,10 @@
 
 #include "engine/Ref.h"
 
+namespace engine::doors {
+class Key;
+}
+
 namespace engine::net {
 
 class HttpResponse;
@@ -29,6 +33,11 @@ public:
     const std::vector<std::string>& getHeaders() const { return headers_; }
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
+    // Who hears the reply. Only the holders of the door key (engine/base/DoorKey.h): window code
+    // hears its web answers through its asks (AskKind::answerReplyOf in ui/common/Ask.h).
+    void setResponseCallback(const doors::Key&, Callback cb) { callback_ = std::move(cb); }
+    // Without the key: the chat store's translation answerer, which hands the reply to the store
+    // that asked; it goes once that answerer sits with a holder of the key.
     void setResponseCallback(Callback cb) { callback_ = std::move(cb); }
     const Callback& getResponseCallback() const { return callback_; }
     // This request's own connect and whole-transfer limits in milliseconds, in place of the

@@ -27,6 +27,7 @@
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
 #include "logic2/logic2.pb.h"
+#include "tests/support/GainedItems.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -83,12 +84,7 @@ struct Hub : ui::neighbours::PetCalls {
 };
 
 // The items-gained popup, as the notices it was given.
-struct Views : data::StoreViews {
-    std::vector<pto::backpack::SOptItemNotice> gained;
-    data::StoreWindow* createGetItemsCommon() override { return reinterpret_cast<data::StoreWindow*>(this); }
-    bool isGetItemsCommon(data::StoreWindow*) override { return true; }
-    void updateGetItemsCommon(data::StoreWindow*, const pto::backpack::SOptItemNotice& n) override { gained.push_back(n); }
-};
+struct Views : data::StoreViews, testsupport::GainedItems {};
 
 struct LobbySlot : data::LobbySlot {
     data::StoreWindow* getChild(const std::string&) override { return nullptr; }
@@ -844,8 +840,8 @@ TEST_F(MushRoomGodLinks, AnAutomaticMixStopsAtTheNextReplyAfterAnOverlayTouchAnd
     EXPECT_FALSE(hud->mixing());
     EXPECT_FALSE(visible(hud, "Root/Space"));
     // 5 and 6 share one grade row each (two skills), 7 and 8 another (position 1, one skill).
-    ASSERT_EQ(views.gained.size(), 1u);
-    const auto& items = views.gained[0].itemlist();
+    ASSERT_EQ(views.gains.size(), 1u);
+    const auto& items = views.gains[0].itemlist();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].itemid(), 7001u);
     EXPECT_EQ(items[0].itemnums(), 1u);
@@ -873,7 +869,7 @@ TEST_F(MushRoomGodLinks, AnAutomaticMixWithNothingNewListsNothingAndNoPairToasts
     growth({{1, 0, {1}}});
     makesureReply(false);
     EXPECT_FALSE(hud->mixing());
-    EXPECT_TRUE(views.gained.empty());
+    EXPECT_TRUE(views.gains.empty());
 }
 
 TEST_F(MushRoomGodLinks, TheStopButtonClosesAfterHalfASecondAndAsksForTheGrowthInfo) {
@@ -1000,8 +996,8 @@ TEST_F(MushRoomGodLinks, AVisitPlacesReplacesUnloadsAndMixesByHandAndAutomatical
     growth({{2, 0, {2}}, {6, 0, {1, 3}}, {7, 1, {1, 2}}});
     makesureReply(true);
     EXPECT_FALSE(hud->mixing());
-    ASSERT_EQ(views.gained.size(), 1u);
-    EXPECT_EQ(views.gained[0].itemlist(0).itemid(), 7011u);
+    ASSERT_EQ(views.gains.size(), 1u);
+    EXPECT_EQ(views.gains[0].itemlist(0).itemid(), 7011u);
     press(hud, "Root/Btn_Close");
     h.step();
     EXPECT_FALSE(isOpen());

@@ -40,7 +40,9 @@
 #include "tests/support/UiTexts.h"
 #include "ui/features/store/NewKey.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
@@ -99,10 +101,8 @@ public:
     void removeChild(const std::string& name) override { scene->removeChildByName(name, true); }
     void addChild(data::StoreWindow* w, int z, const std::string& name) override {
         scene->addChild(reinterpret_cast<engine::Node*>(w), z, name);
-        added.emplace_back(name, z);
     }
     engine::Node* scene = nullptr;
-    std::vector<std::pair<std::string, int>> added;
 };
 
 class LobbyScene : public data::SceneManagerSlot {
@@ -132,6 +132,8 @@ protected:
         h.runScene(scene);
         lobby.scene = scene;
         data::StoreSlots::setLobby(&lobby);
+        // The popups the stores post open on the scene as on the lobby.
+        lobby::hearStoreNotices(*scene);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobbyCalls);
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
@@ -169,6 +171,7 @@ protected:
             s->UnRegisterCallback(this);
         ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
+        lobby::stopStoreNotices(*scene);
         data::StoreSlots::setLobby(nullptr);
         ItemManager::s_pItemManager.unregisterHandlers();
         ItemManager::s_pItemManager.m_items.clear();
@@ -182,6 +185,11 @@ protected:
     void send(const SOptItemNotice& n) {
         ASSERT_TRUE(h.deliver(data::LogicLink::idOf<SOptItemNotice>(), n));
         h.frames(2);
+    }
+    size_t popups() const {
+        size_t n = 0;
+        for (engine::Node* c : scene->getChildren()) n += dynamic_cast<GetItemsCommon*>(c) != nullptr;
+        return n;
     }
     GetItemsCommon* popup() const { return dynamic_cast<GetItemsCommon*>(scene->getChildByName("GetItemsCommon")); }
     engine::ui::Widget* cell(size_t i) const {
@@ -242,11 +250,10 @@ TEST_F(RewardPopupLinks, ADuplicateIntoMoneyPassesPageOneAndShowsTheCoinAnimatio
     };
     for (const Case c : {Case{kCoins, "Spine/JinBi"}, Case{kDragon, "Spine/LongBi"}}) {
         SCOPED_TRACE(c.skeleton);
-        lobby.added.clear();
         fired.clear();
         send(notice({}, {Conv{kCard, 1, {{c.money, 500}}}}));
         ASSERT_NE(popup(), nullptr);
-        EXPECT_EQ(lobby.added, (std::vector<std::pair<std::string, int>>{{"GetItemsCommon", 600}}));
+        EXPECT_EQ(popup()->getLocalZOrder(), 600);
         h.step(0.02f);
         // An empty page 1 passes by itself.
         ASSERT_EQ(popup()->page(), 2);
@@ -309,7 +316,7 @@ TEST_F(RewardPopupLinks, PiecesFillTheirBarAfterAPauseAndCloseWithoutPageTwo) {
 TEST_F(RewardPopupLinks, LaterNoticesGoToTheOpenPopupAndTheGainsAreSums) {
     send(notice({{kCoins, 100}, {kStory, 1}}));
     send(notice({{kCoins, 50}, {kBooty, 7}}));
-    ASSERT_EQ(lobby.added.size(), 1u) << "one popup";
+    ASSERT_EQ(popups(), 1u) << "one popup";
     ASSERT_EQ(cells(), 3u);
     EXPECT_EQ(cell(0)->getName(), std::to_string(kCoins));
     EXPECT_EQ(textAt(cell(0), "Item/Num"), "100");
@@ -712,6 +719,58 @@ TEST_F(JewelBoxLinks, OpeningSendsOnceWaitsForTheResultAndClosesWithItsRewardPop
     EXPECT_NE(scene->getChildByName("JewelBox"), nullptr);
     h.step(0.02f);
     EXPECT_EQ(scene->getChildByName("JewelBox"), nullptr);
+}
+
+// The experience card's guide follows the player's very first chest only when it answers the
+// chest window's own opening: the same first result with no opening asked, a later opening, or
+// the first while the team room is up lead nowhere.
+TEST_F(JewelBoxLinks, TheFirstChestOpensTheGuideOnlyForTheChestWindowThatOpenedIt) {
+    struct Guides : ui::neighbours::LobbyJumpCalls {
+        engine::Node* scene = nullptr;
+        int opened = 0;
+        engine::Node* lobbyChild(const std::string& name) override { return scene->getChildByName(name); }
+        void openExpCardGuide() override { ++opened; }
+    } guides;
+    guides.scene = scene;
+    auto* before = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&guides);
+    auto result = [](int total) {
+        pto::common::SOpenJewelBoxResult r;
+        r.set_totalopentimes(total);
+        r.set_jewelboxtype(1);
+        *r.mutable_openret() = notice({{kStory, 1}});
+        return r;
+    };
+    struct Case {
+        const char* what;
+        bool asked;
+        int total;
+        bool teamRoom;
+        int guides;
+    };
+    for (const Case& c : {Case{"unasked", false, 1, false, 0}, Case{"a later opening", true, 2, false, 0},
+                          Case{"over the team room", true, 1, true, 0}, Case{"the chest's own first", true, 1, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        guides.opened = 0;
+        box().boxKeyNums = 20;
+        box().openBoxTimes = 0;
+        box().openBoxLimit = 5;
+        JewelBox* chest = openChest();
+        ASSERT_NE(chest, nullptr);
+        h.step(1.1f);
+        if (c.teamRoom) scene->addChild(engine::Node::create(), 0, "CreateTeam");
+        if (c.asked) {
+            tapOpen(chest);
+            ASSERT_TRUE(chest->isOpening());
+        }
+        ASSERT_TRUE(h.deliver(data::LogicLink::idOf<pto::common::SOpenJewelBoxResult>(), result(c.total)));
+        h.frames(2);
+        EXPECT_EQ(guides.opened, c.guides);
+        scene->removeChildByName("CreateTeam", true);
+        scene->removeChildByName("GetItemsCommon", true);
+        scene->removeChildByName("JewelBox", true);
+        h.step(0.02f);
+    }
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(before);
 }
 
 // Only the popup of its own chest closes the chest window: another window's reward popup that

@@ -7,7 +7,9 @@
 
 #include "app/AppLinks.h"
 #include "data/LogicLink.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -16,7 +18,6 @@
 #include "ui/features/store/CStoreView.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/Neighbour.h"
-#include "ui/store/StoreWindowViews.h"
 
 namespace storewindowlinks {
 
@@ -51,18 +52,15 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_LOTTERY);
     EXPECT_EQ(store()->getSubTab(), 2);
 
+    // A store's box that offered the store, taken: the lobby opens it on the coin page.
+    data::StoreNotices<data::StoreOfferNotice>::post({});
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
+
     ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(4, 1, -1, true);
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
     EXPECT_EQ(store()->getFragmentRoom(), 1);
-
-    // The stores' views as the app installs them (the bench holds its own double there).
-    storeview::StoreWindowViews appViews;
-    data::StoreViews* bench = korvo_util::Neighbour<data::StoreViews>::swap(&appViews);
-    data::StoreSlots::views().openNewStore(STORE_TAB_EXCHANGE, 0, -1, true);
-    korvo_util::Neighbour<data::StoreViews>::swap(bench);
-    ASSERT_NE(store(), nullptr);
-    EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_EXCHANGE);
 
     lobby()->touchNewStore(nullptr, engine::ui::TouchEventType::Ended);
     ASSERT_NE(store(), nullptr);

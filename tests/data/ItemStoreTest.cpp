@@ -294,6 +294,12 @@ TEST_F(ItemStore, NoticesShowByScene) {
     one->set_itemid(600010110);
     one->set_itemnums(2);
 
+    // Stands in for the battle scene, which shows the popup over its result.
+    notices.hear<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice&) {
+        if (sceneManager.sceneType != data::kSceneBattle || !battle.hasChild("BattleResult")) return false;
+        battle.addChild(views.make("GetItemsCommon"), 600, "GetItemsCommon");
+        return true;
+    });
     deliver(notice);  // lobby: a popup, reused by the next notice
     deliver(notice);
     EXPECT_EQ(lobby.children(), (std::vector<std::pair<std::string, int>>{{"GetItemsCommon", 600}}));

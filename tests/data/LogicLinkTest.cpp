@@ -67,7 +67,6 @@ TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::currentLobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
-    EXPECT_EQ(data::StoreSlots::views().createGetItemsCommon(), nullptr);
     EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post({2, 1}));  // no one hears: not shown
     data::StoreSlots::views().showTips("x");
     data::StoreSlots::sceneManager().playSoundEffect(1);

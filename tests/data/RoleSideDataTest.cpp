@@ -132,11 +132,10 @@ TEST_F(RoleSide, OpenedBoxesAndFightRewardBoxes) {
     opened.set_jewelboxtype(1);
     opened.mutable_openret()->set_opttype(3);
     deliver(opened);
-    EXPECT_EQ(lobby.calls, std::vector<std::string>{"openExpCardGuide"});
+    // The first opening's guide is the chest window's, on its own answer: the store opens none.
+    EXPECT_TRUE(lobby.calls.empty());
     EXPECT_EQ(views.made, (std::vector<std::string>{"GetItemsCommon", "updateLayer"}));
-    lobby.scene->addChild(engine::Node::create(), 0, "CreateTeam");
-    deliver(opened);  // the team window is open: no tutorial
-    EXPECT_EQ(lobby.calls.size(), 1u);
+    deliver(opened);
     EXPECT_EQ(recorder.take(), (Events{"Opened", "Opened"}));
 
     pto::common::SSyncFightRewardBox boxes;

@@ -84,13 +84,11 @@ public:
     }
     void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
     void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
-    void openExpCardGuide() override { calls.push_back("openExpCardGuide"); }
     void showNewFansTip() override { calls.push_back("showNewFansTip"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void storeSlotMachineData() override { calls.push_back("storeSlotMachineData"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
     void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
-    void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
     void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
     void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
     void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
@@ -117,9 +115,6 @@ public:
         tips.push_back(text);
     }
     void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
-    data::StoreWindow* createGetItemsCommon() override { return make("GetItemsCommon"); }
-    bool isGetItemsCommon(data::StoreWindow* w) override { return asNode(w)->getTag() == kGetItemsTag; }
-    void updateGetItemsCommon(data::StoreWindow*, const pto::backpack::SOptItemNotice&) override { made.push_back("updateLayer"); }
     int showLinkingBox(const std::string& text, bool autoHide) override {
         made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
         return ++linkingBoxHolds;
@@ -180,6 +175,21 @@ public:
         });
         hear<data::BindChannelNotice>([&lobby, &views](const data::BindChannelNotice&) {
             return lobby.addToChild("Recharge", views.make("BindChannelHUD"), "BindChannel");
+        });
+        // The items-gained popup: the open one takes the items. These two are heard only while
+        // the lobby is the running scene, as the lobby hears them only while on screen.
+        hear<data::ItemsGainedNotice>([&lobby, &views](const data::ItemsGainedNotice&) {
+            if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
+            engine::Node* open = asNode(lobby.getChild("GetItemsCommon"));
+            if (open == nullptr || open->getTag() != RecordingViews::kGetItemsTag)
+                lobby.addChild(views.make("GetItemsCommon"), 600, "GetItemsCommon");
+            views.made.push_back("updateLayer");
+            return true;
+        });
+        hear<data::ActivityPanelNotice>([&lobby](const data::ActivityPanelNotice&) {
+            if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
+            lobby.calls.push_back("openActivityPanel(-1)");
+            return true;
         });
         // The mushroom-god popup records the component.
         hear<data::MushCombNotice>([this, &lobby, &views](const data::MushCombNotice& n) {

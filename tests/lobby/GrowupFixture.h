@@ -55,8 +55,6 @@ struct GrowupGuide : ui::neighbours::LobbyGuideCalls {
 };
 
 struct GrowupViews : FakeViews {
-    bool getItemsCommon = false;
-    bool isGetItemsCommon(data::StoreWindow*) override { return getItemsCommon; }
 };
 
 // A task's progress as the server sends it: 0 main line, 1 level, 2 daily, 3 group.

@@ -8,6 +8,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "ui/features/growup/GrowupHUD.h"
+#include "ui/neighbours/RewardPopupSlots.h"
 #include "tests/lobby/GrowupFixture.h"
 
 namespace lobbytest {
@@ -359,13 +360,16 @@ TEST_F(GrowupLevelTest, AClaimWhileTheRewardPopupIsOpenSendsNothing) {
     engine::Node* hot = in(map(g, 0), "Level_1/Level/Item/Btn_Hot");
     ASSERT_TRUE(shown(hot));
     EXPECT_EQ(hot->getTag(), 321);
-    growupViews.getItemsCommon = true;
     auto* popup = engine::Layer::create();
+    auto& isPopup = ui::neighbours::RewardPopupSlots::get().isItemsPopup;
+    const auto realIsPopup = isPopup;
+    isPopup = [popup](engine::Node* n) { return n == popup; };
     lobby()->addChild(popup, 0, "GetItemsCommon");
     click(hot);
     h->frames(3);
     EXPECT_TRUE(sent<pto::assign::CGetTaskPrize>().empty());
     lobby()->removeChildByName("GetItemsCommon", true);
+    isPopup = realIsPopup;
     click(hot);
     ASSERT_EQ(waitSent<pto::assign::CGetTaskPrize>().size(), 1u);
     // The server's answer turns the station to claimed.

@@ -6,6 +6,7 @@
 #include "activity/activity.pb.h"
 #include "app/Answers.h"
 #include "data/activity/ActivityDataManager.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
@@ -258,6 +259,33 @@ TEST_F(JumpTest, ALockedOpenerSkipsTheStep) {
     EXPECT_TRUE(targets.calls.empty());
     const std::vector<int> shown = tips();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 60004), 2);
+}
+
+// The full activity list the server sends unasked opens the panel on no page, as the lobby's
+// notice, once the tutorial is done; during the tutorial, or for a list of new times only, none.
+TEST_F(JumpTest, TheUnaskedFullActivityListOpensThePanelOnTheLobby) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto& guide = *CUserGuideMgr::Instance();
+    const int step = guide.mainStep;
+    struct Case {
+        const char* what;
+        pto::activity::DynamicActivityOpType op;
+        bool tutorialDone;
+        bool opens;
+    };
+    for (const Case& c : {Case{"the full list", pto::activity::DynamicActivityOpType_1, true, true},
+                          Case{"during the tutorial", pto::activity::DynamicActivityOpType_1, false, false},
+                          Case{"new times only", pto::activity::DynamicActivityOpType_3, true, false}}) {
+        SCOPED_TRACE(c.what);
+        features.calls.clear();
+        guide.mainStep = c.tutorialDone ? CUserGuideMgr::kFinished : 0;
+        pto::activity::SDynamicActivityListNotice list;
+        list.set_optype(c.op);
+        ActivityDataManager::Instance()->processSActivityBulletinPictureNotice(list);
+        EXPECT_EQ(features.has("ActivityPanel -1"), c.opens);
+    }
+    guide.mainStep = step;
 }
 
 TEST_F(JumpTest, PendingValuesAndPagesReachTheLobby) {

@@ -2,11 +2,14 @@
 // popups through their makers: the page on the answer to the lobby's own ask for it, refreshed
 // while open; each limited package shown 1.5 s after its own arrival, however many come.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/AppLinks.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -16,6 +19,10 @@
 #include "ui/features/profile/BindChannelHUD.h"
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/features/store/RechargePackageView.h"
+#include "ui/common/Asker.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/store/RechargeAsk.h"
 
 namespace lobbytest {
 namespace {
@@ -134,10 +141,10 @@ TEST_F(RechargeWindowsLobbyTest, ThePagesWaitEndsOnlyOnTheAnswersToItsOwnRequest
     EXPECT_NE(s->getChildByName("Recharge"), nullptr);
 }
 
-// A recharge page opens on the lists' answer to an ask for that page, the lobby's or a window's
-// press the lobby asks for; the lists coming for no one, for another page or for a lobby that
-// was left only redraw.
-enum class Asker { kNone, kPay, kSale, kWindowPress };
+// A recharge page opens on the lists' answer to an ask for that page: the lobby's, a window's
+// own, or a box's press the lobby asks for; the lists coming for no one, for another page, for a
+// window gone meanwhile or for a lobby that was left only redraw.
+enum class Asker { kNone, kPay, kSale, kWindowPress, kStoreBox, kWindowOwn, kWindowGone };
 struct PageCase {
     const char* name;
     Asker asker;
@@ -153,12 +160,17 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
+    auto window = std::make_unique<ui::common::Asker>("a window over the lobby");
     switch (c.asker) {
     case Asker::kNone: break;
     case Asker::kPay: s->touchPay(nullptr, engine::ui::TouchEventType::Ended); break;
     case Asker::kSale: s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); break;
-    case Asker::kWindowPress: RechargeManager::OpenRechargeWindow(2); break;
+    case Asker::kWindowPress: ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false); break;
+    case Asker::kStoreBox: EXPECT_TRUE(data::StoreNotices<data::RechargeOfferNotice>::post({2})); break;
+    case Asker::kWindowOwn:
+    case Asker::kWindowGone: EXPECT_TRUE(storeview::askRechargePage(*window, 2)); break;
     }
+    if (c.asker == Asker::kWindowGone) window.reset();
     if (c.asker != Asker::kNone) {
         ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>()));
     }
@@ -181,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"LimitedGiftListsNobodyAskedFor", Asker::kNone, 3, false, nullptr},
                       PageCase{"ThePayButtonsOwn", Asker::kPay, 2, false, "Recharge"},
                       PageCase{"TheLimitSalesOwn", Asker::kSale, 3, false, "LimitRecharge"},
-                      PageCase{"AWindowsPressAskedByTheLobby", Asker::kWindowPress, 2, false, "Recharge"},
+                      PageCase{"ABoxsPressAskedByTheLobby", Asker::kWindowPress, 2, false, "Recharge"},
+                      PageCase{"AStoresBoxYesAskedByTheLobby", Asker::kStoreBox, 2, false, "Recharge"},
+                      PageCase{"AWindowsOwn", Asker::kWindowOwn, 2, false, "Recharge"},
+                      PageCase{"AWindowGoneBeforeItsAnswer", Asker::kWindowGone, 2, false, nullptr},
                       PageCase{"AnotherPagesLists", Asker::kSale, 2, false, nullptr},
                       PageCase{"AnsweredAfterTheLobbyWasLeft", Asker::kPay, 2, true, nullptr}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });

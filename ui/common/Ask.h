@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "data/LogicLink.h"
+#include "engine/net/HttpClient.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
 
@@ -208,6 +209,18 @@ public:
     }
     // An answer handed over directly (a web reply); true when a waiting ask reacted.
     bool answer(const Answers& which, const A& reply) { return route(which, &reply); }
+    // The reply of a web request this kind's asks wait for: `read` turns it into what it answers
+    // and the answer (none: it answers nothing), handed over as answer() does, and `after` runs
+    // once the asks reacted. Only the kinds and the key's holders hear a web reply, so window
+    // code hears its web answers through its asks. Set it before the request is sent.
+    using WebRead = std::function<std::optional<std::pair<Answers, A>>(engine::net::HttpResponse*)>;
+    void answerReplyOf(engine::net::HttpRequest& request, WebRead read, std::function<void()> after = {}) {
+        request.setResponseCallback(engine::doors::Key{}, [this, read = std::move(read), after = std::move(after)](
+                                                               engine::net::HttpResponse* response) {
+            if (const std::optional<std::pair<Answers, A>> got = read(response)) this->answer(got->first, got->second);
+            if (after) after();
+        });
+    }
 
 private:
     // An empty reaction: the ask only waits (its box) for the answer.

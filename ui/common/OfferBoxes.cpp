@@ -2,6 +2,8 @@
 
 #include "data/recharge/RechargeManager.h"
 #include "ui/common/PopBoxesManager.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace offerbox {
 
@@ -20,7 +22,16 @@ BoxRecheck covered(StillShort stillShort) {
 void recharge(engine::Node* owner, const std::string& text, StillShort stillShort, int page) {
     PopBoxesManager::Instance()->showConfirmBox(
         {owner, "type", std::to_string(page), covered(std::move(stillShort))}, text.c_str(),
-        [page] { RechargeManager::OpenRechargeWindow(page, true); }, nullptr);
+        [page] {
+            // The box is gone by the answer: the lobby asks for the page and opens it. Off the
+            // lobby no page opens: the lists are only asked for.
+            auto& lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
+            if (lobby.lobbyRunning())
+                lobby.openRecharge(page, true);
+            else
+                RechargeManager::AskRechargeLists(page, true);
+        },
+        nullptr);
 }
 
 void opening(engine::Node* owner, const std::string& text, const std::string& window, std::function<void()> open,

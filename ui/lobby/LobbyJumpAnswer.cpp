@@ -52,6 +52,22 @@ void LobbyJumpAnswer::playRechargeGiftAnimation() {
     if (MainScene* lobby = jumpAnswerLobby()) lobby->playRechargeGiftAnimation();
 }
 
+void LobbyJumpAnswer::openExpCardGuide() {
+    if (MainScene* lobby = jumpAnswerLobby()) lobby->openExpCardGuide();
+}
+
+void LobbyJumpAnswer::openActivityPanel(int page) {
+    if (MainScene* lobby = jumpAnswerLobby()) MainScene::OpenActivityPanel(page, lobby);
+}
+
+void LobbyJumpAnswer::openRechargePage(int page) {
+    if (MainScene* lobby = jumpAnswerLobby()) lobby->openRechargePage(page);
+}
+
+void LobbyJumpAnswer::openRecharge(int page, bool fresh) {
+    if (MainScene* lobby = jumpAnswerLobby()) lobby->openRecharge(page, fresh);
+}
+
 void installLobbyJumpAnswer() { Slot::install(&g_lobbyJumpAnswer); }
 
 void uninstallLobbyJumpAnswer() { Slot::remove(&g_lobbyJumpAnswer); }

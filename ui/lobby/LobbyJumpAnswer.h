@@ -21,6 +21,10 @@ public:
     bool lobbyRunning() override;
     engine::Node* lobbyChild(const std::string& name) override;
     void playRechargeGiftAnimation() override;
+    void openExpCardGuide() override;
+    void openActivityPanel(int page) override;
+    void openRechargePage(int page) override;
+    void openRecharge(int page, bool fresh) override;
 };
 
 void installLobbyJumpAnswer();

@@ -10,13 +10,16 @@
 #include "engine/Node.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
+#include "ui/lobby/MainScene.h"
 #include "ui/neighbours/EnhanceCalls.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/SeasonSlots.h"
+#include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
 
 namespace lobby {
@@ -92,6 +95,21 @@ public:
             if (bind == nullptr) return false;
             recharge->addChild(bind, 0, "BindChannel");
             return true;
+        });
+        m_door.onStoreNotice<data::ActivityPanelNotice>([this](const data::ActivityPanelNotice&) {
+            MainScene::OpenActivityPanel(-1, &m_lobby);
+        });
+        m_door.onStoreNotice<data::ItemsGainedNotice>([this](const data::ItemsGainedNotice& n) {
+            storeview::showItemsGained(m_lobby, n.items);
+        });
+        m_door.onStoreNotice<data::RechargeOfferNotice>([this](const data::RechargeOfferNotice& n) {
+            auto* scene = dynamic_cast<MainScene*>(&m_lobby);
+            if (scene == nullptr) return false;
+            scene->openRecharge(n.page);
+            return true;
+        });
+        m_door.onStoreNotice<data::StoreOfferNotice>([](const data::StoreOfferNotice&) {
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(4, 0, -1, true);
         });
         m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
             auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();

@@ -94,15 +94,17 @@ struct MainSceneSeams {
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, jumpWebViewByUrl), SEAM_ANSWERS(lobby::LobbyJumpAnswer, touchOpener),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, openPetIdle), SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyRunning),
                           SEAM_ANSWERS(lobby::LobbyJumpAnswer, lobbyChild),
-                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation)});
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, playRechargeGiftAnimation),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openExpCardGuide),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openActivityPanel),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRechargePage),
+                          SEAM_ANSWERS(lobby::LobbyJumpAnswer, openRecharge)});
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
             SEAM_ANSWERS(MainScene, updateRoleInfo),
             SEAM_ANSWERS(MainScene, updateInviteInfo),
-            SEAM_ANSWERS(MainScene, openExpCardGuide),
             SEAM_ANSWERS(MainScene, updateLotteryPoint),
             SEAM_ANSWERS(MainScene, storeSlotMachineData),
             SEAM_ANSWERS_AS(MainScene, updateAnniversaryPoint, void()),
-            SEAM_ANSWERS(MainScene, openActivityPanel),
             SEAM_ANSWERS(MainScene, refreshActivityPoint),
             SEAM_ANSWERS(MainScene, updateJigsawPoint),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
@@ -114,8 +116,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
             SEAM_ANSWERS(MainScene, showTomorrowBox),
             SEAM_ANSWERS(MainScene, showNewFansTip),
-            SEAM_ANSWERS(MainScene, closeWorkshopHall),
-            SEAM_ANSWERS(MainScene, openRecharge)
+            SEAM_ANSWERS(MainScene, closeWorkshopHall)
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =

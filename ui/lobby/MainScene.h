@@ -246,7 +246,6 @@ public:
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
     bool settingPanelMatchAreas() override;
     void closeWorkshopHall() override;
-    bool openRecharge(int page) override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     // The stores' timers: repeating, keyed, stopped with the lobby.
@@ -338,6 +337,9 @@ public:
     void drawOpenWindows();
     bool onShopOpen(const LogicEventArgs& args);
     bool onRechargeOpen(const LogicEventArgs& args);
+    // Asks for a recharge page's lists (2 the recharge window, 3 the limited gift) and opens
+    // the page on this ask's answer; `fresh` asks even for lists the store holds.
+    void openRecharge(int page, bool fresh = false);
     void openRechargePage(int page);
     bool onOpenAchievement(const LogicEventArgs& args);
     // The achievement window, unless one is open (the button, its ask and the profile's).
@@ -444,7 +446,6 @@ public:
     void onClickItemDetail(int itemId) override;
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
-    void openActivityPanel(int page) override { OpenActivityPanel(page, this); }
     void openAnniversaryPanel(int tab) override;
     void refreshAnniversaryTabsRedPoint() override;
     void updateLotteryPoint() override;
@@ -484,7 +485,7 @@ public:
 
     // --- guides and the growth road
     void touchTrainGuide(engine::Ref*, engine::ui::TouchEventType);
-    void openExpCardGuide() override;
+    void openExpCardGuide();
     void touchGrowupToLevel(engine::Ref*, engine::ui::TouchEventType);
     void updateGrowupInfo();
     void pushReadStoryGetTipsHUD(int storyId);

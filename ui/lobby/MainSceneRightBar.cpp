@@ -37,6 +37,7 @@
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/store/RechargeAsk.h"
 #include "ui/store/SalePopups.h"
 #include "ui/store/VIPView.h"
 #include "util/AddressRules.h"
@@ -58,18 +59,6 @@ constexpr int kPageBonusPool = 3;
 constexpr int kPageTimedRanking = 5;
 
 using lobby::panelInit;
-
-// The recharge store's lists for a page the lobby opens (2 the recharge window, 3 the limited
-// gift): the store's open event of that page answers the oldest ask of it; page 1, the store's
-// own refresh, answers none.
-ui::common::AskKind<IntArgs>& rechargePageAsk() {
-    static ui::common::AskKind<IntArgs> kind("the recharge page", &LogicEventSystem::RechargeOpen,
-                                             [](const IntArgs& a) -> std::optional<ui::common::Answers> {
-                                                 if (a.value != 2 && a.value != 3) return std::nullopt;
-                                                 return ui::common::Answers::of(a.value);
-                                             });
-    return kind;
-}
 
 // The activity list the lobby asks to open its panel on: the list notice the store hands on
 // (the open request's answer, or the full list) answers the oldest ask.
@@ -308,14 +297,7 @@ bool MainScene::onRechargeOpen(const LogicEventArgs&) {
     return true;
 }
 
-bool MainScene::openRecharge(int page) {
-    // The store tips a refused request itself.
-    if (!rechargePageAsk().ask(m_asker, page, [page] { return RechargeManager::s_Instance.OpenRecharge(page, false); },
-                               [this, page](const IntArgs&) { openRechargePage(page); },
-                               {.keepEarlier = true, .sayRefused = false}))
-        engine::log("MainScene: the recharge page %d was not asked for\n", page);
-    return true;
-}
+void MainScene::openRecharge(int page, bool fresh) { storeview::askRechargePage(m_asker, page, fresh); }
 
 void MainScene::openRechargePage(int page) {
     if (page == 2 && getChildByName("Recharge") == nullptr) {

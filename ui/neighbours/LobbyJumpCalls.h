@@ -37,6 +37,16 @@ public:
     virtual engine::Node* lobbyChild(const std::string& name) { SEAM_DEFAULT(); return nullptr; }
     // MainScene::playRechargeGiftAnimation, after a window over the lobby closes.
     virtual void playRechargeGiftAnimation() { SEAM_DEFAULT(); }
+    // MainScene::openExpCardGuide: the experience card's guide, after the first chest opened.
+    virtual void openExpCardGuide() { SEAM_DEFAULT(); }
+    // MainScene::OpenActivityPanel: the activity panel on that page (-1 none, -100 second tab).
+    virtual void openActivityPanel(int page) { SEAM_DEFAULT(); }
+    // MainScene::openRechargePage: the recharge page (2 the recharge window, 3 the limited
+    // gift) once its lists came for an ask of it.
+    virtual void openRechargePage(int page) { SEAM_DEFAULT(); }
+    // MainScene::openRecharge: the lobby asks for the page's lists and opens it on their answer
+    // (a box's Yes, which has no window of its own to ask); `fresh` asks even for lists held.
+    virtual void openRecharge(int page, bool fresh) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

@@ -10,7 +10,6 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
-#include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/store/VIPView.h"
 
@@ -63,24 +62,19 @@ engine::Node* StoreWindowViews::makeMushGodCommonView(const pto::common::SGetMus
     return view;
 }
 
-data::StoreWindow* StoreWindowViews::createGetItemsCommon() {
-    auto& make = ui::neighbours::RewardPopupSlots::get().makeItemsPopup;
-    return make ? asStoreWindow(make()) : nullptr;
-}
-
-bool StoreWindowViews::isGetItemsCommon(data::StoreWindow* window) {
+bool isItemsGainedPopup(engine::Node* node) {
     auto& is = ui::neighbours::RewardPopupSlots::get().isItemsPopup;
-    return window != nullptr && is && is(asNode(window));
+    return node != nullptr && is && is(node);
 }
 
-void StoreWindowViews::updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) {
-    auto& update = ui::neighbours::RewardPopupSlots::get().updateItemsPopup;
-    if (window != nullptr && update) update(asNode(window), notice);
-}
-
-void StoreWindowViews::openNewStore(int tab, int subTab, int commodityId, bool flag) {
-    auto& open = ui::neighbours::StoreWindowSlots::get().openNewStore;
-    if (open) open(tab, subTab, commodityId, flag);
+void showItemsGained(engine::Node& scene, const pto::backpack::SOptItemNotice& items) {
+    auto& popups = ui::neighbours::RewardPopupSlots::get();
+    engine::Node* popup = scene.getChildByName("GetItemsCommon");
+    if (!isItemsGainedPopup(popup)) {
+        popup = popups.makeItemsPopup ? popups.makeItemsPopup() : nullptr;
+        if (popup != nullptr) scene.addChild(popup, 600, "GetItemsCommon");
+    }
+    if (popup != nullptr && popups.updateItemsPopup) popups.updateItemsPopup(popup, items);
 }
 
 }  // namespace storeview

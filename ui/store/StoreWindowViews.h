@@ -8,6 +8,9 @@
 namespace engine {
 class Node;
 }
+namespace pto::backpack {
+class SOptItemNotice;
+}
 
 namespace storeview {
 
@@ -32,15 +35,11 @@ public:
     void addGoldenHornNotice(const std::string& text) override;
     // Another player's mushroom god view, built from the answer; null when it does not build.
     static engine::Node* makeMushGodCommonView(const pto::common::SGetMushroomGodInfo& info);
-    // The praise popup from the "PraiseConform" window maker, built and refreshed by the praise
-    // calls; null when no maker is installed or the build failed.
-    // The items-gained popup through the reward popups' slots; null (nothing shown) until
-    // they are filled.
-    data::StoreWindow* createGetItemsCommon() override;
-    bool isGetItemsCommon(data::StoreWindow* window) override;
-    void updateGetItemsCommon(data::StoreWindow* window, const pto::backpack::SOptItemNotice& notice) override;
-    // The store window through its slot; nothing until the store screens are installed.
-    void openNewStore(int tab, int subTab, int commodityId, bool flag) override;
 };
+
+// The items-gained popup (through the reward popups' slots, nothing until they are filled):
+// the scene's open one takes the items, else a new one is added as "GetItemsCommon" at z 600.
+void showItemsGained(engine::Node& scene, const pto::backpack::SOptItemNotice& items);
+bool isItemsGainedPopup(engine::Node* node);
 
 }  // namespace storeview

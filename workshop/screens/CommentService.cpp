@@ -263,23 +263,26 @@ bool post(int kind, std::optional<uint64_t> pairMapId, const std::string& url, c
     request->setTag(std::to_string(kind));
     const long limit = static_cast<long>(g_timeout.count());
     request->setTimeoutsMs(limit, limit);
-    request->setResponseCallback([kind, pairMapId, about](engine::net::HttpResponse* response) {
-        Response r;
-        if (response != nullptr) {
-            r.succeeded = response->isSucceed();
-            if (r.succeeded) r.body = response->getResponseData();
-            if (const engine::net::HttpRequest* sent = response->getHttpRequest()) {
-                const std::string& tag = sent->getTag();
-                int value = 0;
-                const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), value);
-                if (ec == std::errc() && end == tag.data() + tag.size()) r.kind = value;
+    // Every end of a request ends its asks; the pair stays while another asker's is out.
+    asks.answerReplyOf(
+        *request,
+        [about](engine::net::HttpResponse* response) {
+            Response r;
+            if (response != nullptr) {
+                r.succeeded = response->isSucceed();
+                if (r.succeeded) r.body = response->getResponseData();
+                if (const engine::net::HttpRequest* sent = response->getHttpRequest()) {
+                    const std::string& tag = sent->getTag();
+                    int value = 0;
+                    const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), value);
+                    if (ec == std::errc() && end == tag.data() + tag.size()) r.kind = value;
+                }
             }
-        }
-        // Every end of a request ends its asks; the pair stays while another asker's is out.
-        ui::common::AskKind<Response>& ended = asksOf(kind);
-        ended.answer(ui::common::Answers::of(about), r);
-        if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, ended.pending(about));
-    });
+            return std::optional(std::pair(ui::common::Answers::of(about), r));
+        },
+        [kind, pairMapId, about] {
+            if (pairMapId) WorkshopMgr::Instance().setHttpFlag(kind, *pairMapId, asksOf(kind).pending(about));
+        });
     return asks.ask(
         asker, about,
         [&] {

@@ -89,14 +89,20 @@ public:
     bool anniversary = false;
 };
 
-class Views : public data::StoreViews {
+// Records the store window's openings; the panels' set-up and refreshes go to the app's answer.
+class Views : public ui::neighbours::LobbyFeatureCalls {
 public:
     explicit Views(Calls& c) : calls(c) {}
+    bool initPanel(const char* className, engine::Node* panel, int arg) override {
+        return app->initPanel(className, panel, arg);
+    }
+    void refreshPanel(const char* className, engine::Node* panel) override { app->refreshPanel(className, panel); }
     void openNewStore(int tab, int subTab, int item, bool flag) override {
         calls.log.push_back("store " + std::to_string(tab) + " " + std::to_string(subTab) + " " + std::to_string(item) +
                             " " + std::to_string(flag));
     }
     Calls& calls;
+    ui::neighbours::LobbyFeatureCalls* app = nullptr;
 };
 
 class Web : public ui::neighbours::GameCenterCalls {
@@ -130,7 +136,8 @@ protected:
         lobby.node = scene;
         prevJumps = Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&jumps);
         prevLobby = Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
-        prevViews = korvo_util::Neighbour<data::StoreViews>::swap(&views);
+        prevViews = Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(&views);
+        views.app = prevViews;
         prevWeb = Neighbour<ui::neighbours::GameCenterCalls>::swap(&web);
         files.dir = h->scratchDir().string();
         prevFiles = korvo_util::Neighbour<session::PlatformLink>::swap(&files);
@@ -150,7 +157,7 @@ protected:
         MessageTip::deinit();
         Neighbour<ui::neighbours::LobbyJumpCalls>::swap(prevJumps);
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(prevLobby);
-        korvo_util::Neighbour<data::StoreViews>::swap(prevViews);
+        Neighbour<ui::neighbours::LobbyFeatureCalls>::swap(prevViews);
         Neighbour<ui::neighbours::GameCenterCalls>::swap(prevWeb);
         HttpFileDownload::getInstance()->clearDownloadCache();
         korvo_util::Neighbour<session::PlatformLink>::swap(prevFiles);
@@ -233,7 +240,7 @@ protected:
     Web web{calls};
     ui::neighbours::LobbyJumpCalls* prevJumps = nullptr;
     ui::neighbours::LobbyMatchCalls* prevLobby = nullptr;
-    data::StoreViews* prevViews = nullptr;
+    ui::neighbours::LobbyFeatureCalls* prevViews = nullptr;
     ui::neighbours::GameCenterCalls* prevWeb = nullptr;
     Files files;
     session::PlatformLink* prevFiles = nullptr;

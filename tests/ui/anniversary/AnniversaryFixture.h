@@ -17,8 +17,11 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/UserDefault.h"
 #include "shop/shop.pb.h"
+#include "tests/support/GainedItems.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/anniversary/SlotRewardPanel.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 
 namespace annivtest {
 
@@ -27,25 +30,16 @@ inline constexpr int kCostItem = 600720110;
 inline int boardPrize(int showPos) { return kPrize + showPos * 10000; }
 
 // The lobby as the stores reach it: its calls and the gain popups shown on it.
-struct LobbyCalls : data::LobbySlot {
+struct LobbyCalls : data::LobbySlot, ui::neighbours::LobbyJumpCalls {
     data::StoreWindow* getChild(const std::string&) override { return nullptr; }
     void removeChild(const std::string&) override {}
     void addChild(data::StoreWindow*, int, const std::string&) override {}
-    void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
+    void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
     std::vector<std::string> calls;
 };
 
-struct GainViews : data::StoreViews {
-    data::StoreWindow* createGetItemsCommon() override {
-        return reinterpret_cast<data::StoreWindow*>(engine::Node::create());
-    }
-    bool isGetItemsCommon(data::StoreWindow*) override { return true; }
-    void updateGetItemsCommon(data::StoreWindow*, const pto::backpack::SOptItemNotice& notice) override {
-        gains.push_back(notice);
-    }
-    std::vector<pto::backpack::SOptItemNotice> gains;
-};
+struct GainViews : data::StoreViews, testsupport::GainedItems {};
 
 class AnniversaryTest : public malltest::MallTest {
 protected:
@@ -56,6 +50,7 @@ protected:
         activities().init();
         LTDDataMgr::s_Instance.Init();
         data::StoreSlots::setLobby(&lobbyCalls);
+        previousJumps_ = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(&lobbyCalls);
         previousViews_ = korvo_util::Neighbour<data::StoreViews>::swap(&views);
         for (int pos = 1; pos <= 12; ++pos) bagtest::itemRow(boardPrize(pos), "prize " + std::to_string(pos));
         bagtest::itemRow(kCostItem, "cost");
@@ -65,6 +60,7 @@ protected:
         scene->removeAllChildrenWithCleanup(true);
         h.step();
         korvo_util::Neighbour<data::StoreViews>::swap(previousViews_);
+        ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::swap(previousJumps_);
         data::StoreSlots::setLobby(nullptr);
         LTDDataMgr::s_Instance.Deinit();
         LTDDataMgr::s_Instance.Clear();
@@ -148,6 +144,7 @@ protected:
 private:
     std::string previousSettings_;
     data::StoreViews* previousViews_ = nullptr;
+    ui::neighbours::LobbyJumpCalls* previousJumps_ = nullptr;
 };
 
 }  // namespace annivtest

@@ -117,8 +117,6 @@ protected:
         ActivityWindowsTest::SetUp();
         activitytest::registerTexts({471, 472, 473, 474, 190500, 190501, 190502, 190503, 190504, 190505, 190506, 190514,
                                      10825, 10826, 10827, 11526});
-        // The application's own store views make the windows the store opens.
-        korvo_util::Neighbour<data::StoreViews>::swap(prevViews);
         lobbySlot.scene = scene;
         data::StoreSlots::setLobby(&lobbySlot);
         PopBoxesManager::Instance()->init();
@@ -144,7 +142,6 @@ protected:
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         data::StoreSlots::setLobby(nullptr);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         store().Deinit();
         store().Clear();
         ItemManager::s_pItemManager.m_items.clear();

@@ -62,8 +62,6 @@ protected:
         ActivityWindowsTest::SetUp();
         activitytest::registerTexts({100, 101, 102, 103, 111, 112, 113, 114, 115, 217, 591, 592, 2603, 10717, 11521, 11523,
                                      11524, 11529, 11530});
-        // The application's own store views make the windows the stores open.
-        korvo_util::Neighbour<data::StoreViews>::swap(prevViews);
         Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&seasonLobby);
         prevMatching = Neighbour<ui::neighbours::LobbyCalls>::swap(&matching);
         seasonLobby.node = scene;
@@ -95,7 +93,6 @@ protected:
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         Neighbour<ui::neighbours::LobbyCalls>::swap(prevMatching);
-        korvo_util::Neighbour<data::StoreViews>::swap(&views);
         ItemManager::s_pItemManager.m_items.clear();
         ItemManager::s_pItemManager.m_protectStarCard = false;
         CStoreDataInfoMgr::Instance()->Clear();

@@ -10,7 +10,6 @@
 #include "tests/support/InsideAFrame.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/common/BackKeyListener.h"
-#include "ui/neighbours/StoreWindowSlots.h"
 #include "ui/store/StoreWindowViews.h"
 
 namespace malltest {
@@ -118,18 +117,6 @@ TEST_F(CStoreViewTest, ItemIdsBecomeShopIdsExceptOnTheGoldHouse) {
     EXPECT_EQ(view()->getTargetId(), 555110);
     open(STORE_TAB_GOLD_HOUSE, 0, 555110, true);
     EXPECT_EQ(view()->getTargetId(), 555110);
-}
-
-TEST_F(CStoreViewTest, TheNeighboursOpenTheRealStore) {
-    storeview::StoreWindowViews views;
-    ui::neighbours::StoreWindowSlots::get().openNewStore = [](int p, int s, int id, bool item) {
-        return NewStore::openNewStorePublic(p, s, id, item);
-    };
-    views.openNewStore(STORE_TAB_EXCHANGE, 3, -1, true);
-    ASSERT_NE(view(), nullptr);
-    EXPECT_EQ(view()->getCurrentPage(), STORE_TAB_EXCHANGE);
-    EXPECT_EQ(page(STORE_TAB_EXCHANGE)->calls(), (std::vector<std::string>{"initPage 3"}));
-    ui::neighbours::StoreWindowSlots::get() = {};
 }
 
 TEST_F(CStoreViewTest, PagesAreCreatedOnceAndHiddenUntilCurrent) {

@@ -1,6 +1,6 @@
 #include "ui/features/activities/ActivityCommon.h"
 
-#include "data/StoreSlots.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
 #include "engine/Node.h"
 #include "ui/common/MessageTip.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -45,7 +45,7 @@ void runJumpTarget(const std::string& target, bool profileCode) {
     }
     for (const StoreCode& s : kStoreCodes) {
         if (target == s.code) {
-            data::StoreSlots::views().openNewStore(s.tab, 2, -1, true);
+            Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(s.tab, 2, -1, true);
             return;
         }
     }

@@ -6,7 +6,8 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreSlots.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/LayoutLoader.h"
@@ -178,7 +179,7 @@ void LTDPanel::onClickDrawPoolBtn(engine::Ref* sender, TouchEventType type) {
 
 void LTDPanel::onClickDoTaskBtn(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->openActivityPanel(-1);
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openActivityPanel(-1);
 }
 
 void LTDPanel::drawInfo() {

@@ -38,6 +38,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
 #include "ui/neighbours/WindowNames.h"
+#include "ui/store/RechargeAsk.h"
 #include "util/TextFormatUtil.h"
 
 using engine::ui::TouchEventType;
@@ -664,7 +665,7 @@ void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {
             break;
         case COINBAR_BOOTY:
         case COINBAR_MONTH_CARD:
-            RechargeManager::OpenRechargeWindow(coinbar::kRechargePage);
+            storeview::askRechargePage(m_asker, coinbar::kRechargePage);
             break;
         case COINBAR_CHICKEN_KEY:
             if (coinbar::lobby() != nullptr)

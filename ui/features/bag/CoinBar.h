@@ -15,6 +15,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
+#include "ui/common/Asker.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -205,4 +206,6 @@ private:
                                      &LogicEventSystem::RechargeOpen, &LogicEventSystem::UserLevelDataUpdate,
                                      &LogicEventSystem::CubeCountChange, &LogicEventSystem::SlotRewardCount}};
     ui::common::NoticeDoor m_notices{this};
+    // The recharge page a cell's add button asks for opens on this bar's own answer.
+    ui::common::Asker m_asker{"CoinBar", this};
 };

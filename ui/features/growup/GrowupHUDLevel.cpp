@@ -1,7 +1,6 @@
 // The growth road's level road: paged stations of the level tasks, their page dots, the
 // preloading of the page clones and the claim shared by every task page.
 
-#include "data/StoreSlots.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/base/Log.h"
 #include "ui/common/MessageTip.h"
@@ -167,7 +166,7 @@ void GrowupHUD::onClickTaskGetButton(engine::Ref* sender, TouchEventType type) {
     auto& lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
     if (Node* popup = lobby.lobbyChild("GetItemsCommon")) {
         // The reward popup of an earlier claim is still open.
-        if (data::StoreSlots::views().isGetItemsCommon(storeview::asStoreWindow(popup))) return;
+        if (storeview::isItemsGainedPopup(popup)) return;
     }
     if (!tasks().sendGetTaskPrize(nodes::tagOf(sender))) MessageTip::CreateTips(text(kTextNotSent));
 }

@@ -9,7 +9,7 @@
 #include "data/LogicLink.h"
 #include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
+#include "ui/store/RechargeAsk.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -285,7 +285,7 @@ void RenameCardView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType type) 
 }
 
 void RenameCardView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) RechargeManager::OpenRechargeWindow(kRechargePage);
+    if (type == TouchEventType::Ended) storeview::askRechargePage(m_asker, kRechargePage);
 }
 
 void RenameCardView::drawHeld() {

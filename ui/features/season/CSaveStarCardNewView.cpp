@@ -8,7 +8,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
+#include "ui/store/RechargeAsk.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -246,7 +246,7 @@ void CSaveStarCardNewView::onClickBuyCardBuyButton(engine::Ref*, TouchEventType 
 }
 
 void CSaveStarCardNewView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::Ended) RechargeManager::OpenRechargeWindow(2);
+    if (type == TouchEventType::Ended) storeview::askRechargePage(m_asker, 2);
 }
 
 void CSaveStarCardNewView::onClickCloseButton(engine::Ref*, TouchEventType type) {

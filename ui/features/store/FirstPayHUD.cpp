@@ -7,7 +7,6 @@
 #include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
-#include "data/recharge/RechargeManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
@@ -15,6 +14,8 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 
 using zeph::xconf::TableConfigs;
@@ -74,5 +75,6 @@ void FirstPayHUD::onClickButtonBack(engine::Ref*, engine::ui::TouchEventType typ
 void FirstPayHUD::onClickButtonOK(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended) return;
     hide();
-    RechargeManager::OpenRechargeWindow(2);
+    // This window is gone by the answer: the lobby asks for the page and opens it.
+    ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false);
 }

@@ -23,6 +23,8 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/store/RewardCells.h"
+#include "ui/neighbours/LobbyJumpCalls.h"
+#include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "util/KorvoSort.h"
 
@@ -135,7 +137,11 @@ void JewelBox::onClickOpenJewelBoxButton(engine::Ref*, engine::ui::TouchEventTyp
     // One opening per result: a second tap before it would open a second chest. A closed
     // connection brings no result: the button takes a press again.
     if (!openAsk().ask(
-            m_asker, {}, open, [this](const LogicEventArgs&) { UpdateOpenButtonState(); },
+            m_asker, {}, open,
+            [this](const LogicEventArgs& a) {
+                UpdateOpenButtonState();
+                openExpCardGuide(a);
+            },
             {.ended = [this] { UpdateOpenButtonState(); }, .sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
@@ -143,6 +149,16 @@ void JewelBox::onClickOpenJewelBoxButton(engine::Ref*, engine::ui::TouchEventTyp
     m_openSent = true;
     if (m_chest != nullptr) m_chest->setAnimation(0, "open", false);
     UpdateOpenButtonState();
+}
+
+void JewelBox::openExpCardGuide(const LogicEventArgs& answer) {
+    const auto* args = dynamic_cast<const PointEventArgs*>(&answer);
+    const auto* result = args != nullptr ? static_cast<const pto::common::SOpenJewelBoxResult*>(args->pointer) : nullptr;
+    if (result == nullptr || result->totalopentimes() != 1 || !result->has_jewelboxtype() || result->jewelboxtype() != 1)
+        return;
+    // The player's very first chest leads into the experience card, unless the team room is up.
+    auto& lobby = ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get();
+    if (lobby.lobbyChild("CreateTeam") == nullptr) lobby.openExpCardGuide();
 }
 
 bool JewelBox::isOpening() const { return openAsk().out(m_asker); }

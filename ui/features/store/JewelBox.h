@@ -44,6 +44,9 @@ public:
     engine::SkeletonAnimation* chest() const { return m_chest; }
     // An opening was sent and its result has not come.
     bool isOpening() const;
+    // The first chest the player ever opened, as this window's opening answered: the experience
+    // card's guide on the lobby.
+    void openExpCardGuide(const LogicEventArgs& answer);
 
 private:
     engine::Node* m_root = nullptr;

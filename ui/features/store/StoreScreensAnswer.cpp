@@ -16,7 +16,6 @@
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/RewardPopupSlots.h"
-#include "ui/neighbours/StoreWindowSlots.h"
 
 namespace storescreens {
 
@@ -26,9 +25,6 @@ void installStoreScreens() {
     slots.isItemsPopup = [](engine::Node* n) { return dynamic_cast<GetItemsCommon*>(n) != nullptr; };
     slots.updateItemsPopup = [](engine::Node* n, const pto::backpack::SOptItemNotice& notice) {
         if (auto* popup = dynamic_cast<GetItemsCommon*>(n)) popup->updateLayer(&notice);
-    };
-    ui::neighbours::StoreWindowSlots::get().openNewStore = [](int page, int subTab, int id, bool idIsItem) {
-        return NewStore::openNewStorePublic(page, subTab, id, idIsItem);
     };
     auto& pages = StorePageMakers::get().makers;
     pages[StorePageMakers::kBuy] = []() -> StorePage* { return CNewStoreBuyView::create(); };
@@ -50,7 +46,6 @@ void installStoreScreens() {
 
 void uninstallStoreScreens() {
     ui::neighbours::RewardPopupSlots::get() = {};
-    ui::neighbours::StoreWindowSlots::get() = {};
     StorePageMakers::get().makers[StorePageMakers::kBuy] = nullptr;
     StorePageMakers::get().makers[StorePageMakers::kGoldHouse] = nullptr;
     StorePageMakers::get().makers[StorePageMakers::kRestriction] = nullptr;
