@@ -251,10 +251,8 @@ void CPetFightingHeroChoose::onClickCloseButton(engine::Ref*, Phase type) {
 void CPetFightingHeroChoose::close() {
     retain();
     CPetFightingModel& m = heroModel();
-    if (m.guideRunning) {
-        m.guideRunning = false;
-        data::fireEvent(&LogicEventSystem::PetFightingHeroChooseClosed);
-    }
+    // A guide that waits for this choice shows again, once.
+    if (m.handGuideBack()) data::fireEvent(&LogicEventSystem::PetFightingHeroChooseClosed);
     removeFromParentAndCleanup(true);
     release();
 }

@@ -64,8 +64,6 @@ CPetFightingIdle::CPetFightingIdle() {
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
-    // A guide left before its team step goes with the hub: the next hub does not show it again.
-    if (getChildByName(kGuideName) != nullptr) model().guideRunning = false;
     leavePetFighting();
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
@@ -77,6 +75,10 @@ CPetFightingIdle::~CPetFightingIdle() {
 bool CPetFightingIdle::init() { return engine::Layer::init(); }
 
 void CPetFightingIdle::cleanup() {
+    // A guide left unfinished ends with its hub: the next hub shows it only while the server has
+    // not marked it passed.
+    if (getChildByName(kGuideName) != nullptr)
+        if (CPetFightingModel* m = CPetFightingModel::existing()) m->endGuide();
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
     dropBattleRequest();
@@ -452,21 +454,20 @@ void CPetFightingIdle::freshTableView(bool reload) {
 
 bool CPetFightingIdle::guideWanted() {
     // The server marks the guide passed as soon as it has begun, so a hub opened while another's
-    // guide still runs shows it too, as that one does.
+    // guide still runs shows it too, at that guide's step.
     CPetFightingModel& m = model();
-    return !m.getPetFightGuide() || m.guideRunning;
+    return !m.getPetFightGuide() || m.guideStep != 0;
 }
 
 void CPetFightingIdle::showGuideView() {
-    CPetFightingModel& m = model();
     if (!guideWanted()) return;
     removeChildByName(kGuideName, true);
     CPetFightingGuide* guide = CPetFightingGuide::create();
     if (guide == nullptr) return;
+    model().beginGuide();
     guide->initLayer();
     guide->hearSteps([this](int step) { guideStep(step); });
     addChild(guide, 10, kGuideName);
-    m.guideRunning = true;
 }
 
 void CPetFightingIdle::setAdButton() { nodes::show(adButton, adCooldownStamp != 0 && adAvailable); }

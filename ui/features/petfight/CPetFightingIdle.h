@@ -125,7 +125,7 @@ public:
     void keepChosenStage();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
-    // Whether the hub shows the guide: not passed yet, or begun and not through its team step.
+    // Whether the hub shows the guide: not passed yet, or one under way.
     bool guideWanted();
     void showGuideView();
     void setAdButton();

@@ -249,7 +249,9 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     shownTeam = team;
     teamShown = true;
     useSeen = model().UseTeamIdx;
-    askTeamInUse(playerStarted);
+    // The opening asks for no team: a screen opened on another team than the one in use (that
+    // one missing) makes it the one in use at the close, as a tab press does at once.
+    if (playerStarted) askTeamInUse(true);
     lastPower = -1;
     synItems();
     if (pets.empty()) {
