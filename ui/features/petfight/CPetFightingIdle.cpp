@@ -69,7 +69,6 @@ CPetFightingIdle::~CPetFightingIdle() {
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
         e->PetFightingIdleClosed->FireEvent(LogicEventArgs(), true);
-    unsubscribe();
 }
 
 bool CPetFightingIdle::init() { return engine::Layer::init(); }
@@ -121,35 +120,22 @@ void CPetFightingIdle::subscribe() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
     if (m_events == nullptr) return;
     // What the other pet windows tell the hub; the stores' changes reach it through its door.
-    auto bind = [this](LogicEventSet& set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
-        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    auto bind = [this](ui::common::EventSource set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
+        m_notices.onEvent(set, [this, handler](const LogicEventArgs& a) { (this->*handler)(a); });
     };
-    LogicEventSystem& e = *m_events;
-    bind(e.PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
-    bind(e.PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
-    bind(e.PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
-    bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
-    bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
-    bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
-    bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
-    bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
+    bind(&LogicEventSystem::PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
+    bind(&LogicEventSystem::PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
+    bind(&LogicEventSystem::PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
+    bind(&LogicEventSystem::PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
+    bind(&LogicEventSystem::PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
+    bind(&LogicEventSystem::PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
+    bind(&LogicEventSystem::GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
+    bind(&LogicEventSystem::CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
     // A battle asked for whose result went with the connection is no longer awaited; one whose
     // playback runs keeps its request until the result shows.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
         if (getChildByName("CPetFightingView") == nullptr) dropBattleRequest();
     });
-}
-
-void CPetFightingIdle::unsubscribe() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    // A bus made after ours never heard of this hub.
-    if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set : {&e->PVEConfirmStay, &e->PetFightingMapCellClick, &e->PVEBuffIndex,
-                               &e->PetFightingResultClosed,
-                               &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed,
-                               &e->CreateUnlockSiteView})
-        set->UnRegisterCallback(this);
-    m_events = nullptr;
 }
 
 // --- building

@@ -251,7 +251,6 @@ private:
     void finishBuilding();
     void bindButtons();
     void subscribe();
-    void unsubscribe();
     // Remove any child of that name, make the window, run its set-up, add it at z-order 0.
     engine::Node* openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
     bool acceptsStage(int map, int stage, int difficulty) const;
