@@ -48,15 +48,12 @@ public:
     }
 
     int getCurSelectHeroEnhanceId() override { return store().getCurSelectHeroEnhanceId(); }
-    int getCurSelectDiEnhanceId() override { return store().getCurSelectDiEnhanceId(); }
     int getHeroSkinIdByEnhanceId(int enhanceId) override { return store().getHeroSkinIdByEnhanceId(enhanceId); }
     std::vector<int> chosenEnhanceIds(int enhanceType) override {
         std::vector<int> out;
         for (const SEnhanceInfoWithConfig* r : store().GetChooseEnhanceInfos(enhanceType)) out.push_back(r->config->Id);
         return out;
     }
-    bool checkCarryHeroUpdate(int enhanceId) override { return store().checkCarryHeroUpdate(enhanceId); }
-    bool checkCarryDiUpdate(int enhanceId) override { return store().checkCarryDiUpdate(enhanceId); }
     std::vector<int> ownedHeroIds() override {
         std::vector<int> out;
         for (const SEnhanceInfoWithConfig* r : store().playableHeroes)

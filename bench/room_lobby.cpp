@@ -79,8 +79,8 @@ void BM_CoverReloadOfThreeLists(benchmark::State& state) {
     lobby->onRankAnswered(rankList(37, kRanks));
     lobby->onRankAnswered(rankList(36, kRecommended));
     lobby->loadRoomList(false);
-    const LogicEventArgs args;
-    for (auto _ : state) lobby->onCustomCoverIconDownloadUpdate(args);
+    // A cover download draws the lobby's tables whole.
+    for (auto _ : state) lobby->drawTables();
     scene->removeAllChildrenWithCleanup(true);
     scene->release();
 }

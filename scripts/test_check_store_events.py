@@ -524,15 +524,15 @@ class RealTree(unittest.TestCase):
                                     for p in problems), problems)
                 self.assertIn(window, problems[0])
 
-    def test_a_whole_redraw_taken_out(self):
-        rel = "ui/features/pveworld/WorldMapView.cpp"
-        whole = "    countLevels();\n    setStageInfo2();\n    return true;"
+    def test_a_redraw_source_taken_out(self):
+        # A window that draws through its redraw door stops hearing an event of what it draws.
+        rel = "ui/features/pveworld/WorldMapView.h"
+        sources = "{&LogicEventSystem::UserLevelDataUpdate, &LogicEventSystem::TaskInfoUpdate}"
         text = check.cpp_scan.read(os.path.join(check.ROOT, rel))
-        self.assertIn(whole, text)
-        problems, _ = check.check(overrides={rel: text.replace(whole, "    setBtnInfo();\n    return true;")})
-        self.assertEqual(len(problems), 1, problems)
-        self.assertRegex(problems[0], r"WorldMapView redraws on UserLevelDataUpdate only part .* not .*m_mapLevel")
-
+        self.assertIn(sources, text)
+        problems, _ = check.check(overrides={rel: text.replace(sources, "{&LogicEventSystem::TaskInfoUpdate}")})
+        self.assertTrue(any("fires UserLevelDataUpdate, which WorldMapView does not hear" in p for p in problems),
+                        problems)
 
 if __name__ == "__main__":
     unittest.main()

@@ -20,7 +20,7 @@ void Monkey::Impl::trace(int step, const std::string& what) {
     // A window let go with the step's last hold may have sent from its destructor.
     server.handOver();
     std::string top = "(new scene)";
-    if (engine::Scene* scene = running(); scene == baseScene) {
+    if (engine::Scene* scene = running(); scene == windows.baseScene) {
         top = "(bare)";
         if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
             top = shownBox().kind;
@@ -35,8 +35,8 @@ void Monkey::Impl::trace(int step, const std::string& what) {
     }
     std::string asked;
     for (const int id : server.askedNow()) asked += " " + std::to_string(id);
-    const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + sceneNow + " | sent " +
-                             std::to_string(m.messagesSent_) + " | frames " + std::to_string(framesRun) + " | asked" + asked;
+    const std::string line = std::to_string(step) + ": " + what + " | top " + top + " | " + scenes.now + " | sent " +
+                             std::to_string(m.messagesSent_) + " | frames " + std::to_string(windows.framesRun) + " | asked" + asked;
     for (const char c : line + "\n") {
         m.traceDigest_ ^= static_cast<unsigned char>(c);
         m.traceDigest_ *= 1099511628211ull;
@@ -105,8 +105,8 @@ int Monkey::run(int steps) {
     for (int k = 0; k < steps; ++k)
         if (!step()) break;
     // The scene the run ends in has its ledger checked too.
-    impl_->ledgerAfter(impl_->sceneNow);
-    impl_->sceneDefaults = korvo_util::seams::defaultsRun();
+    impl_->ledgerAfter(impl_->scenes.now);
+    impl_->scenes.defaults = korvo_util::seams::defaultsRun();
     return 0;
 }
 
@@ -114,21 +114,21 @@ void Monkey::backToLobby() { impl_->goLobby(); }
 
 std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
 
-int Monkey::relogins() const { return impl_->relogins; }
+int Monkey::relogins() const { return impl_->boot.relogins; }
 
 int Monkey::schemaCount() const { return static_cast<int>(impl_->messages.schemas.size()); }
 
 std::vector<std::pair<std::string, std::string>> Monkey::neverOpened() const {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string& name : impl_->classNames) {
-        if (impl_->openedByMaker.count(name)) continue;
-        auto it = impl_->makerNull.find(name);
-        out.emplace_back(name, it != impl_->makerNull.end() ? it->second : "never drawn");
+    for (const std::string& name : impl_->windows.classNames) {
+        if (impl_->windows.openedByMaker.count(name)) continue;
+        auto it = impl_->windows.makerNull.find(name);
+        out.emplace_back(name, it != impl_->windows.makerNull.end() ? it->second : "never drawn");
     }
-    for (int32_t code : impl_->jumpCodes)
-        if (!impl_->jumpOpened.count(code)) {
-            auto it = impl_->jumpWhy.find(code);
-            out.emplace_back("jump " + std::to_string(code), it != impl_->jumpWhy.end() ? it->second : "never drawn");
+    for (int32_t code : impl_->windows.jumpCodes)
+        if (!impl_->jumps.opened.count(code)) {
+            auto it = impl_->jumps.why.find(code);
+            out.emplace_back("jump " + std::to_string(code), it != impl_->jumps.why.end() ? it->second : "never drawn");
         }
     return out;
 }
@@ -140,13 +140,13 @@ std::map<int, std::string> Monkey::jumpReasons() const {
     return out;
 }
 
-const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->visits; }
-const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->found; }
+const std::map<std::string, Monkey::SceneVisit>& Monkey::scenes() const { return impl_->scenes.visits; }
+const std::vector<Monkey::Fault>& Monkey::faults() const { return impl_->faults.found; }
 
 std::map<std::string, int> Monkey::checksRun() const {
-    std::map<std::string, int> out{{Impl::kTablesCheck, 0}, {Impl::kLedgerCheck, 0}};
+    std::map<std::string, int> out{{MonkeyFaultState::kTablesCheck, 0}, {MonkeySceneState::kLedgerCheck, 0}};
     for (const auto& [name, check] : windowChecks()) out[name] = 0;
-    for (const auto& [name, runs] : impl_->checkRuns) out[name] = runs;
+    for (const auto& [name, runs] : impl_->faults.checkRuns) out[name] = runs;
     return out;
 }
 
@@ -162,7 +162,7 @@ std::string Monkey::battleOverTheRelay(int messages) {
     for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();
     return out;
 }
-int Monkey::battleMessagesSent() const { return impl_->relayRun.messages; }
+int Monkey::battleMessagesSent() const { return impl_->scenes.overRelay.messages; }
 std::vector<std::string> Monkey::positionalMisreads(int rounds) { return impl_->messages.positionalMisreads(rounds); }
 
 std::string Monkey::table() const {
@@ -177,13 +177,13 @@ std::string Monkey::table() const {
         t << line;
     }
     std::string byApp;
-    for (const auto& [name, n] : impl_->appOpened) byApp += (byApp.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    for (const auto& [name, n] : impl_->windows.appOpened) byApp += (byApp.empty() ? "" : ", ") + name + " " + std::to_string(n);
     t << "monkey: opened by the app (an opener, a jump, an answer): " << (byApp.empty() ? "none" : byApp) << "\n";
     const auto never = neverOpened();
     t << "monkey: never opened: " << never.size() << "\n";
     for (const auto& [name, why] : never) t << "monkey:   " << name << ": " << why << "\n";
     t << "monkey: scenes entered:\n";
-    for (const auto& [name, v] : impl_->visits) {
+    for (const auto& [name, v] : impl_->scenes.visits) {
         char line[200];
         std::snprintf(line, sizeof line, "monkey:   scene %-20s entered %5d, %9.1f s\n", name.c_str(), v.entered, v.seconds);
         t << line;
@@ -195,37 +195,18 @@ std::string Monkey::table() const {
     t << "monkey: checks run:\n";
     for (const auto& [name, runs] : checksRun()) t << "monkey:   check " << name << ": " << runs << (runs == 0 ? " (never ran)" : "") << "\n";
     std::string ledger;
-    for (const std::string& scene : impl_->ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
+    for (const std::string& scene : impl_->scenes.ledgerScenes) ledger += (ledger.empty() ? "" : ", ") + scene;
     t << "monkey: the seam ledger checked after the scenes: " << (ledger.empty() ? "none" : ledger) << "\n";
-    // A Yes its box refused met no check: it is counted apart.
-    int met = 0, refused = 0;
-    std::string boxes, refusals;
-    for (const auto& [owner, n] : impl_->boxYes) {
-        met += n.met;
-        refused += n.refused;
-        if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
-        if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
-    }
-    std::string unnamed;
-    for (const std::string& owner : impl_->boxYesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
-    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
-      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << impl_->boxYesUnnamed
-      << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
-    std::string opened;
-    int openers = 0;
-    for (const auto& [owner, n] : impl_->boxYesOpened) {
-        openers += n;
-        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
-    }
-    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
-    t << "monkey: box Yes checks met per press way: " << impl_->boxWaysMet() << "\n";
-    t << "monkey: faults found: " << impl_->found.size() << "\n";
-    for (const Fault& f : impl_->found)
+    t << impl_->boxes.table();
+    t << "monkey: box Yes checks met per press way: " << impl_->wayBoxes.table() << "\n";
+    t << "monkey: faults found: " << impl_->faults.found.size() << "\n";
+    for (const Fault& f : impl_->faults.found)
         t << "monkey:   fault " << f.window << " | " << f.shape << " | step " << f.step << (f.known ? " | known" : "") << " | "
           << f.detail << "\n";
-    t << impl_->freshCopiesTable();
-    t << "monkey: battles over the relay: " << impl_->relayRun.battles << ", battle and proxy messages sent: " << impl_->relayRun.messages
-      << (impl_->relayRun.battles > 0 && impl_->relayRun.messages == 0 ? " (the last battle: " + impl_->relayRun.state + ")" : "") << "\n";
+    t << impl_->copies.table();
+    const MonkeySceneState::RelayRun& relay = impl_->scenes.overRelay;
+    t << "monkey: battles over the relay: " << relay.battles << ", battle and proxy messages sent: " << relay.messages
+      << (relay.battles > 0 && relay.messages == 0 ? " (the last battle: " + relay.state + ")" : "") << "\n";
     // What the monkey cannot reach here, and why.
     t << "monkey: not reached: the pet fighting scene by an app path (no lobby path enters it: entered directly); the "
          "battle over the relay by a room's match-up (the scripted server answers no match-up with a match start: the "

@@ -10,8 +10,7 @@
 
 namespace tresk::testkit {
 
-void Monkey::Impl::loadKnownFaults() {
-    const std::string& path = m.options_.knownFaultsPath;
+void MonkeyFaultState::loadKnown(const std::string& path) {
     if (path.empty()) return;
     std::ifstream in(path);
     std::string line;
@@ -29,10 +28,13 @@ void Monkey::Impl::loadKnownFaults() {
     }
 }
 
+bool MonkeyFaultState::listed(const std::string& window, const std::string& shape) const {
+    return known.count({window, shape}) != 0 || known.count({window, "*"}) != 0;
+}
+
 void Monkey::Impl::fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable) {
-    Monkey::Fault f{window, shape, detail, stepNumber(),
-                    listable && (known.count({window, shape}) != 0 || known.count({window, "*"}) != 0)};
-    found.push_back(f);
+    Monkey::Fault f{window, shape, detail, stepNumber(), listable && faults.listed(window, shape)};
+    faults.found.push_back(f);
     if (f.known || !m.options_.stopOnFault) return;
     const std::string why = "a consistency fault: " + window + " after a " + shape + ": " + detail;
     monkeyReportOnce(why.c_str());
@@ -59,19 +61,19 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         const std::string cls = monkeyClassOf(n);
-        auto seen = windowClass.find(n);
-        const std::string name = seen != windowClass.end() ? seen->second : cls;
+        auto seen = windows.windowClass.find(n);
+        const std::string name = seen != windows.windowClass.end() ? seen->second : cls;
         auto it = checks.find(name);
         if (it == checks.end()) it = checks.find(cls);
         if (it != checks.end()) {
-            checkRuns[it->first]++;
+            faults.checkRuns[it->first]++;
             report(it->first, it->second(n));
         }
         // Every window (one the monkey saw come up, or of a class the makers hold): its tables
         // against their sources; not just after an open, as some lay their rows out a moment
         // later (the chat's first reload waits for its opening).
-        if (shape != "open" && (seen != windowClass.end() || makerSet().count(cls))) {
-            checkRuns[kTablesCheck]++;
+        if (shape != "open" && (seen != windows.windowClass.end() || makerSet().count(cls))) {
+            faults.checkRuns[MonkeyFaultState::kTablesCheck]++;
             report(name, staleTables(n));
         }
         if (depth < 4)

@@ -42,11 +42,12 @@ constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
 
-// The windows under a window, not below it: each is compared as a window of its own, never as
-// a part of its holder.
+// The windows under a window, not below it (a window maker's class, or any window a maker made,
+// as a room the lobby opens into the top window): each is compared as a window of its own,
+// never as a part of its holder.
 void windowsBelow(const engine::Node* n, const std::set<std::string>& classes, std::vector<const engine::Node*>& out) {
     for (const engine::Node* c : n->Node::getChildren()) {
-        if (classes.count(monkeyClassOf(c))) {
+        if (c->isWindowRoot() || classes.count(monkeyClassOf(c))) {
             out.push_back(c);
             continue;
         }
@@ -96,27 +97,32 @@ std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string
     return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
 }
 
-void Monkey::Impl::noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
+void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
     openings[w] = {cls, subject};
+}
+
+void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
+    Pressed& p = pressesOn[w];
+    if (p.cls != cls) p = {cls, {}, false};
+    p.paths.push_back(path);
+}
+
+void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
+    Pressed& p = pressesOn[w];
+    if (p.cls != cls) p = {cls, {}, false};
+    p.offRecord = true;
 }
 
 void Monkey::Impl::notePress(bool moveOut) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing.
-    if (tapping != nullptr && moveOut) return;
-    if (tapping != nullptr) {
-        for (engine::Node* a = tapping->getParent(); a != nullptr && a != running(); a = a->getParent()) {
-            Pressed& p = pressesOn[a];
-            if (p.cls != monkeyClassOf(a)) p = {monkeyClassOf(a), {}, false};
-            p.paths.push_back(pathTo(a, tapping));
-        }
+    if (copies.tapping != nullptr && moveOut) return;
+    if (copies.tapping != nullptr) {
+        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
         return;
     }
-    if (engine::Node* top = topWindow()) {
-        Pressed& p = pressesOn[top];
-        if (p.cls != monkeyClassOf(top)) p = {monkeyClassOf(top), {}, false};
-        p.offRecord = true;
-    }
+    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {
@@ -134,35 +140,39 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
-        const auto opened = openings.find(n);
+        const auto opened = copies.openings.find(n);
         const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
+                                       : opened != copies.openings.end() && opened->second.cls == monkeyClassOf(n);
         if (window && n->isRunning()) up.push_back(n);
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
-    for (auto it = openings.begin(); it != openings.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
-    for (auto it = pressesOn.begin(); it != pressesOn.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
+    for (auto it = copies.openings.begin(); it != copies.openings.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.openings.erase(it);
+    for (auto it = copies.panelArgs.begin(); it != copies.panelArgs.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.panelArgs.erase(it);
+    for (auto it = copies.jumpSteps.begin(); it != copies.jumpSteps.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.jumpSteps.erase(it);
+    for (auto it = copies.pressesOn.begin(); it != copies.pressesOn.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.pressesOn.erase(it);
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     // Held: the child's frames may close a window while its copy is compared.
     std::vector<std::pair<engine::RefPtr<engine::Node>, std::string>> compared;
     for (engine::Node* w : up) {
-        const auto seen = openings.find(w);
-        const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
+        const auto seen = copies.openings.find(w);
+        const std::string cls = seen != copies.openings.end() ? seen->second.cls : monkeyClassOf(w);
         // A window the app opened by a path of its own on a subject the monkey did not draw.
-        if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
-            ++freshRuns[cls].ownSubject;
+        if (hasWindowSetUp(cls) && (seen == copies.openings.end() || !seen->second.subject)) {
+            ++copies.runs[cls].ownSubject;
             continue;
         }
         bool offRecord = false;
         for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
-            if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
+            if (const auto p = copies.pressesOn.find(a); p != copies.pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
         if (offRecord) {
-            ++freshRuns[cls].offRecord;
+            ++copies.runs[cls].offRecord;
             continue;
         }
         compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
@@ -237,7 +247,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
         done = k + 1;
         const std::string& cls = compared[k].second;
-        FreshRuns& runs = freshRuns[cls];
+        MonkeyFreshCopyState::Runs& runs = copies.runs[cls];
         if (verdict != "copy") {
             ++runs.copyNotOpened;
             continue;
@@ -248,7 +258,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
             fault(cls, "fresh copy after a " + shape, differences, false);
         else
-            freshDifferences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
+            copies.differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
     }
     // The child ended before its last verdict: the copy it was making ended it.
     if (done < compared.size()) {
@@ -258,20 +268,25 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
             fault(compared[done].second, "fresh copy after a " + shape, said, false);
         else
-            freshDifferences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
-        ++freshRuns[compared[done].second].differed;
+            copies.differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
+        ++copies.runs[compared[done].second].differed;
     }
+}
+
+int MonkeyFreshCopyState::panelArgOf(const engine::Node* window, const std::string& cls) const {
+    const auto p = panelArgs.find(window);
+    return p != panelArgs.end() && p->second.first == cls ? p->second.second : 0;
 }
 
 bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
     const std::set<std::string>& classes = makerSet();
-    const auto seen = openings.find(window);
-    const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
+    const auto seen = copies.openings.find(window);
+    const std::shared_ptr<FreshSubject> subject = seen != copies.openings.end() ? seen->second.subject : nullptr;
     const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
         subject->rewind();
         return setUpWindow(cls, n, *subject);
     })
-                                           : lobby::panelInit(cls.c_str());
+                                           : lobby::panelInit(cls.c_str(), copies.panelArgOf(window, cls));
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
     engine::Scene* scene = running();
@@ -308,8 +323,13 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     answer();
     childFrame(kMonkeyFrame);
+    // The steps the jumps that opened or turned it ran on it.
+    if (const auto j = copies.jumpSteps.find(window); j != copies.jumpSteps.end() && j->second.cls == cls) {
+        for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);
+        if (!j->second.plans.empty()) childFrame(kMonkeyFrame);
+    }
     // The taps its window took, each on the copy alone, as the tap step takes it.
-    if (const auto p = pressesOn.find(window); p != pressesOn.end())
+    if (const auto p = copies.pressesOn.find(window); p != copies.pressesOn.end())
         for (const std::string& path : p->second.paths) {
             auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
             if (widget == nullptr || !widget->isVisible()) continue;
@@ -339,10 +359,10 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     holder->removeFromParent();
     return true;
 }
-std::string Monkey::Impl::freshCopiesTable() const {
+std::string MonkeyFreshCopyState::table() const {
     int compared = 0, differed = 0, own = 0, offRecord = 0, notOpened = 0;
     std::string differing;
-    for (const auto& [cls, r] : freshRuns) {
+    for (const auto& [cls, r] : runs) {
         compared += r.compared;
         differed += r.differed;
         own += r.ownSubject;
@@ -355,7 +375,7 @@ std::string Monkey::Impl::freshCopiesTable() const {
                     "; not compared: opened by the app on a subject of its own " + std::to_string(own) +
                     ", touched off the record " + std::to_string(offRecord) +
                     ", no copy opened " + std::to_string(notOpened) + "\n";
-    for (const std::string& d : freshDifferences) t += "monkey:   fresh copy " + d + "\n";
+    for (const std::string& d : differences) t += "monkey:   fresh copy " + d + "\n";
     return t;
 }
 

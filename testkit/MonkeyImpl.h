@@ -1,49 +1,56 @@
 #pragma once
 
-// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl holds what the steps share (the
-// windows seen, the counts, the boxes, the scenes) and the parts with state of their own:
-//   MonkeyChoices   every choice, from the seed or the fuzz target's bytes;
-//   MonkeyMessages  the messages built from the schemas, and the server's twin of a request;
-//   MonkeyHandOver  the scripted servers and the wait for what is in flight around each frame;
-//   MonkeyWatchdog  the journal, the crash reports and the hang check.
+// The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl
+// composes the parts, each with its own state in its own header, and holds the functions that
+// walk across them:
+//   MonkeyChoices      every choice, from the seed or the fuzz target's bytes;
+//   MonkeyMessages     the messages built from the schemas, and the server's twin of a request;
+//   MonkeyHandOver     the scripted servers and the wait for what is in flight around each frame;
+//   MonkeyWatchdog     the journal, the crash reports and the hang check;
+//   MonkeyLaunch       the scratch folder, the hooks replaced, the account logged in;
+//   MonkeyWindows      what can open, what opened, the windows seen, the scene's own layers;
+//   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step;
+//   MonkeyBoxes        the box seen and what each owner's Yes presses met;
+//   MonkeyPressWays    the press ways, their scripted data and their boxes' tally;
+//   MonkeyFaults       the faults found, the known ones, each check's runs;
+//   MonkeyFreshCopies  the openings and taps a copy takes again, and what the copies found;
+//   MonkeyScenes       the scenes entered, the battle over the relay, the seam ledger.
 // Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
 // MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
-// MonkeyJumps.cpp (jumps and boxes), MonkeyFaults.cpp (the consistency checks and the known
-// faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the other scenes and the battle over the relay), Monkey.cpp (the
-// public face: a step, the trace, the closing table).
+// MonkeyJumps.cpp (jumps), MonkeyBoxes.cpp (boxes), MonkeyPressWays.cpp (press ways; their
+// scripted data in MonkeyPressWayData.cpp), MonkeyFaults.cpp (the consistency checks and the
+// known faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the
+// other scenes and the battle over the relay), Monkey.cpp (the public face: a step, the trace,
+// the closing table).
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "data/clock/CTimeMgr.h"
 #include "engine/Node.h"
-#include "engine/base/Acts.h"
-#include "engine/base/Log.h"
-#include "events/LogicEventSystem.h"
 #include "engine/ui/Widget.h"
-#include "testkit/BattleRelay.h"
 #include "testkit/Monkey.h"
+#include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyFaults.h"
+#include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyHandOver.h"
+#include "testkit/MonkeyJumps.h"
+#include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyMessages.h"
+#include "testkit/MonkeyPressWays.h"
+#include "testkit/MonkeyScenes.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
-#include "session/BattleClock.h"
-#include "util/Seams.h"
-#include "ui/features/enhance/HolyPetWndUp.h"
-#include "ui/features/matchflow/InviteFriendView.h"
-#include "ui/features/teamroom/TeamRoomComms.h"
+#include "testkit/MonkeyWindows.h"
 
 struct BoxSubjectNames;
 class BattleNet;
@@ -99,21 +106,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
 
-    std::filesystem::path scratch;
-    std::unique_ptr<LogicEventSystem> events;
-    engine::LogSink previousSink;
-    engine::acts::FaultSink previousActSink;
-    CTimeMgr::DeviceClock previousClock = nullptr;
-    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
-    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
-    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
-    SysTime::Clock previousBattleClock = nullptr;
-    std::vector<std::string> logTail;
-    bool launched = false;
-    // The account logged in (kMonkeyAccounts).
-    int account = 0;
-    int relogins = 0;
-    static constexpr int kLoginFrames = 30;
+    MonkeyLaunchState boot;
 
     bool fail(const std::string& why);
     bool launch();
@@ -124,18 +117,7 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ frames and windows (MonkeyWindows.cpp)
 
-    int framesRun = 0;
-    // What opens.
-    std::vector<std::string> classNames;
-    std::vector<int32_t> jumpCodes;
-    std::map<std::string, std::string> makerNull;  // class -> why it never opened
-    std::set<std::string> openedByMaker;
-    std::map<int32_t, int> jumpOpened;                       // code -> windows it opened
-    std::map<std::string, int> appOpened;  // class -> opens by the app (an opener, a jump, an answer)
-    std::map<const engine::Node*, std::string> windowClass;  // open windows the monkey saw, by class
-    engine::Scene* baseScene = nullptr;
-    std::vector<engine::RefPtr<engine::Node>> base;  // the running scene's own children
-    int baseFrames = 0;
+    MonkeyWindowState windows;
 
     void frame(float dt = kMonkeyFrame);
     void frames(int n);
@@ -165,8 +147,6 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
-    engine::RefPtr<engine::Node> lastTapped;
-    std::set<std::string> makerClasses;  // every class the window makers hold (makerSet())
     const std::set<std::string>& makerSet();
 
     int stepNumber() const;
@@ -210,51 +190,14 @@ struct Monkey::Impl : WindowSetUpDraws {
     std::string pressAfterClose();
     std::string reconnectOverWindow();
 
-    // ------------------------------------------------ jumps and boxes (MonkeyJumps.cpp)
+    // ------------------------------------------------ jumps (MonkeyJumps.cpp), boxes (MonkeyBoxes.cpp), press ways (MonkeyPressWays.cpp)
 
-    std::map<int32_t, std::string> jumpWhy;  // code -> why its last try opened no window
-    std::set<int32_t> jumpTried;                   // codes tried where they act (the lobby)
-    std::vector<int32_t> lobbyRetries;             // codes met elsewhere, to try from the lobby
+    MonkeyJumpState jumps;
 
-    struct ShownBox {
-        const char* kind = "";
-        engine::Node* root = nullptr;
-        const char* yes = "";
-        const char* no = "";
-        const char* close = "";
-        const char* text = "";  // the node of its message
-        // Its owner and subject where it names them.
-        const BoxSubjectNames* named = nullptr;
-    };
-    // The window a box came up over and what it asks about, taken when the box is first seen:
-    // the box's own names where it gives them (named), else the window tapped last and what
-    // that window's class is known to ask about.
-    struct BoxSeen {
-        engine::RefPtr<engine::Node> owner;
-        std::string ownerName;
-        engine::Node* root = nullptr;
-        std::string names;  // the box's own owner, field, id and window, "" when it names none
-        bool named = false;
-        std::optional<std::pair<std::string, std::string>> subject;  // request field, its value
-        std::string opens;  // the window class a box naming only its owner says its Yes opens
-    } boxSeen;
-    // Per owner, the box Yes presses that sent the subject named (met), and those its box refused
-    // on its re-check, by the box's own log line (refused: counted apart, never as met). A Yes
-    // that sent without the subject is a fault.
-    struct BoxYes {
-        int met = 0, refused = 0;
-    };
-    std::map<std::string, BoxYes> boxYes;
-    int boxYesUnnamed = 0;  // Yes presses that sent while their box named no subject
-    std::set<std::string> boxYesUnnamedOwners;
-    // Owner-only boxes whose Yes asked and opened the window the box names, by owner and window.
-    std::map<std::string, int> boxYesOpened;
-    // Per press way that brings up a box (what it does and its window), the Yes presses met on
-    // its box; the ways whose box had a Yes judged (met or refused), which the draw prefers
-    // until then; and the way whose box is being answered now, with its window.
-    std::map<std::string, int> wayBoxYes;
-    std::set<std::string> wayBoxJudged;
-    std::string pressingWay, pressingWindow;
+    MonkeyBoxState boxes;
+    using ShownBox = MonkeyBoxState::Shown;
+    using YesSends = MonkeyBoxState::Sends;
+    MonkeyPressWayState wayBoxes;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
     struct RoomAsked {
@@ -262,10 +205,9 @@ struct Monkey::Impl : WindowSetUpDraws {
         std::string window;
         std::string why;
     };
-    // The app's log lines of a jump: its tips' ids and the lobby's word on a room it refused.
-    std::mutex stepLogMutex;
-    std::vector<std::string> stepLog;
-    bool capturing = false;
+    // The app's log lines of a jump or a box: its tips' ids, the lobby's word on a room it
+    // refused, a box's refusal.
+    MonkeyStepLog stepLog;
 
     // The texts shown under a node, joined (a tip's, a box's).
     static std::string textsUnder(engine::Node* root);
@@ -277,20 +219,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
     static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
-    void startStepLog();
-    std::vector<std::string> stopStepLog();
     static ShownBox shownBox();
     engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
-    // What a Yes sent, in order, taken after the press and after each frame: its own are those
-    // taken while the scene it was pressed in still ran (what a new scene asks on its entry is
-    // not the Yes's).
-    struct YesSends {
-        std::vector<Frame> all;
-        size_t own = 0;
-        bool sceneLeft = false;
-        std::vector<Frame> owned() const { return {all.begin(), all.begin() + static_cast<long>(own)}; }
-    };
     void takeYesSends(YesSends& sends, const engine::Scene* pressedIn);
     // The box seen is the one the press way being run brought up over its window.
     bool boxOfPressWay() const;
@@ -301,17 +232,12 @@ struct Monkey::Impl : WindowSetUpDraws {
     // The box's own line saying it refused its answer (its re-check failed, or the scene is
     // being left), "" when none.
     static std::string boxRefusal(const std::vector<std::string>& log);
-    // A Yes that sent with no subject to judge it by (over that owner).
-    void noteUnnamedYes(const std::string& owner);
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
-    // animation first): the frames it may take, and the wait for them.
-    static constexpr int kYesSendFrames = 60;
+    // animation first): the wait for it.
     void sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
     std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
-    // Each press way that brings up a box with its judged Yes presses, in the ways' order.
-    std::string boxWaysMet() const;
     // What a way's window must be shown before its last press that no press name reaches: the
     // room lobby's room tab, a cell of its tab table.
     std::string beforeLastPress(const std::string& window, engine::Node* w);
@@ -319,12 +245,8 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ consistency (MonkeyFaults.cpp)
 
-    std::vector<Monkey::Fault> found;
-    std::set<std::pair<std::string, std::string>> known;  // (window, shape) from the known-faults file
-    std::map<std::string, int> checkRuns;                 // check -> windows it ran over
-    static constexpr const char* kTablesCheck = "(the tables of every window)";
+    MonkeyFaultState faults;
 
-    void loadKnownFaults();
     // `listable` false: no line of the known-faults file excuses it (a fresh copy's difference).
     void fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable = true);
     std::string checkWindows(const std::string& shape);
@@ -333,58 +255,17 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
-    // The windows the monkey opened by name, with the draws their set-up took (none for a
-    // window set up as a panel): what a copy of each is opened on.
-    struct Opening {
-        std::string cls;
-        std::shared_ptr<FreshSubject> subject;
-    };
-    std::map<const engine::Node*, Opening> openings;
-    // Per class: the windows compared with a copy, those that differed, and those not compared
-    // (opened by the app on a subject of its own; a copy that did not open).
-    struct FreshRuns {
-        int compared = 0, differed = 0, ownSubject = 0, offRecord = 0, copyNotOpened = 0;
-    };
-    std::map<std::string, FreshRuns> freshRuns;
-    // The taps on each window's widgets since it opened (paths in it), which a copy takes too;
-    // a window that took a touch of another kind (a press way's, a touch beside the widgets)
-    // is off the record: no copy can be brought where it is.
-    struct Pressed {
-        std::string cls;
-        std::vector<std::string> paths;
-        bool offRecord = false;
-    };
-    std::map<const engine::Node*, Pressed> pressesOn;
-    engine::Node* tapping = nullptr;  // the widget the tap step touches now
+    MonkeyFreshCopyState copies;
     void notePress(bool moveOut);
-    std::vector<std::string> freshDifferences;  // each one named, when the run goes on past them
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
-    void noteOpening(engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
-    std::string freshCopiesTable() const;
 
     // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
 
-    std::map<std::string, Monkey::SceneVisit> visits;
-    std::string sceneNow;
-    // A battle whose connection runs through the battle relay, and what it took.
-    struct RelayRun {
-        std::unique_ptr<BattleRelay> relay;
-        int messages = 0;   // battle and proxy messages that reached it
-        int battles = 0;
-        std::string state = "never tried";
-        uint64_t scene = 0;  // the serial of the battle scene it plays for, once that came
-    } relayRun;
-
-    // The seam defaults that had run when the scene now running came, and the ledger's
-    // problems met so far.
-    korvo_util::seams::DefaultsRun sceneDefaults;
-    std::set<std::string> ledgerSeen;
-    std::set<std::string> ledgerScenes;  // the scenes the ledger was checked after
-    static constexpr const char* kLedgerCheck = "(the seam ledger after each scene)";
+    MonkeySceneState scenes;
 
     static std::string sceneName(int type);
     void noteScene(float dt);

@@ -31,6 +31,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
 
@@ -49,6 +50,14 @@ int MonkeyClocks::readServer(struct timeval* tv, void*) {
 
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
+    if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
+        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
+        GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
+            MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
+            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}};
+            steps.plans.push_back(plan);
+        });
+    }
 }
 
 int Monkey::Impl::below(int n) { return n <= 1 ? 0 : static_cast<int>(draw(static_cast<uint64_t>(n))); }
@@ -86,7 +95,7 @@ std::string Monkey::Impl::protocolRoot() const {
 bool Monkey::Impl::launch() {
     const Options& o = m.options_;
     if (const std::string why = messages.load(protocolRoot()); !why.empty()) return fail(why);
-    loadKnownFaults();
+    faults.loadKnown(m.options_.knownFaultsPath);
     if (!o.tracePath.empty()) {
         traceFile.open(o.tracePath, std::ios::trunc);
         if (!traceFile) return fail("the trace file " + o.tracePath + " cannot be written");
@@ -95,42 +104,41 @@ bool Monkey::Impl::launch() {
     std::string noTemp;
     const std::string temp = engine::temporaryFolder(noTemp);
     if (temp.empty()) return fail("the monkey's scratch folder cannot be made: the temporary folder " + noTemp);
-    scratch = fs::path(temp) / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    if (const std::string why = makeScratchFolder((scratch / "ext").string()); !why.empty()) return fail(why);
-    monkeySetScratch(scratch.string());
+    boot.scratch = fs::path(temp) / ("tresk-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    if (const std::string why = makeScratchFolder((boot.scratch / "ext").string()); !why.empty()) return fail(why);
+    monkeySetScratch(boot.scratch.string());
     setenv("TZ", "CST-8", 1);
     tzset();
-    previousSink = engine::setLogSink([this](const std::string& l) {
-        if (logTail.size() >= 40) logTail.erase(logTail.begin());
-        logTail.push_back(l);
-        std::lock_guard<std::mutex> lock(stepLogMutex);
-        if (capturing && stepLog.size() < 400) stepLog.push_back(l);
+    boot.previousSink = engine::setLogSink([this](const std::string& l) {
+        if (boot.logTail.size() >= 40) boot.logTail.erase(boot.logTail.begin());
+        boot.logTail.push_back(l);
+        stepLog.add(l);
     });
     // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
-    previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
+    boot.previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
         const std::optional<engine::acts::Running> where = engine::acts::current();
         fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
-    previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
-    previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
-    previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
-    previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
+    boot.previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousHolyPetClock = HolyPetWndUp::setMonotonicClock(&MonkeyClocks::readApp);
+    boot.previousInviteClock = InviteFriendView::setMonotonicClock(&MonkeyClocks::readApp);
     // The battle over the relay paces its frames by this clock: the frames' time, or how many
     // frames a frame runs would be the machine's.
-    previousBattleClock = SysTime::setClock(&MonkeyClocks::readApp);
+    boot.previousBattleClock = SysTime::setClock(&MonkeyClocks::readApp);
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(fs::absolute(o.resRoot).string());
     files.setSearchPaths({});
-    files.setWritablePath(scratch.string() + "/");
-    engine::UserDefault::getInstance().setFilePath((scratch / "settings.txt").string());
-    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) events = std::make_unique<LogicEventSystem>();
+    files.setWritablePath(boot.scratch.string() + "/");
+    engine::UserDefault::getInstance().setFilePath((boot.scratch / "settings.txt").string());
+    if (Singleton<LogicEventSystem>::ms_Singleton == nullptr) boot.events = std::make_unique<LogicEventSystem>();
     pto::PtoRegistry::initRegistry();
     engine::Director::getInstance().reset();
     NetEngine::Start();
     SceneManager::destroyInstance();
     engine::HostBridge::getInstance().reset();
     engine::HostBridge::getInstance().setAnswer("GetExternalFilesDir", "()Ljava/lang/String;",
-                                                engine::HostValue((scratch / "ext").string()));
+                                                engine::HostValue((boot.scratch / "ext").string()));
     // The quit box's yes ends the process on a phone; here the session goes on in the lobby.
     engine::HostBridge::getInstance().setEndProcessHook([](int) {});
     StartScene::resetAddressStatics();
@@ -145,14 +153,22 @@ bool Monkey::Impl::launch() {
     app::registerSceneMakers();
     UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
     sm()->init();
-    launched = true;
+    boot.launched = true;
     ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
     ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
                                           "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     frame(0.f);
     if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+    // Each look first waits out the machine's part (the address worker's answer, a connect under
+    // way), so the frames the launch takes are the run's, not the load's: a loaded machine took
+    // one frame more and walked the seed another way.
     if (!until([] {
+            monkeyAwait("the start scene's address", [] { return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting; });
+            monkeyAwait("the logic connect", [] {
+                LogicNet* net = LogicNet::Instance();
+                return net->isConnected() || !net->isBusy() || LogicNet::hasPendingResult();
+            });
             return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
         }, 3000))
         return fail("launch: no address or no logic connection");
@@ -162,8 +178,8 @@ bool Monkey::Impl::launch() {
     frame();
     if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
     messages.collectIds();
-    classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
-    if (o.windows.empty()) jumpCodes = GuiJumpManager::jumpTypes();
+    windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
+    if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
     takeBase();
     fillStores();
     watchdog.start();
@@ -182,9 +198,9 @@ bool Monkey::Impl::logIn(int who) {
     if (!untilPaced([&userId] {
             return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
                    RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
-        }, 3000, kLoginFrames))
+        }, 3000, MonkeyLaunchState::kLoginFrames))
         return false;
-    account = who;
+    boot.account = who;
     messages.ownUserId = a.userId;
     frames(3);
     return true;
@@ -197,12 +213,16 @@ void Monkey::Impl::fillStores() {
 }
 
 void Monkey::Impl::teardown() {
+    lobby::watchPanelOpenings(nullptr);
+    GuiJumpManager::watchSteps(nullptr);
+    copies.panelArgs.clear();
+    copies.jumpSteps.clear();
     server.openGate();
     watchdog.stop();
     endRelayBattle();
-    if (!launched) return;
-    windowClass.clear();
-    base.clear();
+    if (!boot.launched) return;
+    windows.windowClass.clear();
+    windows.base.clear();
     engine::Director::getInstance().reset();
     MessageTip::deinit();
     SpectatorSystem::getInstance()->Clear();
@@ -223,21 +243,21 @@ void Monkey::Impl::teardown() {
     engine::Director::getInstance().reset();
     server.close();
     pto::PtoRegistry::deInit();
-    events.reset();
+    boot.events.reset();
     engine::HostBridge::getInstance().reset();
     // The last match's map stays with the role past a logout, pointing into the tables
     // released below: the next monkey of this process would read it on its first scene.
     RoleInfoManager::s_Instance.m_mapInfo.Clear();
     zeph::xconf::TableConfigs::releaseAllForTesting();
-    CTimeMgr::setDeviceClock(previousClock);
-    TeamRoomComms::setMonotonicClock(previousTeamClock);
-    HolyPetWndUp::setMonotonicClock(previousHolyPetClock);
-    InviteFriendView::setMonotonicClock(previousInviteClock);
-    SysTime::setClock(previousBattleClock);
-    engine::setLogSink(previousSink);
-    engine::acts::setFaultSink(previousActSink);
+    CTimeMgr::setDeviceClock(boot.previousClock);
+    TeamRoomComms::setMonotonicClock(boot.previousTeamClock);
+    HolyPetWndUp::setMonotonicClock(boot.previousHolyPetClock);
+    InviteFriendView::setMonotonicClock(boot.previousInviteClock);
+    SysTime::setClock(boot.previousBattleClock);
+    engine::setLogSink(boot.previousSink);
+    engine::acts::setFaultSink(boot.previousActSink);
     std::error_code ec;
-    fs::remove_all(scratch, ec);
+    fs::remove_all(boot.scratch, ec);
     monkeySetScratch("");
 }
 

@@ -49,26 +49,26 @@ std::string Monkey::Impl::sceneName(int type) {
     }
 }
 void Monkey::Impl::noteScene(float dt) {
-    if (!launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
+    if (!boot.launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
     std::string now = sceneName(sm()->getSceneType());
-    if (now == "battle" && relayRun.relay != nullptr) now = "battle over the relay";
-    if (now != sceneNow) {
-        ledgerAfter(sceneNow);
-        sceneNow = now;
-        visits[now].entered++;
-        sceneDefaults = korvo_util::seams::defaultsRun();
+    if (now == "battle" && scenes.overRelay.relay != nullptr) now = "battle over the relay";
+    if (now != scenes.now) {
+        ledgerAfter(scenes.now);
+        scenes.now = now;
+        scenes.visits[now].entered++;
+        scenes.defaults = korvo_util::seams::defaultsRun();
     }
-    visits[now].seconds += dt;
+    scenes.visits[now].seconds += dt;
 }
 
 // The seam ledger's check over a stay in a scene: a default that ran there and the waiting list
 // does not name is a seam nobody answers in that scene (each problem said once).
 void Monkey::Impl::ledgerAfter(const std::string& scene) {
     if (scene.empty()) return;
-    checkRuns[kLedgerCheck]++;
-    ledgerScenes.insert(scene);
-    for (const std::string& p : unlistedDefaults(sceneDefaults, waitingListPath()))
-        if (ledgerSeen.insert(p).second) fault("scene " + scene, "ledger", p);
+    faults.checkRuns[MonkeySceneState::kLedgerCheck]++;
+    scenes.ledgerScenes.insert(scene);
+    for (const std::string& p : unlistedDefaults(scenes.defaults, waitingListPath()))
+        if (scenes.ledgerSeen.insert(p).second) fault("scene " + scene, "ledger", p);
 }
 
 // The app's ways into its other scenes, and back: the city on the server's answer to the
@@ -80,8 +80,8 @@ std::string Monkey::Impl::scene() {
     endRelayBattleIfLeft();
     if (!inLobby && chance(40)) return leaveInFrame();
     if (!inLobby || chance(20)) {
-        note("scene: back to the lobby from the " + sceneNow);
-        const std::string from = sceneNow;
+        note("scene: back to the lobby from the " + scenes.now);
+        const std::string from = scenes.now;
         goLobby();
         return "scene: back to the lobby from the " + from;
     }
@@ -94,7 +94,7 @@ std::string Monkey::Impl::scene() {
             frames(1);
             const std::string answered = answerRequests(server.takeRequests());
             frames(3);
-            return "scene: the city button" + (answered.empty() ? std::string(", not answered") : ", answered " + answered) + ", now the " + sceneNow;
+            return "scene: the city button" + (answered.empty() ? std::string(", not answered") : ", answered " + answered) + ", now the " + scenes.now;
         }
         case 1: {
             note("scene: the workshop editor");
@@ -103,18 +103,18 @@ std::string Monkey::Impl::scene() {
             frames(1);
             dialog->onClickOk(dialog);
             frames(3);
-            return "scene: the create-map dialog's OK, now the " + sceneNow;
+            return "scene: the create-map dialog's OK, now the " + scenes.now;
         }
         case 2:
             note("scene: a single battle");
             lobby->touchEasyAIBattle(nullptr, engine::ui::TouchEventType::Ended);
             frames(3);
-            return "scene: a single battle, now the " + sceneNow;
+            return "scene: a single battle, now the " + scenes.now;
         default:
             note("scene: pet fighting");
             sm()->enterPetfightingScene(false);
             frames(3);
-            return "scene: pet fighting, now the " + sceneNow;
+            return "scene: pet fighting, now the " + scenes.now;
     }
 }
 
@@ -124,7 +124,7 @@ std::string Monkey::Impl::scene() {
 // scene is cut by then: its windows act for nobody; what the lobby draws is checked.
 std::string Monkey::Impl::leaveInFrame() {
     settle();  // an earlier step's answers are handled before the leave's frame, not in it
-    const std::string from = sceneNow;
+    const std::string from = scenes.now;
     engine::Node* top = topWindow();
     engine::Node* root = top != nullptr ? innermostWindow(top) : running();
     std::vector<engine::ui::Widget*> widgets;
@@ -148,7 +148,7 @@ std::string Monkey::Impl::leaveInFrame() {
     const std::string answered = answerRequests(server.takeRequests());
     noteNewWindows();
     checkWindows("scene leave");
-    return "scene: the " + from + (leaves ? "" : " (the lobby's already)") + " left inside a frame with " + input + ", now the " + sceneNow +
+    return "scene: the " + from + (leaves ? "" : " (the lobby's already)") + " left inside a frame with " + input + ", now the " + scenes.now +
            (answered.empty() ? "" : ", answered " + answered);
 }
 
@@ -160,17 +160,17 @@ std::string Monkey::Impl::leaveInFrame() {
 
 // Its own battle scene: a battle entered later (a watch, a replay) connects elsewhere.
 bool Monkey::Impl::relayBattleRunning() const {
-    return relayRun.relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr &&
-           GameScene::current()->serial() == relayRun.scene;
+    return scenes.overRelay.relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr &&
+           GameScene::current()->serial() == scenes.overRelay.scene;
 }
 void Monkey::Impl::endRelayBattle() {
-    if (relayRun.relay == nullptr) return;
-    relayRun.relay->stop();
-    relayRun.relay.reset();
+    if (scenes.overRelay.relay == nullptr) return;
+    scenes.overRelay.relay->stop();
+    scenes.overRelay.relay.reset();
 }
 // The relay goes with its battle: once the monkey is elsewhere nobody plays on it.
 void Monkey::Impl::endRelayBattleIfLeft() {
-    if (relayRun.relay != nullptr && !relayBattleRunning()) endRelayBattle();
+    if (scenes.overRelay.relay != nullptr && !relayBattleRunning()) endRelayBattle();
 }
 
 std::string Monkey::Impl::relayBattle(MainScene& lobby) {
@@ -182,20 +182,20 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     ro.tickMs = 33;
     ro.stepped = true;
     ro.endFrame = 30 * 600;
-    relayRun.relay = std::make_unique<BattleRelay>(ro);
-    relayRun.scene = 0;
-    if (!relayRun.relay->ok()) {
-        relayRun.relay.reset();
+    scenes.overRelay.relay = std::make_unique<BattleRelay>(ro);
+    scenes.overRelay.scene = 0;
+    if (!scenes.overRelay.relay->ok()) {
+        scenes.overRelay.relay.reset();
         return "scene: a battle over the relay: the relay did not open";
     }
-    relayRun.relay->start();
+    scenes.overRelay.relay->start();
     pto::room::SMatchStart start;
     start.set_playerindex(1);
     start.set_teamindex(1);
     auto* info = start.mutable_matchinfo();
     info->set_ip("127.0.0.1");
-    info->set_port(static_cast<uint32_t>(relayRun.relay->port()));
-    info->set_matchid(static_cast<uint64_t>(900 + relayRun.battles));
+    info->set_port(static_cast<uint32_t>(scenes.overRelay.relay->port()));
+    info->set_matchid(static_cast<uint64_t>(900 + scenes.overRelay.battles));
     info->mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(kRelayMap);
     (void)lobby;
     if (!server.logic->hasClient() || !server.logic->sendMessage(ProtocolMap::idOf<pto::room::SMatchStart>(), start)) {
@@ -214,7 +214,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
         frame();
         GameScene* game = GameScene::current();
         if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
-        if (relayRun.scene == 0) relayRun.scene = game->serial();
+        if (scenes.overRelay.scene == 0) scenes.overRelay.scene = game->serial();
         BattleNet* net = BattleNet::Instance();
         if (net == nullptr) continue;
         if (!picked && net->isConnected()) {
@@ -222,16 +222,16 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
             add->set_heroid(3000000);
             picked = net->SendCmd(add, true);
         }
-        if (game->isBattleStarted() && relayRun.relay->frame() > 0) break;
+        if (game->isBattleStarted() && scenes.overRelay.relay->frame() > 0) break;
     }
-    ++relayRun.battles;
+    ++scenes.overRelay.battles;
     GameScene* game = GameScene::current();
     const bool started = game != nullptr && game->isBattleStarted();
-    relayRun.state = started ? "" : std::string(sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
+    scenes.overRelay.state = started ? "" : std::string(sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
                                             : !picked ? "the battle connection did not come up"
                                                       : "the relay's match did not start");
-    std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(relayRun.relay->frame()) + ")"
-                                                                    : ": " + relayRun.state) + ", now the " + sceneNow;
+    std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(scenes.overRelay.relay->frame()) + ")"
+                                                                    : ": " + scenes.overRelay.state) + ", now the " + scenes.now;
     // The first messages while it starts (as many whatever the machine's load: the walk's).
     for (int k = 0; k < 2 && started && !messages.battleSchemas.empty() && relayBattleRunning(); ++k)
         what += "; " + battleMessage();
@@ -242,8 +242,8 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
 // either end acknowledged (a large frame message goes in pieces, as the acknowledgements come),
 // then a whole pass of the battle connection's thread took in the rest.
 void Monkey::Impl::relaySettled(BattleNet* net) {
-    const uint64_t from = relayRun.relay->turns();
-    monkeyAwait("the relay's reliable sends acknowledged", [this, net, from] { return relayRun.relay->lastQuietTurn() > from || !net->isConnected(); });
+    const uint64_t from = scenes.overRelay.relay->turns();
+    monkeyAwait("the relay's reliable sends acknowledged", [this, net, from] { return scenes.overRelay.relay->lastQuietTurn() > from || !net->isConnected(); });
     monkeyAwait("the battle connection's reliable sends acknowledged",
                 [net, passes = battlePasses(net)] { return (passes() && net->reliableInFlight() == 0) || !net->isConnected(); });
 }
@@ -251,9 +251,9 @@ void Monkey::Impl::relaySettled(BattleNet* net) {
 void Monkey::Impl::relayHandOver() {
     // Once its battle is left the relay has nobody to play for, and a connect the app begins
     // then goes elsewhere: nothing of it is waited for here.
-    if (relayRun.scene != 0) endRelayBattleIfLeft();
+    if (scenes.overRelay.scene != 0) endRelayBattleIfLeft();
     BattleNet* net = BattleNet::Instance();
-    if (relayRun.relay == nullptr || net == nullptr) return;
+    if (scenes.overRelay.relay == nullptr || net == nullptr) return;
     // A connect begun in a frame (the battle scene's, wherever the switch stands) has its outcome
     // before the next, which reads it; the outcome reaches that state at the end of a pass.
     if (net->IsConnecting()) {
@@ -265,8 +265,8 @@ void Monkey::Impl::relayHandOver() {
     // the frame. A connection that closes meanwhile has nothing more to send or take.
     monkeyAwait("the battle connection's queue going out", [net] { return net->pendingCommands() == 0 || !net->isConnected(); });
     monkeyAwait("a pass of the battle connection's thread", battlePasses(net));
-    const int tick = relayRun.relay->step();
-    monkeyAwait("the relay's tick " + std::to_string(tick), [this, tick] { return relayRun.relay->ticks() >= tick; });
+    const int tick = scenes.overRelay.relay->step();
+    monkeyAwait("the relay's tick " + std::to_string(tick), [this, tick] { return scenes.overRelay.relay->ticks() >= tick; });
     relaySettled(net);
 }
 
@@ -275,7 +275,7 @@ void Monkey::Impl::relayHandOver() {
 // sends next lands after it, never before it as the threads fall.
 void Monkey::Impl::relayAfterFrame() {
     BattleNet* net = BattleNet::Instance();
-    if (relayRun.relay == nullptr || net == nullptr || !net->isConnected()) return;
+    if (scenes.overRelay.relay == nullptr || net == nullptr || !net->isConnected()) return;
     monkeyAwait("a pass of the battle connection's thread after a frame", battlePasses(net));
 }
 
@@ -294,16 +294,16 @@ std::string Monkey::Impl::battleMessage() {
         noteNewWindows();
         return what + " (the battle's connection is closed)";
     }
-    const int before = relayRun.relay->injected();
-    relayRun.relay->inject(std::string(1, static_cast<char>(s.id)) + body, chance(50));
+    const int before = scenes.overRelay.relay->injected();
+    scenes.overRelay.relay->inject(std::string(1, static_cast<char>(s.id)) + body, chance(50));
     // The relay sends it at its next tick, which the step asks for.
-    const int tick = relayRun.relay->step();
+    const int tick = scenes.overRelay.relay->step();
     monkeyAwait("the relay's tick " + std::to_string(tick) + " with an injected message",
-                [this, tick] { return relayRun.relay->ticks() >= tick; });
+                [this, tick] { return scenes.overRelay.relay->ticks() >= tick; });
     if (net->isConnected()) relaySettled(net);
     // Sent at that tick to every seat entered then, or to none.
-    const bool sent = relayRun.relay->injected() > before;
-    if (sent) ++relayRun.messages;
+    const bool sent = scenes.overRelay.relay->injected() > before;
+    if (sent) ++scenes.overRelay.messages;
     // Its frames: each frame's hand-over waits for the battle's connection to take it in.
     frames(3);
     noteNewWindows();

@@ -113,16 +113,16 @@ std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
 std::string Monkey::Impl::open() {
     engine::Scene* scene = running();
     if (scene == nullptr) return "open: no scene";
-    if (classNames.empty() || (!jumpCodes.empty() && chance(30))) {
-        if (jumpCodes.empty()) return "open: nothing to open";
+    if (windows.classNames.empty() || (!windows.jumpCodes.empty() && chance(30))) {
+        if (windows.jumpCodes.empty()) return "open: nothing to open";
         // A code drawn outside the lobby is tried from it at the next jump there.
-        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !lobbyRetries.empty()) {
-            const int32_t code = lobbyRetries.front();
-            lobbyRetries.erase(lobbyRetries.begin());
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !jumps.lobbyRetries.empty()) {
+            const int32_t code = jumps.lobbyRetries.front();
+            jumps.lobbyRetries.erase(jumps.lobbyRetries.begin());
             return jump(code, "") + " (again, from the lobby)";
         }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
-        const int32_t code = pickPreferringNew(jumpCodes, [this](int32_t c) { return jumpTried.count(c) != 0; });
+        const int32_t code = pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
         std::string params;
         switch (draw(4)) {
             case 0: break;
@@ -133,7 +133,7 @@ std::string Monkey::Impl::open() {
         return jump(code, params);
     }
     const std::string& name =
-        pickPreferringNew(classNames, [this](const std::string& c) { return openedByMaker.count(c) != 0; });
+        pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
     return openAsApp(name);
 }
 
@@ -167,18 +167,18 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     const bool inLobby = home != nullptr && running() == home;
     if (sceneOwnWindow(name)) {
         // Every scene makes it for itself; a second one is none a player can meet.
-        if (!openedByMaker.count(name)) makerNull[name] = "every scene makes it for itself; none has yet";
+        if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "every scene makes it for itself; none has yet";
         for (engine::Node* c : scene->getChildren())
-            if (c->getName() == name && !openedByMaker.count(name)) {
-                openedByMaker.insert(name);
-                makerNull.erase(name);
+            if (c->getName() == name && !windows.openedByMaker.count(name)) {
+                windows.openedByMaker.insert(name);
+                windows.makerNull.erase(name);
                 m.counts_[name].opened++;
             }
         return "open " + name + ": the running scene's own, made with it";
     }
     const bool lobbyOnly = app != nullptr || (owned != nullptr && std::string(owned->owner) != OwnedWindow::kScene);
     if (lobbyOnly && !inLobby) {
-        if (!openedByMaker.count(name)) makerNull[name] = "drawn outside the lobby only, where it does not open";
+        if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "drawn outside the lobby only, where it does not open";
         return "open " + name + ": the lobby, where it opens, is not running";
     }
     std::string how;
@@ -190,13 +190,13 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
         frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
-            windowClass.erase(before.get());
-            windowClass[w] = name;
+            windows.windowClass.erase(before.get());
+            windows.windowClass[w] = name;
             m.counts_[name].opened++;
-            appOpened[name]++;
+            windows.appOpened[name]++;
             noteTappable(name, w);
-            openedByMaker.insert(name);
-            makerNull.erase(name);
+            windows.openedByMaker.insert(name);
+            windows.makerNull.erase(name);
             noteNewWindows();
             return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
         }
@@ -217,7 +217,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
             owners = windowsOf({place.owner});
         }
         if (owners.empty()) {
-            if (!openedByMaker.count(name)) makerNull[name] = std::string("its owner ") + place.owner + " did not open";
+            if (!windows.openedByMaker.count(name)) windows.makerNull[name] = std::string("its owner ") + place.owner + " did not open";
             return "open " + name + ": its owner " + place.owner + " is not up" + how;
         }
         holder = owners.back().get();
@@ -230,15 +230,15 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     // Added without a name, as the app adds it: a nameless removal would take another child.
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
                                         : lobby::openWindow(holder, name, childName, z, init);
-    if (before && before->getParent() == nullptr) windowClass.erase(before.get());
+    if (before && before->getParent() == nullptr) windows.windowClass.erase(before.get());
     if (w == nullptr) {
-        if (!openedByMaker.count(name)) makerNull[name] = "its maker or its set-up answered null" + how;
+        if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "its maker or its set-up answered null" + how;
         return "open " + name + ": nothing opened" + how;
     }
-    openedByMaker.insert(name);
-    makerNull.erase(name);
-    windowClass[w] = name;
-    noteOpening(w, name, subject);
+    windows.openedByMaker.insert(name);
+    windows.makerNull.erase(name);
+    windows.windowClass[w] = name;
+    copies.noteOpening(w, name, subject);
     m.counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames(2);
@@ -263,11 +263,11 @@ std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
 }
 
 const std::set<std::string>& Monkey::Impl::makerSet() {
-    if (makerClasses.empty()) {
+    if (windows.makerClasses.empty()) {
         const std::vector<std::string> all = ui::neighbours::WindowMakers::names();
-        makerClasses.insert(all.begin(), all.end());
+        windows.makerClasses.insert(all.begin(), all.end());
     }
-    return makerClasses;
+    return windows.makerClasses;
 }
 
 // The shown window innermost in the top one: a window its owner opened over itself (the pet
@@ -321,7 +321,7 @@ std::string Monkey::Impl::tap(bool answer) {
         return what;
     }
     engine::ui::Widget* w = oneOf(widgets);
-    lastTapped = engine::RefPtr<engine::Node>(top);
+    windows.lastTapped = engine::RefPtr<engine::Node>(top);
     const std::string what = nameOf(top) + "/" + w->getName();
     const bool moveOut = chance(15);
     // Mostly the server answers what the tap asked, as it answers an opener's requests; the
@@ -330,9 +330,9 @@ std::string Monkey::Impl::tap(bool answer) {
     if (answered) server.takeRequests();  // what earlier steps asked is theirs
     note("tap " + what);
     if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
-    tapping = w;
+    copies.tapping = w;
     touch(centreOf(w), moveOut);
-    tapping = nullptr;
+    copies.tapping = nullptr;
     frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
     noteNewWindows();
@@ -434,7 +434,7 @@ std::string Monkey::Impl::time() {
 std::string Monkey::Impl::reconnect() {
     note("drop the connection");
     const int answered = server.reconnectsAnswered.load();
-    const int framesBefore = framesRun;
+    const int framesBefore = windows.framesRun;
     server.logic->closeClient();
     // The client sees the close, reconnects on its own check and sends its reconnect,
     // which the server answers.
@@ -454,7 +454,7 @@ std::string Monkey::Impl::reconnect() {
         }
     }
     const bool back = server.logic->accepted() > before;
-    const int connectFrames = framesRun - framesBefore;
+    const int connectFrames = windows.framesRun - framesBefore;
     // The reconnect's answer handled before the step goes on, and what the client asks on
     // it answered: on a loaded machine they would land in a later step.
     if (back) {
@@ -477,8 +477,8 @@ std::string Monkey::Impl::reconnect() {
 // the other account logs in on the start scene the logout brought up, and its stores are
 // filled as at the launch. A logout that does not get back to the lobby is the app's fault.
 std::string Monkey::Impl::relogin(bool inFrame) {
-    const int next = (account + 1) % kMonkeyAccountCount;
-    const std::string from = kMonkeyAccounts[account].userId, to = kMonkeyAccounts[next].userId;
+    const int next = (boot.account + 1) % kMonkeyAccountCount;
+    const std::string from = kMonkeyAccounts[boot.account].userId, to = kMonkeyAccounts[next].userId;
     std::string how;
     std::string inputWindow;  // the old window the logout's frame taps
     // Sometimes a sync of the old account is received but not handled yet when it logs out.
@@ -505,7 +505,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         std::vector<engine::ui::Widget*> widgets;
         if (top != nullptr) widgetsBelow(top, widgets);
         // A window whose tap in this frame is a known fault gets none: said, not hidden.
-        if (top != nullptr && known.count({nameOf(top), "logout input"})) {
+        if (top != nullptr && faults.known.count({nameOf(top), "logout input"})) {
             input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
             widgets.clear();
         }
@@ -529,7 +529,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
                StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                LogicNet::Instance()->isConnected();
-    }, 3000, kLoginFrames);
+    }, 3000, MonkeyLaunchState::kLoginFrames);
     if (!started) {
         // The frame's queued tap on an old window acted after the logout (a match, a scene).
         if (!inputWindow.empty())
@@ -559,13 +559,13 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     fillStores();
     noteNewWindows();
     checkWindows("logout");
-    ++relogins;
+    ++boot.relogins;
     return "relogin: " + from + " out, " + to + " in" + how;
 }
 
 void Monkey::Impl::reloginFailed(const std::string& why) {
     std::string last;
-    for (const std::string& l : logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
+    for (const std::string& l : boot.logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
     (void)!::write(2, last.data(), last.size());
     monkeyReportOnce(("a relogin failed: " + why).c_str());
     std::_Exit(4);
@@ -578,7 +578,7 @@ void Monkey::Impl::goLobby() {
         frames(3);
     }
     engine::Scene* scene = running();
-    if (scene != nullptr && scene == baseScene) {
+    if (scene != nullptr && scene == windows.baseScene) {
         std::vector<engine::RefPtr<engine::Node>> extra;
         for (engine::Node* c : scene->getChildren())
             if (!isBase(c)) extra.emplace_back(c);
@@ -591,8 +591,8 @@ void Monkey::Impl::goLobby() {
 
 std::string Monkey::Impl::oneStep() {
     std::string what = anyStep();
-    noteBox(lastTapped ? lastTapped.get() : nullptr);
-    lastTapped = engine::RefPtr<engine::Node>();
+    noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
+    windows.lastTapped = engine::RefPtr<engine::Node>();
     return what;
 }
 std::string Monkey::Impl::anyStep() {
@@ -734,7 +734,7 @@ std::string Monkey::Impl::pressAfterClose() {
 std::string Monkey::Impl::reconnectOverWindow() {
     std::vector<std::string> drawing;
     for (const auto& [name, check] : windowChecks())
-        if (std::find(classNames.begin(), classNames.end(), name) != classNames.end()) drawing.push_back(name);
+        if (std::find(windows.classNames.begin(), windows.classNames.end(), name) != windows.classNames.end()) drawing.push_back(name);
     if (drawing.empty()) return "reconnect over a window: none to open";
     const std::string& name = oneOf(drawing);
     const std::string opened = openAsApp(name);

@@ -24,7 +24,7 @@ void Monkey::Impl::frame(float dt) {
     server.handOver();
     relayHandOver();
     MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
-    ++framesRun;
+    ++windows.framesRun;
     const LogicNet::Traffic before = LogicNet::Instance()->traffic();
     server.enterFrame();
     // The battle connection's thread waits while a frame runs, so what it takes in (and frees
@@ -42,11 +42,11 @@ void Monkey::Impl::frame(float dt) {
     // A scene builds its own layers over its first frames: they are the scene's, no windows.
     engine::Scene* scene = running();
     forgetGoneWindows(scene);
-    if (scene != baseScene) takeBase();
-    if (scene != nullptr && baseFrames > 0) {
-        --baseFrames;
+    if (scene != windows.baseScene) takeBase();
+    if (scene != nullptr && windows.baseFrames > 0) {
+        --windows.baseFrames;
         for (engine::Node* c : scene->getChildren())
-            if (!isBase(c) && !windowClass.count(c)) base.emplace_back(c);
+            if (!isBase(c) && !windows.windowClass.count(c)) windows.base.emplace_back(c);
     }
 }
 
@@ -82,20 +82,20 @@ void Monkey::Impl::frames(int n) {
 // A new scene's first frames take every new child as the scene's own layer: a step that opens a
 // window lets them run out first, or its window would count as the scene's.
 void Monkey::Impl::baseSettled() {
-    while (baseFrames > 0 && running() != nullptr) frame();
+    while (windows.baseFrames > 0 && running() != nullptr) frame();
 }
 
 // The windows seen are known by address: one that left the scene (freed maybe, its address the
 // next node's) is forgotten at the frame's end, and all of them with their scene, so a node made
 // later at that address is never taken for it.
 void Monkey::Impl::forgetGoneWindows(engine::Scene* scene) {
-    if (scene == nullptr || scene != baseScene) {
-        windowClass.clear();
+    if (scene == nullptr || scene != windows.baseScene) {
+        windows.windowClass.clear();
         return;
     }
     std::set<const engine::Node*> children(scene->getChildren().begin(), scene->getChildren().end());
-    for (auto it = windowClass.begin(); it != windowClass.end();)
-        it = children.count(it->first) ? std::next(it) : windowClass.erase(it);
+    for (auto it = windows.windowClass.begin(); it != windows.windowClass.end();)
+        it = children.count(it->first) ? std::next(it) : windows.windowClass.erase(it);
 }
 
 // Frames until the received messages are handled (one a frame), bounded.
@@ -128,11 +128,11 @@ SceneManager* Monkey::Impl::sm() { return SceneManager::Instance(); }
 engine::Scene* Monkey::Impl::running() { return engine::Director::getInstance().getRunningScene(); }
 
 void Monkey::Impl::takeBase() {
-    base.clear();
-    baseScene = running();
-    baseFrames = 10;
-    if (baseScene == nullptr) return;
-    for (engine::Node* c : baseScene->getChildren()) base.emplace_back(c);
+    windows.base.clear();
+    windows.baseScene = running();
+    windows.baseFrames = 10;
+    if (windows.baseScene == nullptr) return;
+    for (engine::Node* c : windows.baseScene->getChildren()) windows.base.emplace_back(c);
 }
 
 // The floating tip and the play-time overlay belong to the scene, which keeps them by pointer:
@@ -143,7 +143,7 @@ bool Monkey::Impl::overlay(const engine::Node* n) {
 
 bool Monkey::Impl::isBase(const engine::Node* n) const {
     if (overlay(n)) return true;
-    for (const auto& b : base)
+    for (const auto& b : windows.base)
         if (b.get() == n) return true;
     return false;
 }
@@ -153,7 +153,7 @@ bool Monkey::Impl::isBase(const engine::Node* n) const {
 engine::Node* Monkey::Impl::topWindow() {
     engine::Scene* scene = running();
     if (scene == nullptr) return nullptr;
-    if (scene != baseScene) takeBase();
+    if (scene != windows.baseScene) takeBase();
     if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) return box;
     const auto& children = scene->getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -164,8 +164,8 @@ engine::Node* Monkey::Impl::topWindow() {
 std::string Monkey::Impl::nameOf(engine::Node* w) {
     if (w == nullptr) return "";
     if (const ShownBox b = shownBox(); b.root == w) return b.kind;
-    auto it = windowClass.find(w);
-    if (it != windowClass.end()) return it->second;
+    auto it = windows.windowClass.find(w);
+    if (it != windows.windowClass.end()) return it->second;
     return monkeyClassOf(w);
 }
 
@@ -173,18 +173,18 @@ std::string Monkey::Impl::nameOf(engine::Node* w) {
 void Monkey::Impl::noteNewWindows() {
     engine::Scene* scene = running();
     if (scene == nullptr) return;
-    if (scene != baseScene) takeBase();
+    if (scene != windows.baseScene) takeBase();
     std::set<const engine::Node*> alive;
     for (engine::Node* c : scene->getChildren()) {
         alive.insert(c);
-        if (isBase(c) || windowClass.count(c)) continue;
+        if (isBase(c) || windows.windowClass.count(c)) continue;
         const std::string name = monkeyClassOf(c);
-        windowClass[c] = name;
+        windows.windowClass[c] = name;
         m.counts_[name].opened++;
-        appOpened[name]++;
+        windows.appOpened[name]++;
     }
-    for (auto it = windowClass.begin(); it != windowClass.end();)
-        it = alive.count(it->first) ? std::next(it) : windowClass.erase(it);
+    for (auto it = windows.windowClass.begin(); it != windows.windowClass.end();)
+        it = alive.count(it->first) ? std::next(it) : windows.windowClass.erase(it);
 }
 
 void Monkey::Impl::widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out) {

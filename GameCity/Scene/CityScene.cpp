@@ -64,7 +64,6 @@ CityScene::CityScene() : m_throttle(&CityScene::sendPending) {}
 
 CityScene::~CityScene() {
     clearCityPreload();
-    for (auto& r : m_handlers) data::LogicLink::off(r);
 }
 
 void CityScene::sendPending(city_pto_type type, std::unique_ptr<google::protobuf::MessageLite> message) {
@@ -99,13 +98,13 @@ void CityScene::onEnter() {
         m_pLoadingLayer = loading;
     }
 
+    // The server's city messages are the scene's notices: its own echo among them, no answer.
     CityManager* city = CityManager::Instance();
-    using data::LogicLink;
-    m_handlers.push_back(LogicLink::on<pto::city::SPlayerEnter>([city](const pto::city::SPlayerEnter& m) { city->processSCityPlayerEnter(m); }));
-    m_handlers.push_back(LogicLink::on<pto::city::SPlayerLeave>([city](const pto::city::SPlayerLeave& m) { city->processSCityPlayerLeave(m); }));
-    m_handlers.push_back(LogicLink::on<pto::city::SMove>([city](const pto::city::SMove& m) { city->processSCityMove(m); }));
-    m_handlers.push_back(LogicLink::on<pto::city::SStop>([city](const pto::city::SStop& m) { city->processSCityStop(m); }));
-    m_handlers.push_back(LogicLink::on<pto::city::SAction>([city](const pto::city::SAction& m) { city->processSCityPlayAction(m); }));
+    m_notices.onMessage<pto::city::SPlayerEnter>([city](const pto::city::SPlayerEnter& m) { city->processSCityPlayerEnter(m); });
+    m_notices.onMessage<pto::city::SPlayerLeave>([city](const pto::city::SPlayerLeave& m) { city->processSCityPlayerLeave(m); });
+    m_notices.onMessage<pto::city::SMove>([city](const pto::city::SMove& m) { city->processSCityMove(m); });
+    m_notices.onMessage<pto::city::SStop>([city](const pto::city::SStop& m) { city->processSCityStop(m); });
+    m_notices.onMessage<pto::city::SAction>([city](const pto::city::SAction& m) { city->processSCityPlayAction(m); });
 
     if (CityEventSystem* events = cityEvents()) {
         events->CitySendCityMove.RegisterCallback(this, [this](const CityEventArgs& a) { return onSendCityMove(a); });
@@ -121,8 +120,7 @@ void CityScene::onEnter() {
 
 void CityScene::onExit() {
     CommonScene::onExit();
-    for (auto& r : m_handlers) data::LogicLink::off(r);
-    m_handlers.clear();
+    m_notices.close();
     if (CityEventSystem* events = cityEvents()) {
         events->CitySendCityMove.UnRegisterCallback(this);
         events->CitySendCityStop.UnRegisterCallback(this);

@@ -11,7 +11,7 @@
 
 #include "GameCity/CityEvent/CityEventSystem.h"
 #include "GameCity/Scene/CitySendThrottle.h"
-#include "data/LogicLink.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/scene/CommonScene.h"
 
 class CityHUDLayer;
@@ -80,7 +80,8 @@ private:
     int m_preloadTotal = 0;
     int m_preloadDone = 0;
     CitySendThrottle m_throttle;
-    std::vector<data::LogicLink::Registration> m_handlers;
+    // The city's messages while the scene runs; closed when it is left.
+    ui::common::NoticeDoor m_notices{this};
     struct ShadowCalls;
     friend struct CitySceneSeams;  // names the answer for the seam ledger
     std::unique_ptr<ShadowCalls> m_shadowCalls;

@@ -411,7 +411,9 @@ TEST_F(Registration, PasswordsMustMatchAndTheSeventhResultRegisters) {
     });
     answer(7);
     e->TurnOfficialSuccess.UnRegisterCallback(&listener);
-    EXPECT_EQ(turned, 1);
+    // Its own answer is no news for the bus: an open profile does not close its windows or show
+    // a box on it (only the login's binding tells that).
+    EXPECT_EQ(turned, 0);
     EXPECT_EQ(lobby()->getChildByName(RegisterAccountHUD::kClassName), nullptr);
     EXPECT_EQ(lastTip(), "T6006");
     NetworkStatusManager* connection = NetworkStatusManager::getSingleton();
@@ -480,7 +482,7 @@ TEST_F(PlayTimeOverlay, ALayoutWithoutBannerOrTextAndShowBeforeTheBuildDoNothing
     ASSERT_NE(bare->root(), nullptr);
     EXPECT_EQ(bare->banner(), nullptr);
     EXPECT_FALSE(bare->OnReachOnlineReminderTime(LogicEventArgs()));
-    EXPECT_FALSE(bare->OnReachRefreshOnlineDurationTime(LogicEventArgs()));
+    Singleton<LogicEventSystem>::ms_Singleton->OnlineDurationUpdate.FireEvent(LogicEventArgs(), true);
     bare->update(1.f);
     engine::FileUtils::getInstance().setSearchPaths({});
 

@@ -273,8 +273,9 @@ TEST_F(MailBox, ClosingTellsTheLobbyToRefreshItsChatMarker) {
 }
 
 // The open box draws the mails the store holds after each change that reaches it: mails that
-// come in a notice or a reconnect's sync are laid out as rows, and the logout's clear, read
-// inside a frame while the box is still up, takes the last account's rows away.
+// come in a notice or a reconnect's sync are laid out as rows. The logout's clear, read inside a
+// frame while the box is still up, comes once its scene is being left: the box goes with it and
+// draws nothing more.
 TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) {
     using Titles = std::vector<std::string>;
     struct Case {
@@ -282,6 +283,7 @@ TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) 
         std::vector<uint64_t> before;
         std::function<void()> change;
         Titles drawn;
+        bool sceneLeft = false;
     };
     auto mails = [this](const std::vector<uint64_t>& ids) {
         std::vector<pto::chat::SystemMsg> out;
@@ -302,7 +304,7 @@ TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) 
          },
          {"Mail 1", "Mail 2", "Mail 3"}},
         // Last: the lobby goes with the logout.
-        {"a logout inside a frame", {1, 2, 3}, [&] { logoutInAFrame(); }, {}},
+        {"a logout inside a frame", {1, 2, 3}, [&] { logoutInAFrame(); }, {"Mail 1", "Mail 2", "Mail 3"}, true},
     };
     ASSERT_NE(enterConnected(), nullptr);
     for (const Case& c : cases) {
@@ -314,8 +316,11 @@ TEST_F(MailBox, AnOpenBoxDrawsWhatTheStoreHoldsAfterANoticeAReconnectOrALogout) 
         EXPECT_EQ(drawn(w.get()).size(), c.before.size());
         c.change();
         EXPECT_EQ(drawn(w.get()), c.drawn);
-        EXPECT_EQ(tresk::testkit::staleTables(w.get()), "");
-        EXPECT_EQ(shownAt(w->root(), "Root/Box/Empty"), c.drawn.empty());
+        EXPECT_EQ(w->isInCutScene(), c.sceneLeft);
+        if (!c.sceneLeft) {
+            EXPECT_EQ(tresk::testkit::staleTables(w.get()), "");
+            EXPECT_EQ(shownAt(w->root(), "Root/Box/Empty"), c.drawn.empty());
+        }
         w->removeFromParent();
     }
 }

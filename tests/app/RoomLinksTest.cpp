@@ -353,9 +353,9 @@ TEST_F(RoomLinksTest, AGoldenHornLineReachesAnOpenRoomLobbysOwnBar) {
 }
 
 // The room lobby's tables draw what their stores hold: a room request the server has not
-// answered yet has emptied the room list, and the logout's clear, read inside a frame while
-// the window is still up, takes the last account's rooms and feed away; the player's filters
-// stay.
+// answered yet has emptied the room list. The logout's clear, read inside a frame while the
+// window is still up, comes once its scene is being left: the window goes with it and draws
+// nothing more. The player's filters stay.
 TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
     enum Change { kRefresh, kUnasked, kLogout };
     struct Case {
@@ -398,7 +398,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             auto index = std::make_unique<WorkshopMgr::Index>();
             for (uint64_t id : {11u, 12u, 13u}) index->add_collectlist()->set_mapid(id);
             WorkshopMgr::Instance().m_pWorkshopMapInfo = std::move(index);
-            window->onCreativeWorkshopDataUpdate(LogicEventArgs());
+            Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
             table = window->getCollectionTableView();
         } else if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
             pto::mapeditor::SSendSubscribePublishInfo feed;
@@ -457,8 +457,13 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             left = 3;
         }
         EXPECT_EQ(RoomMgr::Instance()->roomList().roomlist_size(), static_cast<int>(left));
-        EXPECT_EQ(table->getUsedCellCount(), left);
-        EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
+        if (c.change == kLogout) {
+            EXPECT_TRUE(window->isInCutScene());
+            EXPECT_EQ(table->getUsedCellCount(), rows);
+        } else {
+            EXPECT_EQ(table->getUsedCellCount(), left);
+            EXPECT_EQ(tresk::testkit::staleTables(window.get()), "");
+        }
         EXPECT_EQ(window->getMapStyleFilter(), style);
         if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
             EXPECT_EQ(window->getMapStyleFilter(), 3);
@@ -466,9 +471,6 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             EXPECT_EQ(window->getOfficialTypeFilter(), 1);
         }
         if (c.change == kLogout) {
-            if (c.tab == GameLobby::SUB_TAB_ROOM || c.tab == GameLobby::SUB_TAB_SEARCH_ROOM) {
-                EXPECT_EQ(nodes::getText(window->getRootNode()->getChildByPath("Root/Page/PageBar/PageTurn/Num")), "0/0");
-            }
             h->step();
         } else {
             window->removeFromParent();

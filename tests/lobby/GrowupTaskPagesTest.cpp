@@ -5,6 +5,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "net/ini/ReadIniConfig.h"
 #include "tests/lobby/GrowupFixture.h"
+#include "ui/lobby/LobbyWindows.h"
 
 namespace lobbytest {
 namespace {
@@ -76,6 +77,24 @@ TEST_F(GrowupTaskPagesTest, WithoutAMainLineTaskThePageSaysSo) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(textOf(in(r, "Text")), "T5055");
     for (const char* n : {"Progress", "Btn_Get", "Btn_GotoUI"}) EXPECT_FALSE(shown(in(r, n))) << n;
+}
+
+// A second growth road window up beside the first (a copy made to compare with it) loads its
+// own pages: the first keeps the page it shows.
+TEST_F(GrowupTaskPagesTest, ASecondWindowUpLoadsItsOwnPagesAndLeavesTheFirstItsOwn) {
+    enterLobby();
+    GrowupHUD* first = openGrowup();
+    ASSERT_NE(first, nullptr);
+    engine::Node* shownPage = first->page(1);
+    ASSERT_NE(shownPage, nullptr);
+    auto* second = dynamic_cast<GrowupHUD*>(
+        lobby::addWindow(lobby(), "GrowupHUD", "GrowupHUDBeside", 0, lobby::panelInit("GrowupHUD", 0)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->page(1), shownPage);
+    ASSERT_NE(second->page(1), nullptr);
+    EXPECT_NE(second->page(1), shownPage);
+    EXPECT_NE(reward(first), nullptr);
+    EXPECT_NE(reward(second), nullptr);
 }
 
 TEST_F(GrowupTaskPagesTest, DailyTasksShowTheirStateAndTheReplacementsLeft) {

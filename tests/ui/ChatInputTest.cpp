@@ -162,7 +162,8 @@ TEST_F(ChatTest, QuickPanelListsTheMessagesAndTheEditItem) {
     };
     EXPECT_EQ(texts(), (Strings{"quick 1", "quick 2", "quick 3", "quick 4", "quick 5", "+"}));
     chat().fastChats[0].resize(3);
-    w->onQuickMessageUpdate(LogicEventArgs());
+    Int2Args changed;
+    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(changed, true);
     EXPECT_EQ(texts(), (Strings{"quick 1", "quick 2", "quick 3", "+"}));
 
     engine::Node* panel = at(w->root(), "Root/Wnd/Message/Input/Btn_Quick/Bubble");

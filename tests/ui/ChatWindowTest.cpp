@@ -157,7 +157,7 @@ TEST_F(ChatTest, PrivateTabTakesTheFirstConversationAndRemovingItLeavesNone) {
     EXPECT_EQ(w->conversationList()->getItems().size(), 1u);
 }
 
-TEST_F(ChatTest, WorldLineOnTheTeamSubTabReloadsNothingButShowsTheRedPoint) {
+TEST_F(ChatTest, WorldLineOnTheTeamSubTabDrawsTheTeamLinesHeldAndShowsTheRedPoint) {
     CTeamMgr::Instance()->m_memberNum = 2;
     Chat* w = openRoom(0, 3);
     ASSERT_NE(w, nullptr);
@@ -173,11 +173,15 @@ TEST_F(ChatTest, WorldLineOnTheTeamSubTabReloadsNothingButShowsTheRedPoint) {
     chat().GetChatInfoByUserId("ann", false)->cells.push_back(unread);
     EXPECT_FALSE(shownAt(w->root(), "Root/Wnd/TabBar/Btn_2/Point"));
 
+    // The redraw draws the team lines the store holds, the unannounced one too; the world
+    // line shows nowhere on this tab.
     serve(channelLine(pto::chat::CHANNEL_TYPE_WORLD, "bob", "world", 1));
-    EXPECT_EQ(w->table()->getContainerSize().height, before);
+    const float withHeld = w->table()->getContainerSize().height;
+    EXPECT_GT(withHeld, before);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->table()), static_cast<long>(chat().globalMsg.teamMsgs.size()));
     EXPECT_TRUE(shownAt(w->root(), "Root/Wnd/TabBar/Btn_2/Point"));
     serve(channelLine(pto::chat::CHANNEL_TYPE_TEAM, "bob", "team", 2));
-    EXPECT_GT(w->table()->getContainerSize().height, before);
+    EXPECT_GT(w->table()->getContainerSize().height, withHeld);
 }
 
 TEST_F(ChatTest, ScrolledUpListKeepsItsLinesAndOneAtItsNewestFollows) {

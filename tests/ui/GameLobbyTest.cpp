@@ -165,14 +165,15 @@ protected:
         if (l == nullptr) return nullptr;
         l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
         engine::ui::TableView* view = l->getDynamicTableView();
-        if (view != nullptr) l->onUpdateSubscribeDynamic(LogicEventArgs());
+        if (view != nullptr) Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
         return view;
     }
-    // Scrolls the feed to the offset and builds a few cells, as a pull does: what it asked.
+    // Scrolls the feed to the offset and runs a few frames, as a pull does: what it asked.
     std::vector<std::string> pullFeed(GameLobby* l, engine::ui::TableView* view, float offset) {
         fake.calls.clear();
         view->setContentOffset(engine::Vec2(0, offset));
-        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // one request for many builds
+        for (int build = 0; build < 3; ++build) l->tableCellAtIndex(view, build);  // building cells asks nothing
+        for (int frame = 0; frame < 3; ++frame) l->update(1.f / 30);  // one request for many frames
         return fake.calls;
     }
     template <class T>
@@ -579,7 +580,7 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
     view->setContentOffset(engine::Vec2(0, top + 3000.f));
     const engine::Vec2 before = view->getContentOffset();
     RoomMgr::Instance()->roomList().mutable_roomlist(50)->set_title("Renamed");
-    l->onGameLobbyRoomUpdate(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->RoomInfoUpdate.FireEvent(LogicEventArgs(), true);
     EXPECT_EQ(view->getContentOffset().y, before.y);
 }
 
@@ -1166,7 +1167,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     l->setSubTab(GameLobby::SUB_TAB_COLLECTION);
     engine::ui::TableView* view = l->getCollectionTableView();
     ASSERT_NE(view, nullptr);
-    l->onCreativeWorkshopDataUpdate(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
     EXPECT_EQ(halves(l, view), "2 1 1");
     engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
     EXPECT_EQ(cellText(first, "Cell_1/Name"), "Col 0");
@@ -1355,7 +1356,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
     engine::ui::TableView* view = l->getDynamicTableView();
     ASSERT_NE(view, nullptr);
-    l->onUpdateSubscribeDynamic(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
     EXPECT_EQ(l->numberOfCellsInTableView(view), 4);
     EXPECT_EQ(l->tableCellSizeForIndex(view, 0).height, 200.f);
     EXPECT_EQ(l->tableCellSizeForIndex(view, 1).height, 120.f);
@@ -1510,7 +1511,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
-    l->onUpdatePlayerSubscreibe(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(LogicEventArgs(), true);
     auto* list = l->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Page/Page_1/Dynamic/AuthorList/List");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 3u);
@@ -1522,7 +1523,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     press(list->getItems()[1]);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"mapInfo 0 'old'"}));
     // A second update rebuilds the list instead of adding to it.
-    l->onUpdatePlayerSubscreibe(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(LogicEventArgs(), true);
     EXPECT_EQ(list->getItems().size(), 3u);
 }
 

@@ -457,6 +457,38 @@ TEST_F(CreatorPage, HidingOwnMapsSendsOnlyTheChangedMarks) {
     EXPECT_FALSE(nodes::shown(at(all[2], "Btn_Hide")));
 }
 
+// The page draws whole on the creator store's events, but while the player manages his maps
+// the grid and his toggles stay: a head downloaded or a subscription changed meanwhile no longer
+// drops the manage bar and his choices.
+TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
+    me::SCustomMapInfo p = ownProfile();
+    *p.add_uploadlist() = card(11, 1, "u100");
+    *p.add_uploadlist() = card(12, 1, "u100");
+    serveOwn(p);
+    View* v = openPage(true, 1);
+    auto all = cards(v);
+    ASSERT_EQ(all.size(), 2u);
+    v->onClickManageHideBtn(nullptr);
+    v->onClickHideOrShowBtn(at(all[0], "Btn_Hide"));
+    LogicEventSystem& bus = *Singleton<LogicEventSystem>::ms_Singleton;
+    for (LogicEventSet* set : {&bus.CustomHeadIconDownload, bus.PlayerSubscribeUpdate, bus.MapVisibleChange}) {
+        ASSERT_NE(set, nullptr);
+        set->FireEvent(LogicEventArgs(), true);
+        ASSERT_EQ(cards(v), all) << "the grid was built again";
+        EXPECT_TRUE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
+        EXPECT_EQ(all[0]->getStringTag(), "0");
+        EXPECT_EQ(all[1]->getStringTag(), "1");
+        EXPECT_TRUE(nodes::shown(at(all[1], "Btn_Hide")));
+    }
+    // Once he leaves managing, the next change builds the grid from the store again.
+    v->onClickCancelManageBtn(nullptr);
+    bus.CustomHeadIconDownload.FireEvent(LogicEventArgs(), true);
+    all = cards(v);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->getStringTag(), "1");
+    EXPECT_FALSE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
+}
+
 // Managing ends on the answer to the page's own confirm: the answer to a page closed before
 // redraws the marks of an idle page and leaves a page the player manages as he left it.
 TEST_F(CreatorPage, OnlyThePagesOwnConfirmAnswerEndsItsManaging) {

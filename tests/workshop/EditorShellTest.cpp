@@ -421,8 +421,14 @@ TEST_F(EditorShell, EachCompletionGoesThroughItsWriter) {
     EXPECT_EQ(mgr().GetCurMapName(), "Fresh");
 }
 
-TEST_F(EditorShell, RowsFollowTheWorkshopsDataUpdates) {
+TEST_F(EditorShell, RowsDrawTheCurrentMapOnEachDataUpdateWhateverItCarries) {
     WorkshopConfigHUD* hud = settings(openShell());
+    // The store's own changes fire the update after their write.
+    mgr().SetCurMapName("Told");
+    EXPECT_EQ(valueOf(hud, 2), "Told");
+    mgr().SetCurMapCoverId(3);
+    EXPECT_EQ(valueOf(hud, 0), "cover3");
+    // An update whose record says otherwise (or names no row) still draws what the map holds.
     auto fire = [](int type, int value, const std::string& text) {
         UpdateCreativeWorkshopDataEventArgs a;
         a.value1 = type;
@@ -430,21 +436,11 @@ TEST_F(EditorShell, RowsFollowTheWorkshopsDataUpdates) {
         a.text = text;
         events()->WorkshopDataUpdate.FireEvent(a);
     };
-    fire(WorkshopMgr::kUpdateMapName, 0, "Told");
-    EXPECT_EQ(valueOf(hud, 2), "Told");
-    fire(WorkshopMgr::kUpdateCover, 3, "");
-    EXPECT_EQ(valueOf(hud, 0), "cover3");
-    const std::string styles = valueOf(hud, 5);
-    fire(WorkshopMgr::kUpdateMapStyle, 0, "");  // no style: nothing to show
-    EXPECT_EQ(valueOf(hud, 5), styles);
-    // Anything else: every row from the current values.
-    for (int type : {-1, 17}) {
+    for (int type : {int{WorkshopMgr::kUpdateMapName}, int{WorkshopMgr::kUpdateCover}, -1, 17}) {
         SCOPED_TRACE(type);
-        fire(WorkshopMgr::kUpdateMapName, 0, "Stale");
-        fire(WorkshopMgr::kUpdateCover, 5, "");
-        fire(type, 0, "");
-        EXPECT_EQ(valueOf(hud, 2), mgr().GetCurMapName());
-        EXPECT_EQ(valueOf(hud, 0), "cover" + std::to_string(mgr().GetCurMapCoverId()));
+        fire(type, 5, "Stale");
+        EXPECT_EQ(valueOf(hud, 2), "Told");
+        EXPECT_EQ(valueOf(hud, 0), "cover3");
     }
 }
 

@@ -297,31 +297,35 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
     }
 }
 
-TEST_F(DetailPage, TheRoomCountComesFromTheServerForTheCurrentMap) {
+TEST_F(DetailPage, TheRoomCountIsTheAnswerToThePagesOwnRequestForItsMap) {
     ASSERT_TRUE(makeCurrent(othersMap(kBigId, "maps/big/1")));
-    Page* p = open();
-    struct Case {
-        uint64_t mapId;
-        uint32_t rooms;
-        int64_t want;
-    };
-    for (const Case c : {Case{kBigId, 3000000000u, 3000000000}, Case{kBigId, 5, 5}, Case{kBigId + 1, 9, 5},
-                         Case{kBigId & 0xffffffffu, 8, 5}}) {
+    Page* p = open();  // the opening asks for the map's room count
+    ASSERT_EQ(takeSent<pto::room::CRoomNum>().size(), 1u);
+    auto count = [](uint64_t mapId, uint32_t rooms) {
         pto::room::SRoomNum m;
-        m.set_mapid(c.mapId);
-        m.set_roomnum(c.rooms);
-        textAt(p, "Root/Page/RoomInfo/RoomNum");
-        nodes::setText(at(p, "Root/Page/RoomInfo/RoomNum"), "stale");
-        deliver(m);
-        EXPECT_EQ(p->roomNum(), c.want) << c.mapId;
-        EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), std::to_string(c.want) + " rooms") << "rewritten even for another map";
-    }
+        m.set_mapid(mapId);
+        m.set_roomnum(rooms);
+        return m;
+    };
+    // Counts of other maps (one sharing the low half of the id) answer nothing the page asked.
+    deliver(count(kBigId + 1, 9));
+    deliver(count(kBigId & 0xffffffffu, 8));
+    EXPECT_EQ(p->roomNum(), 0);
+    // The answer: the server's uint32 whole.
+    deliver(count(kBigId, 3000000000u));
+    EXPECT_EQ(p->roomNum(), 3000000000);
+    EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), "3000000000 rooms");
+    // A count nobody asked for (another client's request, a replay) is not taken.
+    deliver(count(kBigId, 5));
+    EXPECT_EQ(p->roomNum(), 3000000000);
+    p->_CGetMapComments();
+    deliver(count(kBigId, 5));
+    EXPECT_EQ(p->roomNum(), 5);
+    EXPECT_EQ(textAt(p, "Root/Page/RoomInfo/RoomNum"), "5 rooms");
+    p->_CGetMapComments();
     p->removeFromParent();
     harness_.step();
-    pto::room::SRoomNum after;
-    after.set_mapid(kBigId);
-    after.set_roomnum(1);
-    deliver(after);  // the handler went with the page
+    deliver(count(kBigId, 1));  // the page's ask went with it
 }
 
 // A downloader whose one task stays at the progress the test sets.

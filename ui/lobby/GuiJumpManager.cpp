@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/base/Log.h"
@@ -95,24 +97,18 @@ engine::ui::Button* gjSenderButton(int tag) {
     return b;
 }
 
+std::function<void(engine::Node*, const Plan&)>& gjStepWatch() {
+    static std::function<void(engine::Node*, const Plan&)> watch;
+    return watch;
+}
+
 void gjRunStep(MainScene& lobby, const Plan& p) {
     if (p.step.empty()) return;
     engine::Node* child = lobby.getChildByName(p.child);
     // The opener showed a tip instead, or the window opens later on a reply.
     if (child == nullptr) return;
-    auto& targets = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get();
-    if (p.step == "scrollToHero") targets.scrollToHero(child, p.stepArg);
-    else if (p.step == "heroTrain") targets.heroTrain(child);
-    else if (p.step == "bagTab") {
-        if (auto* bag = dynamic_cast<CBagView*>(child)) bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
-    }
-    else if (p.step == "rankingPage") {
-        if (auto* ranking = dynamic_cast<RankingListHUD*>(child))
-            ranking->onClickMainPage(gjSenderButton(p.stepArg), engine::ui::TouchEventType::Ended);
-    }
-    else if (p.step == "settingTab") {
-        if (auto* panel = dynamic_cast<SettingPanel*>(child)) panel->setTabByIndex(p.stepArg);
-    }
+    GuiJumpManager::runStep(child, p);
+    if (gjStepWatch()) gjStepWatch()(child, p);
 }
 
 bool gjHttpAddress(const std::string& url) { return util::isHttpAddress(url); }
@@ -333,6 +329,27 @@ void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string param
             gjRunStep(*lobby, p);
             return;
     }
+}
+
+void GuiJumpManager::runStep(engine::Node* child, const Plan& p) {
+    if (child == nullptr) return;
+    auto& targets = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get();
+    if (p.step == "scrollToHero") targets.scrollToHero(child, p.stepArg);
+    else if (p.step == "heroTrain") targets.heroTrain(child);
+    else if (p.step == "bagTab") {
+        if (auto* bag = dynamic_cast<CBagView*>(child)) bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
+    }
+    else if (p.step == "rankingPage") {
+        if (auto* ranking = dynamic_cast<RankingListHUD*>(child))
+            ranking->onClickMainPage(gjSenderButton(p.stepArg), engine::ui::TouchEventType::Ended);
+    }
+    else if (p.step == "settingTab") {
+        if (auto* panel = dynamic_cast<SettingPanel*>(child)) panel->setTabByIndex(p.stepArg);
+    }
+}
+
+void GuiJumpManager::watchSteps(std::function<void(engine::Node* child, const Plan& plan)> watch) {
+    gjStepWatch() = std::move(watch);
 }
 
 std::vector<std::string> GuiJumpManager::splitString(std::string text, std::string separator) {

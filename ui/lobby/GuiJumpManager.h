@@ -5,6 +5,7 @@
 // lobby's own openers. Outside the lobby nothing opens.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     // false for a name it does not know.
     static bool runOpener(MainScene& lobby, const std::string& name, int tag);
     static bool knowsOpener(const std::string& name);
+    // A plan's step (a tab, a page, a hero) on a window of the kind it names; nothing for another.
+    static void runStep(engine::Node* child, const Plan& plan);
+    // Told of each step a jump ran, on the window it ran on: how a tool makes a copy of that
+    // window as the jump left it. One watch at a time; an empty one ends it.
+    static void watchSteps(std::function<void(engine::Node* child, const Plan& plan)> watch);
     // The lobby while it is the running scene; null under a battle, the city or any other.
     static MainScene* runningLobby();
 

@@ -7,7 +7,29 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
+#include <utility>
+
 namespace lobby {
+
+namespace {
+
+// A panel init, told apart from any other init by its type.
+struct PanelInit {
+    const char* className;
+    int arg;
+    bool operator()(engine::Node* w) const {
+        return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(className, w, arg);
+    }
+};
+
+PanelOpened& panelWatch() {
+    static PanelOpened watch;
+    return watch;
+}
+
+}  // namespace
+
+void watchPanelOpenings(PanelOpened watch) { panelWatch() = std::move(watch); }
 
 engine::Node* openWindow(engine::Node* holder, const std::string& className, const std::string& name, int z,
                          const WindowInit& init) {
@@ -36,14 +58,14 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
         return nullptr;
     }
     holder->addChild(window, z, name);
+    // Told while the window is held: one its entering closed is gone after the release.
+    if (const auto* panel = init.target<PanelInit>();
+        panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
+        panelWatch()(window, className, panel->arg);
     window->release();
     return window;
 }
 
-WindowInit panelInit(const char* className, int arg) {
-    return [className, arg](engine::Node* w) {
-        return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(className, w, arg);
-    };
-}
+WindowInit panelInit(const char* className, int arg) { return PanelInit{className, arg}; }
 
 }  // namespace lobby

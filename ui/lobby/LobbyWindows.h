@@ -26,4 +26,9 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
 // The init of a feature panel made by class name: the lobby's feature calls set it up with `arg`.
 WindowInit panelInit(const char* className, int arg = 0);
 
+// Told of each window opened with a panel init of its own class, and the init's arg: how a
+// tool makes a copy of a window as the app made it. One watch at a time; an empty one ends it.
+using PanelOpened = std::function<void(engine::Node* window, const std::string& className, int arg)>;
+void watchPanelOpenings(PanelOpened watch);
+
 }  // namespace lobby

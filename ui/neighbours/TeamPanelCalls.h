@@ -39,13 +39,9 @@ public:
 
     // --- the enhance store (CEnhanceMgr) and the hero upgrade store
     virtual int getCurSelectHeroEnhanceId() { SEAM_DEFAULT(); return 0; }
-    virtual int getCurSelectDiEnhanceId() { SEAM_DEFAULT(); return 0; }
     virtual int getHeroSkinIdByEnhanceId(int enhanceId) { SEAM_DEFAULT(); return 0; }
     // The config ids of the chosen own cards of an enhance type, by chosen site.
     virtual std::vector<int> chosenEnhanceIds(int enhanceType) { SEAM_DEFAULT(); return {}; }
-    // True when the carried hero (or pedestal) differs from the id given.
-    virtual bool checkCarryHeroUpdate(int enhanceId) { SEAM_DEFAULT(); return false; }
-    virtual bool checkCarryDiUpdate(int enhanceId) { SEAM_DEFAULT(); return false; }
     // The config ids of the owned hero records in the store's order (0 for a record without a row).
     virtual std::vector<int> ownedHeroIds() { SEAM_DEFAULT(); return {}; }
     // CEnhanceMgr::ChooseEnhance(id, site, hero); false when the request was not sent.

@@ -215,6 +215,7 @@ void CreativePlayerInfoView::onClickManegeMapBtn(engine::Ref*) {
 }
 
 void CreativePlayerInfoView::onClickManageHideBtn(engine::Ref*) {
+    m_managing = true;
     engine::Node* page = tabPages[1];
     nodes::showAt(page, "Manage/FilterView", false);
     nodes::showAt(page, "Manage/Btn_Confirm", true);
@@ -260,6 +261,7 @@ void CreativePlayerInfoView::onClickConfirmManageBtn(engine::Ref*) {
 void CreativePlayerInfoView::onClickCancelManageBtn(engine::Ref*) { leaveManaging(); }
 
 void CreativePlayerInfoView::leaveManaging() {
+    m_managing = false;
     m_toggled.clear();
     engine::Node* page = tabPages[1];
     bindManageControls();
@@ -269,11 +271,6 @@ void CreativePlayerInfoView::leaveManaging() {
     if (engine::ui::ScrollView* view = cardView(page))
         for (engine::Node* card : view->getChildren()) nodes::showAt(card, "Btn_Hide", false);
     drawMarks();
-}
-
-bool CreativePlayerInfoView::onMapVisibleChange(const LogicEventArgs&) {
-    drawMarks();
-    return true;
 }
 
 void CreativePlayerInfoView::drawMarks() {

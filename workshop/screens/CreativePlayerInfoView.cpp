@@ -40,22 +40,9 @@ namespace {
 
 namespace cr = workshop::creator;
 
-LogicEventSystem* creatorBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-// The page's five sets: the pointer sets may be missing on a bus that never made them.
-std::vector<LogicEventSet*> pageSets(LogicEventSystem* b) {
-    return {b->PlayerSubscribeUpdate, b->CreativeDynamicsUpdate, b->PlayerNoticeUpdate, b->MapVisibleChange,
-            &b->CustomHeadIconDownload};
-}
-
 }  // namespace
 
 CreativePlayerInfoView* CreativePlayerInfoView::create() { return engine::createObject<CreativePlayerInfoView>(); }
-
-CreativePlayerInfoView::~CreativePlayerInfoView() {
-    if (LogicEventSystem* b = creatorBus())
-        for (LogicEventSet* set : pageSets(b))
-            if (set != nullptr) set->UnRegisterCallback(this);
-}
 
 bool CreativePlayerInfoView::init() {
     if (!engine::Layer::init()) return false;
@@ -89,16 +76,6 @@ bool CreativePlayerInfoView::init() {
         publishButton->setTag(0);
         workshop::kit::bindEnded(publishButton, [this](engine::Ref* s) { onShowPopUpPanel(s); });
     }
-    if (LogicEventSystem* b = creatorBus()) {
-        auto join = [this](LogicEventSet* set, bool (CreativePlayerInfoView::*handler)(const LogicEventArgs&)) {
-            if (set != nullptr) set->RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
-        };
-        join(b->PlayerSubscribeUpdate, &CreativePlayerInfoView::onUpdatePlayerSubscreibe);
-        join(b->CreativeDynamicsUpdate, &CreativePlayerInfoView::onUpdatePlayerDynamic);
-        join(b->PlayerNoticeUpdate, &CreativePlayerInfoView::onUpdatePlayerNotice);
-        join(b->MapVisibleChange, &CreativePlayerInfoView::onMapVisibleChange);
-        join(&b->CustomHeadIconDownload, &CreativePlayerInfoView::onCustomCoverIconDownloadUpdate);
-    }
     ui::common::addBackKeyListener(this, [this] { closePage(); });
     return true;
 }
@@ -129,11 +106,20 @@ void CreativePlayerInfoView::initUI(bool isSelf, int tabIndex) {
     }
     curTabIndex = tabIndex;
     selectTab(tabIndex, true);
-    updateTabTips();
+    m_redraw.open();
+}
+
+void CreativePlayerInfoView::drawPage() {
     initPlayerInfo();
     initDynamics();
     initSubscribeInfo();
-    initMapInfo();
+    // While the player manages his maps the grid stays, with his toggles; the marks he did not
+    // touch follow the store.
+    if (m_managing)
+        drawMarks();
+    else
+        initMapInfo();
+    updateTabTips();
 }
 
 void CreativePlayerInfoView::onClickTabBtn(engine::Ref* sender) {
@@ -203,28 +189,6 @@ void CreativePlayerInfoView::initPlayerInfo() {
         });
     }
     nodes::setTextAt(root, "Root/Player/Level/Num", std::to_string(info.level));
-}
-
-bool CreativePlayerInfoView::onUpdatePlayerNotice(const LogicEventArgs&) {
-    setNoticeText();
-    return true;
-}
-
-bool CreativePlayerInfoView::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
-    initSubscribeInfo();
-    updateTabTips();
-    return true;
-}
-
-bool CreativePlayerInfoView::onUpdatePlayerDynamic(const LogicEventArgs&) {
-    initDynamics();
-    updateTabTips();
-    return true;
-}
-
-bool CreativePlayerInfoView::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
-    initMapInfo();
-    return true;
 }
 
 void CreativePlayerInfoView::onShowPopUpPanel(engine::Ref* sender) {

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "data/LogicLink.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "util/TextFormatUtil.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
 #include "workshop/screens/DetailPageParts.h"
@@ -88,7 +89,7 @@ std::string dynamicDate(int64_t publishTime, int64_t now);
 
 }  // namespace workshop::creator
 
-class CreativePlayerInfoView : public engine::Layer, public ILogicEventHandler {
+class CreativePlayerInfoView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CreativePlayerInfoView";
     static constexpr const char* kLayout = "Gui/CreativeWorkshop_PlayerInfo.csb";
@@ -104,7 +105,6 @@ public:
 
     static CreativePlayerInfoView* create();
     CreativePlayerInfoView() = default;
-    ~CreativePlayerInfoView() override;
     bool init() override;
 
     // ---- the page (header and tabs)
@@ -113,10 +113,6 @@ public:
     void initPlayerInfo();
     void onShowPopUpPanel(engine::Ref* sender);
     void onClickTabBtn(engine::Ref* sender);
-    bool onUpdatePlayerNotice(const LogicEventArgs& args);
-    bool onUpdatePlayerSubscreibe(const LogicEventArgs& args);
-    bool onUpdatePlayerDynamic(const LogicEventArgs& args);
-    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
 
     // ---- the dynamics tab
     void initDynamics();
@@ -132,7 +128,6 @@ public:
     void onClickHideOrShowBtn(engine::Ref* sender);
     void onClickConfirmManageBtn(engine::Ref* sender);
     void onClickCancelManageBtn(engine::Ref* sender);
-    bool onMapVisibleChange(const LogicEventArgs& args);
 
     // ---- the subscriptions tab
     void initSubscribeInfo();
@@ -169,4 +164,13 @@ private:
     ui::common::Asker m_asker{"CreativePlayerInfoView", this};
     // The map ids of the cards toggled since managing began.
     std::set<std::string> m_toggled;
+    // The page's one draw: the header, the three tabs and the map cards' marks, from the creator
+    // store, for the page's own or the shown creator.
+    void drawPage();
+    // The maps tab's manage bar is up, from its hide press to its confirm's answer or cancel.
+    bool m_managing = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
+                                    {&LogicEventSystem::PlayerSubscribeUpdate, &LogicEventSystem::CreativeDynamicsUpdate,
+                                     &LogicEventSystem::PlayerNoticeUpdate, &LogicEventSystem::MapVisibleChange,
+                                     &LogicEventSystem::CustomHeadIconDownload}};
 };

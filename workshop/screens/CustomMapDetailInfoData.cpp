@@ -257,13 +257,6 @@ void CustomMapDetailInfoHUD::onUpdatePlayerSubscreibe() {
     }
 }
 
-bool CustomMapDetailInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
-    engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
-    UpdateUI();
-    freshTableView(true);
-    return false;
-}
-
 ui::common::AskKind<LogicEventArgs>& CustomMapDetailInfoHUD::testUploadAsk() {
     // The store's one upload ends with a data update; the bar tells whether it has ended.
     static ui::common::AskKind<LogicEventArgs> kind(
@@ -305,13 +298,6 @@ int CustomMapDetailInfoHUD::downloadContinuation(bool succeeded) {
         !dp::mgr().IsCurVersionOK())
         return -1;
     return k;
-}
-
-bool CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs&) {
-    // Any download's end: the buttons follow the current map's file.
-    me::DetailMapInfo info;
-    if (dp::mgr().GetCurMapData(&info)) UpdateButton(&info);
-    return false;
 }
 
 void CustomMapDetailInfoHUD::waitForDownload(const std::string& url, uint64_t mapId, bool queue) {
@@ -357,12 +343,6 @@ void CustomMapDetailInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args, const 
     } else if (k == WorkshopProgressBar::PROGRESS_DOWNLOAD_FOR_TEST_ROOM) {
         CreateTestRoom();
     }
-}
-
-bool CustomMapDetailInfoHUD::onCustomCoverIconUpdate(const LogicEventArgs&) {
-    me::DetailMapInfo info;
-    if (dp::mgr().GetCurMapData(&info)) UpdateMapInfo(info);
-    return false;
 }
 
 bool CustomMapDetailInfoHUD::onMapIsOld(const LogicEventArgs& args) {

@@ -24,14 +24,6 @@ namespace {
 namespace me = pto::mapeditor;
 using engine::ui::TouchEventType;
 
-LogicEventSystem* pageBus() { return Singleton<LogicEventSystem>::ms_Singleton; }
-
-// The sets the page joins, in the order it joins them (the room count goes in between).
-std::vector<LogicEventSet*> eventSets(LogicEventSystem* b) {
-    return {&b->WorkshopDataUpdate, &b->WorkshopDownloadUpdate, &b->EditComment, b->PlayerSubscribeUpdate,
-            b->CoverIconUpdate,     b->ReportCommentSuccess,     b->MapRankClear, b->MapIsOld};
-}
-
 const char* tabBarPath(bool ranking) { return ranking ? "Root/Page/TabBar_2" : "Root/Page/TabBar"; }
 
 }  // namespace
@@ -74,34 +66,30 @@ bool CustomMapDetailInfoHUD::build() {
 }
 
 void CustomMapDetailInfoHUD::subscribe() {
-    LogicEventSystem* b = pageBus();
-    if (b == nullptr) return;
-    auto join = [this](LogicEventSet* set, bool (CustomMapDetailInfoHUD::*handler)(const LogicEventArgs&)) {
-        if (set != nullptr) set->RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
-    };
-    join(&b->WorkshopDataUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDataUpdate);
-    join(&b->WorkshopDownloadUpdate, &CustomMapDetailInfoHUD::onCreativeWorkshopDownloadUpdate);
-    join(&b->EditComment, &CustomMapDetailInfoHUD::onCreativeWorkshopEditComment);
-    if (b->PlayerSubscribeUpdate != nullptr)
-        b->PlayerSubscribeUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
-            onUpdatePlayerSubscreibe();
-            return true;
-        });
-    join(b->CoverIconUpdate, &CustomMapDetailInfoHUD::onCustomCoverIconUpdate);
-    m_roomNumHandler = data::LogicLink::on<pto::room::SRoomNum>(
-        [this](const pto::room::SRoomNum& message) { _processSRoomNum(&message); });
-    join(b->ReportCommentSuccess, &CustomMapDetailInfoHUD::onReportCommentSuccEvent);
-    join(b->MapRankClear, &CustomMapDetailInfoHUD::onUpdateMapRankingList);
-    join(b->MapIsOld, &CustomMapDetailInfoHUD::onMapIsOld);
+    // Each of these is told by another window (the comment editor, the report window) or the
+    // lobby (the map is out of date), and the page acts on it.
+    m_notices.onEvent(&LogicEventSystem::EditComment, [this](const LogicEventArgs& a) { onCreativeWorkshopEditComment(a); });
+    m_notices.onEvent(&LogicEventSystem::ReportCommentSuccess, [this](const LogicEventArgs& a) { onReportCommentSuccEvent(a); });
+    m_notices.onEvent(&LogicEventSystem::MapIsOld, [this](const LogicEventArgs& a) { onMapIsOld(a); });
+    m_redraw.open();
 }
 
-void CustomMapDetailInfoHUD::deInit() {
-    unschedule(kStepKey);
-    if (LogicEventSystem* b = pageBus())
-        for (LogicEventSet* set : eventSets(b))
-            if (set != nullptr) set->UnRegisterCallback(this);
-    data::LogicLink::off(m_roomNumHandler);
+void CustomMapDetailInfoHUD::drawPage() {
+    engine::RefPtr<CustomMapDetailInfoHUD> keep(this);
+    UpdateUI();
+    freshTableView(true);
+    drawRankingRows();
 }
+
+ui::common::AskKind<pto::room::SRoomNum>& CustomMapDetailInfoHUD::roomNumAsk() {
+    // The count names the map it counts.
+    static ui::common::AskKind<pto::room::SRoomNum> kind(
+        "a map's room count", ui::common::AskKind<pto::room::SRoomNum>::FromMessage{},
+        [](const pto::room::SRoomNum& m) { return std::optional(ui::common::Answers::of(static_cast<int64_t>(m.mapid()))); });
+    return kind;
+}
+
+void CustomMapDetailInfoHUD::deInit() { unschedule(kStepKey); }
 
 void CustomMapDetailInfoHUD::InitUI() {
     using workshop::kit::bindEnded;
@@ -209,7 +197,6 @@ void CustomMapDetailInfoHUD::InitUI() {
         }
     }
     setTab(0);
-    UpdateUI();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
 }
 

@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "data/LogicLink.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
-#include "events/LogicEventSet.h"
+#include "ui/common/Ask.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/screens/CommentService.h"
 #include "workshop/screens/CommentState.h"
 #include "workshop/screens/WorkshopProgressBar.h"
@@ -72,7 +73,6 @@ std::string downloadSizeText(uint32_t bytes);
 }  // namespace workshop::detail
 
 class CustomMapDetailInfoHUD : public engine::Layer,
-                               public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
                                public engine::ui::TableViewDelegate,
                                public workshop::comments::CommentState {
@@ -150,9 +150,6 @@ public:
     void getCurMapStyle(std::vector<std::string>& list);
     static bool _bMapIsRelease();
     static void _setButtonBright(engine::Node* button, bool available);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
-    bool onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args);
-    bool onCustomCoverIconUpdate(const LogicEventArgs& args);
     bool onMapIsOld(const LogicEventArgs& args);
 
     // ---- actions
@@ -226,7 +223,6 @@ public:
     bool onUpdateMapRankSetting(const LogicEventArgs& args);
     // The ranking setting panel's send: the answer redraws the tabs of this page.
     bool askRankSetting(const pto::mapeditor::CSetMapRank& m);
-    bool onUpdateMapRankingList(const LogicEventArgs& args);
 
     // ---- for the page's callers and tests
     engine::Node* rootNode() const { return m_pRootNode; }
@@ -290,7 +286,16 @@ private:
     // The end of the upload the test room waits for, of map `mapId` (0: a map not uploaded yet).
     void onTestUploadEnd(uint64_t mapId);
 
-    data::LogicLink::Registration m_roomNumHandler;
+    // The page's one draw: the current map's details, buttons and subscribe mark, the comment
+    // list and the ranking's rows, from the workshop, creator and cover stores.
+    void drawPage();
+    void drawRankingRows();
+    static ui::common::AskKind<pto::room::SRoomNum>& roomNumAsk();
     // Its asks (comment replies, downloads, the share) end with the page.
     ui::common::Asker m_asker{"CustomMapDetailInfoHUD", this};
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
+                                    {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::WorkshopDownloadUpdate,
+                                     &LogicEventSystem::PlayerSubscribeUpdate, &LogicEventSystem::CoverIconUpdate,
+                                     &LogicEventSystem::MapRankClear}};
 };

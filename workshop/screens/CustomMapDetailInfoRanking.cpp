@@ -212,7 +212,6 @@ bool CustomMapDetailInfoHUD::onUpdateMapRankSetting(const LogicEventArgs&) {
 }
 
 // Delete buttons stay only while the author manages the ranking.
-bool CustomMapDetailInfoHUD::onUpdateMapRankingList(const LogicEventArgs&) {
+void CustomMapDetailInfoHUD::drawRankingRows() {
     initRankingList(viewerIsAuthor() && nodes::shown(nodes::child(m_pRootNode, "Root/Page/Page_3/Btn_Confirm")));
-    return true;
 }

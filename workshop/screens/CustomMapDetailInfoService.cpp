@@ -43,7 +43,11 @@ void CustomMapDetailInfoHUD::_CGetMapComments() {
     if (cm::inFlight(m_asker, cm::REQ_GET_MAP_COMMENTS, id)) return;
     pto::room::CRoomNum rooms;
     rooms.set_mapid(id);
-    if (!data::LogicLink::send(rooms)) engine::log("CustomMapDetailInfoHUD: the room count request is not queued");
+    // The count is taken only from the answer to this request, and only while the page still
+    // shows that map.
+    if (!roomNumAsk().ask(m_asker, static_cast<int64_t>(id), rooms,
+                          [this](const pto::room::SRoomNum& m) { _processSRoomNum(&m); }, {.sayRefused = false}))
+        engine::log("CustomMapDetailInfoHUD: the room count request is not queued");
     const auto t = cm::target(cm::REQ_GET_MAP_COMMENTS, id);
     if (!t) return;
     sendComment(cm::REQ_GET_MAP_COMMENTS, id, t->url, cm::getMapCommentsBody(t->token, id));

@@ -64,6 +64,7 @@ CustomMapInfoHUD* CustomMapInfoHUD::create(int roomId, const std::string& invite
     window->roomId_ = roomId;
     window->inviterUserId_ = inviterUserId;
     window->map_ = map;
+    window->redraw_.open();
     return window;
 }
 
@@ -79,10 +80,6 @@ CustomMapInfoHUD::~CustomMapInfoHUD() { deInit(); }
 
 void CustomMapInfoHUD::deInit() {
     unschedule(kStepKey);
-    if (LogicEventSystem* bus = events()) {
-        bus->WorkshopDataUpdate.UnRegisterCallback(this);
-        bus->WorkshopDownloadUpdate.UnRegisterCallback(this);
-    }
 }
 
 bool CustomMapInfoHUD::build() {
@@ -113,11 +110,6 @@ bool CustomMapInfoHUD::build() {
     if (infoButton_ != nullptr) bindEnded(infoButton_, [this](engine::Ref* s) { onClickInfoBtn(s); });
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     schedule([this](float dt) { update(dt); }, 0.f, kStepKey);
-    if (LogicEventSystem* bus = events()) {
-        bus->WorkshopDataUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
-        bus->WorkshopDownloadUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCreativeWorkshopDownloadUpdate(a); });
-    }
     return true;
 }
 
@@ -289,22 +281,11 @@ void CustomMapInfoHUD::update(float) {
     if (downloadBar_ != nullptr) downloadBar_->setPercent(static_cast<int>(progress * 100.f));
 }
 
-bool CustomMapInfoHUD::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
-    UpdateCustomMapUI();
-    return false;
-}
-
-bool CustomMapInfoHUD::onCreativeWorkshopDownloadUpdate(const LogicEventArgs&) {
-    // Any download's end: the buttons follow the window's map's file.
-    UpdateCustomMapUI();
-    return false;
-}
-
 void CustomMapInfoHUD::onOwnDownloadEnd(const LogicEventArgs& args) {
     const auto* v = dynamic_cast<const IntArgs*>(&args);
     isDownloading_ = false;  // the button part shows the size again only when idle
     if (v != nullptr && v->value == 1) {
-        UpdateCustomMapUI();
+        redraw_.redraw();
         tip(nodes::text(kDownloadDoneText));
     } else {
         tip(nodes::text(kDownloadFailedText));

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace config::fight {
@@ -24,7 +25,7 @@ namespace pto::mapeditor {
 class DetailMapInfo;
 }
 
-class CustomMapInfoHUD : public engine::Layer, public ILogicEventHandler {
+class CustomMapInfoHUD : public engine::Layer {
 public:
     static constexpr const char* kChildName = "CustomMapInfo";
     static constexpr const char* kLayout = "Gui/GameLobby_EnterMapWnd.csb";
@@ -57,8 +58,6 @@ public:
     void onClickDownloadBtn(engine::Ref* sender);
     void onClickCollectBtn(engine::Ref* sender);
     void onClickInfoBtn(engine::Ref* sender);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
-    bool onCreativeWorkshopDownloadUpdate(const LogicEventArgs& args);
     // The end of the download this window queued.
     void onOwnDownloadEnd(const LogicEventArgs& args);
     void update(float dt) override;
@@ -97,4 +96,7 @@ private:
     ui::common::Asker asker_{"CustomMapInfoHUD", this};
     // The size of the map being downloaded, for the amount received so far.
     uint32_t downloadSize_ = 0;
+    // Draws the workshop map through UpdateCustomMapUI on the workshop's events.
+    ui::common::RedrawDoor redraw_{this, [this] { UpdateCustomMapUI(); },
+                                   {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::WorkshopDownloadUpdate}};
 };

@@ -46,9 +46,7 @@ public:
         return dialog;
     }
     engine::Node* makeCustomMapInfo(int roomId, const std::string& inviterId, const data::WorkshopMapPick& map) override {
-        CustomMapInfoHUD* window = CustomMapInfoHUD::create(roomId, inviterId, map);
-        if (window != nullptr) window->UpdateCustomMapUI();
-        return window;
+        return CustomMapInfoHUD::create(roomId, inviterId, map);
     }
 };
 

@@ -102,26 +102,16 @@ bool DataEditorUILayer::init() {
     initInfoPanel();
     initDataObjectPanel();
     UpdateAllTabChangedFlag();
-    if (auto* bus = events()) {
-        bus->NumberValueEditComplete.RegisterCallback(this,
-                                                      [this](const LogicEventArgs& a) { return onNumberValueEditComplete(a); });
-        bus->EnumValueEditComplete.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
-        bus->DataEditorValueChange.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onDataEditorDataChanged(a); });
-    }
+    // The value editors this panel opens tell their end on the bus.
+    m_notices.onEvent(&LogicEventSystem::NumberValueEditComplete, [this](const LogicEventArgs& a) { onNumberValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
+    m_redraw.open();
     return true;
 }
 
 void DataEditorUILayer::update(float) {}
 
-void DataEditorUILayer::deInit() {
-    if (auto* bus = events()) {
-        bus->NumberValueEditComplete.UnRegisterCallback(this);
-        bus->EnumValueEditComplete.UnRegisterCallback(this);
-        bus->DataEditorValueChange.UnRegisterCallback(this);
-    }
-}
+void DataEditorUILayer::deInit() { m_notices.close(); }
 
 // ---------------------------------------------------------------- building
 
@@ -569,10 +559,9 @@ bool DataEditorUILayer::onEnumValueEditComplete(const LogicEventArgs& args) {
     return true;
 }
 
-bool DataEditorUILayer::onDataEditorDataChanged(const LogicEventArgs&) {
+void DataEditorUILayer::drawValues() {
     if (m_iSelectedId != 0) loadInfoPanel(TableConfigs::get<cfg::GlobalDataEditorConfig>(m_iSelectedId), true);
     UpdateCurTabChangedFlag();
-    return true;
 }
 
 void DataEditorUILayer::onClickReset(engine::Ref*, TouchEventType type) {

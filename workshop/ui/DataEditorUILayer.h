@@ -17,7 +17,9 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/ui/EditorPartsCalls.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
 
@@ -29,7 +31,6 @@ struct BoolTypeParamConfig;
 }  // namespace config::mapeditor
 
 class DataEditorUILayer : public WorkshopEditorPanel,
-                          public ILogicEventHandler,
                           public engine::ui::TableViewDataSource,
                           public engine::ui::TableViewDelegate {
 public:
@@ -98,7 +99,6 @@ public:
 
     bool onNumberValueEditComplete(const LogicEventArgs& args);
     bool onEnumValueEditComplete(const LogicEventArgs& args);
-    bool onDataEditorDataChanged(const LogicEventArgs& args);
 
     // What tests and the shell read.
     int currentTab() const { return m_iCurTab; }
@@ -154,4 +154,9 @@ private:
     std::vector<WorkshopEditorUILayer::ParamCellInfo> m_vecCellInfo;
     // Text and sub-data rows have no filler; the first one drawn is logged.
     bool m_bLoggedBareRow = false;
+    // The one draw: the selected object's values and the tabs' changed marks, from the data
+    // editor.
+    void drawValues();
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawValues(); }, {&LogicEventSystem::DataEditorValueChange}};
 };

@@ -318,7 +318,4 @@ bool MapEditorUILayer::onTextValueEditComplete(const LogicEventArgs& args) {
     return true;
 }
 
-bool MapEditorUILayer::onMapUnitAttriChanged(const LogicEventArgs&) {
-    loadTableView(m_pAttriTableView, true);
-    return true;
-}
+void MapEditorUILayer::drawAttributes() { loadTableView(m_pAttriTableView, true); }

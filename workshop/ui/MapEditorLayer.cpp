@@ -76,19 +76,15 @@ MapEditorMgr* MapEditorLayer::model() { return WorkshopMgr::Instance().m_pMapEdi
 bool MapEditorLayer::init() {
     if (!WorkshopEditorMapView::init()) return false;
     if (MapEditorMgr* editor = model()) setScale(editor->m_fScale);
-    if (auto* bus = events()) {
-        bus->MapUnitDataSet.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSetUnit(a); });
-        bus->MapUnitDataClear.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClearUnit(a); });
-        bus->GABConfigChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            ReloadMap();
-            return false;
-        });
-        bus->MapEditorToolSelect.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectTool(a); });
-        bus->MapEditorEntitySelect.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSelectEntity(a); });
-        bus->CustomMapSizeReset.RegisterCallback(this, [this](const LogicEventArgs& a) { return onResetSize(a); });
-        if (bus->RefLinesSwitch != nullptr)
-            bus->RefLinesSwitch->RegisterCallback(this, [this](const LogicEventArgs& a) { return onSwitchRefLines(a); });
-    }
+    // Each edit names the one unit it placed or took away, and the layer places or takes away
+    // that one view; a whole reload is the map's redraw (a changed background).
+    m_notices.onEvent(&LogicEventSystem::MapUnitDataSet, [this](const LogicEventArgs& a) { onSetUnit(a); });
+    m_notices.onEvent(&LogicEventSystem::MapUnitDataClear, [this](const LogicEventArgs& a) { onClearUnit(a); });
+    // Told by the editor's panels and the size dialog.
+    m_notices.onEvent(&LogicEventSystem::MapEditorToolSelect, [this](const LogicEventArgs& a) { onSelectTool(a); });
+    m_notices.onEvent(&LogicEventSystem::MapEditorEntitySelect, [this](const LogicEventArgs& a) { onSelectEntity(a); });
+    m_notices.onEvent(&LogicEventSystem::CustomMapSizeReset, [this](const LogicEventArgs& a) { onResetSize(a); });
+    m_notices.onEvent(&LogicEventSystem::RefLinesSwitch, [this](const LogicEventArgs& a) { onSwitchRefLines(a); });
     return true;
 }
 
@@ -109,15 +105,7 @@ void MapEditorLayer::deInit() {
     // Active previews belong to their draw layers.
     for (auto& active : m_tmpActive) active.clear();
     engine::ArmatureDataManager::getInstance().ClearDecorativeDisplay();
-    if (auto* bus = events()) {
-        bus->MapUnitDataSet.UnRegisterCallback(this);
-        bus->MapUnitDataClear.UnRegisterCallback(this);
-        bus->GABConfigChange.UnRegisterCallback(this);
-        bus->MapEditorToolSelect.UnRegisterCallback(this);
-        bus->MapEditorEntitySelect.UnRegisterCallback(this);
-        bus->CustomMapSizeReset.UnRegisterCallback(this);
-        if (bus->RefLinesSwitch != nullptr) bus->RefLinesSwitch->UnRegisterCallback(this);
-    }
+    m_notices.close();
 }
 
 void MapEditorLayer::update(float dt) {
@@ -133,6 +121,13 @@ void MapEditorLayer::update(float dt) {
 }
 
 void MapEditorLayer::ReloadMap() {
+    if (m_mapDoor.isOpen())
+        m_mapDoor.redraw();
+    else
+        m_mapDoor.open();
+}
+
+void MapEditorLayer::drawMap() {
     setTouchEnabled(false);
     clearSelection();
     destroyAllEntity();

@@ -14,7 +14,9 @@
 #include "battle/view/GameLayer.h"
 #include "engine/EventListener.h"
 #include "engine/Types.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/ui/EditorPartsCalls.h"
 
 namespace engine {
@@ -27,7 +29,7 @@ class MapEditorMgr;
 class MapEditorViewEntity;
 class OperationRecord_BatchBrushEntity;
 
-class MapEditorLayer : public WorkshopEditorMapView, public ILogicEventHandler {
+class MapEditorLayer : public WorkshopEditorMapView {
 public:
     static constexpr float MOVE_SPEED = 500.f;
     static constexpr int kDrawLayerNum = 7;
@@ -129,4 +131,8 @@ private:
     engine::Vec2 m_beginUnit, m_lastUnit, m_endUnit;
     bool m_bTouchActive = false;
     engine::Vec2 m_refPoint;
+    // The whole map from the editor model's current level.
+    void drawMap();
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_mapDoor{this, [this] { drawMap(); }, {&LogicEventSystem::GABConfigChange}};
 };

@@ -81,31 +81,18 @@ MapEditorMgr* MapEditorUILayer::model() { return WorkshopMgr::Instance().m_pMapE
 bool MapEditorUILayer::init() {
     if (!engine::Layer::init()) return false;
     initUI();
-    if (auto* bus = events()) {
-        bus->MapEditorPlay.RegisterCallback(this, [this](const LogicEventArgs& a) { return onNoBornPoint(a); });
-        bus->MapEditorEntitySelect.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onSelectEntityInMapEditor(a); });
-        bus->NumberValueEditComplete.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onNumberValueEditComplete(a); });
-        bus->EnumValueEditComplete.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
-        bus->TextValueEditComplete.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onTextValueEditComplete(a); });
-        bus->MapUnitAttriChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapUnitAttriChanged(a); });
-    }
+    // Told by the editor's own parts: the play check, a cell picked on the map, and the value
+    // editors this panel opens.
+    m_notices.onEvent(&LogicEventSystem::MapEditorPlay, [this](const LogicEventArgs& a) { onNoBornPoint(a); });
+    m_notices.onEvent(&LogicEventSystem::MapEditorEntitySelect, [this](const LogicEventArgs& a) { onSelectEntityInMapEditor(a); });
+    m_notices.onEvent(&LogicEventSystem::NumberValueEditComplete, [this](const LogicEventArgs& a) { onNumberValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
+    m_redraw.open();
     return true;
 }
 
-void MapEditorUILayer::deInit() {
-    if (auto* bus = events()) {
-        bus->MapEditorPlay.UnRegisterCallback(this);
-        bus->MapEditorEntitySelect.UnRegisterCallback(this);
-        bus->NumberValueEditComplete.UnRegisterCallback(this);
-        bus->EnumValueEditComplete.UnRegisterCallback(this);
-        bus->TextValueEditComplete.UnRegisterCallback(this);
-        bus->MapUnitAttriChange.UnRegisterCallback(this);
-    }
-}
+void MapEditorUILayer::deInit() { m_notices.close(); }
 
 // ---------------------------------------------------------------- building
 

@@ -14,7 +14,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/ui/EditorPartsCalls.h"
 
 class MapEditorMgr;
@@ -27,7 +29,6 @@ struct MapEditorEntityConfig;
 }
 
 class MapEditorUILayer : public WorkshopEditorPanel,
-                         public ILogicEventHandler,
                          public engine::ui::TableViewDataSource,
                          public engine::ui::TableViewDelegate {
 public:
@@ -135,7 +136,6 @@ public:
     bool onNumberValueEditComplete(const LogicEventArgs& args);
     bool onEnumValueEditComplete(const LogicEventArgs& args);
     bool onTextValueEditComplete(const LogicEventArgs& args);
-    bool onMapUnitAttriChanged(const LogicEventArgs& args);
 
     // ---- the three tables behind the shared data source and delegate
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override;
@@ -272,4 +272,8 @@ private:
     engine::Node* m_pZoomTips = nullptr;
     bool m_bZoomTipCountdown = false;
     float m_fZoomTipCountdown = 0.f;
+    // The one draw: the selected unit's attributes, from the editor model.
+    void drawAttributes();
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawAttributes(); }, {&LogicEventSystem::MapUnitAttriChange}};
 };

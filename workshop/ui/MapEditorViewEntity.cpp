@@ -73,9 +73,7 @@ MapEditorViewEntity* MapEditorViewEntity::create() { return engine::createObject
 
 MapEditorViewEntity::MapEditorViewEntity() { resetData(); }
 
-MapEditorViewEntity::~MapEditorViewEntity() {
-    if (auto* bus = events()) bus->EntityChangeOpacity.UnRegisterCallback(this);
-}
+MapEditorViewEntity::~MapEditorViewEntity() = default;
 
 std::string MapEditorViewEntity::armatureNameOf(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -137,13 +135,15 @@ void MapEditorViewEntity::initEntity(uint64_t key, const engine::Vec2& pos, bool
     setPosition(pos);
     setOpacity(translucent ? 100 : 255);
     setVisible(true);
-    if (auto* bus = events())
-        bus->EntityChangeOpacity.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpacityChanged(a); });
+    // A unit placed over this one names the place whose opacity changes. A pooled view is set
+    // up again for each unit it shows.
+    m_notices.close();
+    m_notices.onEvent(&LogicEventSystem::EntityChangeOpacity, [this](const LogicEventArgs& a) { onOpacityChanged(a); });
 }
 
 void MapEditorViewEntity::deInit() {
     if (m_bLoading) engine::ArmatureDataManager::getInstance().ClearDecorativeDisplay();
-    if (auto* bus = events()) bus->EntityChangeOpacity.UnRegisterCallback(this);
+    m_notices.close();
 }
 
 void MapEditorViewEntity::resetData() {

@@ -11,7 +11,8 @@
 
 #include "engine/Node.h"
 #include "engine/Types.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine {
 class Sprite3D;
@@ -19,7 +20,7 @@ class Sprite3D;
 
 struct VELoadInfo;
 
-class MapEditorViewEntity : public engine::Node, public ILogicEventHandler {
+class MapEditorViewEntity : public engine::Node {
 public:
     // Body slots, as the battle's body types.
     enum BodyType { kBody0 = 0, kBody1 = 1 };
@@ -135,4 +136,5 @@ private:
     int32_t m_iLoadsDone = 0;
     std::list<std::string> m_pendingNames;
     std::list<std::string> m_pendingFiles;
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -62,28 +62,17 @@ bool PlayEditorUILayer::init() {
     if (!engine::Layer::init()) return false;
     initMutableParamDescList();
     initUI();
-    if (auto* bus = events()) {
-        bus->NumberValueEditComplete.RegisterCallback(this,
-                                                      [this](const LogicEventArgs& a) { return onNumberValueEditComplete(a); });
-        bus->EnumValueEditComplete.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
-        bus->TextValueEditComplete.RegisterCallback(this,
-                                                    [this](const LogicEventArgs& a) { return onTextValueEditComplete(a); });
-        bus->PlayValueChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayValueChange(a); });
-    }
+    // The value editors this panel opens tell their end on the bus.
+    m_notices.onEvent(&LogicEventSystem::NumberValueEditComplete, [this](const LogicEventArgs& a) { onNumberValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
+    m_redraw.open();
     return true;
 }
 
 void PlayEditorUILayer::update(float) {}
 
-void PlayEditorUILayer::deInit() {
-    if (auto* bus = events()) {
-        bus->NumberValueEditComplete.UnRegisterCallback(this);
-        bus->EnumValueEditComplete.UnRegisterCallback(this);
-        bus->TextValueEditComplete.UnRegisterCallback(this);
-        bus->PlayValueChange.UnRegisterCallback(this);
-    }
-}
+void PlayEditorUILayer::deInit() { m_notices.close(); }
 
 void PlayEditorUILayer::initMutableParamDescList() {
     m_mapMutableParamDesc.clear();
@@ -621,15 +610,15 @@ bool PlayEditorUILayer::onTextValueEditComplete(const LogicEventArgs& args) {
     return true;
 }
 
-bool PlayEditorUILayer::onPlayValueChange(const LogicEventArgs&) {
+void PlayEditorUILayer::drawValues() {
+    if (m_iSelectedRow < 0) return;  // nothing selected: no panel to draw
     const DataInfo* entry = selectedEntry();
-    if (entry == nullptr) return true;
+    if (entry == nullptr) return;
     loadInfoPanel(*entry, true);
     loadDataObjectList(true);
     // The reload may have moved things: look the entry up again.
     if (const DataInfo* now = selectedEntry(); now != nullptr && m_pPreviewText != nullptr && playEditor() != nullptr)
         m_pPreviewText->setString(playEditor()->GetPlayConfigDesc(*now));
-    return true;
 }
 
 // ---------------------------------------------------------------- the tables' dispatch

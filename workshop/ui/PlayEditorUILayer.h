@@ -18,7 +18,9 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/ui/EditorPartsCalls.h"
 #include "workshop/ui/WorkshopEditorUILayer.h"
 
@@ -29,7 +31,6 @@ class ParamData;
 }  // namespace pto::mapeditor
 
 class PlayEditorUILayer : public WorkshopEditorPanel,
-                          public ILogicEventHandler,
                           public engine::ui::TableViewDataSource,
                           public engine::ui::TableViewDelegate {
 public:
@@ -107,7 +108,6 @@ public:
     bool onNumberValueEditComplete(const LogicEventArgs& args);
     bool onEnumValueEditComplete(const LogicEventArgs& args);
     bool onTextValueEditComplete(const LogicEventArgs& args);
-    bool onPlayValueChange(const LogicEventArgs& args);
 
     // What tests and the shell read.
     int currentPlayType() const { return m_iCurPlayType; }
@@ -154,4 +154,9 @@ private:
     int m_iEditedRow = -1;
     std::map<int, std::string> m_mapMutableParamDesc;
     std::vector<WorkshopEditorUILayer::ParamCellInfo> m_vecCellInfo;
+    // The one draw: the selected entry's panel, the object list and its preview, from the
+    // play editor.
+    void drawValues();
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawValues(); }, {&LogicEventSystem::PlayValueChange}};
 };

@@ -59,21 +59,17 @@ MapEditorMgr::LevelData* currentLevel() {
 bool WorkshopConfigBase::init() {
     if (!engine::Layer::init()) return false;
     initUI();
-    if (auto* bus = events()) {
-        bus->EnumValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnumValueEditComplete(a); });
-        bus->TextValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTextValueEditComplete(a); });
-        bus->WorkshopDataUpdate.RegisterCallback(this,
-                                                 [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
-    }
+    // The value editors this panel opens tell their end on the bus.
+    m_notices.onEvent(&LogicEventSystem::EnumValueEditComplete, [this](const LogicEventArgs& a) { onEnumValueEditComplete(a); });
+    m_notices.onEvent(&LogicEventSystem::TextValueEditComplete, [this](const LogicEventArgs& a) { onTextValueEditComplete(a); });
+    m_redraw.open();
     return true;
 }
 
-void WorkshopConfigBase::deInit() {
-    if (auto* bus = events()) {
-        bus->EnumValueEditComplete.UnRegisterCallback(this);
-        bus->TextValueEditComplete.UnRegisterCallback(this);
-        bus->WorkshopDataUpdate.UnRegisterCallback(this);
-    }
+void WorkshopConfigBase::deInit() { m_notices.close(); }
+
+void WorkshopConfigBase::drawRows() {
+    for (int t = 0; t < kTypeCount; ++t) refreshRow(t);
 }
 
 void WorkshopConfigBase::InitEnumBtn(int type, engine::Node* row) {
@@ -253,25 +249,6 @@ void WorkshopConfigBase::refreshRow(int type) {
     if (GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(type), value)) UpdateEnumBtn(target, value);
 }
 
-bool WorkshopConfigBase::onCreativeWorkshopDataUpdate(const LogicEventArgs& args) {
-    const auto* update = dynamic_cast<const UpdateCreativeWorkshopDataEventArgs*>(&args);
-    if (update == nullptr) return true;
-    const int type = update->value1;
-    if (isTextType(type)) {
-        UpdateTextBtn(row(type), update->text);
-    } else if (type == WorkshopMgr::kUpdateCover || type == WorkshopMgr::kUpdateModId ||
-               type == WorkshopMgr::kUpdateModVersionType) {
-        UpdateEnumBtn(row(type), {update->value2});
-    } else if (type == WorkshopMgr::kUpdateMapStyle) {
-        std::vector<int> styles;
-        WorkshopMgr::ParseMapStyleAsEnumIndex(styles, update->value2);
-        UpdateEnumBtn(row(type), styles);
-    } else {
-        for (int t = 0; t <= WorkshopMgr::kUpdateModVersionType; ++t) refreshRow(t);
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- the settings panel
 
 WorkshopConfigHUD* WorkshopConfigHUD::create() { return engine::createObject<WorkshopConfigHUD>(); }
@@ -279,24 +256,10 @@ WorkshopConfigHUD* WorkshopConfigHUD::create() { return engine::createObject<Wor
 MapEditorMgr* WorkshopConfigHUD::mapEditor() { return mgr().m_pMapEditorMgr; }
 
 bool WorkshopConfigHUD::init() {
-    if (!WorkshopConfigBase::init()) return false;
-    if (auto* bus = events()) {
-        bus->BGMConfigChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onBGMConfigChange(a); });
-        bus->GABConfigChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGABConfigChange(a); });
-        bus->MushroomConfigChange.RegisterCallback(this,
-                                                   [this](const LogicEventArgs& a) { return onMushroomConfigChange(a); });
-    }
-    return true;
+    return WorkshopConfigBase::init();
 }
 
-void WorkshopConfigHUD::deInit() {
-    if (auto* bus = events()) {
-        bus->BGMConfigChange.UnRegisterCallback(this);
-        bus->GABConfigChange.UnRegisterCallback(this);
-        bus->MushroomConfigChange.UnRegisterCallback(this);
-    }
-    WorkshopConfigBase::deInit();
-}
+void WorkshopConfigHUD::deInit() { WorkshopConfigBase::deInit(); }
 
 void WorkshopConfigHUD::initUI() {
     m_pRoot = HelpFunc::CreateUINode(kLayout, true);
@@ -389,20 +352,3 @@ bool WorkshopConfigHUD::onTextValueEditComplete(const LogicEventArgs& args) {
     return true;
 }
 
-void WorkshopConfigHUD::showLevelValue(int type) {
-    std::vector<int> value;
-    if (GetDefaultIntValue(static_cast<WorkshopMgr::DetailMapInfoUpdateType>(type), value)) UpdateEnumBtn(row(type), value);
-}
-
-bool WorkshopConfigHUD::onBGMConfigChange(const LogicEventArgs&) {
-    showLevelValue(WorkshopMgr::kUpdateLevelBgm);
-    return true;
-}
-bool WorkshopConfigHUD::onGABConfigChange(const LogicEventArgs&) {
-    showLevelValue(WorkshopMgr::kUpdateLevelGab);
-    return true;
-}
-bool WorkshopConfigHUD::onMushroomConfigChange(const LogicEventArgs&) {
-    showLevelValue(WorkshopMgr::kUpdateLevelMushroom);
-    return true;
-}

@@ -11,13 +11,15 @@
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "workshop/model/WorkshopMgr.h"
 
 class MapEditorMgr;
 class WorkshopEditorUILayer;
 
-class WorkshopConfigBase : public engine::Layer, public ILogicEventHandler {
+class WorkshopConfigBase : public engine::Layer {
 public:
     // Property types 0 to 12 (WorkshopMgr::DetailMapInfoUpdateType).
     static constexpr int kTypeCount = 13;
@@ -28,7 +30,6 @@ public:
     virtual void initUI() = 0;
     virtual bool onEnumValueEditComplete(const LogicEventArgs& args);
     virtual bool onTextValueEditComplete(const LogicEventArgs& args);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
 
     // Bind a row's button; the row enters the row table only when its value can be read.
     void InitEnumBtn(int type, engine::Node* row);
@@ -50,6 +51,13 @@ protected:
 
 private:
     void refreshRow(int type);
+    // The one draw: every row the panel has, from the current map and level.
+    void drawRows();
+
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawRows(); },
+                                    {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::BGMConfigChange,
+                                     &LogicEventSystem::GABConfigChange, &LogicEventSystem::MushroomConfigChange}};
 };
 
 class WorkshopConfigHUD : public WorkshopConfigBase {
@@ -70,9 +78,6 @@ public:
     void onClickTab(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickResetSize(engine::Ref* sender, engine::ui::TouchEventType type);
     void deInit() override;
-    bool onBGMConfigChange(const LogicEventArgs& args);
-    bool onGABConfigChange(const LogicEventArgs& args);
-    bool onMushroomConfigChange(const LogicEventArgs& args);
     bool onEnumValueEditComplete(const LogicEventArgs& args) override;
     bool onTextValueEditComplete(const LogicEventArgs& args) override;
 
@@ -85,7 +90,6 @@ public:
 
 private:
     bool shownByOwner() const;
-    void showLevelValue(int type);
 
     engine::Node* m_pRoot = nullptr;
     engine::ui::Widget* m_pTabBtn[kTabCount] = {};

@@ -44,21 +44,14 @@ WorkshopEditorUILayer* WorkshopEditorUILayer::create(WorkshopEditorMapView* mapV
     return engine::createObject<WorkshopEditorUILayer>(mapView);
 }
 
-WorkshopEditorUILayer::~WorkshopEditorUILayer() {
-    if (auto* bus = events()) {
-        bus->MapEditorPlayTab.UnRegisterCallback(this);
-        bus->CustomMapSizeReset.UnRegisterCallback(this);
-    }
-}
+WorkshopEditorUILayer::~WorkshopEditorUILayer() = default;
 
 bool WorkshopEditorUILayer::init() {
     if (!engine::Layer::init()) return false;
     initUI();
-    if (auto* bus = events()) {
-        bus->MapEditorPlayTab.RegisterCallback(this, [this](const LogicEventArgs& a) { return onNoTeamInPlayEditor(a); });
-        bus->CustomMapSizeReset.RegisterCallback(this,
-                                                 [this](const LogicEventArgs& a) { return onResetCustomMapSize(a); });
-    }
+    // Told by the map editor panel (play with no team) and the size dialog.
+    m_notices.onEvent(&LogicEventSystem::MapEditorPlayTab, [this](const LogicEventArgs& a) { onNoTeamInPlayEditor(a); });
+    m_notices.onEvent(&LogicEventSystem::CustomMapSizeReset, [this](const LogicEventArgs& a) { onResetCustomMapSize(a); });
     return true;
 }
 
@@ -88,7 +81,7 @@ void WorkshopEditorUILayer::deInit() {
     for (WorkshopEditorPanel* panel : {m_pMapEditorUILayer, m_pDataEditorUILayer, m_pPlayEditorUILayer})
         if (panel != nullptr) panel->deInit();
     if (m_pConfigHUD != nullptr) m_pConfigHUD->deInit();
-    if (auto* bus = events()) bus->MapEditorPlayTab.UnRegisterCallback(this);
+    m_notices.close();
 }
 
 void WorkshopEditorUILayer::SetTab(int tab) {

@@ -11,7 +11,8 @@
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace pto::mapeditor {
 class ParamData;
@@ -21,7 +22,7 @@ class WorkshopEditorMapView;
 class WorkshopEditorPanel;
 class WorkshopConfigHUD;
 
-class WorkshopEditorUILayer : public engine::Layer, public ILogicEventHandler {
+class WorkshopEditorUILayer : public engine::Layer {
 public:
     enum Tab { kTabMapEditor = 0, kTabPlayEditor = 1, kTabDataEditor = 2, kTabSettings = 3 };
     static constexpr int kTabCount = 4;
@@ -118,4 +119,5 @@ private:
     WorkshopEditorPanel* m_pPlayEditorUILayer = nullptr;
     WorkshopConfigHUD* m_pConfigHUD = nullptr;
     engine::Node* m_pActivePanel = nullptr;
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -200,7 +200,7 @@ TEST_F(LTDPanelTest, APoolWithoutPrizesHidesThePrizeAreaUntilOneWithPrizesIsSele
 
 TEST_F(LTDPanelTest, WithoutAMessageThePageShowsItsBeforeDrawState) {
     LTDPanel* p = page();
-    p->onLimitDrawInfoChange(LogicEventArgs());
+    // Its opening draws the store as it is: no info yet.
     EXPECT_FALSE(shown(p, "Root/Wnd/Prize"));
     EXPECT_EQ(at(p, std::string(poolPath(0)) + "/Num"), "0 winners");
     EXPECT_TRUE(shown(p, "Root/Wnd/Show/Title"));

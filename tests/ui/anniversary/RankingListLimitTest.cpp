@@ -176,15 +176,16 @@ TEST_F(RankingListLimitTest, AListArrivingForThePagesTypeShowsItsRowsTitlesAndOw
     EXPECT_EQ(textAt(first, "Cell/Player/Name"), "name a");
     EXPECT_EQ(textAt(first, "Cell/Value/Sum"), "900");
 
-    // Another type's list changes nothing; the page's own type in the local scope is taken over.
+    // Another type's list changes nothing, nor does the page's own type in the local scope, which
+    // another window asked for: the page shows the global list it asks for.
     list(72, {"x", "y", "z"}, 1);
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 2);
     updateRankingListArgs local;
     local.listType = 71;
     local.flag = false;
     Singleton<LogicEventSystem>::ms_Singleton->RankingListUpdate.FireEvent(local, true);
-    EXPECT_FALSE(p->isGlobal());
-    EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 0);
+    EXPECT_TRUE(p->isGlobal());
+    EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 2);
     list(71, {"a", "b", "c"}, 4);
     EXPECT_TRUE(p->isGlobal());
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 3);

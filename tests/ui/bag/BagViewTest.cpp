@@ -139,6 +139,21 @@ TEST_F(BagViewTest, AnEmptyTabHidesThePanelAndShowsTheTips) {
     EXPECT_EQ(bag->numberOfCellsInTableView(bag->getTable()), 0);
 }
 
+// Marked seen elsewhere (a press in another bag window up), the item stops showing as new here.
+TEST_F(BagViewTest, AnItemMarkedSeenElsewhereLosesItsNewTagInTheOpenBag) {
+    row(1000110, 1, 11);
+    row(1001110, 1, 11);
+    sync({{1000110, 1}, {1001110, 1}});
+    ItemManager::s_pItemManager.m_seenItems = {};
+    open();
+    engine::ui::TableViewCell* cell = bag->getTable()->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(shownAt(cell, "Cell/Cell_2/Tag/New"));
+    ItemManager::s_pItemManager.changeBagItem(true, 1001110);
+    EXPECT_FALSE(shownAt(cell, "Cell/Cell_2/Tag/New"));
+    EXPECT_TRUE(shownAt(cell, "Cell/Cell_1/Tag/New"));
+}
+
 TEST_F(BagViewTest, NewTagsFollowTheMarkedListAndATapOnAnIconSelectsAndMarksIt) {
     row(1000110, 1, 11);
     row(1001110, 1, 11);
@@ -612,6 +627,8 @@ TEST_F(BagViewTest, ARewardCellOpensTheCurrencysTooltip) {
 class BagUseDialog : public BagViewTest {
 protected:
     CBagUseView* openDialog(bool useMode, int id, int count, CBagUseView::Callback cb = nullptr) {
+        // The dialog counts what the item store holds, as the bag that opens it does.
+        ItemManager::s_pItemManager.m_items[id] = std::make_unique<Item>(id, count);
         auto* d = CBagUseView::create();
         const Item item(id, count);
         EXPECT_TRUE(d->initLayer(useMode, &item, std::move(cb)));

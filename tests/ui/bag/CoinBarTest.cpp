@@ -694,6 +694,29 @@ TEST_F(CoinBarTest, ASecondGainReusesTheEffectsAndAShowDropsThem) {
     EXPECT_EQ(num(cell(0)), "600");
 }
 
+TEST_F(CoinBarTest, AGainsEffectsAndItsPlusNGoOnceOverAndTheNextGainMakesThemAgain) {
+    currencyRows();
+    syncItems({{kCoin, 600}});
+    showBar(0, 0, 1);
+    rewardClosed(100, 0);
+    ASSERT_NE(bar->getFirstEffect(0), nullptr);
+    for (int i = 0; i < 600 && bar->getFirstEffect(0) != nullptr; ++i) h.step();
+    EXPECT_EQ(bar->getFirstEffect(0), nullptr);
+    EXPECT_EQ(bar->getSecondEffect(0), nullptr);
+    EXPECT_EQ(cell(0)->getChildByName("Bar")->getChildrenCount(), 5u);  // its widgets alone
+    // The count the effect started climbs on without it; its "+N" goes once the count is done.
+    EXPECT_TRUE(shownAt(cell(0), "ValueUp"));
+    for (int i = 0; i < 120 && num(cell(0)) != "600"; ++i) h.step();
+    EXPECT_EQ(num(cell(0)), "600");
+    h.frames(2);
+    EXPECT_FALSE(shownAt(cell(0), "ValueUp"));
+
+    syncItems({{kCoin, 650}});
+    rewardClosed(50, 0);
+    ASSERT_NE(bar->getFirstEffect(0), nullptr);
+    EXPECT_EQ(bar->getFirstEffect(0)->getCurrent(0)->animation, "animation");
+}
+
 TEST_F(CoinBarTest, ANumberEventWithoutAPositiveDifferenceShowsNothing) {
     currencyRows();
     syncItems({{kCoin, 600}});

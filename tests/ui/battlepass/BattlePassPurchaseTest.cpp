@@ -368,9 +368,11 @@ TEST_F(PassPurchaseTest, TheNormalPassIsAskedOfTheServerAndItsAnswerPlays) {
         EXPECT_EQ(shownAt(r, "Root/Wnd/Receive/Advanced"), c.advanced);
         EXPECT_TRUE(v->getTimeline()->isPlaying()) << "animation0 plays for any index";
     }
-    // The store then reports the normal pass: closing opens the pass window.
+    // The store then reports the normal pass: the window draws it held, and closing opens the
+    // pass window.
     serverSends(passMessage(1, {{1, true, levelsOf(3)}, {2, false, levelsOf(3)}}));
-    EXPECT_TRUE(shownAt(r, "Root/Wnd/Normal/Btn")) << "the offer is not redone";
+    EXPECT_FALSE(shownAt(r, "Root/Wnd/Normal/Btn"));
+    EXPECT_TRUE(shownAt(r, "Root/Wnd/Normal/Tag"));
     pressAt(r, "Root/Wnd/Top/Btn_Close");
     EXPECT_EQ(scene->getChildByName(CBattlePassDataMgr::kBuyPassViewName), nullptr);
     EXPECT_NE(dynamic_cast<CBattlePassView*>(scene->getChildByName(CBattlePassDataMgr::kPassViewName)), nullptr);

@@ -624,14 +624,15 @@ TEST_F(EquipmentScreen, LevelUpCostTextsAndTheEventWhileClosed) {
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_1/Num"), "short 1/3");
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_1/Text"), "Ore");
 
-    // The cubes event refreshes an open panel only.
+    // The cubes event redraws the panel, open or closed, and opens none.
     setItem(kCube, 2);
     fire(&LogicEventSystem::CubeCountChange);
     EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "short 2/5");
     view->onClickSpaceBtn(nullptr);
     setItem(kCube, 9);
     fire(&LogicEventSystem::CubeCountChange);
-    EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "short 2/5");
+    EXPECT_FALSE(levelPanel()->isVisible());
+    EXPECT_EQ(textOf(levelPanel(), "Details/Cost/Cell_2/Num"), "ok 9/5");
 
     // A levelled piece reported while the panel is closed: refreshed, not opened, and not
     // animated, since the window asked for no level-up.

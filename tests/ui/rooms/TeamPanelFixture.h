@@ -54,11 +54,9 @@ struct FakeModels : ui::neighbours::TeamPanelCalls {
     int models = 0;
     std::vector<std::string> calls;
     int carriedHero = 0;
-    int carriedDi = 0;
     std::map<int, int> skinOf;  // enhance id -> skin id
     std::map<int, std::vector<int>> chosen;
     std::vector<int> owned;
-    bool heroChanged = false, diChanged = false;
     bool chooseOk = true;
     std::vector<std::string> chosenRequests, jumps, records;
     engine::Node* switchWindow = nullptr;
@@ -75,13 +73,10 @@ struct FakeModels : ui::neighbours::TeamPanelCalls {
                         " " + std::to_string(scale));
     }
     int getCurSelectHeroEnhanceId() override { return carriedHero; }
-    int getCurSelectDiEnhanceId() override { return carriedDi; }
     int getHeroSkinIdByEnhanceId(int id) override { return skinOf.count(id) ? skinOf[id] : 0; }
     std::vector<int> chosenEnhanceIds(int type) override {
         return chosen.count(type) ? chosen[type] : std::vector<int>{};
     }
-    bool checkCarryHeroUpdate(int) override { return heroChanged; }
-    bool checkCarryDiUpdate(int) override { return diChanged; }
     std::vector<int> ownedHeroIds() override { return owned; }
     bool chooseEnhance(int id, int site, bool hero) override {
         chosenRequests.push_back(std::to_string(id) + " " + std::to_string(site) + " " +

@@ -235,14 +235,14 @@ TEST_F(TeamPanelModelsTest, EnhanceUpdatesRebuildTheOwnModelOnChange) {
     Panel* p = build();
     ASSERT_NE(p->getSlotModel(0), nullptr);
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
-    // The first update always rebuilds; the model is kept when nothing changed.
+    // Each update draws the hero carried then; the model is kept when nothing changed.
     models.carriedHero = 302;
     events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
     EXPECT_EQ(p->getSlotModel(0)->getTag(), 5002);
-    models.carriedHero = 301;
+    const int built = models.models;
     events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
-    EXPECT_EQ(p->getSlotModel(0)->getTag(), 5002);
-    models.heroChanged = true;
+    EXPECT_EQ(models.models, built);
+    models.carriedHero = 301;
     events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
     EXPECT_EQ(p->getSlotModel(0)->getTag(), 5001);
     // Closing the enhance window rebuilds with force (the model stands on a pedestal).

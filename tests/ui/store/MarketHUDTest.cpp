@@ -422,20 +422,19 @@ TEST_F(MarketHUDTest, ChickenShopPreviewsTheNextPeriodAndTheTabsFireTheMarketTab
     EXPECT_EQ(tabs, (std::vector<int>{0, 1}));
 }
 
-TEST_F(MarketHUDTest, MoneyEventsWriteTheAmountsAndCloseLeavesTheEvents) {
+TEST_F(MarketHUDTest, MoneyEventsDrawTheAmountsTheItemStoreHolds) {
     openPrivate({goods(1, "10", 5, 0)});
     MarketHUD* hud = openHud(pto::shop::ShopType_0);
     hud->retain();
+    // The event's own figure is no count: what the store holds is drawn.
+    ItemManager::s_pItemManager.m_items[ItemManager::kCoin] = std::make_unique<Item>(ItemManager::kCoin, 345);
     Int2Args coins;
     coins.value1 = 2;
-    coins.value2 = 345;
+    coins.value2 = 1;
     events()->CurrencyUpdate.FireEvent(coins);
     EXPECT_EQ(textAt(hud->getRoot(), "Root/Wnd/gold_0"), "345");
     tap(hud->getRoot(), "Root/Btn_Close");
     EXPECT_EQ(hud->getParent(), nullptr);
-    coins.value2 = 1;
-    events()->CurrencyUpdate.FireEvent(coins);
-    EXPECT_EQ(textAt(hud->getRoot(), "Root/Wnd/gold_0"), "345");
     hud->release();
 }
 

@@ -204,7 +204,7 @@ TEST_F(StoreExchangePageTest, CountsDownToTheTabsEndAndStopsWhenNothingIsLeft) {
     EXPECT_EQ(tips(p), "plain words");
 }
 
-TEST_F(StoreExchangePageTest, AGoodsChangeTouchesOnlyItsSlotOnTheCurrentTab) {
+TEST_F(StoreExchangePageTest, AGoodsChangeRedrawsTheCurrentTabInPlace) {
     markettest::OwnedSkin owned;
     record({Tab{{exGoods(1), exGoods(2)}}, Tab{{exGoods(2), exGoods(5)}}});
     NewStoreExchange* p = exchangePage();
@@ -213,20 +213,22 @@ TEST_F(StoreExchangePageTest, AGoodsChangeTouchesOnlyItsSlotOnTheCurrentTab) {
     setBalance(kCoinItem, 9);
     pto::shop::Goods now = exGoods(2, {kCoinItem}, owned.kItem);
     change(now);
+    // Drawn as a tab built now draws it: owned, no price, the owned mark.
     EXPECT_TRUE(shownAt(s, "Tag_back"));
-    EXPECT_FALSE(shownAt(s, "Cost/Num"));
-    EXPECT_FALSE(shownAt(s, "Tag_Get"));  // as it was
-    EXPECT_EQ(p->slot(0, 2), s);          // not rebuilt
+    EXPECT_FALSE(shownAt(s, "Cost/List"));
+    EXPECT_TRUE(shownAt(s, "Tag_Get"));
+    EXPECT_EQ(p->slot(0, 2), s);  // not rebuilt
     auto* coins = p->getRoot()->getChildByPathAs<engine::ui::ListView>("Page/CoinBar/List");
     EXPECT_EQ(textAt(coins->getItem(0), "Num"), "9");
-    // Another tab's goods: nothing here moves.
+    // Another tab's goods: the grid stays, the held counts are drawn as the store holds them.
     setBalance(kCoinItem, 11);
     pto::shop::Goods other = exGoods(5);
     other.set_limitnum(1);
     other.set_sellnums(1);
     change(other);
-    EXPECT_EQ(textAt(coins->getItem(0), "Num"), "9");
+    EXPECT_EQ(textAt(coins->getItem(0), "Num"), "11");
     EXPECT_EQ(p->slot(0, 2), s);
+    EXPECT_TRUE(shownAt(s, "Tag_Get"));
 }
 
 // A card got while the page is open: the enhance store's event redraws the owned marks in

@@ -88,7 +88,7 @@ TEST_F(StoreRestrictionPageTest, LaysOutFourColumnsWithOneSpareRowBand) {
         ASSERT_NE(p, nullptr);
         p->getRoot()->getChildByPath("Page/Cell")->setContentSize(engine::Size(100, 120));
         p->getScrollView()->setContentSize(engine::Size(460, 100));
-        p->onStoreDataChanged(LogicEventArgs());
+        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.FireEvent(LogicEventArgs(), true);
         EXPECT_FLOAT_EQ(p->getScrollView()->getInnerContainerSize().height, k.height) << k.goods;
         if (k.goods == 5) {
             EXPECT_FLOAT_EQ(p->cell(4)->getPosition().x, k.fifthX);

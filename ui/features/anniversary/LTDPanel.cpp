@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -26,9 +27,16 @@ namespace {
 
 LTDDataMgr& ltd_store() { return LTDDataMgr::s_Instance; }
 
-LogicEventSet* ltd_infoEvent() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    return e != nullptr ? e->LimitDrawInfoChange : nullptr;
+// The draw's info the page asks for at its opening: the store's info event answers the oldest
+// ask; a logout's clear (no info left) answers none.
+ui::common::AskKind<LogicEventArgs>& ltd_infoAsk() {
+    static ui::common::AskKind<LogicEventArgs> kind(
+        "the limited draw's info", &LogicEventSystem::LimitDrawInfoChange,
+        [](const LogicEventArgs&) -> std::optional<ui::common::Answers> {
+            if (ltd_store().info() == nullptr) return std::nullopt;
+            return ui::common::Answers::nothing();
+        });
+    return kind;
 }
 
 // A table in the place of a placeholder list: its size, anchor and position, rows from the top.
@@ -85,16 +93,13 @@ bool LTDPanel::init() {
     if (!engine::Layer::init()) return false;
     InitUI();
     scheduleUpdate();
-    ltd_store().RequestLimitDrawInfo();
-    if (LogicEventSet* e = ltd_infoEvent())
-        e->RegisterCallback(this, [this](const LogicEventArgs& a) { return onLimitDrawInfoChange(a); });
+    m_redraw.open();
+    ltd_infoAsk().ask(m_asker, {}, [] { return ltd_store().RequestLimitDrawInfo(); },
+                      [this](const LogicEventArgs&) { openWinnersOnce(); });
     return true;
 }
 
-LTDPanel::~LTDPanel() {
-    unscheduleUpdate();
-    if (LogicEventSet* e = ltd_infoEvent()) e->UnRegisterCallback(this);
-}
+LTDPanel::~LTDPanel() { unscheduleUpdate(); }
 
 std::string LTDPanel::countdownText(float seconds) {
     // The times are the server's (up to an unsigned int's range): held to what an int counts,
@@ -176,13 +181,17 @@ void LTDPanel::onClickDoTaskBtn(engine::Ref*, TouchEventType type) {
     if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->openActivityPanel(-1);
 }
 
-bool LTDPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
+void LTDPanel::drawInfo() {
     const pto::activity::SLimitDrawInfo* info = ltd_store().info();
     m_drawTime = info != nullptr ? static_cast<float>(info->drawremaintime()) : 0.f;
     m_taskTime = info != nullptr ? static_cast<float>(info->taskremaintime()) : 0.f;
     refreshPoolPanel();
     refreshPrizePanel();
     refreshShowPanel();
+}
+
+void LTDPanel::openWinnersOnce() {
+    const pto::activity::SLimitDrawInfo* info = ltd_store().info();
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (info != nullptr && info->status() == kDrawnStatus && !settings.getBoolForKey(kWinnerWndFlag, false)) {
         if (LTDWinnerWnd* wnd = LTDWinnerWnd::create()) {
@@ -190,7 +199,6 @@ bool LTDPanel::onLimitDrawInfoChange(const LogicEventArgs&) {
             settings.setBoolForKey(kWinnerWndFlag, true);
         }
     }
-    return true;
 }
 
 void LTDPanel::refreshPoolPanel() {
@@ -332,20 +340,10 @@ long LTDPanel::numberOfCellsInTableView_WinnerTableView(TableView*) {
 
 LTDWinnerWnd* LTDWinnerWnd::create() { return engine::createObject<LTDWinnerWnd>(); }
 
-LTDWinnerWnd::~LTDWinnerWnd() {
-    if (LogicEventSet* e = ltd_infoEvent()) e->UnRegisterCallback(this);
-}
-
 bool LTDWinnerWnd::init() {
     if (!engine::Layer::init()) return false;
     InitUI();
-    // The store's winners sent anew, or none after a logout.
-    if (LogicEventSet* e = ltd_infoEvent()) {
-        e->RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (m_table != nullptr) m_table->reloadData();
-            return true;
-        });
-    }
+    m_redraw.open();
     return true;
 }
 
@@ -360,7 +358,6 @@ void LTDWinnerWnd::InitUI() {
     nodes::bindTouchAt(root, "Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseBtn(s, t); });
     nodes::showAt(root, "Cell", false);
     m_table = ltd_tableFor(nodes::child(root, "List"), this, this, TableView::Direction::Vertical);
-    if (m_table != nullptr) m_table->reloadData();
     ui::common::addBackKeyListener(this, [this] { onClickCloseBtn(nullptr, TouchEventType::Ended); });
 }
 

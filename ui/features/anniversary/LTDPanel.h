@@ -10,10 +10,12 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
+#include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class LTDPanel : public engine::Layer,
-                 public ILogicEventHandler,
                  public engine::ui::TableViewDataSource,
                  public engine::ui::TableViewDelegate {
 public:
@@ -39,7 +41,8 @@ public:
 
     void onClickDrawPoolBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickDoTaskBtn(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onLimitDrawInfoChange(const LogicEventArgs& args);
+    // The one draw: the pools, the prizes and the show panel as the store holds them.
+    void drawInfo();
 
     // "#1" of a countdown: the whole seconds as hours, minutes and seconds.
     static std::string countdownText(float seconds);
@@ -84,6 +87,8 @@ private:
     void refreshShowPanel();
     LTDDataMgr::DrawLevel level() const { return static_cast<LTDDataMgr::DrawLevel>(m_selectedLevel); }
     engine::Node* winnerTemplate(int type) const;
+    // The answer to the page's own request: the winners popup on the first held draw.
+    void openWinnersOnce();
 
     engine::Node* m_root = nullptr;
     Pool m_pools[kPools];
@@ -97,20 +102,20 @@ private:
     int m_selectedLevel = 1;
     float m_drawTime = 0.f;
     float m_taskTime = 0.f;
+    ui::common::Asker m_asker{"LTDPanel", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawInfo(); }, {&LogicEventSystem::LimitDrawInfoChange}};
 };
 
 // The winners of a held draw, each with the prize group won.
 class LTDWinnerWnd : public engine::Layer,
                      public engine::ui::TableViewDataSource,
-                     public engine::ui::TableViewDelegate,
-                     public ILogicEventHandler {
+                     public engine::ui::TableViewDelegate {
 public:
     static constexpr const char* kLayout = "Gui/BonusPool_Winners.csb";
     static constexpr const char* kRootName = "BonusPool_Winners";
     static constexpr int kTextGroup1 = 81014;  // 81015, 81016 for groups 2 and 3
 
     static LTDWinnerWnd* create();
-    ~LTDWinnerWnd() override;
     bool init() override;
     void InitUI();
     virtual void onClickCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -125,4 +130,10 @@ public:
 private:
     engine::Node* m_root = nullptr;
     engine::ui::TableView* m_table = nullptr;
+    // The store's winners sent anew, or none after a logout.
+    ui::common::RedrawDoor m_redraw{
+        this, [this] {
+            if (m_table != nullptr) m_table->reloadData();
+        },
+        {&LogicEventSystem::LimitDrawInfoChange}};
 };

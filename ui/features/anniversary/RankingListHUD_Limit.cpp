@@ -61,10 +61,6 @@ const std::map<int, int>& RankingListHUD_Limit::RankTypeDic() {
 
 RankingListHUD_Limit* RankingListHUD_Limit::create() { return engine::createObject<RankingListHUD_Limit>(); }
 
-RankingListHUD_Limit::~RankingListHUD_Limit() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->RankingListUpdate.UnRegisterCallback(this);
-}
-
 void RankingListHUD_Limit::build() {
     m_root = HelpFunc::CreateUINode(kLayout, false);
     if (m_root == nullptr) {
@@ -92,21 +88,22 @@ void RankingListHUD_Limit::build() {
 
 void RankingListHUD_Limit::show() {
     if (m_root == nullptr) build();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->RankingListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateRankingList(a); });
     setVisible(true);
-    refreshRankInfo();
+    m_redraw.open();
+    const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
+    if (info == nullptr) return;
+    rlh_store().sendCGetRankList(static_cast<int>(info->ranktype()));
+    updateTime(0.f);
+    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
 }
 
 void RankingListHUD_Limit::refreshRankInfo() {
     const pto::rank::SGetTimeLimitedRankInfo* info = rlh_info();
     if (info == nullptr) return;
     m_rankType = info->ranktype();
+    // The page asks for the global list only: that is the one it shows.
     if (rlh_store().getHasData(m_rankType, true)) updateRankingList(m_rankType, true);
-    rlh_store().sendCGetRankList(m_rankType);
     fillRewards();
-    updateTime(0.f);
-    schedule([this](float dt) { updateTime(dt); }, 1.f, kTimeKey);
 }
 
 void RankingListHUD_Limit::fillRewards() {
@@ -181,12 +178,6 @@ void RankingListHUD_Limit::updateRankingList(int rankType, bool global) {
     m_rowCount = static_cast<long>(rankType == kGuildRank ? rlh_store().getGuildRankingList(global).size()
                                                           : rlh_store().getRankingList(rankType, global).size());
     if (m_table != nullptr) m_table->reloadData();
-}
-
-bool RankingListHUD_Limit::onUpdateRankingList(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const updateRankingListArgs*>(&args);
-    if (a != nullptr && a->listType == m_rankType) updateRankingList(a->listType, a->flag);
-    return true;
 }
 
 engine::Size RankingListHUD_Limit::tableCellSizeForIndex(TableView*, long) {

@@ -8,11 +8,11 @@
 
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class RankingListHUD_Limit : public engine::Layer,
-                             public ILogicEventHandler,
                              public engine::ui::TableViewDataSource,
                              public engine::ui::TableViewDelegate {
 public:
@@ -34,13 +34,12 @@ public:
     static const std::map<int, int>& RankTypeDic();
 
     static RankingListHUD_Limit* create();
-    ~RankingListHUD_Limit() override;
 
     void show();
+    // The one draw: the info's type, its global list and the reward bands.
     void refreshRankInfo();
     void updateRankingList(int rankType, bool global);
     void updateTime(float dt);
-    bool onUpdateRankingList(const LogicEventArgs& args);
 
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell, engine::Touch* touch) override;
@@ -71,4 +70,6 @@ private:
     long m_rowCount = 0;
     // The profile card a row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"RankingListHUD_Limit", this};
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { refreshRankInfo(); }, {&LogicEventSystem::RankingListUpdate, &LogicEventSystem::TimeLimitedRankUpdate}};
 };

@@ -40,7 +40,6 @@ int useTitleOf(int subType, bool useMode) {
 CBagUseView* CBagUseView::create() { return engine::createObject<CBagUseView>(); }
 
 CBagUseView::~CBagUseView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->ItemCountsChange.UnRegisterCallback(this);
     m_bar.reset();
 }
 
@@ -69,13 +68,8 @@ bool CBagUseView::initLayer(bool useMode, const Item* item, Callback callback) {
     m_useMode = useMode;
     m_itemId = item->itemId;
     m_callback = std::move(callback);
-    drawBar(item->itemNum);
     refreshUI(useMode, m_itemId);
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawBar(ItemManager::s_pItemManager.getItemNum(m_itemId));
-            return true;
-        });
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -100,9 +94,9 @@ void CBagUseView::refreshUI(bool useMode, int itemId) {
 }
 
 // The bar reaches up to the count held; a count chosen above a count that fell comes down to it.
-void CBagUseView::drawBar(int held) {
+void CBagUseView::drawBar() {
     if (m_bar.get() == nullptr) return;
-    const int top = std::max(1, held);
+    const int top = std::max(1, ItemManager::s_pItemManager.getItemNum(m_itemId));
     m_count = std::min(m_count, top);
     m_bar->initData(m_countContainer, 1, top, 1, m_count, 10, false);
     itemBarChangedCallback(&m_count);

@@ -10,11 +10,12 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 class Item;
 
-class CBagUseView : public engine::Layer, public ILogicEventHandler {
+class CBagUseView : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/02_Bag_UseItem.csb";
     static constexpr const char* kCloseKey = "closeView";
@@ -41,7 +42,9 @@ public:
 
 private:
     void onItemAnswered();
-    void drawBar(int held);
+    // The count bar's top, the count held, and the sale's price for the count chosen, by the
+    // count the item store holds.
+    void drawBar();
     engine::Node* m_root = nullptr;
     engine::Node* m_countContainer = nullptr;
     int m_count = 1;
@@ -50,4 +53,5 @@ private:
     ItemAddSubtractBar<CBagUseView>::Holder m_bar;
     ui::common::Asker m_asker{"CBagUseView", this};
     Callback m_callback;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawBar(); }, {&LogicEventSystem::ItemCountsChange}};
 };

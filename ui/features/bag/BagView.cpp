@@ -598,6 +598,8 @@ bool CBagView::onBagItemCountChanged(const LogicEventArgs& args) {
 }
 
 bool CBagView::onUpdateBagPoint(const LogicEventArgs&) {
+    // The items seen changed: the rows' new marks with the tabs' counts.
+    freshTableView(false);
     nodes::showAt(m_root, "Root/BtnBar/Tab_1/Point", false);
     static constexpr int kTypes[] = {1, 3, 7, 8};
     for (int i = 0; i < 4; ++i) {

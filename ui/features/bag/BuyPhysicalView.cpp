@@ -100,22 +100,19 @@ bool BuyPhysicalView::initLayer(int itemId, const std::string& title, const std:
     nodes::showAt(m_root, "Wnd/BuyGold", false);
     setItem();
     setButton();
-    refreshAddView();
-    // The purchases made today sent anew: the prices and how many can be bought, the count kept.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton; e != nullptr && e->UserLevelDataUpdate) {
-        e->UserLevelDataUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
-            m_maxCount = affordableCount();
-            m_count = clamp(m_count);
-            refreshAddView();
-            return true;
-        });
-    }
+    m_redraw.open();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(t);
         t->play("Birth", false);
     }
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void BuyPhysicalView::drawCounts() {
+    m_maxCount = affordableCount();
+    m_count = clamp(m_count);
+    refreshAddView();
 }
 
 void BuyPhysicalView::initBtnConnect() {

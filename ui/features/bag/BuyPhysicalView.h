@@ -10,8 +10,9 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
-class BuyPhysicalView : public engine::Layer, public ILogicEventHandler {
+class BuyPhysicalView : public engine::Layer {
 public:
     static constexpr const char* kLayout = "Gui/Wnd_BuyItems.csb";
     static constexpr const char* kName = "BuyPhysicalView";
@@ -51,6 +52,9 @@ public:
     int getMaxCount() const { return m_maxCount; }
 
 private:
+    // How many can be bought today at the prices of the purchases made (sent anew with the
+    // stage data), the count chosen held within it.
+    void drawCounts();
     int clamp(int v) const;
     void step(int by);
     void repeat(float dt, int sign);
@@ -66,4 +70,5 @@ private:
     int m_minCount = 1;
     int m_maxCount = 1;
     int m_count = 1;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawCounts(); }, {&LogicEventSystem::UserLevelDataUpdate}};
 };

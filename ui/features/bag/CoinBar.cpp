@@ -207,43 +207,41 @@ bool CoinBar::init() {
 }
 
 void CoinBar::subscribe() {
+    m_redraw.open();
+    // The gains, which play their effects on the cells.
+    m_notices.onEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { onGetExp(a); });
+    m_notices.onEvent(&LogicEventSystem::RewardPopupClosed, [this](const LogicEventArgs& a) { onGetCoin(a); });
+    m_notices.onEvent(&LogicEventSystem::ExpMushGain, [this](const LogicEventArgs& a) { onGetExpMushCount(a); });
+    // The money and the exp mushrooms count up from the figure the event carries, and the money
+    // waits while a reward plays (setUpdateView).
     LogicEventSystem* e = events();
     if (e == nullptr) return;
     auto on = [this](bool (CoinBar::*handler)(const LogicEventArgs&)) {
         return [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); };
     };
     e->CurrencyUpdate.RegisterCallback(this, on(&CoinBar::onUpdateMoney));
-    e->MushroomCountUpdate.RegisterCallback(this, on(&CoinBar::onUpdateMushroom));
-    e->RoleExpChange.RegisterCallback(this, on(&CoinBar::onGetExp));
-    e->DailyDataSync.RegisterCallback(this, on(&CoinBar::onUpdateWeekData));
-    e->RoleLevelInfoUpdate.RegisterCallback(this, on(&CoinBar::onUpdateCoinBarLevel));
-    e->RewardPopupClosed.RegisterCallback(this, on(&CoinBar::onGetCoin));
-    e->ChickenKeyCount.RegisterCallback(this, on(&CoinBar::onChickKeyCountChange));
-    e->ExpMushGain.RegisterCallback(this, on(&CoinBar::onGetExpMushCount));
     e->ExpMushCount.RegisterCallback(this, on(&CoinBar::onUpdateExpMush));
-    e->BekonGemCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonGemCount));
-    e->BekonJadeCount.RegisterCallback(this, on(&CoinBar::onUpdateBekonJadeCount));
-    // A month card bought (or run out) while the bar is up.
-    e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-        setMonthCardInfo();
-        return true;
-    });
-    // These three sets are held by pointer.
-    if (e->UserLevelDataUpdate)
-        e->UserLevelDataUpdate->RegisterCallback(this, on(&CoinBar::onPVEStageDataChanged));
-    if (e->CubeCountChange) e->CubeCountChange->RegisterCallback(this, on(&CoinBar::onCubeChanged));
-    if (e->SlotRewardCount) e->SlotRewardCount->RegisterCallback(this, on(&CoinBar::onUpdateSlotRewardCoin));
 }
 
 void CoinBar::unsubscribe() {
     LogicEventSystem* e = events();
     if (e == nullptr) return;
-    for (LogicEventSet* set : std::initializer_list<LogicEventSet*>{
-             &e->CurrencyUpdate, &e->MushroomCountUpdate, &e->RoleExpChange, &e->DailyDataSync,
-             &e->RoleLevelInfoUpdate, &e->RewardPopupClosed, &e->ChickenKeyCount, &e->ExpMushGain,
-             &e->ExpMushCount, &e->BekonGemCount, &e->BekonJadeCount, &e->RechargeOpen, e->UserLevelDataUpdate,
-             e->CubeCountChange, e->SlotRewardCount})
-        if (set != nullptr) set->UnRegisterCallback(this);
+    e->CurrencyUpdate.UnRegisterCallback(this);
+    e->ExpMushCount.UnRegisterCallback(this);
+}
+
+void CoinBar::drawCounts() {
+    for (int i = 0; i < 3; ++i)
+        if (m_types[i] == COINBAR_COIN || m_types[i] == COINBAR_LEVEL) setWeekLimit(m_cells[i], m_types[i]);
+    setUserLevelInfo();
+    setMonthCardInfo();
+    setMushroomNum();
+    setSlotRewardNum();
+    setChickenKeyNum();
+    setBekonGemCount(coinbar::items().getBekonGemNum(), false);
+    setBekonJadeCount(coinbar::items().getBekonJadeNum(), false);
+    setPhysicalCount(coinbar::currentStamina(coinbar::staminaModel(), coinbar::nowSeconds()), false);
+    setCubeCount(coinbar::items().getItemNum(kCubeItem), false);
 }
 
 engine::Timeline* CoinBar::getHitTimeline(int index) const {
@@ -737,54 +735,8 @@ bool CoinBar::onUpdateMoney(const LogicEventArgs& args) {
     return true;
 }
 
-bool CoinBar::onUpdateMushroom(const LogicEventArgs&) {
-    setMushroomNum();
-    return true;
-}
-
-bool CoinBar::onUpdateWeekData(const LogicEventArgs&) {
-    for (int i = 0; i < 3; ++i)
-        if (m_types[i] == COINBAR_COIN || m_types[i] == COINBAR_LEVEL) setWeekLimit(m_cells[i], m_types[i]);
-    return true;
-}
-
-bool CoinBar::onUpdateCoinBarLevel(const LogicEventArgs&) {
-    setUserLevelInfo();
-    return true;
-}
-
-bool CoinBar::onChickKeyCountChange(const LogicEventArgs&) {
-    setChickenKeyNum();
-    return true;
-}
-
 bool CoinBar::onUpdateExpMush(const LogicEventArgs& args) {
     if (const auto* a = dynamic_cast<const IntArgs*>(&args)) setExpMushNum(a->value, false);
-    return true;
-}
-
-bool CoinBar::onUpdateBekonGemCount(const LogicEventArgs&) {
-    setBekonGemCount(coinbar::items().getBekonGemNum(), false);
-    return true;
-}
-
-bool CoinBar::onUpdateBekonJadeCount(const LogicEventArgs&) {
-    setBekonJadeCount(coinbar::items().getBekonJadeNum(), false);
-    return true;
-}
-
-bool CoinBar::onPVEStageDataChanged(const LogicEventArgs&) {
-    setPhysicalCount(coinbar::currentStamina(coinbar::staminaModel(), coinbar::nowSeconds()), false);
-    return true;
-}
-
-bool CoinBar::onCubeChanged(const LogicEventArgs&) {
-    setCubeCount(coinbar::items().getItemNum(kCubeItem), false);
-    return true;
-}
-
-bool CoinBar::onUpdateSlotRewardCoin(const LogicEventArgs&) {
-    setSlotRewardNum();
     return true;
 }
 
@@ -806,6 +758,20 @@ void CoinBar::makeEffects(int index, const GainRow& gain) {
         effect->setPosition(icon->getPosition());
         effect->setEventListener([this](engine::TrackEntry* e, const engine::SkeletonEvent& ev) {
             CoinAnimationSpineEventCallback(e, ev);
+        });
+        // A gain's effect goes once it has played, so the bar shows no leftover of it; after the
+        // frame, as the skeleton is in its own step here, and only if no new gain replayed it.
+        effect->setCompleteListener([this, index, slot = slot, key = std::string(file)](engine::TrackEntry*) {
+            scheduleOnce(
+                [this, index, slot](float) {
+                    engine::SkeletonAnimation* done = *slot;
+                    const engine::TrackEntry* now = done != nullptr ? done->getCurrent(0) : nullptr;
+                    if (done == nullptr || (now != nullptr && (now->loop || now->completions == 0))) return;
+                    done->removeFromParent();
+                    *slot = nullptr;
+                    settleGain(index);
+                },
+                0.f, "effectDone_" + key);
         });
         *slot = effect;
     }
@@ -943,6 +909,21 @@ void CoinBar::countUp(COINBAR_TYPE type, int target, const char* key) {
     bool any = false;
     for (COINBAR_TYPE t : m_types) any = any || t == type;
     if (done || !any) unschedule(key);
+    if (done)
+        for (int i = 0; i < 3; ++i)
+            if (m_types[i] == type) settleGain(i);
+}
+
+void CoinBar::settleGain(int index) {
+    if (index < 0 || index >= 3 || m_cells[index] == nullptr) return;
+    if (m_firstEffects[index] != nullptr || m_secondEffects[index] != nullptr) return;
+    const COINBAR_TYPE type = m_types[index];
+    const char* count = type == COINBAR_COIN       ? kCoinCountKey
+                        : type == COINBAR_BOOTY    ? kBootyCountKey
+                        : type == COINBAR_EXP_MUSH ? kExpMushCountKey
+                                                   : nullptr;
+    if (count != nullptr && isScheduled(count)) return;
+    nodes::showAt(m_cells[index], "ValueUp", false);
 }
 
 void CoinBar::addCoinEffectUpdate(float) {

@@ -13,6 +13,8 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -132,19 +134,10 @@ public:
     void showBuyOneItem(COINBAR_TYPE type);
 
     bool onUpdateMoney(const LogicEventArgs& args);
-    bool onUpdateMushroom(const LogicEventArgs& args);
     bool onGetExp(const LogicEventArgs& args);
-    bool onUpdateWeekData(const LogicEventArgs& args);
-    bool onUpdateCoinBarLevel(const LogicEventArgs& args);
     bool onGetCoin(const LogicEventArgs& args);
-    bool onChickKeyCountChange(const LogicEventArgs& args);
     bool onGetExpMushCount(const LogicEventArgs& args);
     bool onUpdateExpMush(const LogicEventArgs& args);
-    bool onUpdateBekonGemCount(const LogicEventArgs& args);
-    bool onUpdateBekonJadeCount(const LogicEventArgs& args);
-    bool onPVEStageDataChanged(const LogicEventArgs& args);
-    bool onCubeChanged(const LogicEventArgs& args);
-    bool onUpdateSlotRewardCoin(const LogicEventArgs& args);
 
     void CoinAnimationSpineEventCallback(engine::TrackEntry* entry, const engine::SkeletonEvent& event);
     void setCoinAddNum(int n);
@@ -186,6 +179,8 @@ private:
     void makeEffects(int index, const GainRow& gain);
     void playEffects(int index);
     void dropEffects();
+    // Hides a cell's "+N" once its gain is over: its effects gone and no count of it climbing.
+    void settleGain(int index);
     void openShopItem(int itemId, const char* name, int subMode, int openType);
 
     engine::Node* m_root = nullptr;
@@ -200,4 +195,14 @@ private:
     int m_pressStart = 0;
     bool m_updateView = true;
     bool m_animateGains = true;
+    // The counts the stores hold that no gain counts up: mushrooms, week limits, level, month
+    // card, chicken keys, gems, jade, stamina, cubes and slot coins.
+    void drawCounts();
+    ui::common::RedrawDoor m_redraw{this, [this] { drawCounts(); },
+                                    {&LogicEventSystem::MushroomCountUpdate, &LogicEventSystem::DailyDataSync,
+                                     &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::ChickenKeyCount,
+                                     &LogicEventSystem::BekonGemCount, &LogicEventSystem::BekonJadeCount,
+                                     &LogicEventSystem::RechargeOpen, &LogicEventSystem::UserLevelDataUpdate,
+                                     &LogicEventSystem::CubeCountChange, &LogicEventSystem::SlotRewardCount}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -19,22 +19,10 @@ CBuyPassView* CBuyPassView::create() { return engine::createObject<CBuyPassView>
 CBuyPassView::CBuyPassView() {
     m_unlockHandler.stand<pto::activity::SUnlockBattlePass>(
         [this](const pto::activity::SUnlockBattlePass& m) { processSUnlockBattlePass(m); });
-    if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
-        e->BattlePassInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
-            onBattlePassInfoChanged();
-            return true;
-        });
-    // The advanced pass's price comes with the recharge lists, which may arrive after the window.
-    if (LogicEventSystem* e = events())
-        e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawPrice();
-            return true;
-        });
 }
 
 CBuyPassView::~CBuyPassView() {
     stopListening();
-    passInfos.clear();
     if (timeline != nullptr) timeline->release();
 }
 
@@ -45,9 +33,10 @@ void CBuyPassView::onExit() {
 
 void CBuyPassView::stopListening() {
     m_unlockHandler.release();
-    if (LogicEventSystem* e = events(); e != nullptr && e->BattlePassInfoChange != nullptr)
-        e->BattlePassInfoChange->UnRegisterCallback(this);
-    if (LogicEventSystem* e = events()) e->RechargeOpen.UnRegisterCallback(this);
+}
+
+const std::vector<CBattlePassDataMgr::BattlePassInfo>& CBuyPassView::passes() {
+    return CBattlePassDataMgr::Instance()->passInfos;
 }
 
 bool CBuyPassView::initLayer(bool flag) {
@@ -66,7 +55,7 @@ bool CBuyPassView::initLayer(bool flag) {
         nodes::bindTouchAt(rootNode, "Root/Wnd/Normal/Btn", ended([this] { onClickNorButton(); }));
         nodes::bindTouchAt(rootNode, "Root/Wnd/Special/Btn", ended([this] { onClickAdvanceButton(); }));
         nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Back", ended([this] { onClickCloseButton(); }));
-        initView();
+        m_redraw.open();
         if ((timeline = engine::LayoutLoader::createTimeline(kLayout)) != nullptr) {
             timeline->retain();
             rootNode->runAction(timeline);
@@ -77,6 +66,7 @@ bool CBuyPassView::initLayer(bool flag) {
 }
 
 const pto::recharge::RechargeFiledItem* CBuyPassView::advancedProduct() const {
+    const auto& passInfos = passes();
     if (passInfos.size() < 3) return nullptr;
     const auto wanted = static_cast<uint32_t>(passInfos[CBattlePassDataMgr::kAdvancedPass].rechargeType);
     for (const auto& item : RechargeManager::s_Instance.m_battlePassItems)
@@ -86,7 +76,8 @@ const pto::recharge::RechargeFiledItem* CBuyPassView::advancedProduct() const {
 }
 
 void CBuyPassView::initView() {
-    passInfos = CBattlePassDataMgr::Instance()->passInfos;
+    if (rootNode == nullptr) return;
+    const auto& passInfos = passes();
     if (passInfos.size() >= 2) {
         const bool owned = passInfos[CBattlePassDataMgr::kNormalPass].unlocked;
         nodes::showAt(rootNode, "Root/Wnd/Normal/Btn", !owned);
@@ -111,14 +102,14 @@ void CBuyPassView::drawPrice() {
 }
 
 void CBuyPassView::onClickNorButton() {
-    if (passInfos.size() < 2) return;
+    if (passes().size() < 2) return;
     pto::activity::CUnlockBattlePass unlock;
     unlock.set_index(pto::activity::BattlePassIndex_1);
     activities::sendOrTip(unlock, kClassName, "CUnlockBattlePass");
 }
 
 void CBuyPassView::onClickAdvanceButton() {
-    if (passInfos.size() < 3) return;
+    if (passes().size() < 3) return;
     const auto* product = advancedProduct();
     if (product == nullptr) return;
     engine::log("CBuyPassView onClickAdvanceButton");
@@ -138,9 +129,8 @@ void CBuyPassView::processSUnlockBattlePass(const pto::activity::SUnlockBattlePa
     if (timeline != nullptr) timeline->play("animation0", false);
 }
 
-void CBuyPassView::onBattlePassInfoChanged() { passInfos = CBattlePassDataMgr::Instance()->passInfos; }
-
 void CBuyPassView::onClickCloseButton() {
+    const auto& passInfos = passes();
     const bool follow = returnToPass && passInfos.size() >= 2 && passInfos[CBattlePassDataMgr::kNormalPass].unlocked;
     removeFromParentAndCleanup(true);
     if (follow) storeview::openBattlePassView();

@@ -8,7 +8,8 @@
 #include "activity/activity.pb.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/settings/HandlerStandIn.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace pto::recharge {
 class RechargeFiledItem;
 }
 
-class CBuyPassView : public engine::Layer, public ILogicEventHandler {
+class CBuyPassView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "CBuyPassView";
     static constexpr const char* kLayout = "Gui/BattlePass_Buy.csb";
@@ -30,13 +31,13 @@ public:
     void onExit() override;
 
     bool initLayer(bool returnToPass);
+    // The one draw: the passes the store offers and the advanced pass's price.
     void initView();
     void drawPrice();
     void onClickNorButton();
     void onClickAdvanceButton();
     void onClickCloseButton();
     void processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message);
-    void onBattlePassInfoChanged();
 
     engine::Node* root() const { return rootNode; }
     engine::Timeline* getTimeline() const { return timeline; }
@@ -46,10 +47,13 @@ private:
     void stopListening();
     // The first battle-pass product of the advanced pass's recharge kind, or null.
     const pto::recharge::RechargeFiledItem* advancedProduct() const;
+    static const std::vector<CBattlePassDataMgr::BattlePassInfo>& passes();
 
     engine::Node* rootNode = nullptr;
-    std::vector<CBattlePassDataMgr::BattlePassInfo> passInfos;
     bool returnToPass = false;
     engine::Timeline* timeline = nullptr;
     settings::HandlerStandIn m_unlockHandler;
+    // The price comes with the recharge lists, which may arrive after the window.
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { initView(); }, {&LogicEventSystem::BattlePassInfoChange, &LogicEventSystem::RechargeOpen}};
 };

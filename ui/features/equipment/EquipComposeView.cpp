@@ -63,11 +63,7 @@ std::optional<uint64_t> tappedUid(engine::Ref* sender) {
 
 EquipComposeView* EquipComposeView::create() { return engine::createObject<EquipComposeView>(); }
 
-EquipComposeView::~EquipComposeView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipBackChange->UnRegisterCallback(this);
-    }
-}
+EquipComposeView::~EquipComposeView() = default;
 
 bool EquipComposeView::init() {
     if (!engine::Layer::init()) return false;
@@ -96,7 +92,7 @@ bool EquipComposeView::init() {
     }
     if (auto* button = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Composite/Btn"))
         button->addClickEventListener([this](engine::Ref* s) { onClickComposeBtn(s); });
-    initEquipments();
+    m_redraw.open();
     if (Node* root = nodes::child(m_root, "Root")) {
         CoinBar* bar = CoinBar::create();
         if (bar != nullptr) {
@@ -116,9 +112,6 @@ bool EquipComposeView::init() {
             m_root->addChild(rules, 0, CommonRulerTipsView::kRootName);
         });
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
-    }
     return true;
 }
 
@@ -380,10 +373,5 @@ bool EquipComposeView::onEquipComposeSuccess(const LogicEventArgs& args) {
     if (popup == nullptr) return false;
     popup->showEquipmentData(*uid);
     addChild(popup, 0, EquipComposeSuccessView::kClassName);
-    return true;
-}
-
-bool EquipComposeView::onEquipChanged(const LogicEventArgs&) {
-    initEquipments();
     return true;
 }

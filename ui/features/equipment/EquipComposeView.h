@@ -16,9 +16,9 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class EquipComposeView : public engine::Layer,
-                         public ILogicEventHandler,
                          public engine::ui::TableViewDataSource,
                          public engine::ui::TableViewDelegate {
 public:
@@ -38,6 +38,7 @@ public:
     ~EquipComposeView() override;
     bool init() override;
 
+    // The pieces to choose from, as the equipment store holds them; the selection starts again.
     void initEquipments();
     void onClickEquipNode(engine::Ref* sender);
     void uninstallEquip(engine::Ref* sender);
@@ -45,7 +46,6 @@ public:
     void onClickComposeBtn(engine::Ref* sender);
     void onClickCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);
     bool onEquipComposeSuccess(const LogicEventArgs& args);
-    bool onEquipChanged(const LogicEventArgs& args);
 
     engine::Size cellSizeForTable(engine::ui::TableView* table) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
@@ -78,4 +78,5 @@ private:
     // From the confirmed press until the request has left (or was cancelled).
     bool m_composing = false;
     ui::common::Asker m_asker{"EquipComposeView", this};
+    ui::common::RedrawDoor m_redraw{this, [this] { initEquipments(); }, {&LogicEventSystem::EquipBackChange}};
 };

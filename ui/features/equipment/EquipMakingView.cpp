@@ -109,12 +109,7 @@ void brightenIcon(Node* item, bool bright) { nodes::setBright(nodes::child(item,
 
 EquipMakingView* EquipMakingView::create() { return engine::createObject<EquipMakingView>(); }
 
-EquipMakingView::~EquipMakingView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipMaterialChange->UnRegisterCallback(this);
-        e->EquipBackChange->UnRegisterCallback(this);
-    }
-}
+EquipMakingView::~EquipMakingView() = default;
 
 bool EquipMakingView::init() {
     if (!engine::Layer::init()) return false;
@@ -145,11 +140,7 @@ bool EquipMakingView::init() {
     }
     hideEffect();
     ui::common::addBackKeyListener(this, [this] { closeSelf(); });
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipMaterialChange->RegisterCallback(this,
-                                                [this](const LogicEventArgs& a) { return onEquipExpMaterialChanged(a); });
-        e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
-    }
+    m_redraw.open();
     return true;
 }
 
@@ -522,14 +513,4 @@ void EquipMakingView::showMade(const StringArgs& made) {
     if (popup == nullptr) return;
     addChild(popup, 0, EquipMakingSuccessView::kClassName);
     popup->setEquipmentInfo(*id);
-}
-
-bool EquipMakingView::onEquipExpMaterialChanged(const LogicEventArgs&) {
-    setMakingEquip(m_recipeId);
-    return true;
-}
-
-bool EquipMakingView::onEquipChanged(const LogicEventArgs&) {
-    setMakingEquip(m_recipeId);
-    return true;
 }

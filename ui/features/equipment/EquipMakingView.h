@@ -15,6 +15,7 @@
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 class EquiDataMgr;
 
@@ -38,7 +39,6 @@ bool assignable(const std::vector<PieceNeed>& needs, const std::vector<PlacedPie
 }  // namespace equipmaking
 
 class EquipMakingView : public engine::Layer,
-                        public ILogicEventHandler,
                         public engine::ui::TableViewDataSource,
                         public engine::ui::TableViewDelegate {
 public:
@@ -76,8 +76,6 @@ public:
     void onClickToGetMaterial(engine::Ref* sender);
     void onClickEquipNode(engine::Ref* sender);
     void onTouchCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onEquipExpMaterialChanged(const LogicEventArgs& args);
-    bool onEquipChanged(const LogicEventArgs& args);
 
     engine::Size cellSizeForTable(engine::ui::TableView* table) override;
     engine::ui::TableViewCell* tableCellAtIndex(engine::ui::TableView* table, long idx) override;
@@ -107,4 +105,7 @@ private:
     std::vector<uint64_t> m_recipes;
     std::map<uint64_t, int> m_usedPieces;
     ui::common::Asker m_asker{"EquipMakingView", this};
+    // The recipe chosen and the pieces it places, as the equipment store holds them.
+    ui::common::RedrawDoor m_redraw{this, [this] { setMakingEquip(m_recipeId); },
+                                    {&LogicEventSystem::EquipMaterialChange, &LogicEventSystem::EquipBackChange}};
 };

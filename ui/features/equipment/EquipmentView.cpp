@@ -93,10 +93,6 @@ std::optional<uint64_t> idOfSender(engine::Ref* sender) {
     auto* n = dynamic_cast<Node*>(sender);
     return n != nullptr ? equipscreens::equipIdOf(n->getStringTag()) : std::nullopt;
 }
-std::optional<uint64_t> idOfEvent(const LogicEventArgs& args) {
-    const auto* s = dynamic_cast<const StringArgs*>(&args);
-    return s != nullptr ? equipscreens::equipIdOf(s->text) : std::nullopt;
-}
 
 // A piece's level-up and its enhance (awake), each answered by the store's event naming the
 // piece.
@@ -148,17 +144,7 @@ void hideWhenPlayed(Node* node, engine::Timeline* timeline) {
 
 EquipmentView* EquipmentView::create() { return engine::createObject<EquipmentView>(); }
 
-EquipmentView::~EquipmentView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->EquipBackChange->UnRegisterCallback(this);
-        e->EquipLevelUp->UnRegisterCallback(this);
-        e->EquipProInfoChange->UnRegisterCallback(this);
-        e->CubeCountChange->UnRegisterCallback(this);
-        e->EquipEnhance->UnRegisterCallback(this);
-        e->EquipMaterialChange->UnRegisterCallback(this);
-        e->DoubleRewardChange.UnRegisterCallback(this);
-    }
-}
+EquipmentView::~EquipmentView() = default;
 
 const EquipAwakeLevelUpConfig* EquipmentView::nextAwakeRow(const pto::equip::EquipmentInfo& piece) {
     const int64_t id = static_cast<int64_t>(piece.awakelevel()) * kAwakeRowStep + kAwakeRowNext;
@@ -221,7 +207,7 @@ bool EquipmentView::init() {
     initEquipments();
     setCanComposeRedPoint();
     setCanMakeRedPoint();
-    onEquipProInfoChanged(LogicEventArgs());
+    drawAttributes();
 
     m_operateMenu = engine::LayoutLoader::createNode(kMenuLayout);
     if (m_operateMenu != nullptr) {
@@ -277,21 +263,7 @@ bool EquipmentView::init() {
     }
     if (auto* make = nodes::childAs<engine::ui::Widget>(m_root, "Root/Wnd/Equipment/Make/Btn"))
         make->addClickEventListener([this](engine::Ref* s) { onClickMakeBtn(s); });
-    refreshDoubelReward();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshDoubelReward();
-            return true;
-        });
-        e->EquipBackChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipChanged(a); });
-        e->EquipLevelUp->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipLevelUp(a); });
-        e->EquipProInfoChange->RegisterCallback(this,
-                                                [this](const LogicEventArgs& a) { return onEquipProInfoChanged(a); });
-        e->CubeCountChange->RegisterCallback(this, [this](const LogicEventArgs& a) { return onCubeChanged(a); });
-        e->EquipEnhance->RegisterCallback(this, [this](const LogicEventArgs& a) { return onEquipEnhance(a); });
-        e->EquipMaterialChange->RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onEquipExpMaterialChanged(a); });
-    }
+    m_redraw.open();
     return true;
 }
 
@@ -317,11 +289,27 @@ void EquipmentView::setHeroModel() {
     outline->addChild(model);
 }
 
-bool EquipmentView::onEquipProInfoChanged(const LogicEventArgs&) {
+void EquipmentView::drawAttributes() {
     nodes::setTextAt(m_root, "Root/Wnd/Hero/Attributes/Back/Hp", said(kTextHp, equips().getPropertyValueByType(11)));
     nodes::setTextAt(m_root, "Root/Wnd/Hero/Attributes/Back/Attack",
                      said(kTextAttack, equips().getPropertyValueByType(14)));
-    return false;
+}
+
+void EquipmentView::drawScreen() {
+    refreshDoubelReward();
+    initEquipments();
+    setCanComposeRedPoint();
+    setCanMakeRedPoint();
+    drawAttributes();
+    // The panels show the selected piece, open or closed; the protect switch keeps the player's
+    // choice (the answer to his own enhance resets it, through its ask).
+    const pto::equip::EquipmentInfo* piece = selected();
+    if (piece == nullptr) return;
+    if (m_levelUpPanel != nullptr) {
+        storeview::showEquipDetailInfo(equips(), m_levelUpPanel, piece);
+        setLevelUpConcerned();
+    }
+    refreshEnhance(ProtectRefresh::KeepChoice);
 }
 
 void EquipmentView::setCanComposeRedPoint() {
@@ -430,24 +418,6 @@ void EquipmentView::onClickShareBtn(engine::Ref*) {
     equips().transformEquipInfoToString(m_selectedId);
 }
 
-bool EquipmentView::onEquipChanged(const LogicEventArgs&) {
-    initEquipments();
-    setCanComposeRedPoint();
-    setCanMakeRedPoint();
-    return false;
-}
-
-bool EquipmentView::onCubeChanged(const LogicEventArgs&) {
-    if (nodes::shown(m_levelUpPanel)) setLevelUpConcerned();
-    return false;
-}
-
-bool EquipmentView::onEquipExpMaterialChanged(const LogicEventArgs&) {
-    if (nodes::shown(m_enhancePanel)) refreshEnhance(ProtectRefresh::KeepChoice);
-    initEquipments();
-    setCanMakeRedPoint();
-    return false;
-}
 
 // --- slots and list
 
@@ -683,16 +653,6 @@ void EquipmentView::onClickLevelUpBtn(engine::Ref*) {
     MessageTip::CreateTips(said(kTextShort));
 }
 
-bool EquipmentView::onEquipLevelUp(const LogicEventArgs& args) {
-    // The panel shows the selected piece: only its own level is drawn again.
-    const auto id = idOfEvent(args);
-    const pto::equip::EquipmentInfo* piece = selected();
-    if (!id || *id != m_selectedId || piece == nullptr || m_levelUpPanel == nullptr) return false;
-    storeview::showEquipDetailInfo(equips(), m_levelUpPanel, piece);
-    setLevelUpConcerned();
-    return false;
-}
-
 void EquipmentView::playLevelUp(uint64_t id) {
     if (id != m_selectedId || m_levelUpPanel == nullptr) return;
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLevelUpLayout)) {
@@ -926,17 +886,6 @@ void EquipmentView::playResult(const char* path, const char* layout) {
         hideWhenPlayed(node, timeline);
         timeline->play("Play", false);
     }
-}
-
-bool EquipmentView::onEquipEnhance(const LogicEventArgs& args) {
-    // The panel shows the selected piece: only its own enhance is drawn again, and the selection
-    // stays where the player put it.
-    const auto id = idOfEvent(args);
-    const pto::equip::EquipmentInfo* piece = selected();
-    if (!id || *id != m_selectedId || piece == nullptr || m_enhancePanel == nullptr) return false;
-    storeview::showEquipDetailInfo(equips(), m_enhancePanel, piece);
-    setEnhacenConcerned();
-    return false;
 }
 
 // The answer to its own enhance: the result plays for the piece it was asked for, while the

@@ -14,6 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::equip {
 struct EquipAwakeLevelUpConfig;
@@ -24,7 +25,6 @@ class EquipmentInfo;
 class CoinBar;
 
 class EquipmentView : public engine::Layer,
-                      public ILogicEventHandler,
                       public engine::ui::TableViewDataSource,
                       public engine::ui::TableViewDelegate {
 public:
@@ -61,7 +61,6 @@ public:
 
     // Screen.
     void setHeroModel();
-    bool onEquipProInfoChanged(const LogicEventArgs& args);
     void setCanComposeRedPoint();
     void setCanMakeRedPoint();
     void onClickCloseBtn(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -72,9 +71,6 @@ public:
     void onClickEquipNode(engine::Ref* sender);
     void onClickOperateEquipBtn(engine::Ref* sender);
     void onClickShareBtn(engine::Ref* sender);
-    bool onEquipChanged(const LogicEventArgs& args);
-    bool onCubeChanged(const LogicEventArgs& args);
-    bool onEquipExpMaterialChanged(const LogicEventArgs& args);
     void showEquipInfo(engine::Node*, unsigned long, bool) {}
 
     // Slots and list.
@@ -90,7 +86,6 @@ public:
     void onClickShowLevelUpBtn(engine::Ref* sender);
     void setLevelUpConcerned();
     void onClickLevelUpBtn(engine::Ref* sender);
-    bool onEquipLevelUp(const LogicEventArgs& args);
 
     // Enhance panel.
     void onClickShowEnhanceBtn(engine::Ref* sender);
@@ -100,7 +95,6 @@ public:
     void onHoldDownChangeStardustNum(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickProtectSwitch(engine::Ref* sender);
     void onClickEnhanceBtn(engine::Ref* sender);
-    bool onEquipEnhance(const LogicEventArgs& args);
     void refreshDoubelReward();
 
     engine::Node* getRoot() const { return m_root; }
@@ -154,4 +148,13 @@ private:
     int m_stardustCount = 0;
     // The player's wish for protection: a consumable refresh turns the switch on only with it.
     bool m_protectWanted = false;
+    // The hero's attributes and the red points; the pieces worn and owned, and the open panel's
+    // piece with its costs, as the equipment and item stores hold them; the double-reward mark.
+    void drawAttributes();
+    void drawScreen();
+    ui::common::RedrawDoor m_redraw{this, [this] { drawScreen(); },
+                                    {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBackChange,
+                                     &LogicEventSystem::EquipLevelUp, &LogicEventSystem::EquipProInfoChange,
+                                     &LogicEventSystem::CubeCountChange, &LogicEventSystem::EquipEnhance,
+                                     &LogicEventSystem::EquipMaterialChange}};
 };

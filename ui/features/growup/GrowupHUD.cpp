@@ -12,6 +12,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/task/AssignTaskDataManager.h"
+#include "engine/LayoutLoader.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -214,6 +215,9 @@ Node* GrowupHUD::attachPage(int n, bool* fresh) {
     const grPageRow& row = kGrPages[n - 1];
     GrowupLayoutCache* cache = GrowupLayoutCache::getInstance();
     Node* layout = cache->layoutFor(row.key, row.file);
+    // The cached page is another open window's: this one loads its own rather than take it away.
+    if (layout != nullptr && layout->getParent() != nullptr && layout->isRunning())
+        layout = engine::LayoutLoader::createNode(row.file);
     if (layout == nullptr) return nullptr;
     // A cached page still carries the bindings of the window that had it last.
     engine::RefPtr<Node> keep(layout);

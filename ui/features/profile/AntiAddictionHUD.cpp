@@ -12,13 +12,7 @@
 
 AntiAddictionHUD* AntiAddictionHUD::create() { return engine::createObject<AntiAddictionHUD>(); }
 
-AntiAddictionHUD::~AntiAddictionHUD() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->AntiAddictionTimeReached.UnRegisterCallback(this);
-        e->OnlineReminder.UnRegisterCallback(this);
-        e->OnlineDurationUpdate.UnRegisterCallback(this);
-    }
-}
+AntiAddictionHUD::~AntiAddictionHUD() = default;
 
 bool AntiAddictionHUD::init() {
     if (!engine::Layer::init()) return false;
@@ -32,17 +26,15 @@ bool AntiAddictionHUD::init() {
             m_banner = nodes::child(m_root, "Root/Banner");
             nodes::show(m_banner, false);
             m_durationText = nodes::child(m_root, "Root/CountTime/Tag");
-            nodes::setText(m_durationText, limit.FormatOnlineDuration());
         }
     }
     if (m_root != nullptr && m_root->isVisible() != limit.NeedAntiAddiction()) m_root->setVisible(limit.NeedAntiAddiction());
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->AntiAddictionTimeReached.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return OnReachAntiAddictionTime(a); });
-        e->OnlineReminder.RegisterCallback(this, [this](const LogicEventArgs& a) { return OnReachOnlineReminderTime(a); });
-        e->OnlineDurationUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return OnReachRefreshOnlineDurationTime(a); });
-    }
+    m_redraw.open();
+    // The play-time manager's word that the limit or a reminder time was reached (heard once
+    // however often the overlay is built).
+    m_notices.close();
+    m_notices.onEvent(&LogicEventSystem::AntiAddictionTimeReached, [this](const LogicEventArgs& a) { OnReachAntiAddictionTime(a); });
+    m_notices.onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { OnReachOnlineReminderTime(a); });
     return true;
 }
 
@@ -75,8 +67,6 @@ bool AntiAddictionHUD::OnReachOnlineReminderTime(const LogicEventArgs&) {
     return true;
 }
 
-bool AntiAddictionHUD::OnReachRefreshOnlineDurationTime(const LogicEventArgs&) {
-    if (m_durationText == nullptr) return false;
-    nodes::setText(m_durationText, AntiAddictionMgr::s_Instance.FormatOnlineDuration());
-    return true;
+void AntiAddictionHUD::drawDuration() {
+    if (m_durationText != nullptr) nodes::setText(m_durationText, AntiAddictionMgr::s_Instance.FormatOnlineDuration());
 }

@@ -7,8 +7,10 @@
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
-class AntiAddictionHUD : public engine::Layer, public ILogicEventHandler {
+class AntiAddictionHUD : public engine::Layer {
 public:
     static constexpr const char* kClassName = "AntiAddictionHUD";
     static constexpr const char* kLayout = "Gui/AntiAddiction.csb";
@@ -26,7 +28,6 @@ public:
 
     bool OnReachAntiAddictionTime(const LogicEventArgs& args);
     bool OnReachOnlineReminderTime(const LogicEventArgs& args);
-    bool OnReachRefreshOnlineDurationTime(const LogicEventArgs& args);
 
     engine::Node* root() const { return m_root; }
     engine::Node* banner() const { return m_banner; }
@@ -37,4 +38,8 @@ private:
     engine::Node* m_banner = nullptr;
     engine::Node* m_durationText = nullptr;
     float m_bannerTimer = 0.f;
+    // The online time the play-time manager counted.
+    void drawDuration();
+    ui::common::RedrawDoor m_redraw{this, [this] { drawDuration(); }, {&LogicEventSystem::OnlineDurationUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

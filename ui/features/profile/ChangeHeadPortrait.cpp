@@ -86,13 +86,6 @@ void chooserSetInfo(engine::Node* info, const std::string& name, const std::stri
 ChangeHeadPortrait* ChangeHeadPortrait::create() { return engine::createObject<ChangeHeadPortrait>(); }
 
 ChangeHeadPortrait::~ChangeHeadPortrait() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->HeadIconListUpdate.UnRegisterCallback(this);
-        e->RoleCertifyUpdate.UnRegisterCallback(this);
-        e->CustomHeadIconInfo.UnRegisterCallback(this);
-        e->CustomHeadIconDownload.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
-    }
     unschedule(kRefreshKey);
     // The tables outlive us only until our node tree goes; they must not call back meanwhile.
     for (TableView* t : {headTable, frameTable})
@@ -106,18 +99,6 @@ bool ChangeHeadPortrait::headIsValid(const SHeadIcon& head) {
     return head.validTime < 0 || CTimeMgr::Instance()->GetCurTime() < head.validTime;
 }
 
-void ChangeHeadPortrait::initData() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr) return;
-    e->HeadIconListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeadIconList(a); });
-    e->RoleCertifyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeadIconList(a); });
-    e->CustomHeadIconInfo.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconUpdate(a); });
-    e->CustomHeadIconDownload.RegisterCallback(
-        this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
-    // The avatar slots unlock at lower levels with the month card.
-    e->RechargeOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
-}
-
 void ChangeHeadPortrait::initLayer(int mode) {
     if (rootNode != nullptr) return;
     rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -127,7 +108,6 @@ void ChangeHeadPortrait::initLayer(int mode) {
     }
     addChild(rootNode, 0, kClassName);
     HelpFunc::AutoResize(rootNode);
-    initData();
     nodes::bindTouchAt(rootNode, kChooserConfirm, [this](engine::Ref* s, TouchEventType t) { onClickConformButton(s, t); });
     auto onClose = [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); };
     nodes::bindTouchAt(rootNode, "Root/Space", onClose);
@@ -152,6 +132,7 @@ void ChangeHeadPortrait::initLayer(int mode) {
     InitHeadPortaitList();
     InitFrameList();
     showPage(mode);
+    m_redraw.open();
     updateRefreshTime(0.f);
     schedule([this](float dt) { updateRefreshTime(dt); }, 1.0f, kRefreshKey);
     ui::common::addBackKeyListener(this, [this] { close(); });
@@ -616,8 +597,8 @@ void ChangeHeadPortrait::dropStaleSelection() {
         chosenFrame() = 0;
 }
 
-bool ChangeHeadPortrait::onHeadIconList(const LogicEventArgs&) {
-    if (rootNode == nullptr) return true;
+void ChangeHeadPortrait::drawChooser() {
+    if (rootNode == nullptr) return;
     dropStaleSelection();
     updateFrames();
     const int previous = headCount;
@@ -630,16 +611,4 @@ bool ChangeHeadPortrait::onHeadIconList(const LogicEventArgs&) {
         showCounter(chooserOwnedOf(chooserHeads()), headCount);
     // A frame list that grew or shrank needs new rows as much as a head list does.
     freshTableView(headCount != previous || frameCount != previousFrames);
-    return true;
-}
-
-bool ChangeHeadPortrait::onCustomHeadIconUpdate(const LogicEventArgs&) {
-    if (chosenHead >= 0 && chosenHead <= 2 && chooserAvatarAt(chosenHead) == nullptr) chosenHead = -1;
-    freshTableView(false);
-    return true;
-}
-
-bool ChangeHeadPortrait::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    freshTableView(false);
-    return true;
 }

@@ -10,11 +10,11 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SHeadIcon;
 
 class ChangeHeadPortrait : public engine::Layer,
-                           public ILogicEventHandler,
                            public engine::ui::TableViewDataSource,
                            public engine::ui::TableViewDelegate {
 public:
@@ -43,7 +43,6 @@ public:
     ~ChangeHeadPortrait() override;
 
     void initLayer(int page);
-    void initData();
     void showPage(int p);
     void refreshUI();
     void setHeadInfoUI(unsigned id);
@@ -51,9 +50,9 @@ public:
     void freshTableView(bool reload);
     // Owned and usable now: permanent, or the server time is below its expiry.
     static bool headIsValid(const SHeadIcon& head);
-    bool onHeadIconList(const LogicEventArgs& args);
-    bool onCustomHeadIconUpdate(const LogicEventArgs& args);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
+    // The heads and frames owned, the choice while it is still owned, the photos downloaded and
+    // the avatar slots (which the month card unlocks at lower levels), as the stores hold them.
+    void drawChooser();
     void InitHeadPortaitList();
     void InitFrameList();
 
@@ -112,4 +111,10 @@ private:
     int page = -1;
     // The countdown refreshes the info panel, which refreshes the countdown: once per call.
     bool refreshing = false;
+
+private:
+    ui::common::RedrawDoor m_redraw{this, [this] { drawChooser(); },
+                                    {&LogicEventSystem::HeadIconListUpdate, &LogicEventSystem::RoleCertifyUpdate,
+                                     &LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::CustomHeadIconDownload,
+                                     &LogicEventSystem::RechargeOpen}};
 };

@@ -27,9 +27,7 @@ CFriendDataMgr& quickFriendStore() { return *CFriendDataMgr::Instance(); }
 
 PlayerQuickOperation* PlayerQuickOperation::create() { return engine::createObject<PlayerQuickOperation>(); }
 
-PlayerQuickOperation::~PlayerQuickOperation() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->FriendInfoUpdate.UnRegisterCallback(this);
-}
+PlayerQuickOperation::~PlayerQuickOperation() = default;
 
 void PlayerQuickOperation::setButtonQuickOperation(engine::Node* button, int type) {
     if (button == nullptr) return;
@@ -69,12 +67,7 @@ void PlayerQuickOperation::initLayer(const std::string& userId, const engine::Ve
         m_buttons[n - 1]->setStringTag(userId);
         nodes::bindTouch(m_buttons[n - 1], [this](engine::Ref* s, TouchEventType t) { onClickOperationButton(s, t); });
     }
-    drawButtons();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton)
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawButtons();
-            return true;
-        });
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { close(); });
 }
 

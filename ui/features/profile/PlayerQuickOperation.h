@@ -11,6 +11,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 enum PlayerQuickOperationType : int {
     PlayerQuickOperation_Chat = 1,
@@ -18,7 +19,7 @@ enum PlayerQuickOperationType : int {
     PlayerQuickOperation_Profile = 3,
 };
 
-class PlayerQuickOperation : public engine::Layer, public ILogicEventHandler {
+class PlayerQuickOperation : public engine::Layer {
 public:
     static constexpr const char* kClassName = "PlayerQuickOperation";
     static constexpr const char* kLayout = "Gui/CreateTeam_InviteCell_Button.csb";
@@ -47,4 +48,6 @@ private:
     std::string m_userId;
     // The profile card its button asks for: the bar hides at once and closes on the answer.
     ui::common::Asker m_asker{kClassName, this};
+    // The buttons, by what the player is to us in the friend lists.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawButtons(); }, {&LogicEventSystem::FriendInfoUpdate}};
 };

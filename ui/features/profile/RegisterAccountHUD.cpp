@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
-#include "events/LogicEventSystem.h"
 #include "platform/AccountsManager.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/Ask.h"
@@ -167,7 +166,6 @@ void RegisterAccountHUD::registrationDone() {
     }
     engine::RefPtr<engine::Node> keep(this);
     hide();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) e->TurnOfficialSuccess.FireEvent(LogicEventArgs());
     registerTip(6006);
 }
 

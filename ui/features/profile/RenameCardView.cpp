@@ -67,13 +67,7 @@ int64_t cardOwnedMoney(const std::vector<Price>& prices) {
 
 RenameCardView* RenameCardView::create() { return engine::createObject<RenameCardView>(); }
 
-RenameCardView::~RenameCardView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->CurrencyUpdate.UnRegisterCallback(this);
-        e->StoreDataChange.UnRegisterCallback(this);
-        e->RenameCardCountChange.UnRegisterCallback(this);
-    }
-}
+RenameCardView::~RenameCardView() = default;
 
 std::vector<Price> RenameCardView::currentPrices(int& kind) {
     kind = 0;
@@ -132,17 +126,8 @@ void RenameCardView::initLayer(bool usePage, bool hasCard, const std::string& ol
     nodes::setTextAt(m_root, "Root/Wnd/UseCard/ToUse/Tips_3",
                      TextFormatUtil::getSingleton()->formatText(nodes::text(kTextNames), oldName, newName));
 
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
-        // A shop sync may change the card's price; the count chosen stays.
-        e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawPrice();
-            return true;
-        });
-        e->RenameCardCountChange.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onRenameCardCountChanges(a); });
-    }
     refreshUI();
+    m_redraw.open();
     if (engine::Timeline* timeline = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(timeline);
         timeline->play("Birth", false);
@@ -303,14 +288,11 @@ void RenameCardView::onClickAddDiamondsButton(engine::Ref*, TouchEventType type)
     if (type == TouchEventType::Ended) RechargeManager::OpenRechargeWindow(kRechargePage);
 }
 
-bool RenameCardView::onUpdateMoney(const LogicEventArgs&) {
+void RenameCardView::drawHeld() {
     showDiamond();
-    return true;
-}
-
-bool RenameCardView::onRenameCardCountChanges(const LogicEventArgs&) {
+    // A shop sync may change the card's price; the count chosen stays.
+    drawPrice();
     setOwnedTexts();
-    return true;
 }
 
 // Its own purchase arrived: the use page, then closed half a second later.

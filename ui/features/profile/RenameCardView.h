@@ -11,11 +11,12 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/bag/ItemAddSubtractBar.h"
 
 struct Price;
 
-class RenameCardView : public engine::Layer, public ILogicEventHandler {
+class RenameCardView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "RenameCardView";
     static constexpr const char* kRootName = "RenameCardview";
@@ -50,8 +51,6 @@ public:
     void onClickBuyCardBuyButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickAddDiamondsButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    bool onUpdateMoney(const LogicEventArgs& args);
-    bool onRenameCardCountChanges(const LogicEventArgs& args);
 
     // The card's price now and its kind (0 not sold, 1 store price, 2 store discount, 3 the
     // item's own price); a store kind without any price counts as not sold.
@@ -69,6 +68,9 @@ private:
     void resetBar();
     void setOwnedTexts();
     void onCardsBought();
+    // The diamonds, the card's price for the count chosen and the cards owned, as the stores
+    // hold them.
+    void drawHeld();
 
     engine::Node* m_root = nullptr;
     bool m_usePage = true;
@@ -80,4 +82,7 @@ private:
     engine::Node* m_barHost = nullptr;
     CountBar::Holder m_bar;
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawHeld(); },
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::StoreDataChange,
+                                     &LogicEventSystem::RenameCardCountChange}};
 };

@@ -70,7 +70,6 @@ RoleInfoHUD::~RoleInfoHUD() {
         e->FriendInfoUpdate.UnRegisterCallback(this);
         e->PraiseSuccess.UnRegisterCallback(this);
         e->PraiseListUpdate.UnRegisterCallback(this);
-        e->TurnOfficialSuccess.UnRegisterCallback(this);
         e->UserGuideUpdate.UnRegisterCallback(this);
         e->CustomHeadIconInfo.UnRegisterCallback(this);
         e->CustomHeadIconDownload.UnRegisterCallback(this);
@@ -85,6 +84,8 @@ RoleInfoHUD::~RoleInfoHUD() {
 
 bool RoleInfoHUD::init() {
     if (!engine::Layer::init()) return false;
+    // The login's word that the guest account is bound to a channel account now.
+    m_notices.onEvent(&LogicEventSystem::TurnOfficialSuccess, [this](const LogicEventArgs& a) { onTurnOfficialSuccess(a); });
     if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
         e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
         e->PraiseSuccess.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPraiseSuccess(a); });
@@ -92,7 +93,6 @@ bool RoleInfoHUD::init() {
             updatePraiseList();
             return true;
         });
-        e->TurnOfficialSuccess.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTurnOfficialSuccess(a); });
         e->UserGuideUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
             updateFrameIconGuide();
             return true;

@@ -18,6 +18,7 @@
 #include "assign/assign.pb.h"
 #include "data/role/RoleInfo.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -205,6 +206,6 @@ private:
     bool m_idCopied = false;
     bool m_following = false;
     // Its requests, and their waits, end with the window.
-    // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{"RoleInfoHUD", this};
+    ui::common::NoticeDoor m_notices{this};
 };

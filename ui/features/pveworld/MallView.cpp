@@ -64,13 +64,6 @@ MallView::MallView() {
     m_qualityThreshold = data::serverSettingInt(kQualitySetting, kDefaultQuality);
 }
 
-MallView::~MallView() {
-    if (LogicEventSystem* e = events()) {
-        e->DoubleRewardChange.UnRegisterCallback(this);
-        if (e->EquipBoxData) e->EquipBoxData->UnRegisterCallback(this);
-    }
-}
-
 bool MallView::initLayer() {
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(); });
     m_root = HelpFunc::CreateUINode(kLayout, true);
@@ -142,21 +135,7 @@ bool MallView::initLayer() {
     }
 
     initRuleTip();
-    refreshDoubelReward();
-    if (LogicEventSystem* e = events()) {
-        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshDoubelReward();
-            return true;
-        });
-        // The box plans sent anew: their costs, free times and the lucky tip.
-        if (e->EquipBoxData) {
-            e->EquipBoxData->RegisterCallback(this, [this](const LogicEventArgs&) {
-                updateSysPlan(0);
-                return true;
-            });
-        }
-    }
-    updateSysPlan(0);
+    m_redraw.open();
     return true;
 }
 

@@ -13,7 +13,8 @@
 #include "ui/common/Asker.h"
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 #include "shop/shop.pb.h"
 
 namespace engine {
@@ -23,7 +24,6 @@ class SkeletonAnimation;
 class CoinBar;
 
 class MallView : public engine::Layer,
-                 public ILogicEventHandler,
                  public engine::ui::TableViewDataSource,
                  public engine::ui::TableViewDelegate {
 public:
@@ -46,7 +46,6 @@ public:
 
     static MallView* create();
     MallView();
-    ~MallView() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer();
@@ -93,4 +92,11 @@ private:
     pto::backpack::SOptItemNotice m_lastNotice;
     std::vector<int> m_shownDrops;
     ui::common::Asker m_asker{"MallView", this};
+    // The box plans sent anew: their costs, free times and the lucky tip; the double reward mark.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] {
+                                        refreshDoubelReward();
+                                        updateSysPlan(0);
+                                    },
+                                    {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBoxData}};
 };

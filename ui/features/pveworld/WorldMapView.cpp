@@ -102,20 +102,9 @@ WorldMapView::WorldMapView() {
     } else {
         engine::log("WorldMapView: setting %d is missing; multi-stamina is x1 for all", kMultiStaminaSetting);
     }
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (e->UserLevelDataUpdate)
-            e->UserLevelDataUpdate->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onPVEStageDataChanged(a); });
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateTaskInfoEvent(a); });
-        m_subscribed = e;
-    }
 }
 
 WorldMapView::~WorldMapView() {
-    if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton) {
-        if (m_subscribed->UserLevelDataUpdate) m_subscribed->UserLevelDataUpdate->UnRegisterCallback(this);
-        m_subscribed->TaskInfoUpdate.UnRegisterCallback(this);
-    }
     // The timelines are held here as well as by their nodes, so an event after the close
     // never reaches a freed one.
     if (m_mainTimeline != nullptr) m_mainTimeline->release();
@@ -184,7 +173,7 @@ bool WorldMapView::initLayer() {
         }
     }
 
-    setStageInfo2();
+    m_redraw.open();
 
     if (worldStore().m_firstMapJustCompleted) {
         nodes::showAt(m_root, kGuide, true);
@@ -507,15 +496,9 @@ void WorldMapView::onClickCloseButton() { removeFromParentAndCleanup(true); }
 // --- events and red points
 
 // A sync of the levels: the selected map is drawn anew from them, the player's choice kept.
-bool WorldMapView::onPVEStageDataChanged(const LogicEventArgs&) {
+void WorldMapView::drawStage() {
     countLevels();
     setStageInfo2();
-    return true;
-}
-
-bool WorldMapView::onUpdateTaskInfoEvent(const LogicEventArgs&) {
-    setBoxInfo();
-    return true;
 }
 
 void WorldMapView::updateRedPoint(float) {

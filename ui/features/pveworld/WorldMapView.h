@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -23,9 +24,8 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 class CoinBar;
-class LogicEventSystem;
 
-class WorldMapView : public engine::Layer, public ILogicEventHandler {
+class WorldMapView : public engine::Layer {
 public:
     static constexpr const char* kClassName = "WorldMapView";
     // The sheet of the map cards' frames.
@@ -75,8 +75,8 @@ public:
 
     // Its own request for the mall answered: the mall, in place of one already open.
     void openMall();
-    bool onPVEStageDataChanged(const LogicEventArgs& args);
-    bool onUpdateTaskInfoEvent(const LogicEventArgs& args);
+    // The one draw: the selected map's stage, boxes, cost and buttons as the stores hold them.
+    void drawStage();
     void updateRedPoint(float dt);
 
     void synItems();
@@ -127,6 +127,7 @@ private:
     // A missing or malformed setting row: no multiplying, open to every VIP level.
     int m_multiStaminaFactor = 1;
     int m_multiStaminaVipLevel = 0;
-    LogicEventSystem* m_subscribed = nullptr;
     ui::common::Asker m_asker{"WorldMapView", this};
+    ui::common::RedrawDoor m_redraw{
+        this, [this] { drawStage(); }, {&LogicEventSystem::UserLevelDataUpdate, &LogicEventSystem::TaskInfoUpdate}};
 };

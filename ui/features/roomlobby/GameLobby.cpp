@@ -51,7 +51,6 @@ GameLobby::GameLobby() {
 }
 
 GameLobby::~GameLobby() {
-    unsubscribe();
     if (tabTemplate != nullptr) tabTemplate->release();
     if (styleFilterTimeline != nullptr) styleFilterTimeline->release();
 }
@@ -67,31 +66,15 @@ bool GameLobby::init() {
     initUI();
     scheduleUpdate();
     if (calls().lobbyReturnTarget() == kReturnToWorkshop) onClickWorkshopButton(nullptr, TouchEventType::Ended);
-    if (LogicEventSystem* e = events()) {
-        e->RoomListUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomListUpdate(a); });
-        e->RoomInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGameLobbyRoomUpdate(a); });
-        e->WorkshopDataUpdate.RegisterCallback(this,
-                                               [this](const LogicEventArgs& a) { return onCreativeWorkshopDataUpdate(a); });
-        if (e->CoverIconDownload != nullptr)
-            e->CoverIconDownload->RegisterCallback(this,
-                                              [this](const LogicEventArgs& a) { return onCustomCoverIconDownloadUpdate(a); });
-        if (e->SearchListRefresh != nullptr)
-            e->SearchListRefresh->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapNotExist(a); });
-        if (e->MapIsOld != nullptr)
-            e->MapIsOld->RegisterCallback(this, [this](const LogicEventArgs& a) { return onMapIsOld(a); });
-        if (e->SubscribePublishInfo != nullptr)
-            e->SubscribePublishInfo->RegisterCallback(this,
-                                                      [this](const LogicEventArgs& a) { return onUpdateSubscribeDynamic(a); });
-        if (e->PlayerSubscribeUpdate != nullptr)
-            e->PlayerSubscribeUpdate->RegisterCallback(this,
-                                                       [this](const LogicEventArgs& a) { return onUpdatePlayerSubscreibe(a); });
-        // A closed connection brings no feed page: the next pull asks again.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            feedRequestedPage = feedRequestedFrom = 0;
-            feedRequestRefused = false;
-            return true;
-        });
-    }
+    m_redraw.open();
+    // The lobby tells of a searched map that is gone, or of one whose file is out of date.
+    m_notices.onEvent(&LogicEventSystem::SearchListRefresh, [this](const LogicEventArgs&) { onMapNotExist(); });
+    m_notices.onEvent(&LogicEventSystem::MapIsOld, [this](const LogicEventArgs&) { onMapIsOld(); });
+    // A closed connection brings no feed page: the next pull asks again.
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
+        feedRequestedPage = feedRequestedFrom = 0;
+        feedRequestRefused = false;
+    });
     if (!calls().workshopOpen()) {
         requestRooms(1);
         return true;
@@ -106,22 +89,8 @@ bool GameLobby::init() {
 
 void GameLobby::onExit() {
     unscheduleUpdate();
-    unsubscribe();
+    m_notices.close();
     engine::Layer::onExit();
-}
-
-void GameLobby::unsubscribe() {
-    if (LogicEventSystem* e = events()) {
-        e->RoomListUpdate.UnRegisterCallback(this);
-        e->RoomInfoUpdate.UnRegisterCallback(this);
-        e->WorkshopDataUpdate.UnRegisterCallback(this);
-        if (e->CoverIconDownload != nullptr) e->CoverIconDownload->UnRegisterCallback(this);
-        if (e->SearchListRefresh != nullptr) e->SearchListRefresh->UnRegisterCallback(this);
-        if (e->MapIsOld != nullptr) e->MapIsOld->UnRegisterCallback(this);
-        if (e->SubscribePublishInfo != nullptr) e->SubscribePublishInfo->UnRegisterCallback(this);
-        if (e->PlayerSubscribeUpdate != nullptr) e->PlayerSubscribeUpdate->UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-    }
 }
 
 void GameLobby::initUI() {
@@ -411,6 +380,7 @@ void GameLobby::updateLoadUI(float dt) {
 void GameLobby::update(float dt) {
     updateLoadUI(dt);
     updateSearchBtn();
+    checkFeedOverScroll();
 }
 
 bool GameLobby::isStyleFilterChanged() const {
@@ -474,29 +444,24 @@ void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset
         view->setContentOffset(engine::Vec2(oldOffset.x, oldHeight + oldOffset.y - newHeight));
 }
 
-bool GameLobby::onCreativeWorkshopDataUpdate(const LogicEventArgs&) {
+void GameLobby::drawTables() {
+    drawRooms();
+    loadRankList(true);
+    refreshRecommendedMap();
     if (pages[PAGE_COLLECTION].tableView != nullptr) pages[PAGE_COLLECTION].tableView->reloadData();
-    return true;
+    if (pages[PAGE_DYNAMIC].tableView != nullptr) pages[PAGE_DYNAMIC].tableView->reloadData();
+    drawAuthors();
 }
 
-bool GameLobby::onMapNotExist(const LogicEventArgs&) {
+void GameLobby::onMapNotExist() {
     searchMapResult.Clear();
     pages[PAGE_SEARCH].curPage = 0;
     refreshSearchList();
     hideLoadingUI();
-    return true;
 }
 
-bool GameLobby::onMapIsOld(const LogicEventArgs&) {
+void GameLobby::onMapIsOld() {
     if (!calls().mapDetailOpen()) calls().openMapDetail(this);
-    return true;
-}
-
-bool GameLobby::onCustomCoverIconDownloadUpdate(const LogicEventArgs&) {
-    loadRoomList(true);
-    loadRankList(true);
-    refreshRecommendedMap();
-    return true;
 }
 
 void GameLobby::onClickCloseButton(engine::Ref*, TouchEventType type) {

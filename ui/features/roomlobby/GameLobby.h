@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,12 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "rank/rank.pb.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::fight {
 struct GameOpenConfig;
@@ -38,7 +42,6 @@ class TextField;
 }  // namespace engine::ui
 
 class GameLobby : public engine::Layer,
-                  public ILogicEventHandler,
                   public engine::ui::TableViewDataSource,
                   public engine::ui::TableViewDelegate {
 public:
@@ -161,14 +164,14 @@ public:
     void onClickStyleFilterBtn_TeamCombine(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickStyleFilterBtn_OfficialType(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    bool onGameLobbyRoomListUpdate(const LogicEventArgs& args);
-    bool onGameLobbyRoomUpdate(const LogicEventArgs& args);
-    bool onCreativeWorkshopDataUpdate(const LogicEventArgs& args);
-    bool onCustomCoverIconDownloadUpdate(const LogicEventArgs& args);
-    bool onMapNotExist(const LogicEventArgs& args);
-    bool onMapIsOld(const LogicEventArgs& args);
-    bool onUpdateSubscribeDynamic(const LogicEventArgs& args);
-    bool onUpdatePlayerSubscreibe(const LogicEventArgs& args);
+    // The one draw: the room, rank, collection and feed tables, the recommended maps and the
+    // authors' list as the stores hold them.
+    void drawTables();
+    void drawRooms();
+    void drawAuthors();
+    // Notices: a searched map that is gone, a map whose file is out of date.
+    void onMapNotExist();
+    void onMapIsOld();
     void onClickSubscribeBtn(engine::Ref* sender);
     void onRankAnswered(const pto::rank::SSendCustomMapRankList& message);
     void onRoomsAnswered();
@@ -251,7 +254,6 @@ public:
 private:
     void initUI();
     // Drops the window's events and server handlers (on exit, and when destroyed without one).
-    void unsubscribe();
     void initTab();
     void initPageBar();
     void initRecommendedMapPage();
@@ -374,4 +376,13 @@ private:
     int feedRequestedPage = 0;
     int feedRequestedFrom = 0;
     bool feedRequestRefused = false;
+
+    // What the room tables and the authors' list were last drawn for.
+    std::string m_roomsDrawn;
+    std::optional<std::string> m_authorsDrawn;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawTables(); },
+                                    {&LogicEventSystem::RoomListUpdate, &LogicEventSystem::RoomInfoUpdate,
+                                     &LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::CoverIconDownload,
+                                     &LogicEventSystem::SubscribePublishInfo, &LogicEventSystem::PlayerSubscribeUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -156,14 +156,15 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex_DynamicTableView(engine::
         for (int k = 1; k <= kStars; ++k) show(find(score, "Icon_" + std::to_string(k)), k <= p->score());
     setText(body, "CreationData", publishedText(static_cast<time_t>(p->publishtime()), now()));
     setText(body, "Tag", p->context());
-    checkFeedOverScroll();
     return cell;
 }
 
+// Each frame, from the window's own timer: a pull past the feed's ends asks for the next page (a
+// redraw that lays the rows out again never asks).
 void GameLobby::checkFeedOverScroll() {
     engine::ui::TableView* view = pages[PAGE_DYNAMIC].tableView;
     const auto* f = feed();
-    if (view == nullptr || f == nullptr) return;
+    if (view == nullptr || f == nullptr || curSubTab != SUB_TAB_DYNAMIC) return;
     const float y = view->getContentOffset().y;
     const float min = view->getViewSize().height - view->getContainerSize().height;
     const int page = f->pageindex();
@@ -203,21 +204,22 @@ void GameLobby::tableCellTouched_DynamicTableView(engine::ui::TableView* table, 
         openAuthor(id);
 }
 
-bool GameLobby::onUpdateSubscribeDynamic(const LogicEventArgs&) {
-    if (pages[PAGE_DYNAMIC].tableView != nullptr) pages[PAGE_DYNAMIC].tableView->reloadData();
-    return true;
-}
-
-bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
+void GameLobby::drawAuthors() {
     auto* list = find<engine::ui::ListView>(pages[PAGE_DYNAMIC].pageNode, "AuthorList/List");
-    if (list == nullptr) return true;
-    list->removeAllItems();
+    if (list == nullptr) return;
     std::vector<pto::mapeditor::SubscribeInfo> authors;
     calls().subscribedAuthors(authors);
     std::stable_sort(authors.begin(), authors.end(),
                      [](const auto& a, const auto& b) { return a.lastpublishtime() > b.lastpublishtime(); });
+    // Built again only when the authors changed, so that another store's change leaves the
+    // list where the player scrolled it.
+    std::string held;
+    for (const auto& a : authors) held += a.SerializeAsString() + "\n";
+    if (m_authorsDrawn && *m_authorsDrawn == held) return;
+    m_authorsDrawn = held;
+    list->removeAllItems();
     auto* templ = dynamic_cast<engine::ui::Widget*>(authorTemplate);
-    if (templ == nullptr) return true;
+    if (templ == nullptr) return;
     for (const auto& a : authors) {
         auto* item = dynamic_cast<engine::ui::Widget*>(templ->clone());
         if (item == nullptr) continue;
@@ -237,7 +239,6 @@ bool GameLobby::onUpdatePlayerSubscreibe(const LogicEventArgs&) {
         });
         list->pushBackCustomItem(item);
     }
-    return true;
 }
 
 void GameLobby::onClickSubscribeBtn(engine::Ref*) { ui::common::openCreatorPage(true, 2); }

@@ -145,8 +145,24 @@ void GameLobby::showInBattleRoom() {
 
 void GameLobby::loadRoomList(bool keepOffset) { reloadKeepingOffset(pages[PAGE_ROOM].tableView, keepOffset); }
 
-bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
-    if (RoomMgr::Instance()->cleared()) {
+void GameLobby::drawRooms() {
+    const RoomMgr& rooms = *RoomMgr::Instance();
+    const pto::room::SRoomList& list = rooms.roomList();
+    // Which list the store holds: another list starts the tables at their first row, a change of
+    // a room's record in the same list keeps the player's place.
+    std::string held = "cleared";
+    if (!rooms.cleared())
+        held = std::to_string(list.type()) + "|" + list.searchmsg() + "|" + std::to_string(list.page()) + "|" +
+               std::to_string(list.mapid()) + "|" + std::to_string(list.allroomnum()) + "|" +
+               std::to_string(list.roomlist_size());
+    const bool another = held != m_roomsDrawn;
+    m_roomsDrawn = held;
+    if (!another) {
+        loadRoomList(true);
+        if (searchRoomTableView != nullptr) searchRoomTableView->reloadData();
+        return;
+    }
+    if (rooms.cleared()) {
         // The logout's clear: the last account's rooms go; the filters and the tab are the
         // player's and stay.
         refreshPageBar(PAGE_ROOM, 0, 0);
@@ -154,12 +170,11 @@ bool GameLobby::onGameLobbyRoomListUpdate(const LogicEventArgs&) {
         reloadRoomTables();
         if (getPageType(curSubTab) == PAGE_ROOM || curSubTab == SUB_TAB_SEARCH_ROOM) show(emptyNode, true);
         hideLoadingUI();
-        return true;
+        return;
     }
     // Both room tables read the store, which holds this list now; the filters, tab and pages
     // follow only this window's own request (its ask's reaction).
     reloadRoomTables();
-    return true;
 }
 
 void GameLobby::onRoomsAnswered() {
@@ -189,13 +204,6 @@ void GameLobby::onRoomsAnswered() {
     }
     hideLoadingUI();
     UpdateStyleFilterBtnStatus();
-}
-
-// A room's or a map's record changed: the tables redraw, and a search's loading mark stays for
-// the search's own answer.
-bool GameLobby::onGameLobbyRoomUpdate(const LogicEventArgs&) {
-    loadRoomList(true);
-    return true;
 }
 
 void GameLobby::tableCellTouched_RoomTableView(engine::ui::TableView*, engine::ui::TableViewCell* cell, engine::Touch* touch) {

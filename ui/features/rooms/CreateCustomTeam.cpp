@@ -169,10 +169,10 @@ void CreateCustomTeam::drawPlace(int place, const pto::room::MemberInfo* m) {
     nodes::showAt(cell, "Captain", m->iscaptain());
 }
 
-bool CreateCustomTeam::onGroupMemberInfo(const LogicEventArgs& args) {
-    CreateTeamBase::onGroupMemberInfo(args);
-    const pto::room::SGroupMemberInfo* m = memberListOf(args);
-    if (m == nullptr || rootNode == nullptr) return true;
+void CreateCustomTeam::drawMembers(const pto::room::SGroupMemberInfo& members) {
+    CreateTeamBase::drawMembers(members);
+    const pto::room::SGroupMemberInfo* m = &members;
+    if (rootNode == nullptr) return;
     const int c = campSize(), a = allCampSize();
     const int rowsInUse = c > 0 ? a / c : 0;
     for (int r = 1; r <= kRows; ++r)
@@ -199,7 +199,6 @@ bool CreateCustomTeam::onGroupMemberInfo(const LogicEventArgs& args) {
     const bool hasAI = mapInfo.GetInt("V_I_Bool_HasAI") != 0;
     for (int r = 1; r <= kRows; ++r) nodes::showAt(rootNode, "Root/Wnd/Party_" + std::to_string(r) + "/Btn_Ai", hasAI && selfIsCaptain);
     showShuffleMode(m->shufflemode());
-    return true;
 }
 
 void CreateCustomTeam::onClickHotButton_impl(engine::Ref* sender, TouchType type) {

@@ -35,7 +35,7 @@ public:
     bool init() override;
     bool initLayer(const pto::room::SGroupOpen* open, const std::string& layoutPath) override;
     void deinit() override;
-    bool onGroupMemberInfo(const LogicEventArgs& args) override;
+    void drawMembers(const pto::room::SGroupMemberInfo& members) override;
     void onClickQuitGroupButton_impl(engine::Ref* sender, TouchType type) override;
     void onClickMemberInfoButton_impl(engine::Ref* sender, TouchType type) override;
     void onClickPlayerInfoButton_impl(engine::Ref* sender, TouchType type) override;

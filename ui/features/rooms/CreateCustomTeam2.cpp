@@ -161,7 +161,7 @@ bool CreateCustomTeam2::initLayer(const pto::room::SGroupOpen* open, const std::
 }
 
 void CreateCustomTeam2::drawRoom() {
-    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
+    comms.drawRoom([this](const pto::room::SGroupMemberInfo& members) { drawMembers(members); });
 }
 
 void CreateCustomTeam2::initCellDataList() {
@@ -229,13 +229,8 @@ void CreateCustomTeam2::clearMembers() {
     std::fill(campOccupancy.begin(), campOccupancy.end(), 0);
 }
 
-bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
-    if (a == nullptr || a->message == nullptr) {
-        engine::log("CreateCustomTeam2: a member list event without its message\n");
-        return true;
-    }
-    const pto::room::SGroupMemberInfo& m = *a->message;
+void CreateCustomTeam2::drawMembers(const pto::room::SGroupMemberInfo& members) {
+    const pto::room::SGroupMemberInfo& m = members;
     groupMatchArea = static_cast<int32_t>(m.groupmatcharea());
     memberCount = m.members_size();
     roomPassword = m.has_passwd() ? m.passwd() : std::string();
@@ -272,7 +267,6 @@ bool CreateCustomTeam2::onGroupMemberInfo(const LogicEventArgs& args) {
     nodes::showAt(rootNode, "Root/Wnd", true);
     drawRoomInfo(selfReadyStatus, m.has_passwd());
     showShuffleMode(m.shufflemode());
-    return true;
 }
 
 bool CreateCustomTeam2::onQuitGroupRoom(const LogicEventArgs&) {

@@ -75,7 +75,7 @@ public:
     void initCellDataList();
     std::string GetUserId(int index) const;
     void changePosition(int index);
-    bool onGroupMemberInfo(const LogicEventArgs& args);
+    void drawMembers(const pto::room::SGroupMemberInfo& members);
     bool onQuitGroupRoom(const LogicEventArgs& args);
     bool getInVoiceRoom() const { return comms.inVoiceRoom; }
     // The chat strip, voice switches, invite panel and world-channel invitation.

@@ -134,26 +134,10 @@ Chat* Chat::create() {
 
 bool Chat::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = events()) {
-        auto on = [this](LogicEventSet& set, bool (Chat::*handler)(const LogicEventArgs&)) {
-            set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
-        };
-        auto ignore = [this](LogicEventSet& set) { set.RegisterCallback(this, [](const LogicEventArgs&) { return true; }); };
-        on(e->ChatMessageUpdate, &Chat::onGetMessage);
-        on(e->ChatSpare1, &Chat::onApplyMessageKey);
-        on(e->VoiceUploadFile, &Chat::onUploadFile);
-        on(e->VoicePlayRecordedFile, &Chat::onDownloadFile);
-        ignore(e->ChatSpare2);
-        ignore(e->VoicePlayStart);
-        on(e->ChatSpare3, &Chat::OnPlayStart);
-        on(e->BagItemCountChange, &Chat::onBagItemCountChanged);
-        on(e->QuickMessagesUpdate, &Chat::onQuickMessageUpdate);
-        on(e->GroupMemberInfo, &Chat::onGroupMemberInfo);
-        on(e->QuitGroupRoom, &Chat::onGroupMemberInfo);
-        on(e->RechargeOpen, &Chat::onRechargeData);
-        on(e->RoleLevelInfoUpdate, &Chat::onOwnRole);
-        m_registered = true;
-    }
+    // The voice service's word on this window's recording and playback.
+    m_notices.onEvent(&LogicEventSystem::VoiceUploadFile, [this](const LogicEventArgs& a) { onUploadFile(a); });
+    m_notices.onEvent(&LogicEventSystem::VoicePlayRecordedFile, [this](const LogicEventArgs& a) { onDownloadFile(a); });
+    m_notices.onEvent(&LogicEventSystem::ChatSpare3, [this](const LogicEventArgs& a) { OnPlayStart(a); });
     startVoice();
     scheduleUpdate();
     return true;
@@ -171,16 +155,9 @@ Chat::~Chat() {
 }
 
 void Chat::deinit() {
-    if (m_registered) {
-        if (LogicEventSystem* e = events()) {
-            for (LogicEventSet* set : {&e->ChatMessageUpdate, &e->ChatSpare1, &e->VoiceUploadFile,
-                                       &e->VoicePlayRecordedFile, &e->ChatSpare2, &e->VoicePlayStart, &e->ChatSpare3,
-                                       &e->BagItemCountChange, &e->GroupMemberInfo, &e->QuitGroupRoom,
-                                       &e->RechargeOpen, &e->RoleLevelInfoUpdate})
-                set->UnRegisterCallback(this);
-        }
-        m_registered = false;
-    }
+    // The window going draws and hears nothing more, not even the marker's refresh it tells.
+    m_going = true;
+    m_notices.close();
     GetMessageEventArgs args;
     args.channel = kChannelPrivate;
     args.value = 1;
@@ -249,6 +226,7 @@ bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
             sub = 0;
     }
     initTab(chosen, sub);
+    m_redraw.open();
     if (engine::Timeline* birth = engine::LayoutLoader::createTimeline(kLayout)) {
         m_root->runAction(birth);
         birth->play("Birth", false);
@@ -409,6 +387,7 @@ SChatInfo* Chat::currentConversation() { return store().FindChatInfo(m_target[1]
 void Chat::showChatContent(const std::string& userId) {
     if (m_tab != CHAT_TAB_PRIVATE) return;
     const std::string id = userId.empty() ? m_target[1] : userId;
+    if (!userId.empty()) m_noneChosen = false;
     showRemoveButton(!id.empty());
     if (!id.empty()) {
         m_target[1] = id;
@@ -550,6 +529,7 @@ void Chat::onClearButton(engine::Ref*, TouchEventType type) {
     const int index = m_tab == CHAT_TAB_PRIVATE ? 1 : 0;
     const std::string id = m_target[index];
     m_target[index].clear();
+    if (index == 1) m_noneChosen = true;
     store().RemoveChatInfo(id);
     freshTableView(true);
     loadConnectionInfos("");
@@ -623,34 +603,49 @@ void Chat::onClickMsgHistoryButton(engine::Ref*, TouchEventType type) {
 
 // --- events
 
-bool Chat::onGetMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
-    if (a == nullptr) return true;
-    const bool pub = m_tab == CHAT_TAB_PUBLIC;
-    switch (a->channel) {
-        case kChannelWorld:
-            if (pub && (m_publicTab == 0 || m_publicTab == 2)) freshTableView(false);
-            break;
-        case kChannelPrivate:
-            // A conversation the list no longer holds (a logout emptied it) is no partner to send
-            // to; the tab then shows the first one, as it does when it opens.
-            if (a->relisted && currentConversation() == nullptr)
-                m_target[1] = store().chatInfos.empty() ? std::string() : store().chatInfos.front()->userId;
-            if (m_tab != CHAT_TAB_PRIVATE) break;
-            if (m_target[1].empty()) freshTableView(true);
-            showChatContent("");
-            break;
-        case kChannelTeam:
-            if (pub && m_publicTab == 3) freshTableView(false);
-            break;
-        case kChannelGuild:
-            if (pub && m_publicTab == 1) freshTableView(false);
-            break;
-        default: break;
+void Chat::drawChat() {
+    if (m_going) return;
+    // A conversation the list no longer holds (a logout emptied it) is no partner to send to; the
+    // tab then shows the first one, as it does when it opens, unless the player removed the one
+    // shown.
+    if (currentConversation() == nullptr && !m_noneChosen)
+        m_target[1] = store().chatInfos.empty() ? std::string() : store().chatInfos.front()->userId;
+    // The lines of the tab shown: lines that came start a private conversation at its newest;
+    // otherwise the table keeps the player's place (the own lines' marks may have changed).
+    size_t lines = 0;
+    if (m_tab == CHAT_TAB_PRIVATE) {
+        if (const SChatInfo* c = currentConversation()) lines = c->cells.size();
+    } else if (const auto* shown = getMessagesByTab(m_publicTab)) {
+        lines = shown->size();
     }
-    showGoldenHornMessages();
+    const std::string held = std::to_string(m_tab) + "|" + std::to_string(m_publicTab) + "|" + m_target[1] + "|" +
+                             std::to_string(lines) + "|" + std::to_string(store().chatInfos.size());
+    const bool came = held != m_linesDrawn;
+    m_linesDrawn = held;
+    if (m_tab == CHAT_TAB_PRIVATE && came) {
+        if (m_target[1].empty()) freshTableView(true);
+        showChatContent("");
+    } else {
+        freshTableView(false);
+    }
+    // The golden line plays its entrance again with every line that came on any channel (or
+    // another tab), not on another store's change.
+    size_t every = 0;
+    for (int sub = 0; sub <= 3; ++sub)
+        if (const auto* channel = getMessagesByTab(sub)) every += channel->size();
+    for (const auto& c : store().chatInfos) every += c->cells.size();
+    const SGlobalMsgCell* golden = store().globalMsg.goldenHornMsg.get();
+    const std::string goldenHeld =
+        std::to_string(m_tab) + "|" + std::to_string(every) + "|" +
+        (golden != nullptr ? std::to_string(CTimeMgr::Instance()->GetTimeStamp(&golden->time)) : "-");
+    if (goldenHeld != m_goldenDrawn) {
+        m_goldenDrawn = goldenHeld;
+        showGoldenHornMessages();
+    }
     nodes::showAt(m_root, "Root/Wnd/TabBar/Btn_2/Point", store().NewMessageCount() != 0);
-    return true;
+    showHornView();
+    updateQuickMessages();
+    drawPublicTabs();
 }
 
 // The public channels' buttons, stacked: the guild's with a guild, the team's with a team.
@@ -666,20 +661,3 @@ void Chat::drawPublicTabs() {
     }
 }
 
-// The player's own lines wear the month card's frame.
-bool Chat::onRechargeData(const LogicEventArgs&) {
-    freshTableView(false);
-    return true;
-}
-
-// The own role: the guild's channel button, and the own lines' name, head and marks.
-bool Chat::onOwnRole(const LogicEventArgs&) {
-    drawPublicTabs();
-    freshTableView(false);
-    return true;
-}
-
-bool Chat::onGroupMemberInfo(const LogicEventArgs&) {
-    drawPublicTabs();
-    return true;
-}

@@ -16,7 +16,10 @@
 #include "engine/ui/Widget.h"
 #include "equip/equip.pb.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 class LogicEventArgs;
 struct SChatInfo;
@@ -32,7 +35,6 @@ class Button;
 }  // namespace engine
 
 class Chat : public engine::Layer,
-             public ILogicEventHandler,
              public engine::ui::TableViewDataSource,
              public engine::ui::TableViewDelegate {
 public:
@@ -103,15 +105,11 @@ public:
     void onClickEnterGroupButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickMsgHistoryButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    // --- events
-    bool onGetMessage(const LogicEventArgs& args);
-    bool onQuickMessageUpdate(const LogicEventArgs& args);
+    // --- the draw and the notices
+    // The one draw: the lines of the tab shown (the own lines' name, head and month card marks),
+    // the horn counts, the golden line, the quick lines, the guild and group tabs.
+    void drawChat();
     void drawPublicTabs();
-    bool onGroupMemberInfo(const LogicEventArgs& args);
-    bool onRechargeData(const LogicEventArgs& args);
-    bool onOwnRole(const LogicEventArgs& args);
-    bool onBagItemCountChanged(const LogicEventArgs& args);
-    bool onApplyMessageKey(const LogicEventArgs& args);
     bool onUploadFile(const LogicEventArgs& args);
     bool onDownloadFile(const LogicEventArgs& args);
     bool OnPlayStart(const LogicEventArgs& args);
@@ -242,8 +240,20 @@ private:
     std::unique_ptr<pto::equip::EquipmentInfo> m_equipInfo;
     bool m_showNodeNumber = false;
     bool m_hideInvitations = false;
-    bool m_registered = false;
+    // What the lines and the golden line were last drawn for.
+    std::string m_linesDrawn;
+    std::string m_goldenDrawn;
     unsigned long long m_guildLookFrame = ~0ull;
     static constexpr size_t kKeptHeights = 8192;
     std::unordered_map<std::string, float> m_heights;
+    ui::common::NoticeDoor m_notices{this};
+    // The player removed the conversation shown: none is chosen until he picks one.
+    bool m_noneChosen = false;
+    // Set once the window is going (deinit): it draws nothing more.
+    bool m_going = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawChat(); },
+                                    {&LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::BagItemCountChange,
+                                     &LogicEventSystem::QuickMessagesUpdate, &LogicEventSystem::GroupMemberInfo,
+                                     &LogicEventSystem::QuitGroupRoom, &LogicEventSystem::RechargeOpen,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };

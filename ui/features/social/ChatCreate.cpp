@@ -1,5 +1,7 @@
 #include "ui/features/social/ChatCreate.h"
 
+#include <utility>
+
 #include "data/clock/CTimeMgr.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -45,22 +47,7 @@ ChatCreate* ChatCreate::create() {
     return nullptr;
 }
 
-bool ChatCreate::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = events()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendListUpdate(a); });
-        m_registered = true;
-    }
-    return true;
-}
-
-ChatCreate::~ChatCreate() { deinit(); }
-
-void ChatCreate::deinit() {
-    if (!m_registered) return;
-    if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
-    m_registered = false;
-}
+bool ChatCreate::init() { return engine::Layer::init(); }
 
 bool ChatCreate::initLayer() {
     if (m_root != nullptr) return true;
@@ -81,20 +68,26 @@ bool ChatCreate::initLayer() {
     nodes::show(list, false);
     m_table = ui::common::tableInPlaceOf(list, this, this);
     if (m_table != nullptr) m_table->setTag(0);
-    updateTableView(true);
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void ChatCreate::drawFans() {
+    // The fans as they stand, by id and with the total: a change of another list keeps the place
+    // the player scrolled to; a change of the fans starts from the top.
+    std::vector<std::string> shown;
+    if (const auto* list = fans())
+        for (const SFriendInfo& f : *list) shown.push_back(f.userId);
+    shown.push_back(std::to_string(CFriendDataMgr::Instance()->totalFans()));
+    const bool changed = !m_drawnFans || *m_drawnFans != shown;
+    m_drawnFans = std::move(shown);
+    updateTableView(changed);
 }
 
 void ChatCreate::updateTableView(bool plainReload) {
     if (m_table != nullptr) ui::common::reloadTable(m_table, plainReload);
     nodes::showAt(m_root, "Root/Wnd/Tips", rowCount() == 0);
-}
-
-bool ChatCreate::onFriendListUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const FriendInfoUpdateEventArgs*>(&args);
-    if (a != nullptr && (a->kind & kFans) != 0) updateTableView(true);
-    return true;
 }
 
 void ChatCreate::createChat(const std::string& userId) {

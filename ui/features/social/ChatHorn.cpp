@@ -127,12 +127,6 @@ void Chat::onClickSilverHornButton(engine::Ref*, TouchEventType type) {
     if (released(type)) openHorn(ChatHorn::kSilver);
 }
 
-bool Chat::onBagItemCountChanged(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a != nullptr && (a->value1 == ChatHorn::kGoldenItem || a->value1 == ChatHorn::kSilverItem)) showHornView();
-    return true;
-}
-
 void Chat::showGoldenHornMessages() {
     engine::Node* panel = nodes::child(m_root, "Root/Wnd/Message/GoldenMsg");
     if (panel == nullptr) return;

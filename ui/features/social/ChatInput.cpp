@@ -141,7 +141,3 @@ void Chat::onClickEditQuickButton(engine::Ref*, TouchEventType type) {
         addChild(edit, 0, "ChatQuickMsgEdit");
 }
 
-bool Chat::onQuickMessageUpdate(const LogicEventArgs&) {
-    updateQuickMessages();
-    return true;
-}

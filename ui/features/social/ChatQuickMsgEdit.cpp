@@ -66,14 +66,7 @@ ChatQuickMsgEdit* ChatQuickMsgEdit::create() {
     return nullptr;
 }
 
-bool ChatQuickMsgEdit::init() {
-    if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = events()) {
-        e->QuickMessagesUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onQuickMessageUpdate(a); });
-        m_registered = true;
-    }
-    return true;
-}
+bool ChatQuickMsgEdit::init() { return engine::Layer::init(); }
 
 ChatQuickMsgEdit::~ChatQuickMsgEdit() { deinit(); }
 
@@ -83,10 +76,6 @@ void ChatQuickMsgEdit::onExit() {
 }
 
 void ChatQuickMsgEdit::deinit() {
-    if (m_registered) {
-        if (LogicEventSystem* e = events()) e->QuickMessagesUpdate.UnRegisterCallback(this);
-        m_registered = false;
-    }
     if (!m_orderChanged) return;
     m_orderChanged = false;
     // This window's own list, with its type.
@@ -107,7 +96,7 @@ bool ChatQuickMsgEdit::initLayer() {
     nodes::bindTouchAt(m_root, "Root/Wnd/Btn_Add",
                        [this](engine::Ref* s, TouchEventType t) { onClickAddQuickMsgButton(s, t); });
     m_list = nodes::childAs<engine::ui::ListView>(m_root, "Root/Wnd/List");
-    updateQuickMessages(0);
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -172,11 +161,14 @@ void ChatQuickMsgEdit::updateQuickMessages(int mode) {
     if (toBottom) m_list->jumpToBottom();
 }
 
-bool ChatQuickMsgEdit::onQuickMessageUpdate(const LogicEventArgs& args) {
-    // The store reports each list; another list's change says nothing about this one.
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a != nullptr && a->value2 == m_type) updateQuickMessages(a->value1);
-    return true;
+void ChatQuickMsgEdit::drawLines() {
+    // A line more than last drawn is the one added: selected and scrolled to; one fewer drops the
+    // selection. Another list's change leaves this one's count as it was.
+    const size_t lines = entriesOf(m_type).size();
+    int mode = 0;
+    if (m_drawnLines) mode = lines > *m_drawnLines ? 1 : lines < *m_drawnLines ? -1 : 0;
+    m_drawnLines = lines;
+    updateQuickMessages(mode);
 }
 
 void ChatQuickMsgEdit::onClickCloseButton(engine::Ref*, TouchEventType type) {
@@ -204,7 +196,7 @@ void ChatQuickMsgEdit::onClickSelectButton(engine::Ref* sender, TouchEventType t
     const int number = nodes::tagOf(sender);
     if (number == m_selected) return;
     m_selected = number;
-    updateQuickMessages(0);
+    m_redraw.redraw();
 }
 
 void ChatQuickMsgEdit::onClickUpButton(engine::Ref* sender, TouchEventType type) {

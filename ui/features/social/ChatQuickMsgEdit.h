@@ -5,6 +5,8 @@
 // is edited, or is joined by a new one; the input popup writes a new or changed entry to the
 // server or deletes one. A changed order is uploaded when the list window goes.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "data/chat/CChatDataMgr.h"
@@ -12,6 +14,8 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 class LogicEventArgs;
 
@@ -19,7 +23,7 @@ namespace engine::ui {
 class ListView;
 }
 
-class ChatQuickMsgEdit : public engine::Layer, public ILogicEventHandler {
+class ChatQuickMsgEdit : public engine::Layer {
 public:
     static constexpr const char* kClassName = "ChatQuickMsgEdit";
     static constexpr const char* kLayout = "Gui/Chat_QuickTalk_List.csb";
@@ -41,7 +45,8 @@ public:
     void onClickEditQuickMsgButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickDownButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onQuickMessageUpdate(const LogicEventArgs& args);
+    // The one draw: its own list's lines.
+    void drawLines();
 
     engine::Node* root() const { return m_root; }
     engine::ui::ListView* list() const { return m_list; }
@@ -58,7 +63,9 @@ private:
     bool m_orderChanged = false;
     int m_selected = 0;
     CChatDataMgr::DATATYPE m_type = CChatDataMgr::DATATYPE_FIRST;
-    bool m_registered = false;
+    // How many lines the list was last drawn with.
+    std::optional<size_t> m_drawnLines;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawLines(); }, {&LogicEventSystem::QuickMessagesUpdate}};
 };
 
 class ChatQuickMsgCreate : public engine::Layer, public ILogicEventHandler {

@@ -144,8 +144,6 @@ void Chat::onClickVoiceMessageButton(engine::Ref* sender, TouchEventType type) {
     }
 }
 
-bool Chat::onApplyMessageKey(const LogicEventArgs&) { return true; }
-
 bool Chat::onUploadFile(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const VoiceUploadFileArgs*>(&args);
     if (a == nullptr) return true;

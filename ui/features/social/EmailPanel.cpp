@@ -47,10 +47,7 @@ EmailPanel* EmailPanel::create() { return engine::createObject<EmailPanel>(); }
 
 bool EmailPanel::init() {
     if (!engine::Layer::init()) return false;
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->SystemMessageUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onGetSystemMessage(a); });
-        m_registered = true;
-    }
+    m_markerToRefresh = Singleton<LogicEventSystem>::ms_Singleton != nullptr;
     return true;
 }
 
@@ -62,11 +59,10 @@ void EmailPanel::onExit() {
 }
 
 void EmailPanel::deinit() {
-    if (!m_registered) return;
-    m_registered = false;
+    if (!m_markerToRefresh) return;
+    m_markerToRefresh = false;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr) return;
-    e->SystemMessageUpdate.UnRegisterCallback(this);
     // The lobby refreshes its chat marker; empty texts play no sound.
     static const std::string empty;
     GetMessageEventArgs args;
@@ -100,8 +96,7 @@ bool EmailPanel::initLayer() {
         m_table = ui::common::tableInPlaceOf(list, this, this);
         if (m_table != nullptr) m_table->setTag(0);
     }
-    updateEmailList(true);
-    hideEmailContent();
+    m_redraw.open();
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kBirthLayout)) {
         m_root->runAction(t);
         t->play("Birth", false);
@@ -115,7 +110,8 @@ void EmailPanel::updateEmailList(bool reload) {
     if (m_table == nullptr) return;
     // A mail that came or went (a notice, a reconnect's sync, the logout's clear) changes the
     // rows: only a list of the same length redraws in place.
-    if (reload || mailBox().size() != m_rowsLaidOut) {
+    if (reload || !m_laidOut || mailBox().size() != m_rowsLaidOut) {
+        m_laidOut = true;
         m_table->reloadData();
         m_rowsLaidOut = mailBox().size();
         return;
@@ -161,18 +157,17 @@ void EmailPanel::showEmailContent(const SSystemMsgCell& mail) {
     updateEmailList(false);
 }
 
-bool EmailPanel::onGetSystemMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetSystemMessageEventArgs*>(&args);
-    updateEmailList(a != nullptr && a->flag);
-    if (m_selectedId == 0 && m_selectedType == 0) return true;
-    for (const SSystemMsgCell& m : mailBox()) {
-        if (m.msgId == m_selectedId && m.msgType == m_selectedType) {
-            showEmailContent(m);
-            return true;
+void EmailPanel::drawMails() {
+    updateEmailList(false);
+    if (m_selectedId != 0 || m_selectedType != 0) {
+        for (const SSystemMsgCell& m : mailBox()) {
+            if (m.msgId == m_selectedId && m.msgType == m_selectedType) {
+                showEmailContent(m);
+                return;
+            }
         }
     }
     hideEmailContent();
-    return true;
 }
 
 void EmailPanel::sendOperate(int operate) {

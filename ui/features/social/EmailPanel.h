@@ -10,12 +10,12 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
-#include "events/LogicEventSet.h"
+#include "events/LogicEventSystem.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SSystemMsgCell;
 
 class EmailPanel : public engine::Layer,
-                   public ILogicEventHandler,
                    public engine::ui::TableViewDataSource,
                    public engine::ui::TableViewDelegate {
 public:
@@ -30,7 +30,7 @@ public:
     static EmailPanel* create();
     bool init() override;
     ~EmailPanel() override;
-    // Unregisters and tells the lobby to refresh its chat marker; once.
+    // Tells the lobby to refresh its chat marker; once.
     void deinit();
     void onExit() override;
 
@@ -38,7 +38,8 @@ public:
     void updateEmailList(bool reload);
     void showEmailContent(const SSystemMsgCell& mail);
     void hideEmailContent();
-    bool onGetSystemMessage(const LogicEventArgs& args);
+    // The one draw: the mail list and the open mail, or none when it went.
+    void drawMails();
 
     void onClickClose(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickGet(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -72,5 +73,7 @@ private:
     uint32_t m_selectedType = 0;
     // The mails the table was last laid out for.
     size_t m_rowsLaidOut = 0;
-    bool m_registered = false;
+    bool m_laidOut = false;
+    bool m_markerToRefresh = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawMails(); }, {&LogicEventSystem::SystemMessageUpdate}};
 };

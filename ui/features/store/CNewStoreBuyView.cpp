@@ -30,20 +30,12 @@ constexpr const engine::Color4B kBvChosenTabText{55, 67, 79, 255};
 
 int64_t bv_now() { return CTimeMgr::Instance()->GetCurTime(); }
 CStoreDataInfoMgr* bv_store() { return CStoreDataInfoMgr::Instance(); }
-LogicEventSystem* bv_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 }  // namespace
 
 CNewStoreBuyView* CNewStoreBuyView::create() { return engine::createObject<CNewStoreBuyView>(); }
 
-CNewStoreBuyView::~CNewStoreBuyView() {
-    if (LogicEventSystem* e = bv_events()) {
-        e->StoreDataChange.UnRegisterCallback(this);
-        e->StoreItemBought.UnRegisterCallback(this);
-        e->StoreItemClicked.UnRegisterCallback(this);
-        e->ItemCountsChange.UnRegisterCallback(this);
-    }
-}
+CNewStoreBuyView::~CNewStoreBuyView() = default;
 
 int CNewStoreBuyView::tabOf(const Commodity& c) {
     if (c.itemIds.empty()) return -1;
@@ -74,8 +66,6 @@ void CNewStoreBuyView::initLayer(int tab, int commodityId) {
     }
     addChild(m_root, 0, kRootName);
     setVisible(false);
-    m_pageTime = bv_now();
-    synItems();
 
     engine::Node* bar = nodes::child(m_root, "Page_2/TabBar");
     for (int i = 0; i < kTabCount; ++i) {
@@ -91,16 +81,7 @@ void CNewStoreBuyView::initLayer(int tab, int commodityId) {
     if (model != nullptr) m_cellSize = model->getContentSize();
 
     m_table = storefill::addGoodsTable(nodes::child(m_root, "Page_2"), this, this);
-    setTab(tab);
-
-    if (LogicEventSystem* e = bv_events()) {
-        auto changed = [this](const LogicEventArgs& a) { return onStoreDataChanged(a); };
-        e->StoreDataChange.RegisterCallback(this, changed);
-        e->StoreItemBought.RegisterCallback(this, changed);
-        e->StoreItemClicked.RegisterCallback(this, changed);
-        // The owned marks follow the items held.
-        e->ItemCountsChange.RegisterCallback(this, changed);
-    }
+    m_redraw.open();
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
 }
 
@@ -142,12 +123,10 @@ void CNewStoreBuyView::reload() {
     if (m_table != nullptr) m_table->reloadData();
 }
 
-bool CNewStoreBuyView::onStoreDataChanged(const LogicEventArgs&) {
+void CNewStoreBuyView::drawGoods() {
     for (auto& list : m_tabLists) list.clear();
     synItems();
-    m_pageTime = bv_now();
-    reload();
-    return true;
+    setTab(m_currentTab);
 }
 
 void CNewStoreBuyView::refreshUI() { setTab(m_currentTab); }

@@ -13,10 +13,10 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/StorePages.h"
 
 class CNewStoreBuyView : public StorePage,
-                         public ILogicEventHandler,
                          public engine::ui::TableViewDataSource,
                          public engine::ui::TableViewDelegate {
 public:
@@ -38,7 +38,6 @@ public:
     void onClickItemButton(int commodityId) override;
     void synItems();
     void showItemButton(float dt);
-    bool onStoreDataChanged(const LogicEventArgs& args);
     void refreshUI();
     bool onRefreshUI(const LogicEventArgs& args);
     void freshTableView(bool reload) override;
@@ -66,6 +65,9 @@ private:
     void fillRow(engine::Node* row, long index, int64_t now);
     void fillSlot(engine::Node* slot, const Commodity& c, int64_t now);
     void reload();
+    // The goods of every tab, their prices, limits and owned marks, as the shop and item stores
+    // hold them, on the tab chosen.
+    void drawGoods();
 
     engine::ui::TableView* m_table = nullptr;
     engine::Size m_cellSize;
@@ -74,4 +76,7 @@ private:
     std::array<std::vector<Commodity>, kTabCount> m_tabLists;
     int m_openId = -1;
     int64_t m_pageTime = 0;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGoods(); },
+                                    {&LogicEventSystem::StoreDataChange, &LogicEventSystem::StoreItemBought,
+                                     &LogicEventSystem::StoreItemClicked, &LogicEventSystem::ItemCountsChange}};
 };

@@ -27,7 +27,6 @@ constexpr int kGhTextLevel = 10705;
 constexpr int kGhPieceClass = 3;
 
 const std::vector<pto::shop::Goods>& gh_goods() { return MarketDataManager::s_Instance.m_goldHouseGoods; }
-LogicEventSystem* gh_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 bool gh_soldOut(const pto::shop::Goods& g) { return g.limitnum() >= 1 && g.sellnums() >= g.limitnum(); }
 bool gh_locked(const pto::shop::Goods& g) {
     return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < g.needlvl();
@@ -37,13 +36,7 @@ bool gh_locked(const pto::shop::Goods& g) {
 
 CNewStoreGoldHouseView* CNewStoreGoldHouseView::create() { return engine::createObject<CNewStoreGoldHouseView>(); }
 
-CNewStoreGoldHouseView::~CNewStoreGoldHouseView() {
-    if (LogicEventSystem* e = gh_events()) {
-        e->PiecesInfoUpdate.UnRegisterCallback(this);
-        e->StoreOpenNotice.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-    }
-}
+CNewStoreGoldHouseView::~CNewStoreGoldHouseView() = default;
 
 void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
     if (m_root != nullptr) return;
@@ -63,19 +56,7 @@ void CNewStoreGoldHouseView::initLayer(int tab, int itemId) {
 
     m_table = storefill::addGoodsTable(nodes::child(m_root, "Page_2"), this, this);
     if (m_table != nullptr) m_laidRows = numberOfCellsInTableView(m_table);
-    if (LogicEventSystem* e = gh_events()) {
-        e->PiecesInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
-        // The gold house's goods sent anew, or emptied by a logout.
-        e->StoreOpenNotice.RegisterCallback(this, [this](const LogicEventArgs&) {
-            freshTableView(false);
-            return true;
-        });
-        // A card got or synced while the page is open turns its slots to owned.
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            freshTableView(false);
-            return true;
-        });
-    }
+    m_redraw.open();
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
 }
 
@@ -120,11 +101,6 @@ void CNewStoreGoldHouseView::freshTableView(bool reload) {
 void CNewStoreGoldHouseView::reloadTable() {
     m_laidRows = numberOfCellsInTableView(m_table);
     m_table->reloadData();
-}
-
-bool CNewStoreGoldHouseView::onPiecesInfoUpdate(const LogicEventArgs&) {
-    freshTableView(false);
-    return true;
 }
 
 int CNewStoreGoldHouseView::getItemPrice(int start, int count, const std::string& prices) {

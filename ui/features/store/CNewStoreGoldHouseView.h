@@ -10,11 +10,11 @@
 #include "engine/Node.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "shop/shop.pb.h"
 #include "ui/features/store/StorePages.h"
 
 class CNewStoreGoldHouseView : public StorePage,
-                               public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
                                public engine::ui::TableViewDelegate {
 public:
@@ -32,7 +32,6 @@ public:
     void showItemButton(float dt);
     void onClickItemButton(int goodsId) override;
     void freshTableView(bool reload) override;
-    bool onPiecesInfoUpdate(const LogicEventArgs& args);
     static int getItemPrice(int start, int count, const std::string& prices);
     static bool isChinese();
 
@@ -60,4 +59,9 @@ private:
     int m_itemId = -1;
     // The rows the table was last laid out for.
     long m_laidRows = 0;
+    // The goods as the market store holds them (sent anew, or none after a logout), against the
+    // pieces and cards owned.
+    ui::common::RedrawDoor m_redraw{this, [this] { freshTableView(false); },
+                                    {&LogicEventSystem::PiecesInfoUpdate, &LogicEventSystem::StoreOpenNotice,
+                                     &LogicEventSystem::EnhanceInfoUpdate}};
 };

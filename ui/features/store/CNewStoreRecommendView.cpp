@@ -40,7 +40,6 @@ constexpr korvo_util::image::PngCaps kRcAdvertCaps{4096, 4096ull * 4096ull};
 
 int64_t rc_now() { return CTimeMgr::Instance()->GetCurTime(); }
 CStoreDataInfoMgr* rc_store() { return CStoreDataInfoMgr::Instance(); }
-LogicEventSystem* rc_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 
 // A picture is on the device when the downloader finished it and can name its file.
 bool rc_onDevice(const ActivityPic& p) {
@@ -82,12 +81,6 @@ CNewStoreRecommendView::~CNewStoreRecommendView() {
     unschedule(kRefreshKey);
     unschedule(kRoundKey);
     unschedule(kOpenKey);
-    if (LogicEventSystem* e = rc_events()) {
-        e->StoreDataChange.UnRegisterCallback(this);
-        e->StoreItemBought.UnRegisterCallback(this);
-        e->StoreItemClicked.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-    }
 }
 
 float CNewStoreRecommendView::readInterval() {
@@ -150,13 +143,7 @@ void CNewStoreRecommendView::initLayer(int commodityId) {
     refreshPageView();
     schedule([this](float dt) { updatePageRound(dt); }, m_rotationInterval, kRoundKey);
 
-    if (LogicEventSystem* e = rc_events()) {
-        auto changed = [this](const LogicEventArgs& a) { return onStoreDataChanged(a); };
-        e->StoreDataChange.RegisterCallback(this, changed);
-        e->StoreItemBought.RegisterCallback(this, changed);
-        e->StoreItemClicked.RegisterCallback(this, changed);
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-    }
+    m_redraw.open();
     scheduleOnce([this](float dt) { showItemButton(dt); }, kOpenDelay, kOpenKey);
 }
 
@@ -330,14 +317,11 @@ void CNewStoreRecommendView::onClickItemButton(int commodityId, int listKind) {
     CNewStoreBuyItemView::openOnStore(commodityId, soldOut, false, owned, -1);
 }
 
-bool CNewStoreRecommendView::onStoreDataChanged(const LogicEventArgs&) {
+void CNewStoreRecommendView::drawGoods() {
     synItems();
     m_pageTime = rc_now();
     reloadTables();
-    return true;
 }
-
-bool CNewStoreRecommendView::onEnhanceInfoUpdate(const LogicEventArgs& args) { return onStoreDataChanged(args); }
 
 bool CNewStoreRecommendView::onRefreshUI(const LogicEventArgs&) {
     refreshUI();

@@ -14,6 +14,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/StorePages.h"
 
 namespace engine::ui {
@@ -21,7 +22,6 @@ class PageView;
 }
 
 class CNewStoreRecommendView : public StorePage,
-                               public ILogicEventHandler,
                                public engine::ui::TableViewDataSource,
                                public engine::ui::TableViewDelegate {
 public:
@@ -55,8 +55,6 @@ public:
     void showItemButton(float dt);
     using StorePage::onClickItemButton;
     void onClickItemButton(int commodityId, int listKind);
-    bool onStoreDataChanged(const LogicEventArgs& args);
-    bool onEnhanceInfoUpdate(const LogicEventArgs& args);
     bool onRefreshUI(const LogicEventArgs& args);
     void refreshUI();
     void freshTableView(bool reload) override;
@@ -111,4 +109,9 @@ private:
     float m_rotationInterval = kDefaultInterval;
     // The adverts the carousel pages were made from: what a shown page leads to.
     std::vector<ActivityPic> m_pageAdverts;
+    // The recommended and discounted goods, as the shop store holds them, against the cards owned.
+    void drawGoods();
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGoods(); },
+                                    {&LogicEventSystem::StoreDataChange, &LogicEventSystem::StoreItemBought,
+                                     &LogicEventSystem::StoreItemClicked, &LogicEventSystem::EnhanceInfoUpdate}};
 };

@@ -116,7 +116,7 @@ bool openNewStorePublic(int page, int subTab, int id, bool idIsItem) {
 
 CStoreView* CStoreView::create() { return engine::createObject<CStoreView>(); }
 
-CStoreView::~CStoreView() { unsubscribe(); }
+CStoreView::~CStoreView() = default;
 
 void CStoreView::onExit() {
     // Taken down by any path (a scene change, a replacing store, its parent removed): a late
@@ -178,7 +178,6 @@ bool CStoreView::initLayer(StoreTabFirstPublic page, StoreTabSecondPublic subTab
         tab->setTag(n - 1);
         nodes::bindTouch(tab, [this](engine::Ref* sender, TouchEventType t) { onClickTabButton(sender, t); });
     }
-    showRedPoint();
     setTab(p);
     playAllInOutAnim(true);
     subscribe();
@@ -188,23 +187,14 @@ bool CStoreView::initLayer(StoreTabFirstPublic page, StoreTabSecondPublic subTab
 }
 
 void CStoreView::subscribe() {
-    LogicEventSystem* e = sv_events();
-    if (e == nullptr) return;
-    e->StoreOpen.RegisterCallback(this, [this](const LogicEventArgs& a) { return onShopOpen(a); });
-    e->StoreFragmentTab.RegisterCallback(this, [this](const LogicEventArgs& a) { return onChangeMushOrChicken(a); });
-    e->LotteryResult.RegisterCallback(this, [this](const LogicEventArgs& a) { return onChangeLotteryState(a); });
-    e->StoreJump.RegisterCallback(this, [this](const LogicEventArgs& a) { return onJoinNewStore(a); });
-    e->NewStoreRedPoint.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateNewStoreRedPoint(a); });
-}
-
-void CStoreView::unsubscribe() {
-    LogicEventSystem* e = sv_events();
-    if (e == nullptr) return;
-    e->StoreOpen.UnRegisterCallback(this);
-    e->StoreFragmentTab.UnRegisterCallback(this);
-    e->LotteryResult.UnRegisterCallback(this);
-    e->StoreJump.UnRegisterCallback(this);
-    e->NewStoreRedPoint.UnRegisterCallback(this);
+    m_redraw.open();
+    // The shop data sent (the market's refresh answered, or a logout's clear), and what its
+    // own pages tell it: the fragment shop's room, the slot machine's draw state and a jump to
+    // another tab.
+    m_notices.onEvent(&LogicEventSystem::StoreOpen, [this](const LogicEventArgs& a) { onShopOpen(a); });
+    m_notices.onEvent(&LogicEventSystem::StoreFragmentTab, [this](const LogicEventArgs& a) { onChangeMushOrChicken(a); });
+    m_notices.onEvent(&LogicEventSystem::LotteryResult, [this](const LogicEventArgs& a) { onChangeLotteryState(a); });
+    m_notices.onEvent(&LogicEventSystem::StoreJump, [this](const LogicEventArgs& a) { onJoinNewStore(a); });
 }
 
 void CStoreView::bindBackKey() {
@@ -481,11 +471,6 @@ bool CStoreView::onChangeLotteryState(const LogicEventArgs& args) {
 
 bool CStoreView::onJoinNewStore(const LogicEventArgs& args) {
     if (const auto* a = dynamic_cast<const Int3Args*>(&args)) switchTabAndOpen(a->value1, a->value2, a->value3);
-    return true;
-}
-
-bool CStoreView::onUpdateNewStoreRedPoint(const LogicEventArgs&) {
-    showRedPoint();
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 // Page indices: the tab widgets, the page nodes and the first argument of the public entry.
 enum StoreTabFirstPublic : int {
@@ -48,7 +50,7 @@ bool openNewStorePublic(StoreTabFirstPublic page, StoreTabSecondPublic subTab, i
 bool openNewStorePublic(int page, int subTab, int id, bool idIsItem);
 }  // namespace NewStore
 
-class CStoreView : public engine::Layer, public ILogicEventHandler {
+class CStoreView : public engine::Layer {
 public:
     static constexpr const char* kName = "storeview";
     static constexpr const char* kLayout = "Gui/Mall.csb";
@@ -94,7 +96,6 @@ public:
     bool onChangeMushOrChicken(const LogicEventArgs& args);
     bool onChangeLotteryState(const LogicEventArgs& args);
     bool onJoinNewStore(const LogicEventArgs& args);
-    bool onUpdateNewStoreRedPoint(const LogicEventArgs& args);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
@@ -124,7 +125,6 @@ private:
     engine::Node* roomWindow(int room) const;
     void onFrameEvent(const std::string& event);
     void subscribe();
-    void unsubscribe();
     // A shop's list asked, with the waiting box or not; false when the send was refused.
     bool requestShop(int shopType, bool withWaitBox);
 
@@ -141,4 +141,7 @@ private:
     bool m_selectionApplied[kPageCount] = {};
     // Its page requests, and their waits, end with the window.
     ui::common::Asker m_asker{kName, this};
+    // The tabs' marks, as the shop store holds them.
+    ui::common::RedrawDoor m_redraw{this, [this] { showRedPoint(); }, {&LogicEventSystem::NewStoreRedPoint}};
+    ui::common::NoticeDoor m_notices{this};
 };

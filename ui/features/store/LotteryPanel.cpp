@@ -85,28 +85,14 @@ bool LotteryPanel::init() {
     m_resultHandler.stand<pto::recharge::SOpenSlotMachineResult>([this](const pto::recharge::SOpenSlotMachineResult& r) {
         if (!lp_drawAsk().answer(ui::common::Answers::nothing(), r)) processSOpenSlotMachineResult(r, false);
     });
-    if (LogicEventSystem* e = lp_events()) {
-        e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPanelClosed(a); });
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (m_awaitingResult) giveUpDraw();
-            return true;
-        });
-        e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            refreshDoubelReward();
-            return true;
-        });
-    }
+    // The won items' panel closed: the currency bar counts again.
+    m_notices.onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
     return true;
 }
 
 LotteryPanel::~LotteryPanel() {
     unscheduleUpdate();
     m_resultHandler.release();
-    if (LogicEventSystem* e = lp_events()) {
-        e->PanelClosed.UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-        e->DoubleRewardChange.UnRegisterCallback(this);
-    }
     stopRunningSound();
 }
 
@@ -281,7 +267,7 @@ bool LotteryPanel::initLayer(const pto::recharge::SSlotMachineData* data, std::s
     nodes::bindTouchAt(m_root, "Root/Btn_Rule", [this](engine::Ref* s, TouchEventType t) { onClickRuleButton(s, t); });
     nodes::bindTouchAt(m_root, "Root/Btn_Rule/Tips/Space",
                        [this](engine::Ref* s, TouchEventType t) { onClickRuleShowButton(s, t); });
-    refreshDoubelReward();
+    m_redraw.open();
     return true;
 }
 
@@ -364,7 +350,8 @@ void LotteryPanel::doLottery(int kind) {
     if (!lp_drawAsk().ask(
             m_asker, {}, open,
             [this](const pto::recharge::SOpenSlotMachineResult& r) { processSOpenSlotMachineResult(r, true); },
-            {.keepEarlier = true, .sayRefused = false})) {
+            // A closed connection brings no result: the page unlocks.
+            {.ended = [this] { giveUpDraw(); }, .keepEarlier = true, .sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
         return;
     }

@@ -15,6 +15,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/settings/HandlerStandIn.h"
 #include "ui/features/store/GetItemData.h"
 
@@ -31,7 +33,7 @@ struct LotteryItemData {
     int32_t configType = 0;
 };
 
-class LotteryPanel : public engine::Layer, public ILogicEventHandler {
+class LotteryPanel : public engine::Layer {
 public:
     static constexpr const char* kName = "LotteryPanel";
     static constexpr const char* kLayout = "Gui/SlotMachine.csb";
@@ -181,4 +183,7 @@ private:
     int m_iPrevIndex = -1;
     int m_iCurrIndex = 0;
     settings::HandlerStandIn m_resultHandler;
+    // The double reward mark, as the activity store holds it.
+    ui::common::RedrawDoor m_redraw{this, [this] { refreshDoubelReward(); }, {&LogicEventSystem::DoubleRewardChange}};
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -161,20 +161,12 @@ void MarketHUD::show(pto::shop::ShopType type, std::string layoutPath) {
     shopType = type;
     if (rootNode == nullptr) build(layoutPath);
     if (rootNode == nullptr) return;
-    // Every show: a window hidden and shown again follows the money and cards again.
-    if (LogicEventSystem* e = events()) {
-        e->CurrencyUpdate.RegisterCallback(this,
-                                           [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
-        e->EnhanceInfoUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-        // A closed connection brings no refresh reply: the button takes a press again.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            canClickRefresh = true;
-            return true;
-        });
-    }
+    // A closed connection brings no refresh reply: the button takes a press again.
+    m_notices.close();
+    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { canClickRefresh = true; });
     setVisible(true);
-    updateShop();
+    // Every show: a window hidden and shown again follows the money and cards again.
+    m_redraw.open();
 }
 
 void MarketHUD::build(const std::string& layoutPath) {
@@ -279,11 +271,7 @@ void MarketHUD::readRefreshPoints() {
 }
 
 void MarketHUD::hide() {
-    if (LogicEventSystem* e = events()) {
-        e->CurrencyUpdate.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        e->LogicNetClosed.UnRegisterCallback(this);
-    }
+    m_notices.close();
     setVisible(false);
     removeFromParentAndCleanup(true);
 }
@@ -372,18 +360,9 @@ void MarketHUD::updateCoinAndBooty() {
     setBootyNum(mh::items().getBootyNum());
 }
 
-bool MarketHUD::onUpdateMoney(const LogicEventArgs& args) {
-    if (const auto* a = dynamic_cast<const Int2Args*>(&args)) {
-        if (a->value1 == 1) setBootyNum(a->value2);
-        if (a->value1 == 2) setCoinNum(a->value2);
-    }
+void MarketHUD::drawShop() {
+    updateCoinAndBooty();
     updateShop();
-    return true;
-}
-
-bool MarketHUD::onEnhanceInfoUpdate(const LogicEventArgs&) {
-    updateShop();
-    return true;
 }
 
 bool MarketHUD::onOpenChickenShop(const LogicEventArgs&) {

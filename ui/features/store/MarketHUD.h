@@ -17,9 +17,10 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "shop/shop.pb.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 class MarketHUD : public engine::Layer,
-                  public ILogicEventHandler,
                   public engine::ui::TableViewDataSource,
                   public engine::ui::TableViewDelegate {
 public:
@@ -56,8 +57,9 @@ public:
     void setCoinNum(int amount);
     void setBootyNum(int amount);
     void updateCoinAndBooty();
-    bool onUpdateMoney(const LogicEventArgs& args);
-    bool onEnhanceInfoUpdate(const LogicEventArgs& args);
+    // The money, and the goods with their owned counts, as the item, market and card stores
+    // hold them.
+    void drawShop();
     bool onOpenChickenShop(const LogicEventArgs& args);
     static int getItemPrice(int sold, int count, const std::string& prices);
     static bool isChinese();
@@ -156,4 +158,7 @@ private:
     // The item the panel's item cell shows.
     int panelItemId_ = 0;
     std::shared_ptr<MarketHUD*> self_;
+    ui::common::RedrawDoor m_redraw{this, [this] { drawShop(); },
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::EnhanceInfoUpdate}};
+    ui::common::NoticeDoor m_notices{this};
 };

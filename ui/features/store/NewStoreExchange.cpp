@@ -41,7 +41,6 @@ constexpr int kExPanelZ = 10;
 constexpr int kExDetailZ = 999;
 
 const pto::shop::SExchangeShopInfo* ex_record() { return CStoreDataInfoMgr::Instance()->getExchangeShopInfo(); }
-LogicEventSystem* ex_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 bool ex_locked(const Goods& g) { return static_cast<int64_t>(RoleInfoManager::s_Instance.m_selfInfo.level) < g.needlvl(); }
 bool ex_soldOut(const Goods& g) { return g.limitnum() >= 1 && g.sellnums() >= g.limitnum(); }
 bool ex_inLobby() { return data::StoreSlots::sceneType() == data::kSceneLobby; }
@@ -76,10 +75,6 @@ NewStoreExchange* NewStoreExchange::create() { return engine::createObject<NewSt
 
 NewStoreExchange::~NewStoreExchange() {
     unscheduleUpdate();
-    LogicEventSystem* e = ex_events();
-    if (e != nullptr && e->ExchangeShopUpdate != nullptr) e->ExchangeShopUpdate->UnRegisterCallback(this);
-    if (e != nullptr) e->ItemCountsChange.UnRegisterCallback(this);
-    if (e != nullptr) e->EnhanceInfoUpdate.UnRegisterCallback(this);
 }
 
 bool NewStoreExchange::init() {
@@ -96,20 +91,7 @@ bool NewStoreExchange::init() {
         t->gotoFrameAndPause(10);
     }
     storefill::addCoinBar(nodes::child(m_root, "Page"));
-    LogicEventSystem* e = ex_events();
-    if (e != nullptr && e->ExchangeShopUpdate != nullptr)
-        e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) { return onExhcangeShopUpdate(a); });
-    if (e != nullptr)
-        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            redrawHeld();
-            return true;
-        });
-    // A card got or synced while the page is open turns its slots to owned.
-    if (e != nullptr)
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            redrawHeld();
-            return true;
-        });
+    m_redraw.open();
     return true;
 }
 
@@ -166,6 +148,7 @@ engine::Node* NewStoreExchange::slot(int row, int k) const {
 }
 
 void NewStoreExchange::initSubPage(int tab) {
+    m_tabBuilt = true;
     if (m_goodsList != nullptr) m_goodsList->removeAllItems();
     const pto::shop::SExchangeShopInfo_TabInfo* found = tabInfo(tab);
     if (found == nullptr || m_goodsList == nullptr) return;
@@ -307,26 +290,6 @@ void NewStoreExchange::onClickItemButton(int goodsId) {
 }
 
 void NewStoreExchange::rebuildCurrentTab() { initSubPage(m_currentTab); }
-
-bool NewStoreExchange::onExhcangeShopUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr || a->value1 != m_currentTab) return true;
-    const pto::shop::SExchangeShopInfo_TabInfo* info = tabInfo(m_currentTab);
-    const int index = a->value2;
-    const bool known = info != nullptr && index >= 0 && index < info->goodsinfos_size();
-    engine::Node* s = known ? slot(index / kSlotsPerRow, index % kSlotsPerRow + 1) : nullptr;
-    // The record may have been replaced since the grid was built: a slot that is not this
-    // goods' is never marked, the tab is built again from what the store holds.
-    if (s == nullptr || s->getTag() != storefill::tagOf(info->goodsinfos(index).goodsid()).value_or(0)) {
-        rebuildCurrentTab();
-        return true;
-    }
-    const Goods& g = info->goodsinfos(index);
-    ex_showMarks(s, g, "Cost/Num", false);
-    storefill::showPieceProgress(nodes::child(s, "Count"), g.goodsitemid(), "NewStoreExchange");
-    redrawCoinBar(*info);
-    return true;
-}
 
 void NewStoreExchange::redrawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo& info) {
     auto* coins = nodes::childAs<engine::ui::ListView>(m_root, "Page/CoinBar/List");

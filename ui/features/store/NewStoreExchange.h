@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/StorePages.h"
 
 namespace engine::ui {
@@ -25,7 +26,7 @@ class SExchangeShopInfo;
 class SExchangeShopInfo_TabInfo;
 }  // namespace pto::shop
 
-class NewStoreExchange : public StorePage, public ILogicEventHandler {
+class NewStoreExchange : public StorePage {
 public:
     static constexpr const char* kLayout = "Gui/Mall_Exchange.csb";
     static constexpr const char* kTimelineLayout = "Gui/Mall_Restrictions.csb";
@@ -46,7 +47,6 @@ public:
     void onClickItemButton(int goodsId) override;
     void setItemInfo(engine::Node* cell, const pto::backpack::ItemInfo& cost);
     void initExchangPropLsit();
-    bool onExhcangeShopUpdate(const LogicEventArgs& args);
     void redrawCoinBar(const pto::shop::SExchangeShopInfo_TabInfo& info);
     void redrawHeld();
     // The countdown, every frame while it runs.
@@ -73,4 +73,10 @@ private:
     int m_currentTab = 0;
     int64_t m_countdownEnd = 0;
     bool m_countingDown = false;
+    // Once a tab is built: the goods' marks, the coin bar's and the marks' held counts and the
+    // cards owned, as the exchange, item and card stores hold them.
+    bool m_tabBuilt = false;
+    ui::common::RedrawDoor m_redraw{this, [this] { if (m_tabBuilt) redrawHeld(); },
+                                    {&LogicEventSystem::ExchangeShopUpdate, &LogicEventSystem::ItemCountsChange,
+                                     &LogicEventSystem::EnhanceInfoUpdate}};
 };

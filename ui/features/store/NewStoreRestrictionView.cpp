@@ -31,7 +31,6 @@ constexpr engine::Color4B kRvChosenTab{55, 67, 79, 255};
 constexpr engine::Color4B kRvTab{255, 255, 255, 255};
 
 int64_t rv_now() { return CTimeMgr::Instance()->GetCurTime(); }
-LogicEventSystem* rv_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 std::string rv_cellName(int i) { return "cell_" + std::to_string(i); }
 
 }  // namespace
@@ -46,10 +45,6 @@ NewStoreRestrictionView::NewStoreRestrictionView() {
 
 NewStoreRestrictionView::~NewStoreRestrictionView() {
     unschedule(kRefreshKey);
-    if (LogicEventSystem* e = rv_events()) {
-        e->StoreDataChange.UnRegisterCallback(this);
-        e->ItemCountsChange.UnRegisterCallback(this);
-    }
 }
 
 bool NewStoreRestrictionView::init() {
@@ -63,9 +58,7 @@ bool NewStoreRestrictionView::init() {
     m_scrollView = nodes::childAs<engine::ui::ScrollView>(m_root, "Page/ScrollView");
     m_refreshText = nodes::childAs<engine::ui::Text>(m_root, "Page/Slogan/Text");
 
-    synchronousData();
-    clearScrollChildren();
-    initGoods();
+    m_redraw.open();
 
     engine::Node* bar = nodes::child(m_root, "Page/TabBar");
     for (int i = 0; i < kListCount; ++i) {
@@ -81,12 +74,6 @@ bool NewStoreRestrictionView::init() {
         t->gotoFrameAndPause(10);
     }
     storefill::addCoinBar(nodes::child(m_root, "Page"));
-
-    if (LogicEventSystem* e = rv_events()) {
-        e->StoreDataChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onStoreDataChanged(a); });
-        // The owned marks follow the items held.
-        e->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onStoreDataChanged(a); });
-    }
     return true;
 }
 
@@ -196,11 +183,10 @@ void NewStoreRestrictionView::onClickItemButton(engine::Ref* sender) {
     CNewStoreBuyItemView::openOnStore(c.id, soldOut, false, owned, -1);
 }
 
-bool NewStoreRestrictionView::onStoreDataChanged(const LogicEventArgs&) {
+void NewStoreRestrictionView::drawGoods() {
     clearScrollChildren();
     synchronousData();
     initGoods();
-    return true;
 }
 
 void NewStoreRestrictionView::updateRefreshTime(float) {

@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/store/StorePages.h"
 
 namespace engine::ui {
@@ -20,7 +21,7 @@ class ScrollView;
 class Text;
 }  // namespace engine::ui
 
-class NewStoreRestrictionView : public StorePage, public ILogicEventHandler {
+class NewStoreRestrictionView : public StorePage {
 public:
     static constexpr const char* kLayout = "Gui/Mall_Restrictions.csb";
     static constexpr const char* kRootName = "NewStoreRestrictionView";
@@ -41,7 +42,6 @@ public:
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
     using StorePage::onClickItemButton;
     void onClickItemButton(engine::Ref* sender);
-    bool onStoreDataChanged(const LogicEventArgs& args);
     void updateRefreshTime(float dt);
 
     engine::Node* getRoot() const { return m_root; }
@@ -54,6 +54,9 @@ public:
 private:
     void fillCell(engine::Node* cell, const Commodity& c, int64_t now);
     void paintTabs(int chosen);
+    // The limited goods of the list shown, their owned marks and refresh times, as the shop and
+    // item stores hold them.
+    void drawGoods();
 
     engine::Node* m_root = nullptr;
     engine::ui::ScrollView* m_scrollView = nullptr;
@@ -65,4 +68,6 @@ private:
     int64_t m_weeklyRefreshTime = 0;
     int64_t m_monthlyRefreshTime = 0;
     std::map<int, int> m_tabMap{{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawGoods(); },
+                                    {&LogicEventSystem::StoreDataChange, &LogicEventSystem::ItemCountsChange}};
 };

@@ -45,10 +45,9 @@ bool ActivityTeamRoom::initLayer(const pto::room::SGroupOpen* open, const std::s
     return true;
 }
 
-bool ActivityTeamRoom::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
-    CreateTeamBase::onGroupMemberInfoFor3P(args);
+void ActivityTeamRoom::drawMembersFor3P(const pto::room::SGroupMemberInfo& members) {
+    CreateTeamBase::drawMembersFor3P(members);
     rooms::activity::hideCellInfo(rootNode);
-    return true;
 }
 
 void ActivityTeamRoom::onClickInfoButton(engine::Ref*, TouchType type) {

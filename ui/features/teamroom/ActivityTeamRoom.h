@@ -20,7 +20,7 @@ public:
     void deinit() override;
     // The base's draw, then the room's task parts.
     void drawRoom() override;
-    bool onGroupMemberInfoFor3P(const LogicEventArgs& args) override;
+    void drawMembersFor3P(const pto::room::SGroupMemberInfo& members) override;
 
     void onClickInfoButton(engine::Ref* sender, TouchType type);
     bool processSErrorCode(const LogicEventArgs& args);

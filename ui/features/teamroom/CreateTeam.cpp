@@ -162,10 +162,10 @@ void CreateTeam::drawBuff(const pto::room::SGroupMemberInfo& m) {
     matchflow::setText(rootNode, "Root/Wnd/Party/Buff/Info", line);
 }
 
-bool CreateTeam::onGroupMemberInfo(const LogicEventArgs& args) {
-    CreateTeamBase::onGroupMemberInfo(args);
-    const pto::room::SGroupMemberInfo* m = memberListOf(args);
-    if (m == nullptr || rootNode == nullptr) return true;
+void CreateTeam::drawMembers(const pto::room::SGroupMemberInfo& members) {
+    CreateTeamBase::drawMembers(members);
+    const pto::room::SGroupMemberInfo* m = &members;
+    if (rootNode == nullptr) return;
     drawBuff(*m);
     const std::string& self = RoleInfoManager::s_Instance.m_selfInfo.userId;
     for (int i = 0; i < memberCount && i < m->members_size(); ++i) {
@@ -184,7 +184,6 @@ bool CreateTeam::onGroupMemberInfo(const LogicEventArgs& args) {
         }
         change->setVisible(own);
     }
-    return true;
 }
 
 bool CreateTeam::processSErrorCode(const LogicEventArgs& args) {

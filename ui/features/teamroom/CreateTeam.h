@@ -38,7 +38,7 @@ public:
     void deinit() override;
     // The base's room, then the star-protection card area.
     void drawRoom() override;
-    bool onGroupMemberInfo(const LogicEventArgs& args) override;
+    void drawMembers(const pto::room::SGroupMemberInfo& members) override;
     void drawBuff(const pto::room::SGroupMemberInfo& members);
 
     void onClickSaveStarButton(engine::Ref* sender, TouchType type);

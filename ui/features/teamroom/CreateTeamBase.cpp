@@ -55,7 +55,7 @@ bool CreateTeamBase::init() {
 }
 
 void CreateTeamBase::drawRoom() {
-    comms.drawRoom([this](const LogicEventArgs& members) { onGroupMemberInfo(members); });
+    comms.drawRoom([this](const pto::room::SGroupMemberInfo& members) { drawMembers(members); });
 }
 
 void CreateTeamBase::update(float dt) { comms.tick(dt); }
@@ -138,17 +138,8 @@ void CreateTeamBase::deinit() {
     comms.deinit();
 }
 
-const pto::room::SGroupMemberInfo* CreateTeamBase::memberListOf(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GroupMemberInfoEventArgs*>(&args);
-    return a != nullptr ? a->message : nullptr;
-}
-
-bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
-    const pto::room::SGroupMemberInfo* m = memberListOf(args);
-    if (m == nullptr) {
-        engine::log("CreateTeamBase: a member list event without its message\n");
-        return true;
-    }
+void CreateTeamBase::drawMembers(const pto::room::SGroupMemberInfo& members) {
+    const pto::room::SGroupMemberInfo* m = &members;
     groupMatchArea = static_cast<int32_t>(m->groupmatcharea());
     memberCount = m->members_size();
     roomPassword = m->has_passwd() ? m->passwd() : std::string();
@@ -161,8 +152,7 @@ bool CreateTeamBase::onGroupMemberInfo(const LogicEventArgs& args) {
         positionUserIds[0] = member.userid();
     }
     matchflow::setVisible(rootNode, "Root/Wnd/Btn_Play", selfIsCaptain);
-    if (threePlayerLayout) onGroupMemberInfoFor3P(args);
-    return true;
+    if (threePlayerLayout) drawMembersFor3P(members);
 }
 
 bool CreateTeamBase::onQuitGroupRoom(const LogicEventArgs&) {

@@ -72,8 +72,9 @@ public:
     virtual void deinit();
     virtual bool onFriendInfoUpdate(const LogicEventArgs& args);
     virtual bool onLatestPlayerInfoUpdate(const LogicEventArgs& args);
-    virtual bool onGroupMemberInfo(const LogicEventArgs& args);
-    virtual bool onGroupMemberInfoFor3P(const LogicEventArgs& args);
+    // Parts of the room's one draw: the member list the team store holds.
+    virtual void drawMembers(const pto::room::SGroupMemberInfo& members);
+    virtual void drawMembersFor3P(const pto::room::SGroupMemberInfo& members);
     virtual bool onQuitGroupRoom(const LogicEventArgs& args);
     virtual bool onGroupInvite(const LogicEventArgs&) { return true; }
     virtual bool onJoinTeamRoom(const LogicEventArgs& args);
@@ -181,8 +182,6 @@ public:
     const std::map<std::string, int64_t>& getLastInviteTimes() const { return lastInviteTimes; }
 
 protected:
-    // The member list message carried by the event, or null.
-    static const pto::room::SGroupMemberInfo* memberListOf(const LogicEventArgs& args);
     // Sends CQuitGroup and removes the window; stays (with the not-sent tip) when refused.
     void leave();
     // The end of a derived room's initLayer: draws the room and redraws it on every event of

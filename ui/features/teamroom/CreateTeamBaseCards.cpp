@@ -84,9 +84,8 @@ void CreateTeamBase::InitHotBtn(engine::Node* card, int number) {
         card->getChildByName("Btn_Hot")->setTag(number);
 }
 
-bool CreateTeamBase::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
-    const pto::room::SGroupMemberInfo* m = memberListOf(args);
-    if (m == nullptr) return true;
+void CreateTeamBase::drawMembersFor3P(const pto::room::SGroupMemberInfo& members) {
+    const pto::room::SGroupMemberInfo* m = &members;
     std::array<const pto::room::MemberInfo*, kCards + 1> places{};
     for (int k = 0; k < memberCount && k < m->members_size(); ++k) {
         const auto& member = m->members(k);
@@ -108,7 +107,6 @@ bool CreateTeamBase::onGroupMemberInfoFor3P(const LogicEventArgs& args) {
         nodes::showAt(card, "Captain", member != nullptr && member->iscaptain());
         nodes::showAt(card, "BadNet", member != nullptr && static_cast<int64_t>(member->matcharea()) != groupMatchArea);
     }
-    return true;
 }
 
 void CreateTeamBase::UpdatePlayerLayerFor3P(engine::Node* card, const pto::room::MemberInfo* m, bool locked) {

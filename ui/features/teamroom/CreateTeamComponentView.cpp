@@ -65,67 +65,42 @@ void forEachModeRecord(F&& f) {
 CreateTeamComponentView::CreateTeamComponentView() : CreateTeamComponentView(true) {}
 
 CreateTeamComponentView::CreateTeamComponentView(bool threePlayer)
-    : isThreePlayer(threePlayer), modeType(CTeamMgr::Instance()->m_mapType) {
-    if (auto* e = events()) {
-        if (e->GroupOpenTeamView)
-            e->GroupOpenTeamView->RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return onGroupOpen(a); });
-        e->GroupMemberInfo.RegisterCallback(this,
-                                            [this](const LogicEventArgs& a) { return onGroupMemberInfo(a); });
-        e->QuitGroupRoom.RegisterCallback(this,
-                                          [this](const LogicEventArgs& a) { return onQuitGroupRoom(a); });
-        // The group request's answer went with the connection: a group opened after the
-        // reconnect (an invitation) must not run the press that waited for it.
-        e->LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
-            pendingAction = 0;
-            return true;
-        });
-        e->JewelBoxDataSync.RegisterCallback(this, [this](const LogicEventArgs&) {
-            initBox();
-            return true;
-        });
-        e->OpenJewelBoxResult.RegisterCallback(this, [this](const LogicEventArgs&) {
-            auto& boxes = RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes;
-            updateBoxView(node("Box/Box_1"), boxes[0]);
-            updateBoxView(node("Box/Box_2"), boxes[1]);
-            return true;
-        });
-        e->EnhanceInfoUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-        e->EnhancePanelClosed.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onCloseEnhancePanel(a); });
-        // Alone, the panel draws the own card (name, tier) from the role store.
-        e->RoleLevelInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            freshPartyForSelf();
-            return true;
-        });
-        // The own model carries the VIP level's companion: a level that brings another one, or
-        // a freeze, rebuilds it.
-        if (e->VIPInfoChange)
-            e->VIPInfoChange->RegisterCallback(this, [this](const LogicEventArgs&) {
-                setHeroModel(false);
-                return true;
-            });
-        if (e->HeroWindowClosed)
-            e->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
-                // The server takes the hero chosen on the hero screen.
-                SendCGroupUpdate(groupId);
-                return true;
-            });
-    }
-    switchMapHandler = data::LogicLink::on<pto::room2::SSwitchMap>(
-        [this](const pto::room2::SSwitchMap& m) { processSSwitchMap(m); });
+    : isThreePlayer(threePlayer), modeType(CTeamMgr::Instance()->m_mapType) {}
+
+CreateTeamComponentView::~CreateTeamComponentView() = default;
+
+void CreateTeamComponentView::openDoors() {
+    // The panel is no node of its own: its doors are the container's, which it holds while they
+    // are open.
+    m_holder = rootNode;
+    m_redraw.emplace(rootNode, [this] { drawPanel(); },
+                     std::initializer_list<ui::common::EventSource>{
+                         &LogicEventSystem::JewelBoxDataSync, &LogicEventSystem::OpenJewelBoxResult,
+                         &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::VIPInfoChange,
+                         &LogicEventSystem::EnhanceInfoUpdate});
+    m_notices.emplace(rootNode);
+    // The group's news keeps what the presses act on (the group, its age, its captain).
+    m_notices->onEvent(&LogicEventSystem::GroupOpenTeamView, [this](const LogicEventArgs& a) { onGroupOpen(a); });
+    m_notices->onEvent(&LogicEventSystem::GroupMemberInfo, [this](const LogicEventArgs& a) { onGroupMemberInfo(a); });
+    m_notices->onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs& a) { onQuitGroupRoom(a); });
+    // The group request's answer went with the connection: a group opened after the reconnect
+    // (an invitation) must not run the press that waited for it.
+    m_notices->onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { pendingAction = 0; });
+    m_notices->onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs& a) { onCloseEnhancePanel(a); });
+    // The server takes the hero chosen on the hero screen.
+    m_notices->onEvent(&LogicEventSystem::HeroWindowClosed, [this](const LogicEventArgs&) { SendCGroupUpdate(groupId); });
+    m_notices->onMessage<pto::room2::SSwitchMap>([this](const pto::room2::SSwitchMap& m) { processSSwitchMap(m); });
+    m_redraw->open();
 }
 
-CreateTeamComponentView::~CreateTeamComponentView() {
-    if (auto* e = events()) {
-        for (LogicEventSet* set :
-             {e->GroupOpenTeamView, &e->GroupMemberInfo, &e->QuitGroupRoom, &e->LogicNetClosed,
-              &e->JewelBoxDataSync, &e->OpenJewelBoxResult, &e->EnhanceInfoUpdate, &e->EnhancePanelClosed,
-              e->HeroWindowClosed, e->VIPInfoChange, &e->RoleLevelInfoUpdate})
-            if (set != nullptr) set->UnRegisterCallback(this);
-    }
-    data::LogicLink::off(switchMapHandler);
+// What the panel draws from the stores: the jewel boxes, the own card while alone, and the own
+// hero model (the carried cards, the hero they dress, the VIP level's companion).
+void CreateTeamComponentView::drawPanel() {
+    auto& boxes = RoleInfoManager::s_Instance.m_selfInfo.jewelBoxes;
+    updateBoxView(node("Box/Box_1"), boxes[0]);
+    updateBoxView(node("Box/Box_2"), boxes[1]);
+    freshPartyForSelf();
+    drawOwnModel();
 }
 
 engine::Node* CreateTeamComponentView::node(const std::string& path) const {
@@ -150,10 +125,9 @@ void CreateTeamComponentView::initLayer(engine::Node* container) {
     if (isThreePlayer) initPlayerInfoLayerFor3P();
     buildTables();
     bindButtons();
-    if (playerState == PLAYER_STATE_SOLO) freshPartyForSelf();
-    setHeroModel(false);
     showSwitchModel(false);
-    initBox();
+    bindBoxes();
+    openDoors();
 }
 
 void CreateTeamComponentView::buildTables() {

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "mapinfo/SMapInfo.h"
 #include "data/LogicLink.h"
+#include "engine/Ref.h"
 #include "engine/Types.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/common/Asker.h"
 #include "ui/common/PopBoxesManager.h"
@@ -42,7 +46,7 @@ struct ActivityGameOpenConfig;
 }
 struct JewelBoxData;
 
-class CreateTeamComponentView : public ui::neighbours::TeamPanel, public ILogicEventHandler {
+class CreateTeamComponentView : public ui::neighbours::TeamPanel {
 public:
     enum PLAYER_STATE {
         PLAYER_STATE_MEMBER_OTHER = 0,
@@ -98,6 +102,7 @@ public:
     void showYulePoint(bool show) override;
     void freshSelfInfo() override;
     void playGame() override;
+    // Binds the boxes' presses and draws them.
     void initBox() override;
     void updateBoxRestTime(float dt) override;
 
@@ -136,7 +141,8 @@ public:
     void showSwitchModel(bool show);
     void onClickMainModelLeftBtn();
     void onClickMainModelRightBtn();
-    bool onEnhanceInfoUpdate(const LogicEventArgs& args);
+    // The own hero model and its cards as the stores hold them.
+    void drawOwnModel();
     bool onCloseEnhancePanel(const LogicEventArgs& args);
     // The member's ids by the member rule.
     static int getCarryHeroEnhanceId(const pto::room::MemberInfo& member);
@@ -184,8 +190,13 @@ public:
     int getSwitchCooldown() const { return switchCooldown; }
     bool getNewSelectHeroFlag() const { return newSelectHeroFlag; }
 
+    // The one draw: what the panel shows from the stores.
+    void drawPanel();
+
 private:
     engine::Node* node(const std::string& path) const;
+    void openDoors();
+    void bindBoxes();
     void bindButtons();
     void bindPress(const std::string& path, bool feedback, std::function<void(engine::Ref*)> action);
     void buildTables();
@@ -231,12 +242,12 @@ private:
     std::array<VipPlacement, 2> vipPetPos{};
     int32_t switchCooldown = 0;
     int64_t lastSwitchTime = 0;
-    int32_t heroIdAtRebuild = -1;
-    int32_t pedestalIdAtRebuild = -1;
-    bool firstEnhanceRebuild = true;
     bool newSelectHeroFlag = false;
 
-    data::LogicLink::Registration switchMapHandler;
     // Its requests, and their waits, end with the room.
     ui::common::Asker m_asker{"CreateTeamComponentView"};
+    // The container the doors belong to, held while they are open; last, so they leave first.
+    engine::RefPtr<engine::Node> m_holder;
+    std::optional<ui::common::RedrawDoor> m_redraw;
+    std::optional<ui::common::NoticeDoor> m_notices;
 };

@@ -81,6 +81,12 @@ BoxProgress progressOf(const JewelBoxData& d) {
 
 void CreateTeamComponentView::initBox() {
     if (rootNode == nullptr) return;
+    bindBoxes();
+    updateBoxView(node("Box/Box_1"), box(1));
+    updateBoxView(node("Box/Box_2"), box(2));
+}
+
+void CreateTeamComponentView::bindBoxes() {
     for (int kind = 1; kind <= 2; ++kind) {
         bindPress("Box/Box_" + std::to_string(kind), true,
                   [this, kind](engine::Ref*) { onClickJewelBox(box(kind)); });
@@ -95,8 +101,6 @@ void CreateTeamComponentView::initBox() {
         info->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickModeInfo(s, t); });
     bindPress("Box/Wnd/Space", false,
               [this](engine::Ref*) { matchflow::setVisible(rootNode, "Box/Wnd", false); });
-    updateBoxView(node("Box/Box_1"), box(1));
-    updateBoxView(node("Box/Box_2"), box(2));
 }
 
 void CreateTeamComponentView::updateBoxView(engine::Node* boxNode, const JewelBoxData& d) {

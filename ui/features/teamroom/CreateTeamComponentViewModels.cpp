@@ -205,21 +205,11 @@ void CreateTeamComponentView::UpdateModelFor3P(int slot, const pto::room::Member
                  member->has_frozen() && member->frozen(), getFoundationEnhanceId(*member), false);
 }
 
-bool CreateTeamComponentView::onEnhanceInfoUpdate(const LogicEventArgs&) {
-    auto& calls = viewModelPanelCalls();
-    // A sync may change the carried cards as well as the hero they dress.
+void CreateTeamComponentView::drawOwnModel() {
+    // A sync may change the carried cards as well as the hero they dress; the model is built
+    // again only for another skin, pedestal or companion.
     freshOwnCards();
-    if (firstEnhanceRebuild) {
-        firstEnhanceRebuild = false;
-        setHeroModel(false);
-        return true;
-    }
-    if (!calls.checkCarryHeroUpdate(heroIdAtRebuild) && !calls.checkCarryDiUpdate(pedestalIdAtRebuild))
-        return true;
     setHeroModel(false);
-    heroIdAtRebuild = calls.getCurSelectHeroEnhanceId();
-    pedestalIdAtRebuild = calls.getCurSelectDiEnhanceId();
-    return true;
 }
 
 bool CreateTeamComponentView::onCloseEnhancePanel(const LogicEventArgs&) {

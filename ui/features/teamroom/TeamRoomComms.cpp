@@ -157,12 +157,8 @@ void TeamRoomComms::onClickSendQuickMessageButton(engine::Ref* sender, TouchType
     matchflow::setVisible(chatPanel, "QuickTalk", false);
 }
 
-void TeamRoomComms::drawRoom(const std::function<void(const LogicEventArgs&)>& members) {
-    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) {
-        GroupMemberInfoEventArgs list;
-        list.message = held;
-        members(list);
-    }
+void TeamRoomComms::drawRoom(const std::function<void(const pto::room::SGroupMemberInfo&)>& members) {
+    if (const pto::room::SGroupMemberInfo* held = CTeamMgr::Instance()->getSGroupMemberInfo()) members(*held);
     for (const char* name : {"Chat", "Speaker"}) matchflow::setVisible(chatPanel, name, voiceAvailable());
     drawChat();
     redrawFans();

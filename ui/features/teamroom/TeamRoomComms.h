@@ -119,7 +119,7 @@ public:
     // A room's one draw: `members` draws the member list the team store holds (nothing before
     // the group's first), then the voice buttons (while voice is offered), the strip and the
     // invite list.
-    void drawRoom(const std::function<void(const LogicEventArgs&)>& members);
+    void drawRoom(const std::function<void(const pto::room::SGroupMemberInfo&)>& members);
     // A member list told unasked: the voice room follows it, and a captain other than
     // `captain` (the last one told; empty at first) is said.
     void noticeMemberList(const LogicEventArgs& args, std::string& captain);

@@ -1,0 +1,309 @@
+// The monkey's boxes. A box (confirm, single-button, net-error) is the top window while it shows:
+// the step answers it, sometimes after the window under it closed or a sync replaced its records,
+// and a Yes must send the record its box named.
+#include <algorithm>
+#include <sstream>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
+#include "ui/common/PopBoxesManager.h"
+#include "ui/scene/SceneManager.h"
+
+namespace tresk::testkit {
+
+Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
+    PopBoxesManager* b = PopBoxesManager::Instance();
+    if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
+        return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
+                "Root/Wnd/Tips", b->shownConfirmSubject()};
+    if (b->m_pSingleButtonBox != nullptr && b->m_pSingleButtonBox->isVisible())
+        return {"SingleButtonBox", b->m_pSingleButtonBox->getRoot(), "Root/Wnd/Btn_Yes_1", "", "", "Root/Wnd/Tips",
+                b->shownSingleButtonSubject()};
+    if (b->m_pNetErrorBox != nullptr && b->m_pNetErrorBox->isVisible())
+        return {"NetErrorBox", b->m_pNetErrorBox->getRoot(), "CC/sure", "CC/cancel", "", "CC/Text", b->shownNetErrorSubject()};
+    return {};
+}
+
+// The shown window of that node name in the running scene, the one nearest the scene (the
+// topmost of a level): a window's own root is often named as the window, and taking it for the
+// window would pull the root out from under a window left in the tree.
+engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
+    engine::Scene* scene = running();
+    if (scene == nullptr || name.empty()) return nullptr;
+    std::vector<engine::Node*> level{scene};
+    for (int depth = 0; depth < 6 && !level.empty(); ++depth) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* n : level) {
+            if (n != scene && n->getName() == name && n->isVisible()) return n;
+            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+namespace {
+// What tells one showing of a box from another: its owner, subject and the window its Yes opens.
+std::string boxNames(const BoxSubjectNames* named) {
+    return named == nullptr ? "" : named->owner + "/" + named->field + "/" + named->id + "/" + named->opens;
+}
+}  // namespace
+
+void Monkey::Impl::noteBox(engine::Node* under) {
+    const ShownBox b = shownBox();
+    if (b.root == nullptr) {
+        boxes.seen.root = nullptr;
+        return;
+    }
+    // The boxes are built once and shown again: a box of another owner or subject is another.
+    const BoxSubjectNames* named = b.named;
+    const std::string names = boxNames(named);
+    if (b.root == boxes.seen.root && names == boxes.seen.names) return;
+    boxes.seen.root = b.root;
+    boxes.seen.names = names;
+    boxes.seen.subject.reset();
+    boxes.seen.opens.clear();
+    boxes.seen.named = false;
+    if (named != nullptr) {
+        // The box says which window opened it and what it asks about.
+        boxes.seen.named = true;
+        // A box the scene owns has no window to close first: a node of the scene's name inside
+        // it (the lobby's layout root) is no owner.
+        engine::Scene* scene = running();
+        const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
+        boxes.seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
+        boxes.seen.ownerName = named->owner;
+        if (!named->field.empty()) boxes.seen.subject = std::make_pair(named->field, named->id);
+        boxes.seen.opens = named->opens;
+    } else {
+        boxes.seen.owner = engine::RefPtr<engine::Node>(under);
+        boxes.seen.ownerName = nameOf(under);
+        if (auto it = boxSubjects().find(boxes.seen.ownerName); it != boxSubjects().end() && under != nullptr)
+            if (const auto subject = it->second(under))
+                boxes.seen.subject = std::make_pair(subject->first, std::to_string(subject->second));
+    }
+    m.counts_[b.kind].opened++;
+}
+
+// The box's own word that it dropped its answer: each kind's re-check reads "the <kind> box of
+// <owner> ... no longer holds", and a box on a scene being left acts on no answer.
+std::string Monkey::Impl::boxRefusal(const std::vector<std::string>& log) {
+    std::string said = lineSaying(log, "PopBoxesManager: the ", "no longer holds");
+    if (said.empty()) said = lineSaying(log, "PopBoxesManager: ", "the scene is being left");
+    return said.empty() ? "" : said.substr(17);
+}
+
+void MonkeyBoxState::noteUnnamedYes(const std::string& owner) {
+    ++yesUnnamed;
+    yesUnnamedOwners.insert(owner);
+}
+
+void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
+    std::vector<Frame> now = server.takeRequests();
+    if (running() != pressedIn) sends.sceneLeft = true;
+    sends.all.insert(sends.all.end(), now.begin(), now.end());
+    if (!sends.sceneLeft) sends.own = sends.all.size();
+}
+
+bool Monkey::Impl::boxOfPressWay() const {
+    return boxes.seen.named && !wayBoxes.pressing.empty() && boxes.seen.owner && monkeyClassOf(boxes.seen.owner.get()) == wayBoxes.pressingWindow;
+}
+
+// A Yes on a box that asked about a subject: it sends that subject in the field the box names,
+// or its box refused it (the window gone, the subject gone: the box's own line says so) and it
+// sends nothing about it. Anything else is a fault: another id, a send without the field, or no
+// send at all within the wait.
+bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
+                               int waited) {
+    const std::string refusal = boxRefusal(log);
+    const std::string key = ownerName + (boxes.seen.named ? "" : " (by its class)");
+    if (!boxes.seen.subject) {
+        if (!refusal.empty() && boxes.seen.named) boxes.yes[key].refused++;
+        if (sent.empty() || !refusal.empty()) return false;
+        // A box naming only its owner and the window its Yes opens: what it sent is that
+        // window's opener asking, judged by whether that window came up on the answers.
+        if (boxes.seen.named && !boxes.seen.opens.empty()) return true;
+        boxes.noteUnnamedYes(ownerName);
+        return false;
+    }
+    const auto& [field, id] = *boxes.seen.subject;
+    bool carried = false, wrong = false;
+    for (const auto& f : sent) {
+        const auto value = messages.fieldIn(f, field);
+        if (!value) continue;
+        carried = true;
+        if (!refusal.empty()) {
+            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
+                                            messages.names({f}) + " with " + *value);
+        } else if (*value != id) {
+            wrong = true;
+            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
+        }
+    }
+    MonkeyBoxState::Yes& counted = boxes.yes[key];
+    const bool way = boxOfPressWay();
+    if (way && (carried || !refusal.empty())) wayBoxes.judged.insert(wayBoxes.pressing);
+    if (!refusal.empty()) {
+        counted.refused++;
+        return false;
+    }
+    if (!carried) {
+        fault(ownerName, "box yes",
+              "the box named " + field + " " + id + ", its Yes sent " +
+                  (sent.empty() ? "nothing in " + std::to_string(2 + waited) + " frames" : messages.names(sent) + " without " + field) +
+                  ", and the box logged no refusal");
+        return false;
+    }
+    if (wrong) return false;
+    counted.met++;
+    if (way) wayBoxes.met[wayBoxes.pressing]++;
+    return false;
+}
+
+// Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
+// animation is judged on what it sent, and one that sends nothing costs the bound alone.
+void Monkey::Impl::sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited) {
+    waited = 0;
+    if (!boxes.seen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
+    while (sends.all.empty() && waited < MonkeyBoxState::kYesSendFrames) {
+        frame();
+        ++waited;
+        takeYesSends(sends, pressedIn);
+    }
+}
+
+std::string Monkey::Impl::box() {
+    static const Monkey::BoxAnswer answers[] = {Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::No,
+                                                Monkey::BoxAnswer::Close, Monkey::BoxAnswer::BackKey};
+    return answerBox(answers[draw(5)], true);
+}
+
+// Presses the answer on the shown box; sometimes the window under it is closed first, or
+// its records replaced by a sync. A Yes whose window went before it must not act.
+std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
+    const ShownBox b = shownBox();
+    if (b.root == nullptr) return "";
+    noteBox(windows.lastTapped ? windows.lastTapped.get() : topWindow());
+    std::set<std::string> watched = makerSet();
+    if (!boxes.seen.opens.empty()) watched.insert(boxes.seen.opens);
+    const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
+        answer == Monkey::BoxAnswer::Yes ? windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
+    std::string how;
+    engine::RefPtr<engine::Node> owner = boxes.seen.owner;
+    const std::string ownerName = boxes.seen.ownerName.empty() ? "the bare scene" : boxes.seen.ownerName;
+    if (disturb) {
+        const int roll = static_cast<int>(draw(100));
+        if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
+            note("box over " + ownerName + ": the window goes first");
+            owner->removeFromParent();
+            frames(1);
+            how += ", " + ownerName + " closed first";
+        } else if (roll < 45 && !messages.fullSyncs.empty() && server.connectedNow()) {
+            const Schema& s = oneOf(messages.fullSyncs);
+            note("box over " + ownerName + ": " + s.type->name() + " first");
+            sendFullSync(s, false);
+            settle();
+            how += ", " + s.type->name() + " first";
+        }
+    }
+    const bool ownerGone = owner && owner->getParent() == nullptr;
+    static const char* const words[] = {"Yes", "No", "Close", "the back key"};
+    const std::string word = words[static_cast<int>(answer)];
+    note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
+    server.takeRequests();
+    const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
+    engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    const engine::Scene* pressedIn = running();
+    stepLog.start();
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
+        touch(centreOf(w), false);
+    } else {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchKey(engine::KeyCode::Back, true);
+        d.dispatchKey(engine::KeyCode::Back, false);
+        if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
+    }
+    m.counts_[b.kind].tapped++;
+    YesSends sends;
+    takeYesSends(sends, pressedIn);
+    for (int k = 0; k < 2; ++k) {
+        frame();
+        takeYesSends(sends, pressedIn);
+    }
+    const std::vector<std::string> log = stepLog.stop();
+    int waited = 0;
+    if (answer == Monkey::BoxAnswer::Yes) sentAfterYes(sends, pressedIn, log, waited);
+    const std::vector<Frame>& asked = sends.all;
+    const std::vector<Frame> own = sends.owned();
+    if (waited > 0 && !asked.empty()) how += ", sent " + std::to_string(waited) + " frames later";
+    // A Yes may go on after its window (a box that leads elsewhere): said, not judged. What it
+    // sends about the record the box named must be that record.
+    if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
+    // A press that never reached the box (another node took the touch) leaves it up on the same
+    // subject with nothing sent: there is no Yes to judge.
+    const ShownBox after = shownBox();
+    const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
+                         boxNames(after.named) == boxes.seen.names && asked.empty();
+    if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
+    const bool opener = answer == Monkey::BoxAnswer::Yes && !untaken && judgeBoxYes(own, log, ownerName, waited);
+    // The next box seen takes boxSeen over.
+    const std::string opens = boxes.seen.opens;
+    const bool ofWay = boxOfPressWay();
+    const std::string answered = answerRequests(asked);
+    noteBox(topWindow());
+    if (opener) {
+        // The window the box names came up (into whichever window holds it), on the Yes or on
+        // the answers; a window of another class is not its.
+        std::set<const engine::Node*> had;
+        for (const auto& w : windowsBefore) had.insert(w.get());
+        const auto now = windowsOf({opens});
+        std::string others;
+        for (const auto& w : windowsOf(watched))
+            if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
+        if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
+            boxes.yesOpened[ownerName + " (" + opens + ")"]++;
+            if (ofWay) {
+                wayBoxes.met[wayBoxes.pressing]++;
+                wayBoxes.judged.insert(wayBoxes.pressing);
+            }
+        } else {
+            fault(ownerName, "box yes",
+                  "the box names " + opens + " as what its Yes opens; its Yes sent " + messages.names(own) + " and no " + opens +
+                      " came up" + (others.empty() ? "" : " (" + others + " did)"));
+        }
+    }
+    noteNewWindows();
+    const std::string ownSent = messages.names(own), laterSent = messages.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
+    return std::string(b.kind) + " over " + ownerName + ": " + word + how + (ownSent.empty() ? "" : ", sent " + ownSent) +
+           (laterSent.empty() ? "" : ", then the next scene sent " + laterSent) + (answered.empty() ? "" : ", answered " + answered);
+}
+
+std::string MonkeyBoxState::table() const {
+    std::ostringstream t;
+    // A Yes its box refused met no check: it is counted apart.
+    int met = 0, refused = 0;
+    std::string boxes, refusals;
+    for (const auto& [owner, n] : yes) {
+        met += n.met;
+        refused += n.refused;
+        if (n.met > 0) boxes += (boxes.empty() ? "" : ", ") + owner + " " + std::to_string(n.met);
+        if (n.refused > 0) refusals += (refusals.empty() ? "" : ", ") + owner + " " + std::to_string(n.refused);
+    }
+    std::string unnamed;
+    for (const std::string& owner : yesUnnamedOwners) unnamed += (unnamed.empty() ? "" : ", ") + owner;
+    t << "monkey: box Yes checks met: " << met << (boxes.empty() ? "" : " (" + boxes + ")") << "; refused by their box: " << refused
+      << (refusals.empty() ? "" : " (" + refusals + ")") << "; Yes that sent with no subject named: " << yesUnnamed
+      << (unnamed.empty() ? "" : " (over " + unnamed + ")") << "\n";
+    std::string opened;
+    int openers = 0;
+    for (const auto& [owner, n] : yesOpened) {
+        openers += n;
+        opened += (opened.empty() ? "" : ", ") + owner + " " + std::to_string(n);
+    }
+    t << "monkey: box Yes that asked for the window its box names and opened it: " << openers << (opened.empty() ? "" : " (" + opened + ")") << "\n";
+    return t.str();
+}
+
+}  // namespace tresk::testkit

@@ -1,0 +1,40 @@
+#pragma once
+
+// The monkey's launch part: the run's scratch folder, the app's event bus, the platform hooks it
+// replaced (put back at its teardown), the app's last log lines and the account logged in.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/clock/CTimeMgr.h"
+#include "engine/base/Acts.h"
+#include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
+#include "session/BattleClock.h"
+#include "ui/features/enhance/HolyPetWndUp.h"
+#include "ui/features/matchflow/InviteFriendView.h"
+#include "ui/features/teamroom/TeamRoomComms.h"
+
+namespace tresk::testkit {
+
+struct MonkeyLaunchState {
+    std::filesystem::path scratch;
+    std::unique_ptr<LogicEventSystem> events;
+    engine::LogSink previousSink;
+    engine::acts::FaultSink previousActSink;
+    CTimeMgr::DeviceClock previousClock = nullptr;
+    TeamRoomComms::MonotonicClock previousTeamClock = nullptr;
+    HolyPetWndUp::MonotonicClock previousHolyPetClock = nullptr;
+    InviteFriendView::MonotonicClock previousInviteClock = nullptr;
+    SysTime::Clock previousBattleClock = nullptr;
+    std::vector<std::string> logTail;
+    bool launched = false;
+    // The account logged in (kMonkeyAccounts).
+    int account = 0;
+    int relogins = 0;
+    static constexpr int kLoginFrames = 30;
+};
+
+}  // namespace tresk::testkit
