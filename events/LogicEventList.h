@@ -190,7 +190,7 @@
     X(StayPrizeListUpdate)         /* 180 LogicEventArgs */ \
     X(PVEBuffIndex)                /* 181 IntArgs */ \
     X(PetFightingGuideBattle)      /* 182 IntArgs */ \
-    X(PetFightingGuideTeam)        /* 183 IntArgs */ \
+    X(PetFightingGuideStep)        /* 183 LogicEventArgs */ \
     X(PetFightingHeroChooseClosed) /* 184 LogicEventArgs */ \
     X(PetFightingTaskClosed)       /* 185 LogicEventArgs */ \
     X(PVECanPlayAnimForHp)         /* 186 LogicEventArgs */ \

@@ -170,7 +170,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         p.how += ", its own clock held (it takes itself down)";
     }
     // The rule: in the tree's order, the presses that keep the window up and in front, send
-    // nothing, bring up no box and no other window and change what it draws.
+    // nothing, write no store, bring up no box and no other window and change what it draws.
     const std::vector<std::string> candidates = pressablesOf(s.window.get());
     int tried = 0;
     auto parentOf = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
@@ -188,13 +188,16 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         const std::set<std::string> clock = clockRewritten(earlier, before);
         const std::set<const engine::Node*> up = windowsUp();
         // A press that sends is no local state: its answer (or none) is what the window acts on.
+        // Nor is one that writes a store: a copy opened after it shows that already.
+        const long firedBefore = fired;
         const bool sends = !sentBy([&] { press(s.top.get(), nullptr, target); }).empty();
+        const bool writes = fired != firedBefore;
         settle();
         bool otherWindow = false;
         for (const engine::Node* c : windowsUp())
             if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
         const bool box = mi->shownBox().root != nullptr;
-        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends;
+        const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
             parents.insert(parentOf(path));

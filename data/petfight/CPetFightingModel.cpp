@@ -238,7 +238,9 @@ void CPetFightingModel::Clear() {
     UseTeamIdx = 0;
     lastUseBuffItem = -1;
     guidePassed = false;
-    guideRunning = false;
+    const bool guideRan = guideStep != 0;
+    guideStep = 0;
+    guideHidden = false;
     battleRequested = false;
     PetExpExtraNum = 0;
     GoldExtraNum = 0;
@@ -256,6 +258,7 @@ void CPetFightingModel::Clear() {
     m_teamCards.clear();
     // The team windows still open hold this account's teams: they redraw from the empty model.
     data::fireEvent(&LogicEventSystem::PVEArrayedChange);
+    if (guideRan) data::fireEvent(&LogicEventSystem::PetFightingGuideStep);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -903,6 +906,25 @@ bool CPetFightingModel::getPetFightGuide() {
         if (!data::LogicLink::send(m)) engine::log("CPetFightingModel: the pet fighting guide step was not sent");
     }
     return guidePassed;
+}
+
+void CPetFightingModel::beginGuide() {
+    if (guideStep == 0) moveGuide(1, false);
+}
+
+void CPetFightingModel::moveGuide(int step, bool hidden) {
+    if (step < 0 || step > kGuideSteps) step = 0;
+    if (step == 0) hidden = false;
+    if (step == guideStep && hidden == guideHidden) return;
+    guideStep = step;
+    guideHidden = hidden;
+    data::fireEvent(&LogicEventSystem::PetFightingGuideStep);
+}
+
+bool CPetFightingModel::handGuideBack() {
+    if (guideStep == 0 || !guideHidden) return false;
+    moveGuide(guideStep, false);
+    return true;
 }
 
 // ---------------------------------------------------------------- story red points

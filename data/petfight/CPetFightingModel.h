@@ -267,6 +267,15 @@ public:
     int getMushGodOpenStageMaxTimes(int stageId);
     bool checkOpenStageLegitimacy(int stageId) const;
     bool getPetFightGuide();
+    // The first-time guide's step is the model's, so every hub shows the same panel and a hub
+    // opened now shows it too. Each change fires PetFightingGuideStep.
+    // Begins the guide at its first panel, unless one runs.
+    void beginGuide();
+    // The guide shows that panel (hidden: it waits for the hero choice); past the last, it ends.
+    void moveGuide(int step, bool hidden);
+    void endGuide() { moveGuide(0, false); }
+    // The hero choice closed: a guide that waited for it shows again; true when one did.
+    bool handGuideBack();
     bool getEnhanceStoryRedPointFlag(int storyId);
     void setEnhanceStoryRedPointFlag(int storyId, bool on);
     void parseStoryRedPointFlags();
@@ -295,8 +304,12 @@ public:
     int32_t lastUseBuffItem = -1;
     // Set by the tutorial store when the server's pet fighting step is at least 1.
     bool guidePassed = false;
-    // Set by the hub when it opens the guide; read and cleared by the hero chooser.
-    bool guideRunning = false;
+    static constexpr int kGuideSteps = 7;
+    // The running guide's panel (1 to kGuideSteps), 0 while none runs; written through the
+    // guide's calls above.
+    int guideStep = 0;
+    // After its hero step the guide is hidden until the hero choice closes.
+    bool guideHidden = false;
     // Written by the hub, read by the battle playback.
     PetFightingCheckpoint lastBattleStage{1, 1, 1, 0};
     int32_t mapOpenCount = 0;

@@ -60,7 +60,7 @@ protected:
         for (const auto& a : m.activStayprizes) o << "activity " << a.startTime << " items " << a.itemIds.size() << "\n";
         for (const auto& [id, s] : m.mushGodStageInfos) o << "god " << id << "," << s.dailyNum << "\n";
         for (int s : m.MushroomGodStage) o << "open " << s << "\n";
-        o << "flags " << m.guidePassed << m.guideRunning << m.battleRequested << m.openStayingPrizeView << "\n";
+        o << "flags " << m.guidePassed << m.guideStep << m.guideHidden << m.battleRequested << m.openStayingPrizeView << "\n";
         return o.str();
     }
     // Every handler of the model, with values of the login `n`.

@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -568,6 +569,47 @@ TEST_F(PetFightModelTest, GuideAsksForItsStepUntilTheServerReportsIt) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PetFightModelTest, TheGuidesStepMovesOnlyByItsCallsAndTellsEachMoveOnce) {
+    recorder.watch(events.PetFightingGuideStep, "Guide");
+    recorder.take();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int step;
+        bool hidden;
+        bool told;
+    };
+    const Step steps[] = {
+        {"begun", [&] { model.beginGuide(); }, 1, false, true},
+        {"begun again: it runs", [&] { model.beginGuide(); }, 1, false, false},
+        {"moved on", [&] { model.moveGuide(3, false); }, 3, false, true},
+        {"the same again", [&] { model.moveGuide(3, false); }, 3, false, false},
+        {"a hub opened while it runs", [&] { model.beginGuide(); }, 3, false, false},
+        {"no hero choice awaited", [&] { EXPECT_FALSE(model.handGuideBack()); }, 3, false, false},
+        {"waits for the hero choice", [&] { model.moveGuide(6, true); }, 6, true, true},
+        {"handed back", [&] { EXPECT_TRUE(model.handGuideBack()); }, 6, false, true},
+        {"handed back once", [&] { EXPECT_FALSE(model.handGuideBack()); }, 6, false, false},
+        {"past the last", [&] { model.moveGuide(CPetFightingModel::kGuideSteps + 1, false); }, 0, false, true},
+        {"ended, hidden asked", [&] { model.moveGuide(0, true); }, 0, false, false},
+        {"begun anew", [&] { model.beginGuide(); }, 1, false, true},
+        {"below the first", [&] { model.moveGuide(-2, false); }, 0, false, true},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(model.guideStep, s.step) << s.what;
+        EXPECT_EQ(model.guideHidden, s.hidden) << s.what;
+        const std::vector<std::string> told = recorder.take();
+        EXPECT_EQ(std::count(told.begin(), told.end(), "Guide"), s.told ? 1 : 0) << s.what;
+    }
+    // A logout's clear ends a running guide and tells it.
+    model.moveGuide(2, false);
+    recorder.take();
+    model.Clear();
+    EXPECT_EQ(model.guideStep, 0);
+    const std::vector<std::string> told = recorder.take();
+    EXPECT_NE(std::find(told.begin(), told.end(), "Guide"), told.end());
+}
+
 TEST_F(PetFightModelTest, TableLookupsOfSitesHeroesAndPetRows) {
     for (auto [id, count, own] : std::vector<std::tuple<int, int, const char*>>{{2, 3, "1|5|9"}, {1, 3, "7"}, {3, 1, "4"}}) {
         auto* r = row<config::petfight::PetFightSite>(id);
@@ -756,7 +798,8 @@ TEST_F(PetFightModelTest, ClearLeavesNoAccountValueBehind) {
     opponent.set_nickname("n");
     model.mushGodPvpUser = MushroomGodPvpUserInfo(0, opponent);
     model.lastBattleStage = {3, 3, 3, 1};
-    model.battleRequested = model.guidePassed = model.guideRunning = true;
+    model.battleRequested = model.guidePassed = true;
+    model.moveGuide(6, true);
     model.openStayingPrizeView = false;
 
     model.Clear();
@@ -776,7 +819,8 @@ TEST_F(PetFightModelTest, ClearLeavesNoAccountValueBehind) {
     EXPECT_TRUE(model.activStayprizes.empty());
     EXPECT_EQ(model.mushGodPvpUser, MushroomGodPvpUserInfo());
     EXPECT_EQ(model.lastBattleStage, (PetFightingCheckpoint{1, 1, 1, 0}));
-    EXPECT_FALSE(model.battleRequested || model.guidePassed || model.guideRunning);
+    EXPECT_FALSE(model.battleRequested || model.guidePassed || model.guideHidden);
+    EXPECT_EQ(model.guideStep, 0);
     EXPECT_TRUE(model.openStayingPrizeView);
     EXPECT_TRUE(model.allPets.empty() && model.ownedPets.empty() && model.allHeros.empty());
     EXPECT_EQ(model.buffItemIds.size(), 15u);

@@ -87,7 +87,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
     struct Case {
         const char* what;
         bool prize, guide, flag;
-        bool running;  // another hub's guide is under way: the server has marked it passed
+        bool running;  // another hub's guide is under way (at its third step): the server has marked it passed
         int opened;
     };
     const Case cases[] = {{"all three", true, true, true, false, 1},
@@ -98,10 +98,14 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
     for (const Case& c : cases) {
         windows.calls.clear();
         model().guidePassed = c.guide;
-        model().guideRunning = c.running;
+        model().guideStep = c.running ? 3 : 0;
         model().openStayingPrizeView = c.flag;
         CPetFightingIdle* hub = open(c.prize);
-        EXPECT_EQ(hub->getChildByName("CPetFightingGuide") != nullptr, !c.guide || c.running) << c.what;
+        auto* guide = dynamic_cast<CPetFightingGuide*>(hub->getChildByName("CPetFightingGuide"));
+        EXPECT_EQ(guide != nullptr, !c.guide || c.running) << c.what;
+        if (guide != nullptr) {
+            EXPECT_EQ(guide->shownStep(), c.running ? 3 : 1) << c.what;
+        }
         run(0.05f);
         EXPECT_TRUE(windows.calls.empty()) << c.what << ": not before 0.1 s";
         run(0.2f);
@@ -113,7 +117,7 @@ TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlag
                   c.opened)
             << c.what;
         hub->removeFromParentAndCleanup(true);
-        EXPECT_FALSE(model().guideRunning) << c.what << ": a guide left unfinished goes with its hub";
+        EXPECT_EQ(model().guideStep, 0) << c.what << ": a guide left unfinished goes with its hub";
     }
 }
 
@@ -547,7 +551,6 @@ TEST_F(PetFightHubTest, TheLobbysPetButtonOpensTheHubThroughTheApp) {
 TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndTellsItsHubWhereItShould) {
     state({{1, 0, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     model().guidePassed = false;
-    LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
     std::vector<std::string> fired;
     CPetFightingIdle* hub = nullptr;
     hub = open();
@@ -559,7 +562,7 @@ TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndTellsItsHubWhereItShould) {
         fired.push_back((step == 2 ? "team " : "battle ") + std::to_string(step) + (gone ? " gone" : ""));
     });
     EXPECT_EQ(guide->getLocalZOrder(), 10);
-    EXPECT_TRUE(model().guideRunning);
+    EXPECT_EQ(model().guideStep, 1);
     EXPECT_EQ(guide->shownStep(), 1);
     EXPECT_FALSE(guide->getRoot()->getChildByPath("Root/FirstReward")->isVisible());
     struct Row {
@@ -578,15 +581,17 @@ TEST_F(PetFightHubTest, TheGuideWalksItsSevenStepsAndTellsItsHubWhereItShould) {
         if (r.step == 5) {
             h.step();
             EXPECT_FALSE(guide->isVisible()) << "hidden until the hero chooser closes";
-            e.PetFightingHeroChooseClosed.FireEvent(LogicEventArgs(), true);
+            EXPECT_TRUE(model().handGuideBack());
             EXPECT_TRUE(guide->isVisible());
             EXPECT_EQ(guide->shownStep(), 6);
+            EXPECT_FALSE(model().handGuideBack()) << "once";
         }
     }
     fired.clear();
     press(guide->getRoot()->getChildByPath("Root/FirstBattle/Click"));
     EXPECT_EQ(fired, std::vector<std::string>{"battle 7 gone"}) << "removed first, then fired";
     EXPECT_EQ(hub->getChildByName("CPetFightingGuide"), nullptr);
+    EXPECT_EQ(model().guideStep, 0);
 }
 
 TEST_F(PetFightHubTest, AGuideTellsOnlyItsOwnHub) {
@@ -600,7 +605,19 @@ TEST_F(PetFightHubTest, AGuideTellsOnlyItsOwnHub) {
     for (int step = 1; step <= 2; ++step)
         press(guide->getRoot()->getChildByPath(std::string(CPetFightingGuide::kPanels[step - 1]) + "/Click"));
     EXPECT_NE(first->getChildByName("CPetFightingNewArrayed"), nullptr);
-    EXPECT_EQ(second->getChildByName("CPetFightingNewArrayed"), nullptr) << "the other hub's guide is at its own step";
+    EXPECT_EQ(second->getChildByName("CPetFightingNewArrayed"), nullptr) << "only the hub touched acts";
+    // The step is one for every hub, and for a hub opened now.
+    auto* other = dynamic_cast<CPetFightingGuide*>(second->getChildByName("CPetFightingGuide"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->shownStep(), 3);
+    CPetFightingIdle* third = open();
+    auto* later = dynamic_cast<CPetFightingGuide*>(third->getChildByName("CPetFightingGuide"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->shownStep(), 3);
+    // A hub that goes ends the guide it showed: the others hide theirs.
+    first->removeFromParentAndCleanup(true);
+    EXPECT_EQ(model().guideStep, 0);
+    EXPECT_FALSE(other->isVisible());
 }
 
 // --- scene 7

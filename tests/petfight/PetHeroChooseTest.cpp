@@ -263,7 +263,7 @@ TEST_F(HeroChooseTest, ChoosingSavesTheTeamFiresTheArrowEventAndCloses) {
 
 TEST_F(HeroChooseTest, ARefusedSaveShowsTheRefusalAndKeepsTheScreenAndTheTeam) {
     ownHeroes();
-    model().guideRunning = true;
+    model().moveGuide(6, true);
     CPetFightingHeroChoose* s = openChoice();
     tapCard(s, kHeroB);
     h.disconnect();
@@ -272,9 +272,9 @@ TEST_F(HeroChooseTest, ARefusedSaveShowsTheRefusalAndKeepsTheScreenAndTheTeam) {
     EXPECT_TRUE(choiceOpen());
     EXPECT_EQ(heard.count["anim"], 0);
     EXPECT_EQ(heard.count["guide"], 0);
-    EXPECT_TRUE(model().guideRunning);
+    EXPECT_TRUE(model().guideHidden);
     EXPECT_EQ(model().team(0)->heroIds, std::vector<int32_t>{kHeroA});
-    model().guideRunning = false;
+    model().endGuide();
 }
 
 TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
@@ -283,7 +283,7 @@ TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
     for (How how : {How::Button, How::Key, How::Choice}) {
         SCOPED_TRACE(static_cast<int>(how));
         heard.count.clear();
-        model().guideRunning = true;
+        model().moveGuide(6, true);
         for (int round = 0; round < 2; ++round) {
             CPetFightingHeroChoose* s = openChoice();
             if (how == How::Button) {
@@ -295,7 +295,8 @@ TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
                 press(insert(s));
             }
             EXPECT_FALSE(choiceOpen());
-            EXPECT_FALSE(model().guideRunning);
+            EXPECT_FALSE(model().guideHidden);
+            EXPECT_EQ(model().guideStep, 6);
             EXPECT_EQ(heard.count["guide"], 1) << round;
         }
     }
@@ -303,7 +304,7 @@ TEST_F(HeroChooseTest, TheGuideIsHandedBackOnceWhicheverWayTheScreenCloses) {
 
 TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheServer) {
     ownHeroes();
-    model().guideRunning = true;
+    model().moveGuide(6, true);
     // The app's own answer and makers in place of the bench's stand-ins.
     auto* bench = Neighbour<ui::neighbours::PetFightWindowCalls>::swap(previousWindows);
     petfight::uninstallPetFightWindowAnswer();
@@ -316,7 +317,7 @@ TEST_F(HeroChooseTest, TheTeamScreenOpensTheAppsHeroChoiceWhoseChoiceReachesTheS
     press(insert(s));
     EXPECT_EQ(team->getChildByName(CPetFightingHeroChoose::kClassName), nullptr);
     EXPECT_EQ(heard.count["guide"], 1);
-    EXPECT_FALSE(model().guideRunning);
+    EXPECT_FALSE(model().guideHidden);
     const auto saves = sent<pto::logic::CSavePetFightArray>();
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(std::vector<int>(saves[0].array().heroids().begin(), saves[0].array().heroids().end()),

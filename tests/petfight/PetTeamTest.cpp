@@ -148,9 +148,13 @@ TEST_F(PetTeamTest, MissingTeamsAreClosedTabsAndNoTeamLeavesEmptyPanels) {
     }
     EXPECT_EQ(s->getShownTeam(), 0);
     EXPECT_EQ(tip(), "");
-    // Opened on team 0, which becomes the team in use.
-    EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), 1u);
-    s->removeFromParentAndCleanup(true);
+    // Opened on team 0 (the one in use is missing), which becomes the team in use at the close,
+    // not at the opening.
+    EXPECT_TRUE(sent<pto::logic::CUpdateUseTeamIdx>().empty());
+    press(node(s->getRoot(), "Root/Btn_Close"));
+    auto switches = sent<pto::logic::CUpdateUseTeamIdx>();
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].value(), 0u);
 
     teams({}, 5);
     s = open();

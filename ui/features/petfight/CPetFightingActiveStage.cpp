@@ -37,28 +37,11 @@ CPetFightingActiveStage* CPetFightingActiveStage::create() {
 }
 
 CPetFightingActiveStage::CPetFightingActiveStage() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events == nullptr) return;
-    m_events->PetFightingResultClosed.RegisterCallback(
-        this, [this](const LogicEventArgs& a) { return onPetFightingResultClosed(a); });
-    if (m_events->SelectPlayerClosed != nullptr)
-        m_events->SelectPlayerClosed->RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onPetFightingSelectPlayerClosed(a); });
-    // The pet fight's sync: the stages open today and the challenges left.
-    m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-        if (rootNode == nullptr) return true;
-        synItems();
-        freshTableView(true);
-        return true;
-    });
-}
-
-CPetFightingActiveStage::~CPetFightingActiveStage() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr || e != m_events) return;
-    e->PetFightingResultClosed.UnRegisterCallback(this);
-    e->PVEArrayedChange.UnRegisterCallback(this);
-    if (e->SelectPlayerClosed != nullptr) e->SelectPlayerClosed->UnRegisterCallback(this);
+    // What the other pet windows tell it.
+    m_notices.onEvent(&LogicEventSystem::PetFightingResultClosed,
+                      [this](const LogicEventArgs&) { onPetFightingResultClosed(); });
+    m_notices.onEvent(&LogicEventSystem::SelectPlayerClosed,
+                      [this](const LogicEventArgs&) { onPetFightingSelectPlayerClosed(); });
 }
 
 bool CPetFightingActiveStage::initLayer(int buff) {
@@ -74,10 +57,16 @@ bool CPetFightingActiveStage::initLayer(int buff) {
     if ((tableView = ui::common::tableInPlaceOf(nodes::child(rootNode, "Root/Active/List"), this, this))) {
         tableView->setTag(1);
         tableView->setTouchEnabled(true);
-        tableView->reloadData();
     }
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void CPetFightingActiveStage::drawStages() {
+    if (rootNode == nullptr) return;
+    synItems();
+    freshTableView(true);
 }
 
 void CPetFightingActiveStage::synItems() {
@@ -154,7 +143,7 @@ void CPetFightingActiveStage::onClickChallengeButton(engine::Ref* sender, Phase 
     const int stage = stages[static_cast<size_t>(index)];
     CPetFightingModel& m = stagesModel();
     if (!m.checkOpenStageLegitimacy(stage)) {
-        onPetFightingSelectPlayerClosed(LogicEventArgs());
+        onPetFightingSelectPlayerClosed();
         return;
     }
     const MushGodStageInfo data = m.getMushGodStageData(stage);
@@ -182,15 +171,10 @@ void CPetFightingActiveStage::onClickCloseButton(engine::Ref*, Phase type) {
     if (type == Phase::Ended) removeFromParentAndCleanup(true);
 }
 
-bool CPetFightingActiveStage::onPetFightingSelectPlayerClosed(const LogicEventArgs&) {
-    if (rootNode == nullptr) return true;
-    synItems();
-    freshTableView(true);
+void CPetFightingActiveStage::onPetFightingSelectPlayerClosed() {
+    if (rootNode == nullptr) return;
+    m_redraw.redraw();
     MessageTip::CreateTips(nodes::text(kTextStageClosed));
-    return true;
 }
 
-bool CPetFightingActiveStage::onPetFightingResultClosed(const LogicEventArgs&) {
-    freshTableView(false);
-    return true;
-}
+void CPetFightingActiveStage::onPetFightingResultClosed() { freshTableView(false); }

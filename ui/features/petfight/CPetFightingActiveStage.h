@@ -13,6 +13,8 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::petfight {
 struct PetFightPveActiveStage;
@@ -32,7 +34,6 @@ public:
 
     static CPetFightingActiveStage* create();
     CPetFightingActiveStage();
-    ~CPetFightingActiveStage() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int buffItemId);
@@ -44,8 +45,11 @@ public:
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickRulerButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickChallengeButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onPetFightingSelectPlayerClosed(const LogicEventArgs& args);
-    bool onPetFightingResultClosed(const LogicEventArgs& args);
+    // The opponent page closed: the stages anew, and the tip that the stage closed.
+    void onPetFightingSelectPlayerClosed();
+    void onPetFightingResultClosed();
+    // The stages open today and the challenges left, from the pet model.
+    void drawStages();
 
     using engine::ui::TableViewDelegate::tableCellTouched;
     void tableCellTouched(engine::ui::TableView* table, engine::ui::TableViewCell* cell) override {}
@@ -69,5 +73,7 @@ private:
     int buffItemId = 0;
     std::vector<int> stages;
     std::map<int, const config::petfight::PetFightPveActiveStage*> records;
-    LogicEventSystem* m_events = nullptr;
+    ui::common::NoticeDoor m_notices{this};
+    // The pet fight's sync. Last: it leaves the sets before the rest of the window goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawStages(); }, {&LogicEventSystem::PVEArrayedChange}};
 };

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
-#include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -12,21 +12,11 @@ namespace {
 
 using Phase = engine::ui::TouchEventType;
 
+bool tellsHub(int step) { return step == 2 || (step >= 4 && step <= CPetFightingGuide::kSteps); }
+
 }  // namespace
 
 CPetFightingGuide* CPetFightingGuide::create() { return engine::createObject<CPetFightingGuide>(); }
-
-CPetFightingGuide::CPetFightingGuide() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
-        m_events->PetFightingHeroChooseClosed.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onPVEGuideCloseChooseHero(a); });
-}
-
-CPetFightingGuide::~CPetFightingGuide() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->PetFightingHeroChooseClosed.UnRegisterCallback(this);
-}
 
 void CPetFightingGuide::initLayer() {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
@@ -42,44 +32,28 @@ void CPetFightingGuide::initLayer() {
         nodes::bindTouch(area, [this](engine::Ref* s, Phase t) { onClick(s, t); });
     }
     nodes::showAt(rootNode, "Root/FirstReward", false);
-    setNodeShow(1);
+    m_redraw.open();
 }
 
 void CPetFightingGuide::onClick(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int step = nodes::tagOf(sender);
-    // Step 7 removes the guide before the battle is fired: it stays alive until this returns.
+    CPetFightingModel& m = *CPetFightingModel::Instance();
+    // Only the panel shown takes a touch: a late touch on one the guide left does nothing.
+    if (step != m.guideStep || m.guideHidden) return;
+    // The last step removes the guide before the battle starts: it stays alive until this returns.
     retain();
-    setNodeShow(step + 1);
-    switch (step) {
-        case 2:
-        case 4:
-        case 6:
-        case 7:
-            if (m_hear) m_hear(step);
-            break;
-        case 5:
-            if (m_hear) m_hear(step);
-            setVisible(false);
-            break;
-        default:
-            break;
-    }
+    m.moveGuide(step + 1, step == kHeroStep);
+    if (step == kSteps) removeFromParentAndCleanup(true);
+    if (tellsHub(step) && m_hear) m_hear(step);
     release();
 }
 
-void CPetFightingGuide::setNodeShow(int step) {
-    if (step == kSteps + 1) {
-        removeFromParentAndCleanup(true);
-        return;
-    }
-    if (step < 1 || step > kSteps) return;
+void CPetFightingGuide::drawGuide() {
+    const CPetFightingModel* m = CPetFightingModel::existing();
+    const int step = m != nullptr ? m->guideStep : 0;
     for (int k = 1; k <= kSteps; ++k) nodes::showAt(rootNode, kPanels[k - 1], k == step);
-}
-
-bool CPetFightingGuide::onPVEGuideCloseChooseHero(const LogicEventArgs&) {
-    setVisible(true);
-    return true;
+    setVisible(step != 0 && !m->guideHidden);
 }
 
 int CPetFightingGuide::shownStep() const {

@@ -33,29 +33,6 @@ CPetFightingModel& heroModel() { return *CPetFightingModel::Instance(); }
 
 CPetFightingHeroChoose* CPetFightingHeroChoose::create() { return engine::createObject<CPetFightingHeroChoose>(); }
 
-CPetFightingHeroChoose::CPetFightingHeroChoose() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr) {
-        m_events->HeroUpgradeUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onHeroUpgrade(a); });
-        // The model, made at start-up, hears the card update first and has resolved its teams
-        // and dropped its hero list by the time this runs.
-        m_events->EnhanceInfoUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
-        // A team answer or sync replaces the teams, whose hero this screen marks.
-        m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
-    }
-}
-
-CPetFightingHeroChoose::~CPetFightingHeroChoose() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) {
-        e->HeroUpgradeUpdate.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        e->PVEArrayedChange.UnRegisterCallback(this);
-    }
-}
-
 int CPetFightingHeroChoose::enhanceIdOf(const SEnhanceInfoWithConfig* hero) {
     if (hero == nullptr) return 0;
     return hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
@@ -102,9 +79,7 @@ bool CPetFightingHeroChoose::initLayer(int team) {
         tableView->setTouchEnabled(true);
     }
     petfight::addCoinBar(rootNode, 8, 2, 1);
-    if (tableView != nullptr) tableView->reloadData();
-    setHeroInfo();
-    showButton();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
@@ -251,22 +226,14 @@ void CPetFightingHeroChoose::onClickCloseButton(engine::Ref*, Phase type) {
 void CPetFightingHeroChoose::close() {
     retain();
     CPetFightingModel& m = heroModel();
-    if (m.guideRunning) {
-        m.guideRunning = false;
-        data::fireEvent(&LogicEventSystem::PetFightingHeroChooseClosed);
-    }
+    // A guide that waits for this choice shows again, once.
+    if (m.handGuideBack()) data::fireEvent(&LogicEventSystem::PetFightingHeroChooseClosed);
     removeFromParentAndCleanup(true);
     release();
 }
 
-bool CPetFightingHeroChoose::onHeroUpgrade(const LogicEventArgs&) {
-    refreshAll();
-    return true;
-}
-
-bool CPetFightingHeroChoose::onCardsUpdate(const LogicEventArgs&) {
-    if (rootNode == nullptr) return true;
-    // The selection follows its hero through the new list; a hero gone selects the first.
+void CPetFightingHeroChoose::drawHeroes() {
+    if (rootNode == nullptr) return;
     const int chosen = selected >= 0 && selected < heroCount() ? heroIds[static_cast<size_t>(selected)] : 0;
     synItems();
     selected = heroCount() > 0 ? 0 : -1;
@@ -275,5 +242,4 @@ bool CPetFightingHeroChoose::onCardsUpdate(const LogicEventArgs&) {
     if (tableView != nullptr) tableView->reloadData();
     setHeroInfo();
     showButton();
-    return true;
 }

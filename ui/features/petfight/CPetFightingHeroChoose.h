@@ -15,6 +15,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::hero {
 struct HeroSelectConfig;
@@ -32,8 +33,6 @@ public:
     static constexpr int kTextRefused = 3004;
 
     static CPetFightingHeroChoose* create();
-    CPetFightingHeroChoose();
-    ~CPetFightingHeroChoose() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int team);
@@ -65,8 +64,10 @@ public:
     int getShownEnhanceId() const { return heroEnhanceId; }
 
 private:
-    bool onHeroUpgrade(const LogicEventArgs& args);
-    bool onCardsUpdate(const LogicEventArgs& args);
+    // The heroes anew from the model and the card store: the selection follows its hero through
+    // the new list (a hero gone selects the first), the cards, the selected hero's panel and the
+    // buttons.
+    void drawHeroes();
     void refreshAll();
     void fillCard(engine::Node* card, int index);
     void close();
@@ -91,5 +92,11 @@ private:
     int heroLevel = 0;
     int heroEnhanceId = 0;
     std::map<int, const config::hero::HeroSelectConfig*> heroRows;
-    LogicEventSystem* m_events = nullptr;
+    // A hero's upgrade, a card update (the model, made at start-up, hears it first and has
+    // resolved its teams by then) and a team answer or sync (the team's hero is marked). Last: it
+    // leaves the sets before the rest of the screen goes.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawHeroes(); },
+                                    {&LogicEventSystem::HeroUpgradeUpdate, &LogicEventSystem::EnhanceInfoUpdate,
+                                     &LogicEventSystem::PVEArrayedChange}};
 };

@@ -64,19 +64,20 @@ CPetFightingIdle::CPetFightingIdle() {
 }
 
 CPetFightingIdle::~CPetFightingIdle() {
-    // A guide left before its team step goes with the hub: the next hub does not show it again.
-    if (getChildByName(kGuideName) != nullptr) model().guideRunning = false;
     leavePetFighting();
     dropBattleRequest();
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e != nullptr && e == m_events && e->PetFightingIdleClosed != nullptr)
         e->PetFightingIdleClosed->FireEvent(LogicEventArgs(), true);
-    unsubscribe();
 }
 
 bool CPetFightingIdle::init() { return engine::Layer::init(); }
 
 void CPetFightingIdle::cleanup() {
+    // A guide left unfinished ends with its hub: the next hub shows it only while the server has
+    // not marked it passed.
+    if (getChildByName(kGuideName) != nullptr)
+        if (CPetFightingModel* m = CPetFightingModel::existing()) m->endGuide();
     // A hub removed with its parent must not leave the texture purge off.
     leavePetFighting();
     dropBattleRequest();
@@ -119,35 +120,22 @@ void CPetFightingIdle::subscribe() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
     if (m_events == nullptr) return;
     // What the other pet windows tell the hub; the stores' changes reach it through its door.
-    auto bind = [this](LogicEventSet& set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
-        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    auto bind = [this](ui::common::EventSource set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
+        m_notices.onEvent(set, [this, handler](const LogicEventArgs& a) { (this->*handler)(a); });
     };
-    LogicEventSystem& e = *m_events;
-    bind(e.PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
-    bind(e.PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
-    bind(e.PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
-    bind(e.PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
-    bind(e.PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
-    bind(e.PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
-    bind(e.GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
-    bind(e.CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
+    bind(&LogicEventSystem::PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
+    bind(&LogicEventSystem::PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
+    bind(&LogicEventSystem::PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
+    bind(&LogicEventSystem::PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
+    bind(&LogicEventSystem::PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
+    bind(&LogicEventSystem::PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
+    bind(&LogicEventSystem::GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
+    bind(&LogicEventSystem::CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
     // A battle asked for whose result went with the connection is no longer awaited; one whose
     // playback runs keeps its request until the result shows.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
         if (getChildByName("CPetFightingView") == nullptr) dropBattleRequest();
     });
-}
-
-void CPetFightingIdle::unsubscribe() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    // A bus made after ours never heard of this hub.
-    if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set : {&e->PVEConfirmStay, &e->PetFightingMapCellClick, &e->PVEBuffIndex,
-                               &e->PetFightingResultClosed,
-                               &e->PetFightingTaskClosed, &e->PetFightingNextMap, &e->GetItemsViewClosed,
-                               &e->CreateUnlockSiteView})
-        set->UnRegisterCallback(this);
-    m_events = nullptr;
 }
 
 // --- building
@@ -452,21 +440,20 @@ void CPetFightingIdle::freshTableView(bool reload) {
 
 bool CPetFightingIdle::guideWanted() {
     // The server marks the guide passed as soon as it has begun, so a hub opened while another's
-    // guide still runs shows it too, as that one does.
+    // guide still runs shows it too, at that guide's step.
     CPetFightingModel& m = model();
-    return !m.getPetFightGuide() || m.guideRunning;
+    return !m.getPetFightGuide() || m.guideStep != 0;
 }
 
 void CPetFightingIdle::showGuideView() {
-    CPetFightingModel& m = model();
     if (!guideWanted()) return;
     removeChildByName(kGuideName, true);
     CPetFightingGuide* guide = CPetFightingGuide::create();
     if (guide == nullptr) return;
+    model().beginGuide();
     guide->initLayer();
     guide->hearSteps([this](int step) { guideStep(step); });
     addChild(guide, 10, kGuideName);
-    m.guideRunning = true;
 }
 
 void CPetFightingIdle::setAdButton() { nodes::show(adButton, adCooldownStamp != 0 && adAvailable); }

@@ -125,7 +125,7 @@ public:
     void keepChosenStage();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
-    // Whether the hub shows the guide: not passed yet, or begun and not through its team step.
+    // Whether the hub shows the guide: not passed yet, or one under way.
     bool guideWanted();
     void showGuideView();
     void setAdButton();
@@ -251,7 +251,6 @@ private:
     void finishBuilding();
     void bindButtons();
     void subscribe();
-    void unsubscribe();
     // Remove any child of that name, make the window, run its set-up, add it at z-order 0.
     engine::Node* openWindow(const char* name, const std::function<bool(engine::Node*)>& setUp);
     bool acceptsStage(int map, int stage, int difficulty) const;

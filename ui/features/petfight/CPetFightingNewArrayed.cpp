@@ -85,28 +85,10 @@ CPetFightingNewArrayed* CPetFightingNewArrayed::create() {
     return engine::createObject<CPetFightingNewArrayed>();
 }
 
-CPetFightingNewArrayed::CPetFightingNewArrayed() { subscribe(); }
-
-CPetFightingNewArrayed::~CPetFightingNewArrayed() { unsubscribe(); }
-
-void CPetFightingNewArrayed::subscribe() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events == nullptr) return;
-    auto bind = [this](LogicEventSet& set, bool (CPetFightingNewArrayed::*handler)(const LogicEventArgs&)) {
-        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
-    };
+CPetFightingNewArrayed::CPetFightingNewArrayed() {
     // What the other pet windows tell the screen; the stores' changes reach it through its door.
-    LogicEventSystem& e = *m_events;
-    bind(e.PVECanPlayAnimForHp, &CPetFightingNewArrayed::onCanPlayAnimForHp);
-    bind(e.OpenUnlockSiteView, &CPetFightingNewArrayed::onOpenUnlockSiteView);
-}
-
-void CPetFightingNewArrayed::unsubscribe() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set : {&e->PVECanPlayAnimForHp, &e->OpenUnlockSiteView})
-        set->UnRegisterCallback(this);
-    m_events = nullptr;
+    m_notices.onEvent(&LogicEventSystem::PVECanPlayAnimForHp, [this](const LogicEventArgs&) { onCanPlayAnimForHp(); });
+    m_notices.onEvent(&LogicEventSystem::OpenUnlockSiteView, [this](const LogicEventArgs&) { openUnlockSiteView(); });
 }
 
 // --- building
@@ -249,7 +231,9 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     shownTeam = team;
     teamShown = true;
     useSeen = model().UseTeamIdx;
-    askTeamInUse(playerStarted);
+    // The opening asks for no team: a screen opened on another team than the one in use (that
+    // one missing) makes it the one in use at the close, as a tab press does at once.
+    if (playerStarted) askTeamInUse(true);
     lastPower = -1;
     synItems();
     if (pets.empty()) {
@@ -694,12 +678,6 @@ void CPetFightingNewArrayed::guideStep(int step) {
         onClickAutoButton(nullptr, Phase::Ended);
 }
 
-bool CPetFightingNewArrayed::onCanPlayAnimForHp(const LogicEventArgs&) {
+void CPetFightingNewArrayed::onCanPlayAnimForHp() {
     scheduleOnce([this](float) { onArrowAllowed(); }, kArrowDelay, kArrowOnce);
-    return true;
-}
-
-bool CPetFightingNewArrayed::onOpenUnlockSiteView(const LogicEventArgs&) {
-    openUnlockSiteView();
-    return true;
 }

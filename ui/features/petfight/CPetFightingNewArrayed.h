@@ -43,7 +43,6 @@ public:
 
     static CPetFightingNewArrayed* create();
     CPetFightingNewArrayed();
-    ~CPetFightingNewArrayed() override;
     const char* getKind() const override { return kClassName; }
     // Removed, it waits on nothing: a late answer is used up unseen.
     void cleanup() override;
@@ -100,8 +99,6 @@ private:
     static CPetFightingModel& model() { return *CPetFightingModel::Instance(); }
     void bindButtons();
     void buildTable();
-    void subscribe();
-    void unsubscribe();
     // The shown team becomes the one in use; a refused request the player started shows 3004.
     void askTeamInUse(bool playerStarted);
     void showTeam(int team, bool playerStarted);
@@ -118,8 +115,8 @@ private:
     static SEnhanceInfoWithConfig* card(int id);
     SEnhanceInfoWithConfig* petAt(int position) const;
 
-    bool onCanPlayAnimForHp(const LogicEventArgs& args);
-    bool onOpenUnlockSiteView(const LogicEventArgs& args);
+    // The power's arrows may play once 0.2 s have passed.
+    void onCanPlayAnimForHp();
     // The pet the screen selects once the model and the card store changed: the one selected
     // while the shown team still lists it, else the team's first; 0 without a pet.
     int petToSelect() const;
@@ -150,7 +147,6 @@ private:
     bool changePending = false;
     bool mayPlay = false;
 
-    LogicEventSystem* m_events = nullptr;
     ui::common::Asker m_asker{"CPetFightingNewArrayed", this};
     ui::common::NoticeDoor m_notices{this};
     // The teams, the cards they name and the positions open: the whole screen is drawn again

@@ -45,15 +45,7 @@ bool CPetFightingUnlock::initLayer(int stageIndex, int configId, bool hide) {
     stageConfigId = configId;
     hideLoot = hide;
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
-    initUI();
-    // The enemy's power is told with the island's weapon bonus taken off: redrawn once the island
-    // store holds the whole of a new record.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->WeaponIslandTip.RegisterCallback(this, [this](const LogicEventArgs&) {
-            initUI();
-            return true;
-        });
-    }
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 class CPetFightingUnlock : public engine::Layer, public ILogicEventHandler {
 public:
@@ -30,6 +31,9 @@ private:
     int index = 0;
     int stageConfigId = 0;
     bool hideLoot = false;
+    // The enemy's power is told with the island's weapon bonus taken off. Last: it leaves the
+    // sets before the rest of the popup goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { initUI(); }, {&LogicEventSystem::WeaponIslandTip}};
 };
 
 class CPetFightingActivePrize : public engine::Layer, public ILogicEventHandler {

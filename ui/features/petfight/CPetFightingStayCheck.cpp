@@ -57,29 +57,7 @@ CPetFightingStayCheck* CPetFightingStayCheck::create() {
 }
 
 CPetFightingStayCheck::CPetFightingStayCheck() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr) {
-        m_events->SweepCountChange.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onSweepCountChanged(a); });
-        m_events->SweepRequest.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onClickSweepEvent(a); });
-        // The activity's loot and the island's bonuses the stage shows.
-        for (LogicEventSet* set : {&m_events->PVEArrayedChange, &m_events->WeaponIslandTip}) {
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                if (rootNode != nullptr) initUI();
-                return true;
-            });
-        }
-    }
-}
-
-CPetFightingStayCheck::~CPetFightingStayCheck() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr || e != m_events) return;
-    e->SweepCountChange.UnRegisterCallback(this);
-    e->SweepRequest.UnRegisterCallback(this);
-    e->PVEArrayedChange.UnRegisterCallback(this);
-    e->WeaponIslandTip.UnRegisterCallback(this);
+    m_notices.onEvent(&LogicEventSystem::SweepRequest, [this](const LogicEventArgs& a) { onClickSweepEvent(a); });
 }
 
 const config::petfight::PveStageConfig* CPetFightingStayCheck::stage() const {
@@ -112,7 +90,7 @@ bool CPetFightingStayCheck::initLayer(int stageIndex, int configId, bool showAct
         nodes::disableTouch(yes);
         nodes::setTextAt(yes, "Tag", nodes::text(kTextStayDisabled));
     }
-    initUI();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
 }
@@ -141,6 +119,7 @@ std::vector<CPetFightingStayCheck::LootEntry> CPetFightingStayCheck::lootList(
 }
 
 void CPetFightingStayCheck::initUI() {
+    showTicketCount();
     const config::petfight::PveStageConfig* r = stage();
     if (r == nullptr) {
         engine::log("%s: stage record %d does not exist; nothing filled", kClassName, stageConfigId);
@@ -174,8 +153,6 @@ void CPetFightingStayCheck::initUI() {
     nodes::setTextAt(enemy, "Info", r->Param4);
     nodes::setTextAt(enemy, "Power",
                      nodes::text(kTextPower) + std::to_string(petfight::shownEnemyPower(r->HpNeeded)));
-
-    showTicketCount();
 
     if (r->StayPrize != nullptr) {
         auto perHour = [this](const char* path, int perHourValue, int weaponType, int item) {
@@ -280,22 +257,16 @@ void CPetFightingStayCheck::onClickSweepButton5(engine::Ref*, Phase type) {
         showNoTicketsBox(needed);
 }
 
-bool CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
+void CPetFightingStayCheck::onClickSweepEvent(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
     if (a == nullptr) {
         engine::log("%s: a sweep request without a count; ignored", kClassName);
-        return true;
+        return;
     }
     if (a->value == 5)
         onClickSweepButton5(nullptr, Phase::Ended);
     else if (a->value == 1)
         onClickSweepButton(nullptr, Phase::Ended);
-    return true;
-}
-
-bool CPetFightingStayCheck::onSweepCountChanged(const LogicEventArgs&) {
-    showTicketCount();
-    return true;
 }
 
 void CPetFightingStayCheck::processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply) {

@@ -13,6 +13,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 
 class LogicEventSystem;
@@ -40,11 +42,11 @@ public:
 
     static CPetFightingStayCheck* create();
     CPetFightingStayCheck();
-    ~CPetFightingStayCheck() override;
     const char* getKind() const override { return kClassName; }
 
     // The third flag has no effect; the hub passes false.
     bool initLayer(int index, int stageConfigId, bool showActions, bool stayEnabled, bool, SweepPara para);
+    // The stage's loot (the activity's first), its island bonuses, the enemy and the tickets owned.
     void initUI();
     void refreshUI() {}
     void synItems() {}
@@ -54,8 +56,8 @@ public:
     void onClickSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSweepButton5(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickAddSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onSweepCountChanged(const LogicEventArgs& args);
-    bool onClickSweepEvent(const LogicEventArgs& args);
+    // The egg result window's sweep again (1 or 5 passes), as the buttons do.
+    void onClickSweepEvent(const LogicEventArgs& args);
     void processSPetFightPveSweep(const pto::logic::SPetFightPveSweep& reply);
 
     // The loot list of a stage: the running activity's items first when one of its entries
@@ -86,6 +88,14 @@ private:
     int stageConfigId = 0;
     SweepPara sweepTarget{-1, -1};
 
-    LogicEventSystem* m_events = nullptr;
     ui::common::Asker m_asker{kClassName, this};
+    ui::common::NoticeDoor m_notices{this};
+    // The tickets owned, the activity's loot and the island's bonuses. Last: it leaves the sets
+    // before the rest of the window goes.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] {
+                                        if (rootNode != nullptr) initUI();
+                                    },
+                                    {&LogicEventSystem::SweepCountChange, &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::WeaponIslandTip}};
 };

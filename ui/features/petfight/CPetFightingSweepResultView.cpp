@@ -40,25 +40,19 @@ CPetFightingSweepResultView* CPetFightingSweepResultView::create() {
 }
 
 CPetFightingSweepResultView::CPetFightingSweepResultView() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr && m_events->PetEggContinue != nullptr)
-        m_events->PetEggContinue->RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onClickCloseSweepView(a); });
+    m_notices.onEvent(&LogicEventSystem::PetEggContinue, [this](const LogicEventArgs&) { onClickCloseSweepView(); });
 }
 
 CPetFightingSweepResultView::~CPetFightingSweepResultView() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events && e->PetEggContinue != nullptr) e->PetEggContinue->UnRegisterCallback(this);
     if (cellTimeline != nullptr) cellTimeline->release();
 }
 
-bool CPetFightingSweepResultView::onClickCloseSweepView(const LogicEventArgs&) {
+void CPetFightingSweepResultView::onClickCloseSweepView() {
     // Fired from the egg result window's own button: this view, and that window with it, stay
     // alive until the frame ends.
     retain();
     autorelease();
     removeFromParentAndCleanup(true);
-    return true;
 }
 
 bool CPetFightingSweepResultView::initLayer(const pto::logic::SPetFightPveSweep& sweep, int configId, int target,

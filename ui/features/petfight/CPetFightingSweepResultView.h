@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 
 class LogicEventSystem;
 namespace engine {
@@ -62,7 +63,8 @@ public:
     void onClickContinueButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSweepButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSweepButton5(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onClickCloseSweepView(const LogicEventArgs& args);
+    // The egg result window's continue: this view goes with it.
+    void onClickCloseSweepView();
     void showPetEggResult();
     // Whether a conversion, or one nested in it, gives an item that is no piece.
     static bool hasConvItem(const pto::backpack::SOptItemNotice_ConvItem& entry);
@@ -93,5 +95,5 @@ private:
     int32_t targetRemaining = -1;
     bool targetTagAllowed = true;
 
-    LogicEventSystem* m_events = nullptr;
+    ui::common::NoticeDoor m_notices{this};
 };

@@ -38,18 +38,6 @@ constexpr TaskStateMarks kTaskStateMarks[] = {
 
 CPetFightingTaskView* CPetFightingTaskView::create() { return engine::createObject<CPetFightingTaskView>(); }
 
-CPetFightingTaskView::CPetFightingTaskView() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr)
-        m_events->TaskInfoUpdate.RegisterCallback(this,
-                                                  [this](const LogicEventArgs& a) { return onUpdateTaskInfoEvent(a); });
-}
-
-CPetFightingTaskView::~CPetFightingTaskView() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->TaskInfoUpdate.UnRegisterCallback(this);
-}
-
 bool CPetFightingTaskView::belongsTo(const AssignTaskData& task, int map, int level) {
     return task.params.size() == 2 && task.params[0] / 1000 == map && task.params[1] == level;
 }
@@ -66,8 +54,7 @@ bool CPetFightingTaskView::initLayer(int map, int level) {
         button->setTag(n - 1);
         nodes::bindTouch(button, [this](engine::Ref* s, Phase t) { onClickCellButton(s, t); });
     }
-    synItems();
-    refreshUI();
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { close(); });
     return true;
 }
@@ -160,8 +147,7 @@ void CPetFightingTaskView::close() {
     release();
 }
 
-bool CPetFightingTaskView::onUpdateTaskInfoEvent(const LogicEventArgs&) {
+void CPetFightingTaskView::drawTasks() {
     synItems();
     refreshUI();
-    return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 class LogicEventSystem;
 
@@ -24,8 +25,6 @@ public:
     static constexpr int kTextRefused = 3004;
 
     static CPetFightingTaskView* create();
-    CPetFightingTaskView();
-    ~CPetFightingTaskView() override;
     const char* getKind() const override { return kClassName; }
 
     bool initLayer(int map, int difficulty);
@@ -34,7 +33,8 @@ public:
     void setCell(int index);
     void onClickCellButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onUpdateTaskInfoEvent(const LogicEventArgs& args);
+    // The level-reward tasks and their claim buttons, read anew from the task store.
+    void drawTasks();
 
     // Whether a task's condition values name this map and difficulty (exactly two values).
     static bool belongsTo(const AssignTaskData& task, int map, int difficulty);
@@ -51,5 +51,6 @@ private:
     int difficulty = 0;
     std::vector<AssignTaskData> tasks;
 
-    LogicEventSystem* m_events = nullptr;
+    // Last: it leaves the sets before the rest of the view goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawTasks(); }, {&LogicEventSystem::TaskInfoUpdate}};
 };

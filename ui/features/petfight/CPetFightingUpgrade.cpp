@@ -147,17 +147,13 @@ CPetFightingUpgradeLevel* CPetFightingUpgradeLevel::create() {
     return engine::createObject<CPetFightingUpgradeLevel>();
 }
 
-CPetFightingUpgradeLevel::~CPetFightingUpgradeLevel() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) e->EnhanceInfoUpdate.UnRegisterCallback(this);
-}
-
 bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
     if (!build(kLayout, kClassName)) return false;
     petId = given != nullptr && given->config != nullptr ? given->config->Id : 0;
-    if (m_events == nullptr && (m_events = Singleton<LogicEventSystem>::ms_Singleton) != nullptr)
-        m_events->EnhanceInfoUpdate.RegisterCallback(this,
-                                                     [this](const LogicEventArgs& a) { return onCardsUpdate(a); });
+    if (!m_hearing) {
+        m_hearing = true;
+        m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { onCardsUpdate(); });
+    }
     refreshUI();
     return true;
 }
@@ -174,11 +170,10 @@ void CPetFightingUpgradeLevel::refreshUI() {
                [this] { onClickUpPetButton(nullptr, Phase::Ended); }});
 }
 
-bool CPetFightingUpgradeLevel::onCardsUpdate(const LogicEventArgs&) {
-    if (petId == 0 || petRecord() != nullptr) return true;
+void CPetFightingUpgradeLevel::onCardsUpdate() {
+    if (petId == 0 || petRecord() != nullptr) return;
     engine::log("CPetFightingUpgradeLevel: pet card %d is gone from the card store; closing", petId);
     removeFromParentAndCleanup(true);
-    return true;
 }
 
 void CPetFightingUpgradeLevel::onClickUpPetGrowUpButton(engine::Ref*, Phase type) {

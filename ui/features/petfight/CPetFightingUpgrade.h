@@ -11,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 
 // Grade first, then fight power, both highest first, then the lower card id.
 bool sort_by_grade_power(const SEnhanceInfoWithConfig* a, const SEnhanceInfoWithConfig* b);
@@ -58,7 +59,6 @@ public:
     static constexpr const char* kLayout = "Gui/PetPVE_Power_pet.csb";
 
     static CPetFightingUpgradeLevel* create();
-    ~CPetFightingUpgradeLevel() override;
     const char* getKind() const override { return kClassName; }
     // Keeps the pet's card id only: a card sync replaces the store's records, and the popup
     // looks its pet up at each use (a pet gone from the store closes it).
@@ -71,11 +71,14 @@ public:
 private:
     // The pet's record now; null without a pet or once it is gone.
     const SEnhanceInfoWithConfig* petRecord() const;
-    bool onCardsUpdate(const LogicEventArgs& args);
+    // The card store's word that the pet is gone (a sync, another screen's change): nothing is
+    // left to show, so the popup closes.
+    void onCardsUpdate();
 
     // The pet's enhance id, 0 for none.
     int petId = 0;
-    LogicEventSystem* m_events = nullptr;
+    bool m_hearing = false;
+    ui::common::NoticeDoor m_notices{this};
 };
 
 class CPetFightingUpgradePowder : public petfight::AdvicePopup {

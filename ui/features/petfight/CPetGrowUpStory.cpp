@@ -94,15 +94,13 @@ bool CPetGrowUpStory::initLayer(const SEnhanceInfoWithConfig* pet) {
             });
         }
     }
-    // A chapter unlocks with its task's prize taken.
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->TaskInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (table != nullptr) table->reloadData();
-            return true;
-        });
-    }
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;
+}
+
+void CPetGrowUpStory::drawChapters() {
+    if (table != nullptr) table->reloadData();
 }
 
 void CPetGrowUpStory::initdata() {

@@ -12,6 +12,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine {
 class Timeline;
@@ -55,6 +56,8 @@ public:
 private:
     std::vector<int32_t> tasks() const;
     static bool unlocked(int taskId);
+    // The chapter strip anew: a chapter unlocks with its task's prize taken.
+    void drawChapters();
 
     engine::ui::TableView* table = nullptr;
     engine::Size cellSize;
@@ -64,4 +67,6 @@ private:
     int chapterCount = 0;
     engine::Timeline* timeline = nullptr;
     std::vector<const CPetFightingModel::StoryEntry*> stories;
+    // Last: it leaves the sets before the rest of the popup goes.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawChapters(); }, {&LogicEventSystem::TaskInfoUpdate}};
 };
