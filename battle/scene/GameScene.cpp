@@ -183,9 +183,12 @@ void GameScene::subscribe() {
     es->EntityFunctionView.RegisterCallback(this, [this](const LogicEventArgs& a) { return onEntityFunctionEvent(a); });
     m_sessionNotices.emplace(this);
     m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
-    es->AdPlayResult->RegisterCallback(this, [this](const LogicEventArgs& a) { return onPVEReviveAdCallBack(a); });
+    // The host's word on a revive ad, asked by no window of the battle.
+    m_sessionNotices->onEvent(&LogicEventSystem::AdPlayResult,
+                              [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
     // A player's drop-out (its first field is the seat).
-    es->PlayerLeaveRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroDisconnected(a); });
+    m_sessionNotices->onEvent(&LogicEventSystem::PlayerLeaveRequest,
+                              [this](const LogicEventArgs& a) { onHeroDisconnected(a); });
 }
 
 void GameScene::onExit() {
@@ -201,8 +204,6 @@ void GameScene::onExit() {
         es->TeamOut.UnRegisterCallback(this);
         es->KDAGameEnd.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
-        es->AdPlayResult->UnRegisterCallback(this);
-        es->PlayerLeaveRequest.UnRegisterCallback(this);
     }
     m_sessionNotices.reset();
     unregisterHandlers();

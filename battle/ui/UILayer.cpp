@@ -122,7 +122,6 @@ UILayer::~UILayer() {
         a = nullptr;
     }
     if (countdownSoundId >= 0) ViewScene::get().stopEventById(countdownSoundId);
-    data::LogicLink::off(fresherTaskReg_);
 }
 
 engine::Node* UILayer::hud(const std::string& path) const {
@@ -167,9 +166,6 @@ void UILayer::subscribe() {
         on(es->NormalRankingChange, &UILayer::onUpdatePlayersList);
         on(es->ContinueKill, &UILayer::onContinueKill);
         on(es->BattleOpenMic, &UILayer::onOpenMic);
-        on(es->JoinTeamRoom, &UILayer::onJoinTeamRoom);
-        on(es->VoiceStateChange, &UILayer::onMemberVoice);
-        on(es->QuitTeamRoom, &UILayer::onQuitTeamRoom);
         on(es->BattleVoiceMember, &UILayer::onVoiceStateChange);
         on(es->EntityFunctionView, &UILayer::onEntityFunc);
         on(es->DemonChange, &UILayer::onDemonChanged);
@@ -186,12 +182,19 @@ void UILayer::subscribe() {
         on(*es->StopCountDown, &UILayer::onStopCountDown);
         on(es->SkillIconUpdate, &UILayer::onUpdateSkill);
         on(*es->LevelSaveState, &UILayer::onPVELevelSaveStateChanged);
-        on(*es->CubeCountChange, &UILayer::onCubeChanged);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
     hostNotices_.emplace(this);
     hostNotices_->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
-    fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
+    // The voice service's word on the team's voice room, asked by no window of the battle.
+    hostNotices_->onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
+    hostNotices_->onEvent(&LogicEventSystem::VoiceStateChange, [this](const LogicEventArgs& a) { onMemberVoice(a); });
+    hostNotices_->onEvent(&LogicEventSystem::QuitTeamRoom, [this](const LogicEventArgs& a) { onQuitTeamRoom(a); });
+    hostNotices_->onMessage<pto::common::SUpdateFresherTask>(
+        [this](const pto::common::SUpdateFresherTask& m) { processSUpdateFresherTask(m); });
+    cubeRedraw_.emplace(this, [this] { drawCubes(); },
+                        std::initializer_list<ui::common::EventSource>{&LogicEventSystem::CubeCountChange});
+    cubeRedraw_->open();
 }
 
 void UILayer::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m) {
@@ -284,7 +287,7 @@ void UILayer::deInit() {
     subscribed_.clear();
     bestPlayerAsker_.end();
     hostNotices_.reset();
-    data::LogicLink::off(fresherTaskReg_);
+    cubeRedraw_.reset();
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();
     if (goalNode) {
