@@ -175,7 +175,6 @@ void GameScene::subscribe() {
     es->PlayerLeaveBattle.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayerLeaveBattle(a); });
     es->HeroScoreLevelup.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroScoreLevelup(a); });
     es->HeroKilled.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroKilled(a); });
-    es->MatchToGameOver.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroMatch2GameOver(a); });
     es->RoomEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
     es->RoomInvalid.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomInvalid(a); });
     es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
@@ -186,6 +185,9 @@ void GameScene::subscribe() {
     // The host's word on a revive ad, asked by no window of the battle.
     m_sessionNotices->onEvent(&LogicEventSystem::AdPlayResult,
                               [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
+    // The match's end told by the battle's windows (the spectator's leave, the scene's reports).
+    m_sessionNotices->onEvent(&LogicEventSystem::MatchToGameOver,
+                              [this](const LogicEventArgs& a) { onHeroMatch2GameOver(a); });
     // A player's drop-out (its first field is the seat).
     m_sessionNotices->onEvent(&LogicEventSystem::PlayerLeaveRequest,
                               [this](const LogicEventArgs& a) { onHeroDisconnected(a); });
@@ -198,7 +200,6 @@ void GameScene::onExit() {
         es->PlayerLeaveBattle.UnRegisterCallback(this);
         es->HeroScoreLevelup.UnRegisterCallback(this);
         es->HeroKilled.UnRegisterCallback(this);
-        es->MatchToGameOver.UnRegisterCallback(this);
         es->RoomEnd.UnRegisterCallback(this);
         es->RoomInvalid.UnRegisterCallback(this);
         es->TeamOut.UnRegisterCallback(this);

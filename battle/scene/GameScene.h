@@ -362,7 +362,8 @@ private:
     BarLayoutPool m_barPool;
     gamescene::Answers m_answers{*this};
     // The session's login results (a reconnect it ran on its own), the host's word on a revive
-    // ad and a player's drop-out are notices to the battle: a battle being left hears none.
+    // ad, the match's end its windows tell and a player's drop-out are notices to the battle: a
+    // battle being left hears none.
     // Joined on entering, left on exit.
     std::optional<ui::common::NoticeDoor> m_sessionNotices;
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;

@@ -175,13 +175,11 @@ void UILayer::subscribe() {
         on(es->MainHeroSet, &UILayer::onSetMainHero);
         on(es->AddHero, &UILayer::onSAddHero);
         on(es->SetPlayerName, &UILayer::onAddPlayerInfo);
-        on(es->PanelClosed, &UILayer::onPanelClosed);
         on(es->ComboChange, &UILayer::onComboEvent);
         on(es->CampScoreChange, &UILayer::onCampDataUpdate);
         on(*es->ReadyToCountDown, &UILayer::onReadyToCountDown);
         on(*es->StopCountDown, &UILayer::onStopCountDown);
         on(es->SkillIconUpdate, &UILayer::onUpdateSkill);
-        on(*es->LevelSaveState, &UILayer::onPVELevelSaveStateChanged);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
     hostNotices_.emplace(this);
@@ -190,6 +188,8 @@ void UILayer::subscribe() {
     hostNotices_->onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
     hostNotices_->onEvent(&LogicEventSystem::VoiceStateChange, [this](const LogicEventArgs& a) { onMemberVoice(a); });
     hostNotices_->onEvent(&LogicEventSystem::QuitTeamRoom, [this](const LogicEventArgs& a) { onQuitTeamRoom(a); });
+    // The hero choice's close, told by that window.
+    hostNotices_->onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
     hostNotices_->onMessage<pto::common::SUpdateFresherTask>(
         [this](const pto::common::SUpdateFresherTask& m) { processSUpdateFresherTask(m); });
     cubeRedraw_.emplace(this, [this] { drawCubes(); },

@@ -285,7 +285,6 @@ public:
     bool onReadyToCountDown(const LogicEventArgs&);
     bool onStopCountDown(const LogicEventArgs&);
     bool onUpdateSkill(const LogicEventArgs&);
-    bool onPVELevelSaveStateChanged(const LogicEventArgs&);
     bool onPVEReviveAdCallBack(const LogicEventArgs&);
     bool onHeroKilled(const LogicEventArgs&);
     // Appends one chat line (at most three on screen); the text is cut to fit a line.

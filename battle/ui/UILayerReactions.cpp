@@ -539,7 +539,6 @@ bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
     return true;
 }
 
-bool UILayer::onPVELevelSaveStateChanged(const LogicEventArgs&) { return true; }
 
 void UILayer::drawCubes() {
     ViewEntity* v = gameLayer && pveCoinText ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;

@@ -47,14 +47,14 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
         &es.KDAChange,       &es.NormalRankingChange, &es.ContinueKill,     &es.BattleOpenMic,
         &es.BattleVoiceMember, &es.EntityFunctionView, &es.DemonChange,     &es.BattleQuickChat,
         &es.MatchStateChange, &es.BattleChat,         &es.MainHeroSet,      &es.AddHero,
-        &es.SetPlayerName,   &es.PanelClosed,         &es.ComboChange,      &es.CampScoreChange,
-        es.ReadyToCountDown, es.StopCountDown,        &es.SkillIconUpdate,  es.LevelSaveState,
-        &es.HeroKilled};
+        &es.SetPlayerName,   &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
+        es.StopCountDown,    &es.SkillIconUpdate,     &es.HeroKilled};
     EXPECT_EQ(hud->subscribedSets(), want);
     for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
-    // The voice service's word and the cube count reach it through its doors, not by itself.
+    // The voice service's word, the hero choice's close and the cube count reach it through its
+    // doors, not by itself.
     const std::vector<LogicEventSet*> throughDoors = {&es.JoinTeamRoom, &es.VoiceStateChange, &es.QuitTeamRoom,
-                                                      es.CubeCountChange};
+                                                      &es.PanelClosed, es.CubeCountChange};
     for (LogicEventSet* s : throughDoors) {
         EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
         EXPECT_EQ(s->GetCallbackCount(), 1u) << s->GetId();
