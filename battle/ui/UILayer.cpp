@@ -157,7 +157,7 @@ void UILayer::subscribe() {
     if (!es) {
         engine::log("UILayer: no event system, the HUD reacts to nothing");
     } else {
-        auto on = [this](LogicEventSet& set, bool (UILayer::*fn)(const LogicEventArgs&)) {
+        auto on = [this](WorldEventSet& set, bool (UILayer::*fn)(const LogicEventArgs&)) {
             set.RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
             RegisterEvent(&set);
             subscribed_.push_back(&set);
