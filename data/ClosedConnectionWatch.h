@@ -3,7 +3,6 @@
 // with the connection, so what it marked as asked is forgotten there.
 
 #include <functional>
-#include <utility>
 
 #include "events/LogicEventSystem.h"
 
@@ -12,15 +11,7 @@ namespace data {
 class ClosedConnectionWatch {
 public:
     // Joins the running event system, if any; the reset runs on each closed event.
-    void start(std::function<void()> reset) {
-        LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton;
-        if (events == nullptr) return;
-        events->LogicNetClosed.RegisterCallback(&m_handler, [reset = std::move(reset)](const LogicEventArgs&) {
-            reset();
-            return true;
-        });
-        m_joined = events;
-    }
+    void start(std::function<void()> reset);
     // Leaves it; a system that is gone took the subscription with it.
     void stop() {
         if (m_joined != nullptr && m_joined == Singleton<LogicEventSystem>::ms_Singleton)

@@ -29,11 +29,28 @@ public:
     void RegisterCallback(engine::doors::Key, Handler* handler, Callback callback) {
         OrderedEventSet::RegisterCallback(handler, std::move(callback));
     }
-    // Without the key: the battle's views, which hear the world's own events, and the windows
-    // that still join a store's set directly; for the stores' sets it goes once those windows
-    // have moved onto the doors.
+    // Without the key: the windows that still join a store's or a window's set directly; it
+    // goes once they have moved onto the doors. The world's sets keep theirs (WorldEventSet).
     using OrderedEventSet::RegisterCallback;
 };
+
+// A set the stores, session/ or platform/ fire: joined with the key only.
+using StoreEventSet = LogicEventSet;
+
+// A set the battle's world fires (battle/model, battle/match, the world layer): the battle's
+// views hear it without a key, since nothing of a store or the server passes there.
+class WorldEventSet final : public LogicEventSet {
+public:
+    using LogicEventSet::LogicEventSet;
+    using LogicEventSet::RegisterCallback;
+    void RegisterCallback(Handler* handler, Callback callback) {
+        OrderedEventSet::RegisterCallback(handler, std::move(callback));
+    }
+};
+
+// A set windows fire for other windows (a panel closed, a value edited): heard, as a store's
+// set, through the doors, so it is a store's set by type.
+using UiEventSet = LogicEventSet;
 
 class ILogicEventHandler : public event_bus::OrderedEventHandler<LogicEventSet> {
 public:

@@ -19,7 +19,7 @@ std::vector<LogicEventSet*> adoptSingleton(LogicEventSystem* system) {
 
 LogicEventSystem::LogicEventSystem() : m_allSets(adoptSingleton(this)) {
     try {
-#define TRESK_CREATE_POINTER_SET(name) name = new LogicEventSet(*this);
+#define TRESK_CREATE_POINTER_SET(name, kind) name = new kind##EventSet(*this);
         TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_CREATE_POINTER_SET)
 #undef TRESK_CREATE_POINTER_SET
     } catch (...) {
@@ -34,7 +34,7 @@ LogicEventSystem::LogicEventSystem() : m_allSets(adoptSingleton(this)) {
 }
 
 void LogicEventSystem::deletePointerSets() {
-#define TRESK_DELETE_POINTER_SET(name) \
+#define TRESK_DELETE_POINTER_SET(name, kind) \
     delete name;                       \
     name = nullptr;
     TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_DELETE_POINTER_SET)

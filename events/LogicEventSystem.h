@@ -8,7 +8,8 @@
 //     Singleton<LogicEventSystem>::ms_Singleton->HeroKilled.FireEvent(args, true);
 //
 // Sets 0 to 236 are members by value, 237 to 306 by pointer (set for the whole life of the
-// system). The list of members is in events/LogicEventList.h.
+// system). The list of members is in events/LogicEventList.h, with the kind of each (who fires
+// it), which is its type: StoreEventSet, WorldEventSet or UiEventSet.
 
 #include <cstddef>
 #include <vector>
@@ -46,11 +47,11 @@ private:
     std::vector<LogicEventSet*> m_allSets;
 
 public:
-#define TRESK_DECLARE_VALUE_SET(name) LogicEventSet name{*this};
+#define TRESK_DECLARE_VALUE_SET(name, kind) kind##EventSet name{*this};
     TRESK_LOGIC_EVENT_SETS_BY_VALUE(TRESK_DECLARE_VALUE_SET)
 #undef TRESK_DECLARE_VALUE_SET
 
-#define TRESK_DECLARE_POINTER_SET(name) LogicEventSet* name = nullptr;
+#define TRESK_DECLARE_POINTER_SET(name, kind) kind##EventSet* name = nullptr;
     TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_DECLARE_POINTER_SET)
 #undef TRESK_DECLARE_POINTER_SET
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
@@ -27,7 +28,7 @@ engine::Scene* stage() {
         fuzzsupport::quietLogs();
         static LogicEventSystem events;
         static ILogicEventHandler probe;
-        events.AnniversaryWebShare->RegisterCallback(&probe, [](const LogicEventArgs& a) {
+        events.AnniversaryWebShare->RegisterCallback(engine::doors::key(), &probe, [](const LogicEventArgs& a) {
             recorded().push_back(static_cast<const AnniversaryWebShareArgs&>(a));
             return true;
         });

@@ -161,7 +161,7 @@ class Source:
 
 def event_names(root):
     text = open(os.path.join(root, "events/LogicEventList.h"), encoding="utf-8").read()
-    return set(re.findall(r"X\((\w+)\)", text))
+    return set(re.findall(r"X\((\w+)(?:,\s*\w+)?\)", text))
 
 
 # A function definition: a name (Class::name or name) and its parameter list, then the body.

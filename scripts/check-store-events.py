@@ -65,7 +65,7 @@ REGISTER_LAMBDA = re.compile(r"LogicLink::on\s*<\s*([\w:]+)\s*>\s*\(\s*" + KEY_A
 
 def event_names(root, overrides):
     text = load(root, "events/LogicEventList.h", overrides)
-    return set(re.findall(r"\bX\((\w+)\)", text))
+    return set(re.findall(r"\bX\((\w+)(?:,\s*\w+)?\)", text))
 
 
 def load(root, rel, overrides):

@@ -202,7 +202,7 @@ void FreshOpen::Impl::watchEvents() {
     watcher = std::make_unique<ILogicEventHandler>();
     if (LogicEventSystem* system = events())
         for (LogicEventSet* set : system->GetAllEventSets())
-            set->RegisterCallback(watcher.get(), [this](const LogicEventArgs&) {
+            set->RegisterCallback(engine::doors::key(), watcher.get(), [this](const LogicEventArgs&) {
                 ++fired;
                 return true;
             });

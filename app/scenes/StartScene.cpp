@@ -87,9 +87,6 @@ StartScene::StartScene() {
 }
 
 StartScene::~StartScene() {
-    if (m_bRegistered) {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->LoginResult.UnRegisterCallback(this);
-    }
     m_bOpenServer = false;
     m_bIsGetServerIP = false;
     m_bIsConnectCandidate = false;
@@ -232,13 +229,9 @@ void StartScene::onEnter() {
     if (m_pAccountField != nullptr && !m_szAccount.empty()) m_pAccountField->setString(m_szAccount);
     if (m_pPasswordField != nullptr && !m_szPassword.empty()) m_pPasswordField->setString(m_szPassword);
 
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->LoginResult.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            OnLoginSuccess(a);
-            return false;
-        });
-        m_bRegistered = true;
-    }
+    // The session's word on a login, this scene's own or one it ran on its own.
+    m_sessionNotices.emplace(this);
+    m_sessionNotices->onEvent(&LogicEventSystem::LoginResult, [this](const LogicEventArgs& a) { OnLoginSuccess(a); });
 
     updateAccountList();
 
@@ -267,10 +260,7 @@ void StartScene::onEnter() {
 
 void StartScene::onExit() {
     CommonScene::onExit();
-    if (m_bRegistered) {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->LoginResult.UnRegisterCallback(this);
-        m_bRegistered = false;
-    }
+    m_sessionNotices.reset();
     SceneManager* sm = SceneManager::Instance();
     sm->m_bSwitchAccount = false;
     sm->m_bQuickRelogin = false;

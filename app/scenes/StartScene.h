@@ -11,6 +11,7 @@
 
 #include "engine/EventListener.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneEntry.h"
@@ -212,5 +213,5 @@ private:
 
     engine::Node* m_pLogin = nullptr;
     engine::RefPtr<engine::EventListenerKeyboard> m_pBackListener;
-    bool m_bRegistered = false;
+    std::optional<ui::common::NoticeDoor> m_sessionNotices;
 };

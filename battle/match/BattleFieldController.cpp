@@ -67,7 +67,7 @@ void fireHeroAdded(int seat, bool refused, bool mic) {
     if (auto* es = events()) es->AddHero.FireEvent(a, true);
 }
 
-void firePlain(LogicEventSet LogicEventSystem::*set) {
+void firePlain(WorldEventSet LogicEventSystem::*set) {
     LogicEventArgs a;
     if (auto* es = events()) (es->*set).FireEvent(a, true);
 }

@@ -177,7 +177,6 @@ void GameScene::subscribe() {
     es->PlayerLeaveBattle.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPlayerLeaveBattle(a); });
     es->HeroScoreLevelup.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroScoreLevelup(a); });
     es->HeroKilled.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroKilled(a); });
-    es->MatchToGameOver.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroMatch2GameOver(a); });
     es->RoomEnd.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomEnd(a); });
     es->RoomInvalid.RegisterCallback(this, [this](const LogicEventArgs& a) { return onRoomInvalid(a); });
     es->TeamOut.RegisterCallback(this, [this](const LogicEventArgs& a) { return onTeamOut(a); });
@@ -193,8 +192,12 @@ void GameScene::subscribe() {
         storeview::showItemsGained(*this, n.items);
         return true;
     });
+    // The match's end told by the battle's windows (the spectator's leave, the scene's reports).
+    m_sessionNotices->onEvent(&LogicEventSystem::MatchToGameOver,
+                              [this](const LogicEventArgs& a) { onHeroMatch2GameOver(a); });
     // A player's drop-out (its first field is the seat).
-    es->PlayerLeaveRequest.RegisterCallback(this, [this](const LogicEventArgs& a) { return onHeroDisconnected(a); });
+    m_sessionNotices->onEvent(&LogicEventSystem::PlayerLeaveRequest,
+                              [this](const LogicEventArgs& a) { onHeroDisconnected(a); });
 }
 
 void GameScene::onExit() {
@@ -204,13 +207,11 @@ void GameScene::onExit() {
         es->PlayerLeaveBattle.UnRegisterCallback(this);
         es->HeroScoreLevelup.UnRegisterCallback(this);
         es->HeroKilled.UnRegisterCallback(this);
-        es->MatchToGameOver.UnRegisterCallback(this);
         es->RoomEnd.UnRegisterCallback(this);
         es->RoomInvalid.UnRegisterCallback(this);
         es->TeamOut.UnRegisterCallback(this);
         es->KDAGameEnd.UnRegisterCallback(this);
         es->EntityFunctionView.UnRegisterCallback(this);
-        es->PlayerLeaveRequest.UnRegisterCallback(this);
     }
     m_sessionNotices.reset();
     unregisterHandlers();

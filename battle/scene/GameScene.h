@@ -361,8 +361,10 @@ private:
     // The HP-bar layouts made while preloading; the overlays take them for hero bars.
     BarLayoutPool m_barPool;
     gamescene::Answers m_answers{*this};
-    // The session's login results (a reconnect it ran on its own) are notices to the battle: a
-    // battle being left hears none. Joined on entering, left on exit.
+    // The session's login results (a reconnect it ran on its own), the host's word on a revive
+    // ad, the match's end its windows tell and a player's drop-out are notices to the battle: a
+    // battle being left hears none.
+    // Joined on entering, left on exit.
     std::optional<ui::common::NoticeDoor> m_sessionNotices;
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
     engine::EventListenerCustom* m_pAfterDrawListener = nullptr;

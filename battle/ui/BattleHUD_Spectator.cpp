@@ -79,12 +79,6 @@ BattleHUD_Spectator* BattleHUD_Spectator::create() { return engine::createObject
 
 BattleHUD_Spectator::~BattleHUD_Spectator() {
     *alive = false;
-    if (LogicEventSystem* es = events(); es && socialSubscribed) {
-        es->ChatMessageUpdate.UnRegisterCallback(this);
-        es->ObservePlayerUpdate.UnRegisterCallback(this);
-        es->ObservePraise.UnRegisterCallback(this);
-        es->FriendInfoUpdate.UnRegisterCallback(this);
-    }
 }
 
 Node* BattleHUD_Spectator::node(const std::string& path) const { return child(rootNode, path); }
@@ -157,21 +151,11 @@ void BattleHUD_Spectator::show() {
         playBarPart.attach(rootNode, timeline);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_hide"), uiHidden);
         resultui::show(node("Root/Node_RT/Btn_HideUI/Icon_show"), !uiHidden);
-        if (LogicEventSystem* es = events()) {
-            es->ChatMessageUpdate.RegisterCallback(this,
-                                                   [this](const LogicEventArgs& a) { return socialPart.onGetMessage(a); });
-            es->ObservePlayerUpdate.RegisterCallback(
-                this, [this](const LogicEventArgs& a) { return socialPart.onUpdateOBPlayerInfos(a); });
-            es->ObservePraise.RegisterCallback(this,
-                                               [this](const LogicEventArgs& a) { return socialPart.onUpdateOBPraise(a); });
-            es->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-            socialSubscribed = true;
-        }
     }
     playBarPart.show();
     updatePlayOBList();
-    socialPart.onUpdateOBPlayerInfos();
-    socialPart.onUpdateOBPraise();
+    if (socialRedraw.isOpen()) socialRedraw.redraw();
+    else socialRedraw.open();
 }
 
 void BattleHUD_Spectator::updateOB(float dt) {
@@ -339,10 +323,12 @@ void BattleHUD_Spectator::onClickFollowMainHero(engine::Ref*, TouchEventType typ
     SpectatorSocial::toggleFollow(p->common.accountId);
 }
 
-bool BattleHUD_Spectator::onFriendInfoUpdate(const LogicEventArgs&) {
+void BattleHUD_Spectator::drawSocial() {
+    socialPart.drawChat();
     socialPart.onUpdateOBPlayerInfos();
+    socialPart.onUpdateOBPraise();
+    // The followed player's panel, with its follow mark by the friend store now.
     updateMainHero();
-    return true;
 }
 
 void BattleHUD_Spectator::setSquareMapCheckMain(bool on) {

@@ -11,6 +11,7 @@
 #include "battle/ui/BattleHUD_View_Base.h"
 #include "battle/ui/SpectatorPlayBar.h"
 #include "battle/ui/SpectatorSocial.h"
+#include "ui/common/RedrawDoor.h"
 
 class Entity;
 class SquareMiniMap;
@@ -42,7 +43,6 @@ public:
     void onClickHideUI(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickPlayerList(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickFollowMainHero(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
     void setSquareMapCheckMain(bool on);
     void onCreateEntity(const Entity* entity);
     void setSquareMapSize(float left, float bottom, float right, float top);
@@ -83,7 +83,12 @@ private:
     int playerListState = 0;
     int expReward = 0;
     float expShown = 0.f;
-    bool socialSubscribed = false;
+    // The watchers' chat, the watchers and their praise, and the followed player's follow mark.
+    void drawSocial();
+    ui::common::RedrawDoor socialRedraw{this,
+                                        [this] { drawSocial(); },
+                                        {&LogicEventSystem::ChatMessageUpdate, &LogicEventSystem::ObservePlayerUpdate,
+                                         &LogicEventSystem::ObservePraise, &LogicEventSystem::FriendInfoUpdate}};
     // Cleared when the window goes: a capture finishing later must not touch it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

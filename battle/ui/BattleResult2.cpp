@@ -58,21 +58,13 @@ BattleResult2::~BattleResult2() {
 }
 
 bool BattleResult2::init() {
-    if (LogicEventSystem* e = events()) {
-        auto on = [this](LogicEventSet& set, bool (BattleResult2::*f)(const LogicEventArgs&)) {
-            set.RegisterCallback(this, [this, f](const LogicEventArgs& a) { return (this->*f)(a); });
-        };
-        e->UserGuideUpdate.RegisterCallback(this, [](const LogicEventArgs&) { return true; });
-        e->RoleExpChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return m_rewardPage.onGetExp(a); });
-        e->ProtectStarCardUsed.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return m_saveStarCard.processSUseProtectStarCard(a); });
-        e->SaveStarCardCountChange.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return m_saveStarCard.onSaveStarCardCountChanges(a); });
-        on(e->PanelClosed, &BattleResult2::onPanelClosed);
-        on(e->CustomHeadIconDownload, &BattleResult2::onCustomHeadIconDownloadUpdate);
-        on(e->FriendInfoUpdate, &BattleResult2::onFriendInfoUpdate);
-    }
     m_notices.emplace(this);
+    // What the server tells of the ended match: the experience it gave, the protection of its
+    // stars; and the season result's close, which closes the sub page.
+    m_notices->onEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { m_rewardPage.onGetExp(a); });
+    m_notices->onEvent(&LogicEventSystem::ProtectStarCardUsed,
+                       [this](const LogicEventArgs& a) { m_saveStarCard.processSUseProtectStarCard(a); });
+    m_notices->onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
     m_notices->onMessage<pto::common::SSyncFightLevel>([this](const pto::common::SSyncFightLevel& m) {
         auto view = pto::StockMessage<pto::common::SSyncFightLevel>::borrow(m);
         m_fightLevelPanel.processSSyncFightLevel(&view, nullptr);
@@ -89,12 +81,6 @@ void BattleResult2::deInit() {
     m_gameOverInfo.reset();
     if (m_initRegistered) {
         m_initRegistered = false;
-        if (LogicEventSystem* e = events()) {
-            for (LogicEventSet* set : {&e->UserGuideUpdate, &e->RoleExpChange, &e->ProtectStarCardUsed,
-                                       &e->SaveStarCardCountChange, &e->PanelClosed, &e->CustomHeadIconDownload,
-                                       &e->FriendInfoUpdate})
-                set->UnRegisterCallback(this);
-        }
         m_notices.reset();
         m_gameOverAsker.end();
     }
@@ -153,6 +139,7 @@ bool BattleResult2::initLayer() {
     m_playerList.initPlayerListData();
     if (m_fightLevelPanel.attach(m_pageRoot, m_layout)) m_saveStarCard.init(m_fightLevelPanel.node());
     m_rewardPage.refreshDoubelReward();
+    m_redraw.open();
 
     // The MVP tab page.
     if (engine::Node* mvp = child(m_layout, "Root/Page/Mvp")) {
@@ -532,14 +519,9 @@ void BattleResult2::uploadUserGuideInfo() {
     if (type == 1) scene().trackEvent("tutrial complete", "");
 }
 
-bool BattleResult2::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
+void BattleResult2::drawStoreParts() {
     m_playerList.updatePlayerList();
-    return true;
-}
-
-bool BattleResult2::onFriendInfoUpdate(const LogicEventArgs&) {
-    m_playerList.updatePlayerList();
-    return true;
+    m_saveStarCard.drawCardCount();
 }
 
 void BattleResult2::openChest() {

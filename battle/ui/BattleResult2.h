@@ -22,6 +22,7 @@
 #include "common/common.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace pto::room {
 class SGameOver;
@@ -71,8 +72,6 @@ public:
     void initGameOverHUD_Achievement(int id);
     void delayPlayRankSound(float);
     static void uploadUserGuideInfo();
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
     void openChest();
     // The rewards fill on the second of their two cues (the summary and the panel's animation).
     void showReward();
@@ -118,6 +117,12 @@ private:
     // answer the battle's game-over report, which is out when the screen opens (an ask joined).
     // Both go when the screen ends.
     std::optional<ui::common::NoticeDoor> m_notices;
+    // The players' heads and friend marks and the star cards owned, as the stores hold them.
+    void drawStoreParts();
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawStoreParts(); },
+                                    {&LogicEventSystem::SaveStarCardCountChange,
+                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::FriendInfoUpdate}};
     ui::common::Asker m_gameOverAsker{"BattleResult2", this};
     static ui::common::AskKind<pto::room::SGameOver>& gameOverAsk();
 };

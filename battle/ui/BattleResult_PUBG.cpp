@@ -59,19 +59,9 @@ const T* row(int id) {
 
 }  // namespace
 
-BattleResult_PUBG::~BattleResult_PUBG() {
-    if (m_subscribed) {
-        if (LogicEventSystem* e = events()) e->FriendInfoUpdate.UnRegisterCallback(this);
-    }
-}
+BattleResult_PUBG::~BattleResult_PUBG() = default;
 
-bool BattleResult_PUBG::init() {
-    if (LogicEventSystem* e = events()) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        m_subscribed = true;
-    }
-    return true;
-}
+bool BattleResult_PUBG::init() { return true; }
 
 int BattleResult_PUBG::fightingSeconds() {
     const BattleManager* b = BattleManager::ConstInstance();
@@ -108,7 +98,7 @@ bool BattleResult_PUBG::initLayer(int heroKey, int rank) {
         initSkillTips(child(m_dataPanel, "Root/Page/SkillTips"));
     }
     // No member cells until the team is known (none without the player's record).
-    drawMemberCells();
+    m_redraw.open();
     m_gameDataButton = dynamic_cast<engine::ui::Widget*>(child(m_layout, "Root/Node_RB/Btn_Exit"));
 
     const PlayInfo* player = PlayerInfoManager::Instance().getPlayInfoByKey(heroKey);
@@ -187,7 +177,7 @@ void BattleResult_PUBG::initTeamPlayerDataPanel() {
     std::vector<const PlayInfo*> team;
     PlayerInfoManager::Instance().getPlayersInfoByCamp(m_camp, &team);
     for (const PlayInfo* p : team) m_teamKeys.push_back(p->common.key);
-    drawMemberCells();
+    m_redraw.redraw();
     if (child(m_dataPanel, kPlayerData) == nullptr || team.empty()) return;
     const int teamRank = team.front()->teamRank;
     setText(child(m_dataPanel, "Root/Page/VictoryInfo"), text(victoryText(teamRank)));
@@ -305,11 +295,6 @@ void BattleResult_PUBG::onClickChangePraisePanelButton(engine::Ref*, TouchEventT
     if (!pubgEnded(type)) return;
     engine::Node* sw = child(m_dataPanel, kSwitch);
     ChangeReportPraise(sw == nullptr || sw->getTag() == 0);
-}
-
-bool BattleResult_PUBG::onFriendInfoUpdate(const LogicEventArgs&) {
-    drawMemberCells();
-    return true;
 }
 
 // A cell per member key the screen holds (none for a team it found empty), its follow button by

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/ui/BattleResultBase.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace engine::ui {
 class Widget;
@@ -34,7 +35,6 @@ public:
     bool initLayer(int heroKey, int rank);
     void initTeamPlayerDataPanel();
     void ChangeReportPraise(bool praise);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
     void drawMemberCells();
     void onClickShowTipsButton(engine::Ref* sender, TouchEventType type);
     void onClickChangePraisePanelButton(engine::Ref* sender, TouchEventType type);
@@ -77,5 +77,6 @@ private:
     // The members by key: the player store frees a leaver's record in the battle frame that
     // opened this screen, so a record is looked up at each use.
     std::vector<int> m_teamKeys;
-    bool m_subscribed = false;
+    // The member cells, their follow marks by the friend store now.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawMemberCells(); }, {&LogicEventSystem::FriendInfoUpdate}};
 };

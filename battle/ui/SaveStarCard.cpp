@@ -102,10 +102,7 @@ void SaveStarCard::offerVideo() {
         });
 }
 
-bool SaveStarCard::onSaveStarCardCountChanges(const LogicEventArgs&) {
-    resultui::setTextAt(m_area, "Num", std::to_string(ownedCards()));
-    return true;
-}
+void SaveStarCard::drawCardCount() { resultui::setTextAt(m_area, "Num", std::to_string(ownedCards())); }
 
 void SaveStarCard::onClickSaveStar(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;

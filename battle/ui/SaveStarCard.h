@@ -40,7 +40,8 @@ public:
     void update();
 
     void onClickSaveStar(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onSaveStarCardCountChanges(const LogicEventArgs& args);
+    // The star cards owned, as the item store holds them.
+    void drawCardCount();
     bool processSUseProtectStarCard(const LogicEventArgs& args);
     bool onWatchVideoProtectStar(const LogicEventArgs& args);
     // Asks the host whether the keep-stars video can play; its answer decides the offer.

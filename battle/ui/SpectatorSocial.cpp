@@ -162,11 +162,6 @@ void SpectatorSocial::onClickLike(engine::Ref*, TouchEventType type) {
     praiseCooldown = kPraisePause;
 }
 
-bool SpectatorSocial::onUpdateOBPraise(const LogicEventArgs&) {
-    onUpdateOBPraise();
-    return true;
-}
-
 void SpectatorSocial::onUpdateOBPraise() {
     setText(child(rootNode, "Root/Node_RT/Btn_Like/Num"), std::to_string(SpectatorInfoManager::s_Instance.m_obPraiseCount));
 }
@@ -274,15 +269,15 @@ void SpectatorSocial::clearTextField() {
     chatInput->setString("");
 }
 
-bool SpectatorSocial::onGetMessage(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
-    if (a == nullptr || a->channel != kObserverChannel) return true;
-    chatCount = social().channelMessageCount(kObserverChannel);
+void SpectatorSocial::drawChat() {
+    // Only a change of the watchers' channel reloads the lines and scrolls back to the newest.
+    const int count = social().channelMessageCount(kObserverChannel);
+    if (count == chatCount) return;
+    chatCount = count;
     if (chatTable != nullptr) {
         chatTable->reloadData();
         chatTable->setContentOffset(engine::Vec2(chatTable->getContentOffset().x, 0.f), false);
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,11 +311,6 @@ void SpectatorSocial::onClickOpenSpectator(engine::Ref*, TouchEventType type) {
 
 void SpectatorSocial::onClickCloseSpectator(engine::Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) resultui::show(observerListWnd, false);
-}
-
-bool SpectatorSocial::onUpdateOBPlayerInfos(const LogicEventArgs&) {
-    onUpdateOBPlayerInfos();
-    return true;
 }
 
 void SpectatorSocial::onUpdateOBPlayerInfos() {

@@ -62,9 +62,8 @@ public:
     void onClickFollowSpectator(engine::Ref* sender, engine::ui::TouchEventType type);
     // The share's line was echoed: the pause starts and the panel goes.
     void onShared();
-    bool onGetMessage(const LogicEventArgs& args);
-    bool onUpdateOBPlayerInfos(const LogicEventArgs& args);
-    bool onUpdateOBPraise(const LogicEventArgs& args);
+    // The watchers' chat lines, as the chat store holds them.
+    void drawChat();
     void onUpdateOBPlayerInfos();
     void onUpdateOBPraise();
     void clearTextField();

@@ -77,21 +77,23 @@ bool SquareMiniMap::init() {
     }
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton; es != nullptr && !m_subscribed) {
         es->EntityDestroy.RegisterCallback(this, [this](const LogicEventArgs& a) { return onDestroyEntity(a); });
-        es->MiniMapIconUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onSquareMiniMapIconUpdate(a); });
         es->SetPlayerName.RegisterCallback(this, [this](const LogicEventArgs& a) {
             onAddPlayInfo(static_cast<const SetPlayerNameEventArgs&>(a).entityKey);
             return true;
         });
         m_subscribed = true;
     }
+    // The map indicators' icons, told by that window.
+    m_notices.emplace(this);
+    m_notices->onEvent(&LogicEventSystem::MiniMapIconUpdate, [this](const LogicEventArgs& a) { onSquareMiniMapIconUpdate(a); });
     return true;
 }
 
 void SquareMiniMap::deInit() {
+    m_notices.reset();
     if (!m_subscribed) return;
     if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
         es->EntityDestroy.UnRegisterCallback(this);
-        es->MiniMapIconUpdate.UnRegisterCallback(this);
         es->SetPlayerName.UnRegisterCallback(this);
     }
     m_subscribed = false;

@@ -4,11 +4,13 @@
 // placed by scaling its world position into the widget, plus a demon-king and a killer point.
 // Typing and visibility follow the viewer (the followed hero).
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
+#include "ui/common/NoticeDoor.h"
 
 class Entity;
 class ImagePoint;
@@ -65,4 +67,5 @@ private:
 
     std::vector<ImagePoint*> m_drawn;  // retained between frames
     bool m_subscribed = false;
+    std::optional<ui::common::NoticeDoor> m_notices;
 };

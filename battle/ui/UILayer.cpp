@@ -122,7 +122,6 @@ UILayer::~UILayer() {
         a = nullptr;
     }
     if (countdownSoundId >= 0) ViewScene::get().stopEventById(countdownSoundId);
-    data::LogicLink::off(fresherTaskReg_);
 }
 
 engine::Node* UILayer::hud(const std::string& path) const {
@@ -158,7 +157,7 @@ void UILayer::subscribe() {
     if (!es) {
         engine::log("UILayer: no event system, the HUD reacts to nothing");
     } else {
-        auto on = [this](LogicEventSet& set, bool (UILayer::*fn)(const LogicEventArgs&)) {
+        auto on = [this](WorldEventSet& set, bool (UILayer::*fn)(const LogicEventArgs&)) {
             set.RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
             RegisterEvent(&set);
             subscribed_.push_back(&set);
@@ -167,9 +166,6 @@ void UILayer::subscribe() {
         on(es->NormalRankingChange, &UILayer::onUpdatePlayersList);
         on(es->ContinueKill, &UILayer::onContinueKill);
         on(es->BattleOpenMic, &UILayer::onOpenMic);
-        on(es->JoinTeamRoom, &UILayer::onJoinTeamRoom);
-        on(es->VoiceStateChange, &UILayer::onMemberVoice);
-        on(es->QuitTeamRoom, &UILayer::onQuitTeamRoom);
         on(es->BattleVoiceMember, &UILayer::onVoiceStateChange);
         on(es->EntityFunctionView, &UILayer::onEntityFunc);
         on(es->DemonChange, &UILayer::onDemonChanged);
@@ -179,19 +175,26 @@ void UILayer::subscribe() {
         on(es->MainHeroSet, &UILayer::onSetMainHero);
         on(es->AddHero, &UILayer::onSAddHero);
         on(es->SetPlayerName, &UILayer::onAddPlayerInfo);
-        on(es->PanelClosed, &UILayer::onPanelClosed);
         on(es->ComboChange, &UILayer::onComboEvent);
         on(es->CampScoreChange, &UILayer::onCampDataUpdate);
         on(*es->ReadyToCountDown, &UILayer::onReadyToCountDown);
         on(*es->StopCountDown, &UILayer::onStopCountDown);
         on(es->SkillIconUpdate, &UILayer::onUpdateSkill);
-        on(*es->LevelSaveState, &UILayer::onPVELevelSaveStateChanged);
-        on(*es->CubeCountChange, &UILayer::onCubeChanged);
         on(es->HeroKilled, &UILayer::onHeroKilled);
     }
     hostNotices_.emplace(this);
     hostNotices_->onEvent(&LogicEventSystem::AdPlayResult, [this](const LogicEventArgs& a) { onPVEReviveAdCallBack(a); });
-    fresherTaskReg_ = data::LogicLink::on<pto::common::SUpdateFresherTask>(this, &UILayer::processSUpdateFresherTask);
+    // The voice service's word on the team's voice room, asked by no window of the battle.
+    hostNotices_->onEvent(&LogicEventSystem::JoinTeamRoom, [this](const LogicEventArgs& a) { onJoinTeamRoom(a); });
+    hostNotices_->onEvent(&LogicEventSystem::VoiceStateChange, [this](const LogicEventArgs& a) { onMemberVoice(a); });
+    hostNotices_->onEvent(&LogicEventSystem::QuitTeamRoom, [this](const LogicEventArgs& a) { onQuitTeamRoom(a); });
+    // The hero choice's close, told by that window.
+    hostNotices_->onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
+    hostNotices_->onMessage<pto::common::SUpdateFresherTask>(
+        [this](const pto::common::SUpdateFresherTask& m) { processSUpdateFresherTask(m); });
+    cubeRedraw_.emplace(this, [this] { drawCubes(); },
+                        std::initializer_list<ui::common::EventSource>{&LogicEventSystem::CubeCountChange});
+    cubeRedraw_->open();
 }
 
 void UILayer::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m) {
@@ -284,7 +287,7 @@ void UILayer::deInit() {
     subscribed_.clear();
     bestPlayerAsker_.end();
     hostNotices_.reset();
-    data::LogicLink::off(fresherTaskReg_);
+    cubeRedraw_.reset();
     if (auto* m = dynamic_cast<MapIndicatorHUD*>(mapIndicatorHUD)) m->deInit();
     if (auto* s = dynamic_cast<SquareMiniMap*>(squareMiniMap)) s->deInit();
     if (goalNode) {

@@ -31,6 +31,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/Ask.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "util/Seams.h"
 
 class Entity;
@@ -284,8 +285,6 @@ public:
     bool onReadyToCountDown(const LogicEventArgs&);
     bool onStopCountDown(const LogicEventArgs&);
     bool onUpdateSkill(const LogicEventArgs&);
-    bool onPVELevelSaveStateChanged(const LogicEventArgs&);
-    bool onCubeChanged(const LogicEventArgs&);
     bool onPVEReviveAdCallBack(const LogicEventArgs&);
     bool onHeroKilled(const LogicEventArgs&);
     // Appends one chat line (at most three on screen); the text is cut to fit a line.
@@ -507,7 +506,6 @@ private:
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.
     bool clockOvertimeSeen_ = false;
     std::vector<LogicEventSet*> subscribed_;
-    data::LogicLink::Registration fresherTaskReg_;
     // The best-player row is the answer to the HUD's own poll: an answer no poll of this HUD
     // asked for (another HUD's, one after it left) draws nothing here.
     static ui::common::AskKind<pto::room::SSendBestPlayer>& bestPlayerAsk();
@@ -515,6 +513,10 @@ private:
     // The host's word that a revive ad can play, asked by no window of the battle: a notice,
     // not heard once the battle is being left. Joined with the rest, left at deInit.
     std::optional<ui::common::NoticeDoor> hostNotices_;
+    // The battle bar's cube count, drawn again at each change of the item store's cubes; joined
+    // with the rest, left at deInit.
+    void drawCubes();
+    std::optional<ui::common::RedrawDoor> cubeRedraw_;
     bool fresherTaskRefused_ = false;
     std::vector<int> playerInfoState() const;
     std::vector<int> playerInfoShown_;

@@ -539,13 +539,11 @@ bool UILayer::onUpdateSkill(const LogicEventArgs& args) {
     return true;
 }
 
-bool UILayer::onPVELevelSaveStateChanged(const LogicEventArgs&) { return true; }
 
-bool UILayer::onCubeChanged(const LogicEventArgs&) {
+void UILayer::drawCubes() {
     ViewEntity* v = gameLayer && pveCoinText ? gameLayer->getViewEntityByKey(gameLayer->getMainHeroKey()) : nullptr;
     if (const auto* h = v ? dynamic_cast<const Hero*>(v->logicEntity) : nullptr)
         setText(pveCoinText, std::to_string(h->getPVECoinNum()));
-    return true;
 }
 
 bool UILayer::onPVEReviveAdCallBack(const LogicEventArgs& args) {

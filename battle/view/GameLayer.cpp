@@ -115,11 +115,11 @@ void GameLayer::subscribe() {
         engine::log("GameLayer: no event system, the layer reacts to nothing");
         return;
     }
-    auto on = [this](LogicEventSet& set, bool (GameLayer::*fn)(const LogicEventArgs&)) {
+    auto on = [this](WorldEventSet& set, bool (GameLayer::*fn)(const LogicEventArgs&)) {
         set.RegisterCallback(this, [this, fn](const LogicEventArgs& a) { return (this->*fn)(a); });
         RegisterEvent(&set);
     };
-    auto onView = [this](LogicEventSet& set, auto key, auto call) {
+    auto onView = [this](WorldEventSet& set, auto key, auto call) {
         set.RegisterCallback(this, [this, key, call](const LogicEventArgs& a) {
             ViewEntity* v = getViewEntityByKey(key(a));
             if (v) call(v, a);

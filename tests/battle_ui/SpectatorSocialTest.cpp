@@ -163,11 +163,11 @@ TEST_F(SpectatorSocialTest, ChatTheStoreRefusesTellsSoAndKeepsItsTextFromALaterC
 
 TEST_F(SpectatorSocialTest, ChatScrolledBackScrollsToTheNewestLineAndSendsLater) {
     auto* hud = make<BattleHUD_Spectator>();
-    for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
     GetMessageEventArgs other;
     other.channel = 2;
     ev().ChatMessageUpdate.FireEvent(other, true);
     EXPECT_EQ(hud->social().numberOfCellsInTableView(hud->social().getChatTable()), 0);
+    for (int i = 0; i < 20; ++i) social.observerChat.emplace_back("p" + std::to_string(i) + "#3", "line " + std::to_string(i));
     GetMessageEventArgs chat;
     chat.channel = 6;
     ev().ChatMessageUpdate.FireEvent(chat, true);

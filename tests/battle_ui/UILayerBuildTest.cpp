@@ -40,19 +40,25 @@ TEST_F(HudTest, GameLimitComesFromServerSetting201AsAWholeNumberOnly) {
     }
 }
 
-TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
+TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     makeHud();
     LogicEventSystem& es = *events_;
     const std::vector<LogicEventSet*> want = {
         &es.KDAChange,       &es.NormalRankingChange, &es.ContinueKill,     &es.BattleOpenMic,
-        &es.JoinTeamRoom,    &es.VoiceStateChange,    &es.QuitTeamRoom,     &es.BattleVoiceMember,
-        &es.EntityFunctionView, &es.DemonChange,      &es.BattleQuickChat,  &es.MatchStateChange,
-        &es.BattleChat,      &es.MainHeroSet,         &es.AddHero,          &es.SetPlayerName,
-        &es.PanelClosed,     &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
-        es.StopCountDown,    &es.SkillIconUpdate,     es.LevelSaveState,    es.CubeCountChange,
-        &es.HeroKilled};
+        &es.BattleVoiceMember, &es.EntityFunctionView, &es.DemonChange,     &es.BattleQuickChat,
+        &es.MatchStateChange, &es.BattleChat,         &es.MainHeroSet,      &es.AddHero,
+        &es.SetPlayerName,   &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
+        es.StopCountDown,    &es.SkillIconUpdate,     &es.HeroKilled};
     EXPECT_EQ(hud->subscribedSets(), want);
     for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
+    // The voice service's word, the hero choice's close and the cube count reach it through its
+    // doors, not by itself.
+    const std::vector<LogicEventSet*> throughDoors = {&es.JoinTeamRoom, &es.VoiceStateChange, &es.QuitTeamRoom,
+                                                      &es.PanelClosed, es.CubeCountChange};
+    for (LogicEventSet* s : throughDoors) {
+        EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
+        EXPECT_EQ(s->GetCallbackCount(), 1u) << s->GetId();
+    }
 
     auto& invoker = LogicNet::Instance()->m_invoker;
     const int fresher = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
@@ -69,6 +75,7 @@ TEST_F(HudTest, InitJoinsTheTwentySixSetsInOrderAndDeInitLeavesThemAll) {
     hud->deInit();
     EXPECT_FALSE(es.EntityDestroy.IsRegisted(indicators));
     for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
+    for (LogicEventSet* s : throughDoors) EXPECT_EQ(s->GetCallbackCount(), 0u) << s->GetId();
     EXPECT_EQ(invoker.current(fresher).token, 0u);
     EXPECT_EQ(invoker.current(best).token, newer);
     invoker.unregisterHandler(best, newer);

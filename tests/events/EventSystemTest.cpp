@@ -12,8 +12,8 @@ namespace {
 
 std::vector<LogicEventSet*> setsInMemberOrder(LogicEventSystem& system) {
     std::vector<LogicEventSet*> sets;
-#define TRESK_ADD_VALUE_SET(name) sets.push_back(&system.name);
-#define TRESK_ADD_POINTER_SET(name) sets.push_back(system.name);
+#define TRESK_ADD_VALUE_SET(name, kind) sets.push_back(&system.name);
+#define TRESK_ADD_POINTER_SET(name, kind) sets.push_back(system.name);
     TRESK_LOGIC_EVENT_SETS_BY_VALUE(TRESK_ADD_VALUE_SET)
     TRESK_LOGIC_EVENT_SETS_BY_POINTER(TRESK_ADD_POINTER_SET)
 #undef TRESK_ADD_VALUE_SET

@@ -11,12 +11,22 @@ class EventSource {
 public:
     EventSource(LogicEventSet LogicEventSystem::*set) : m_value(set) {}     // NOLINT: a set names its source
     EventSource(LogicEventSet* LogicEventSystem::*set) : m_pointer(set) {}  // NOLINT
+    // The battle world's sets: a door hears them as it hears a store's.
+    EventSource(WorldEventSet LogicEventSystem::*set) : m_worldValue(set) {}     // NOLINT
+    EventSource(WorldEventSet* LogicEventSystem::*set) : m_worldPointer(set) {}  // NOLINT
     // The set in that bus; null for a pointer set the bus has not made.
-    LogicEventSet* in(LogicEventSystem& system) const { return m_value != nullptr ? &(system.*m_value) : system.*m_pointer; }
+    LogicEventSet* in(LogicEventSystem& system) const {
+        if (m_value != nullptr) return &(system.*m_value);
+        if (m_pointer != nullptr) return system.*m_pointer;
+        if (m_worldValue != nullptr) return &(system.*m_worldValue);
+        return m_worldPointer != nullptr ? system.*m_worldPointer : nullptr;
+    }
 
 private:
     LogicEventSet LogicEventSystem::*m_value = nullptr;
     LogicEventSet* LogicEventSystem::*m_pointer = nullptr;
+    WorldEventSet LogicEventSystem::*m_worldValue = nullptr;
+    WorldEventSet* LogicEventSystem::*m_worldPointer = nullptr;
 };
 
 }  // namespace ui::common
