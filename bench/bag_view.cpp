@@ -63,7 +63,7 @@ void BM_RebuildAfterOneChange(benchmark::State& state) {
     change.value1 = idOf(7);
     change.value2 = 3;
     for (auto _ : state) {
-        bag->onBagItemCountChanged(change);
+        s.events->BagItemCountChange.FireEvent(change);
         benchmark::DoNotOptimize(bag->getTabList(0).data());
     }
     bag->removeFromParent();

@@ -452,6 +452,26 @@ TEST_F(BagViewTest, ARemovedItemLeavesEveryTabsSelection) {
     EXPECT_FALSE(shownAt(bag->getRoot(), "Root/Info"));
 }
 
+// The selections follow what the bag holds, not the item an event names: an item gone without an
+// event of its own is no tab's selection after the next change, and its details go with it.
+TEST_F(BagViewTest, AnItemGoneWithoutItsOwnEventLeavesTheSelectionsAtTheNextChange) {
+    row(1000110, 1, 11);
+    row(1001110, 1, 11);
+    sync({{1000110, 1}, {1001110, 2}});
+    open();
+    bag->setTab(1);
+    bag->setTab(0);
+    ASSERT_EQ(bag->getSelection(0), 1000110);
+    ASSERT_EQ(bag->getSelection(1), 1000110);
+    ItemManager::s_pItemManager.m_items.erase(1000110);
+    sync({{1001110, 3}});
+    EXPECT_EQ(bag->getSelection(0), 1001110);
+    EXPECT_EQ(bag->getSelection(1), -1);
+    EXPECT_EQ(textAt(bag->getRoot(), "Root/Info/Name"), "I1001110");
+    bag->setTab(1);
+    EXPECT_EQ(bag->getSelection(1), 1001110);
+}
+
 TEST_F(BagViewTest, TheScrollOffsetAfterAReload) {
     sync(ownRows(20));
     open();
@@ -504,7 +524,7 @@ TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
         sync(items);
         ItemManager::s_pItemManager.m_seenItems = {3000110};
         if (bag == nullptr) open();
-        bag->onUpdateBagPoint(LogicEventArgs());
+        events()->BagRedPointUpdate.FireEvent(LogicEventArgs());
         EXPECT_EQ(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"), c.shown) << c.newCount;
         if (c.shown) {
             EXPECT_EQ(textAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point/Num"), std::to_string(c.newCount));
@@ -513,7 +533,7 @@ TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
         EXPECT_FALSE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point")) << "its one piece is seen";
     }
     bag->getRoot()->getChildByPath("Root/BtnBar/Tab_5")->removeAllChildren();
-    bag->onUpdateBagPoint(LogicEventArgs());  // a layout without the node: skipped
+    events()->BagRedPointUpdate.FireEvent(LogicEventArgs());  // a layout without the node: skipped
     EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -127,6 +128,31 @@ TEST_F(BuyConformTest, TheMaximumComesFromTheBalanceOfCoinOrBootyOnly) {
         EXPECT_EQ(d->getBuyCount(), 1);
         EXPECT_EQ(d->isMoneyEnough(), c.max >= 1);
         d->removeFromParentAndCleanup(true);
+    }
+}
+
+// A change of the balance draws the dialog as one opened now with the same presses would show
+// it: the count chosen stays as far as the balance pays for it, the price with it.
+TEST_F(BuyConformTest, ABalanceChangeKeepsTheCountWithinWhatItPaysFor) {
+    struct Case {
+        int balance;
+        int max, count;
+        const char* price;
+    };
+    setBalance(ItemManager::kCoin, 1000);
+    BuyConform* d = openItem(3);
+    engine::Node* r = d->getRoot();
+    d->setBuyCount(4);
+    for (const Case c : {Case{900, 9, 4, "400"}, Case{300, 3, 3, "300"}, Case{1000, 10, 3, "300"},
+                         Case{50, 0, 1, "100"}, Case{500, 5, 1, "100"}}) {
+        SCOPED_TRACE(c.balance);
+        setBalance(ItemManager::kCoin, c.balance);
+        moneyChanged();
+        EXPECT_EQ(d->getMaxCount(), c.max);
+        EXPECT_EQ(d->getBuyCount(), c.count);
+        EXPECT_EQ(textAt(r, "Wnd/SelectNum/Num"), std::to_string(c.count));
+        EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), c.price);
+        EXPECT_EQ(d->isMoneyEnough(), c.max >= 1);
     }
 }
 
@@ -288,11 +314,10 @@ TEST_F(BuyConformTest, EachModeHasItsTextsRequestAndShopType) {
             auto bought = sent<pto::recharge::CBuyMushroom>();
             ASSERT_EQ(bought.size(), ++mushrooms);
             EXPECT_EQ(bought.back().mushroomnums(), 3);
-            // The dialog waits for the balance to change, then starts again at one.
-            EXPECT_EQ(d->getBuyCount(), 3);
+            // The dialog stays for another purchase: the balance's change keeps the count chosen.
             setBalance(ItemManager::kCoin, 700);
             moneyChanged();
-            EXPECT_EQ(d->getBuyCount(), 1);
+            EXPECT_EQ(d->getBuyCount(), 3);
             EXPECT_EQ(d->getMaxCount(), 7);
             setBalance(ItemManager::kCoin, 1000);
         }
@@ -481,8 +506,9 @@ TEST_F(EnhancePieces, PieceAndLevelEventsRefreshOrCloseLater) {
             pieces(c.id, c.ownedAfter);
         else
             enhanced(c.id, c.level);
-        const bool ignored = c.id != kPiece && c.id != 4242;
-        EXPECT_EQ(d->getBuyCount(), ignored ? 3 : 1);
+        // The count chosen stays within the pieces the store now leaves to buy, whichever event
+        // brought the change.
+        EXPECT_EQ(d->getBuyCount(), std::max(1, std::min(3, 10 - c.ownedAfter)));
         EXPECT_TRUE(onScene(d));
         h.frames(2);  // 1/15 s
         EXPECT_TRUE(onScene(d));

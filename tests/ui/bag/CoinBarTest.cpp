@@ -578,6 +578,32 @@ TEST_F(CoinBarTest, ACoinGainFliesDropsTheCellAndCountsUpOnTheSkeletonsEvents) {
     EXPECT_EQ(bar->getHitTimeline(2)->getCurrentAnimation(), "");
 }
 
+// A money change while a gain plays leaves the figure to the gain: the cell keeps it while the
+// coins fly, and the count-up climbs to the amount held at the last change, even one made while
+// it counts.
+TEST_F(CoinBarTest, AMoneyChangeWhileAGainPlaysIsCountedUpTo) {
+    currencyRows();
+    syncItems({{kCoin, 600}});
+    showBar(0, 0, 1);
+    rewardClosed(100, 0);
+    EXPECT_EQ(num(cell(0)), "500");
+    syncItems({{kCoin, 700}});
+    EXPECT_EQ(num(cell(0)), "500");
+    bar->CoinAnimationSpineEventCallback(nullptr, named("hit_jinbi"));
+    ASSERT_TRUE(bar->isScheduled(CoinBar::kCoinCountKey));
+    h.step();
+    const int climbing = shown(cell(0));
+    EXPECT_GT(climbing, 500);
+    syncItems({{kCoin, 800}});
+    EXPECT_EQ(shown(cell(0)), climbing) << "the count goes on from where it is";
+    for (int i = 0; i < 300 && (bar->isScheduled(CoinBar::kCoinCountKey) || bar->getFirstEffect(0) != nullptr); ++i)
+        h.step();
+    EXPECT_EQ(num(cell(0)), "800");
+    // With the gain over, a change is written at once.
+    syncItems({{kCoin, 650}});
+    EXPECT_EQ(num(cell(0)), "650");
+}
+
 TEST_F(CoinBarTest, TheCountUpAddsNinePercentOfWhatIsLeftPlusOneEachFrame) {
     struct Case {
         int gain;

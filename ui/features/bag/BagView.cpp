@@ -103,14 +103,7 @@ int getItemPageIndexs(const BaseItemConfig* record) {
 
 CBagView* CBagView::create() { return engine::createObject<CBagView>(); }
 
-CBagView::~CBagView() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->BagItemCountChange.UnRegisterCallback(this);
-        e->BagRedPointUpdate.UnRegisterCallback(this);
-        e->ExpCardUse.UnRegisterCallback(this);
-        if (e->ExchangeShopUpdate) e->ExchangeShopUpdate->UnRegisterCallback(this);
-    }
-}
+CBagView::~CBagView() = default;
 
 bool CBagView::sort_for_all(int a, int b) { return bagorder::generalBefore(bagorder::keyOf(a), bagorder::keyOf(b)); }
 bool CBagView::sort_for_fregment(int a, int b) {
@@ -129,18 +122,8 @@ bool CBagView::initLayer() {
     }
     addChild(m_root, 0, "bagview");
     synItems2();
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->BagItemCountChange.RegisterCallback(this, [this](const LogicEventArgs& a) { return onBagItemCountChanged(a); });
-        e->BagRedPointUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateBagPoint(a); });
-        e->ExpCardUse.RegisterCallback(this, [this](const LogicEventArgs& a) { return onClickByUserForExpCard(a); });
-        // Whether the selected piece can be exchanged, drawn on its use button.
-        if (e->ExchangeShopUpdate) {
-            e->ExchangeShopUpdate->RegisterCallback(this, [this](const LogicEventArgs&) {
-                setItemInfoUI();
-                return true;
-            });
-        }
-    }
+    // The experience card guide's steps: one presses use, another closes the bag.
+    m_notices.onEvent(&LogicEventSystem::ExpCardUse, [this](const LogicEventArgs& a) { onClickByUserForExpCard(a); });
     nodes::bindTouchAt(m_root, "Root/Btn_Close", [this](engine::Ref* s, TouchEventType t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(m_root, "Root/Info/Btn_Use", [this](engine::Ref* s, TouchEventType t) { onClickUseButton(s, t); });
     nodes::bindTouchAt(m_root, "Root/Info/Btn_Sell", [this](engine::Ref* s, TouchEventType t) { onClickSellButton(s, t); });
@@ -183,9 +166,7 @@ bool CBagView::initLayer() {
         root->addChild(bar, kCoinBarZ, "CoinBar");
     }
     setTab(m_currentTab);
-    setItemInfoUI();
-    freshTableView(true);
-    onUpdateBagPoint(LogicEventArgs());
+    m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { closeSelf(true); });
     return true;
 }
@@ -568,38 +549,33 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
     addChild(view, 0, kQuickSellView);
 }
 
-bool CBagView::onBagItemCountChanged(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr) return true;
-    // The toasts are the answers' own (the use's here, the sale's in its dialog).
-    m_lastAction = Action_None;
+void CBagView::drawBag() {
     synItems2();
-    if (a->value2 <= 0) {
-        // An item no longer owned is no tab's selection.
-        for (int& s : m_selection)
-            if (s == a->value1) s = -1;
-        normaliseSelection(m_currentTab);
+    // An item no longer listed is no tab's selection.
+    for (int t = 0; t < kTabs; ++t) {
+        const std::vector<int>& list = m_tabLists[t];
+        if (m_selection[t] != -1 && std::find(list.begin(), list.end(), m_selection[t]) == list.end())
+            m_selection[t] = -1;
     }
+    normaliseSelection(m_currentTab);
     setItemInfoUI();
     // In place only while the table is laid out for as many rows as it now has (a logout's clear
     // empties the bag without any action counted before it).
     const bool sameRows = m_table != nullptr && numberOfCellsInTableView(m_table) == m_laidRows;
     if (m_table == nullptr || (static_cast<int>(currentList().size()) == m_countBeforeAction && sameRows)) {
         freshTableView(false);
-        return true;
+    } else {
+        const engine::Vec2 offset = m_table->getContentOffset();
+        const float h0 = m_table->getContainerSize().height;
+        freshTableView(true);
+        const float h1 = m_table->getContainerSize().height;
+        if (h1 > m_table->getViewSize().height)
+            m_table->setContentOffset(offset.y > -0.0001f ? offset : engine::Vec2(offset.x, h0 + offset.y - h1), false);
     }
-    const engine::Vec2 offset = m_table->getContentOffset();
-    const float h0 = m_table->getContainerSize().height;
-    freshTableView(true);
-    const float h1 = m_table->getContainerSize().height;
-    if (h1 > m_table->getViewSize().height)
-        m_table->setContentOffset(offset.y > -0.0001f ? offset : engine::Vec2(offset.x, h0 + offset.y - h1), false);
-    return true;
+    drawBagPoints();
 }
 
-bool CBagView::onUpdateBagPoint(const LogicEventArgs&) {
-    // The items seen changed: the rows' new marks with the tabs' counts.
-    freshTableView(false);
+void CBagView::drawBagPoints() {
     nodes::showAt(m_root, "Root/BtnBar/Tab_1/Point", false);
     static constexpr int kTypes[] = {1, 3, 7, 8};
     for (int i = 0; i < 4; ++i) {
@@ -609,17 +585,15 @@ bool CBagView::onUpdateBagPoint(const LogicEventArgs&) {
         point->setVisible(n >= 1);
         if (n >= 1) nodes::setTextAt(point, "Num", std::to_string(n));
     }
-    return true;
 }
 
-bool CBagView::onClickByUserForExpCard(const LogicEventArgs& args) {
+void CBagView::onClickByUserForExpCard(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const IntArgs*>(&args);
-    if (a == nullptr) return true;
+    if (a == nullptr) return;
     if (a->value == 4)
         closeSelf(true);
     else if (a->value == 3)
         onClickUseButton(nullptr, TouchEventType::Ended);
-    return true;
 }
 
 void CBagView::gotoItem(int itemId) {

@@ -15,6 +15,8 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 namespace config::item {
@@ -33,7 +35,6 @@ enum BagTabPublic : int {
 int getItemPageIndexs(const config::item::BaseItemConfig* record);
 
 class CBagView : public engine::Layer,
-                 public ILogicEventHandler,
                  public engine::ui::TableViewDataSource,
                  public engine::ui::TableViewDelegate {
 public:
@@ -73,9 +74,7 @@ public:
     void onClickQuickSellButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickTabButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickEnhanceItemButton(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onBagItemCountChanged(const LogicEventArgs& args);
-    bool onUpdateBagPoint(const LogicEventArgs& args);
-    bool onClickByUserForExpCard(const LogicEventArgs& args);
+    void onClickByUserForExpCard(const LogicEventArgs& args);
 
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override { return m_cellSize; }
     engine::Size cellSizeForTable(engine::ui::TableView* table) override { return m_cellSize; }
@@ -108,6 +107,11 @@ private:
     void useByCount(int itemId, bool countBefore);
     void openReadStoryTips(int itemId);
     void onBagPointNodes();
+    // What the item, seen-item and exchange stores now decide: the lists, the selections of items
+    // still listed, the details, the rows (in place, or laid out again keeping the scroll) and the
+    // tabs' red points. Never acts.
+    void drawBag();
+    void drawBagPoints();
     void closeSelf(bool cleanup) { removeFromParentAndCleanup(cleanup); }
 
     engine::ui::TableView* m_table = nullptr;
@@ -123,4 +127,8 @@ private:
     // The rows the table was last laid out with.
     long m_laidRows = 0;
     bool m_listsBuilt = false;
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawBag(); },
+                                    {&LogicEventSystem::BagItemCountChange, &LogicEventSystem::BagRedPointUpdate,
+                                     &LogicEventSystem::ExchangeShopUpdate}};
 };

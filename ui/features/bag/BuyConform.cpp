@@ -78,12 +78,6 @@ bool dropEntry(const config::item::FallingGroupCombineConfig::ItemFallingGroupCo
 BuyConform* BuyConform::create() { return engine::createObject<BuyConform>(); }
 
 BuyConform::~BuyConform() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->PiecesInfoUpdate.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        e->CurrencyUpdate.UnRegisterCallback(this);
-        e->DoubleRewardChange.UnRegisterCallback(this);
-    }
     StringArgs closed;
     closed.text = kName;
     data::fireEvent(&LogicEventSystem::PanelClosed, closed);
@@ -116,7 +110,7 @@ void BuyConform::finishOpening(const char* animation) {
         m_root->runAction(t);
         t->play(animation, false);
     }
-    refreshDoubelReward();
+    m_redraw.open();
     // A dialog opened again keeps the one listener it has.
     if (!m_backKeyBound) {
         m_backKeyBound = true;
@@ -124,25 +118,33 @@ void BuyConform::finishOpening(const char* animation) {
     }
 }
 
-void BuyConform::subscribe(bool enhanceEvents) {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e == nullptr) return;
-    if (enhanceEvents) {
-        e->PiecesInfoUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onPiecesInfoUpdate(a); });
-        e->EnhanceInfoUpdate.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onEnhanceInfoUpdate(a); });
-        // The card store no longer holds the card (a sync without it, a logout's clear): nothing
-        // is left to buy pieces of, and the dialog closes.
-        m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
-            if (m_enhanceId != 0 && enhanceRecord() == nullptr && !isScheduled(kCloseKey)) closeLater();
-        });
-    }
-    e->CurrencyUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onUpdateMoney(a); });
-    e->DoubleRewardChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-        refreshDoubelReward();
-        return true;
+void BuyConform::hearCardGone(bool enhanceMode) {
+    m_notices.close();
+    if (!enhanceMode) return;
+    // The card store no longer holds the card (a sync without it, a logout's clear): nothing is
+    // left to buy pieces of, and the dialog closes.
+    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) {
+        if (m_enhanceId != 0 && enhanceRecord() == nullptr && !isScheduled(kCloseKey)) closeLater();
     });
+}
+
+void BuyConform::drawDialog() {
+    if (m_root == nullptr) return;
+    if (m_configType == kConfigEnhance) {
+        const SEnhanceInfoWithConfig* card = enhanceRecord();
+        if (card != nullptr) {
+            readEnhanceLimits(*card);
+            if (engine::Node* cell = nodes::child(m_root, "Wnd/Card"))
+                Neighbour<ui::neighbours::EnhanceCalls>::get().setEnhanceCardView(cell, card, false, false, true, true);
+        }
+    } else if (m_configType == kConfigItem) {
+        readItemLimits();
+    }
+    // The player's count stays as far as what the store now allows.
+    if (m_buyCount > m_maxCount) m_buyCount = m_maxCount;
+    if (m_buyCount < 1) m_buyCount = 1;
+    freshCountView();
+    refreshDoubelReward();
 }
 
 bool BuyConform::initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record) {
@@ -160,8 +162,7 @@ bool BuyConform::initLayerWithEnhanceInfo(const SEnhanceInfoWithConfig* record) 
     m_enhanceId = id;
     initData();
     initBtnConnect();
-    freshCountView();
-    subscribe(true);
+    hearCardGone(true);
     finishOpening("Birth");
     return true;
 }
@@ -177,8 +178,7 @@ bool BuyConform::initLayerWithBuyMushroomInfo(const BaseItemConfig* item, int op
     initDataForItem();
     nodes::showAt(m_root, "Wnd/Card", false);
     initBtnConnect();
-    freshCountView();
-    subscribe(false);
+    hearCardGone(false);
     finishOpening(openAnimation == 1 ? "Birth_CoinBar" : "Birth");
     return true;
 }
@@ -193,8 +193,7 @@ bool BuyConform::initLayerWithBuyItem(const BaseItemConfig* item, int openAnimat
     m_mode = mode;
     initDataForItem();
     initBtnConnect();
-    freshCountView();
-    subscribe(false);
+    hearCardGone(false);
     finishOpening(openAnimation == 1 ? "Birth_CoinBar" : "Birth");
     return true;
 }
@@ -249,13 +248,18 @@ void BuyConform::initData() {
     nodes::showAt(m_root, "Wnd/BuyGold", false);
 }
 
-void BuyConform::initDataForItem() {
-    m_buyCount = 1;
+void BuyConform::readItemLimits() {
     if (m_itemConfig == nullptr) return;
     m_currency = priceCurrency(*m_itemConfig);
     m_unitPrice = pricePerUnit(*m_itemConfig);
     const int balance = checkedBalance();
     m_maxCount = balance != -1 && m_unitPrice != 0 ? balance / m_unitPrice : 1;
+}
+
+void BuyConform::initDataForItem() {
+    m_buyCount = 1;
+    if (m_itemConfig == nullptr) return;
+    readItemLimits();
     nodes::bindTouchAt(m_root, "Wnd/Btn_Buy",
                        [this](engine::Ref* s, TouchEventType t) { onClickBuyMushroomButton(s, t); });
 }
@@ -499,40 +503,4 @@ void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
 
 void BuyConform::closeLater() {
     scheduleOnce([this](float) { removeFromParentAndCleanup(true); }, kCloseDelay, kCloseKey);
-}
-
-bool BuyConform::onUpdateMoney(const LogicEventArgs&) {
-    if (m_configType != kConfigItem) return true;
-    initDataForItem();
-    freshCountView();
-    return true;
-}
-
-bool BuyConform::onPiecesInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecord();
-    if (card == nullptr || card->pieceItem == nullptr || a->value1 != card->pieceItem->Id) return true;
-    initData();
-    freshCountView();
-    return true;
-}
-
-bool BuyConform::onEnhanceInfoUpdate(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const EnhanceInfoUpdateEventArgs*>(&args);
-    if (a == nullptr || m_enhanceId == 0) return true;
-    const SEnhanceInfoWithConfig* card = enhanceRecord();
-    if (card == nullptr) return true;
-    if (a->configId == -1) {
-        // A full refresh (a card sync, any piece change) may have new values for the card: the
-        // limits are read again, the player's count stays as far as they allow.
-        readEnhanceLimits(*card);
-        if (m_buyCount > m_maxCount) m_buyCount = std::max(1, m_maxCount);
-        freshCountView();
-        return true;
-    }
-    if (a->configId != m_enhanceId) return true;
-    initData();
-    freshCountView();
-    return true;
 }

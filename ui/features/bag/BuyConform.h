@@ -12,13 +12,14 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 struct SEnhanceInfoWithConfig;
 namespace config::item {
 struct BaseItemConfig;
 }
 
-class BuyConform : public engine::Layer, public ILogicEventHandler {
+class BuyConform : public engine::Layer {
 public:
     enum BuyItem : int {
         BuyItem_Mushroom = 0,
@@ -69,9 +70,6 @@ public:
     void onClickBuyMushroomButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void addBuyCountUpdate(float dt);
     void delBuyCountUpdate(float dt);
-    bool onUpdateMoney(const LogicEventArgs& args);
-    bool onEnhanceInfoUpdate(const LogicEventArgs& args);
-    bool onPiecesInfoUpdate(const LogicEventArgs& args);
 
     engine::Node* getRoot() const { return m_root; }
     int getBuyCount() const { return m_buyCount; }
@@ -84,7 +82,13 @@ public:
 private:
     bool openLayout(int configType, const char* rootName);
     void finishOpening(const char* animation);
-    void subscribe(bool enhanceEvents);
+    // What the money, pieces, card and double-reward stores now decide: the limits, the count
+    // kept within them, the price, the pieces bar and the mark; never acts.
+    void drawDialog();
+    // In enhance mode, the card gone from the card store closes the dialog.
+    void hearCardGone(bool enhanceMode);
+    // The price and the most the balance pays for, in item mode.
+    void readItemLimits();
     void closeLater();
     // The answer to its own pieces purchase: closed once nothing is left to buy.
     void onPiecesBought();
@@ -114,6 +118,9 @@ private:
     int m_enhanceId = 0;
     ui::common::Asker m_asker{"BuyConform", this};
     ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawDialog(); },
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::PiecesInfoUpdate,
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::DoubleRewardChange}};
     const config::item::BaseItemConfig* m_itemConfig = nullptr;
     int m_configType = -1;
     bool m_backKeyBound = false;

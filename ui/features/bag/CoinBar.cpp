@@ -199,7 +199,7 @@ const CoinBar::TypeRow* CoinBar::typeRow(int type) {
 
 CoinBar* CoinBar::create() { return engine::createObject<CoinBar>(); }
 
-CoinBar::~CoinBar() { unsubscribe(); }
+CoinBar::~CoinBar() = default;
 
 bool CoinBar::init() {
     if (!engine::Node::init()) return false;
@@ -213,25 +213,18 @@ void CoinBar::subscribe() {
     m_notices.onEvent(&LogicEventSystem::RoleExpChange, [this](const LogicEventArgs& a) { onGetExp(a); });
     m_notices.onEvent(&LogicEventSystem::RewardPopupClosed, [this](const LogicEventArgs& a) { onGetCoin(a); });
     m_notices.onEvent(&LogicEventSystem::ExpMushGain, [this](const LogicEventArgs& a) { onGetExpMushCount(a); });
-    // The money and the exp mushrooms count up from the figure the event carries, and the money
-    // waits while a reward plays (setUpdateView).
-    LogicEventSystem* e = events();
-    if (e == nullptr) return;
-    auto on = [this](bool (CoinBar::*handler)(const LogicEventArgs&)) {
-        return [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); };
-    };
-    e->CurrencyUpdate.RegisterCallback(this, on(&CoinBar::onUpdateMoney));
-    e->ExpMushCount.RegisterCallback(this, on(&CoinBar::onUpdateExpMush));
-}
-
-void CoinBar::unsubscribe() {
-    LogicEventSystem* e = events();
-    if (e == nullptr) return;
-    e->CurrencyUpdate.UnRegisterCallback(this);
-    e->ExpMushCount.UnRegisterCallback(this);
 }
 
 void CoinBar::drawCounts() {
+    // The money and the exp mushrooms: a cell whose gain plays, or whose count climbs, keeps its
+    // figure and counts on toward the amount held now; the money waits while a reward plays.
+    drawGainCount(COINBAR_COIN, coinbar::items().getCoinNum(), m_updateView);
+    drawGainCount(COINBAR_BOOTY, coinbar::items().getBootyNum(), m_updateView);
+    drawGainCount(COINBAR_EXP_MUSH, coinbar::items().getItemNum(kExpMushItem), true);
+    if (m_updateView) {
+        setDragonCoinNum();
+        setChickenNum();
+    }
     for (int i = 0; i < 3; ++i)
         if (m_types[i] == COINBAR_COIN || m_types[i] == COINBAR_LEVEL) setWeekLimit(m_cells[i], m_types[i]);
     setUserLevelInfo();
@@ -337,12 +330,7 @@ void CoinBar::dropEffects() {
 void CoinBar::setUpdateView(bool on) {
     if (on == m_updateView) return;
     m_updateView = on;
-    if (!on) return;
-    setCoinNum(coinbar::items().getCoinNum(), false);
-    setBootyNum(coinbar::items().getBootyNum(), false);
-    setDragonCoinNum();
-    setChickenNum();
-    setSlotRewardNum();
+    if (on) m_redraw.redraw();
 }
 
 void CoinBar::setCoinCell(int index, COINBAR_TYPE type) {
@@ -406,6 +394,7 @@ void CoinBar::writeAnimated(COINBAR_TYPE type, int amount, bool animated, const 
         writeAmount(type, amount);
         return;
     }
+    if (int* target = countTarget(type)) *target = amount;
     for (int i = 0; i < 3; ++i) {
         if (m_types[i] != type || m_cells[i] == nullptr) continue;
         const int shown = coinbar::shownAmount(m_cells[i]);
@@ -714,31 +703,32 @@ void CoinBar::showBuyOneItem(COINBAR_TYPE type) {
 
 // --- event handlers
 
-bool CoinBar::onUpdateMoney(const LogicEventArgs& args) {
-    const auto* a = dynamic_cast<const Int2Args*>(&args);
-    if (!m_updateView || a == nullptr) return false;
-    switch (a->value1) {
-        case 1:
-            setBootyNum(a->value2, false);
-            break;
-        case 2:
-            setCoinNum(a->value2, false);
-            break;
-        case 3:
-            setDragonCoinNum();
-            break;
-        case 4:
-            setChickenNum();
-            break;
-        default:
-            break;
+int* CoinBar::countTarget(COINBAR_TYPE type) {
+    switch (type) {
+        case COINBAR_COIN: return &m_countTargets[0];
+        case COINBAR_BOOTY: return &m_countTargets[1];
+        case COINBAR_EXP_MUSH: return &m_countTargets[2];
+        default: return nullptr;
     }
-    return true;
 }
 
-bool CoinBar::onUpdateExpMush(const LogicEventArgs& args) {
-    if (const auto* a = dynamic_cast<const IntArgs*>(&args)) setExpMushNum(a->value, false);
-    return true;
+const char* CoinBar::countKey(COINBAR_TYPE type) {
+    return type == COINBAR_COIN       ? kCoinCountKey
+           : type == COINBAR_BOOTY    ? kBootyCountKey
+           : type == COINBAR_EXP_MUSH ? kExpMushCountKey
+                                      : nullptr;
+}
+
+void CoinBar::drawGainCount(COINBAR_TYPE type, int amount, bool write) {
+    if (int* target = countTarget(type)) *target = amount;
+    if (!write) return;
+    const char* key = countKey(type);
+    for (int i = 0; i < 3; ++i) {
+        if (m_types[i] != type || m_cells[i] == nullptr) continue;
+        const bool playing = m_firstEffects[i] != nullptr || m_secondEffects[i] != nullptr;
+        if (playing || (key != nullptr && isScheduled(key))) continue;
+        coinbar::writeNum(m_cells[i], amount, std::to_string(amount));
+    }
 }
 
 // --- gain effects
@@ -771,6 +761,8 @@ void CoinBar::makeEffects(int index, const GainRow& gain) {
                     done->removeFromParent();
                     *slot = nullptr;
                     settleGain(index);
+                    // The figure the gain held back shows what the store holds now.
+                    m_redraw.redraw();
                 },
                 0.f, "effectDone_" + key);
         });
@@ -890,7 +882,9 @@ void CoinBar::setCoinAddNum(int n) { setAddNum(COINBAR_COIN, n); }
 void CoinBar::setBootyAddNum(int n) { setAddNum(COINBAR_BOOTY, n); }
 void CoinBar::setExpAddNum(int n) { setAddNum(COINBAR_LEVEL, n); }
 
-void CoinBar::countUp(COINBAR_TYPE type, int target, const char* key) {
+void CoinBar::countUp(COINBAR_TYPE type, const char* key) {
+    const int* aim = countTarget(type);
+    const int target = aim != nullptr ? *aim : 0;
     bool done = false;
     for (int i = 0; i < 3; ++i) {
         if (m_types[i] != type || m_cells[i] == nullptr) continue;
@@ -918,21 +912,11 @@ void CoinBar::countUp(COINBAR_TYPE type, int target, const char* key) {
 void CoinBar::settleGain(int index) {
     if (index < 0 || index >= 3 || m_cells[index] == nullptr) return;
     if (m_firstEffects[index] != nullptr || m_secondEffects[index] != nullptr) return;
-    const COINBAR_TYPE type = m_types[index];
-    const char* count = type == COINBAR_COIN       ? kCoinCountKey
-                        : type == COINBAR_BOOTY    ? kBootyCountKey
-                        : type == COINBAR_EXP_MUSH ? kExpMushCountKey
-                                                   : nullptr;
+    const char* count = countKey(m_types[index]);
     if (count != nullptr && isScheduled(count)) return;
     nodes::showAt(m_cells[index], "ValueUp", false);
 }
 
-void CoinBar::addCoinEffectUpdate(float) {
-    countUp(COINBAR_COIN, coinbar::items().getCoinNum(), kCoinCountKey);
-}
-void CoinBar::addBootyEffectUpdate(float) {
-    countUp(COINBAR_BOOTY, coinbar::items().getBootyNum(), kBootyCountKey);
-}
-void CoinBar::addExpMushEffectUpdate(float) {
-    countUp(COINBAR_EXP_MUSH, coinbar::items().getItemNum(kExpMushItem), kExpMushCountKey);
-}
+void CoinBar::addCoinEffectUpdate(float) { countUp(COINBAR_COIN, kCoinCountKey); }
+void CoinBar::addBootyEffectUpdate(float) { countUp(COINBAR_BOOTY, kBootyCountKey); }
+void CoinBar::addExpMushEffectUpdate(float) { countUp(COINBAR_EXP_MUSH, kExpMushCountKey); }

@@ -49,7 +49,7 @@ namespace coinbar {
 void openMushroomDialog(int newOpening);
 }  // namespace coinbar
 
-class CoinBar : public engine::Node, public ILogicEventHandler {
+class CoinBar : public engine::Node {
 public:
     static constexpr const char* kLayout = "Gui/01_Node_CoinBar.csb";
     static constexpr const char* kCellLayout = "Gui/01_Node_CoinBar_Cell.csb";
@@ -134,11 +134,9 @@ public:
 
     void showBuyOneItem(COINBAR_TYPE type);
 
-    bool onUpdateMoney(const LogicEventArgs& args);
     bool onGetExp(const LogicEventArgs& args);
     bool onGetCoin(const LogicEventArgs& args);
     bool onGetExpMushCount(const LogicEventArgs& args);
-    bool onUpdateExpMush(const LogicEventArgs& args);
 
     void CoinAnimationSpineEventCallback(engine::TrackEntry* entry, const engine::SkeletonEvent& event);
     void setCoinAddNum(int n);
@@ -167,12 +165,19 @@ public:
 private:
     bool build();
     void subscribe();
-    void unsubscribe();
     // Writes an amount into the cells of a type: text and tag of "Bar/Num".
     void writeAmount(COINBAR_TYPE type, int amount);
     void writeAnimated(COINBAR_TYPE type, int amount, bool animated, const char* key,
                        void (CoinBar::*update)(float));
-    void countUp(COINBAR_TYPE type, int target, const char* key);
+    // One step of a count-up toward the type's target; the last step ends it.
+    void countUp(COINBAR_TYPE type, const char* key);
+    // The figure a count-up of that type climbs to: the amount the store held at the last draw
+    // or animated write. Null for a type that does not count up.
+    int* countTarget(COINBAR_TYPE type);
+    static const char* countKey(COINBAR_TYPE type);
+    // Makes the amount the type's count-up target and, when `write`, writes it into the cells of
+    // the type whose gain is not playing or counting.
+    void drawGainCount(COINBAR_TYPE type, int amount, bool write);
     void setWeekLimit(engine::Node* cell, COINBAR_TYPE type);
     void setAddNum(COINBAR_TYPE type, int n);
     void playHit(COINBAR_TYPE type);
@@ -196,11 +201,15 @@ private:
     int m_pressStart = 0;
     bool m_updateView = true;
     bool m_animateGains = true;
-    // The counts the stores hold that no gain counts up: mushrooms, week limits, level, month
-    // card, chicken keys, gems, jade, stamina, cubes and slot coins.
+    // The count-ups' targets: coins, booty, exp mushrooms.
+    std::array<int, 3> m_countTargets{};
+    // The counts the stores hold: the money and exp mushrooms (held while a gain plays or a
+    // reward holds the bar), mushrooms, week limits, level, month card, chicken keys, gems, jade,
+    // stamina, cubes and slot coins.
     void drawCounts();
     ui::common::RedrawDoor m_redraw{this, [this] { drawCounts(); },
-                                    {&LogicEventSystem::MushroomCountUpdate, &LogicEventSystem::DailyDataSync,
+                                    {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::ExpMushCount,
+                                     &LogicEventSystem::MushroomCountUpdate, &LogicEventSystem::DailyDataSync,
                                      &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::ChickenKeyCount,
                                      &LogicEventSystem::BekonGemCount, &LogicEventSystem::BekonJadeCount,
                                      &LogicEventSystem::RechargeOpen, &LogicEventSystem::UserLevelDataUpdate,
