@@ -52,6 +52,7 @@ struct TestSocial : data::SocialNeighbour {
     std::vector<std::string> avatarsAsked, friendsUpdated;
     void updateFriendsInfo(const pto::common::UserInfo& u) override { friendsUpdated.push_back(u.userid()); }
     void sendCShowCustomHeadIconInfo(const std::string& id) override { avatarsAsked.push_back(id); }
+    bool follows(const std::string&) override { return false; }
 };
 struct TestTasks : data::TaskNeighbour {
     unsigned limit = 0;
