@@ -19,6 +19,9 @@ public:
     void sendCShowCustomHeadIconInfo(const std::string& userId) override {
         CustomHeadIconManager::s_Instance.sendCShowCustomHeadIconInfo(userId);
     }
+    bool follows(const std::string& userId) override {
+        return CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFollow, userId);
+    }
 };
 
 SocialNeighbourAnswer g_socialNeighbour;

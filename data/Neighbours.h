@@ -74,6 +74,8 @@ public:
     virtual ~SocialNeighbour() = default;
     virtual void updateFriendsInfo(const pto::common::UserInfo& info) { SEAM_DEFAULT(); }
     virtual void sendCShowCustomHeadIconInfo(const std::string& userId) { SEAM_DEFAULT(); }
+    // Whether the own account follows that player now.
+    virtual bool follows(const std::string& userId) { SEAM_DEFAULT(); return false; }
 };
 
 // The task store.

@@ -145,6 +145,7 @@ void CFriendDataMgr::processSOperateFriend(const pto::friends::SOperateFriend& m
         case pto::friends::FRIEND_OP_PRAISE: {
             PraiseSuccessArgs args;
             args.text = r.userid();
+            RoleInfoManager::s_Instance.countPraise(r.userid());
             data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
             operationTip(kTextPraised);
             break;
@@ -202,6 +203,7 @@ void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) 
     if (m.praiseok()) {
         PraiseSuccessArgs args;
         args.text = m.praiseuserid();
+        RoleInfoManager::s_Instance.countPraise(m.praiseuserid());
         data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
         operationTip(kTextPraised);
     } else if (data::StoreSlots::currentLobby() == nullptr) {

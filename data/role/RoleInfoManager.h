@@ -49,6 +49,8 @@ public:
     struct ViewedPlayer {
         RoleInfo role;
         std::map<int, std::vector<pto::logic::KDA>> seasonKDA;
+        // Whether the own account followed him when his card came: the card's fans count it so.
+        bool followedAtCard = false;
     };
     // The viewed players kept at once; the one asked for longest ago goes first.
     static constexpr std::size_t kKeptViewed = 16;
@@ -79,6 +81,11 @@ public:
     // A viewed player as kept; null when none is (never asked, or gone with older ones).
     const ViewedPlayer* viewed(const std::string& userId) const;
     const RoleInfo* viewedRole(const std::string& userId) const;
+    // A kept viewed player's fans with the own follow as it is now rather than when his card
+    // came; 0 when none is kept. Never below 0 nor past the top.
+    uint32_t viewedFans(const std::string& userId, bool followingNow) const;
+    // A praise of a viewed player went through: his kept card counts it.
+    void countPraise(const std::string& userId);
     // Asks for a player's role card (with the avatar and the season figures). False when the id
     // is too short to name a player, or when the connection refused the request (the network
     // tip shows then).

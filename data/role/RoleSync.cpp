@@ -14,6 +14,8 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleClamp.h"
 #include "data/role/RoleInfoManager.h"
+
+#include <cstdint>
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
@@ -88,8 +90,10 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             engine::log("RoleInfoManager: a viewed role that names no player; ignored");
             return;
         }
-        RoleInfo& r = keepViewed(m.userinfo().userid()).role;
+        ViewedPlayer& kept = keepViewed(m.userinfo().userid());
+        RoleInfo& r = kept.role;
         r.clear();
+        kept.followedAtCard = data::Neighbour<data::SocialNeighbour>::get().follows(m.userinfo().userid());
         {
             const auto& u = m.userinfo();
             data::Neighbour<data::SocialNeighbour>::get().updateFriendsInfo(u);
@@ -336,6 +340,20 @@ void RoleInfoManager::setRoleInfo(const RoleInfo* info) {
 
 void RoleInfoManager::setViewedRole(const RoleInfo& info) {
     if (ViewedPlayer* v = mutableViewed(info.userId)) copyRole(v->role, info);
+}
+
+uint32_t RoleInfoManager::viewedFans(const std::string& userId, bool followingNow) const {
+    const ViewedPlayer* v = viewed(userId);
+    if (v == nullptr) return 0;
+    uint32_t fans = v->role.fansNum;
+    if (followingNow && !v->followedAtCard && fans < UINT32_MAX) ++fans;
+    if (!followingNow && v->followedAtCard && fans > 0) --fans;
+    return fans;
+}
+
+void RoleInfoManager::countPraise(const std::string& userId) {
+    ViewedPlayer* v = mutableViewed(userId);
+    if (v != nullptr && v->role.praiseNum < UINT32_MAX) ++v->role.praiseNum;
 }
 
 void RoleInfoManager::updateGameUserInfo(GameUserInfo& out) const {

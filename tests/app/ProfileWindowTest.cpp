@@ -192,7 +192,7 @@ TEST_F(ProfileWindow, ACardNoWindowWaitsForLeavesTheOpenProfile) {
         EXPECT_EQ(shown->shownUserId(), "V1");
         EXPECT_EQ(textAt(page0(), "Info/Name"), "Viewed|");
         // Its redraw reads its own player's card.
-        shown->updateHUD(false);
+        shown->updateHUD();
         EXPECT_EQ(shown->nameText(), "Viewed");
     }
     RoleInfoHUD* third = openOther(roleFrame("V3", "Third"));
@@ -293,7 +293,7 @@ TEST_F(ProfileWindow, ChangePageIgnoresTheCurrentOutOfRangeAndMissingTabsAndHide
     engine::FileUtils::getInstance().setSearchPaths({});
 }
 
-TEST_F(ProfileWindow, APageIsFilledOnceAndUpdateHUDOfTheOwnKindRefillsTheCurrentPage) {
+TEST_F(ProfileWindow, APageIsFilledOnceAndARedrawRefillsTheCurrentPage) {
     enterConnected();
     SSynRoleInfo self = roleFrame("U1", "Me", true);
     mode(self, 2, 7, 3);
@@ -311,10 +311,7 @@ TEST_F(ProfileWindow, APageIsFilledOnceAndUpdateHUDOfTheOwnKindRefillsTheCurrent
     w->changePage(1);
     EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_1/Num"), "7");
 
-    w->updateHUD(false);
-    EXPECT_EQ(w->builtPages(), 3);
-    EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_1/Num"), "7");
-    w->updateHUD(true);
+    w->updateHUD();
     EXPECT_EQ(w->builtPages(), 2);
     EXPECT_EQ(textAt(w->page(1), "Table_1/Cell_1/Num"), "9");
     w->changePage(0);
@@ -485,10 +482,11 @@ TEST_F(ProfileWindow, APraiseOfTheViewedPlayerRaisesBothCountersAndOfAnotherNoth
     m.set_praisenum(4);
     RoleInfoHUD* w = openOther(m);
     ASSERT_NE(w, nullptr);
-    auto fire = [](const std::string& who) {
-        PraiseSuccessArgs a;
-        a.text = who;
-        Singleton<LogicEventSystem>::ms_Singleton->PraiseSuccess.FireEvent(a);
+    auto fire = [&](const std::string& who) {
+        pto::friends::SPraisePlayer a;
+        a.set_praiseok(true);
+        a.set_praiseuserid(who);
+        serverSends(a);
     };
     fire("V2");
     EXPECT_EQ(textAt(page0(), "LikeBar/Btn_Like/Num"), "4");
@@ -759,11 +757,18 @@ TEST_F(ProfileWindow, TheFanCountFollowsTheOwnFollowAndNeverDropsBelowNothing) {
     follows(false);
     EXPECT_EQ(textAt(page0(), "Count/Fans/Num"), "1");
 
-    // Shown as 0 while he was followed: an unfollow keeps 0, never 4294967295.
-    follows(true);
-    nodes::setText(at(page0(), "Count/Fans/Num"), "0");
-    follows(false);
-    EXPECT_EQ(textAt(page0(), "Count/Fans/Num"), "0");
+    // A card taken while he was followed counts that follow: an unfollow takes it off, and a
+    // card of 0 fans keeps 0, never 4294967295.
+    for (uint32_t fans : {3u, 0u}) {
+        SCOPED_TRACE(fans);
+        follows(true);
+        SSynRoleInfo card = roleFrame("V1", "Viewed");
+        card.set_fansnum(fans);
+        serverSends(card);
+        EXPECT_EQ(textAt(page0(), "Count/Fans/Num"), std::to_string(fans));
+        follows(false);
+        EXPECT_EQ(textAt(page0(), "Count/Fans/Num"), std::to_string(fans == 0 ? 0 : fans - 1));
+    }
 }
 
 TEST_F(ProfileWindow, PhotoSlotsFollowStatusFeatureAndUnlockLevels) {
@@ -1324,7 +1329,7 @@ TEST_F(FightLevelPage, RewardsComeFromTheCurrentMonthAndBrowsingBackShowsTheOpen
     w->updateFightLevel(6);
     EXPECT_TRUE(list->getItems().empty());
     // A refill shows the browsed tier again.
-    w->updateHUD(false);
+    w->updateHUD();
     EXPECT_EQ(w->shownFightLevel(), 6);
     tresk::testsupport::ScreenTestHarness::serverSeconds = saved;
 }

@@ -49,9 +49,12 @@ struct TestDownloads : data::DownloadNeighbour {
     void addDownload(const std::string& url) override { queued.push_back(url); }
 };
 struct TestSocial : data::SocialNeighbour {
-    std::vector<std::string> avatarsAsked, friendsUpdated;
+    std::vector<std::string> avatarsAsked, friendsUpdated, followed;
     void updateFriendsInfo(const pto::common::UserInfo& u) override { friendsUpdated.push_back(u.userid()); }
     void sendCShowCustomHeadIconInfo(const std::string& id) override { avatarsAsked.push_back(id); }
+    bool follows(const std::string& id) override {
+        return std::find(followed.begin(), followed.end(), id) != followed.end();
+    }
 };
 struct TestTasks : data::TaskNeighbour {
     unsigned limit = 0;

@@ -64,6 +64,42 @@ TEST_F(RoleSync, FirstSyncThenLevelAndExperienceChanges) {
     EXPECT_EQ(recorder.take(), Events{});
 }
 
+// A kept card's fans count the own follow as it was when the card came; the shown count moves
+// with the follow now, within the 32-bit range. A praise that went through counts on the card.
+TEST_F(RoleSync, AViewedCardsFansFollowTheOwnFollowAndItsPraisesCount) {
+    struct Case {
+        bool followedAtCard;
+        uint32_t fans;
+        bool followingNow;
+        uint32_t shown;
+    };
+    const Case cases[] = {
+        {false, 5, false, 5}, {false, 5, true, 6},           {true, 5, false, 4},
+        {true, 5, true, 5},   {true, 0, false, 0},           {false, UINT32_MAX, true, UINT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.followedAtCard) + " " + std::to_string(c.fans) + " " + std::to_string(c.followingNow));
+        social.followed.clear();
+        if (c.followedAtCard) social.followed.push_back("v-1");
+        auto card = viewedSync("v-1");
+        card.set_fansnum(c.fans);
+        deliver(card);
+        social.followed.clear();  // the follow later changes in the friend store only
+        EXPECT_EQ(store.viewedFans("v-1", c.followingNow), c.shown);
+    }
+    EXPECT_EQ(store.viewedFans("never-kept", true), 0u);
+
+    auto card = viewedSync("v-1");
+    card.set_praisenum(UINT32_MAX - 1);
+    deliver(card);
+    store.countPraise("v-1");
+    EXPECT_EQ(store.viewedRole("v-1")->praiseNum, UINT32_MAX);
+    store.countPraise("v-1");
+    EXPECT_EQ(store.viewedRole("v-1")->praiseNum, UINT32_MAX);
+    store.countPraise("never-kept");
+    EXPECT_EQ(store.viewedRole("never-kept"), nullptr);
+}
+
 TEST_F(RoleSync, FightLevelChangesAndTheirTierIcon) {
     struct Case {
         uint32_t level;

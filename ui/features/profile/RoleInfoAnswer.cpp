@@ -23,8 +23,9 @@ public:
         w->showPlayer(userId);
         return w->root() != nullptr;
     }
-    void updateHUD(engine::Node* hud, bool flag) override {
-        if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->updateHUD(flag);
+    // The window draws what the stores hold of the player it shows, whichever role changed.
+    void updateHUD(engine::Node* hud, bool) override {
+        if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->updateHUD();
     }
     void openAntiAddiction(engine::Node* hud, bool flag) override {
         if (auto* w = dynamic_cast<RoleInfoHUD*>(hud)) w->openAntiAddiction(flag);

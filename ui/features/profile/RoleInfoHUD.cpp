@@ -65,69 +65,15 @@ RoleInfoHUD* RoleInfoHUD::create() { return engine::createObject<RoleInfoHUD>();
 
 RoleInfoHUD::RoleInfoHUD() = default;
 
-RoleInfoHUD::~RoleInfoHUD() {
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.UnRegisterCallback(this);
-        e->PraiseSuccess.UnRegisterCallback(this);
-        e->PraiseListUpdate.UnRegisterCallback(this);
-        e->UserGuideUpdate.UnRegisterCallback(this);
-        e->CustomHeadIconInfo.UnRegisterCallback(this);
-        e->CustomHeadIconDownload.UnRegisterCallback(this);
-        e->BindPhoneResult.UnRegisterCallback(this);
-        e->OpenAchievement.UnRegisterCallback(this);
-        e->RechargeOpen.UnRegisterCallback(this);
-        e->EnhanceInfoUpdate.UnRegisterCallback(this);
-        e->ProfileRecordChange.UnRegisterCallback(this);
-        if (e->ViewedRoleUpdate != nullptr) e->ViewedRoleUpdate->UnRegisterCallback(this);
-    }
-}
+RoleInfoHUD::~RoleInfoHUD() = default;
 
 bool RoleInfoHUD::init() {
     if (!engine::Layer::init()) return false;
     // The login's word that the guest account is bound to a channel account now.
     m_notices.onEvent(&LogicEventSystem::TurnOfficialSuccess, [this](const LogicEventArgs& a) { onTurnOfficialSuccess(a); });
-    if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-        e->FriendInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs& a) { return onFriendInfoUpdate(a); });
-        e->PraiseSuccess.RegisterCallback(this, [this](const LogicEventArgs& a) { return onPraiseSuccess(a); });
-        e->PraiseListUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            updatePraiseList();
-            return true;
-        });
-        e->UserGuideUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            updateFrameIconGuide();
-            return true;
-        });
-        // The own photo slots open with the month card as well.
-        for (LogicEventSet* set : {&e->CustomHeadIconInfo, &e->RechargeOpen})
-            set->RegisterCallback(this, [this](const LogicEventArgs&) {
-                updatePhoto();
-                return true;
-            });
-        e->CustomHeadIconDownload.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onCustomHeadIconDownloadUpdate(a); });
-        e->BindPhoneResult.RegisterCallback(this, [this](const LogicEventArgs&) {
-            nodes::show(child(m_pages[0], "Btn_Phone"), false);
-            return true;
-        });
-        e->OpenAchievement.RegisterCallback(this, [this](const LogicEventArgs& a) { return onOpenAchievement(a); });
-        // The own profile counts the card store's cards and its power; another's comes with its role.
-        e->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (m_ownProfile) updateHUD(true);
-            return true;
-        });
-        // The strongest pets and the season's record of the player shown (1: the own, 0: another's).
-        e->ProfileRecordChange.RegisterCallback(this, [this](const LogicEventArgs& a) {
-            if (const auto* own = dynamic_cast<const IntArgs*>(&a)) updateHUD(own->value == 1);
-            return true;
-        });
-        // A newer card of the player shown, whoever asked for it.
-        if (e->ViewedRoleUpdate != nullptr)
-            e->ViewedRoleUpdate->RegisterCallback(this, [this](const LogicEventArgs& a) {
-                const auto* card = dynamic_cast<const StringArgs*>(&a);
-                if (card != nullptr && !m_ownProfile && card->text == m_viewedUserId) updateHUD(false);
-                return true;
-            });
-    }
+    // The device's word that the phone is bound: nothing in the stores says so.
+    m_notices.onEvent(&LogicEventSystem::BindPhoneResult,
+                      [this](const LogicEventArgs&) { nodes::show(child(m_pages[0], "Btn_Phone"), false); });
     return true;
 }
 
@@ -178,13 +124,13 @@ void RoleInfoHUD::show(bool own) {
     scheduleOnce([this](float) { m_canClose = 1.0f; }, 1.0f, kCanCloseKey);
 
     if (m_timeline != nullptr) m_timeline->play("Birth", false);
-    updateFrameIconGuide();
 
     // A player who hides his profile shows only the hidden-profile node, to himself too.
     const bool hidden = shownRecord().hideSelf;
     for (const char* path : {"Root/Wnd/Banner", "Root/Wnd/_Line", "Root/Wnd/Page", "Root/Wnd/TabBar"})
         nodes::show(child(m_root, path), !hidden);
     nodes::show(child(m_root, "Root/Wnd/NodeHide"), hidden);
+    m_redraw.open();
 }
 
 void RoleInfoHUD::showAccountButtons() {
@@ -350,15 +296,6 @@ void RoleInfoHUD::bindPage0() {
     nodes::bindTouch(unsubscribe, [this](engine::Ref* s, TouchEventType t) { onClickUnscribe(s, t); });
     nodes::show(unsubscribe, false);
 
-    CFriendDataMgr& friends = *CFriendDataMgr::Instance();
-    const std::string& viewed = m_viewedUserId;
-    if (!m_ownProfile) {
-        storeview::setFollowButton(friends, child(p0, "BtnBar/Btn_1"), viewed);
-        m_blocked = friends.IsMyFriend(CFriendDataMgr::kBlock, viewed);
-        nodes::show(child(p0, "BtnBar/Btn_5/Normal"), !m_blocked);
-        nodes::show(child(p0, "BtnBar/Btn_5/Press"), m_blocked);
-    }
-    nodes::setBright(child(p0, "BtnBar/Btn_4"), !m_ownProfile && friends.IsMyFriend(CFriendDataMgr::kFan, viewed));
     nodes::setBright(child(p0, "BtnBar/Btn_2"), false);
     nodes::setBright(child(p0, "BtnBar/Btn_3"), false);
 
@@ -380,10 +317,30 @@ void RoleInfoHUD::bindPage0() {
     nodes::show(m_realNameButton, !AntiAddictionMgr::s_Instance.IsCertified());
 }
 
-void RoleInfoHUD::updateHUD(bool own) {
-    if (own != m_ownProfile) return;
+void RoleInfoHUD::updateHUD() {
+    if (m_redraw.isOpen()) m_redraw.redraw();
+}
+
+void RoleInfoHUD::drawShown() {
+    if (m_root == nullptr) return;
     m_builtPages = 0;
     initPage(m_currentPage);
+    updateFrameIconGuide();
+}
+
+void RoleInfoHUD::drawRelations() {
+    engine::Node* p0 = m_pages[0];
+    CFriendDataMgr& friends = *CFriendDataMgr::Instance();
+    const std::string& viewed = m_viewedUserId;
+    nodes::setBright(child(p0, "BtnBar/Btn_4"), !m_ownProfile && friends.IsMyFriend(CFriendDataMgr::kFan, viewed));
+    if (m_ownProfile) return;
+    m_following = friends.IsMyFriend(CFriendDataMgr::kFollow, viewed);
+    // His card counted the own follow as it was then.
+    nodes::setTextAt(p0, "Count/Fans/Num", std::to_string(RoleInfoManager::s_Instance.viewedFans(viewed, m_following)));
+    storeview::setFollowButton(friends, child(p0, "BtnBar/Btn_1"), viewed);
+    m_blocked = friends.IsMyFriend(CFriendDataMgr::kBlock, viewed);
+    nodes::showAt(p0, "BtnBar/Btn_5/Normal", !m_blocked);
+    nodes::showAt(p0, "BtnBar/Btn_5/Press", m_blocked);
 }
 
 void RoleInfoHUD::openAntiAddiction(bool) {

@@ -19,6 +19,7 @@
 #include "data/role/RoleInfo.h"
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
 namespace engine {
@@ -58,7 +59,8 @@ public:
     void show(bool own);
     // Another player's profile, on his card the role store keeps.
     void showPlayer(const std::string& userId);
-    void updateHUD(bool own);
+    // Draws again whole what the stores hold of the player shown.
+    void updateHUD();
     void openAntiAddiction(bool flag);
     void changePage(int page);
     void initPage(int page);
@@ -113,7 +115,6 @@ public:
     void onClickAchievement(engine::Ref* sender);
     void onClickCreativeWorkshop(bool own);
     bool onTurnOfficialSuccess(const LogicEventArgs& args);
-    bool onOpenAchievement(const LogicEventArgs& args);
 
     // --- the info page
     void updateRoleInfo(bool own);
@@ -121,9 +122,6 @@ public:
     void showRicherAnimate(RoleInfo& record);
     void setMaxPetItem(engine::Node* row, RoleInfo& record);
     void updatePraiseList();
-    bool onPraiseSuccess(const LogicEventArgs& args);
-    bool onFriendInfoUpdate(const LogicEventArgs& args);
-    bool onCustomHeadIconDownloadUpdate(const LogicEventArgs& args);
 
     // --- the game record pages
     void updateGameInfos(int unused);
@@ -161,6 +159,10 @@ public:
 
 private:
     void build();
+    // The one draw: the current page anew (the others when chosen again), the tutorial mark.
+    void drawShown();
+    // The follow, fan, chat and block marks of the viewed player, as the friend store holds them.
+    void drawRelations();
     void bindPage0();
     void showAccountButtons();
     void sendPraisePage();
@@ -208,4 +210,12 @@ private:
     // Its requests, and their waits, end with the window.
     ui::common::Asker m_asker{"RoleInfoHUD", this};
     ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawShown(); },
+                                    {&LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::PraiseSuccess,
+                                     &LogicEventSystem::PraiseListUpdate, &LogicEventSystem::UserGuideUpdate,
+                                     &LogicEventSystem::CustomHeadIconInfo, &LogicEventSystem::RechargeOpen,
+                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::OpenAchievement,
+                                     &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ProfileRecordChange,
+                                     &LogicEventSystem::ViewedRoleUpdate}};
 };

@@ -221,12 +221,6 @@ void RoleInfoHUD::onClickAchievement(engine::Ref*) {
     achievements.loadState = kAchievementAsked;
 }
 
-bool RoleInfoHUD::onOpenAchievement(const LogicEventArgs&) {
-    // The own profile's badges and point come from the list: the page is drawn anew.
-    if (m_ownProfile) updateHUD(true);
-    return true;
-}
-
 // --- head icons, photos and the editor
 
 void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {

@@ -58,16 +58,6 @@ constexpr int kCountedClasses[] = {2, 3, 5, 100, 105, 106, 107};
 
 std::string countText(uint64_t v) { return std::to_string(v); }
 
-// A shown count read back: digits only, saturated at the 32-bit range.
-uint32_t countOf(const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (end == text.c_str() || text.find('-') != std::string::npos) return 0;
-    if (errno == ERANGE || v > UINT32_MAX) return UINT32_MAX;
-    return static_cast<uint32_t>(v);
-}
-
 const pto::common::EnhanceInfo_FightPower* petPower(const RoleInfo& r) {
     for (const auto& p : r.enhanceInfo.ehancefightpower())
         if (p.type() == kPetClass) return &p;
@@ -125,7 +115,6 @@ void RoleInfoHUD::updateRoleInfo(bool own) {
     nodes::setTextAt(p0, "Info/Name", roleinfo::textWith(kTextName, simple, tag));
     m_nameText = simple + tag;
     m_playerIdText = r.playerId;
-    m_following = CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFollow, r.userId);
 
     nodes::setTextAt(p0, "Info/Signature/Field", r.signature);
     nodes::showAt(p0, "Info/Other/Sex_0", r.sex == 0);
@@ -194,6 +183,7 @@ void RoleInfoHUD::updateRoleInfo(bool own) {
     fillAchievements(r);
     updatePraiseList();
     updatePhoto();
+    drawRelations();
 }
 
 void RoleInfoHUD::fillAchievements(const RoleInfo& r) {
@@ -394,49 +384,4 @@ void RoleInfoHUD::updatePraiseList() {
             nodes::setTextAt(who, "Num", countText(static_cast<uint32_t>(line.praiseNum)));
         }
     }
-}
-
-bool RoleInfoHUD::onPraiseSuccess(const LogicEventArgs& args) {
-    if (m_ownProfile) return true;
-    const auto* praised = dynamic_cast<const PraiseSuccessArgs*>(&args);
-    RoleInfoManager& roles = RoleInfoManager::s_Instance;
-    if (praised == nullptr || praised->text != m_viewedUserId) return true;
-    RoleInfo viewed = shownRecord();
-    if (viewed.praiseNum < UINT32_MAX) ++viewed.praiseNum;
-    roles.setViewedRole(viewed);
-    const std::string count = countText(viewed.praiseNum);
-    nodes::setTextAt(m_pages[0], "LikeBar/Btn_Like/Num", count);
-    nodes::setTextAt(m_praisePanel, "LikeBar/Btn_Like/Num", count);
-    return true;
-}
-
-bool RoleInfoHUD::onFriendInfoUpdate(const LogicEventArgs&) {
-    if (m_ownProfile || m_pages[0] == nullptr) return true;
-    CFriendDataMgr& friends = *CFriendDataMgr::Instance();
-    const std::string userId = m_viewedUserId;
-    engine::Node* p0 = m_pages[0];
-    nodes::setBright(child(p0, "BtnBar/Btn_4"), friends.IsMyFriend(CFriendDataMgr::kFan, userId));
-    const bool now = friends.IsMyFriend(CFriendDataMgr::kFollow, userId);
-    if (now != m_following) {
-        engine::Node* fans = child(p0, "Count/Fans/Num");
-        uint32_t count = countOf(nodes::getText(fans));
-        // The count never drops below nothing, nor wraps past the top.
-        if (now && count < UINT32_MAX) ++count;
-        if (!now && count > 0) --count;
-        nodes::setText(fans, countText(count));
-        m_following = now;
-    }
-    storeview::setFollowButton(friends, child(p0, "BtnBar/Btn_1"), userId);
-    m_blocked = friends.IsMyFriend(CFriendDataMgr::kBlock, userId);
-    nodes::showAt(p0, "BtnBar/Btn_5/Normal", !m_blocked);
-    nodes::showAt(p0, "BtnBar/Btn_5/Press", m_blocked);
-    return true;
-}
-
-bool RoleInfoHUD::onCustomHeadIconDownloadUpdate(const LogicEventArgs&) {
-    if (m_root == nullptr) return true;
-    fillHead(shownRecord());
-    updatePhoto();
-    if (nodes::shown(m_praisePanel)) updatePraiseList();
-    return true;
 }
