@@ -223,9 +223,13 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
     std::set<std::string> freshHidden;
     for (const DrawnNode& d : fresh)
         if (d.hidesBelow) freshHidden.insert(d.path);
-    // Particles one side has alone: a burst that ended on the side that lived longer, or one an
-    // opening adds at a moment of its own the copy has not reached yet. Both are the effect's time.
-    auto particles = [](const std::string& line) { return line.rfind("ParticleSystem", 0) == 0; };
+    // Particles, or a skeleton playing a pass that ends, one side has alone: a burst over on the
+    // side that lived longer, one a gain played there (a coin bar's), or one an opening adds at a
+    // moment the copy has not reached yet. All are the effect's time.
+    auto effect = [](const std::string& line) {
+        return line.rfind("ParticleSystem", 0) == 0 ||
+               (line.rfind("SkeletonAnimation", 0) == 0 && line.find(kPassRuns) != std::string::npos);
+    };
     std::vector<DrawDifference> out;
     std::string missingTop;
     for (const DrawnNode& d : aged) {
@@ -233,7 +237,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
         auto it = freshAt.find(d.path);
         if (it == freshAt.end()) {
             if (under(d.path, missingTop)) continue;
-            if (particles(d.line)) {
+            if (effect(d.line)) {
                 missingTop = d.path;
                 continue;
             }
@@ -250,7 +254,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
         if (skip.count(d.path) || agedAt.count(d.path) || belowHidden(d.path)) continue;
         if (under(d.path, missingTop)) continue;
         missingTop = d.path;
-        if (!particles(d.line)) out.push_back({d.path, "", d.line});
+        if (!effect(d.line)) out.push_back({d.path, "", d.line});
     }
     return out;
 }
