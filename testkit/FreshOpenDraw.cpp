@@ -305,6 +305,34 @@ Drawn drawnWithout(const Drawn& drawn, const std::vector<std::string>& paths) {
     return out;
 }
 
+Placed placedOf(engine::Node* window, const Drawn& drawn) {
+    Placed out;
+    for (const DrawnNode& d : drawn)
+        if (engine::Node* n = nodeAt(window, d.path)) out.emplace_back(d.path, n);
+    return out;
+}
+
+Drawn withTaken(Drawn now, const Drawn& before, const Placed& placed, const engine::Node* copy) {
+    std::vector<std::string> taken;
+    for (const auto& [path, node] : placed) {
+        bool inCopy = false;
+        for (const engine::Node* n = node.get(); n != nullptr && !inCopy; n = n->getParent())
+            inCopy = n == copy;
+        if (inCopy) taken.push_back(path);
+    }
+    if (taken.empty()) return now;
+    std::set<std::string> drawn;
+    for (const DrawnNode& d : now) drawn.insert(d.path);
+    auto under = [&](const std::string& path) {
+        for (const std::string& t : taken)
+            if (path == t || path.rfind(t + "/", 0) == 0) return true;
+        return false;
+    };
+    for (const DrawnNode& d : before)
+        if (!drawn.count(d.path) && under(d.path)) now.push_back(d);
+    return now;
+}
+
 std::vector<std::string> pressablesOf(const engine::Node* window) {
     std::vector<std::string> out;
     if (window == nullptr) return out;
