@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
+#include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Widget.h"
@@ -44,6 +45,9 @@ void walk(const engine::Node* n, const std::string& path,
 
 // What a node's line ends with while an action runs on it.
 constexpr const char* kActionRuns = " (an action runs)";
+// What a skeleton's line ends with while it plays a pass that ends (an opening, before the loop
+// it moves on to): which pass it plays is its clock's.
+constexpr const char* kPassRuns = " (a pass plays)";
 
 // Cuts " key=(...)" out of a line.
 void cutField(std::string& line, const std::string& key) {
@@ -89,6 +93,10 @@ std::string lineOf(const engine::Node* n, std::string line, bool root) {
         cutField(line, "size");
         cutWord(line, "hidden");
         line += kActionRuns;
+    }
+    if (const auto* skeleton = dynamic_cast<const engine::SkeletonAnimation*>(n)) {
+        const engine::TrackEntry* playing = skeleton->getCurrent(0);
+        if (playing != nullptr && !playing->loop) line += kPassRuns;
     }
     if (const auto* image = dynamic_cast<const engine::ui::ImageView*>(n)) {
         const std::string shown = image->getTextureFile();
@@ -161,14 +169,26 @@ namespace {
 // on the window that lived longer): its place, size and visibility are the action's on that
 // side, so they are left out of both.
 bool sameButAnAction(std::string aged, std::string fresh) {
-    const bool agedRuns = aged.find(kActionRuns) != std::string::npos;
-    const bool freshRuns = fresh.find(kActionRuns) != std::string::npos;
-    if (agedRuns == freshRuns) return false;
+    auto cutMark = [](std::string& line, const std::string& mark) {
+        const size_t at = line.find(mark);
+        if (at == std::string::npos) return false;
+        line.erase(at, mark.size());
+        return true;
+    };
+    const bool agedRuns = cutMark(aged, kActionRuns), freshRuns = cutMark(fresh, kActionRuns);
+    const bool agedPlays = cutMark(aged, kPassRuns), freshPlays = cutMark(fresh, kPassRuns);
+    if (agedRuns == freshRuns && agedPlays == freshPlays) return false;
     for (std::string* line : {&aged, &fresh}) {
-        if (const size_t at = line->find(kActionRuns); at != std::string::npos) line->erase(at, std::string(kActionRuns).size());
-        cutField(*line, "pos");
-        cutField(*line, "size");
-        cutWord(*line, "hidden");
+        if (agedRuns != freshRuns) {
+            cutField(*line, "pos");
+            cutField(*line, "size");
+            cutWord(*line, "hidden");
+        }
+        // A skeleton's line ends with "[file pass]": the pass is left out.
+        if (agedPlays != freshPlays && !line->empty() && line->back() == ']')
+            if (const size_t open = line->rfind(" ["), space = line->rfind(' ');
+                open != std::string::npos && space > open + 1)
+                line->erase(space, line->size() - 1 - space);
     }
     return aged == fresh;
 }
@@ -203,6 +223,13 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
     std::set<std::string> freshHidden;
     for (const DrawnNode& d : fresh)
         if (d.hidesBelow) freshHidden.insert(d.path);
+    // Particles, or a skeleton playing a pass that ends, one side has alone: a burst over on the
+    // side that lived longer, one a gain played there (a coin bar's), or one an opening adds at a
+    // moment the copy has not reached yet. All are the effect's time.
+    auto effect = [](const std::string& line) {
+        return line.rfind("ParticleSystem", 0) == 0 ||
+               (line.rfind("SkeletonAnimation", 0) == 0 && line.find(kPassRuns) != std::string::npos);
+    };
     std::vector<DrawDifference> out;
     std::string missingTop;
     for (const DrawnNode& d : aged) {
@@ -210,6 +237,10 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
         auto it = freshAt.find(d.path);
         if (it == freshAt.end()) {
             if (under(d.path, missingTop)) continue;
+            if (effect(d.line)) {
+                missingTop = d.path;
+                continue;
+            }
             missingTop = d.path;
             out.push_back({d.path, d.line, ""});
         } else if (d.hidesBelow && freshHidden.count(d.path)) {
@@ -223,7 +254,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
         if (skip.count(d.path) || agedAt.count(d.path) || belowHidden(d.path)) continue;
         if (under(d.path, missingTop)) continue;
         missingTop = d.path;
-        out.push_back({d.path, "", d.line});
+        if (!effect(d.line)) out.push_back({d.path, "", d.line});
     }
     return out;
 }
@@ -272,6 +303,34 @@ Drawn drawnWithout(const Drawn& drawn, const std::vector<std::string>& paths) {
         if (!cut) out.push_back(d);
     }
     return out;
+}
+
+Placed placedOf(engine::Node* window, const Drawn& drawn) {
+    Placed out;
+    for (const DrawnNode& d : drawn)
+        if (engine::Node* n = nodeAt(window, d.path)) out.emplace_back(d.path, n);
+    return out;
+}
+
+Drawn withTaken(Drawn now, const Drawn& before, const Placed& placed, const engine::Node* copy) {
+    std::vector<std::string> taken;
+    for (const auto& [path, node] : placed) {
+        bool inCopy = false;
+        for (const engine::Node* n = node.get(); n != nullptr && !inCopy; n = n->getParent())
+            inCopy = n == copy;
+        if (inCopy) taken.push_back(path);
+    }
+    if (taken.empty()) return now;
+    std::set<std::string> drawn;
+    for (const DrawnNode& d : now) drawn.insert(d.path);
+    auto under = [&](const std::string& path) {
+        for (const std::string& t : taken)
+            if (path == t || path.rfind(t + "/", 0) == 0) return true;
+        return false;
+    };
+    for (const DrawnNode& d : before)
+        if (!drawn.count(d.path) && under(d.path)) now.push_back(d);
+    return now;
 }
 
 std::vector<std::string> pressablesOf(const engine::Node* window) {

@@ -20,11 +20,18 @@
 //   - below a node hidden on either side (with no action running) nothing is compared: no player
 //     sees it there, and a window fills what it shows as it shows it; the node itself is, and of
 //     one hidden on both sides only that it is hidden (its text, tag or place shows nowhere).
+//   - a skeleton playing a pass that ends (an opening before its loop, a gain): which pass it
+//     plays is left out against the other side; such a skeleton, or particles, on one side
+//     alone is no difference (a burst over on the window that lived longer, or not yet reached
+//     on the copy).
 // The window's own root is compared without its name (a copy beside it is named apart).
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/Ref.h"
 
 namespace engine {
 class Node;
@@ -60,6 +67,14 @@ engine::Node* nodeAt(engine::Node* window, const std::string& path);
 std::string pathTo(const engine::Node* window, const engine::Node* node);
 // The record without the nodes at those paths and below them.
 Drawn drawnWithout(const Drawn& drawn, const std::vector<std::string>& paths);
+
+// The window's nodes by path, held, as `drawn` (its record) names them.
+using Placed = std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>>;
+Placed placedOf(engine::Node* window, const Drawn& drawn);
+// A node the copy's opening took out of the window into its own tree (one a cache hands to the
+// window that opens last) is no change a player sees, only one of a class being up: the window
+// keeps it as it drew it before the copy opened (`before`, its nodes `placed`).
+Drawn withTaken(Drawn now, const Drawn& before, const Placed& placed, const engine::Node* copy);
 
 // The paths of what a player can press in the window: each visible widget that takes touches and
 // is enabled (but the scrolling containers, whose presses are their cells'), and each table cell

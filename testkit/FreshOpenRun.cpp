@@ -66,32 +66,6 @@ std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root) {
     return out;
 }
 
-// A node the copy's opening took out of the window into its own tree (one a cache hands to the
-// window that opens last) is no change a player sees, only one of a class being up: the window
-// keeps it as it drew it before the copy opened.
-Drawn withTaken(Drawn now, const Drawn& before,
-                const std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>>& placed,
-                const engine::Node* copy) {
-    std::vector<std::string> taken;
-    for (const auto& [path, node] : placed) {
-        bool inCopy = false;
-        for (const engine::Node* n = node.get(); n != nullptr && !inCopy; n = n->getParent())
-            inCopy = n == copy;
-        if (inCopy) taken.push_back(path);
-    }
-    if (taken.empty()) return now;
-    std::set<std::string> drawn;
-    for (const DrawnNode& d : now) drawn.insert(d.path);
-    auto under = [&](const std::string& path) {
-        for (const std::string& t : taken)
-            if (path == t || path.rfind(t + "/", 0) == 0) return true;
-        return false;
-    };
-    for (const DrawnNode& d : before)
-        if (!drawn.count(d.path) && under(d.path)) now.push_back(d);
-    return now;
-}
-
 std::set<const engine::Node*> sceneChildren() {
     std::set<const engine::Node*> out;
     if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
@@ -249,9 +223,7 @@ bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDraw
     // after them, both sides stand on the same state, and the window is no older for it.
     const std::vector<engine::RefPtr<engine::Node>> held = hold(aged.window.get());
     const Drawn before = agedDrawn != nullptr ? drawnOf(aged.window.get()) : Drawn{};
-    std::vector<std::pair<std::string, engine::RefPtr<engine::Node>>> placed;
-    for (const DrawnNode& d : before)
-        if (engine::Node* n = nodeAt(aged.window.get(), d.path)) placed.emplace_back(d.path, n);
+    const Placed placed = placedOf(aged.window.get(), before);
     const bool up = openSide(p, fresh, why);
     // The copy lives as long as the window had when it opened, so what their own clocks show
     // (a button a window reveals some seconds after its opening) is at the same point on both.

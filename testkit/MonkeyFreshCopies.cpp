@@ -293,6 +293,8 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    const Drawn before = ownDraw(window, classes);
+    const Placed placed = placedOf(window, before);
     const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
     if (!copy) return false;
     copy->setTag(window->getTag());
@@ -342,7 +344,8 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
             childFrame(kMonkeyFrame);
             childFrame(kMonkeyFrame);
         }
-    const Drawn aged = ownDraw(window, classes), fresh = ownDraw(copy.get(), classes);
+    const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
+                fresh = ownDraw(copy.get(), classes);
     childFrame(1.f);
     const Drawn agedLater = ownDraw(window, classes), freshLater = ownDraw(copy.get(), classes);
     std::set<std::string> skip = clockRewritten(aged, agedLater);

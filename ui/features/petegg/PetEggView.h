@@ -133,8 +133,9 @@ private:
     int m_reached = -1;
     float m_barPercent = 0.f;
     ui::common::Asker m_asker{"PetEggView", this};
-    // The plans, the chests and the stars sent anew, and the anniversary's double reward.
+    // The plans, the chests and the stars sent anew, the anniversary's double reward, and the own
+    // role's sync (a star is marked as the player's by the own id).
     ui::common::RedrawDoor m_redraw{this, [this] { drawMachine(); },
                                     {&LogicEventSystem::OpenPetLottery, &LogicEventSystem::EggLuckyStar,
-                                     &LogicEventSystem::DoubleRewardChange}};
+                                     &LogicEventSystem::DoubleRewardChange, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
