@@ -79,39 +79,24 @@ void PetFightingSelectPlayer::cleanup() {
 }
 
 PetFightingSelectPlayer::PetFightingSelectPlayer() {
-    m_pvpInfo = data::LogicLink::on<pto::logic::SMushroomGodPvpInfo>(
-        this, &PetFightingSelectPlayer::_processSMushroomGodPvpInfo);
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events != nullptr) {
-        m_events->PetFightingResultClosed.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return onPetFightingResultClosed(a); });
-        // The pet fight's sync: the stage's fights done today, which the rewards shown follow.
-        m_events->PVEArrayedChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            if (rootNode == nullptr) return true;
-            if (!pvp) {
-                readFightCounts();
-                initActiveStageData();
-            }
-            refreshUI();
-            return true;
-        });
-        m_events->ItemCountsChange.RegisterCallback(this, [this](const LogicEventArgs&) {
-            drawRefreshCost();
-            return true;
-        });
-    }
+    // Heard before the opening asks for the list, so its answer finds the page.
+    m_notices.onMessage<pto::logic::SMushroomGodPvpInfo>(
+        [this](const pto::logic::SMushroomGodPvpInfo& m) { _processSMushroomGodPvpInfo(m); });
+    m_notices.onEvent(&LogicEventSystem::PetFightingResultClosed,
+                      [this](const LogicEventArgs& a) { onPetFightingResultClosed(a); });
 }
 
-PetFightingSelectPlayer::~PetFightingSelectPlayer() {
-    unschedule(kClassName);
-    // Only this page's registration goes: a newer page's handler stays on the table.
-    data::LogicLink::off(m_pvpInfo);
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    if (e != nullptr && e == m_events) {
-        e->PetFightingResultClosed.UnRegisterCallback(this);
-        e->PVEArrayedChange.UnRegisterCallback(this);
-        e->ItemCountsChange.UnRegisterCallback(this);
+PetFightingSelectPlayer::~PetFightingSelectPlayer() { unschedule(kClassName); }
+
+// The pet fight's sync (the stage's fights done today, which the rewards shown follow) and the
+// items held against the refresh's price.
+void PetFightingSelectPlayer::drawPage() {
+    if (rootNode == nullptr) return;
+    if (!pvp) {
+        readFightCounts();
+        initActiveStageData();
     }
+    refreshUI();
 }
 
 int PetFightingSelectPlayer::progress() const { return pageModel().getMushGodStageData(stageId).progress; }
@@ -141,7 +126,7 @@ bool PetFightingSelectPlayer::initLayer(int stage, int buff) {
         tableView->setTouchEnabled(true);
         tableView->reloadData();
     }
-    refreshUI();
+    m_redraw.open();
     gotoCenterPage();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });
     return true;

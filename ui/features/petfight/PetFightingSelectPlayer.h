@@ -17,6 +17,8 @@
 #include "events/LogicEventSet.h"
 #include "logic/logic.pb.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 namespace config::petfight {
 struct MushroomGodPveStageConfig;
@@ -106,6 +108,7 @@ private:
     // The stage's progress, 0 when the model has no record of it.
     int progress() const;
     void setOffsetX(float x);
+    void drawPage();
 
     engine::Node* rootNode = nullptr;
     engine::ui::TableView* tableView = nullptr;
@@ -121,7 +124,8 @@ private:
     bool refreshCostKnown = false;
     int64_t fightsDone = 0;
     int dailyMax = 0;
-    data::LogicLink::Registration m_pvpInfo;
     ui::common::Asker m_asker{"PetFightingSelectPlayer", this};
-    LogicEventSystem* m_events = nullptr;
+    ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
+                                    {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::ItemCountsChange}};
 };
