@@ -29,9 +29,6 @@ public:
     void RegisterCallback(engine::doors::Key, Handler* handler, Callback callback) {
         OrderedEventSet::RegisterCallback(handler, std::move(callback));
     }
-    // Without the key: the windows that still join a store's or a window's set directly; it
-    // goes once they have moved onto the doors. The world's sets keep theirs (WorldEventSet).
-    using OrderedEventSet::RegisterCallback;
 };
 
 // A set the stores, session/ or platform/ fire: joined with the key only.

@@ -17,6 +17,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/item/ItemRecords.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
@@ -405,7 +406,7 @@ TEST_F(Registration, PasswordsMustMatchAndTheSeventhResultRegisters) {
     struct Listener : ILogicEventHandler {
     } listener;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    e->TurnOfficialSuccess.RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    e->TurnOfficialSuccess.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         ++turned;
         return true;
     });

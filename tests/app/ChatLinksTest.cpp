@@ -18,6 +18,7 @@
 #include "data/team/CTeamMgr.h"
 #include "engine/AsyncTasks.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -93,7 +94,7 @@ protected:
         CChatDataMgr::secret_key = "KEY";
         CChatDataMgr::seedTranslateSalt(7);
         setEndpoint(http.url());
-        events.ChatMessageUpdate.RegisterCallback(&handler, [this](const LogicEventArgs& a) {
+        events.ChatMessageUpdate.RegisterCallback(engine::doors::key(), &handler, [this](const LogicEventArgs& a) {
             announced.push_back(static_cast<const GetMessageEventArgs&>(a).channel);
             return true;
         });

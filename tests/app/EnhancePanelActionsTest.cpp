@@ -16,6 +16,7 @@
 #include "config/petspecial/PetSpecialRecords.h"
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
@@ -1141,7 +1142,7 @@ TEST_F(ExpCardGuide, TheRoadThroughTheBagAndTheWindow) {
     struct LobbyDouble : ILogicEventHandler {
         std::vector<std::string> done;
     } lobbyDouble;
-    events.ExpCardCreate.RegisterCallback(&lobbyDouble, [&](const LogicEventArgs& a) {
+    events.ExpCardCreate.RegisterCallback(engine::doors::key(), &lobbyDouble, [&](const LogicEventArgs& a) {
         const int step = static_cast<const IntArgs&>(a).value;
         if (step == 1) lobbyDouble.done.push_back("bag");
         if (step == 5) {
@@ -1150,7 +1151,7 @@ TEST_F(ExpCardGuide, TheRoadThroughTheBagAndTheWindow) {
         }
         return true;
     });
-    events.ExpCardUse.RegisterCallback(&lobbyDouble, [&](const LogicEventArgs& a) {
+    events.ExpCardUse.RegisterCallback(engine::doors::key(), &lobbyDouble, [&](const LogicEventArgs& a) {
         const int step = static_cast<const IntArgs&>(a).value;
         if (step == 3 || step == 4) lobbyDouble.done.push_back("bag step " + std::to_string(step));
         return true;

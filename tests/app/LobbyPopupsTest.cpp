@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/Timeline.h"
 #include "engine/audio/Studio.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "data/item/ItemManager.h"
@@ -39,17 +40,17 @@ struct EventLog : ILogicEventHandler {
     std::vector<std::string> lines;
     void listen() {
         LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->PanelClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             lines.push_back("closed " + static_cast<const StringArgs&>(a).text);
             return false;
         });
-        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->RewardPopupClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int3Args&>(a);
             lines.push_back("gains " + std::to_string(v.value1) + " " + std::to_string(v.value2) + " " +
                             std::to_string(v.value3));
             return false;
         });
-        e->ExpMushGain.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->ExpMushGain.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             lines.push_back("mush " + std::to_string(static_cast<const IntArgs&>(a).value));
             return false;
         });

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventArgs.h"
@@ -257,7 +258,7 @@ TEST_F(MailBox, ClosingTellsTheLobbyToRefreshItsChatMarker) {
     } listener;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     ASSERT_NE(e, nullptr);
-    e->ChatMessageUpdate.RegisterCallback(&listener, [&listener](const LogicEventArgs& a) {
+    e->ChatMessageUpdate.RegisterCallback(engine::doors::key(), &listener, [&listener](const LogicEventArgs& a) {
         if (const auto* m = dynamic_cast<const GetMessageEventArgs*>(&a)) {
             listener.seen.emplace_back(m->channel, m->value);
             EXPECT_TRUE(m->text3 != nullptr && m->text3->empty());

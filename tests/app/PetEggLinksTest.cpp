@@ -20,6 +20,7 @@
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
@@ -88,16 +89,16 @@ struct Fired : ILogicEventHandler {
     std::vector<std::string> events;
     Fired() {
         LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->PetEggResult.RegisterCallback(this, [this](const LogicEventArgs&) {
+        e->PetEggResult.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             events.push_back("result");
             return true;
         });
-        e->SweepRequest.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->SweepRequest.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             events.push_back("sweep " + std::to_string(dynamic_cast<const IntArgs&>(a).value));
             return true;
         });
         if (e->PetEggContinue != nullptr)
-            e->PetEggContinue->RegisterCallback(this, [this](const LogicEventArgs&) {
+            e->PetEggContinue->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
                 events.push_back("continue");
                 return true;
             });

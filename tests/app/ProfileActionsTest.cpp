@@ -15,6 +15,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
 #include "friends/friends.pb.h"
@@ -554,7 +555,7 @@ TEST_F(ProfileActions, TheWorkshopShowsStoredInfoOrAsksForTheShownPlayersOwn) {
     std::vector<std::pair<int, int>> pages;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     ASSERT_NE(e->ShowCreativeInfo, nullptr);
-    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    e->ShowCreativeInfo->RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         if (auto* p = dynamic_cast<const Int2Args*>(&a)) pages.emplace_back(p->value1, p->value2);
         return true;
     });
@@ -601,7 +602,7 @@ TEST_F(ProfileActions, ARefusedOwnWorkshopRequestLeavesNoPageWaiting) {
     EXPECT_EQ(lastTip(), "T3004");
     int pages = 0;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    e->ShowCreativeInfo->RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         ++pages;
         return true;
     });
@@ -621,7 +622,7 @@ TEST_F(ProfileActions, TheOwnWorkshopAsksWhileOnlyAnotherCreatorsProfileIsHeld) 
     app::installProfileWorkshopAnswer();
     int pages = 0;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    e->ShowCreativeInfo->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    e->ShowCreativeInfo->RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         ++pages;
         return true;
     });

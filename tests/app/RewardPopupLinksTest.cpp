@@ -19,6 +19,7 @@
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
@@ -137,21 +138,21 @@ protected:
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sceneManager);
         ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobbyCalls);
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->RewardPopupClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int3Args&>(a);
             fired.push_back("closed " + std::to_string(v.value1) + " " + std::to_string(v.value2) + " " +
                             std::to_string(v.value3));
             return true;
         });
-        e->ExpMushGain.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->ExpMushGain.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             fired.push_back("mush " + std::to_string(static_cast<const IntArgs&>(a).value));
             return true;
         });
-        e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->PanelClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             fired.push_back("panel " + static_cast<const StringArgs&>(a).text);
             return true;
         });
-        e->GetItemsViewClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+        e->GetItemsViewClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             fired.push_back("advanced");
             return true;
         });

@@ -23,6 +23,7 @@
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
@@ -120,7 +121,7 @@ protected:
     // The reference-line switches and the flag each one found.
     struct RefLines : ILogicEventHandler {
         void watch() {
-            events()->RefLinesSwitch->RegisterCallback(this, [this](const LogicEventArgs&) {
+            events()->RefLinesSwitch->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
                 flags.push_back(WorkshopMgr::Instance().m_bShowReferenceLines != 0);
                 return true;
             });

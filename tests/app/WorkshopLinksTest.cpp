@@ -23,6 +23,7 @@
 #include "data/Neighbours.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/LayoutKinds.h"
 #include "events/LogicEventSystem.h"
@@ -123,7 +124,7 @@ TEST_F(WorkshopLinks, TheSceneManagersFrameStepRunsTheWorkshopsTimeOut) {
     lobbyInit("u1");
     int progress = 0;
     struct Listener : ILogicEventHandler {} listener;
-    Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         progress = static_cast<const IntArgs&>(a).value;
         return true;
     });
@@ -450,7 +451,7 @@ TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheI
     // The store tells it once kept, for a lobby that is up.
     int told = 0;
     struct Listener : ILogicEventHandler {} listener;
-    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         told += workshop().pendingMapRank() != nullptr;
         return true;
     });

@@ -8,6 +8,7 @@
 #include "SkillRows.h"
 #include "battle/model/CCustomObject.h"
 #include "battle/model/CSelectTarget.h"
+#include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 
 using namespace battletest;
@@ -21,7 +22,7 @@ class Recorder : public ILogicEventHandler {
 public:
     std::vector<std::vector<int>> got;
     void listen(LogicEventSet& set, int tag) {
-        set.RegisterCallback(this, [this, tag](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this, tag](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int2Args&>(a);
             got.push_back({tag, v.value1, v.value2});
             return true;

@@ -19,6 +19,7 @@
 #include "battle/battle.pb.h"
 #include "config/InitConfigData.h"
 #include "config/Role/RewardRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "tests/config/ConfigTestUtil.h"
 
@@ -53,7 +54,7 @@ void expectTreeWalkAnswers(BattleManager& bm, bool selects = true) {
 class Counter : public ILogicEventHandler {
 public:
     explicit Counter(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs&) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             ++count;
             return true;
         });

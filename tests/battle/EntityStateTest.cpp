@@ -8,6 +8,7 @@
 #include "battle/model/CSkillValue.h"
 #include "battle/model/Entity.h"
 #include "config/resource/ResourceRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 
 using namespace battletest;
@@ -25,7 +26,7 @@ class Recorder : public ILogicEventHandler {
 public:
     std::vector<std::vector<int>> got;
     void listen(LogicEventSet& set, int tag, int n) {
-        set.RegisterCallback(this, [this, tag, n](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this, tag, n](const LogicEventArgs& a) {
             if (n == 2) {
                 const auto& v = static_cast<const Int2Args&>(a);
                 got.push_back({tag, v.value1, v.value2});

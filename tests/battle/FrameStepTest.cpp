@@ -17,6 +17,7 @@
 #include "config/skill/FunctionRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "config/ai/AIRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "room/room.pb.h"
 
@@ -28,7 +29,7 @@ namespace {
 class Counter : public ILogicEventHandler {
 public:
     explicit Counter(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             ++count;
             if (auto* m = dynamic_cast<const MatchStateArgs*>(&a)) states.push_back(m->state);
             if (auto* i = dynamic_cast<const IntArgs*>(&a)) ints.push_back(i->value);
@@ -494,7 +495,7 @@ namespace {
 class DestroyWatch : public ILogicEventHandler {
 public:
     DestroyWatch(LogicEventSet& set, std::function<void(int)> onDestroy) : onDestroy_(std::move(onDestroy)) {
-        set.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             if (auto* d = dynamic_cast<const DestroyEntityEventArgs*>(&a)) onDestroy_(d->entityKey);
             return true;
         });

@@ -17,6 +17,7 @@
 #include "battle/model/Hero.h"
 #include "config/ai/AIRecords.h"
 #include "config/common/CommonRecords.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace battletest {
 
@@ -113,7 +114,7 @@ protected:
     Counter* count(LogicEventSet& set) {
         auto c = std::make_unique<Counter>();
         Counter* raw = c.get();
-        set.RegisterCallback(raw, [raw](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), raw, [raw](const LogicEventArgs& a) {
             raw->count += 1;
             if (auto* i3 = dynamic_cast<const Int3Args*>(&a))
                 raw->ints.push_back({i3->value1, i3->value2, i3->value3});

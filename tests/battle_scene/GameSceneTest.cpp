@@ -26,6 +26,7 @@
 #include "battle/view/ViewEntity.h"
 #include "data/Neighbours.h"
 #include "data/spectator/SpectatorInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
 #include "engine/media/LayoutKinds.h"
@@ -519,7 +520,7 @@ TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {
     struct Watch : ILogicEventHandler {
         std::vector<int> states;
     } watch;
-    env.events.LevelSaveState->RegisterCallback(&watch, [&watch](const LogicEventArgs& a) {
+    env.events.LevelSaveState->RegisterCallback(engine::doors::key(), &watch, [&watch](const LogicEventArgs& a) {
         watch.states.push_back(static_cast<const IntArgs&>(a).value);
         return true;
     });
@@ -1384,7 +1385,7 @@ TEST_F(GameSceneTest, TheOwnHeroFallingAtTheTopScoreTellsItsRecord) {
     std::vector<HeroLeaveForOverScoreArgs> told;
     struct Listener : ILogicEventHandler {
     } listener;
-    env.events.HeroLeaveForOverScore.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    env.events.HeroLeaveForOverScore.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         told.push_back(static_cast<const HeroLeaveForOverScoreArgs&>(a));
         return true;
     });

@@ -11,6 +11,7 @@
 #include "config/hero/EntityRecords.h"
 #include "config/skill/FunctionRecords.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Label.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrame.h"
@@ -224,7 +225,7 @@ TEST_F(MapIndicatorTest, TheScoreLeaderIsMarkedAsDemonKingWhenItsScoreIsHighEnou
     struct Icons : ILogicEventHandler {
         std::vector<std::pair<int, int>> seen;
     } icons;
-    events_->MiniMapIconUpdate.RegisterCallback(&icons, [&icons](const LogicEventArgs& a) {
+    events_->MiniMapIconUpdate.RegisterCallback(engine::doors::key(), &icons, [&icons](const LogicEventArgs& a) {
         const auto& i = static_cast<const Int2Args&>(a);
         icons.seen.emplace_back(i.value1, i.value2);
         return true;
@@ -340,7 +341,7 @@ TEST_F(MapIndicatorTest, KillerMarkedAndClearedByRevenge) {
     start({me});
     std::vector<std::pair<int, int>> icons;
     struct Listener : ILogicEventHandler {} listener;
-    events_->MiniMapIconUpdate.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    events_->MiniMapIconUpdate.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         const auto& i = static_cast<const Int2Args&>(a);
         icons.push_back({i.value1, i.value2});
         return true;

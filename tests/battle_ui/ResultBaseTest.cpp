@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ResultFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "session/LogicNet.h"
@@ -75,7 +76,7 @@ TEST_F(ResultBase, OverseasPackageOnChannelZeroSharesALinkWithoutCapture) {
     BattleResult2* s = open();
     int captures = 0;
     struct Watcher : ILogicEventHandler {} watcher;
-    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(&watcher, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(engine::doors::key(), &watcher, [&](const LogicEventArgs&) {
         ++captures;
         return true;
     });
@@ -131,7 +132,7 @@ TEST_F(ResultBase, PressingShareCapturesAtOnceWithTheShareLookThenRestoresIt) {
     BattleResult2* s = nullptr;
     // Made before the screen, so it hears the capture first, while the share look is on.
     struct Early : ILogicEventHandler {} early;
-    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(&early, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(engine::doors::key(), &early, [&](const LogicEventArgs&) {
         buttonShown = s->getShareButtons().front()->isVisible();
         qrShown = s->getQrImage()->isVisible();
         return true;

@@ -7,6 +7,7 @@
 #include "app/AppLinks.h"
 #include "app/update/UpdateManager.h"
 #include "battle/ui/BattleResult_PVE.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/platform/AdRecordingSdk.h"
 #include "ui/scene/SceneManager.h"
@@ -73,7 +74,7 @@ TEST_F(ResultLinks, TheQrPictureShowsOnlyWhileACaptureIsSharedWithThePictureDown
         std::vector<bool> captured;
         BattleResult2* s = nullptr;
         struct Watcher : ILogicEventHandler {} early;
-        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(&early, [&](const LogicEventArgs& a) {
+        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.RegisterCallback(engine::doors::key(), &early, [&](const LogicEventArgs& a) {
             captured = {static_cast<const ScreenshotFinishArgs&>(a).success, s->getQrImage()->isVisible(),
                         s->getShareButtons().front()->isVisible()};
             return true;

@@ -10,6 +10,7 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
@@ -376,7 +377,7 @@ TEST_F(SelectHeroTest, AddedHeroClosesThePanelAndTellsOnlyWhenShown) {
     open();
     std::vector<std::string> closed;
     struct Listener : ILogicEventHandler {} listener;
-    events_->PanelClosed.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    events_->PanelClosed.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         closed.push_back(static_cast<const StringArgs&>(a).text);
         return true;
     });

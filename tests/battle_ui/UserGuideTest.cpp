@@ -9,6 +9,7 @@
 #include "data/LogicLink.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "net/ini/ReadIniConfig.h"
 #include "protocol/PtoRegistry.h"
@@ -237,7 +238,7 @@ TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
     EXPECT_EQ(shown(g), (Ops{"Mask", "CloseAbility"}));
     std::vector<int> types;
     struct Listener : ILogicEventHandler {} listener;
-    events_->UserGuideUpdate.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    events_->UserGuideUpdate.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         types.push_back(static_cast<const UserGuideEventArgs&>(a).guideType);
         return true;
     });

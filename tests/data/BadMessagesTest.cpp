@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/DataStores.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ProtocolMap.h"
 #include "tests/data/HandledMessages.h"
 #include "tests/data/RoleFixture.h"
@@ -103,7 +104,7 @@ TEST_F(BadMessages, ValuesAtTheEndsOfTheirRangesNeitherWrapNorTrap) {
     Int2Args seen;
     struct Listener : ILogicEventHandler {};
     Listener l;
-    events.RoleExpChange.RegisterCallback(&l, [&](const LogicEventArgs& a) {
+    events.RoleExpChange.RegisterCallback(engine::doors::key(), &l, [&](const LogicEventArgs& a) {
         seen = static_cast<const Int2Args&>(a);
         return true;
     });

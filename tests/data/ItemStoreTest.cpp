@@ -9,6 +9,7 @@
 #include "backpack/backpack.pb.h"
 #include "config/InitConfigData.h"
 #include "data/item/ItemManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "room/room.pb.h"
 #include "tests/data/StoreFixture.h"
@@ -173,7 +174,7 @@ TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
     std::vector<int> seenCounts;
     struct Reader : ILogicEventHandler {};
     Reader reader;
-    events.SaveStarCardCountChange.RegisterCallback(&reader, [&](const LogicEventArgs&) {
+    events.SaveStarCardCountChange.RegisterCallback(engine::doors::key(), &reader, [&](const LogicEventArgs&) {
         for (const auto& [id, item] : store.m_consumeItems) seenCounts.push_back(item->itemNum);
         return true;
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/item/ItemRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/data/PetStoresFixture.h"
 
 namespace {
@@ -84,9 +85,9 @@ TEST_F(PetIsland, ItsHandlersSeeTheMergedValues) {
         };
     };
     storetest::EventRecorder reader;
-    events.PetWeaponData.RegisterCallback(&reader, level("show"));
-    events.PetWeaponExperience.RegisterCallback(&reader, level("exp"));
-    events.PetWeaponLevelUp->RegisterCallback(&reader, level("up"));
+    events.PetWeaponData.RegisterCallback(engine::doors::key(), &reader, level("show"));
+    events.PetWeaponExperience.RegisterCallback(engine::doors::key(), &reader, level("exp"));
+    events.PetWeaponLevelUp->RegisterCallback(engine::doors::key(), &reader, level("up"));
     pto::common::SPetWeaponInfo m;
     m.set_level(2);
     m.set_exp(10);

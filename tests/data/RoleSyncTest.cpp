@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/data/RoleFixture.h"
 
 namespace {
@@ -351,7 +352,7 @@ TEST_F(RoleSync, EachEventOfASyncReadsWhatTheSyncBrought) {
         {&events.RoleCertifyUpdate, "role"},    {&events.SaveStarCardSwitch, "card"},
         {&events.RoleLevelInfoUpdate, "level"},
     };
-    for (const auto& [set, what] : sets) set->RegisterCallback(&reader, read(what));
+    for (const auto& [set, what] : sets) set->RegisterCallback(engine::doors::key(), &reader, read(what));
     deliver(m);
     const std::string now = " 40/3/no guild/6/on";
     EXPECT_EQ(seen, (std::vector<std::string>{"exp" + now, "guild" + now, "role" + now, "card" + now, "level" + now}));

@@ -240,7 +240,7 @@ class EventRecorder : public ILogicEventHandler {
 public:
     using Describe = std::function<std::string(const LogicEventArgs&)>;
     void watch(LogicEventSet& set, const std::string& name, Describe describe = nullptr) {
-        set.RegisterCallback(this, [this, name, describe](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this, name, describe](const LogicEventArgs& a) {
             fired.push_back(describe ? name + "(" + describe(a) + ")" : name);
             return true;
         });

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 
@@ -90,8 +91,8 @@ const Case kCases[] = {
     {"a second registration keeps the first callback",
      [](World& w) {
          Sub& a = w.add("A");
-         w.set().RegisterCallback(&a, w.say("A1"));
-         w.set().RegisterCallback(&a, w.say("A2"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A1"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A2"));
          EXPECT_EQ(countOf(a, &w.set()), 1);
          return w.fire(w.set());
      },
@@ -99,9 +100,9 @@ const Case kCases[] = {
     {"re-registration calls the newest callback",
      [](World& w) {
          Sub& a = w.add("A");
-         w.set().RegisterCallback(&a, w.say("A1"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A1"));
          w.set().UnRegisterCallback(&a);
-         w.set().RegisterCallback(&a, w.say("A2"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A2"));
          EXPECT_EQ(a.GetEventSets(), (std::vector<LogicEventSet*>{nullptr, &w.set()}));
          return w.fire(w.set());
      },
@@ -110,7 +111,7 @@ const Case kCases[] = {
      [](World& w) {
          Sub& a = w.add("A");
          Sub& b = w.add("B");
-         w.set().RegisterCallback(&a, w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
          w.set().UnRegisterCallback(&b);
          EXPECT_TRUE(b.GetEventSets().empty());
          EXPECT_EQ(w.set().GetCallbackCount(), 1u);
@@ -120,9 +121,9 @@ const Case kCases[] = {
     {"order follows creation, not registration",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          return w.fire(w.set());
      },
      "A B C"},
@@ -132,8 +133,8 @@ const Case kCases[] = {
          Sub* first = new (storage + sizeof(Sub)) Sub("first");
          Sub* second = new (storage) Sub("second");
          EXPECT_LT(static_cast<void*>(second), static_cast<void*>(first));
-         w.set().RegisterCallback(second, w.say("second"));
-         w.set().RegisterCallback(first, w.say("first"));
+         w.set().RegisterCallback(engine::doors::key(), second, w.say("second"));
+         w.set().RegisterCallback(engine::doors::key(), first, w.say("first"));
          std::string trace = w.fire(w.set());
          second->~Sub();
          first->~Sub();
@@ -145,11 +146,11 @@ const Case kCases[] = {
      [](World& w) {
          Sub& a = w.add("A");
          Sub& b = w.add("B");
-         w.set().RegisterCallback(&a, w.say("A"));
-         w.other().RegisterCallback(&a, w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
+         w.other().RegisterCallback(engine::doors::key(), &a, w.say("A"));
          w.system->EntityDestroy.RegisterCallback(&a, w.say("A"));
          w.other().UnRegisterCallback(&a);  // already left: skipped by the destructor
-         w.set().RegisterCallback(&b, w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), &b, w.say("B"));
          w.subs[0].reset();
          EXPECT_EQ(w.system->EntityDestroy.GetCallbackCount(), 0u);
          EXPECT_EQ(w.other().GetCallbackCount(), 0u);
@@ -160,9 +161,9 @@ const Case kCases[] = {
     {"an entry added during a fire is called only when created later",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] {
-             w.set().RegisterCallback(w.sub(0), w.say("A"));
-             w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
+             w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+             w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          }));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
@@ -171,18 +172,18 @@ const Case kCases[] = {
     {"an entry removed before its turn is not called",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] { w.set().UnRegisterCallback(w.sub(2)); }));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.set().UnRegisterCallback(w.sub(2)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          return w.fire(w.set());
      },
      "A ~A B"},
     {"an entry destroyed before its turn is not called",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] { w.subs[2].reset(); }));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.subs[2].reset(); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          return w.fire(w.set());
      },
      "A ~A B"},
@@ -190,9 +191,9 @@ const Case kCases[] = {
     {"a lone entry that adds entries: only the later one is called in this fire",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] {
-             w.set().RegisterCallback(w.sub(2), w.say("C"));
-             w.set().RegisterCallback(w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
+             w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
+             w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
          }));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
@@ -201,9 +202,9 @@ const Case kCases[] = {
     {"a lone entry that leaves and rejoins in its own call",
      [](World& w) {
          w.add("A");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
              w.set().UnRegisterCallback(w.sub(0));
-             w.set().RegisterCallback(w.sub(0), w.say("A2"));
+             w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A2"));
          }));
          std::string first = w.fire(w.set());
          EXPECT_EQ(w.set().GetCallbackCount(), 1u);
@@ -213,7 +214,7 @@ const Case kCases[] = {
     {"a lone entry that destroys its own handler, then fires again",
      [](World& w) {
          w.add("A");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] { w.subs[0].reset(); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.subs[0].reset(); }));
          std::string first = w.fire(w.set());
          EXPECT_EQ(w.set().GetCallbackCount(), 0u);
          return first + " | " + w.fire(w.set());
@@ -223,7 +224,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A");
          auto once = std::make_shared<bool>(false);
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
                  w.set().FireEvent(LogicEventArgs{}, true);
@@ -237,7 +238,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A");
          auto once = std::make_shared<bool>(false);
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              w.set().UnRegisterCallback(w.sub(0));
              if (!*once) {
                  *once = true;
@@ -253,7 +254,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A");
          LogicEventSet& set = w.other();
-         set.RegisterCallback(w.sub(0), w.act("A", [&w] { w.system.reset(); }));
+         set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.system.reset(); }));
          w.trace.clear();
          set.FireEvent(LogicEventArgs{}, true);
          EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
@@ -263,7 +264,7 @@ const Case kCases[] = {
     {"a lone entry that leaves and throws leaves the set usable",
      [](World& w) {
          w.add("A"), w.add("B");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
              w.set().UnRegisterCallback(w.sub(0));
              const LogicEventArgs plain;
              (void)dynamic_cast<const IntArgs&>(plain);
@@ -272,7 +273,7 @@ const Case kCases[] = {
          EXPECT_THROW(w.set().FireEvent(LogicEventArgs{}, true), std::bad_cast);
          EXPECT_FALSE(w.set().IsFiring());
          EXPECT_EQ(w.set().GetCallbackCount(), 0u);
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          std::string first = w.joined();
          return first + " | " + w.fire(w.set());
      },
@@ -281,7 +282,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
          auto once = std::make_shared<bool>(false);
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
                  w.set().FireEvent(LogicEventArgs{}, true);
@@ -289,17 +290,17 @@ const Case kCases[] = {
                  w.other().FireEvent(LogicEventArgs{}, true);
              }
          }));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
-         w.other().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
+         w.other().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          return w.fire(w.set());
      },
      "A A ~A B C ~A B"},
     {"a callback that unregisters its own handler finishes its call",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(1)); }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(1)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          EXPECT_EQ(w.sub(1)->GetEventSets(), (std::vector<LogicEventSet*>{nullptr}));
          return first + " | " + w.fire(w.set());
@@ -308,9 +309,9 @@ const Case kCases[] = {
     {"a callback that destroys its own handler finishes its call",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] { w.subs[1].reset(); }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.subs[1].reset(); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
      },
@@ -318,12 +319,12 @@ const Case kCases[] = {
     {"a handler that leaves and rejoins in its own call gets the new callback next fire",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
              w.set().UnRegisterCallback(w.sub(1));
-             w.set().RegisterCallback(w.sub(1), w.say("B2"));
+             w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B2"));
          }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
      },
@@ -332,14 +333,14 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
          auto once = std::make_shared<bool>(false);
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w, once] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
                  w.set().FireEvent(LogicEventArgs{}, true);
              }
          }));
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(0)); }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(0)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
      },
@@ -347,10 +348,10 @@ const Case kCases[] = {
     {"a handler destroyed in a nested fire of another set",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0),
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0),
                                   w.act("A", [&w] { w.other().FireEvent(LogicEventArgs{}, true); }));
-         w.other().RegisterCallback(w.sub(1), w.act("B", [&w] { w.subs[0].reset(); }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.other().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.subs[0].reset(); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          EXPECT_EQ(w.other().GetCallbackCount(), 1u);
          return first + " | " + w.fire(w.set());
@@ -359,14 +360,14 @@ const Case kCases[] = {
     {"a handler that rejoins in its own call is heard by a nested fire, once",
      [](World& w) {
          w.add("A"), w.add("B");
-         w.set().RegisterCallback(w.sub(0), w.act("A", [&w] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
              w.set().UnRegisterCallback(w.sub(0));
-             w.set().RegisterCallback(w.sub(0), w.say("A2"));
+             w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A2"));
              EXPECT_TRUE(w.set().IsRegisted(w.sub(0)));
              EXPECT_EQ(w.set().GetCallbackCount(), 2u);
              w.set().FireEvent(LogicEventArgs{}, true);
          }));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          std::string first = w.fire(w.set());
          EXPECT_EQ(countOf(*w.sub(0), &w.set()), 1);
          return first + " | " + w.fire(w.set());
@@ -375,8 +376,8 @@ const Case kCases[] = {
     {"a set cleared from the handler's list alone still loses the handler's entry",
      [](World& w) {
          w.add("A"), w.add("B");
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.say("B"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          w.sub(0)->UnRegisterEvent(&w.set());  // the list forgets the set; the set does not
          EXPECT_TRUE(w.set().IsRegisted(w.sub(0)));
          w.subs[0].reset();
@@ -398,18 +399,18 @@ const Case kCases[] = {
      [](World& w) {
          CapturedLog log;
          Sub& a = w.add("A");
-         w.set().RegisterCallback(&a, LogicEventCallback{});
+         w.set().RegisterCallback(engine::doors::key(), &a, LogicEventCallback{});
          EXPECT_FALSE(w.set().IsRegisted(&a));
          EXPECT_TRUE(a.GetEventSets().empty());
          EXPECT_TRUE(log.has("empty callback refused"));
-         w.set().RegisterCallback(&a, w.say("A"));  // a later real callback is taken
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));  // a later real callback is taken
          return w.fire(w.set());
      },
      "A"},
     {"a null handler is refused with a log line",
      [](World& w) {
          CapturedLog log;
-         w.set().RegisterCallback(nullptr, w.say("nobody"));
+         w.set().RegisterCallback(engine::doors::key(), nullptr, w.say("nobody"));
          w.set().UnRegisterCallback(nullptr);
          EXPECT_FALSE(w.set().IsRegisted(nullptr));
          EXPECT_TRUE(log.has("null handler refused"));
@@ -419,13 +420,13 @@ const Case kCases[] = {
     {"a callback that throws leaves the set usable",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(w.sub(0), w.say("A"));
-         w.set().RegisterCallback(w.sub(1), w.act("B", [&w] {
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
              w.set().UnRegisterCallback(w.sub(1));
              const LogicEventArgs plain;
              (void)dynamic_cast<const IntArgs&>(plain);  // the checked conversion of some callbacks
          }));
-         w.set().RegisterCallback(w.sub(2), w.say("C"));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          w.trace.clear();
          EXPECT_THROW(w.set().FireEvent(LogicEventArgs{}, true), std::bad_cast);
          EXPECT_FALSE(w.set().IsFiring());
@@ -437,8 +438,8 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B");
          LogicEventSet& set = w.other();
-         set.RegisterCallback(w.sub(0), w.act("A", [&w] { w.system.reset(); }));
-         set.RegisterCallback(w.sub(1), w.say("B"));
+         set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.system.reset(); }));
+         set.RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          w.trace.clear();
          set.FireEvent(LogicEventArgs{}, true);
          EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
@@ -450,14 +451,14 @@ const Case kCases[] = {
          w.add("A"), w.add("B"), w.add("C");
          auto once = std::make_shared<bool>(false);
          LogicEventSet& set = w.set();
-         set.RegisterCallback(w.sub(0), w.act("A", [&set, once] {
+         set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&set, once] {
              if (!*once) {
                  *once = true;
                  set.FireEvent(LogicEventArgs{}, true);
              }
          }));
-         set.RegisterCallback(w.sub(1), w.act("B", [&w] { w.system.reset(); }));
-         set.RegisterCallback(w.sub(2), w.say("C"));
+         set.RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.system.reset(); }));
+         set.RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          w.trace.clear();
          set.FireEvent(LogicEventArgs{}, true);
          return w.joined();
@@ -466,8 +467,8 @@ const Case kCases[] = {
     {"destroying the system detaches the handlers still registered",
      [](World& w) {
          Sub& a = w.add("A");
-         w.set().RegisterCallback(&a, w.say("A"));
-         w.other().RegisterCallback(&a, w.say("A"));
+         w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
+         w.other().RegisterCallback(engine::doors::key(), &a, w.say("A"));
          w.system.reset();
          EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, nullptr);
          EXPECT_EQ(countOf(a, nullptr), 2);
@@ -489,7 +490,7 @@ TEST(LogicEventSet, IsRegistedFollowsRegistration) {
     World w;
     Sub& a = w.add("A");
     EXPECT_FALSE(w.set().IsRegisted(&a));
-    w.set().RegisterCallback(&a, w.say("A"));
+    w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
     EXPECT_TRUE(w.set().IsRegisted(&a));
     EXPECT_FALSE(w.other().IsRegisted(&a));
     w.set().UnRegisterCallback(&a);

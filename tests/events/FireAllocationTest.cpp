@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(LogicEventSet, FireAllocatesNothing) {
         system.PetEggContinue->FireEvent(args, true);
         return true;
     });
-    system.PetEggContinue->RegisterCallback(subs[0].get(), [c = subs[0].get()](const LogicEventArgs&) {
+    system.PetEggContinue->RegisterCallback(engine::doors::key(), subs[0].get(), [c = subs[0].get()](const LogicEventArgs&) {
         ++c->calls;
         return true;
     });
@@ -103,7 +104,7 @@ TEST(LogicEventSet, RegistrationThatRunsOutOfMemoryChangesNothing) {
     LogicEventSystem system;
     LogicEventSet& set = system.EntityCreate;
     Counter first;
-    set.RegisterCallback(&first, counting(&first));
+    set.RegisterCallback(engine::doors::key(), &first, counting(&first));
     bool failedOnce = false;
     // Fail each allocation of one registration in turn until one goes through.
     for (long k = 0; k < 16; ++k) {
@@ -113,7 +114,7 @@ TEST(LogicEventSet, RegistrationThatRunsOutOfMemoryChangesNothing) {
         {
             FailingAllocations fail(k);
             try {
-                set.RegisterCallback(h.get(), callback);
+                set.RegisterCallback(engine::doors::key(), h.get(), callback);
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
@@ -142,14 +143,14 @@ TEST(LogicEventSet, LeavingDuringAFireNeedsNoMemory) {
     auto a = std::make_unique<Counter>();
     auto b = std::make_unique<Counter>();
     auto c = std::make_unique<Counter>();
-    set.RegisterCallback(a.get(), [&](const LogicEventArgs&) {
+    set.RegisterCallback(engine::doors::key(), a.get(), [&](const LogicEventArgs&) {
         FailingAllocations fail(0);
         set.UnRegisterCallback(b.get());  // another handler, before its turn
         a.reset();                        // its own handler, inside its own call
         return true;
     });
-    set.RegisterCallback(b.get(), counting(b.get()));
-    set.RegisterCallback(c.get(), counting(c.get()));
+    set.RegisterCallback(engine::doors::key(), b.get(), counting(b.get()));
+    set.RegisterCallback(engine::doors::key(), c.get(), counting(c.get()));
     EXPECT_NO_THROW(set.FireEvent(LogicEventArgs{}, true));
     EXPECT_EQ(b->calls, 0);
     EXPECT_EQ(c->calls, 1);

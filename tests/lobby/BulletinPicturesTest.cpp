@@ -10,6 +10,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Value.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileOps.h"
 #include "session/HttpFileDownload.h"
 #include "session/SessionLinks.h"
@@ -26,7 +27,7 @@ protected:
         files.dir = h->scratchDir().string();
         previousFiles = korvo_util::Neighbour<session::PlatformLink>::swap(&files);
         CStoreDataInfoMgr::Instance()->Clear();
-        events().SevenDaysOpen.RegisterCallback(&counter, [this](const LogicEventArgs& a) {
+        events().SevenDaysOpen.RegisterCallback(engine::doors::key(), &counter, [this](const LogicEventArgs& a) {
             if (auto* s = dynamic_cast<const SevenDaysOpenArgs*>(&a)) sevenDays.push_back(s->open);
             return true;
         });

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/DrawNode.h"
 #include "engine/ui/Text.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -25,7 +26,7 @@ using engine::ui::TouchEventType;
 // Counts HeroWindowClosed as the team panel hears it.
 struct CloseCounter : ILogicEventHandler {
     CloseCounter() {
-        Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->RegisterCallback(this, [this](const LogicEventArgs&) {
+        Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             ++count;
             return true;
         });

@@ -15,6 +15,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/features/growup/CJumpView.h"
@@ -446,7 +447,7 @@ TEST_F(WhereToGetTest, LobbyWaysOpenTheirWindowThenClose) {
     tasks.items = {kWtgItem};
     korvo_util::Neighbour<data::TaskNeighbour>::swap(&tasks);
     JumpGoCount closeRequests;
-    Singleton<LogicEventSystem>::ms_Singleton->JumpGo.RegisterCallback(&closeRequests, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->JumpGo.RegisterCallback(engine::doors::key(), &closeRequests, [&](const LogicEventArgs&) {
         ++closeRequests.fired;
         return true;
     });

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "tests/support/RunCommand.h"
 #include "app/AppLinks.h"
 #include "data/chat/CChatDataMgr.h"
@@ -71,7 +72,7 @@ public:
         if (!records.empty()) kept_ = &records.begin()->second;
         scheduleUpdate();
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-            events->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
                 update(0.f);
                 return true;
             });
@@ -539,7 +540,7 @@ public:
         addChild(text_);
         drawCount();
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton)
-            events->EnhanceInfoUpdate.RegisterCallback(this, [this](const LogicEventArgs&) {
+            events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
                 if (live_) drawCount();
                 return true;
             });

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "backpack/backpack.pb.h"
@@ -123,7 +124,7 @@ struct Heard : ILogicEventHandler {
     std::vector<int> values;
     std::function<void()> then;
     void hear(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             auto* i = dynamic_cast<const IntArgs*>(&a);
             values.push_back(i != nullptr ? i->value : 99);
             if (then) then();

@@ -2,6 +2,7 @@
 // loopback server, the cards drawn from the model's buff list.
 
 #include "data/item/ItemManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/petfight/PetTeamFixture.h"
 #include "ui/features/petfight/CPetFightingBuffCard.h"
 
@@ -18,7 +19,7 @@ protected:
             r->Name = "card " + std::to_string(i);
             r->Description = "about " + std::to_string(i);
         }
-        Singleton<LogicEventSystem>::ms_Singleton->PVEBuffIndex.RegisterCallback(
+        Singleton<LogicEventSystem>::ms_Singleton->PVEBuffIndex.RegisterCallback(engine::doors::key(), 
             &heard, [this](const LogicEventArgs& a) {
                 const auto* args = dynamic_cast<const IntArgs*>(&a);
                 fired.push_back(args != nullptr ? args->value : -100);

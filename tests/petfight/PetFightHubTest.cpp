@@ -1,6 +1,7 @@
 // The pet fighting hub built from server frames on a loopback connection: how it picks the map
 // and stage it opens on, its one-shots, the buttons and the ad flow, the stage scene and its
 // bar, the close and its traces, and the app's wiring of the lobby's pet button.
+#include "engine/base/DoorKeyRing.h"
 #include "tests/petfight/PetFightHubFixture.h"
 
 #include <cmath>
@@ -465,7 +466,7 @@ TEST_F(PetFightHubTest, CloseRestoresTheLobbyMusicClearsTheFlagAndLeavesNoTrace)
     const size_t adBefore = e.PetFightingAdResult->GetCallbackCount();
     int closedFired = 0;
     struct Listener : ILogicEventHandler {} listener;
-    e.PetFightingIdleClosed->RegisterCallback(&listener, [&closedFired](const LogicEventArgs&) {
+    e.PetFightingIdleClosed->RegisterCallback(engine::doors::key(), &listener, [&closedFired](const LogicEventArgs&) {
         ++closedFired;
         return true;
     });

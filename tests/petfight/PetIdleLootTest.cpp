@@ -8,6 +8,7 @@
 #include "config/petfight/PveStageRecords.h"
 #include "data/avatar/CustomHeadIconManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "recharge/recharge.pb.h"
 #include "tests/petfight/PetLootFixture.h"
 
@@ -214,7 +215,7 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         // The gains fire while the window is still there, before it collects.
         struct Probe : ILogicEventHandler {
         } probe;
-        events().RewardPopupClosed.RegisterCallback(&probe, [&](const LogicEventArgs&) {
+        events().RewardPopupClosed.RegisterCallback(engine::doors::key(), &probe, [&](const LogicEventArgs&) {
             openAtGain = hub()->getChildByName(CPetFightingStayingPrize::kClassName) != nullptr;
             return true;
         });

@@ -7,6 +7,7 @@
 #include "assign/assign.pb.h"
 #include "config/skill/EnhanceRecords.h"
 #include "config/task/TaskRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/petfight/PetLootFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/petfight/CPetFightingPetInfo.h"
@@ -277,7 +278,7 @@ TEST_F(PetLevelRewardTest, CloseAndTheBackKeyTellTheHubFirstAndAHiddenViewLeaves
         closed.hear(events().PetFightingTaskClosed);
         struct Probe : ILogicEventHandler {
         } probe;
-        events().PetFightingTaskClosed.RegisterCallback(&probe, [&](const LogicEventArgs&) {
+        events().PetFightingTaskClosed.RegisterCallback(engine::doors::key(), &probe, [&](const LogicEventArgs&) {
             openAtEvent = hub()->getChildByName(CPetFightingTaskView::kClassName) != nullptr;
             return true;
         });

@@ -3,6 +3,7 @@
 // connection, and the app's makers of them.
 #include <climits>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "tests/petfight/PetStagePopupsFixture.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
@@ -382,7 +383,7 @@ TEST_F(PetStageMapTest, EnterRemovesTheNewMapBeforeTheHubHearsIt) {
     CPetFightingNextMap* p = openNextMap(2, 1);
     bool goneWhenHeard = false;
     Heard heard;
-    events().PetFightingNextMap.RegisterCallback(&heard, [this, &goneWhenHeard](const LogicEventArgs&) {
+    events().PetFightingNextMap.RegisterCallback(engine::doors::key(), &heard, [this, &goneWhenHeard](const LogicEventArgs&) {
         goneWhenHeard = hub()->getChildByName(CPetFightingNextMap::kClassName) == nullptr;
         return true;
     });

@@ -24,6 +24,7 @@
 #include "data/island/PetWeaponDataManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
@@ -96,7 +97,7 @@ struct Heard : ILogicEventHandler {
     int count = 0;
     std::vector<int> values;
     void hear(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             ++count;
             if (auto* i = dynamic_cast<const IntArgs*>(&a)) values = {i->value};
             if (auto* i = dynamic_cast<const Int2Args*>(&a)) values = {i->value1, i->value2};

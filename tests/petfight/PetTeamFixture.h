@@ -28,6 +28,7 @@
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
@@ -108,7 +109,7 @@ struct Lobby : ui::neighbours::LobbyMatchCalls {
 struct Heard : ILogicEventHandler {
     std::map<std::string, int> count;
     void hear(LogicEventSet& set, const std::string& name) {
-        set.RegisterCallback(this, [this, name](const LogicEventArgs&) { return ++count[name], true; });
+        set.RegisterCallback(engine::doors::key(), this, [this, name](const LogicEventArgs&) { return ++count[name], true; });
     }
     ~Heard() override {
         if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)

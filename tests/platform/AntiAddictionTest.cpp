@@ -100,7 +100,7 @@ TEST_F(PlayTimeTest, RemindersRefreshesAndPeriodicRequestsFromZero) {
     std::vector<std::string> texts;
     ILogicEventHandler sceneManager;
     // As the scene manager's listener does: the reminder asks for the text.
-    events().OnlineReminder.RegisterCallback(&sceneManager, [&](const LogicEventArgs&) {
+    events().OnlineReminder.RegisterCallback(engine::doors::key(), &sceneManager, [&](const LogicEventArgs&) {
         reminders.push_back(mgr().GetOnlineDuration());
         texts.push_back(mgr().GetOnlineReminderText());
         return true;

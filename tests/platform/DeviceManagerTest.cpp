@@ -5,6 +5,7 @@
 
 #include "PlatformFixture.h"
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "net/ini/ReadIniConfig.h"
 
@@ -357,7 +358,7 @@ TEST_F(DeviceTest, NativeEntriesRunTheirWorkOnTheEngineThread) {
     const std::string activity = host().getActivityClass();
     EventProbe clip;
     std::vector<std::string> texts;
-    events().ClipboardText.RegisterCallback(&clip, [&](const LogicEventArgs& a) {
+    events().ClipboardText.RegisterCallback(engine::doors::key(), &clip, [&](const LogicEventArgs& a) {
         texts.push_back(static_cast<const StringArgs&>(a).text);
         return true;
     });

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
@@ -213,7 +214,7 @@ protected:
 
     template <class Args>
     void probe(LogicEventSet& set, EventProbe& p) {
-        set.RegisterCallback(&p, [&p](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), &p, [&p](const LogicEventArgs& a) {
             auto* rec = dynamic_cast<const Args*>(&a);
             if constexpr (requires(const Args& x) { x.value1; }) {
                 p.fires.push_back(rec ? std::make_pair(rec->value1, rec->value2) : std::make_pair(-99, -99));

@@ -186,7 +186,7 @@ TEST_F(SDKTest, UnknownRequestCodesAreDropped) {
 TEST_F(SDKTest, ShareAndInviteAnswers) {
     EventProbe share;
     std::vector<bool> results;
-    events().ShareFinish.RegisterCallback(&share, [&](const LogicEventArgs& a) {
+    events().ShareFinish.RegisterCallback(engine::doors::key(), &share, [&](const LogicEventArgs& a) {
         results.push_back(static_cast<const ShareFinishArgs&>(a).success);
         return true;
     });
@@ -221,7 +221,7 @@ TEST_F(SDKTest, AdAnswersBySceneTypeAndResult) {
     // Events fire before the claim goes out.
     EventProbe order;
     std::vector<size_t> sentAtFire;
-    events().PetFightingAdResult->RegisterCallback(&order, [&](const LogicEventArgs&) {
+    events().PetFightingAdResult->RegisterCallback(engine::doors::key(), &order, [&](const LogicEventArgs&) {
         sentAtFire.push_back(link.sent.size());
         return true;
     });
@@ -525,7 +525,7 @@ TEST_F(SDKTest, ShareResultsThroughEitherEntry) {
     const std::string activity = host().getActivityClass();
     EventProbe share;
     std::vector<bool> results;
-    events().ShareFinish.RegisterCallback(&share, [&](const LogicEventArgs& a) {
+    events().ShareFinish.RegisterCallback(engine::doors::key(), &share, [&](const LogicEventArgs& a) {
         results.push_back(static_cast<const ShareFinishArgs&>(a).success);
         return true;
     });

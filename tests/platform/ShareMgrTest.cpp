@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/host/ShareSdk.h"
 #include "engine/media/Texture.h"
@@ -35,11 +36,11 @@ protected:
         SDKManager::setCurrent(sdk_.get());
         engine::ShareSdk::getInstance().reset();
         mgr()->setAwaitingResult(false);
-        events().ShareFinish.RegisterCallback(&shareProbe_, [this](const LogicEventArgs& a) {
+        events().ShareFinish.RegisterCallback(engine::doors::key(), &shareProbe_, [this](const LogicEventArgs& a) {
             shares.push_back(static_cast<const ShareFinishArgs&>(a).success);
             return true;
         });
-        events().ScreenshotFinish.RegisterCallback(&shotProbe_, [this](const LogicEventArgs& a) {
+        events().ScreenshotFinish.RegisterCallback(engine::doors::key(), &shotProbe_, [this](const LogicEventArgs& a) {
             shots.push_back(static_cast<const ScreenshotFinishArgs&>(a));
             return true;
         });

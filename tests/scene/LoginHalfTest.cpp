@@ -7,6 +7,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Application.h"
 #include "engine/EventListener.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
@@ -222,7 +223,7 @@ TEST_F(LoginHalfTest, BindingFiresTheAccountBoundEventAndTellsTheServer) {
     struct Listener : ILogicEventHandler {
     } listener;
     int fired = 0;
-    Singleton<LogicEventSystem>::ms_Singleton->TurnOfficialSuccess.RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->TurnOfficialSuccess.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         ++fired;
         return true;
     });

@@ -5,6 +5,7 @@
 
 #include "SessionFakes.h"
 #include "SessionFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ini/ReadIniConfig.h"
 #include "session/DeterminismFileUtil.h"
 #include "session/NetworkStatusManager.h"
@@ -37,13 +38,13 @@ protected:
         NetworkStatusManager::s_fCheckAccumulator = 0;
         nsm->init();
         loginEvents.clear();
-        events.LoginResult.RegisterCallback(&loginHandler, [this](const LogicEventArgs& a) {
+        events.LoginResult.RegisterCallback(engine::doors::key(), &loginHandler, [this](const LogicEventArgs& a) {
             const auto& e = static_cast<const LoginCodeEventArgs&>(a);
             loginEvents.push_back(std::to_string(e.code) + " " + e.text1 + " " + e.text2 + " " + e.text3 + " " +
                                   std::to_string(e.value));
             return true;
         });
-        events.GMSwitch.RegisterCallback(&loginHandler, [this](const LogicEventArgs&) {
+        events.GMSwitch.RegisterCallback(engine::doors::key(), &loginHandler, [this](const LogicEventArgs&) {
             gmEvents++;
             return true;
         });

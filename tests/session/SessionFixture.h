@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/SysTime.h"
@@ -26,11 +27,11 @@ using tresk::testsupport::LoopbackTcpServer;
 class EventRecorder : public ILogicEventHandler {
 public:
     explicit EventRecorder(LogicEventSystem& events) {
-        events.LogicNetClosed.RegisterCallback(this, [this](const LogicEventArgs&) {
+        events.LogicNetClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             log.push_back("closed");
             return true;
         });
-        events.LogicNetConnectResult.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        events.LogicNetConnectResult.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             log.push_back("connect " + std::to_string(static_cast<const LogicNetConnectCallBackArg&>(a).state));
             return true;
         });

@@ -1,5 +1,6 @@
 // The chat window: how its openers choose tab and sub-tab, the lists each tab shows, closing,
 // the rows of channel and private lines, joining from an invitation line.
+#include "engine/base/DoorKeyRing.h"
 #include "tests/ui/ChatFixture.h"
 
 #include "engine/base/Language.h"
@@ -71,7 +72,7 @@ TEST_F(ChatTest, OpenersChooseTabAndSubTabAndStackTheButtons) {
 TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
     std::vector<std::pair<int, int>> fired;
     ILogicEventHandler listener;
-    events()->ChatMessageUpdate.RegisterCallback(&listener, [&fired](const LogicEventArgs& a) {
+    events()->ChatMessageUpdate.RegisterCallback(engine::doors::key(), &listener, [&fired](const LogicEventArgs& a) {
         const auto& g = static_cast<const GetMessageEventArgs&>(a);
         fired.emplace_back(g.channel, g.value);
         return true;

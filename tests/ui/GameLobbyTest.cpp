@@ -7,6 +7,7 @@
 
 #include "data/Neighbours.h"
 #include "data/room/RoomMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
@@ -1407,7 +1408,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     fake.calls.clear();
     Shown shownPages;
     auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-    e->ShowCreativeInfo->RegisterCallback(&shownPages, [&](const LogicEventArgs& a) {
+    e->ShowCreativeInfo->RegisterCallback(engine::doors::key(), &shownPages, [&](const LogicEventArgs& a) {
         const auto& two = static_cast<const Int2Args&>(a);
         shownPages.got.emplace_back(two.value1, two.value2);
         return true;

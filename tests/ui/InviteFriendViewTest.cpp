@@ -1,6 +1,7 @@
 // The invite window (tabs, invite buttons, the repeat guard, team size, the world-channel post
 // and its cool-down) and the recruit message editor it opens.
 
+#include "engine/base/DoorKeyRing.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 
 #include <rapidjson/document.h>
@@ -269,7 +270,7 @@ class RecruitEditorTest : public MatchFlowTest {
 protected:
     void SetUp() override {
         MatchFlowTest::SetUp();
-        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->RegisterCallback(
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->RegisterCallback(engine::doors::key(), 
             &listener_, [this](const LogicEventArgs& a) {
                 edited.push_back(static_cast<const StringArgs&>(a).text);
                 return true;

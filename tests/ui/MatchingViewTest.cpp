@@ -1,6 +1,7 @@
 // The wait window of a match search (ticks, the overtime text, the automatic cancel, return and
 // back key) and the random solo 1v1 room that opens one.
 
+#include "engine/base/DoorKeyRing.h"
 #include "ui/features/matchflow/MatchingView.h"
 
 #include <climits>
@@ -99,7 +100,7 @@ TEST_F(MatchingViewTest, ReturnFiresTheMatchingReturnOnceAndCloses) {
     ticks(v, 7);
     std::vector<int> fired;
     ILogicEventHandler listener;
-    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         fired.push_back(static_cast<const IntArgs&>(a).value);
         return true;
     });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Language.h"
 #include "events/LogicEventSystem.h"
@@ -18,7 +19,7 @@ class Pictures : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        events.EnterExercise.RegisterCallback(&listener, [this](const LogicEventArgs&) {
+        events.EnterExercise.RegisterCallback(engine::doors::key(), &listener, [this](const LogicEventArgs&) {
             ++ends;
             return true;
         });

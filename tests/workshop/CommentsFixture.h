@@ -16,6 +16,7 @@
 #include "app/AppLinks.h"
 #include "battle/scene/GameScene.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/LayoutKinds.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
@@ -66,12 +67,12 @@ protected:
         for (int id = 100150; id <= 100260; ++id) tresk::testsupport::addUiText(id, "text " + std::to_string(id) + " #1");
         for (int id : {334, 3004}) tresk::testsupport::addUiText(id, "text " + std::to_string(id));
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        bus->EditComment.RegisterCallback(&recorder_, [this](const LogicEventArgs& a) {
+        bus->EditComment.RegisterCallback(engine::doors::key(), &recorder_, [this](const LogicEventArgs& a) {
             const auto& e = static_cast<const IntIntStringArgs&>(a);
             edits.push_back(std::to_string(e.value1) + " " + std::to_string(e.value2) + " " + e.text);
             return true;
         });
-        bus->ReportCommentSuccess->RegisterCallback(&recorder_, [this](const LogicEventArgs& a) {
+        bus->ReportCommentSuccess->RegisterCallback(engine::doors::key(), &recorder_, [this](const LogicEventArgs& a) {
             reported.push_back(static_cast<const IntArgs&>(a).value);
             return true;
         });

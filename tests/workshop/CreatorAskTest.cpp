@@ -2,6 +2,7 @@
 // still waits: the map page's author head and the creator page's visits, over profiles served
 // on 127.0.0.1 and the lobby's real opener.
 #include "app/Answers.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/workshop/CreatorPageFixture.h"
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyModeCalls.h"
@@ -16,7 +17,7 @@ protected:
         CreatorPageTest::SetUp();
         app::installLobbyModeAnswer();
         // The lobby's opener, recording whose page each opening shows.
-        bus().ShowCreativeInfo->RegisterCallback(&lobby_, [this](const LogicEventArgs& a) {
+        bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby_, [this](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int2Args&>(a);
             lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
                 return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(

@@ -2,6 +2,7 @@
 // management mode, and the subscriptions, over profiles served on 127.0.0.1.
 #include "app/Answers.h"
 #include "data/clock/CTimeMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/workshop/CreatorPageFixture.h"
 #include "ui/common/AskKinds.h"
@@ -644,7 +645,7 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
     int opened = 0;
     Int2Args seen;
     struct Handler : ILogicEventHandler {} h;
-    bus().ShowCreativeInfo->RegisterCallback(&h, [&](const LogicEventArgs& a) {
+    bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &h, [&](const LogicEventArgs& a) {
         seen = static_cast<const Int2Args&>(a);
         ++opened;
         return true;
@@ -707,7 +708,7 @@ namespace {
 TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     app::installLobbyModeAnswer();
     struct Lobby : ILogicEventHandler {} lobby;
-    bus().ShowCreativeInfo->RegisterCallback(&lobby, [this](const LogicEventArgs& a) {
+    bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &lobby, [this](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
         lobby::openWindow(scene, View::kClassName, View::kClassName, 200, [&v](engine::Node* w) {
             return ui::neighbours::Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfo(w, v.value1 != 0,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/workshop/WorkshopFixture.h"
 
@@ -21,7 +22,7 @@ protected:
     };
     void SetUp() override {
         WorkshopTest::SetUp();
-        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.RegisterCallback(
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.RegisterCallback(engine::doors::key(), 
             &recorder_, [this](const LogicEventArgs& a) {
                 const auto& u = static_cast<const UpdateCreativeWorkshopDataEventArgs&>(a);
                 recorder_.fired.push_back(std::to_string(u.value1) + "," + std::to_string(u.value2) + "," + u.text +

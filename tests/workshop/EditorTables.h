@@ -18,6 +18,7 @@
 #include "config/common/CommonRecords.h"
 #include "config/fight/PveRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSet.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "session/FilePtoHelper.h"
@@ -161,7 +162,7 @@ inline void useModuleFiles(PlayEditorMgr& play) { useFramedFiles<pto::mapeditor:
 class ChangeCounter : public ILogicEventHandler {
 public:
     explicit ChangeCounter(LogicEventSet& set) {
-        set.RegisterCallback(this, [this](const LogicEventArgs&) {
+        set.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             ++count;
             return true;
         });

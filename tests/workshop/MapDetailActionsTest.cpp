@@ -1,5 +1,6 @@
 // The map detail page's buttons, their continuations after a transfer, the refused sends, and
 // the publish window.
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
@@ -317,7 +318,7 @@ TEST_F(DetailActions, SubscribeAtOnceUnsubscribeAfterTheConfirm) {
 
 TEST_F(DetailActions, TheAuthorsHead) {
     std::vector<std::string> shows;
-    bus().ShowCreativeInfo->RegisterCallback(&recorder, [&](const LogicEventArgs& a) {
+    bus().ShowCreativeInfo->RegisterCallback(engine::doors::key(), &recorder, [&](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
         shows.push_back(std::to_string(v.value1) + "," + std::to_string(v.value2));
         return true;

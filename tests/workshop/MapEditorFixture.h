@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
@@ -115,7 +116,7 @@ private:
     void watch() {
         auto* b = events();
         auto on = [this](LogicEventSet& set, std::function<std::string(const LogicEventArgs&)> describe) {
-            set.RegisterCallback(&recorder_, [this, describe](const LogicEventArgs& a) {
+            set.RegisterCallback(engine::doors::key(), &recorder_, [this, describe](const LogicEventArgs& a) {
                 fired.push_back(describe(a));
                 return true;
             });

@@ -1,5 +1,6 @@
 // The map editor's units, events, coordinates, attributes and catalogue.
 
+#include "engine/base/DoorKeyRing.h"
 #include "tests/workshop/MapEditorFixture.h"
 
 namespace mapeditortest {
@@ -39,7 +40,7 @@ TEST_F(MapEditorTest, AClearedUnitIsOutOfItsSlotDuringTheFire) {
     ASSERT_TRUE(mgr().SetMapUnitData(level(), 0, 0, kGrassA, true));
     int seen = -1;
     ILogicEventHandler probe;
-    events()->MapUnitDataClear.RegisterCallback(&probe, [&](const LogicEventArgs&) {
+    events()->MapUnitDataClear.RegisterCallback(engine::doors::key(), &probe, [&](const LogicEventArgs&) {
         seen = mgr().GetEntityNumOfUnit(level(), 0, 0);
         return true;
     });

@@ -19,6 +19,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -89,18 +90,18 @@ struct GameStandIn : CommonScene, GameSceneEntry {
 struct Fired : ILogicEventHandler {
     void watch() {
         LogicEventSystem* bus = events();
-        bus->MapEditorToolSelect.RegisterCallback(this, [this](const LogicEventArgs&) { return note("tool"); });
-        bus->MapEditorEntitySelect.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        bus->MapEditorToolSelect.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) { return note("tool"); });
+        bus->MapEditorEntitySelect.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             const auto& at = static_cast<const Int3Args&>(a);
             return note("select " + std::to_string(at.value1) + "," + std::to_string(at.value2) + "," +
                         std::to_string(at.value3));
         });
-        bus->RefLinesSwitch->RegisterCallback(this, [this](const LogicEventArgs&) {
+        bus->RefLinesSwitch->RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             return note(std::string("lines ") + (WorkshopMgr::Instance().m_bShowReferenceLines ? "on" : "off"));
         });
-        bus->MapEditorPlay.RegisterCallback(this, [this](const LogicEventArgs&) { return note("no born point"); });
-        bus->MapEditorPlayTab.RegisterCallback(this, [this](const LogicEventArgs&) { return note("no team"); });
-        bus->MapUnitAttriChange.RegisterCallback(this, [this](const LogicEventArgs&) { return note("attributes"); });
+        bus->MapEditorPlay.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) { return note("no born point"); });
+        bus->MapEditorPlayTab.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) { return note("no team"); });
+        bus->MapUnitAttriChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) { return note("attributes"); });
     }
     bool note(const std::string& s) {
         seen.push_back(s);

@@ -18,6 +18,7 @@
 #include "engine/AsyncTasks.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Armature.h"
@@ -76,7 +77,7 @@ struct ModuleScreens : ui::neighbours::WorkshopScreensCalls {
 
 struct Selections : ILogicEventHandler {
     void watch() {
-        events()->MapEditorEntitySelect.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        events()->MapEditorEntitySelect.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             const auto& at = static_cast<const Int3Args&>(a);
             seen.push_back({at.value1, at.value2, at.value3});
             return false;

@@ -15,6 +15,7 @@
 #include "data/LogicLink.h"
 #include "engine/base/Acts.h"
 #include "data/StoreSlots.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/LogicMessages.h"
 #include "tests/workshop/WorkshopFixture.h"
@@ -92,7 +93,7 @@ protected:
 
     void watch(LogicEventSet& set, const std::string& name,
                std::function<std::string(const LogicEventArgs&)> describe = nullptr) {
-        set.RegisterCallback(&recorder, [this, name, describe](const LogicEventArgs& a) {
+        set.RegisterCallback(engine::doors::key(), &recorder, [this, name, describe](const LogicEventArgs& a) {
             recorder.fired.push_back(describe ? name + "(" + describe(a) + ")" : name);
             return true;
         });

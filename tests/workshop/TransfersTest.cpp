@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "session/FileUtilsExt.h"
 #include "tests/workshop/TransfersFixture.h"
@@ -93,7 +94,7 @@ TEST_F(Transfers, AnUploadSendsItsPartsInOrderAndEndsWithTheServersDetails) {
         const uint64_t id = c.id != 0 ? c.id : 90;
         std::vector<bool> uploadingAtEnd;
         EventReader reader;
-        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->RegisterCallback(&reader, [&](const LogicEventArgs& a) {
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->RegisterCallback(engine::doors::key(), &reader, [&](const LogicEventArgs& a) {
             if (static_cast<const IntArgs&>(a).value == 100) uploadingAtEnd.push_back(mgr().m_bUploading != 0);
             return true;
         });
@@ -402,7 +403,7 @@ TEST_F(Transfers, ADownloadedFileTakesItsVersionsName) {
     // A window redrawn by a download's end reads it done, with no task running.
     std::vector<std::string> atEnd;
     EventReader reader;
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.RegisterCallback(&reader, [&](const LogicEventArgs&) {
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.RegisterCallback(engine::doors::key(), &reader, [&](const LogicEventArgs&) {
         atEnd.push_back(std::to_string(mgr().m_iDownloadState) + "/" + std::to_string(mgr().m_uDownloadTask));
         return true;
     });

@@ -9,6 +9,7 @@
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
 #include "data/text/ForbiddenWord.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "events/LogicEventArgs.h"
@@ -24,15 +25,15 @@ using engine::ui::TouchEventType;
 // Every completion the popups broadcast.
 struct Completions : ILogicEventHandler {
     Completions() {
-        events()->NumberValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        events()->NumberValueEditComplete.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             numbers.push_back(static_cast<const FloatArgs&>(a).value);
             return true;
         });
-        events()->EnumValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        events()->EnumValueEditComplete.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             lists.push_back(static_cast<const IntArrayArgs&>(a).values);
             return true;
         });
-        events()->TextValueEditComplete.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        events()->TextValueEditComplete.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             texts.push_back(static_cast<const StringArgs&>(a).text);
             return true;
         });

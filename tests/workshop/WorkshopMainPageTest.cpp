@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/Role/ProfileRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/base/UserDefault.h"
 #include "engine/host/HostBridge.h"
@@ -351,7 +352,7 @@ TEST_F(MainPage, TheRuleTipAndTheOwnCreatorPage) {
     struct Shown : ILogicEventHandler {
         std::vector<std::pair<int, int>> got;
     } shown;
-    events()->ShowCreativeInfo->RegisterCallback(&shown, [&](const LogicEventArgs& a) {
+    events()->ShowCreativeInfo->RegisterCallback(engine::doors::key(), &shown, [&](const LogicEventArgs& a) {
         const auto& v = static_cast<const Int2Args&>(a);
         shown.got.emplace_back(v.value1, v.value2);
         return true;
@@ -425,7 +426,7 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
     struct Resets : ILogicEventHandler {
         int count = 0;
     } resets;
-    events()->CustomMapSizeReset.RegisterCallback(&resets, [&](const LogicEventArgs&) {
+    events()->CustomMapSizeReset.RegisterCallback(engine::doors::key(), &resets, [&](const LogicEventArgs&) {
         ++resets.count;
         return true;
     });

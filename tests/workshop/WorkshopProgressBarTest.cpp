@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -26,7 +27,7 @@ protected:
         tresk::testsupport::addUiText(100177, "downloading");
         tresk::testsupport::addUiText(100178, "uploading");
         tresk::testsupport::addUiText(100199, "rebuilding");
-        events()->UploadProgressTick.RegisterCallback(&ticks_, [this](const LogicEventArgs&) {
+        events()->UploadProgressTick.RegisterCallback(engine::doors::key(), &ticks_, [this](const LogicEventArgs&) {
             ++ticks_.count;
             return true;
         });

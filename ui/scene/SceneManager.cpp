@@ -1,5 +1,7 @@
 #include "ui/scene/SceneManager.h"
 
+#include "ui/common/NoticeDoor.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,11 +101,7 @@ void SceneManager::destroyInstance() {
 }
 
 SceneManager::~SceneManager() {
-    if (Singleton<LogicEventSystem>::ms_Singleton != nullptr)
-    {
-        Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.UnRegisterCallback(this);
-        Singleton<LogicEventSystem>::ms_Singleton->AntiAddictionTimeReached.UnRegisterCallback(this);
-    }
+    m_notices.reset();
     if (SDKManager::current() == m_pSDKManager) SDKManager::setCurrent(nullptr);
     delete m_pSDKManager;
 }
@@ -182,14 +180,16 @@ void SceneManager::init() {
     m_flags.soundEffectOn = settings.getBoolForKey("isSoundEffctOn", true);
     FMODAudioEngine::setEventOpen(m_flags.soundEffectOn);
 
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->OnlineReminder.UnRegisterCallback(this);
-        events->OnlineReminder.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return OnReachOnlineReminderTime(a); });
-        events->AntiAddictionTimeReached.UnRegisterCallback(this);
-        events->AntiAddictionTimeReached.RegisterCallback(
-            this, [this](const LogicEventArgs& a) { return OnReachAntiAddictionTime(a); });
+    // The play-time reminders are the anti-addiction store's notices: heard through a door on a
+    // holder of the manager's own, since they show on whichever scene runs (or wait for the lobby).
+    if (!m_noticeHolder) {
+        m_noticeHolder = engine::RefPtr<engine::Node>(engine::Node::create());
+        m_noticeHolder->setName("SceneManager");
     }
+    m_notices = std::make_unique<ui::common::NoticeDoor>(m_noticeHolder.get());
+    m_notices->onEvent(&LogicEventSystem::OnlineReminder, [this](const LogicEventArgs& a) { OnReachOnlineReminderTime(a); });
+    m_notices->onEvent(&LogicEventSystem::AntiAddictionTimeReached,
+                       [this](const LogicEventArgs& a) { OnReachAntiAddictionTime(a); });
 
     if (!maySwitchTo(Scene_Start)) return;
     const engine::acts::Scope leave = leaving();
@@ -365,10 +365,7 @@ void SceneManager::deInit() {
     saveChatData();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().Deinit();
     korvo_util::Neighbour<data::WorkshopNeighbour>::get().creatorClearData();
-    if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->OnlineReminder.UnRegisterCallback(this);
-        events->AntiAddictionTimeReached.UnRegisterCallback(this);
-    }
+    m_notices.reset();
     NetworkStatusManager::getSingleton()->deinit();
     // The avatar and workshop transfers end before the logic connection they confirm on.
     session::TransferWorkers::instance().shutdown();

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/base/Acts.h"
 #include "events/LogicEventArgs.h"
 #include "events/LogicEventSet.h"
@@ -37,6 +40,10 @@ enum Scene_Type : int {
     Scene_CreativeWorkshop = 6,
     Scene_PetFighting = 7,
 };
+
+namespace ui::common {
+class NoticeDoor;
+}
 
 class SceneManager : public ILogicEventHandler {
 public:
@@ -232,6 +239,9 @@ public:
 private:
     SceneManager() = default;
     ~SceneManager() override;
+    // The anti-addiction reminders' door and the holder it acts for.
+    engine::RefPtr<engine::Node> m_noticeHolder;
+    std::unique_ptr<ui::common::NoticeDoor> m_notices;
     engine::Scene* sceneOf(int type) const { return m_eSceneType == type ? m_pCurScene : nullptr; }
     void applyMusicSwitch(bool on);
     static SceneManager* s_pInstance;

@@ -11,6 +11,7 @@
 #include "data/item/Item.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Texture.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/activities/ActivityFixture.h"
@@ -554,7 +555,7 @@ TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
     int fired = 0;
     struct Counter : ILogicEventHandler {
     } counter;
-    events()->ActivityPanelClosed.RegisterCallback(&counter, [&](const LogicEventArgs&) {
+    events()->ActivityPanelClosed.RegisterCallback(engine::doors::key(), &counter, [&](const LogicEventArgs&) {
         ++fired;
         return true;
     });

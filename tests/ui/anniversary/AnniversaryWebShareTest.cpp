@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/net/WebView.h"
 #include "events/LogicEventArgs.h"
 #include "net/Md5.h"
@@ -23,7 +24,7 @@ protected:
     WebShareTest() {
         ActivityPanel::setSigningText(kKey);
         RoleInfoManager::s_Instance.m_selfInfo.playerId = "P42";
-        events()->AnniversaryWebShare->RegisterCallback(&probe_, [this](const LogicEventArgs& a) {
+        events()->AnniversaryWebShare->RegisterCallback(engine::doors::key(), &probe_, [this](const LogicEventArgs& a) {
             shares.push_back(static_cast<const AnniversaryWebShareArgs&>(a));
             return true;
         });

@@ -11,6 +11,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/LogicLink.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -431,7 +432,7 @@ protected:
         setUpCard(4, 10);
         setBalance(ItemManager::kCoin, 1000);
         closed = 0;
-        events()->PanelClosed.RegisterCallback(&listener, [this](const LogicEventArgs& a) {
+        events()->PanelClosed.RegisterCallback(engine::doors::key(), &listener, [this](const LogicEventArgs& a) {
             const auto* s = dynamic_cast<const StringArgs*>(&a);
             if (s != nullptr && s->text == "BuyConform") ++closed;
             return true;

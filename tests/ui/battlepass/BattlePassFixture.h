@@ -19,6 +19,7 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/TableView.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/activities/ActivityFixture.h"
@@ -123,11 +124,11 @@ protected:
         store().Clear();
         ASSERT_TRUE(store().Init());
         if (LogicEventSystem* e = events()) {
-            e->BattlePassLevelChange->RegisterCallback(&recorder, [this](const LogicEventArgs&) {
+            e->BattlePassLevelChange->RegisterCallback(engine::doors::key(), &recorder, [this](const LogicEventArgs&) {
                 fired.push_back("level");
                 return true;
             });
-            e->BattlePassInfoChange->RegisterCallback(&recorder, [this](const LogicEventArgs&) {
+            e->BattlePassInfoChange->RegisterCallback(engine::doors::key(), &recorder, [this](const LogicEventArgs&) {
                 fired.push_back("info");
                 return true;
             });

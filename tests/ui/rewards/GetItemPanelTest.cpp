@@ -11,6 +11,7 @@
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
@@ -49,11 +50,11 @@ protected:
         h.runScene(scene);
         korvo_util::Neighbour<data::SceneManagerSlot>::swap(&sounds);
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->PanelClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->PanelClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             fired.push_back("panel " + static_cast<const StringArgs&>(a).text + (onScene() ? " (open)" : ""));
             return true;
         });
-        e->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->RewardPopupClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             const auto& v = static_cast<const Int3Args&>(a);
             fired.push_back("reward " + std::to_string(v.value1) + " " + std::to_string(v.value2) + " " +
                             std::to_string(v.value3) + (onScene() ? " (open)" : ""));

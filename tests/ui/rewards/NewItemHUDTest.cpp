@@ -9,6 +9,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/ScrollView.h"
@@ -33,7 +34,7 @@ protected:
     NewItemHUDTest() {
         scene = uitest::TestCommonScene::create();
         h.runScene(scene);
-        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             fired.push_back("closed " + std::to_string(static_cast<const Int3Args&>(a).value1));
             return true;
         });

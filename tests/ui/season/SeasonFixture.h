@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "config/TableConfigs.h"
 #include "config/TableRows.h"
@@ -67,11 +68,11 @@ protected:
         seasonLobby.node = scene;
         PopBoxesManager::Instance()->init();
         if (LogicEventSystem* e = events()) {
-            e->SaveStarCardSwitch.RegisterCallback(&recorder, [this](const LogicEventArgs&) {
+            e->SaveStarCardSwitch.RegisterCallback(engine::doors::key(), &recorder, [this](const LogicEventArgs&) {
                 fired.push_back("switch");
                 return true;
             });
-            e->PanelClosed.RegisterCallback(&recorder, [this](const LogicEventArgs& a) {
+            e->PanelClosed.RegisterCallback(engine::doors::key(), &recorder, [this](const LogicEventArgs& a) {
                 const auto* s = dynamic_cast<const StringArgs*>(&a);
                 fired.push_back("closed " + (s != nullptr ? s->text : std::string("?")));
                 return true;

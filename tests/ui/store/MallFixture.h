@@ -19,6 +19,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
@@ -151,11 +152,11 @@ protected:
         markettest::setting(LotteryPanel::kLuckSetting, "10");
         markettest::setting(LotteryPanel::kBuyItemSetting, std::to_string(kTicketOffer));
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->LotteryResult.RegisterCallback(this, [this](const LogicEventArgs& a) {
+        e->LotteryResult.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) {
             lotteryStates.push_back(static_cast<const IntArgs&>(a).value);
             return true;
         });
-        e->NewStoreRedPoint.RegisterCallback(this, [this](const LogicEventArgs&) {
+        e->NewStoreRedPoint.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             ++redPointEvents;
             return true;
         });

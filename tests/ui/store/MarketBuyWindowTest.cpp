@@ -8,6 +8,7 @@
 
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "ui/features/bag/BuyConform.h"
@@ -198,7 +199,7 @@ TEST_F(MarketBuyWindowTest, AFreeGoodsClearsTheRedPointBeforeTheRequest) {
     std::vector<Seen> seen;
     struct Listener : ILogicEventHandler {
     } listener;
-    events()->NewStoreRedPoint.RegisterCallback(&listener, [&](const LogicEventArgs&) {
+    events()->NewStoreRedPoint.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs&) {
         seen.push_back({market().m_freeGoodsAvailable, sent.size()});
         return true;
     });

@@ -8,6 +8,7 @@
 
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "ui/common/NodeHelpers.h"
@@ -413,7 +414,7 @@ TEST_F(MarketHUDTest, ChickenShopPreviewsTheNextPeriodAndTheTabsFireTheMarketTab
     std::vector<int> tabs;
     struct Listener : ILogicEventHandler {
     } listener;
-    events()->StoreFragmentTab.RegisterCallback(&listener, [&](const LogicEventArgs& a) {
+    events()->StoreFragmentTab.RegisterCallback(engine::doors::key(), &listener, [&](const LogicEventArgs& a) {
         tabs.push_back(dynamic_cast<const IntArgs&>(a).value);
         return true;
     });

@@ -12,6 +12,7 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "recharge/recharge.pb.h"
 #include "tests/ui/store/MarketFixture.h"
@@ -39,7 +40,7 @@ protected:
         item(kMushroom, 3);
         setBalance(ItemManager::kCoin, 1000);
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->StoreItemBought.RegisterCallback(this, [this](const LogicEventArgs&) {
+        e->StoreItemBought.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
             ++discountEvents;
             return true;
         });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/ServerSettings.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -39,11 +40,11 @@ protected:
         // Served whole, but the file itself was cut: the downloader keeps it, it does not decode.
         server.route("/ads/cut.png", {200, whole.substr(0, whole.size() / 2)});
         server.route("/ads/missing.png", {404, "missing"});
-        Singleton<LogicEventSystem>::ms_Singleton->StoreJump.RegisterCallback(&jumps, [this](const LogicEventArgs& a) {
+        Singleton<LogicEventSystem>::ms_Singleton->StoreJump.RegisterCallback(engine::doors::key(), &jumps, [this](const LogicEventArgs& a) {
             if (auto* j = dynamic_cast<const Int3Args*>(&a)) jumped.push_back({j->value1, j->value2, j->value3});
             return true;
         });
-        Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.RegisterCallback(&jumps, [this](const LogicEventArgs&) {
+        Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.RegisterCallback(engine::doors::key(), &jumps, [this](const LogicEventArgs&) {
             ++discountChanged;
             return true;
         });

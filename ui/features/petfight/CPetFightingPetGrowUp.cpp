@@ -91,38 +91,23 @@ std::vector<Record*> CPetFightingPetGrowUp::getDisplayed() const {
 
 CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
 
+// The pets', steps', tasks' and teams' changes, the exchange's word, the jumps and the close a
+// jump asks for: heard through the screen's notice door, which leaves with it.
 void CPetFightingPetGrowUp::subscribe() {
-    m_events = Singleton<LogicEventSystem>::ms_Singleton;
-    if (m_events == nullptr) return;
-    auto bind = [this](LogicEventSet& set, bool (CPetFightingPetGrowUp::*handler)(const LogicEventArgs&)) {
-        set.RegisterCallback(this, [this, handler](const LogicEventArgs& a) { return (this->*handler)(a); });
+    auto bind = [this](ui::common::EventSource set, bool (CPetFightingPetGrowUp::*handler)(const LogicEventArgs&)) {
+        m_notices.onEvent(set, [this, handler](const LogicEventArgs& a) { (this->*handler)(a); });
     };
-    LogicEventSystem& e = *m_events;
-    bind(e.PetLevelChange, &CPetFightingPetGrowUp::onPetLevelChanged);
-    bind(e.PetStepChange, &CPetFightingPetGrowUp::onPetStepChanged);
-    bind(e.TaskInfoUpdate, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
-    bind(e.PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
-    bind(e.PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
-    bind(e.EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
-    bind(e.PVEArrayedChange, &CPetFightingPetGrowUp::onTeamsUpdated);
-    if (e.JumpGoNotice != nullptr) {
-        bind(*e.JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
-        m_subscribedClose = true;
-    }
+    bind(&LogicEventSystem::PetLevelChange, &CPetFightingPetGrowUp::onPetLevelChanged);
+    bind(&LogicEventSystem::PetStepChange, &CPetFightingPetGrowUp::onPetStepChanged);
+    bind(&LogicEventSystem::TaskInfoUpdate, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
+    bind(&LogicEventSystem::PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
+    bind(&LogicEventSystem::PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
+    bind(&LogicEventSystem::EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
+    bind(&LogicEventSystem::PVEArrayedChange, &CPetFightingPetGrowUp::onTeamsUpdated);
+    bind(&LogicEventSystem::JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
 }
 
-void CPetFightingPetGrowUp::unsubscribe() {
-    LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    // A bus made after ours never heard of this screen.
-    if (e == nullptr || e != m_events) return;
-    for (LogicEventSet* set :
-         {&e->PetLevelChange, &e->PetStepChange, &e->TaskInfoUpdate, &e->PetGrowUpJump, &e->PetGrowthExchange,
-          &e->EnhanceInfoUpdate, &e->PVEArrayedChange})
-        set->UnRegisterCallback(this);
-    if (m_subscribedClose && e->JumpGoNotice != nullptr) e->JumpGoNotice->UnRegisterCallback(this);
-    m_subscribedClose = false;
-    m_events = nullptr;
-}
+void CPetFightingPetGrowUp::unsubscribe() { m_notices.close(); }
 
 // --- building
 

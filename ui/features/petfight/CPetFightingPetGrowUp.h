@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 
 class PetGrowthArgs;
 namespace ui::common {
@@ -220,6 +221,5 @@ private:
     // that comes to a screen that asked nothing, is drawn as the store's change only.
     ui::common::Asker m_asker{kClassName, this};
 
-    LogicEventSystem* m_events = nullptr;
-    bool m_subscribedClose = false;
+    ui::common::NoticeDoor m_notices{this};
 };
