@@ -65,13 +65,7 @@ public:
     engine::Scene* node;
 };
 
-class Views : public data::StoreViews {
-    data::StoreWindow* make() { return asWindow(engine::Node::create()); }
-
-public:
-    data::StoreWindow* createGetItemsCommon() override { return make(); }
-    bool isGetItemsCommon(data::StoreWindow*) override { return true; }
-};
+class Views : public data::StoreViews {};
 
 // The stores' notices, shown as plain nodes on the lobby the way the lobby adds them.
 class Notices {
@@ -83,6 +77,7 @@ public:
         hear<data::CardPopupNotice>(lobby, 700, "ShowSkillGet");
         hear<data::MushCombNotice>(lobby, 700, "CPetFightingShowMushComb");
         hear<data::PveEquipNotice>(lobby, 700, "showEquipGet");
+        hear<data::ItemsGainedNotice>(lobby, 700, "GetItemsCommon");
     }
 
 private:
