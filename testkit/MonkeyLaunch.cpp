@@ -48,6 +48,17 @@ int MonkeyClocks::readServer(struct timeval* tv, void*) {
     return 0;
 }
 
+// Waits out the machine's part of the start scene (the address worker's answer, a connect under
+// way) before a look, so the frames a launch or a relogin takes are the run's, not the load's: a
+// loaded machine took a frame more there and walked the seed another way.
+void monkeyAwaitStartScene() {
+    monkeyAwait("the start scene's address", [] { return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting; });
+    monkeyAwait("the logic connect", [] {
+        LogicNet* net = LogicNet::Instance();
+        return net->isConnected() || !net->isBusy() || LogicNet::hasPendingResult();
+    });
+}
+
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
@@ -160,15 +171,8 @@ bool Monkey::Impl::launch() {
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     frame(0.f);
     if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
-    // Each look first waits out the machine's part (the address worker's answer, a connect under
-    // way), so the frames the launch takes are the run's, not the load's: a loaded machine took
-    // one frame more and walked the seed another way.
     if (!until([] {
-            monkeyAwait("the start scene's address", [] { return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting; });
-            monkeyAwait("the logic connect", [] {
-                LogicNet* net = LogicNet::Instance();
-                return net->isConnected() || !net->isBusy() || LogicNet::hasPendingResult();
-            });
+            monkeyAwaitStartScene();
             return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
         }, 3000))
         return fail("launch: no address or no logic connection");

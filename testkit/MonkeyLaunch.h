@@ -37,4 +37,7 @@ struct MonkeyLaunchState {
     static constexpr int kLoginFrames = 30;
 };
 
+// Waits out the address worker and a connect under way before a look at the start scene.
+void monkeyAwaitStartScene();
+
 }  // namespace tresk::testkit

@@ -526,6 +526,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     // would look logged out while the old account's stores are still full.
     frame();
     const bool started = untilPaced([] {
+        monkeyAwaitStartScene();
         return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
                StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                LogicNet::Instance()->isConnected();
