@@ -44,6 +44,11 @@ public:
 
     // An event of the logic bus that a store fires for such a message.
     void onEvent(EventSource set, std::function<void(const LogicEventArgs&)> react);
+    // The same for a handler of the window's own (its result, the bus's, is not used).
+    template <class W, class R>
+    void onEvent(EventSource set, W* window, R (W::*handler)(const LogicEventArgs&)) {
+        onEvent(set, [window, handler](const LogicEventArgs& a) { (window->*handler)(a); });
+    }
     // Hears nothing more until the next onEvent or onMessage (a scene that left and may enter
     // again).
     void close();

@@ -120,17 +120,14 @@ void CPetFightingIdle::subscribe() {
     m_events = Singleton<LogicEventSystem>::ms_Singleton;
     if (m_events == nullptr) return;
     // What the other pet windows tell the hub; the stores' changes reach it through its door.
-    auto bind = [this](ui::common::EventSource set, bool (CPetFightingIdle::*handler)(const LogicEventArgs&)) {
-        m_notices.onEvent(set, [this, handler](const LogicEventArgs& a) { (this->*handler)(a); });
-    };
-    bind(&LogicEventSystem::PVEConfirmStay, &CPetFightingIdle::onPVEConfirmStay);
-    bind(&LogicEventSystem::PetFightingMapCellClick, &CPetFightingIdle::onPVEStageDiffChanged);
-    bind(&LogicEventSystem::PVEBuffIndex, &CPetFightingIdle::onPVEBuffIndex);
-    bind(&LogicEventSystem::PetFightingResultClosed, &CPetFightingIdle::onPetFightingResultClosed);
-    bind(&LogicEventSystem::PetFightingTaskClosed, &CPetFightingIdle::onPVETaskClosed);
-    bind(&LogicEventSystem::PetFightingNextMap, &CPetFightingIdle::onPVEOpenMapEvent);
-    bind(&LogicEventSystem::GetItemsViewClosed, &CPetFightingIdle::onCloseGetItemsViewEvent);
-    bind(&LogicEventSystem::CreateUnlockSiteView, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
+    m_notices.onEvent(&LogicEventSystem::PVEConfirmStay, this, &CPetFightingIdle::onPVEConfirmStay);
+    m_notices.onEvent(&LogicEventSystem::PetFightingMapCellClick, this, &CPetFightingIdle::onPVEStageDiffChanged);
+    m_notices.onEvent(&LogicEventSystem::PVEBuffIndex, this, &CPetFightingIdle::onPVEBuffIndex);
+    m_notices.onEvent(&LogicEventSystem::PetFightingResultClosed, this, &CPetFightingIdle::onPetFightingResultClosed);
+    m_notices.onEvent(&LogicEventSystem::PetFightingTaskClosed, this, &CPetFightingIdle::onPVETaskClosed);
+    m_notices.onEvent(&LogicEventSystem::PetFightingNextMap, this, &CPetFightingIdle::onPVEOpenMapEvent);
+    m_notices.onEvent(&LogicEventSystem::GetItemsViewClosed, this, &CPetFightingIdle::onCloseGetItemsViewEvent);
+    m_notices.onEvent(&LogicEventSystem::CreateUnlockSiteView, this, &CPetFightingIdle::onCreateUnlockSiteViewEvent);
     // A battle asked for whose result went with the connection is no longer awaited; one whose
     // playback runs keeps its request until the result shows.
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {

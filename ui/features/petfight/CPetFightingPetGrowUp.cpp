@@ -94,17 +94,14 @@ CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
 // The pets', steps', tasks' and teams' changes, the exchange's word, the jumps and the close a
 // jump asks for: heard through the screen's notice door, which leaves with it.
 void CPetFightingPetGrowUp::subscribe() {
-    auto bind = [this](ui::common::EventSource set, bool (CPetFightingPetGrowUp::*handler)(const LogicEventArgs&)) {
-        m_notices.onEvent(set, [this, handler](const LogicEventArgs& a) { (this->*handler)(a); });
-    };
-    bind(&LogicEventSystem::PetLevelChange, &CPetFightingPetGrowUp::onPetLevelChanged);
-    bind(&LogicEventSystem::PetStepChange, &CPetFightingPetGrowUp::onPetStepChanged);
-    bind(&LogicEventSystem::TaskInfoUpdate, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
-    bind(&LogicEventSystem::PetGrowUpJump, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
-    bind(&LogicEventSystem::PetGrowthExchange, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
-    bind(&LogicEventSystem::EnhanceInfoUpdate, &CPetFightingPetGrowUp::onCardsUpdated);
-    bind(&LogicEventSystem::PVEArrayedChange, &CPetFightingPetGrowUp::onTeamsUpdated);
-    bind(&LogicEventSystem::JumpGoNotice, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
+    m_notices.onEvent(&LogicEventSystem::PetLevelChange, this, &CPetFightingPetGrowUp::onPetLevelChanged);
+    m_notices.onEvent(&LogicEventSystem::PetStepChange, this, &CPetFightingPetGrowUp::onPetStepChanged);
+    m_notices.onEvent(&LogicEventSystem::TaskInfoUpdate, this, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
+    m_notices.onEvent(&LogicEventSystem::PetGrowUpJump, this, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
+    m_notices.onEvent(&LogicEventSystem::PetGrowthExchange, this, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
+    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, this, &CPetFightingPetGrowUp::onCardsUpdated);
+    m_notices.onEvent(&LogicEventSystem::PVEArrayedChange, this, &CPetFightingPetGrowUp::onTeamsUpdated);
+    m_notices.onEvent(&LogicEventSystem::JumpGoNotice, this, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
 }
 
 void CPetFightingPetGrowUp::unsubscribe() { m_notices.close(); }
