@@ -63,6 +63,13 @@ Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) 
     return drawnWithout(drawnOf(window), paths);
 }
 
+void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (const auto* w = dynamic_cast<const engine::ui::Widget*>(c); w != nullptr && w->isHighlighted()) out.push_back(c);
+        highlightedBelow(c, out);
+    }
+}
+
 // The frames the app queued on its logic connection from the `from`th on, as the server reads them.
 std::vector<MonkeyMessages::Frame> queuedFrom(size_t from) {
     std::vector<MonkeyMessages::Frame> out;
@@ -118,8 +125,28 @@ void Monkey::Impl::notePress(bool moveOut) {
     // A tap moved out before it ends presses nothing.
     if (copies.tapping != nullptr && moveOut) return;
     if (copies.tapping != nullptr) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
-            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+        // The widgets the touch went to. Another window over the tapped one (a form its button
+        // opened over it) may take it: the press is that window's, and a copy of the tapped one,
+        // made without it, would take it on its own widget.
+        std::vector<const engine::Node*> takers;
+        if (running() != nullptr) highlightedBelow(running(), takers);
+        const std::set<std::string>& classes = makerSet();
+        std::vector<const engine::Node*> others;
+        bool reached = takers.empty();
+        for (const engine::Node* t : takers) {
+            const engine::Node* o = t;
+            while (o != nullptr && o != running() && !o->isWindowRoot() && !classes.count(monkeyClassOf(o))) o = o->getParent();
+            bool holds = false;
+            for (const engine::Node* a = copies.tapping; a != nullptr && !holds; a = a->getParent()) holds = a == o;
+            if (holds) reached = true;
+            else if (o != nullptr && o != running()) others.push_back(o);
+        }
+        if (reached) {
+            for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+                copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+        } else {
+            for (const engine::Node* o : others) copies.noteOffRecord(o, monkeyClassOf(o));
+        }
         return;
     }
     if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));

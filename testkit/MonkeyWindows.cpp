@@ -202,9 +202,12 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    notePress(moveOut);
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    // A tap is noted once its touch began: the widget it went to says whose press it is.
+    const engine::RefPtr<engine::Node> tapped(copies.tapping);
+    if (!tapped) notePress(moveOut);
     d.touchBegan(3, at);
+    if (tapped) notePress(moveOut);
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);
