@@ -41,6 +41,8 @@ namespace {
 constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
+// The longest frame a copy's ageing takes.
+constexpr float kAgeStep = 2.5f;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
 // as a room the lobby opens into the top window): each is compared as a window of its own,
@@ -106,6 +108,12 @@ std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string
 
 void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
     openings[w] = {cls, subject};
+    noteSeen(w, cls);
+}
+
+void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cls) {
+    const auto s = seenAt.find(w);
+    if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
@@ -183,6 +191,9 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.jumpSteps.erase(it);
     for (auto it = copies.pressesOn.begin(); it != copies.pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.pressesOn.erase(it);
+    for (auto it = copies.seenAt.begin(); it != copies.seenAt.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.seenAt.erase(it);
+    for (engine::Node* w : up) copies.noteSeen(w, monkeyClassOf(w));
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     // Held: the child's frames may close a window while its copy is compared.
@@ -320,6 +331,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
@@ -352,6 +364,16 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     answer();
     childFrame(kMonkeyFrame);
+    // The copy lives as long as its window had (a few seconds at most), so what their own clocks
+    // show (an area a window reveals some seconds after its opening) is at the same point on
+    // both; the window's own clock held meanwhile, so it is no older for it.
+    if (const auto s = copies.seenAt.find(window); s != copies.seenAt.end() && s->second.first == cls) {
+        const int64_t age = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, comparedAt - s->second.second);
+        const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
+        for (int64_t left = age - (MonkeyClocks::appMs - comparedAt); left > 0; left = age - (MonkeyClocks::appMs - comparedAt))
+            childFrame(std::min(kAgeStep, static_cast<float>(left) / 1000.f));
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    }
     // The steps the jumps that opened or turned it ran on it.
     if (const auto j = copies.jumpSteps.find(window); j != copies.jumpSteps.end() && j->second.cls == cls) {
         for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);

@@ -180,6 +180,7 @@ void Monkey::Impl::noteNewWindows() {
         if (isBase(c) || windows.windowClass.count(c)) continue;
         const std::string name = monkeyClassOf(c);
         windows.windowClass[c] = name;
+        copies.noteSeen(c, name);
         m.counts_[name].opened++;
         windows.appOpened[name]++;
     }
