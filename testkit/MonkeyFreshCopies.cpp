@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -42,7 +43,7 @@ constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
 // The longest frame a copy's ageing takes.
-constexpr float kAgeStep = 2.5f;
+constexpr int64_t kAgeStepMs = 2500;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
 // as a room the lobby opens into the top window): each is compared as a window of its own,
@@ -118,13 +119,14 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false};
+    if (p.cls != cls) p = {cls, {}, false, {}};
     p.paths.push_back(path);
+    p.at.push_back(MonkeyClocks::appMs);
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false};
+    if (p.cls != cls) p = {cls, {}, false, {}};
     p.offRecord = true;
 }
 
@@ -134,19 +136,22 @@ void Monkey::Impl::notePress(bool moveOut) {
     if (copies.tapping != nullptr && moveOut) return;
     if (copies.tapping != nullptr) {
         // The widgets the touch went to. Another window over the tapped one (a form its button
-        // opened over it) may take it: the press is that window's, and a copy of the tapped one,
-        // made without it, would take it on its own widget.
+        // opened over it, the lobby's wait overlay) may take it: the press is that window's, and
+        // a copy of the tapped one, made without it, would take it on its own widget.
         std::vector<const engine::Node*> takers;
         if (running() != nullptr) highlightedBelow(running(), takers);
         const std::set<std::string>& classes = makerSet();
+        auto windowOf = [&](const engine::Node* n) {
+            while (n != nullptr && n != running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
+            return n;
+        };
+        // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
+        const engine::Node* tapped = windowOf(copies.tapping);
         std::vector<const engine::Node*> others;
         bool reached = takers.empty();
         for (const engine::Node* t : takers) {
-            const engine::Node* o = t;
-            while (o != nullptr && o != running() && !o->isWindowRoot() && !classes.count(monkeyClassOf(o))) o = o->getParent();
-            bool holds = false;
-            for (const engine::Node* a = copies.tapping; a != nullptr && !holds; a = a->getParent()) holds = a == o;
-            if (holds) reached = true;
+            const engine::Node* o = windowOf(t);
+            if (o == tapped) reached = true;
             else if (o != nullptr && o != running()) others.push_back(o);
         }
         if (reached) {
@@ -364,35 +369,48 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     answer();
     childFrame(kMonkeyFrame);
-    // The copy lives as long as its window had (a few seconds at most), so what their own clocks
-    // show (an area a window reveals some seconds after its opening) is at the same point on
-    // both; the window's own clock held meanwhile, so it is no older for it.
-    if (const auto s = copies.seenAt.find(window); s != copies.seenAt.end() && s->second.first == cls) {
-        const int64_t age = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, comparedAt - s->second.second);
+    // The copy lives each stretch of its window's life as long (a few seconds at most), so what
+    // their own clocks show (an area a window reveals some seconds after its opening, a button
+    // a tap paused) is at the same point on both; the window's own clock held meanwhile.
+    const auto up = copies.seenAt.find(window);
+    int64_t lived = up != copies.seenAt.end() && up->second.first == cls ? up->second.second : comparedAt;
+    auto liveUntil = [&](int64_t until) {
+        const int64_t span = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, until - lived);
+        lived = std::max(lived, until);
+        if (span <= 0) return;
         const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
-        for (int64_t left = age - (MonkeyClocks::appMs - comparedAt); left > 0; left = age - (MonkeyClocks::appMs - comparedAt))
-            childFrame(std::min(kAgeStep, static_cast<float>(left) / 1000.f));
+        for (int64_t left = span; left > 0; left -= std::min(left, kAgeStepMs))
+            childFrame(static_cast<float>(std::min(left, kAgeStepMs)) / 1000.f);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
-    }
-    // The steps the jumps that opened or turned it ran on it.
-    if (const auto j = copies.jumpSteps.find(window); j != copies.jumpSteps.end() && j->second.cls == cls) {
-        for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);
-        if (!j->second.plans.empty()) childFrame(kMonkeyFrame);
-    }
-    // The taps its window took, each on the copy alone, as the tap step takes it.
-    if (const auto p = copies.pressesOn.find(window); p != copies.pressesOn.end())
-        for (const std::string& path : p->second.paths) {
-            auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
-            if (widget == nullptr || !widget->isVisible()) continue;
-            std::vector<engine::RefPtr<engine::Node>> hidden;
-            for (engine::Node* c : scene->getChildren())
-                if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
-            for (auto& h : hidden) h->setVisible(false);
-            touch(centreOf(widget), false);
-            for (auto& h : hidden) h->setVisible(true);
+    };
+    // What was done to its window, in its order: the steps the jumps that opened or turned it ran
+    // on it, and its taps, each on the copy alone as the tap step takes it.
+    const auto j = copies.jumpSteps.find(window);
+    const MonkeyFreshCopyState::JumpSteps* jumps = j != copies.jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
+    const auto p = copies.pressesOn.find(window);
+    const MonkeyFreshCopyState::Pressed* taps = p != copies.pressesOn.end() ? &p->second : nullptr;
+    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0;
+    auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
+    for (size_t nj = 0, nt = 0; nj < jumpCount || nt < tapCount;) {
+        if (nj < jumpCount && (nt == tapCount || timeOf(jumps->at, nj) <= timeOf(taps->at, nt))) {
+            liveUntil(timeOf(jumps->at, nj));
+            GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]);
             childFrame(kMonkeyFrame);
-            childFrame(kMonkeyFrame);
+            continue;
         }
+        liveUntil(timeOf(taps->at, nt));
+        auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[nt++]));
+        if (widget == nullptr || !widget->isVisible()) continue;
+        std::vector<engine::RefPtr<engine::Node>> hidden;
+        for (engine::Node* c : scene->getChildren())
+            if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
+        for (auto& h : hidden) h->setVisible(false);
+        touch(centreOf(widget), false);
+        for (auto& h : hidden) h->setVisible(true);
+        childFrame(kMonkeyFrame);
+        childFrame(kMonkeyFrame);
+    }
+    liveUntil(comparedAt);
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
                 fresh = ownDraw(copy.get(), classes);
     childFrame(1.f);

@@ -35,6 +35,7 @@ struct MonkeyFreshCopyState {
     struct JumpSteps {
         std::string cls;
         std::vector<GuiJumpManager::Plan> plans;
+        std::vector<int64_t> at;  // each step's time (the app's clock)
     };
     std::map<const engine::Node*, JumpSteps> jumpSteps;
     // Per class: the windows compared with a copy, those that differed, and those not compared
@@ -50,10 +51,12 @@ struct MonkeyFreshCopyState {
         std::string cls;
         std::vector<std::string> paths;
         bool offRecord = false;
+        std::vector<int64_t> at;  // each tap's time (the app's clock)
     };
     std::map<const engine::Node*, Pressed> pressesOn;
-    // When each window was first seen up (the app's clock): a copy lives as long before it is
-    // compared, up to kAgedMs.
+    // When each window was first seen up (the app's clock): a copy lives each stretch of its
+    // window's life (to its first tap, between its taps, from its last to now) as long, up to
+    // kAgedMs each.
     static constexpr int64_t kAgedMs = 5000;
     std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
