@@ -140,11 +140,7 @@ void Monkey::Impl::notePress(bool moveOut) {
         // a copy of the tapped one, made without it, would take it on its own widget.
         std::vector<const engine::Node*> takers;
         if (running() != nullptr) highlightedBelow(running(), takers);
-        const std::set<std::string>& classes = makerSet();
-        auto windowOf = [&](const engine::Node* n) {
-            while (n != nullptr && n != running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
-            return n;
-        };
+        auto windowOf = [this](const engine::Node* n) { return touchedWindow(n); };
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(copies.tapping);
         std::vector<const engine::Node*> others;
@@ -163,6 +159,20 @@ void Monkey::Impl::notePress(bool moveOut) {
         return;
     }
     if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+}
+
+const engine::Node* Monkey::Impl::touchedWindow(const engine::Node* n) {
+    const std::set<std::string>& classes = makerSet();
+    while (n != nullptr && n != running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
+    return n;
+}
+
+void Monkey::Impl::noteTouchTakers() {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off || running() == nullptr) return;
+    std::vector<const engine::Node*> takers;
+    highlightedBelow(running(), takers);
+    for (const engine::Node* t : takers)
+        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != running()) copies.noteOffRecord(o, monkeyClassOf(o));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {

@@ -209,6 +209,7 @@ void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
     if (!tapped) notePress(moveOut);
     d.touchBegan(3, at);
     if (tapped) notePress(moveOut);
+    else noteTouchTakers();
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);
