@@ -462,7 +462,7 @@ TEST_F(PetBattleViewTest, TheBattleButtonPlaysTheStageToAStayShownOnTheHub) {
     h.step();
     EXPECT_TRUE(nodes::shown(hubAt("Root/Preview/Loot_Info")));
     EXPECT_EQ(nodes::getText(hubAt("Root/Preview/Loot_Info/Num")), "1/3");
-    for (long i : {5L, 6L, 7L}) {
+    for (long i : {6L, 7L, 8L}) {
         engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(i);
         ASSERT_NE(cell, nullptr) << i;
         EXPECT_EQ(nodes::shown(cell->getChildByPath("Cell/Active")), i == 6) << "only the stay stage's cell, not " << i;
