@@ -32,6 +32,7 @@
 #include "ui/neighbours/ModelWidgetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/PetFightWidgets.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/SaturatingCast.h"
@@ -410,8 +411,12 @@ void CPetFightingView::showBattleStartView() {
     for (const PetFightingBattlePlayerInfo& p : record_.players)
         if (!record_.isSelf(p.iPlayerIdx) && !p.heroIds.empty()) enemyHero = p.heroIds.front();
     removeChildByName(CPetFightingBattleStart::kClassName, true);
-    CPetFightingBattleStart* start = CPetFightingBattleStart::create();
-    if (!start->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint)) {
+    // A window of its own over the battle, as the result is: it plays its versus pass and goes.
+    engine::Node* start = ui::neighbours::openAsWindow(CPetFightingBattleStart::kClassName, [&]() -> engine::Node* {
+        CPetFightingBattleStart* w = CPetFightingBattleStart::create();
+        return w->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint) ? w : nullptr;
+    });
+    if (start == nullptr) {
         // Without the versus screen the battle starts at once.
         engine::log("%s: no versus screen; the battle starts", kClassName);
         playback_.versusEnded();
@@ -440,14 +445,17 @@ void CPetFightingView::onClickCancelButton(engine::Ref*, engine::ui::TouchEventT
 
 void CPetFightingView::openResultView() {
     const int rounds = static_cast<int>(record_.rounds.size());
-    engine::Node* window = nullptr;
-    if (record_.result.bWin) {
-        auto* w = CPetFightingResult::create();
-        if (w->initLayer(rounds, record_.result)) window = w;
-    } else {
-        auto* w = CPetFightingResultFailed::create();
-        if (w->initLayer(rounds, record_.result, record_.checkpoint)) window = w;
-    }
+    // The win or fail window is a window of its own over the battle, closed by its own presses.
+    const bool win = record_.result.bWin;
+    engine::Node* window = ui::neighbours::openAsWindow(
+        win ? CPetFightingResult::kClassName : CPetFightingResultFailed::kClassName, [&]() -> engine::Node* {
+            if (win) {
+                auto* w = CPetFightingResult::create();
+                return w->initLayer(rounds, record_.result) ? w : nullptr;
+            }
+            auto* w = CPetFightingResultFailed::create();
+            return w->initLayer(rounds, record_.result, record_.checkpoint) ? w : nullptr;
+        });
     pvModel().battleRequested = false;
     if (window == nullptr) {
         // Without a window nothing would ever close the view.
