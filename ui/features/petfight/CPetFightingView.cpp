@@ -381,8 +381,17 @@ void CPetFightingView::createTimelines() {
         }
         t->retain();
         timelines_[i] = t;
-        node->runAction(t);
-        t->setLastFrameCallFunc([this, t] { playback_.timelineEnded(t); });
+        timelineNodes_[i] = node;
+        // An overlay's timeline runs only while its pass plays (see playTimeline); the idle one its
+        // embedded layout brought is dropped, as this one drives it.
+        if (isOverlay(static_cast<TimelineId>(i)))
+            node->stopAllActions();
+        else
+            node->runAction(t);
+        t->setLastFrameCallFunc([this, t, id = static_cast<TimelineId>(i)] {
+            if (isOverlay(id)) endOverlay(id);
+            playback_.timelineEnded(t);
+        });
         if (i == kSkillNameLeft || i == kSkillNameRight) {
             const bool left = i == kSkillNameLeft;
             t->setFrameEventCallFunc([this, left](const std::string& e, int) { onSkillNameEvent(left, e); });
@@ -587,9 +596,26 @@ StepWait CPetFightingView::presentStep(const PetFightingBattleAtomicStep& a, con
     }
 }
 
+bool CPetFightingView::isOverlay(TimelineId id) {
+    return id == kSkillNameLeft || id == kSkillNameRight || id == kTagLeft || id == kTagRight || id == kHeroSkillLeft ||
+           id == kHeroSkillRight;
+}
+
+// A step's overlay (a skill's name, a hit's figure) goes with its pass: between steps the battle
+// screen shows none, as one opened then does.
+void CPetFightingView::endOverlay(TimelineId id) {
+    engine::Node* node = timelineNodes_[id];
+    if (node == nullptr) return;
+    node->setVisible(false);
+    node->stopAction(timelines_[id]);
+}
+
 int CPetFightingView::playTimeline(TimelineId id, const char* animation) {
     engine::Timeline* t = timelines_[id];
-    if (t == nullptr || !t->play(animation, false)) return 0;
+    if (t == nullptr) return 0;
+    if (isOverlay(id) && t->hasAnimation(animation) && t->getTarget() == nullptr && timelineNodes_[id] != nullptr)
+        timelineNodes_[id]->runAction(t);
+    if (!t->play(animation, false)) return 0;
     const engine::Timeline::Animation* a = t->getAnimation(animation);
     return a != nullptr ? a->end - a->start : 0;
 }
