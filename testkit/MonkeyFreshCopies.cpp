@@ -113,11 +113,13 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
     p.offRecord = true;
 }
 
-void Monkey::Impl::notePress(bool moveOut) {
+void Monkey::Impl::notePress(bool moveOut, bool taken) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing.
     if (copies.tapping != nullptr && moveOut) return;
-    if (copies.tapping != nullptr) {
+    // A widget that did not take the tap aimed at it pressed nothing a copy could take: what did
+    // take it is not known, as for a touch beside the widgets.
+    if (copies.tapping != nullptr && taken) {
         for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
             copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
         return;

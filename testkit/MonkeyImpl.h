@@ -256,7 +256,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
     MonkeyFreshCopyState copies;
-    void notePress(bool moveOut);
+    // `taken`: the widget the tap aimed at took the touch.
+    void notePress(bool moveOut, bool taken);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
+#include "engine/ui/Widget.h"
 #include "session/BattleNet.h"
 #include "session/LogicNet.h"
 #include "testkit/MonkeyImpl.h"
@@ -202,9 +203,13 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    notePress(moveOut);
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    // Noted at the touch's start, whose callbacks seldom take a widget away: only then is it
+    // known whether the widget aimed at took it (another above it may have).
+    const engine::RefPtr<engine::Node> aimed(copies.tapping);
     d.touchBegan(3, at);
+    const auto* widget = dynamic_cast<const engine::ui::Widget*>(aimed.get());
+    notePress(moveOut, widget == nullptr || widget->isHighlighted());
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);
