@@ -113,18 +113,28 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
     p.offRecord = true;
 }
 
-void Monkey::Impl::notePress(bool moveOut, bool taken) {
+void Monkey::Impl::notePress(bool moveOut, const std::vector<engine::ui::Widget*>& took) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
-    // A tap moved out before it ends presses nothing.
-    if (copies.tapping != nullptr && moveOut) return;
-    // A widget that did not take the tap aimed at it pressed nothing a copy could take: what did
-    // take it is not known, as for a touch beside the widgets.
-    if (copies.tapping != nullptr && taken) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
-            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+    // The widgets that took the touch other than the one aimed at (or the one holding it, as a
+    // table holds its cell): what they pressed no copy takes, so their windows are off the
+    // record, and the top one when the widget aimed at took nothing (or none was).
+    bool aimedTook = false;
+    for (engine::ui::Widget* w : took) {
+        bool holdsAimed = false;
+        for (const engine::Node* n = copies.tapping; n != nullptr && !holdsAimed; n = n->getParent()) holdsAimed = n == w;
+        aimedTook = aimedTook || holdsAimed;
+        if (holdsAimed) continue;
+        for (engine::Node* a = w->getParent(); a != nullptr && a != running(); a = a->getParent())
+            if (a->getParent() == running()) copies.noteOffRecord(a, monkeyClassOf(a));
+    }
+    if (!aimedTook) {
+        if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
         return;
     }
-    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+    // A tap moved out before it ends presses nothing.
+    if (moveOut) return;
+    for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+        copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {

@@ -256,8 +256,8 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
     MonkeyFreshCopyState copies;
-    // `taken`: the widget the tap aimed at took the touch.
-    void notePress(bool moveOut, bool taken);
+    // A touch's press, on the widgets that took it (`took`, none for a touch no widget took).
+    void notePress(bool moveOut, const std::vector<engine::ui::Widget*>& took);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);

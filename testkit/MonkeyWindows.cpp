@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "engine/Director.h"
@@ -202,14 +203,31 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
     return w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
 }
 
+namespace {
+
+void highlightedBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out) {
+    if (n == nullptr) return;
+    if (auto* w = dynamic_cast<engine::ui::Widget*>(n); w != nullptr && w->isHighlighted()) out.push_back(w);
+    for (engine::Node* c : n->getChildren()) highlightedBelow(c, out);
+}
+
+}  // namespace
+
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
     auto& d = engine::Director::getInstance().getEventDispatcher();
-    // Noted at the touch's start, whose callbacks seldom take a widget away: only then is it
-    // known whether the widget aimed at took it (another above it may have).
-    const engine::RefPtr<engine::Node> aimed(copies.tapping);
+    // The widgets that take a touch are those its start highlights: a tap aimed at one may be
+    // taken by another above it, or by more than one that lets it through. Noted then, as the
+    // start's callbacks seldom take a widget away.
+    std::vector<engine::ui::Widget*> lit;
+    highlightedBelow(running(), lit);
+    const std::set<engine::ui::Widget*> litBefore(lit.begin(), lit.end());
     d.touchBegan(3, at);
-    const auto* widget = dynamic_cast<const engine::ui::Widget*>(aimed.get());
-    notePress(moveOut, widget == nullptr || widget->isHighlighted());
+    lit.clear();
+    highlightedBelow(running(), lit);
+    std::vector<engine::ui::Widget*> took;
+    for (engine::ui::Widget* w : lit)
+        if (!litBefore.count(w)) took.push_back(w);
+    notePress(moveOut, took);
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);
