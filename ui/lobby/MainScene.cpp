@@ -37,7 +37,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
-#include "ui/common/NoticeMgr.h"
+#include "ui/common/GoldenHorn.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -173,7 +173,6 @@ void MainScene::registerHandlers() {
     hear(&MainScene::processSMatchObserveStart);
     hear(&MainScene::processSActivityBulletinTextNotice);
     hear(&MainScene::processSSettingInfo);
-    hear(&MainScene::processSRealNameStatus);
     hear(&MainScene::processSSyncPlyBlessingDonate);
     hear(&MainScene::processSSyncAnniversarySystemOpen);
     hear(&MainScene::processSPlayAnniversaryFightReport);
