@@ -63,6 +63,15 @@ Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) 
     return drawnWithout(drawnOf(window), paths);
 }
 
+// The widgets below `n` but `aimed` that took the touch as it began (they are highlighted).
+void othersTaking(engine::Node* n, const engine::Node* aimed, std::vector<engine::Node*>& out) {
+    for (engine::Node* c : n->getChildren()) {
+        const auto* w = dynamic_cast<const engine::ui::Widget*>(c);
+        if (c != aimed && w != nullptr && w->isHighlighted()) out.push_back(c);
+        othersTaking(c, aimed, out);
+    }
+}
+
 // The frames the app queued on its logic connection from the `from`th on, as the server reads them.
 std::vector<MonkeyMessages::Frame> queuedFrom(size_t from) {
     std::vector<MonkeyMessages::Frame> out;
@@ -113,16 +122,40 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
     p.offRecord = true;
 }
 
-void Monkey::Impl::notePress(bool moveOut) {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+std::function<void()> Monkey::Impl::notePress(bool moveOut) {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return [] {};
     // A tap moved out before it ends presses nothing.
-    if (copies.tapping != nullptr && moveOut) return;
-    if (copies.tapping != nullptr) {
+    if (copies.tapping != nullptr && moveOut) return [] {};
+    const engine::RefPtr<engine::Node> top(topWindow());
+    // The windows the widget aimed at is in, as they are before the touch moves anything.
+    struct On {
+        const engine::Node* window;
+        std::string cls, path;
+    };
+    std::vector<On> on;
+    if (copies.tapping != nullptr)
         for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
-            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
-        return;
-    }
-    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+            on.push_back({a, monkeyClassOf(a), pathTo(a, copies.tapping)});
+    const engine::RefPtr<engine::Node> aimed(copies.tapping);
+    return [this, on = std::move(on), aimed, top] {
+        engine::Scene* scene = running();
+        std::vector<engine::Node*> others;
+        if (scene != nullptr) othersTaking(scene, aimed.get(), others);
+        const auto* widget = dynamic_cast<const engine::ui::Widget*>(aimed.get());
+        if (widget != nullptr && widget->isHighlighted() && others.empty()) {
+            for (const On& o : on) copies.noteTap(o.window, o.cls, o.path);
+            return;
+        }
+        // A touch beside the widgets, or one another widget took instead or as well (an overlay
+        // passing it on, a window in front): no copy can be brought where the windows it
+        // reached are.
+        if (top) copies.noteOffRecord(top.get(), monkeyClassOf(top.get()));
+        for (engine::Node* w : others) {
+            engine::Node* window = w;
+            while (window->getParent() != nullptr && window->getParent() != scene) window = window->getParent();
+            copies.noteOffRecord(window, monkeyClassOf(window));
+        }
+    };
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {

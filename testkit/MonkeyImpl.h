@@ -256,7 +256,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
     MonkeyFreshCopyState copies;
-    void notePress(bool moveOut);
+    // Before a touch begins: what a copy is to take of it. The answer, run once the touch began,
+    // notes it: a widget in front of the one a tap aims at may take the touch instead.
+    std::function<void()> notePress(bool moveOut);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);

@@ -202,9 +202,10 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    notePress(moveOut);
+    const std::function<void()> noted = notePress(moveOut);
     auto& d = engine::Director::getInstance().getEventDispatcher();
     d.touchBegan(3, at);
+    noted();
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);
