@@ -269,6 +269,33 @@ TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) 
     }
 }
 
+// The hero card is the team's hero as the card store holds it: once the store drops the hero,
+// the open screen shows no hero's star, name or skill, as a screen opened then does.
+TEST_F(PetTeamTest, TheHeroCardShowsTheTeamsHeroAndNoneOnceTheStoreHoldsItNoMore) {
+    cards();
+    teams({{{0, 1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    engine::Node* card = node(s->getRoot(), "Root/Hero/Card");
+    for (const char* part : {"Star", "Name"}) EXPECT_TRUE(nodes::shown(card->getChildByName(part))) << part;
+
+    pto::logic::SSyncEnhanceInfo m;
+    for (int i = 0; i < 2; ++i) {
+        auto* e = m.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(pet(i)));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+    }
+    serverSends(m);
+    CPetFightingNewArrayed* now = open();
+    for (CPetFightingNewArrayed* w : {s, now}) {
+        engine::Node* c = node(w->getRoot(), "Root/Hero/Card");
+        for (const char* part : {"Icon", "Star", "Name"}) EXPECT_FALSE(nodes::shown(c->getChildByName(part))) << part;
+        EXPECT_EQ(textOf(node(w->getRoot(), "Root/Hero/Tips")), "");
+    }
+}
+
 TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
     cards();
     teams({{{0, 1}, 10}}, 5);
