@@ -924,6 +924,30 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
     EXPECT_TRUE(h.logs.contains("pet card " + std::to_string(pet(2)) + " is gone from the card store"));
 }
 
+// The pet advice draws its pet's cell as the card store holds it after each card change (its
+// quality, read from the card's level row), as a popup opened then does.
+TEST_F(PetTeamTest, ThePetAdviceDrawsItsPetsCellAsTheCardStoreHoldsIt) {
+    cards();
+    teams({{{0}, 10}}, 3);
+    CPetFightingNewArrayed* s = open();
+    press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
+    auto* popup =
+        dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->getPetId(), pet(0));
+    const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(0));
+    ASSERT_TRUE(record != nullptr && record->config != nullptr && !record->config->Levels.empty());
+    auto* level = const_cast<config::skill::EnhanceLevelConfig*>(record->config->Levels[0]);
+    const std::string quality = "Root/Wnd/Advice_2/Panel_1/Item/Quality/";
+    for (const int q : {3, 5}) {
+        level->Costs[0] = q;
+        cards();
+        for (const int shown : {3, 5}) {
+            EXPECT_EQ(node(popup->getRoot(), quality + std::to_string(shown))->isVisible(), shown == q) << q;
+        }
+    }
+}
+
 TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
     cards();
     auto* a = CPetFightingUpgradePowder::create();
