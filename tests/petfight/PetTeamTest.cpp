@@ -912,30 +912,9 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
         dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getPetId(), pet(1));
-    cards();
-    press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
-    EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
-
-    auto* lone = CPetFightingUpgradeLevel::create();
-    ASSERT_TRUE(lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
-    scene->addChild(lone, 0, "Lone");
-    serverSends(pto::logic::SSyncEnhanceInfo());
-    EXPECT_EQ(scene->getChildByName("Lone"), nullptr);
-    EXPECT_TRUE(h.logs.contains("pet card " + std::to_string(pet(2)) + " is gone from the card store"));
-}
-
-// The pet advice draws its pet's cell as the card store holds it after each card change (its
-// quality, read from the card's level row), as a popup opened then does.
-TEST_F(PetTeamTest, ThePetAdviceDrawsItsPetsCellAsTheCardStoreHoldsIt) {
-    cards();
-    teams({{{0}, 10}}, 3);
-    CPetFightingNewArrayed* s = open();
-    press(node(s->getRoot(), "Root/Team/PetInfo/Btn_Enhance"));
-    auto* popup =
-        dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
-    ASSERT_NE(popup, nullptr);
-    ASSERT_EQ(popup->getPetId(), pet(0));
-    const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(0));
+    // Its pet's cell is drawn as the store holds it after each card change (the quality of the
+    // card's level row), as a popup opened then draws it.
+    const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1));
     ASSERT_TRUE(record != nullptr && record->config != nullptr && !record->config->Levels.empty());
     auto* level = const_cast<config::skill::EnhanceLevelConfig*>(record->config->Levels[0]);
     const std::string quality = "Root/Wnd/Advice_2/Panel_1/Item/Quality/";
@@ -946,6 +925,15 @@ TEST_F(PetTeamTest, ThePetAdviceDrawsItsPetsCellAsTheCardStoreHoldsIt) {
             EXPECT_EQ(node(popup->getRoot(), quality + std::to_string(shown))->isVisible(), shown == q) << q;
         }
     }
+    press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
+
+    auto* lone = CPetFightingUpgradeLevel::create();
+    ASSERT_TRUE(lone->initLayer(CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(2))));
+    scene->addChild(lone, 0, "Lone");
+    serverSends(pto::logic::SSyncEnhanceInfo());
+    EXPECT_EQ(scene->getChildByName("Lone"), nullptr);
+    EXPECT_TRUE(h.logs.contains("pet card " + std::to_string(pet(2)) + " is gone from the card store"));
 }
 
 TEST_F(PetTeamTest, AdvicePopupsCloseOnTheBackdropAndTheBackKey) {
