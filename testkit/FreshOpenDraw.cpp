@@ -193,6 +193,16 @@ bool sameButAnAction(std::string aged, std::string fresh) {
     return aged == fresh;
 }
 
+// Particles shown on one side and hidden on the other: a burst a change played on the side that
+// lived longer (a power's arrow), or one an opening shows at a moment the copy has not reached
+// yet. Whether it shows is the effect's time; the rest of the line is compared.
+bool sameButABurst(std::string aged, std::string fresh) {
+    if (aged.rfind("ParticleSystem", 0) != 0 || fresh.rfind("ParticleSystem", 0) != 0) return false;
+    cutWord(aged, "hidden");
+    cutWord(fresh, "hidden");
+    return aged == fresh;
+}
+
 }  // namespace
 
 std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
@@ -245,7 +255,8 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
             out.push_back({d.path, d.line, ""});
         } else if (d.hidesBelow && freshHidden.count(d.path)) {
             continue;
-        } else if (*it->second != d.line && !sameButAnAction(d.line, *it->second)) {
+        } else if (*it->second != d.line && !sameButAnAction(d.line, *it->second) &&
+                   !sameButABurst(d.line, *it->second)) {
             out.push_back({d.path, d.line, *it->second});
         }
     }

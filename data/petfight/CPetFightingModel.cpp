@@ -193,6 +193,7 @@ bool CPetFightingModel::Init() {
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSPetFightStayPrizeList));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSGetPetExpStayPrize));
     m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSUpdateUseTeamIdx));
+    m_registrations.push_back(data::LogicLink::on(engine::doors::key(), this, &Self::_processSShowPetFightStayPrize));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
         events->EnhanceInfoUpdate.RegisterCallback(engine::doors::key(), this,
                                                    [this](const LogicEventArgs& a) { return _onEnhanceInfoUpdate(a); });
@@ -233,6 +234,7 @@ void CPetFightingModel::Clear() {
     m_sorted.clear();
     PveStayStage = {1, 0, 1, PveStayStage.spare};
     PveStayStamp = 0;
+    stayLootItems.clear();
     SearchStage = {1, 0, 1, SearchStage.spare};
     StartSearchStamp = 0;
     UseTeamIdx = 0;
@@ -349,7 +351,14 @@ void CPetFightingModel::_processSPetFightPositionUnlock(const pto::logic::SPetFi
 
 void CPetFightingModel::_processSGetPetFightStayPrize(const pto::logic::SGetPetFightStayPrize& m) {
     PveStayStamp = data::toInt64(m.staystamp());
-    // The loot collected: what the windows show of the stay starts again.
+    // The loot collected: what the windows show of the stay starts again, its boxes empty.
+    stayLootItems.clear();
+    data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
+}
+
+void CPetFightingModel::_processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m) {
+    stayLootItems.clear();
+    for (const auto& e : m.list()) stayLootItems.emplace_back(toInt32(e.itemid()), static_cast<int64_t>(e.count()));
     data::fireEvent(&LogicEventSystem::PetFightHurdlesUpdate);
 }
 

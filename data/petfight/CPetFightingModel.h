@@ -174,7 +174,7 @@ public:
     CPetFightingModel(const CPetFightingModel&) = delete;
     CPetFightingModel& operator=(const CPetFightingModel&) = delete;
 
-    // Registers the nine handlers and the card update subscription; again replaces them.
+    // Registers the ten handlers and the card update subscription; again replaces them.
     bool Init();
     void Deinit();
     // Logout: every account value goes; the buff tables, the table lookups and the cached
@@ -191,6 +191,7 @@ public:
     void _processSPetFightStayPrizeList(const pto::logic::SPetFightStayPrizeList& m);
     void _processSGetPetExpStayPrize(const pto::logic::SGetPetExpStayPrize& m);
     void _processSUpdateUseTeamIdx(const pto::logic::SUpdateUseTeamIdx& m);
+    void _processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& m);
     bool _onEnhanceInfoUpdate(const LogicEventArgs& args);
 
     // --- lookups
@@ -286,6 +287,9 @@ public:
     std::vector<PetFightingCheckpoint> PveProgress;
     PetFightingCheckpoint PveStayStage;
     int64_t PveStayStamp = 0;
+    // The items of the stay's boxes as the server last listed them (item id, the count whole),
+    // whichever request the list answered; emptied when the loot is collected.
+    std::vector<std::pair<int32_t, int64_t>> stayLootItems;
     PetFightingCheckpoint SearchStage;
     int64_t StartSearchStamp = 0;
     int32_t unlockSiteCount = 0;

@@ -314,12 +314,14 @@ TEST_F(NewPetShow, ThePowerUpTipOnlyForANewCardAndTheExpressionTitle) {
     sync({info(kPetS, 1)});
     store->showEnhanceGet(kPetS, false);
     ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
-    harness.frames(14);
-    EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), nullptr);
-    harness.frames(4);  // past the "Tips" frame
+    // Built with the popup, so a popup opened later has it too; hidden until its frame.
     Node* tip = popup()->getChildByName("Pet_PowerUp");
     ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->isVisible());
+    harness.frames(14);
+    EXPECT_FALSE(tip->isVisible());
+    harness.frames(4);  // past the "Tips" frame
+    EXPECT_EQ(popup()->getChildByName("Pet_PowerUp"), tip);
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(nodes::getText(tip->getChildByPath("Root/Tips/Tag")),
               "t1215 " + std::to_string(store->getEnhanceFightPower(store->FindEnhanceInfoByID(kPetS))));

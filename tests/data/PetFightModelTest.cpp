@@ -1,4 +1,4 @@
-// The pet fighting model: its nine handlers and what each fires, the lookups over its state and
+// The pet fighting model: its ten handlers and what each fires, the lookups over its state and
 // the tables, team arrangement and the two sends, the limits read from server settings, the
 // activities, the guide step and the story red points kept in the persisted settings.
 #include <gtest/gtest.h>
@@ -152,13 +152,39 @@ TEST_F(PetFightModelTest, HandlersKeepWhatTheirMessageCarriesAndFireTheirEvent) 
          },
          [](const CPetFightingModel& m) { EXPECT_EQ(m.getPetUnlockSiteCount(), 3); },
          {"UnlockSite"}},
-        {"stay prize taken",
+        {"stay prize taken empties the box items",
          [](PetFightModelTest& t) {
+             t.model.stayLootItems = {{kPetA, 2}};
              pto::logic::SGetPetFightStayPrize m;
              m.set_staystamp(1234);
              tresk::testsupport::deliverEncoded(m);
          },
-         [](const CPetFightingModel& m) { EXPECT_EQ(m.PveStayStamp, 1234); },
+         [](const CPetFightingModel& m) {
+             EXPECT_EQ(m.PveStayStamp, 1234);
+             EXPECT_TRUE(m.stayLootItems.empty());
+         },
+         {"PetFightHurdlesUpdate"}},
+        {"box items replace the last list, in message order, counts past an int whole",
+         [](PetFightModelTest& t) {
+             t.model.stayLootItems = {{kPetA, 2}};
+             pto::logic::SShowPetFightStayPrize m;
+             for (const auto& [id, n] : {std::pair{7u, 4294967295u}, std::pair{3u, 1u}}) {
+                 auto* e = m.add_list();
+                 e->set_itemid(id);
+                 e->set_count(n);
+             }
+             tresk::testsupport::deliverEncoded(m);
+         },
+         [](const CPetFightingModel& m) {
+             EXPECT_EQ(m.stayLootItems, (std::vector<std::pair<int32_t, int64_t>>{{7, 4294967295}, {3, 1}}));
+         },
+         {"PetFightHurdlesUpdate"}},
+        {"an empty box item list empties them",
+         [](PetFightModelTest& t) {
+             t.model.stayLootItems = {{kPetA, 2}};
+             tresk::testsupport::deliverEncoded(pto::logic::SShowPetFightStayPrize());
+         },
+         [](const CPetFightingModel& m) { EXPECT_TRUE(m.stayLootItems.empty()); },
          {"PetFightHurdlesUpdate"}},
         {"lost-battle counter",
          [](PetFightModelTest& t) {

@@ -132,6 +132,11 @@ TEST_F(DrawnWholePetFight, EachWindowRedrawsWhatItDrawsOfItsStoresKeepingThePlay
              touchSlot(static_cast<CPetFightingNewArrayed*>(w), 1);
          },
          [&] { teams({{0, 1, 2}, {4, 5, 3}}, 0); }, [&](engine::Node* w) { drawsTeam(w, 1, pet(4)); }},
+        {"the team screen on teams sent anew, no pet chosen: the team's first", openTeams({{0, 1, 2}, {3, 4}}),
+         [](engine::Node*) {}, [&] { teams({{2, 0, 1}, {3, 4}}, 0); }, [&](engine::Node* w) { drawsTeam(w, 0, pet(2)); }},
+        {"the team screen shown in place of a missing team in use, which comes: that team", openTeams({{0}, {1, 2}}),
+         [&](engine::Node*) { teams({{0}, {1, 2}}, 3); }, [&] { teams({{0}, {1, 2}, {5}, {3, 4}}, 3); },
+         [&](engine::Node* w) { drawsTeam(w, 3, pet(3)); }},
         {"the team screen when its team leaves the list: the team in use", openTeams({{0}, {1, 2}}),
          [&](engine::Node* w) { press(tab(w, 2)); }, [&] { teams({{6, 0}}, 0); },
          [&](engine::Node* w) { drawsTeam(w, 0, pet(6)); }},

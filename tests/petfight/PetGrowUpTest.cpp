@@ -141,6 +141,55 @@ TEST_F(PetGrowUpTest, ACardSyncThatReordersTheGridKeepsTheSelectedPet) {
     EXPECT_EQ(sent[0].enhanceuid(), static_cast<uint32_t>(pet(0)));
 }
 
+// The selection is the player's choice by card, kept while a sync takes the pet away and
+// selected again when it comes back; without a choice the grid's first is selected, whichever
+// pet a sync puts first. Either way the screen shows what one opened then on the same pet shows.
+TEST_F(PetGrowUpTest, TheChosenPetOutlivesItsAbsenceAndNoChoiceIsTheGridsFirst) {
+    const std::vector<PetSpec> falling = {PetSpec{5, 300}, PetSpec{5, 200}, PetSpec{5, 100}};
+    const std::vector<PetSpec> rising = {PetSpec{5, 100}, PetSpec{5, 200}, PetSpec{5, 300}};
+    cards(falling);
+    CPetFightingPetGrowUp* none = open();
+    CPetFightingPetGrowUp* chosen = open(0, record(1), 0);
+    ASSERT_EQ(none->selectedPet(), record(0));
+    ASSERT_EQ(chosen->selectedPet(), record(1));
+
+    cards(rising);
+    EXPECT_EQ(none->selectedPet(), record(2)) << "the first now";
+    EXPECT_EQ(none->getSelectedIndex(), 0);
+    EXPECT_EQ(chosen->selectedPet(), record(1));
+
+    // Pet 1 leaves the cards and comes back, now first.
+    cards({PetSpec{5, 100}, PetSpec{5, 200, {1, 1, 1, 0}, 0}, PetSpec{5, 300}});
+    EXPECT_EQ(chosen->selectedPet(), record(2)) << "the first while the chosen is away";
+    cards({PetSpec{5, 100}, PetSpec{5, 900}, PetSpec{5, 300}});
+    EXPECT_EQ(chosen->selectedPet(), record(1));
+    EXPECT_EQ(chosen->getSelectedIndex(), 0);
+    EXPECT_EQ(textAt(chosen, "Root/Panel_LevelTab/PetInfo/Name"), "pet 1");
+}
+
+// Every store the screen draws redraws it whole: a bag count the step page shows, and a
+// dimension an owned pet brings opens its tab again.
+TEST_F(PetGrowUpTest, TheBagsCountsAndTheDimensionsOfThePetsRedrawTheScreen) {
+    cards({PetSpec{}});
+    items({{kMaterial, 10}, {kCostA, 4}, {kCostB, 3}, {kCoin, 800}});
+    growth(0, {20, 1, 0, 0});
+    CPetFightingPetGrowUp* s = open(0, record(0), 0);
+    const std::string costB = "Root/Panel_LevelTab/Panel_Item/Item_2/Cost";
+    ASSERT_EQ(textAt(s, costB), "3/6");
+    items({{kMaterial, 10}, {kCostA, 4}, {kCostB, 7}, {kCoin, 800}});
+    EXPECT_EQ(textAt(s, costB), "7/6");
+
+    auto* morale = dynamic_cast<engine::ui::Widget*>(node(s, "Root/TabBar/Tab_5"));
+    ASSERT_NE(morale, nullptr);
+    ASSERT_FALSE(morale->isEnabled());
+    cards({PetSpec{5, 100, {1, 1, 1, 1}}});
+    growth(0, {20, 1, 0, 0});
+    EXPECT_TRUE(morale->isEnabled());
+    EXPECT_EQ(morale->getColor(), engine::Color3B::white());
+    cards({PetSpec{}});
+    EXPECT_FALSE(morale->isEnabled());
+}
+
 TEST_F(PetGrowUpTest, GradeDecidesTheLifePageAndMemoriesButtons) {
     struct Case {
         int grade;

@@ -121,10 +121,17 @@ TEST_F(PetIdleLootTest, OpeningShowsTheSnapshotAsksForTheBoxItemsAndListsThem) {
         EXPECT_FALSE(node(row, "Num")->isVisible());
         EXPECT_EQ(itemOf(node(row, "Item")), (std::array<int, 3>{kLootB, kLootA, kLootC}[i]));
     }
-    // A later answer nobody asked for changes nothing.
+    // A later list nobody asked for is the server's word on the boxes all the same: the table
+    // follows it, and a window opened now draws the same.
+    showLoot({{kLootC, 5}});
+    ASSERT_EQ(w->numberOfCellsInTableView(w->getTable()), 1);
+    EXPECT_EQ(itemOf(node(rowOf(w, 0), "Item")), kLootC);
+    CPetFightingStayingPrize* now = openLoot(3, 120, 45, 75);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->numberOfCellsInTableView(now->getTable()), 1);
     showLoot({});
-    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 3);
-    EXPECT_EQ(w->getItems().size(), 3u);
+    EXPECT_EQ(w->numberOfCellsInTableView(w->getTable()), 0);
+    EXPECT_TRUE(w->getItems().empty());
 }
 
 TEST_F(PetIdleLootTest, TheAddButtonHidesWhileAMonthCardRunsAndOtherwiseOffersTheRechargePage) {
@@ -248,9 +255,10 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
     }
 }
 
-// Each window's replies are its own: the older window, closed before its loot came, uses that
-// reply up; the newer one draws the next reply, its own, and its list opens on its own request.
-TEST_F(PetIdleLootTest, AClosedWindowsLateReplyIsUsedUpAndTheNewerWindowGetsItsOwn) {
+// The box items are the store's: the newer window draws every list the server sends, the one a
+// closed window asked for too, and the collect the older one's close made empties them. The
+// special list's replies are each window's own: the list opens on the newer one's own request.
+TEST_F(PetIdleLootTest, ALateLootListIsTheStoresAndTheSpecialListOpensOnTheWindowsOwnRequest) {
     CPetFightingStayingPrize* older = openLoot();
     ASSERT_NE(older, nullptr);
     // The newer window registers before the older one goes.
@@ -263,9 +271,13 @@ TEST_F(PetIdleLootTest, AClosedWindowsLateReplyIsUsedUpAndTheNewerWindowGetsItsO
     h.step();
 
     showLoot({{kLootA, 1}, {kLootB, 2}});
-    EXPECT_TRUE(newer->getItems().empty()) << "the closed window's reply";
+    EXPECT_EQ(newer->numberOfCellsInTableView(newer->getTable()), 2) << "the closed window's reply";
     showLoot({{kLootC, 9}});
-    EXPECT_EQ(newer->getItems().size(), 1u);
+    EXPECT_EQ(newer->numberOfCellsInTableView(newer->getTable()), 1);
+    pto::logic::SGetPetFightStayPrize collected;
+    collected.set_staystamp(static_cast<uint64_t>(nowMs()));
+    serverSends(collected);
+    EXPECT_EQ(newer->numberOfCellsInTableView(newer->getTable()), 0) << "collected";
     specialList({{"u0"}});
     EXPECT_EQ(listOf(newer), nullptr) << "nobody asked";
     press(node(newer->getRoot(), "Root/Wnd/Btn_List"));

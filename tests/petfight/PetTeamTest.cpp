@@ -269,6 +269,33 @@ TEST_F(PetTeamTest, FiguresRoundThePowerUpCutPetValuesDownAndTheTipsSumTheTeam) 
     }
 }
 
+// The hero card is the team's hero as the card store holds it: once the store drops the hero,
+// the open screen shows no hero's star, name or skill, as a screen opened then does.
+TEST_F(PetTeamTest, TheHeroCardShowsTheTeamsHeroAndNoneOnceTheStoreHoldsItNoMore) {
+    cards();
+    teams({{{0, 1}, 10}}, 5);
+    CPetFightingNewArrayed* s = open();
+    engine::Node* card = node(s->getRoot(), "Root/Hero/Card");
+    for (const char* part : {"Star", "Name"}) EXPECT_TRUE(nodes::shown(card->getChildByName(part))) << part;
+
+    pto::logic::SSyncEnhanceInfo m;
+    for (int i = 0; i < 2; ++i) {
+        auto* e = m.add_enhanceinfos();
+        e->set_uid(static_cast<uint32_t>(pet(i)));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+    }
+    serverSends(m);
+    CPetFightingNewArrayed* now = open();
+    for (CPetFightingNewArrayed* w : {s, now}) {
+        engine::Node* c = node(w->getRoot(), "Root/Hero/Card");
+        for (const char* part : {"Icon", "Star", "Name"}) EXPECT_FALSE(nodes::shown(c->getChildByName(part))) << part;
+        EXPECT_EQ(textOf(node(w->getRoot(), "Root/Hero/Tips")), "");
+    }
+}
+
 TEST_F(PetTeamTest, ANewCardListLeavesTheScreenOnTheStoresNewRecords) {
     cards();
     teams({{{0, 1}, 10}}, 5);
@@ -885,7 +912,19 @@ TEST_F(PetTeamTest, ThePetAdviceLooksItsPetUpAfterACardSync) {
         dynamic_cast<CPetFightingUpgradeLevel*>(s->getChildByName(CPetFightingUpgradeLevel::kClassName));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getPetId(), pet(1));
-    cards();
+    // Its pet's cell is drawn as the store holds it after each card change (the quality of the
+    // card's level row), as a popup opened then draws it.
+    const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(pet(1));
+    ASSERT_TRUE(record != nullptr && record->config != nullptr && !record->config->Levels.empty());
+    auto* level = const_cast<config::skill::EnhanceLevelConfig*>(record->config->Levels[0]);
+    const std::string quality = "Root/Wnd/Advice_2/Panel_1/Item/Quality/";
+    for (const int q : {3, 5}) {
+        level->Costs[0] = q;
+        cards();
+        for (const int shown : {3, 5}) {
+            EXPECT_EQ(node(popup->getRoot(), quality + std::to_string(shown))->isVisible(), shown == q) << q;
+        }
+    }
     press(node(popup->getRoot(), "Root/Wnd/Advice_1/Panel_1/Btn_Enter"));
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"PetGrowUp 1 " + std::to_string(pet(1)) + " 0"}));
 

@@ -50,7 +50,8 @@ void drawStars(CPetFightingModel& model, Node* node, const SEnhanceInfoWithConfi
     show(panel, true);
     const auto* step =
         zeph::xconf::TableConfigs::get<config::pet::PetStepupConfig>(model.getStepConfigForId(info, 0));
-    if (step != nullptr) drawStarPattern(panel, step->Stars);
+    // No step row: no stars, not those of the pet the node showed before.
+    drawStarPattern(panel, step != nullptr ? step->Stars : std::string());
     Node* level = child(node, "Level");
     show(level, true);
     nodes::setText(level, "Lv." + std::to_string(info->growthLv));

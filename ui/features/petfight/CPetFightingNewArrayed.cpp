@@ -220,7 +220,9 @@ void CPetFightingNewArrayed::drawTeams(bool reload) {
         teamShown = true;
         lastPower = -1;
     }
-    useSeen = model().UseTeamIdx;
+    // A team shown in place of a missing team in use is no choice: once that team comes, the
+    // screen shows it, as one opened then would.
+    if (hasTeam(model().UseTeamIdx)) useSeen = model().UseTeamIdx;
     markTabs();
     synItems();
     freshTableView(reload);
@@ -230,7 +232,8 @@ void CPetFightingNewArrayed::showTeam(int team, bool playerStarted) {
     if (!hasTeam(team)) return;
     shownTeam = team;
     teamShown = true;
-    useSeen = model().UseTeamIdx;
+    // A tab pressed is the player's choice while the team in use stays where it is.
+    if (playerStarted) useSeen = model().UseTeamIdx;
     // The opening asks for no team: a screen opened on another team than the one in use (that
     // one missing) makes it the one in use at the close, as a tab press does at once.
     if (playerStarted) askTeamInUse(true);
@@ -295,8 +298,9 @@ void CPetFightingNewArrayed::synItems() {
         changePending = true;
         if (mayPlay) playHpAnim();
     }
-    // The selection follows its pet's card, wherever the new list puts it.
-    const int selectedId = selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
+    // A pet the player chose stays selected, wherever the new list puts its card; without a
+    // choice the team's first is, as on a screen opened now.
+    const int selectedId = petChosen && selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
                                ? pets[static_cast<size_t>(selectedPet)]
                                : 0;
     // The ids the team names that the card store holds now, not the model's resolved records:
@@ -312,7 +316,8 @@ void CPetFightingNewArrayed::synItems() {
     unlockCount = model().getPetUnlockSiteCount();
     morePositions = unlockCount != kMaxPositions;
     const auto kept = std::find(pets.begin(), pets.end(), selectedId);
-    selectedPet = selectedId != 0 && kept != pets.end() ? static_cast<int>(kept - pets.begin()) : 0;
+    petChosen = selectedId != 0 && kept != pets.end();
+    selectedPet = petChosen ? static_cast<int>(kept - pets.begin()) : 0;
 }
 
 void CPetFightingNewArrayed::playHpAnim() {
@@ -390,15 +395,25 @@ void CPetFightingNewArrayed::freshPetInfo() {
 
 void CPetFightingNewArrayed::fillHeroCard() {
     const SEnhanceInfoWithConfig* hero = heros.empty() ? nullptr : card(heros.front());
-    if (hero == nullptr) return;
-    const int enhanceId = hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
     engine::Node* card = nodes::child(rootNode, "Root/Hero/Card");
+    // A team without a hero (or one the card store no longer holds) shows no hero's card.
+    for (const char* part : {"Icon", "Star", "Name"}) nodes::showAt(card, part, hero != nullptr);
+    if (hero == nullptr) {
+        nodes::setTextAt(rootNode, "Root/Hero/Tips", "");
+        return;
+    }
+    const int enhanceId = hero->config != nullptr ? hero->config->Id : static_cast<int>(hero->info.uid());
+    // A hero without a selectable row shows no icon, not the one of the hero before.
+    bool iconShown = false;
     for (const auto& [id, conf] :
          TableConfigs::getTableConf_internal(config::hero::HeroSelectConfig::runtime_typeid())) {
         const auto* r = static_cast<const config::hero::HeroSelectConfig*>(conf);
-        if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == enhanceId)
+        if (r->Entity != nullptr && r->Enabled && r->Enhance != nullptr && r->Enhance->Id == enhanceId) {
             nodes::loadFrame(nodes::child(card, "Icon"), r->Icon);
+            iconShown = true;
+        }
     }
+    nodes::showAt(card, "Icon", iconShown);
     const HeroUpgradeDataManager& upgrades = HeroUpgradeDataManager::s_Instance;
     const int star = upgrades.getHeroStarFromEnhanceId(enhanceId, false);
     const int level = upgrades.getHeroTotalLevelFromEnhanceId(enhanceId, false);
@@ -406,7 +421,7 @@ void CPetFightingNewArrayed::fillHeroCard() {
     const auto* skill = TableConfigs::get<config::petfight::HeroPetFightSkillConfig>(
         model().getHeroConfigForEnhance(enhanceId, level));
     nodes::setTextAt(rootNode, "Root/Hero/Tips", skill != nullptr ? skill->Description : std::string());
-    if (hero->config != nullptr) nodes::setTextAt(card, "Name", hero->config->Name);
+    nodes::setTextAt(card, "Name", hero->config != nullptr ? hero->config->Name : std::string());
 }
 
 // --- the pet rows
@@ -459,12 +474,14 @@ void CPetFightingNewArrayed::tableCellTouched(engine::ui::TableView*, engine::ui
     engine::Node* select = nodes::child(hit, "Select");
     const int position = select != nullptr ? select->getTag() : -1;
     if (position < 0) return;
-    if (position < static_cast<int>(pets.size()))
+    if (position < static_cast<int>(pets.size())) {
         selectedPet = position;
-    else if (morePositions && position == unlockCount)
+        petChosen = true;
+    } else if (morePositions && position == unlockCount) {
         unLockSite();
-    else
+    } else {
         onClickSetupButton(nullptr, Phase::Ended);
+    }
     freshTableView(false);
 }
 
@@ -580,7 +597,7 @@ int CPetFightingNewArrayed::petToSelect() const {
     for (int32_t id : t->petIds)
         if (card(id) != nullptr) listed.push_back(id);
     if (listed.empty()) return 0;
-    const int selected = selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
+    const int selected = petChosen && selectedPet >= 0 && selectedPet < static_cast<int>(pets.size())
                              ? pets[static_cast<size_t>(selectedPet)]
                              : 0;
     return std::find(listed.begin(), listed.end(), selected) != listed.end() ? selected : listed.front();

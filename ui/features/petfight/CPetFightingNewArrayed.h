@@ -117,7 +117,7 @@ private:
 
     // The power's arrows may play once 0.2 s have passed.
     void onCanPlayAnimForHp();
-    // The pet the screen selects once the model and the card store changed: the one selected
+    // The pet the screen selects once the model and the card store changed: the one chosen
     // while the shown team still lists it, else the team's first; 0 without a pet.
     int petToSelect() const;
     // The upgrade popup is about the selected pet: it follows the selection, and goes with it.
@@ -142,6 +142,8 @@ private:
     int unlockCount = 0;
     bool morePositions = true;
     int selectedPet = 0;
+    // The selected pet is the player's choice (a slot touched), not the team's first by default.
+    bool petChosen = false;
     int lastPower = -1;
     int arrowDirection = 0;
     bool changePending = false;

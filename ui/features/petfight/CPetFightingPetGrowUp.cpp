@@ -91,16 +91,12 @@ std::vector<Record*> CPetFightingPetGrowUp::getDisplayed() const {
 
 CPetFightingPetGrowUp::~CPetFightingPetGrowUp() { unsubscribe(); }
 
-// The pets', steps', tasks' and teams' changes, the exchange's word, the jumps and the close a
-// jump asks for: heard through the screen's notice door, which leaves with it.
+// What the screen does on its events beside drawing, through its notice door, which leaves with
+// it: a task's finish lit, the level page a jump asks for, the close a jump asks for. What it
+// draws comes through its redraw door.
 void CPetFightingPetGrowUp::subscribe() {
-    m_notices.onEvent(&LogicEventSystem::PetLevelChange, this, &CPetFightingPetGrowUp::onPetLevelChanged);
-    m_notices.onEvent(&LogicEventSystem::PetStepChange, this, &CPetFightingPetGrowUp::onPetStepChanged);
     m_notices.onEvent(&LogicEventSystem::TaskInfoUpdate, this, &CPetFightingPetGrowUp::onUpdateTaskInfoEvent);
     m_notices.onEvent(&LogicEventSystem::PetGrowUpJump, this, &CPetFightingPetGrowUp::onSwitchPetGrowupView);
-    m_notices.onEvent(&LogicEventSystem::PetGrowthExchange, this, &CPetFightingPetGrowUp::onPetUpgradeExchangeEvent);
-    m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, this, &CPetFightingPetGrowUp::onCardsUpdated);
-    m_notices.onEvent(&LogicEventSystem::PVEArrayedChange, this, &CPetFightingPetGrowUp::onTeamsUpdated);
     m_notices.onEvent(&LogicEventSystem::JumpGoNotice, this, &CPetFightingPetGrowUp::onClickClosePetGrowUpView);
 }
 
@@ -120,11 +116,6 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
     repeatInterval = static_cast<float>(data::serverSettingInt(kIntervalSetting, 1000) / 1000.0);
 
     bindButtons();
-    for (const Record* p : model().getOwnedPets()) {
-        const int mask = model().getEnhanceDimensionalNum(p);
-        for (int d = 0; d < 4; ++d)
-            if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
-    }
     if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar")) {
         for (int i = 0; i < 5; ++i) {
             engine::Node* tab = bar->getChildByName("Tab_" + std::to_string(i + 1));
@@ -133,7 +124,6 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
             nodes::bindTouch(tab, [this](engine::Ref* s, Phase t) { onClickLeftTabButton(s, t); });
         }
     }
-    tintAbsentTabs();
     for (int i = 0; i < 2; ++i) {
         engine::Node* b = nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1));
         if (b == nullptr) continue;
@@ -167,8 +157,10 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
     }
 
     const bool wished = pet != nullptr && CPetFightingModel::ownsCard(pet);
-    setLeftTab(0, true, wished ? pet : nullptr);
-    setRightTab(wished ? page : 0);
+    leftTab = 0;
+    selectedId = wished && pet->config != nullptr ? pet->storeId() : 0;
+    rightPage = wished ? page : 0;
+    m_redraw.open();
     scheduleUpdate();
 
     ui::common::addBackKeyListener(this, [this] { onClickCloseButton(nullptr, Phase::Ended); });
@@ -220,7 +212,38 @@ void CPetFightingPetGrowUp::buildGrid() {
 }
 
 void CPetFightingPetGrowUp::tintAbsentTabs() {
-    petfight::tintAbsentTabs(nodes::child(rootNode, "Root/TabBar"), dimensionPresent);
+    engine::Node* bar = nodes::child(rootNode, "Root/TabBar");
+    // A dimension an owned pet has again opens its tab again.
+    for (int d = 0; d < 4 && bar != nullptr; ++d) {
+        auto* tab = dynamic_cast<engine::ui::Widget*>(bar->getChildByName("Tab_" + std::to_string(d + 2)));
+        if (tab == nullptr || dimensionPresent[d] == 0) continue;
+        tab->setEnabled(true);
+        if (tab->getColor() == petfight::kAbsentTabTint) tab->setColor(engine::Color3B::white());
+    }
+    petfight::tintAbsentTabs(bar, dimensionPresent);
+}
+
+void CPetFightingPetGrowUp::drawGrowth() {
+    if (rootNode == nullptr || (entered && !isRunning())) return;
+    for (int& d : dimensionPresent) d = 0;
+    for (const Record* p : model().getOwnedPets()) {
+        const int mask = model().getEnhanceDimensionalNum(p);
+        for (int d = 0; d < 4; ++d)
+            if (CPetFightingModel::isEnhanceDimensional(mask, kDimensionBits[d])) dimensionPresent[d] = 1;
+    }
+    if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar"))
+        for (int i = 0; i < 5; ++i) nodes::setBright(bar->getChildByName("Tab_" + std::to_string(i + 1)), i != leftTab);
+    tintAbsentTabs();
+    takeTeamPets();
+    filterPetItems();
+    // The pet chosen wherever the grid now lists it; the first while it lists it not (a sync
+    // took it away, or none was chosen), as on a screen opened now.
+    const auto at = std::find(displayed.begin(), displayed.end(), selectedId);
+    selectedIndex = selectedId != 0 && at != displayed.end() ? static_cast<int>(at - displayed.begin()) : 0;
+    if (table != nullptr) table->reloadData();
+    // The bar moves from what it showed while it shows the same pet.
+    const Record* pet = selectedPet();
+    freshPetInfo(pet != nullptr && pet->storeId() == barPet);
 }
 
 // --- filters, order and pages
@@ -243,33 +266,14 @@ void CPetFightingPetGrowUp::filterPetItems() {
 }
 
 void CPetFightingPetGrowUp::setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet) {
-    if (engine::Node* bar = nodes::child(rootNode, "Root/TabBar"))
-        for (int i = 0; i < 5; ++i) nodes::setBright(bar->getChildByName("Tab_" + std::to_string(i + 1)), i != tab);
-    tintAbsentTabs();
     leftTab = tab;
-    filterPetItems();
-    if (selectPet && pet != nullptr && pet->config != nullptr) {
-        for (size_t i = displayed.size(); i-- > 0;) {
-            const Record* p = displayedAt(static_cast<long>(i));
-            if (p != nullptr && p->config != nullptr && p->config->Id == pet->config->Id) {
-                selectedIndex = static_cast<int>(i);
-                break;
-            }
-        }
-    }
-    rememberSelection();
-    freshPetInfo(false);
-    if (table != nullptr) table->reloadData();
-}
-
-void CPetFightingPetGrowUp::rememberSelection() {
-    const Record* pet = selectedPet();
-    selectedId = pet != nullptr ? pet->storeId() : 0;
+    if (selectPet && pet != nullptr && pet->config != nullptr) selectedId = pet->storeId();
+    m_redraw.redraw();
 }
 
 void CPetFightingPetGrowUp::setRightTab(int page) {
     rightPage = page;
-    showRightTab();
+    m_redraw.redraw();
 }
 
 void CPetFightingPetGrowUp::showRightTab() {
@@ -295,7 +299,8 @@ void CPetFightingPetGrowUp::onClickCloseButton(engine::Ref*, Phase type) {
 
 void CPetFightingPetGrowUp::onClickLeftTabButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
-    if (!displayed.empty()) selectedIndex = 0;
+    // Another filter starts on its first pet.
+    selectedId = 0;
     setLeftTab(nodes::tagOf(sender), false, nullptr);
 }
 
@@ -375,13 +380,10 @@ void CPetFightingPetGrowUp::tableCellTouched(engine::ui::TableView*, engine::ui:
         if (petfight::touchInside(select, at)) touched = select->getTag();
     }
     if (touched < 0) return;
-    if (static_cast<size_t>(touched) < displayed.size()) selectedIndex = touched;
-    rememberSelection();
-    freshTableCells();
-    freshPetInfo(false);
-    setRightTab(0);
+    if (static_cast<size_t>(touched) < displayed.size()) selectedId = displayed[static_cast<size_t>(touched)];
     // A request still waiting for the previous pet no longer blocks this one.
     ready = true;
+    setRightTab(0);
 }
 
 // --- the other events
@@ -401,40 +403,10 @@ void CPetFightingPetGrowUp::takeTeamPets() {
     }
 }
 
-bool CPetFightingPetGrowUp::onTeamsUpdated(const LogicEventArgs& args) {
-    if (rootNode == nullptr) return true;
-    takeTeamPets();
-    return onCardsUpdated(args);
-}
-
-bool CPetFightingPetGrowUp::onCardsUpdated(const LogicEventArgs&) {
-    // The card store may have replaced or dropped its records: the grid is sorted again from the
-    // model, which has resolved its own lists by now.
-    if (rootNode == nullptr) return true;
-    filterPetItems();
-    const int count = static_cast<int>(displayed.size());
-    // The new order may put another pet in the selected place: the selection follows its pet.
-    for (int i = 0; i < count && selectedId != 0; ++i) {
-        if (displayed[static_cast<size_t>(i)] == selectedId) {
-            selectedIndex = i;
-            break;
-        }
-    }
-    if (selectedIndex >= count) selectedIndex = std::max(0, count - 1);
-    rememberSelection();
-    // A screen taken out of the tree, waiting for its release, keeps its lists right but draws nothing.
-    if (!isRunning()) return true;
-    if (table != nullptr) table->reloadData();
-    // Without a pet left, the pages go (freshPetInfo draws only the tabs then).
-    freshPetInfo(false);
-    return true;
-}
-
 void CPetFightingPetGrowUp::onEnter() {
     engine::Layer::onEnter();
-    if (rootNode == nullptr) return;
-    if (table != nullptr) table->reloadData();
-    if (selectedPet() != nullptr) freshPetInfo(false);
+    entered = true;
+    if (rootNode != nullptr && m_redraw.isOpen()) m_redraw.redraw();
 }
 
 // Out of the tree it waits on nothing: what its requests still bring is the store's change
@@ -443,11 +415,6 @@ void CPetFightingPetGrowUp::onExit() {
     m_asker.end();
     ready = true;
     engine::Layer::onExit();
-}
-
-bool CPetFightingPetGrowUp::onPetUpgradeExchangeEvent(const LogicEventArgs&) {
-    if (selectedPet() != nullptr) freshPetInfo(false);
-    return true;
 }
 
 bool CPetFightingPetGrowUp::onClickClosePetGrowUpView(const LogicEventArgs&) {

@@ -17,6 +17,7 @@
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 class PetGrowthArgs;
 namespace ui::common {
@@ -77,10 +78,14 @@ public:
 
     // --- the frame
     bool initLayer(int team, const SEnhanceInfoWithConfig* pet, int page);
+    // The filter tab chosen, and with `selectPet` that pet; the screen is drawn again.
     void setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet);
     // The page chosen; it is drawn while the selected pet has it (the life page is for
     // grades 4 to 6 only; without a pet, neither page).
     void setRightTab(int page);
+    // The whole screen as the stores hold it now: the tabs, the grid and its team marks, the
+    // selection and both pages. Its one draw, run on its stores' events; it never acts.
+    void drawGrowth();
     void showRightTab();
     void filterPetItems();
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -105,14 +110,13 @@ public:
     void scrollViewDidZoom(engine::ui::TableView*) override {}
 
     // --- the level page
+    // The selected pet's pages; `animate` moves the bar from its last figure.
     void freshPetInfo(bool animate);
     void resetProcessBar(bool animate);
     void upLevelOrStep(float elapsed);
     void onClickUpButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickItemButton1(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickItemButton2(engine::Ref* sender, engine::ui::TouchEventType type);
-    bool onPetLevelChanged(const LogicEventArgs& args);
-    bool onPetStepChanged(const LogicEventArgs& args);
     void onLevelAnswered(const PetGrowthArgs& answer);
     void onStepAnswered(int petId);
     ui::common::AskOptions askOptions();
@@ -135,10 +139,7 @@ public:
 
     // --- the other events
     bool onSwitchPetGrowupView(const LogicEventArgs& args);
-    bool onPetUpgradeExchangeEvent(const LogicEventArgs& args);
-    bool onCardsUpdated(const LogicEventArgs& args);
-    // A team answer or sync: the team's pets marked again, then the grid and the pet redrawn.
-    bool onTeamsUpdated(const LogicEventArgs& args);
+    // The team's pets the grid marks, from the model.
     void takeTeamPets();
     bool onClickClosePetGrowUpView(const LogicEventArgs& args);
 
@@ -170,7 +171,6 @@ private:
     void unsubscribe();
     void fillRow(engine::ui::TableViewCell* cell, long row);
     void tintAbsentTabs();
-    void rememberSelection();
     // The experience denominator of the bar: the level's requirement, the third step cost's
     // count, or 0.
     static int barDenominator(const PageState& s);
@@ -190,8 +190,10 @@ private:
     // Card ids only, in grid order: the store's records go with a logout or a sync while the
     // screen is open, so each use looks its record up.
     std::vector<int> displayed;
+    // Where the selected pet stands in the grid, as last drawn.
     int selectedIndex = 0;
-    // The selected pet's card id, 0 for none: a card sync re-sorts the grid under the selection.
+    // The pet chosen (the opening's, or a slot touched), by card id, 0 for none: the grid selects
+    // it wherever a sync puts it, and its first pet while it does not list it.
     int selectedId = 0;
     int leftTab = 0;
     int rightPage = 0;
@@ -207,6 +209,11 @@ private:
     float barStep = 0.f;
     float barFollowUp = -1.f;
     float barLastTarget = 0.f;
+    // The pet the bar last showed, by card id.
+    int barPet = 0;
+    // Once in the tree: taken out of it (waiting for its release, or put back later) the
+    // screen draws nothing until it enters again.
+    bool entered = false;
     engine::Timeline* levelUpTimeline = nullptr;
     engine::Node* finishHighlight = nullptr;
     int actedTaskId = -1;
@@ -221,5 +228,15 @@ private:
     // that comes to a screen that asked nothing, is drawn as the store's change only.
     ui::common::Asker m_asker{kClassName, this};
 
+    // Before the notice door, so a change is drawn before a notice lights what it drew. The
+    // cards (a holy-pet sync rewrites some), the teams, the growth answers, the tasks, the
+    // exchange and the bag's counts.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] { drawGrowth(); },
+                                    {&LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::HolyPetSync,
+                                     &LogicEventSystem::PVEArrayedChange,
+                                     &LogicEventSystem::PetLevelChange, &LogicEventSystem::PetStepChange,
+                                     &LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::PetGrowthExchange,
+                                     &LogicEventSystem::ItemCountsChange}};
     ui::common::NoticeDoor m_notices{this};
 };

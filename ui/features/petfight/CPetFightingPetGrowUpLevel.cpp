@@ -215,11 +215,14 @@ void CPetFightingPetGrowUp::freshPetInfo(bool animate) {
 void CPetFightingPetGrowUp::resetProcessBar(bool animate) {
     const Record* pet = selectedPet();
     if (pet == nullptr) return;
+    barPet = pet->storeId();
     const int denominator = barDenominator(pageOf(pet));
     // Held to the bar: the server's experience may lie far past what the level needs.
     const float pct = static_cast<float>(
         std::clamp(static_cast<double>(pet->growthExp) * 100.0 / (denominator >= 2 ? denominator : 1), 0.0, 100.0));
     const float interval = repeatInterval < kTinyFloat ? 1.f : repeatInterval;
+    // Drawn again on the same figure, the bar goes on as it moves.
+    if (animate && pct == barLastTarget) return;
     if (animate) {
         const float start = barLastTarget;
         barCurrent = start;
@@ -423,19 +426,8 @@ void CPetFightingPetGrowUp::openJumpView(engine::Ref* sender, int required) {
 
 // --- answers
 
-// The store has changed either way, so the screen redraws; the highlight, the hold's end and
-// the ready flag belong to this screen's own request only (its ask's reaction).
-bool CPetFightingPetGrowUp::onPetLevelChanged(const LogicEventArgs&) {
-    freshTableCells();
-    freshPetInfo(true);
-    return true;
-}
-
-bool CPetFightingPetGrowUp::onPetStepChanged(const LogicEventArgs&) {
-    freshTableCells();
-    freshPetInfo(true);
-    return true;
-}
+// The store has changed either way, so the screen redraws through its door; the highlight, the
+// hold's end and the ready flag belong to this screen's own request only (its ask's reaction).
 
 void CPetFightingPetGrowUp::onLevelAnswered(const PetGrowthArgs& answer) {
     const int petId = answer.petId;

@@ -134,6 +134,7 @@ void CPetFightingPetGrowUp::setTaskNode(engine::Node* slot, engine::Node* line, 
         btn->setTag(taskId);
         nodes::bindTouch(btn, [this](engine::Ref* s, Phase t) { onClickButton(s, t); });
     }
+    // Lit only by the finish it marks, just after this draw (the notice door hears after it).
     nodes::showAt(slot, "Panel_Finish/Shine", false);
     engine::Node* start = slot->getChildByName("Panel_Start");
     engine::Node* finish = slot->getChildByName("Panel_Finish");
@@ -240,9 +241,9 @@ void CPetFightingPetGrowUp::onClickButton(engine::Ref* sender, Phase type) {
     actedTaskState = task.status;
 }
 
+// The redraw door draws the tasks; the finish of the task the player acted on is lit here.
 bool CPetFightingPetGrowUp::onUpdateTaskInfoEvent(const LogicEventArgs&) {
     if (selectedPet() == nullptr) return true;
-    freshPetInfo(false);
     playTaskFinishAni();
     return true;
 }
@@ -282,7 +283,7 @@ void CPetFightingPetGrowUp::onClickMemoriButton(engine::Ref*, Phase type) {
     CPetGrowUpStory* story = CPetGrowUpStory::create();
     if (story->initLayer(pet)) addChild(story, 0, CPetGrowUpStory::kClassName);
     if (pet->config != nullptr) model().setEnhanceStoryRedPointFlag(pet->config->Id, false);
-    freshPetLifeNode(pet);
+    m_redraw.redraw();
 }
 
 void CPetFightingPetGrowUp::onClickPieceButton(engine::Ref*, Phase type) {

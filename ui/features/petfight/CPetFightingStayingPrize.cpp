@@ -49,20 +49,16 @@ engine::ui::TableView* tableInPlaceOfList(engine::Node* list, engine::ui::TableV
     return table;
 }
 
-// The loot window's two requests; their replies name nothing, so the oldest of each kind out
-// takes its reply, and a window closed before the reply uses it up.
-template <class M>
-ui::common::AskKind<M>& replyAsk(const char* what) {
-    static ui::common::AskKind<M> kind(what, typename ui::common::AskKind<M>::FromMessage{},
+// The special prize list's reply names nothing, so the oldest request out takes it, and a window
+// closed before the reply uses it up. (The box items' list is the pet fight store's.)
+ui::common::AskKind<pto::logic::SGetSpecialStayPrizeList>& specialListAsk() {
+    using M = pto::logic::SGetSpecialStayPrizeList;
+    static ui::common::AskKind<M> kind("the special prize list", ui::common::AskKind<M>::FromMessage{},
                                        [](const M&) { return std::optional(ui::common::Answers::nothing()); });
     return kind;
 }
-ui::common::AskKind<pto::logic::SShowPetFightStayPrize>& lootAsk() {
-    return replyAsk<pto::logic::SShowPetFightStayPrize>("the stay loot");
-}
-ui::common::AskKind<pto::logic::SGetSpecialStayPrizeList>& specialListAsk() {
-    return replyAsk<pto::logic::SGetSpecialStayPrizeList>("the special prize list");
-}
+
+const std::vector<std::pair<int32_t, int64_t>>& lootItems() { return CPetFightingModel::Instance()->stayLootItems; }
 
 }  // namespace
 
@@ -117,10 +113,9 @@ bool CPetFightingStayingPrize::initLayer() {
     // The time idled and what it accrues go on while the window is up.
     schedule([this](float) { m_redraw.redraw(); }, 1.f, "loot clock");
 
-    // Automatic: the table stays empty when it is refused.
-    if (!lootAsk().ask(m_asker, {}, pto::logic::CShowPetFightStayPrize(),
-                       [this](const pto::logic::SShowPetFightStayPrize& m) { processSShowPetFightStayPrize(m); },
-                       {.sayRefused = false}))
+    // Automatic: the table shows what the store last heard when it is refused. The list comes to
+    // the store, whose event draws it.
+    if (!data::LogicLink::send(pto::logic::CShowPetFightStayPrize()))
         engine::log("%s: the loot request was not sent", kClassName);
 
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
@@ -201,13 +196,6 @@ void CPetFightingStayingPrize::onClickAddButton(engine::Ref*, Phase type) {
                        [] { return RechargeManager::s_Instance.getMonthCardLeftTime() <= 0; }, kRechargePage);
 }
 
-void CPetFightingStayingPrize::processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message) {
-    items.clear();
-    for (const auto& e : message.list())
-        items.emplace_back(static_cast<int32_t>(e.itemid()), e.count());
-    m_redraw.redraw();
-}
-
 void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message) {
     removeChildByName(kListName, true);
     CPetFightingStayingListForAll* list = CPetFightingStayingListForAll::create();
@@ -218,13 +206,16 @@ void CPetFightingStayingPrize::processSGetSpecialStayPrizeList(const pto::logic:
 engine::Size CPetFightingStayingPrize::tableCellSizeForIndex(engine::ui::TableView*, long) { return cellSize; }
 
 long CPetFightingStayingPrize::numberOfCellsInTableView(engine::ui::TableView*) {
-    return static_cast<long>(items.size());
+    return static_cast<long>(lootItems().size());
 }
+
+const std::vector<std::pair<int32_t, int64_t>>& CPetFightingStayingPrize::getItems() const { return lootItems(); }
 
 engine::ui::TableViewCell* CPetFightingStayingPrize::tableCellAtIndex(engine::ui::TableView* t, long idx) {
     engine::Node* row = nullptr;
     engine::ui::TableViewCell* cell = nodes::rowCell(t, nodes::child(rootNode, "Root/Wnd/Loots/Cell"), row);
     if (row == nullptr) return cell;
+    const auto& items = lootItems();
     const bool shown = idx >= 0 && idx < static_cast<long>(items.size());
     row->setVisible(shown);
     if (!shown) return cell;

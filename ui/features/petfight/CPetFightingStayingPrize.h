@@ -3,8 +3,9 @@
 // The idle loot window: what the staying team earned (boxes, coins, exp mushrooms, the time
 // idled), the items of the boxes as the server lists them, the month card offer and the
 // server-wide list of special prizes. Whichever way it goes, it collects the loot. The earned
-// figures are read from the stores at each draw (every second, and on the stay's, the month
-// card's, the weapons', the VIP's and the server clock's events) and at the close press, never kept.
+// figures and the box items are read from the stores at each draw (every second, and on the
+// stay's, the month card's, the weapons', the VIP's and the server clock's events) and at the
+// close press, never kept.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,6 @@
 #include "ui/common/RedrawDoor.h"
 
 namespace pto::logic {
-class SShowPetFightStayPrize;
 class SGetSpecialStayPrizeList;
 }
 
@@ -86,7 +86,6 @@ public:
     void onClickOpenListButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickAddButton(engine::Ref* sender, engine::ui::TouchEventType type);
 
-    void processSShowPetFightStayPrize(const pto::logic::SShowPetFightStayPrize& message);
     void processSGetSpecialStayPrizeList(const pto::logic::SGetSpecialStayPrizeList& message);
 
     engine::Size tableCellSizeForIndex(engine::ui::TableView* table, long idx) override;
@@ -94,15 +93,14 @@ public:
     long numberOfCellsInTableView(engine::ui::TableView* table) override;
 
     engine::Node* getRoot() const { return rootNode; }
-    const std::vector<std::pair<int32_t, int64_t>>& getItems() const { return items; }
+    // The box items the window lists: the store's.
+    const std::vector<std::pair<int32_t, int64_t>>& getItems() const;
 
 private:
     engine::Node* rootNode = nullptr;
     engine::Size cellSize;
     // The loot as the stores hold it now, drawn whole: the figures, the month card offer, the items.
     void drawLoot();
-
-    std::vector<std::pair<int32_t, int64_t>> items;  // item id, the server's uint32 count whole; its own answer
 
     bool m_collected = false;
 

@@ -155,7 +155,14 @@ bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
         m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { onCardsUpdate(); });
     }
     refreshUI();
+    m_redraw.open();
     return true;
+}
+
+void CPetFightingUpgradeLevel::drawPet() {
+    const SEnhanceInfoWithConfig* pet = petRecord();
+    engine::Node* cell = nodes::child(rootNode, "Root/Wnd/Advice_2/Panel_1/Item");
+    if (pet != nullptr && cell != nullptr) storeview::SetEnhanceItemView(*CEnhanceMgr::Instance(), cell, pet, false, true, false);
 }
 
 const SEnhanceInfoWithConfig* CPetFightingUpgradeLevel::petRecord() const {

@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 // Grade first, then fight power, both highest first, then the lower card id.
 bool sort_by_grade_power(const SEnhanceInfoWithConfig* a, const SEnhanceInfoWithConfig* b);
@@ -74,11 +75,14 @@ private:
     // The card store's word that the pet is gone (a sync, another screen's change): nothing is
     // left to show, so the popup closes.
     void onCardsUpdate();
+    // The pet's cell as the card store holds it now (its level, its quality).
+    void drawPet();
 
     // The pet's enhance id, 0 for none.
     int petId = 0;
     bool m_hearing = false;
     ui::common::NoticeDoor m_notices{this};
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPet(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
 };
 
 class CPetFightingUpgradePowder : public petfight::AdvicePopup {

@@ -81,6 +81,7 @@ bool CNewPetShowView::initLayer(const config::skill::EnhanceConfig* config, int,
     nodes::showAt(rootNode, "Root/Tips", false);
 
     nodes::showAt(rootNode, "Root/Grade", false);
+    if (m_showPowerUpTips) buildPowerUpTip();
     createPetArmatrueNode(config->Model != nullptr ? config->Model->BodyPath : std::string());
     showParticles(currentGrade());
 
@@ -169,20 +170,27 @@ void CNewPetShowView::onBirthFrame(const std::string& event) {
     }
 }
 
-void CNewPetShowView::showPowerUpTipsUI() {
-    removeChildByName("Pet_PowerUp", true);
+// Built with the popup, hidden until its moment in the entrance: a popup opened later has it too.
+void CNewPetShowView::buildPowerUpTip() {
     m_powerUpNode = HelpFunc::CreateUINode(kPowerUpLayout, true);
     if (m_powerUpNode == nullptr) {
         engine::log("CNewPetShowView: %s does not load; no power-up tip", kPowerUpLayout);
         return;
     }
-    addChild(m_powerUpNode, 0, "Pet_PowerUp");
+    m_powerUpNode->setVisible(false);
     nodes::showAt(m_powerUpNode, "Root/Tips/Particle", false);
-    nodes::setTextAt(m_powerUpNode, "Root/Tips/Tag",
-                     TextFormatUtil::getSingleton()->formatText(nodes::text(kPowerUpText), petShowPower(m_enhanceId)));
+    addChild(m_powerUpNode, 0, "Pet_PowerUp");
+}
+
+void CNewPetShowView::showPowerUpTipsUI() {
+    engine::Node* tip = m_powerUpNode;
+    if (tip == nullptr) return;
+    // An entrance played again plays the tip again from its start.
+    tip->stopAllActions();
+    tip->setVisible(true);
+    nodes::showAt(tip, "Root/Tips/Particle", false);
     engine::Timeline* t = engine::LayoutLoader::createTimeline(kPowerUpLayout);
     if (t == nullptr) return;
-    engine::Node* tip = m_powerUpNode;
     t->setFrameEventCallFunc([tip](const std::string& event, int) {
         if (event == "Tips/Particle") showAndRestart(tip->getChildByPath("Root/Tips/Particle"));
     });

@@ -45,6 +45,8 @@ public:
     void showParticles(int grade);
     // The card as the stores hold it now: its name and text, its grade's glows, its power.
     void drawCard();
+    // The fight-power gain tip: built hidden at the opening, shown at its frame of the entrance.
+    void buildPowerUpTip();
     void showPowerUpTipsUI();
     bool onShowAnimTips(const LogicEventArgs& args);
 
