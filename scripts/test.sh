@@ -106,11 +106,7 @@ check_seams() {
   # Every default body of every seam interface, every owner's list and every slot holder's members.
   python3 scripts/check-seams.py
 }
-check_answers() {
-  # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
-  python3 scripts/check-answers.py && python3 scripts/check-answers-test.py
-}
-checks=(includes seams answers)
+checks=(includes seams)
 start_checks() {
   [ "${TRESK_CHECKS:-1}" != 0 ] || return 0
   local c

@@ -249,6 +249,8 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     }
     const std::string storeRefused = lineSaying(log, "NewStore: ", "refused");
     const std::string noLobby = lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
+    // A request of the same kind the opener's ask still waits on: nothing more is sent, its wait shows.
+    const std::string stillOut = lineSaying(log, "", "is out already; nothing more is sent");
     std::string why;
     bool outside = false;  // tried outside the lobby
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
@@ -261,6 +263,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
               (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
     else if (!boxSaid.empty()) why = boxSaid;
     else if (!storeRefused.empty()) why = "the store refused it ('" + storeRefused + "'): nothing asked";
+    else if (!stillOut.empty()) why = "its ask was still out ('" + stillOut + "'): nothing more asked";
     else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
     else if (room.asked && room.window.empty()) why = room.why;
     else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
