@@ -1,13 +1,16 @@
-// The monkey's public face: one step under the journal and the hang check, the trace of every
-// step, the single steps its tests take, and the closing table. What each part does is in
-// MonkeyImpl.h.
+// The monkey's public face: a frame with the hand-overs around it, one step under the journal
+// and the hang check, the trace of every step, the single steps its tests take, and the closing
+// table. What each part does is in MonkeyImpl.h.
 #include "testkit/Monkey.h"
 
 #include <cstdio>
 #include <exception>
 #include <sstream>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
+#include "session/BattleNet.h"
+#include "session/LogicNet.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -15,20 +18,48 @@
 
 namespace tresk::testkit {
 
+// One frame of the walk, with the servers and the relay handed over around it.
+void Monkey::Impl::frame(float dt) {
+    server.handOver();
+    relayHandOver();
+    MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
+    ++windows.framesRun;
+    const LogicNet::Traffic before = LogicNet::Instance()->traffic();
+    server.enterFrame();
+    // The battle connection's thread waits while a frame runs, so what it takes in (and frees
+    // for the battle) lands between frames, where the hand-over waited for it, never halfway
+    // through a frame as the machine's threads fall.
+    BattleNet* held = BattleNet::Instance();
+    if (held != nullptr) held->holdLoop(true);
+    engine::Director::getInstance().mainLoop(dt);
+    if (held != nullptr && BattleNet::Instance() == held) held->holdLoop(false);
+    server.leaveFrame();
+    server.handOver();
+    relayAfterFrame();
+    server.noteConnectFrame(before);
+    noteScene(dt);
+    windows.afterFrame();
+}
+
+void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
+    notePress(moveOut);
+    windows.touch(at, moveOut);
+}
+
 // Each step's trace line, into the digest and the trace file.
 void Monkey::Impl::trace(int step, const std::string& what) {
     // A window let go with the step's last hold may have sent from its destructor.
     server.handOver();
     std::string top = "(new scene)";
-    if (engine::Scene* scene = running(); scene == windows.baseScene) {
+    if (engine::Scene* scene = windows.running(); scene == windows.baseScene) {
         top = "(bare)";
-        if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
-            top = shownBox().kind;
+        if (engine::Node* box = monkeyShownBox().root; box != nullptr && box->getParent() == scene) {
+            top = monkeyShownBox().kind;
         } else if (scene != nullptr) {
             const auto& children = scene->getChildren();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if ((*it)->isVisible() && !isBase(*it)) {
-                    top = nameOf(*it);
+                if ((*it)->isVisible() && !windows.isBase(*it)) {
+                    top = windows.nameOf(*it);
                     break;
                 }
         }
@@ -112,7 +143,7 @@ int Monkey::run(int steps) {
 
 void Monkey::backToLobby() { impl_->goLobby(); }
 
-std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
+std::string Monkey::topWindowName() { return impl_->windows.nameOf(impl_->windows.topWindow()); }
 
 int Monkey::relogins() const { return impl_->boot.relogins; }
 
@@ -156,7 +187,7 @@ std::string Monkey::jump(int code, const std::string& params) { return impl_->ju
 std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
 std::string Monkey::battleOverTheRelay(int messages) {
     MainScene* lobby = GuiJumpManager::runningLobby();
-    if (lobby == nullptr || impl_->running() != lobby) return "";
+    if (lobby == nullptr || impl_->windows.running() != lobby) return "";
     std::string out = impl_->relayBattle(*lobby);
     if (!impl_->relayBattleRunning() || impl_->messages.battleSchemas.empty()) return out;
     for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();

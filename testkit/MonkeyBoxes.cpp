@@ -13,7 +13,7 @@
 
 namespace tresk::testkit {
 
-Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
+MonkeyBoxState::Shown monkeyShownBox() {
     PopBoxesManager* b = PopBoxesManager::Instance();
     if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
         return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
@@ -26,24 +26,6 @@ Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
     return {};
 }
 
-// The shown window of that node name in the running scene, the one nearest the scene (the
-// topmost of a level): a window's own root is often named as the window, and taking it for the
-// window would pull the root out from under a window left in the tree.
-engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
-    engine::Scene* scene = running();
-    if (scene == nullptr || name.empty()) return nullptr;
-    std::vector<engine::Node*> level{scene};
-    for (int depth = 0; depth < 6 && !level.empty(); ++depth) {
-        std::vector<engine::Node*> next;
-        for (engine::Node* n : level) {
-            if (n != scene && n->getName() == name && n->isVisible()) return n;
-            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
-        }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
 namespace {
 // What tells one showing of a box from another: its owner, subject and the window its Yes opens.
 std::string boxNames(const BoxSubjectNames* named) {
@@ -52,7 +34,7 @@ std::string boxNames(const BoxSubjectNames* named) {
 }  // namespace
 
 void Monkey::Impl::noteBox(engine::Node* under) {
-    const ShownBox b = shownBox();
+    const ShownBox b = monkeyShownBox();
     if (b.root == nullptr) {
         boxes.seen.root = nullptr;
         return;
@@ -71,15 +53,15 @@ void Monkey::Impl::noteBox(engine::Node* under) {
         boxes.seen.named = true;
         // A box the scene owns has no window to close first: a node of the scene's name inside
         // it (the lobby's layout root) is no owner.
-        engine::Scene* scene = running();
+        engine::Scene* scene = windows.running();
         const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
-        boxes.seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
+        boxes.seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windows.windowNamed(named->owner));
         boxes.seen.ownerName = named->owner;
         if (!named->field.empty()) boxes.seen.subject = std::make_pair(named->field, named->id);
         boxes.seen.opens = named->opens;
     } else {
         boxes.seen.owner = engine::RefPtr<engine::Node>(under);
-        boxes.seen.ownerName = nameOf(under);
+        boxes.seen.ownerName = windows.nameOf(under);
         if (auto it = boxSubjects().find(boxes.seen.ownerName); it != boxSubjects().end() && under != nullptr)
             if (const auto subject = it->second(under))
                 boxes.seen.subject = std::make_pair(subject->first, std::to_string(subject->second));
@@ -102,7 +84,7 @@ void MonkeyBoxState::noteUnnamedYes(const std::string& owner) {
 
 void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
     std::vector<Frame> now = server.takeRequests();
-    if (running() != pressedIn) sends.sceneLeft = true;
+    if (windows.running() != pressedIn) sends.sceneLeft = true;
     sends.all.insert(sends.all.end(), now.begin(), now.end());
     if (!sends.sceneLeft) sends.own = sends.all.size();
 }
@@ -183,19 +165,19 @@ std::string Monkey::Impl::box() {
 // Presses the answer on the shown box; sometimes the window under it is closed first, or
 // its records replaced by a sync. A Yes whose window went before it must not act.
 std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
-    const ShownBox b = shownBox();
+    const ShownBox b = monkeyShownBox();
     if (b.root == nullptr) return "";
-    noteBox(windows.lastTapped ? windows.lastTapped.get() : topWindow());
+    noteBox(windows.lastTapped ? windows.lastTapped.get() : windows.topWindow());
     std::set<std::string> watched = makerSet();
     if (!boxes.seen.opens.empty()) watched.insert(boxes.seen.opens);
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
-        answer == Monkey::BoxAnswer::Yes ? windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
+        answer == Monkey::BoxAnswer::Yes ? windows.windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
     engine::RefPtr<engine::Node> owner = boxes.seen.owner;
     const std::string ownerName = boxes.seen.ownerName.empty() ? "the bare scene" : boxes.seen.ownerName;
     if (disturb) {
         const int roll = static_cast<int>(draw(100));
-        if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
+        if (roll < 25 && owner && owner->getParent() != nullptr && windows.running() == windows.sm()->getMainScene()) {
             note("box over " + ownerName + ": the window goes first");
             owner->removeFromParent();
             frames(1);
@@ -214,11 +196,11 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
     server.takeRequests();
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
-    engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
-    const engine::Scene* pressedIn = running();
+    engine::Node* button = *path != '\0' && monkeyShownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    const engine::Scene* pressedIn = windows.running();
     stepLog.start();
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
-        touch(centreOf(w), false);
+        touch(windows.centreOf(w), false);
     } else {
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchKey(engine::KeyCode::Back, true);
@@ -243,7 +225,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
     // A press that never reached the box (another node took the touch) leaves it up on the same
     // subject with nothing sent: there is no Yes to judge.
-    const ShownBox after = shownBox();
+    const ShownBox after = monkeyShownBox();
     const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
                          boxNames(after.named) == boxes.seen.names && asked.empty();
     if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
@@ -252,15 +234,15 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     const std::string opens = boxes.seen.opens;
     const bool ofWay = boxOfPressWay();
     const std::string answered = answerRequests(asked);
-    noteBox(topWindow());
+    noteBox(windows.topWindow());
     if (opener) {
         // The window the box names came up (into whichever window holds it), on the Yes or on
         // the answers; a window of another class is not its.
         std::set<const engine::Node*> had;
         for (const auto& w : windowsBefore) had.insert(w.get());
-        const auto now = windowsOf({opens});
+        const auto now = windows.windowsOf({opens});
         std::string others;
-        for (const auto& w : windowsOf(watched))
+        for (const auto& w : windows.windowsOf(watched))
             if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
             boxes.yesOpened[ownerName + " (" + opens + ")"]++;
@@ -274,7 +256,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
                       " came up" + (others.empty() ? "" : " (" + others + " did)"));
         }
     }
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     const std::string ownSent = messages.names(own), laterSent = messages.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
     return std::string(b.kind) + " over " + ownerName + ": " + word + how + (ownSent.empty() ? "" : ", sent " + ownSent) +
            (laterSent.empty() ? "" : ", then the next scene sent " + laterSent) + (answered.empty() ? "" : ", answered " + answered);

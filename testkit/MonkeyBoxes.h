@@ -74,4 +74,7 @@ struct MonkeyBoxState {
     static constexpr int kYesSendFrames = 60;
 };
 
+// The confirm, single-button or net-error box shown now, with its buttons' paths; none: no root.
+MonkeyBoxState::Shown monkeyShownBox();
+
 }  // namespace tresk::testkit

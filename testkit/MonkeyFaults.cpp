@@ -45,7 +45,7 @@ void Monkey::Impl::fault(const std::string& window, const std::string& shape, co
 // hub's children); and every window's tables against their sources. Each check that met its
 // window is counted: a run that never met one has not checked what it claims.
 std::string Monkey::Impl::checkWindows(const std::string& shape) {
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     // A scene being left runs nothing more, redraws included: its windows go with it.
     if (scene == nullptr || scene->isInCutScene()) return "";
     const auto& checks = windowChecks();
@@ -99,7 +99,7 @@ std::string Monkey::Impl::fullSync(const std::string& typeName) {
         if (s.type->name() == typeName) {
             sendFullSync(s, true);
             settle();
-            noteNewWindows();
+            windows.noteNewWindows(m.counts_);
             return checkWindows("sync");
         }
     return "no full sync " + typeName;

@@ -118,22 +118,22 @@ void Monkey::Impl::notePress(bool moveOut) {
     // A tap moved out before it ends presses nothing.
     if (copies.tapping != nullptr && moveOut) return;
     if (copies.tapping != nullptr) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != windows.running(); a = a->getParent())
             copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
         return;
     }
-    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+    if (engine::Node* top = windows.topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     if (scene == nullptr || scene->isInCutScene()) return;
     const std::set<std::string>& classes = makerSet();
     // The windows up: the scene's own windows, and those the monkey opened into another.
     std::vector<engine::Node*> up;
     std::set<const engine::Node*> alive;
-    const engine::Node* box = shownBox().root;
+    const engine::Node* box = monkeyShownBox().root;
     std::vector<std::pair<engine::Node*, int>> todo;
     for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
     while (!todo.empty()) {
@@ -141,7 +141,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         todo.pop_back();
         alive.insert(n);
         const auto opened = copies.openings.find(n);
-        const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n))
+        const bool window = depth == 0 ? !windows.isBase(n) && n != box && classes.count(monkeyClassOf(n))
                                        : opened != copies.openings.end() && opened->second.cls == monkeyClassOf(n);
         if (window && n->isRunning()) up.push_back(n);
         if (depth < 4)
@@ -289,7 +289,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
                                            : lobby::panelInit(cls.c_str(), copies.panelArgOf(window, cls));
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
@@ -339,7 +339,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
             for (engine::Node* c : scene->getChildren())
                 if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
             for (auto& h : hidden) h->setVisible(false);
-            touch(centreOf(widget), false);
+            touch(windows.centreOf(widget), false);
             for (auto& h : hidden) h->setVisible(true);
             childFrame(kMonkeyFrame);
             childFrame(kMonkeyFrame);

@@ -64,8 +64,6 @@ namespace tresk::testkit {
 
 class FreshSubject;
 
-constexpr float kMonkeyFrame = 1.f / 30.f;
-
 // The server clock the stores read: the monkey's own steps, never the machine's; and the
 // windows' own monotonic clocks (their repeat gaps) and the battle's clock: the frames' time.
 struct MonkeyClocks {
@@ -75,10 +73,7 @@ struct MonkeyClocks {
     static int readServer(struct timeval* tv, void*);
 };
 
-// A node's own class, without namespaces.
-std::string monkeyClassOf(const engine::Node* n);
-
-struct Monkey::Impl : WindowSetUpDraws {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -115,35 +110,14 @@ struct Monkey::Impl : WindowSetUpDraws {
     void teardown();
     std::string protocolRoot() const;
 
-    // ------------------------------------------------ frames and windows (MonkeyWindows.cpp)
+    // ------------------------------------------------ frames and windows (MonkeyWindows.h)
 
     MonkeyWindowState windows;
 
-    void frame(float dt = kMonkeyFrame);
-    void frames(int n);
-    void baseSettled();
-    void forgetGoneWindows(engine::Scene* scene);
-    void settle();
-    // Frames until done, bounded; untilPaced then runs frames up to `atLeast` in all: the player
-    // waits that long whenever the machine got there, so the frames the wait takes are the
-    // walk's (a login's connect and its answers can land a frame apart on a loaded machine).
-    bool until(const std::function<bool()>& done, int limit = 600);
-    bool untilPaced(const std::function<bool()>& done, int limit, int atLeast);
-    static SceneManager* sm();
-    engine::Scene* running();
-    void takeBase();
-    static bool overlay(const engine::Node* n);
-    bool isBase(const engine::Node* n) const;
-    engine::Node* topWindow();
-    std::string nameOf(engine::Node* w);
-    void noteNewWindows();
-    static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
-    static engine::Vec2 centreOf(engine::ui::Widget* w);
+    // The servers handed over, the relay ticked and the scene's layers taken around each frame.
+    void frame(float dt = kMonkeyFrame) override;
+    // A touch, noted for the fresh copies.
     void touch(const engine::Vec2& at, bool moveOut);
-    // One frame that reads `read` where the app reads a platform's callback (inside the scene's
-    // chain, SceneManager::readInChain), with a tap at `at` in that frame's input when given; the
-    // frames the logic connection sent in that frame after `read`.
-    uint64_t frameReading(const std::function<void()>& read, const std::optional<engine::Vec2>& at);
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
@@ -215,12 +189,9 @@ struct Monkey::Impl : WindowSetUpDraws {
     // The app's own line in the log that starts so and says that, trimmed; "" when none.
     static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
     std::string jump(int32_t code, const std::string& params);
-    std::vector<engine::RefPtr<engine::Node>> windowsOf(const std::set<std::string>& classes);
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
     static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
-    static ShownBox shownBox();
-    engine::Node* windowNamed(const std::string& name);
     void noteBox(engine::Node* under);
     void takeYesSends(YesSends& sends, const engine::Scene* pressedIn);
     // The box seen is the one the press way being run brought up over its window.

@@ -51,24 +51,6 @@ std::string Monkey::Impl::lineSaying(const std::vector<std::string>& log, const 
     return "";
 }
 
-// The windows of those classes in the running scene, a few levels down (a room goes into the
-// top window under its z, not always onto the scene), held so none hands its address on.
-std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
-    std::vector<engine::RefPtr<engine::Node>> out;
-    engine::Scene* scene = running();
-    if (scene == nullptr || classes.empty()) return out;
-    std::vector<std::pair<engine::Node*, int>> todo;
-    for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
-    while (!todo.empty()) {
-        auto [n, depth] = todo.back();
-        todo.pop_back();
-        if (classes.count(monkeyClassOf(n))) out.emplace_back(n);
-        if (depth < 6)
-            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
-    }
-    return out;
-}
-
 // The room a group request asked for: the window the lobby's own choice makes on the group
 // answer for that map, or why that choice makes none.
 Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked) const {
@@ -150,10 +132,10 @@ std::vector<std::string> MonkeyStepLog::stop() {
 std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
     note(what);
-    baseSettled();
+    windows.baseSettled(*this);
     server.takeRequests();  // what earlier steps asked is theirs
     MainScene* lobby = GuiJumpManager::runningLobby();
-    const bool inLobby = lobby != nullptr && running() == lobby;
+    const bool inLobby = lobby != nullptr && windows.running() == lobby;
     const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
     std::set<std::string> targets = jumpWindows(code, plan);
     // Open already, the jump turns its page (the store and the card panel) or asks anew.
@@ -168,20 +150,20 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         jumps.lobbyRetries.push_back(code);
     // Held through the step: a window the jump replaces cannot hand its address to the new one.
     std::vector<engine::RefPtr<engine::Node>> held;
-    if (running() != nullptr)
-        for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
+    if (windows.running() != nullptr)
+        for (engine::Node* c : windows.running()->getChildren()) held.emplace_back(c);
     // Each tip is a layer of its own: held, a new one cannot take the old one's address.
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
-    const engine::Node* boxBefore = shownBox().root;
+    const engine::Node* boxBefore = monkeyShownBox().root;
     const std::map<int, int> missingBefore = texts::missing();
     stepLog.start();
-    std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
+    std::vector<engine::RefPtr<engine::Node>> before = windows.windowsOf(targets);
     std::string other;  // a window of another class that came up meanwhile
     // The window the code names that came up since, counted as the jump's.
     auto opened = [&]() -> std::string {
         std::set<const engine::Node*> counted;
         for (const auto& [n, name] : windows.windowClass) counted.insert(n);
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         // The least name of those that came up, not the first by address, which is the run's.
         std::string least;
         for (const auto& [n, name] : windows.windowClass)
@@ -189,7 +171,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         if (other.empty()) other = least;
         std::set<const engine::Node*> seen;
         for (const auto& w : before) seen.insert(w.get());
-        for (const auto& w : windowsOf(targets)) {
+        for (const auto& w : windows.windowsOf(targets)) {
             if (seen.count(w.get())) continue;
             const std::string name = monkeyClassOf(w.get());
             // One inside another window (a room under the top one) is no child of the scene's.
@@ -203,7 +185,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         }
         return "";
     };
-    GuiJumpManager::jumpUIByType(code, params, topWindow());
+    GuiJumpManager::jumpUIByType(code, params, windows.topWindow());
     frames(2);
     std::string name = opened();
     if (!name.empty()) {
@@ -217,7 +199,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     const RoomAsked room = roomAsked(asked);
     if (!room.window.empty()) {
         targets.insert(room.window);
-        before = windowsOf(targets);
+        before = windows.windowsOf(targets);
     }
     const std::string answered = answerRequests(asked);
     name = opened();
@@ -240,7 +222,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         return std::string();
     };
     // A box that came up on the jump (none was up before): its kind, owner and text.
-    const ShownBox boxNow = shownBox();
+    const ShownBox boxNow = monkeyShownBox();
     std::string boxSaid;
     if (boxNow.root != nullptr && boxBefore == nullptr) {
         const std::string text = textsUnder(boxNow.root->getChildByPath(boxNow.text));

@@ -163,20 +163,20 @@ bool Monkey::Impl::launch() {
     app::installLinks();
     app::registerSceneMakers();
     UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
-    sm()->init();
+    windows.sm()->init();
     boot.launched = true;
     ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
     ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
                                           "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     frame(0.f);
-    if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+    if (windows.sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
     if (!until([] {
             monkeyAwaitStartScene();
             return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
         }, 3000))
         return fail("launch: no address or no logic connection");
-    SDKManager* sdk = sm()->m_pSDKManager;
+    SDKManager* sdk = windows.sm()->m_pSDKManager;
     if (sdk == nullptr) return fail("launch: no platform");
     sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
     frame();
@@ -184,14 +184,14 @@ bool Monkey::Impl::launch() {
     messages.collectIds();
     windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
     if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
-    takeBase();
+    windows.takeBase();
     fillStores();
     watchdog.start();
     return true;
 }
 
 bool Monkey::Impl::logIn(int who) {
-    SDKManager* sdk = sm()->m_pSDKManager;
+    SDKManager* sdk = windows.sm()->m_pSDKManager;
     if (sdk == nullptr) return false;
     const MonkeyAccount& a = kMonkeyAccounts[who];
     sdk->addLoginCallBack({SDKManager::kLogin, 0,
@@ -200,7 +200,7 @@ bool Monkey::Impl::logIn(int who) {
                            "", 2});
     const std::string userId = a.userId;
     if (!untilPaced([&userId] {
-            return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
+            return MonkeyWindowState::sm()->getSceneType() == Scene_Main && MonkeyWindowState::sm()->getMainScene() != nullptr &&
                    RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
         }, 3000, MonkeyLaunchState::kLoginFrames))
         return false;
@@ -230,9 +230,9 @@ void Monkey::Impl::teardown() {
     engine::Director::getInstance().reset();
     MessageTip::deinit();
     SpectatorSystem::getInstance()->Clear();
-    sm()->clearData();
+    windows.sm()->clearData();
     app::uninstallLinks();
-    sm()->deInit();
+    windows.sm()->deInit();
     PopBoxesManager::destroy();
     SceneManager::destroyInstance();
     for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);

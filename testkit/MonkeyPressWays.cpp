@@ -122,7 +122,7 @@ std::string Monkey::Impl::sendWaySyncs(const std::vector<std::pair<std::string, 
 // a room; a box that came up answered as the box step answers it.
 std::string Monkey::Impl::pressWay() {
     // Every window of these opens in the lobby only: elsewhere the step is a tap.
-    if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || running() != lobby) return tap(true);
+    if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || windows.running() != lobby) return tap(true);
     std::vector<const PressWay*> ways;
     for (const PressWay& w : pressWays())
         if (w.jump != 0 ? !windows.jumpCodes.empty() : std::find(windows.classNames.begin(), windows.classNames.end(), w.window) != windows.classNames.end())
@@ -141,16 +141,16 @@ std::string Monkey::Impl::pressWay() {
     for (const PressWay::Sync& s : way.syncs) syncs.emplace_back(s.message, s.fields);
     std::string what = "presses (" + std::string(way.what) + ")" + sendWaySyncs(syncs) + ": " +
                        (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
-    const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
+    const std::vector<engine::RefPtr<engine::Node>> up = windows.windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();
     // What stands over the way's window (a guide, a window the walk left up) takes its touches:
     // the player closes it first.
-    for (int k = 0; k < 4 && window->getParent() != nullptr && topWindow() != nullptr && topWindow() != window.get(); ++k)
+    for (int k = 0; k < 4 && window->getParent() != nullptr && windows.topWindow() != nullptr && windows.topWindow() != window.get(); ++k)
         what += "; " + close();
-    const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
+    const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windows.windowsOf({way.opens}) : up;
     for (const std::string press : way.presses) {
-        if (shownBox().root != nullptr) break;
+        if (monkeyShownBox().root != nullptr) break;
         if (press == way.presses.back()) what += beforeLastPress(way.window, window.get());
         engine::Node* n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
         if (n == nullptr && window->getParent() != nullptr) {
@@ -172,19 +172,19 @@ std::string Monkey::Impl::pressWay() {
         frame();
         what += "; pressed " + press + (answered.empty() ? "" : " (answered " + answered + ")");
     }
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     if (way.opens != nullptr) {
         std::set<const engine::Node*> seen;
         for (const auto& w : roomsBefore) seen.insert(w.get());
-        for (const auto& w : windowsOf({way.opens}))
+        for (const auto& w : windows.windowsOf({way.opens}))
             if (!seen.count(w.get())) {
                 if (!windows.windowClass.count(w.get())) m.counts_[way.opens].opened++;
                 windows.appOpened[way.opens]++;
                 return what + "; opened " + way.opens;
             }
-        if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
+        if (monkeyShownBox().root == nullptr) return what + "; " + way.opens + " did not open";
     }
-    if (shownBox().root == nullptr) return what + "; no box came up";
+    if (monkeyShownBox().root == nullptr) return what + "; no box came up";
     // A box of the way's window is the way's: its judged Yes is counted for the way too. Until
     // one is, the box is answered Yes (a disturbance may still come first).
     wayBoxes.pressing = wayLabel(way);

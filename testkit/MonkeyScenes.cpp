@@ -49,8 +49,8 @@ std::string Monkey::Impl::sceneName(int type) {
     }
 }
 void Monkey::Impl::noteScene(float dt) {
-    if (!boot.launched || SceneManager::Instance() == nullptr || running() == nullptr) return;
-    std::string now = sceneName(sm()->getSceneType());
+    if (!boot.launched || SceneManager::Instance() == nullptr || windows.running() == nullptr) return;
+    std::string now = sceneName(windows.sm()->getSceneType());
     if (now == "battle" && scenes.overRelay.relay != nullptr) now = "battle over the relay";
     if (now != scenes.now) {
         ledgerAfter(scenes.now);
@@ -76,7 +76,7 @@ void Monkey::Impl::ledgerAfter(const std::string& scene) {
 // the lobby's easy battle, the pet fighting scene (no lobby path leads there) directly.
 std::string Monkey::Impl::scene() {
     MainScene* lobby = GuiJumpManager::runningLobby();
-    const bool inLobby = lobby != nullptr && running() == lobby;
+    const bool inLobby = lobby != nullptr && windows.running() == lobby;
     endRelayBattleIfLeft();
     if (!inLobby && chance(40)) return leaveInFrame();
     if (!inLobby || chance(20)) {
@@ -112,7 +112,7 @@ std::string Monkey::Impl::scene() {
             return "scene: a single battle, now the " + scenes.now;
         default:
             note("scene: pet fighting");
-            sm()->enterPetfightingScene(false);
+            windows.sm()->enterPetfightingScene(false);
             frames(3);
             return "scene: pet fighting, now the " + scenes.now;
     }
@@ -125,28 +125,28 @@ std::string Monkey::Impl::scene() {
 std::string Monkey::Impl::leaveInFrame() {
     settle();  // an earlier step's answers are handled before the leave's frame, not in it
     const std::string from = scenes.now;
-    engine::Node* top = topWindow();
-    engine::Node* root = top != nullptr ? innermostWindow(top) : running();
+    engine::Node* top = windows.topWindow();
+    engine::Node* root = top != nullptr ? innermostWindow(top) : windows.running();
     std::vector<engine::ui::Widget*> widgets;
-    if (root != nullptr) widgetsBelow(root, widgets);
+    if (root != nullptr) windows.widgetsBelow(root, widgets);
     std::string input = "no input";
     std::optional<engine::Vec2> at;
     server.takeRequests();
     if (!widgets.empty()) {
         engine::ui::Widget* w = oneOf(widgets);
-        at = centreOf(w);
-        input = "a tap on " + (top != nullptr ? nameOf(top) : std::string("the scene")) + "/" + w->getName();
+        at = windows.centreOf(w);
+        input = "a tap on " + (top != nullptr ? windows.nameOf(top) : std::string("the scene")) + "/" + w->getName();
     }
     // Switched to the lobby already (its scene not running yet), entering it again leaves
     // nothing: the scene stays and takes the input, as it should.
-    const bool leaves = sm()->getSceneType() != Scene_Main;
+    const bool leaves = windows.sm()->getSceneType() != Scene_Main;
     note("scene: the " + from + " left inside a frame, then " + input);
-    const uint64_t sent = frameReading([] { sm()->enterMainScene(false); }, at);
+    const uint64_t sent = frameReading([] { MonkeyWindowState::sm()->enterMainScene(false); }, at);
     if (leaves) judgeLeaveInput(from, input, sent);
     frames(3);
     endRelayBattleIfLeft();
     const std::string answered = answerRequests(server.takeRequests());
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("scene leave");
     return "scene: the " + from + (leaves ? "" : " (the lobby's already)") + " left inside a frame with " + input + ", now the " + scenes.now +
            (answered.empty() ? "" : ", answered " + answered);
@@ -160,7 +160,7 @@ std::string Monkey::Impl::leaveInFrame() {
 
 // Its own battle scene: a battle entered later (a watch, a replay) connects elsewhere.
 bool Monkey::Impl::relayBattleRunning() const {
-    return scenes.overRelay.relay != nullptr && sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr &&
+    return scenes.overRelay.relay != nullptr && windows.sm()->getSceneType() == Scene_Game && GameScene::current() != nullptr &&
            GameScene::current()->serial() == scenes.overRelay.scene;
 }
 void Monkey::Impl::endRelayBattle() {
@@ -213,7 +213,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     while (entryFrames++ < kRelayEntryFrames) {
         frame();
         GameScene* game = GameScene::current();
-        if (sm()->getSceneType() != Scene_Game || game == nullptr) continue;
+        if (windows.sm()->getSceneType() != Scene_Game || game == nullptr) continue;
         if (scenes.overRelay.scene == 0) scenes.overRelay.scene = game->serial();
         BattleNet* net = BattleNet::Instance();
         if (net == nullptr) continue;
@@ -227,7 +227,7 @@ std::string Monkey::Impl::relayBattle(MainScene& lobby) {
     ++scenes.overRelay.battles;
     GameScene* game = GameScene::current();
     const bool started = game != nullptr && game->isBattleStarted();
-    scenes.overRelay.state = started ? "" : std::string(sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
+    scenes.overRelay.state = started ? "" : std::string(windows.sm()->getSceneType() != Scene_Game ? "the battle scene did not come"
                                             : !picked ? "the battle connection did not come up"
                                                       : "the relay's match did not start");
     std::string what = "scene: a battle over the relay" + (started ? ", the battle runs (relay frame " + std::to_string(scenes.overRelay.relay->frame()) + ")"
@@ -291,7 +291,7 @@ std::string Monkey::Impl::battleMessage() {
     BattleNet* net = BattleNet::Instance();
     if (net == nullptr || !net->isConnected()) {
         frames(3);
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         return what + " (the battle's connection is closed)";
     }
     const int before = scenes.overRelay.relay->injected();
@@ -306,7 +306,7 @@ std::string Monkey::Impl::battleMessage() {
     if (sent) ++scenes.overRelay.messages;
     // Its frames: each frame's hand-over waits for the battle's connection to take it in.
     frames(3);
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     return what + (sent ? "" : " (no seat took it)");
 }
 

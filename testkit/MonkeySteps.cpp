@@ -111,12 +111,12 @@ std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
 }
 
 std::string Monkey::Impl::open() {
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     if (scene == nullptr) return "open: no scene";
     if (windows.classNames.empty() || (!windows.jumpCodes.empty() && chance(30))) {
         if (windows.jumpCodes.empty()) return "open: nothing to open";
         // A code drawn outside the lobby is tried from it at the next jump there.
-        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !jumps.lobbyRetries.empty()) {
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && windows.running() == lobby && !jumps.lobbyRetries.empty()) {
             const int32_t code = jumps.lobbyRetries.front();
             jumps.lobbyRetries.erase(jumps.lobbyRetries.begin());
             return jump(code, "") + " (again, from the lobby)";
@@ -139,7 +139,7 @@ std::string Monkey::Impl::open() {
 
 void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
     std::vector<engine::ui::Widget*> widgets;
-    if (window != nullptr && window->getParent() != nullptr) widgetsBelow(window, widgets);
+    if (window != nullptr && window->getParent() != nullptr) windows.widgetsBelow(window, widgets);
     if (!widgets.empty()) m.counts_[name].tappable++;
 }
 
@@ -155,8 +155,8 @@ std::string Monkey::Impl::openAsApp(const std::string& name) {
 }
 
 std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
-    baseSettled();
-    engine::Scene* scene = running();
+    windows.baseSettled(*this);
+    engine::Scene* scene = windows.running();
     if (scene == nullptr) return "open: no scene";
     // A scene being left takes no input: no player opens anything on it.
     if (scene == engine::Director::getInstance().getCutScene()) return "open " + name + ": the running scene is being left";
@@ -164,7 +164,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     const AppWindow* app = appWindowOf(name);
     const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;
     MainScene* home = GuiJumpManager::runningLobby();
-    const bool inLobby = home != nullptr && running() == home;
+    const bool inLobby = home != nullptr && windows.running() == home;
     if (sceneOwnWindow(name)) {
         // Every scene makes it for itself; a second one is none a player can meet.
         if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "every scene makes it for itself; none has yet";
@@ -197,10 +197,10 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
             noteTappable(name, w);
             windows.openedByMaker.insert(name);
             windows.makerNull.erase(name);
-            noteNewWindows();
+            windows.noteNewWindows(m.counts_);
             return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
         }
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         how = ", its opener " + std::string(app->opener) + " opened nothing" +
               (answered.empty() ? "" : " on the answers " + answered);
     }
@@ -211,10 +211,10 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     const std::string& childName = place.name;
     const int z = place.z;
     if (place.holder == Placement::kOwner) {
-        std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({place.owner});
+        std::vector<engine::RefPtr<engine::Node>> owners = windows.windowsOf({place.owner});
         if (owners.empty() && depth < 4) {
             how += ", its owner first: " + openAsApp(place.owner, depth + 1);
-            owners = windowsOf({place.owner});
+            owners = windows.windowsOf({place.owner});
         }
         if (owners.empty()) {
             if (!windows.openedByMaker.count(name)) windows.makerNull[name] = std::string("its owner ") + place.owner + " did not open";
@@ -250,7 +250,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
         frame();
         how += ", watched 2.5 s";
     }
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     return "open " + name + (childName != name ? " as '" + childName + "'" : "") + how;
 }
 
@@ -259,7 +259,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
 std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
     for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
         if (const std::string name = monkeyClassOf(n); makerSet().count(name)) return name;
-    return nameOf(top);
+    return windows.nameOf(top);
 }
 
 const std::set<std::string>& Monkey::Impl::makerSet() {
@@ -298,13 +298,13 @@ engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
 }
 
 std::string Monkey::Impl::tap(bool answer) {
-    engine::Node* top = topWindow();
-    engine::Node* root = top != nullptr ? top : running();
+    engine::Node* top = windows.topWindow();
+    engine::Node* root = top != nullptr ? top : windows.running();
     if (root == nullptr) return "tap: no scene";
     // Mostly the window in front; sometimes anywhere on the top one (a tap beside a popup).
-    if (top != nullptr && shownBox().root != top && chance(80)) root = innermostWindow(top);
+    if (top != nullptr && monkeyShownBox().root != top && chance(80)) root = innermostWindow(top);
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(root, widgets);
+    windows.widgetsBelow(root, widgets);
     if (widgets.empty() || chance(10)) {
         // Somewhere on the screen, not on a widget: a layer that takes touches itself (a
         // guide, an overlay) gets it, and a popup may close on a touch outside it. Not
@@ -312,17 +312,17 @@ std::string Monkey::Impl::tap(bool answer) {
         const engine::Size size = engine::Director::getInstance().getVisibleSize();
         const engine::Vec2 at(static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
                               static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
-        const std::string what = "touch " + nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+        const std::string what = "touch " + windows.nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
                                  std::to_string(static_cast<int>(at.y));
         note(what);
         touch(at, false);
         frames(2);
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         return what;
     }
     engine::ui::Widget* w = oneOf(widgets);
     windows.lastTapped = engine::RefPtr<engine::Node>(top);
-    const std::string what = nameOf(top) + "/" + w->getName();
+    const std::string what = windows.nameOf(top) + "/" + w->getName();
     const bool moveOut = chance(15);
     // Mostly the server answers what the tap asked, as it answers an opener's requests; the
     // other times it has not yet (the shapes of a request left out take the tap unanswered).
@@ -331,17 +331,17 @@ std::string Monkey::Impl::tap(bool answer) {
     note("tap " + what);
     if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
     copies.tapping = w;
-    touch(centreOf(w), moveOut);
+    touch(windows.centreOf(w), moveOut);
     copies.tapping = nullptr;
     frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }
 
 engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(window, widgets);
+    MonkeyWindowState::widgetsBelow(window, widgets);
     for (engine::ui::Widget* w : widgets) {
         const std::string n = lowerCase(w->getName());
         if (n.find("close") != std::string::npos || n.find("back") != std::string::npos ||
@@ -352,23 +352,23 @@ engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
 }
 
 std::string Monkey::Impl::close() {
-    engine::Node* top = topWindow();
+    engine::Node* top = windows.topWindow();
     if (top == nullptr) {
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchKey(engine::KeyCode::Back, true);
         d.dispatchKey(engine::KeyCode::Back, false);
         frames(2);
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         return "close: the back key in the bare scene";
     }
-    const std::string name = nameOf(top);
+    const std::string name = windows.nameOf(top);
     note("close " + name);
     m.counts_[name].closed++;
     engine::RefPtr<engine::Node> held(top);
     std::string how;
     if (engine::ui::Widget* b = closeButton(top)) {
         how = "button " + b->getName();
-        touch(centreOf(b), false);
+        touch(windows.centreOf(b), false);
         frames(2);
     }
     if (how.empty() || held->getParent() != nullptr) {
@@ -381,12 +381,12 @@ std::string Monkey::Impl::close() {
     }
     // Removed outright only over the lobby, whose windows are all made to be closed; another
     // scene's layers are its own.
-    if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
+    if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene()) {
         how += ", then removed";
         held->removeFromParent();
         frames(1);
     }
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     return "close " + name + " (" + how + ")";
 }
 
@@ -399,7 +399,7 @@ std::string Monkey::Impl::message() {
         note("full sync " + s.type->name());
         const bool sent = sendFullSync(s, false);
         settle();
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         checkWindows("sync");
         return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
     }
@@ -413,7 +413,7 @@ std::string Monkey::Impl::message() {
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
     const bool sent = sendBuilt(s, true);
     settle();
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("hostile message");
     return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
 }
@@ -425,7 +425,7 @@ std::string Monkey::Impl::time() {
     MonkeyClocks::serverSeconds += static_cast<long>(dt);
     frame(dt);
     frame();
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     char text[48];
     std::snprintf(text, sizeof text, "time %.3f s", static_cast<double>(dt));
     return text;
@@ -466,7 +466,7 @@ std::string Monkey::Impl::reconnect() {
     frames(4);
     settle();
     const std::string answeredNow = answerRequests(server.takeRequests());
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("reconnect");
     return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
            (answeredNow.empty() ? "" : ", answered " + answeredNow);
@@ -489,7 +489,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     }
     note("relogin: " + from + " logs out");
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
-    SDKManager* sdk = sm()->m_pSDKManager;
+    SDKManager* sdk = windows.sm()->m_pSDKManager;
     if (sdk == nullptr) return "relogin: no platform";
     // The platform answers in its own time: the app runs on meanwhile.
     const int late = static_cast<int>(draw(4));
@@ -501,19 +501,19 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         // input on them), and the scene switch only on the next frame.
         std::string input = "no input";
         std::optional<engine::Vec2> at;
-        engine::Node* top = topWindow();
+        engine::Node* top = windows.topWindow();
         std::vector<engine::ui::Widget*> widgets;
-        if (top != nullptr) widgetsBelow(top, widgets);
+        if (top != nullptr) windows.widgetsBelow(top, widgets);
         // A window whose tap in this frame is a known fault gets none: said, not hidden.
-        if (top != nullptr && faults.known.count({nameOf(top), "logout input"})) {
-            input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
+        if (top != nullptr && faults.known.count({windows.nameOf(top), "logout input"})) {
+            input = "no input (a tap on " + windows.nameOf(top) + " here is a known fault)";
             widgets.clear();
         }
         if (!widgets.empty()) {
             engine::ui::Widget* w = oneOf(widgets);
-            at = centreOf(w);
-            input = "a tap on " + nameOf(top) + "/" + w->getName();
-            inputWindow = nameOf(top);
+            at = windows.centreOf(w);
+            input = "a tap on " + windows.nameOf(top) + "/" + w->getName();
+            inputWindow = windows.nameOf(top);
         }
         note("relogin: " + from + " logs out inside a frame, then " + input);
         frameReading([] { SceneManager::logoutCallBack(false); }, at);
@@ -527,7 +527,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     frame();
     const bool started = untilPaced([] {
         monkeyAwaitStartScene();
-        return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
+        return MonkeyWindowState::sm()->getSceneType() == Scene_Start && MonkeyWindowState::sm()->getStartScene() != nullptr &&
                StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                LogicNet::Instance()->isConnected();
     }, 3000, MonkeyLaunchState::kLoginFrames);
@@ -555,10 +555,10 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     note("relogin: " + from + " logged out, " + to + " logs in");
     if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
-    takeBase();
+    windows.takeBase();
     note("relogin: " + to + " in the lobby, full syncs");
     fillStores();
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("logout");
     ++boot.relogins;
     return "relogin: " + from + " out, " + to + " in" + how;
@@ -574,19 +574,19 @@ void Monkey::Impl::reloginFailed(const std::string& why) {
 
 void Monkey::Impl::goLobby() {
     // Everything closed: the windows removed; another scene left for the lobby.
-    if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
-        sm()->enterMainScene(false);
+    if (windows.sm()->getSceneType() != Scene_Main || windows.running() != windows.sm()->getMainScene()) {
+        windows.sm()->enterMainScene(false);
         frames(3);
     }
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     if (scene != nullptr && scene == windows.baseScene) {
         std::vector<engine::RefPtr<engine::Node>> extra;
         for (engine::Node* c : scene->getChildren())
-            if (!isBase(c)) extra.emplace_back(c);
+            if (!windows.isBase(c)) extra.emplace_back(c);
         for (auto& c : extra) c->removeFromParent();
     }
     frames(2);
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     endRelayBattle();
 }
 
@@ -598,7 +598,7 @@ std::string Monkey::Impl::oneStep() {
 }
 std::string Monkey::Impl::anyStep() {
     // A shown box takes the touches: most steps answer it.
-    if (shownBox().root != nullptr && chance(60)) return box();
+    if (monkeyShownBox().root != nullptr && chance(60)) return box();
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
     if (roll < 100) return tap(true);
@@ -635,7 +635,7 @@ std::string Monkey::Impl::reconnectDuringRequest() {
     checkWindows("reconnect");
     note("late answers to " + messages.names(out));
     const std::string answered = answerRequests(out);
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("late answer");
     return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
@@ -644,9 +644,9 @@ std::string Monkey::Impl::reconnectDuringRequest() {
 // record) or a second of its kind over it, then the late answer to the first: it belongs to the
 // first, whatever the new one draws.
 std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
-    engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
-    const std::string name = nameOf(top);
+    engine::Node* top = windows.topWindow();
+    if (top == nullptr || monkeyShownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
+    const std::string name = windows.nameOf(top);
     const engine::RefPtr<engine::Node> first(top);
     server.takeRequests();
     const std::string asked = tap();
@@ -657,20 +657,20 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     else note("a second " + name + " with " + messages.names(out) + " out");
     const std::string cls = monkeyClassOf(first.get());
     std::set<const engine::Node*> up;
-    for (const auto& w : windowsOf({cls})) up.insert(w.get());
+    for (const auto& w : windows.windowsOf({cls})) up.insert(w.get());
     const std::string opened = openAsApp(name);
     server.takeRequests();
     // The second of its kind asked nothing: the first's answer is no reason for it to close.
     engine::RefPtr<engine::Node> second;
     if (!closeFirst)
-        for (const auto& w : windowsOf({cls}))
+        for (const auto& w : windows.windowsOf({cls}))
             if (!up.count(w.get())) second = w;
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
-    if (second && second->getParent() == nullptr && running() == scene && !answered.empty())
+    if (second && second->getParent() == nullptr && windows.running() == scene && !answered.empty())
         fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("late answer");
     return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
 }
@@ -679,23 +679,23 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
 // window meets a refused send (it must say so, never act as if sent); then the reconnect, the
 // full syncs and the late answer to the first press.
 std::string Monkey::Impl::pressAfterClose() {
-    engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return "press after close: no window";
+    engine::Node* top = windows.topWindow();
+    if (top == nullptr || monkeyShownBox().root == top) return "press after close: no window";
     engine::Node* in = innermostWindow(top);
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(in, widgets);
-    if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
+    windows.widgetsBelow(in, widgets);
+    if (widgets.empty()) return "press after close: nothing to press on " + windows.nameOf(top);
     const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
-    const std::string what = nameOf(top) + "/" + w->getName();
+    const std::string what = windows.nameOf(top) + "/" + w->getName();
     const std::string pressed = windowUnder(w.get(), top);
     server.takeRequests();
     note("press " + what);
     m.counts_[pressed].tapped++;
-    touch(centreOf(w.get()), false);
+    touch(windows.centreOf(w.get()), false);
     frames(2);
     const auto out = server.takeRequests();
     if (out.empty()) {
-        noteNewWindows();
+        windows.noteNewWindows(m.counts_);
         return "press " + what + ": nothing asked";
     }
     note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
@@ -707,7 +707,7 @@ std::string Monkey::Impl::pressAfterClose() {
     const uint64_t refusedBefore = logicSendsRefused();
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {
-        touch(centreOf(w.get()), false);
+        touch(windows.centreOf(w.get()), false);
         again = "pressed";
     }
     frames(2);
@@ -718,13 +718,13 @@ std::string Monkey::Impl::pressAfterClose() {
         fault(pressed, "press after close",
               "pressing " + what + " with the connection closed had " + std::to_string(refused) +
                   " send(s) refused and said nothing: no tip, no box");
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     const std::string back = reconnect();
     fillStores();
     checkWindows("reconnect");
     note("late answers to " + messages.names(out) + " for " + what);
     const std::string answered = answerRequests(out);
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
            (refused > 0 ? ", " + std::to_string(refused) + " refused" : std::string()) + (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
@@ -742,7 +742,7 @@ std::string Monkey::Impl::reconnectOverWindow() {
     note("drop the connection over " + name);
     const std::string back = reconnect();
     fillStores();
-    noteNewWindows();
+    windows.noteNewWindows(m.counts_);
     checkWindows("reconnect");
     return opened + "; " + back + ", full syncs over it";
 }
@@ -751,7 +751,7 @@ std::string Monkey::pressAfterClose() { return impl_->pressAfterClose(); }
 std::string Monkey::secondWindowDuringRequest() { return impl_->reopenDuringRequest(false); }
 
 std::string Monkey::leaveInFrame(const std::string& className) {
-    impl_->sm()->enterPetfightingScene(false);
+    impl_->windows.sm()->enterPetfightingScene(false);
     impl_->frames(3);
     const std::string opened = impl_->openAsApp(className);
     return opened + "; " + impl_->leaveInFrame();
