@@ -117,11 +117,11 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
         if (!value) continue;
         carried = true;
         if (!refusal.empty()) {
-            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
+            faults.fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
                                             messages.names({f}) + " with " + *value);
         } else if (*value != id) {
             wrong = true;
-            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
+            faults.fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
         }
     }
     MonkeyBoxState::Yes& counted = boxes.yes[key];
@@ -132,7 +132,7 @@ bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector
         return false;
     }
     if (!carried) {
-        fault(ownerName, "box yes",
+        faults.fault(ownerName, "box yes",
               "the box named " + field + " " + id + ", its Yes sent " +
                   (sent.empty() ? "nothing in " + std::to_string(2 + waited) + " frames" : messages.names(sent) + " without " + field) +
                   ", and the box logged no refusal");
@@ -251,7 +251,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
                 wayBoxes.judged.insert(wayBoxes.pressing);
             }
         } else {
-            fault(ownerName, "box yes",
+            faults.fault(ownerName, "box yes",
                   "the box names " + opens + " as what its Yes opens; its Yes sent " + messages.names(own) + " and no " + opens +
                       " came up" + (others.empty() ? "" : " (" + others + " did)"));
         }

@@ -256,7 +256,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (differences.empty()) continue;
         ++runs.differed;
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(cls, "fresh copy after a " + shape, differences, false);
+            faults.fault(cls, "fresh copy after a " + shape, differences, false);
         else
             copies.differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
     }
@@ -266,7 +266,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
                                                                        : "status " + std::to_string(WEXITSTATUS(status));
         const std::string said = "comparing a copy of it ended the process (" + why + ")";
         if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(compared[done].second, "fresh copy after a " + shape, said, false);
+            faults.fault(compared[done].second, "fresh copy after a " + shape, said, false);
         else
             copies.differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
         ++copies.runs[compared[done].second].differed;

@@ -73,7 +73,7 @@ struct MonkeyClocks {
     static int readServer(struct timeval* tv, void*);
 };
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -121,7 +121,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
-    const std::set<std::string>& makerSet();
+    const std::set<std::string>& makerSet() override;
 
     int stepNumber() const;
     void note(const std::string& what);
@@ -163,6 +163,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     std::string reopenDuringRequest(bool closeFirst);
     std::string pressAfterClose();
     std::string reconnectOverWindow();
+    std::string fullSync(const std::string& typeName);
 
     // ------------------------------------------------ jumps (MonkeyJumps.cpp), boxes (MonkeyBoxes.cpp), press ways (MonkeyPressWays.cpp)
 
@@ -214,15 +215,9 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     std::string beforeLastPress(const std::string& window, engine::Node* w);
     std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
-    // ------------------------------------------------ consistency (MonkeyFaults.cpp)
+    // ------------------------------------------------ consistency (MonkeyFaults.h)
 
     MonkeyFaultState faults;
-
-    // `listable` false: no line of the known-faults file excuses it (a fresh copy's difference).
-    void fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable = true);
-    std::string checkWindows(const std::string& shape);
-    void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
-    std::string fullSync(const std::string& typeName);
 
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
@@ -230,7 +225,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     void notePress(bool moveOut);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
-    void compareFreshCopies(const std::string& shape);
+    void compareFreshCopies(const std::string& shape) override;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
 
@@ -243,6 +238,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     void ledgerAfter(const std::string& scene);
     std::string scene();
     std::string leaveInFrame();
+    void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
     bool relayBattleRunning() const;
     void endRelayBattle();
     void endRelayBattleIfLeft();

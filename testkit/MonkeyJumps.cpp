@@ -190,7 +190,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     std::string name = opened();
     if (!name.empty()) {
         stepLog.stop();
-        checkWindows("open");
+        faults.checkWindows("open");
         return what + ": opened " + name;
     }
     const bool tipped = MessageTip::getInstance() != nullptr && MessageTip::getInstance() != tipBefore.get();
@@ -209,7 +209,7 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         name = opened();
     }
     const std::vector<std::string> log = stepLog.stop();
-    checkWindows("open");
+    faults.checkWindows("open");
     if (!name.empty()) return what + ": opened " + name + (answered.empty() ? "" : " on the scripted answer " + answered);
     const std::string tipIds = tipIdsOf(log, missingBefore);
     std::string named;

@@ -59,7 +59,8 @@ void monkeyAwaitStartScene() {
     });
 }
 
-Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
+Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
+      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
@@ -128,7 +129,7 @@ bool Monkey::Impl::launch() {
     // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
     boot.previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
         const std::optional<engine::acts::Running> where = engine::acts::current();
-        fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
+        faults.fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
     boot.previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
     boot.previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);

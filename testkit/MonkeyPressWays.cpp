@@ -114,7 +114,7 @@ std::string Monkey::Impl::sendWaySyncs(const std::vector<std::pair<std::string, 
     if (syncs.empty()) return out;
     settle();
     const std::string answered = answerRequests(server.takeRequests());
-    checkWindows("sync");
+    faults.checkWindows("sync");
     return out + (answered.empty() ? "" : " (answered " + answered + ")");
 }
 

@@ -68,7 +68,17 @@ void Monkey::Impl::ledgerAfter(const std::string& scene) {
     faults.checkRuns[MonkeySceneState::kLedgerCheck]++;
     scenes.ledgerScenes.insert(scene);
     for (const std::string& p : unlistedDefaults(scenes.defaults, waitingListPath()))
-        if (scenes.ledgerSeen.insert(p).second) fault("scene " + scene, "ledger", p);
+        if (scenes.ledgerSeen.insert(p).second) faults.fault("scene " + scene, "ledger", p);
+}
+
+// Once a scene's leave is read nothing of that scene reaches the server: its windows' input,
+// timers and schedules in the leave's frame are cut with it.
+void Monkey::Impl::judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent) {
+    if (sent == 0) return;
+    const auto asked = server.takeRequests();
+    faults.fault(scene.empty() ? "the scene" : scene, "leave input",
+          "the " + scene + " sent " + std::to_string(sent) + " frame(s) after its leave was read, with " + input +
+              " in that frame (the frame's requests: " + (asked.empty() ? std::string("none kept") : messages.names(asked)) + ")");
 }
 
 // The app's ways into its other scenes, and back: the city on the server's answer to the
@@ -147,7 +157,7 @@ std::string Monkey::Impl::leaveInFrame() {
     endRelayBattleIfLeft();
     const std::string answered = answerRequests(server.takeRequests());
     windows.noteNewWindows(m.counts_);
-    checkWindows("scene leave");
+    faults.checkWindows("scene leave");
     return "scene: the " + from + (leaves ? "" : " (the lobby's already)") + " left inside a frame with " + input + ", now the " + scenes.now +
            (answered.empty() ? "" : ", answered " + answered);
 }

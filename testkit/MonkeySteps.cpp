@@ -150,7 +150,7 @@ void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
 std::string Monkey::Impl::openAsApp(const std::string& name) {
     const std::string what = openAsApp(name, 0);
     // A window that just came up draws what its store holds.
-    checkWindows("open");
+    faults.checkWindows("open");
     return what;
 }
 
@@ -400,7 +400,7 @@ std::string Monkey::Impl::message() {
         const bool sent = sendFullSync(s, false);
         settle();
         windows.noteNewWindows(m.counts_);
-        checkWindows("sync");
+        faults.checkWindows("sync");
         return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
     }
     // A type some open window or store handles now.
@@ -414,7 +414,7 @@ std::string Monkey::Impl::message() {
     const bool sent = sendBuilt(s, true);
     settle();
     windows.noteNewWindows(m.counts_);
-    checkWindows("hostile message");
+    faults.checkWindows("hostile message");
     return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
 }
 
@@ -467,7 +467,7 @@ std::string Monkey::Impl::reconnect() {
     settle();
     const std::string answeredNow = answerRequests(server.takeRequests());
     windows.noteNewWindows(m.counts_);
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
            (answeredNow.empty() ? "" : ", answered " + answeredNow);
 }
@@ -518,7 +518,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         note("relogin: " + from + " logs out inside a frame, then " + input);
         frameReading([] { SceneManager::logoutCallBack(false); }, at);
         how += ", the logout inside a frame with " + input;
-        checkWindows("logout");
+        faults.checkWindows("logout");
     } else {
         sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
     }
@@ -534,7 +534,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     if (!started) {
         // The frame's queued tap on an old window acted after the logout (a match, a scene).
         if (!inputWindow.empty())
-            fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
+            faults.fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
         reloginFailed(from + " logged out: the start scene did not get the address and the connection");
     }
     // Nothing of the old account's role may be left for the next one.
@@ -559,7 +559,7 @@ std::string Monkey::Impl::relogin(bool inFrame) {
     note("relogin: " + to + " in the lobby, full syncs");
     fillStores();
     windows.noteNewWindows(m.counts_);
-    checkWindows("logout");
+    faults.checkWindows("logout");
     ++boot.relogins;
     return "relogin: " + from + " out, " + to + " in" + how;
 }
@@ -632,11 +632,11 @@ std::string Monkey::Impl::reconnectDuringRequest() {
     note("drop with " + messages.names(out) + " out");
     const std::string back = reconnect();
     fillStores();
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     note("late answers to " + messages.names(out));
     const std::string answered = answerRequests(out);
     windows.noteNewWindows(m.counts_);
-    checkWindows("late answer");
+    faults.checkWindows("late answer");
     return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
@@ -669,9 +669,9 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
     if (second && second->getParent() == nullptr && windows.running() == scene && !answered.empty())
-        fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
+        faults.fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
     windows.noteNewWindows(m.counts_);
-    checkWindows("late answer");
+    faults.checkWindows("late answer");
     return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
 }
 
@@ -715,17 +715,17 @@ std::string Monkey::Impl::pressAfterClose() {
     const bool said = MessageTip::getInstance() != tipBefore.get() || (!boxBefore && PopBoxesManager::Instance()->isExistShowingBox());
     // A refused send is the player's to know: a tip (3004 or the window's own word) or a box.
     if (refused > 0 && !said)
-        fault(pressed, "press after close",
+        faults.fault(pressed, "press after close",
               "pressing " + what + " with the connection closed had " + std::to_string(refused) +
                   " send(s) refused and said nothing: no tip, no box");
     windows.noteNewWindows(m.counts_);
     const std::string back = reconnect();
     fillStores();
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     note("late answers to " + messages.names(out) + " for " + what);
     const std::string answered = answerRequests(out);
     windows.noteNewWindows(m.counts_);
-    checkWindows("late answer");
+    faults.checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
            (refused > 0 ? ", " + std::to_string(refused) + " refused" : std::string()) + (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
@@ -743,7 +743,7 @@ std::string Monkey::Impl::reconnectOverWindow() {
     const std::string back = reconnect();
     fillStores();
     windows.noteNewWindows(m.counts_);
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     return opened + "; " + back + ", full syncs over it";
 }
 
@@ -755,6 +755,17 @@ std::string Monkey::leaveInFrame(const std::string& className) {
     impl_->frames(3);
     const std::string opened = impl_->openAsApp(className);
     return opened + "; " + impl_->leaveInFrame();
+}
+
+std::string Monkey::Impl::fullSync(const std::string& typeName) {
+    for (const Schema& s : messages.fullSyncs)
+        if (s.type->name() == typeName) {
+            sendFullSync(s, true);
+            settle();
+            windows.noteNewWindows(m.counts_);
+            return faults.checkWindows("sync");
+        }
+    return "no full sync " + typeName;
 }
 
 }  // namespace tresk::testkit
