@@ -21,7 +21,7 @@ namespace tresk::testkit {
 // One frame of the walk, with the servers and the relay handed over around it.
 void Monkey::Impl::frame(float dt) {
     server.handOver();
-    relayHandOver();
+    scenes.relayHandOver();
     MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
     ++windows.framesRun;
     const LogicNet::Traffic before = LogicNet::Instance()->traffic();
@@ -35,9 +35,9 @@ void Monkey::Impl::frame(float dt) {
     if (held != nullptr && BattleNet::Instance() == held) held->holdLoop(false);
     server.leaveFrame();
     server.handOver();
-    relayAfterFrame();
+    scenes.relayAfterFrame();
     server.noteConnectFrame(before);
-    noteScene(dt);
+    scenes.noteScene(dt);
     windows.afterFrame();
 }
 
@@ -136,7 +136,7 @@ int Monkey::run(int steps) {
     for (int k = 0; k < steps; ++k)
         if (!step()) break;
     // The scene the run ends in has its ledger checked too.
-    impl_->ledgerAfter(impl_->scenes.now);
+    impl_->scenes.ledgerAfter(impl_->scenes.now);
     impl_->scenes.defaults = korvo_util::seams::defaultsRun();
     return 0;
 }
@@ -188,9 +188,9 @@ std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSy
 std::string Monkey::battleOverTheRelay(int messages) {
     MainScene* lobby = GuiJumpManager::runningLobby();
     if (lobby == nullptr || impl_->windows.running() != lobby) return "";
-    std::string out = impl_->relayBattle(*lobby);
-    if (!impl_->relayBattleRunning() || impl_->messages.battleSchemas.empty()) return out;
-    for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();
+    std::string out = impl_->scenes.relayBattle(*lobby);
+    if (!impl_->scenes.relayBattleRunning() || impl_->messages.battleSchemas.empty()) return out;
+    for (int k = 0; k < messages && impl_->scenes.relayBattleRunning(); ++k) out += "; " + impl_->scenes.battleMessage();
     return out;
 }
 int Monkey::battleMessagesSent() const { return impl_->scenes.overRelay.messages; }

@@ -73,7 +73,7 @@ struct MonkeyClocks {
     static int readServer(struct timeval* tv, void*);
 };
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -124,7 +124,9 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     const std::set<std::string>& makerSet() override;
 
     int stepNumber() const;
-    void note(const std::string& what);
+    void note(const std::string& what) override;
+    std::map<std::string, Monkey::Counts>& counts() override { return m.counts_; }
+    void noteSent() override { ++m.messagesSent_; }
     // Half the time a class or code not opened yet, so a run covers them all soon.
     template <class T, class Opened>
     const T& pickPreferringNew(const std::vector<T>& all, const Opened& opened) {
@@ -141,7 +143,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     bool sendFullSync(const Schema& s, bool ownPets);
     // The full sync sendFullSync sends, built (what the fresh-open check replays).
     std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
-    std::string answerRequests(const std::vector<Frame>& asked);
+    std::string answerRequests(const std::vector<Frame>& asked) override;
     std::string oneStep();
     std::string anyStep();
     std::string open();
@@ -149,7 +151,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     std::string openAsApp(const std::string& name);
     std::string openAsApp(const std::string& name, int depth);
     std::string windowUnder(engine::Node* widget, engine::Node* top);
-    engine::Node* innermostWindow(engine::Node* top);
+    engine::Node* innermostWindow(engine::Node* top) override;
     std::string tap(bool answer = false);
     static engine::ui::Widget* closeButton(engine::Node* window);
     std::string close();
@@ -158,7 +160,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     std::string reconnect();
     std::string relogin(bool inFrame = false);
     [[noreturn]] void reloginFailed(const std::string& why);
-    void goLobby();
+    void goLobby() override;
     std::string reconnectDuringRequest();
     std::string reopenDuringRequest(bool closeFirst);
     std::string pressAfterClose();
@@ -229,24 +231,9 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds {
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
 
-    // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.cpp)
+    // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.h)
 
     MonkeySceneState scenes;
-
-    static std::string sceneName(int type);
-    void noteScene(float dt);
-    void ledgerAfter(const std::string& scene);
-    std::string scene();
-    std::string leaveInFrame();
-    void judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent);
-    bool relayBattleRunning() const;
-    void endRelayBattle();
-    void endRelayBattleIfLeft();
-    std::string relayBattle(MainScene& lobby);
-    void relayHandOver();
-    void relaySettled(BattleNet* net);
-    void relayAfterFrame();
-    std::string battleMessage();
 
     // ------------------------------------------------ the trace (Monkey.cpp)
 

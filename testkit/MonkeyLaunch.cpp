@@ -60,7 +60,8 @@ void monkeyAwaitStartScene() {
 }
 
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
-      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this) {
+      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this),
+      scenes(choices, messages, server, windows, faults, boot.launched, *this, *this) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
@@ -224,7 +225,7 @@ void Monkey::Impl::teardown() {
     copies.jumpSteps.clear();
     server.openGate();
     watchdog.stop();
-    endRelayBattle();
+    scenes.endRelayBattle();
     if (!boot.launched) return;
     windows.windowClass.clear();
     windows.base.clear();

@@ -391,8 +391,8 @@ std::string Monkey::Impl::close() {
 }
 
 std::string Monkey::Impl::message() {
-    endRelayBattleIfLeft();
-    if (relayBattleRunning() && !messages.battleSchemas.empty() && chance(80)) return battleMessage();
+    scenes.endRelayBattleIfLeft();
+    if (scenes.relayBattleRunning() && !messages.battleSchemas.empty() && chance(80)) return scenes.battleMessage();
     if (!server.connectedNow()) return "message: no connection";
     if (chance(35) && !messages.fullSyncs.empty()) {
         const Schema& s = oneOf(messages.fullSyncs);
@@ -587,7 +587,7 @@ void Monkey::Impl::goLobby() {
     }
     frames(2);
     windows.noteNewWindows(m.counts_);
-    endRelayBattle();
+    scenes.endRelayBattle();
 }
 
 std::string Monkey::Impl::oneStep() {
@@ -615,7 +615,7 @@ std::string Monkey::Impl::anyStep() {
         }
     }
     if (roll < 190) return reopenDuringRequest(chance(50));
-    if (roll < 195) return scene();
+    if (roll < 195) return scenes.scene();
     if (roll < 198) return relogin();
     return relogin(true);
 }
@@ -754,7 +754,7 @@ std::string Monkey::leaveInFrame(const std::string& className) {
     impl_->windows.sm()->enterPetfightingScene(false);
     impl_->frames(3);
     const std::string opened = impl_->openAsApp(className);
-    return opened + "; " + impl_->leaveInFrame();
+    return opened + "; " + impl_->scenes.leaveInFrame();
 }
 
 std::string Monkey::Impl::fullSync(const std::string& typeName) {
