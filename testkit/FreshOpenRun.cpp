@@ -264,7 +264,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     back(side);
     const std::vector<Frame> sent = sentBy([&] { press(side.top.get(), other.window.get(), target); });
     out.sent = describeSends(sent);
-    const Monkey::Impl::ShownBox box = monkeyShownBox();
+    const MonkeyBoxState::Shown box = monkeyShownBox();
     if (box.root != nullptr) {
         out.box = true;
         out.sent += "; box " + std::string(box.kind);

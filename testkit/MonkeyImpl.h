@@ -73,7 +73,7 @@ struct MonkeyClocks {
     static int readServer(struct timeval* tv, void*);
 };
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyBoxNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -114,10 +114,14 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
 
     MonkeyWindowState windows;
 
+    // ------------------------------------------------ consistency (MonkeyFaults.h)
+
+    MonkeyFaultState faults;
+
     // The servers handed over, the relay ticked and the scene's layers taken around each frame.
     void frame(float dt = kMonkeyFrame) override;
     // A touch, noted for the fresh copies.
-    void touch(const engine::Vec2& at, bool moveOut);
+    void touch(const engine::Vec2& at, bool moveOut) override;
 
     // ------------------------------------------------ the steps (MonkeySteps.cpp)
 
@@ -140,7 +144,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     }
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
-    bool sendFullSync(const Schema& s, bool ownPets);
+    bool sendFullSync(const Schema& s, bool ownPets) override;
     // The full sync sendFullSync sends, built (what the fresh-open check replays).
     std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
     std::string answerRequests(const std::vector<Frame>& asked) override;
@@ -172,8 +176,6 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     MonkeyJumpState jumps;
 
     MonkeyBoxState boxes;
-    using ShownBox = MonkeyBoxState::Shown;
-    using YesSends = MonkeyBoxState::Sends;
     MonkeyPressWayState wayBoxes;
 
     // A room asked for by a group request: the window the lobby chooses for it, or why none.
@@ -186,40 +188,17 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     // refused, a box's refusal.
     MonkeyStepLog stepLog;
 
-    // The texts shown under a node, joined (a tip's, a box's).
-    static std::string textsUnder(engine::Node* root);
     static std::string tipText();
-    // The app's own line in the log that starts so and says that, trimmed; "" when none.
-    static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
     std::string jump(int32_t code, const std::string& params);
     RoomAsked roomAsked(const std::vector<Frame>& asked) const;
     static std::string lobbyRefusal(const std::vector<std::string>& log);
     static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
-    void noteBox(engine::Node* under);
-    void takeYesSends(YesSends& sends, const engine::Scene* pressedIn);
-    // The box seen is the one the press way being run brought up over its window.
-    bool boxOfPressWay() const;
-    // True for a Yes of a box naming only its owner and the window it opens that sent: an
-    // opener's asks, judged by whether that window comes up.
-    bool judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
-                     int waited);
-    // The box's own line saying it refused its answer (its re-check failed, or the scene is
-    // being left), "" when none.
-    static std::string boxRefusal(const std::vector<std::string>& log);
-    // A Yes that sent nothing yet about its subject may send after its window's delay (an
-    // animation first): the wait for it.
-    void sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
-    std::string box();
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
     // What a way's window must be shown before its last press that no press name reaches: the
     // room lobby's room tab, a cell of its tab table.
     std::string beforeLastPress(const std::string& window, engine::Node* w);
-    std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
 
-    // ------------------------------------------------ consistency (MonkeyFaults.h)
-
-    MonkeyFaultState faults;
 
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 

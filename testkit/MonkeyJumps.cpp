@@ -20,36 +20,12 @@ namespace tresk::testkit {
 
 using zeph::net::ProtocolMap;
 
-std::string Monkey::Impl::textsUnder(engine::Node* root) {
-    if (root == nullptr) return "";
-    std::string out;
-    std::vector<engine::Node*> todo{root};
-    while (!todo.empty()) {
-        engine::Node* n = todo.back();
-        todo.pop_back();
-        if (auto* t = dynamic_cast<engine::ui::Text*>(n);
-            t != nullptr && t->getString().find_first_not_of(' ') != std::string::npos)
-            out += (out.empty() ? "" : " ") + t->getString();
-        for (engine::Node* c : n->getChildren()) todo.push_back(c);
-    }
-    return out;
-}
-
 // The texts of the floating tip shown now, joined.
 std::string Monkey::Impl::tipText() {
     MessageTip* tip = MessageTip::getInstance();
-    return tip != nullptr ? textsUnder(tip->getRoot()) : "";
+    return tip != nullptr ? MonkeyWindowState::textsUnder(tip->getRoot()) : "";
 }
 
-std::string Monkey::Impl::lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says) {
-    for (const std::string& line : log)
-        if (line.rfind(starts, 0) == 0 && line.find(says) != std::string::npos) {
-            std::string said = line;
-            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
-            return said;
-        }
-    return "";
-}
 
 // The room a group request asked for: the window the lobby's own choice makes on the group
 // answer for that map, or why that choice makes none.
@@ -86,7 +62,7 @@ Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked)
 
 // The lobby's own word on a room it did not open (its log of the group answer), "" when none.
 std::string Monkey::Impl::lobbyRefusal(const std::vector<std::string>& log) {
-    const std::string said = lineSaying(log, "MainScene: ", "no room window");
+    const std::string said = MonkeyStepLog::lineSaying(log, "MainScene: ", "no room window");
     return said.empty() ? "" : " (the lobby: " + said.substr(11) + ")";
 }
 
@@ -106,6 +82,16 @@ std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const st
     std::string out;
     for (int id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
     return out;
+}
+
+std::string MonkeyStepLog::lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says) {
+    for (const std::string& line : log)
+        if (line.rfind(starts, 0) == 0 && line.find(says) != std::string::npos) {
+            std::string said = line;
+            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+            return said;
+        }
+    return "";
 }
 
 void MonkeyStepLog::add(const std::string& line) {
@@ -222,15 +208,15 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
         return std::string();
     };
     // A box that came up on the jump (none was up before): its kind, owner and text.
-    const ShownBox boxNow = monkeyShownBox();
+    const MonkeyBoxState::Shown boxNow = monkeyShownBox();
     std::string boxSaid;
     if (boxNow.root != nullptr && boxBefore == nullptr) {
-        const std::string text = textsUnder(boxNow.root->getChildByPath(boxNow.text));
+        const std::string text = MonkeyWindowState::textsUnder(boxNow.root->getChildByPath(boxNow.text));
         boxSaid = std::string("a ") + boxNow.kind + (boxNow.named != nullptr ? " of " + boxNow.named->owner : std::string()) +
                   " came up instead" + (text.empty() ? std::string() : ": '" + text.substr(0, 60) + "'");
     }
-    const std::string storeRefused = lineSaying(log, "NewStore: ", "refused");
-    const std::string noLobby = lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
+    const std::string storeRefused = MonkeyStepLog::lineSaying(log, "NewStore: ", "refused");
+    const std::string noLobby = MonkeyStepLog::lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
     std::string why;
     bool outside = false;  // tried outside the lobby
     if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";

@@ -25,6 +25,8 @@ public:
     void add(const std::string& line);
     void start();
     std::vector<std::string> stop();
+    // The app's own line in the log that starts so and says that, trimmed; "" when none.
+    static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
 
 private:
     std::mutex mutex_;

@@ -61,6 +61,7 @@ void monkeyAwaitStartScene() {
 
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
       faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this),
+      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, *this),
       scenes(choices, messages, server, windows, faults, boot.launched, *this, *this) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {

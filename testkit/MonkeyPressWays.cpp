@@ -189,7 +189,7 @@ std::string Monkey::Impl::pressWay() {
     // one is, the box is answered Yes (a disturbance may still come first).
     wayBoxes.pressing = wayLabel(way);
     wayBoxes.pressingWindow = way.window;
-    const std::string answered = firstYes ? answerBox(Monkey::BoxAnswer::Yes, true) : box();
+    const std::string answered = firstYes ? boxes.answerBox(Monkey::BoxAnswer::Yes, true) : boxes.box();
     wayBoxes.pressing.clear();
     wayBoxes.pressingWindow.clear();
     return what + "; " + answered;

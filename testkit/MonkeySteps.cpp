@@ -592,13 +592,13 @@ void Monkey::Impl::goLobby() {
 
 std::string Monkey::Impl::oneStep() {
     std::string what = anyStep();
-    noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
+    boxes.noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
     windows.lastTapped = engine::RefPtr<engine::Node>();
     return what;
 }
 std::string Monkey::Impl::anyStep() {
     // A shown box takes the touches: most steps answer it.
-    if (monkeyShownBox().root != nullptr && chance(60)) return box();
+    if (monkeyShownBox().root != nullptr && chance(60)) return boxes.box();
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
     if (roll < 100) return tap(true);

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scheduler.h"
+#include "engine/ui/Text.h"
 #include "session/LogicNet.h"
 #include "testkit/MonkeyBoxes.h"
 #include "testkit/MonkeyWindows.h"
@@ -198,6 +199,21 @@ engine::Node* MonkeyWindowState::windowNamed(const std::string& name) {
         level = std::move(next);
     }
     return nullptr;
+}
+
+std::string MonkeyWindowState::textsUnder(engine::Node* root) {
+    if (root == nullptr) return "";
+    std::string out;
+    std::vector<engine::Node*> todo{root};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (auto* t = dynamic_cast<engine::ui::Text*>(n);
+            t != nullptr && t->getString().find_first_not_of(' ') != std::string::npos)
+            out += (out.empty() ? "" : " ") + t->getString();
+        for (engine::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    return out;
 }
 
 void MonkeyWindowState::widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out) {

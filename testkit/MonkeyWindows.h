@@ -88,6 +88,8 @@ struct MonkeyWindowState {
     static engine::Node* windowNamed(const std::string& name);
     static void widgetsBelow(engine::Node* n, std::vector<engine::ui::Widget*>& out);
     static engine::Vec2 centreOf(engine::ui::Widget* w);
+    // The texts shown under a node, joined (a tip's, a box's).
+    static std::string textsUnder(engine::Node* root);
     // A touch at that place, moved out before it ends when asked.
     static void touch(const engine::Vec2& at, bool moveOut);
 };
