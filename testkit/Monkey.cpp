@@ -183,7 +183,7 @@ std::map<std::string, int> Monkey::checksRun() const {
 
 std::string Monkey::answerBox(BoxAnswer answer) { return impl_->boxes.answerBox(answer, false); }
 std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
-std::string Monkey::jump(int code, const std::string& params) { return impl_->jump(code, params); }
+std::string Monkey::jump(int code, const std::string& params) { return impl_->jumps.jump(code, params); }
 std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
 std::string Monkey::battleOverTheRelay(int messages) {
     MainScene* lobby = GuiJumpManager::runningLobby();

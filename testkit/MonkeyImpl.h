@@ -73,7 +73,7 @@ struct MonkeyClocks {
     static int readServer(struct timeval* tv, void*);
 };
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyBoxNeeds {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -99,9 +99,21 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
 
-    // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
+    // ------------------------------------------------ the parts, each reading the ones before it
 
     MonkeyLaunchState boot;
+    MonkeyWindowState windows;
+    MonkeyFaultState faults;
+    MonkeySceneState scenes;
+    // The app's log lines of a jump or a box: its tips' ids, the lobby's word on a room it
+    // refused, a box's refusal.
+    MonkeyStepLog stepLog;
+    MonkeyJumpState jumps;
+    MonkeyPressWayState wayBoxes;
+    MonkeyBoxState boxes;
+    MonkeyFreshCopyState copies;
+
+    // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
 
     bool fail(const std::string& why);
     bool launch();
@@ -110,13 +122,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     void teardown();
     std::string protocolRoot() const;
 
-    // ------------------------------------------------ frames and windows (MonkeyWindows.h)
-
-    MonkeyWindowState windows;
-
-    // ------------------------------------------------ consistency (MonkeyFaults.h)
-
-    MonkeyFaultState faults;
+    // ------------------------------------------------ the frames (Monkey.cpp)
 
     // The servers handed over, the relay ticked and the scene's layers taken around each frame.
     void frame(float dt = kMonkeyFrame) override;
@@ -171,48 +177,22 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     std::string reconnectOverWindow();
     std::string fullSync(const std::string& typeName);
 
-    // ------------------------------------------------ jumps (MonkeyJumps.cpp), boxes (MonkeyBoxes.cpp), press ways (MonkeyPressWays.cpp)
+    // ------------------------------------------------ press ways (MonkeyPressWays.cpp)
 
-    MonkeyJumpState jumps;
-
-    MonkeyBoxState boxes;
-    MonkeyPressWayState wayBoxes;
-
-    // A room asked for by a group request: the window the lobby chooses for it, or why none.
-    struct RoomAsked {
-        bool asked = false;
-        std::string window;
-        std::string why;
-    };
-    // The app's log lines of a jump or a box: its tips' ids, the lobby's word on a room it
-    // refused, a box's refusal.
-    MonkeyStepLog stepLog;
-
-    static std::string tipText();
-    std::string jump(int32_t code, const std::string& params);
-    RoomAsked roomAsked(const std::vector<Frame>& asked) const;
-    static std::string lobbyRefusal(const std::vector<std::string>& log);
-    static std::string tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore);
     std::string pressWay();
     std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
     // What a way's window must be shown before its last press that no press name reaches: the
     // room lobby's room tab, a cell of its tab table.
     std::string beforeLastPress(const std::string& window, engine::Node* w);
 
-
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 
-    MonkeyFreshCopyState copies;
     void notePress(bool moveOut);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape) override;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
-
-    // ------------------------------------------------ scenes and the relay battle (MonkeyScenes.h)
-
-    MonkeySceneState scenes;
 
     // ------------------------------------------------ the trace (Monkey.cpp)
 

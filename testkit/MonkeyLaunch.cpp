@@ -61,8 +61,9 @@ void monkeyAwaitStartScene() {
 
 Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
       faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this),
-      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, *this),
-      scenes(choices, messages, server, windows, faults, boot.launched, *this, *this) {
+      scenes(choices, messages, server, windows, faults, boot.launched, *this, *this),
+      jumps(messages, server, windows, faults, stepLog, scenes.now, *this, *this),
+      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, *this) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });

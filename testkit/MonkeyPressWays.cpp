@@ -140,7 +140,7 @@ std::string Monkey::Impl::pressWay() {
     std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>> syncs;
     for (const PressWay::Sync& s : way.syncs) syncs.emplace_back(s.message, s.fields);
     std::string what = "presses (" + std::string(way.what) + ")" + sendWaySyncs(syncs) + ": " +
-                       (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
+                       (way.jump != 0 ? jumps.jump(way.jump, "") : openAsApp(way.window));
     const std::vector<engine::RefPtr<engine::Node>> up = windows.windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();

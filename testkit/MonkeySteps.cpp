@@ -119,7 +119,7 @@ std::string Monkey::Impl::open() {
         if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && windows.running() == lobby && !jumps.lobbyRetries.empty()) {
             const int32_t code = jumps.lobbyRetries.front();
             jumps.lobbyRetries.erase(jumps.lobbyRetries.begin());
-            return jump(code, "") + " (again, from the lobby)";
+            return jumps.jump(code, "") + " (again, from the lobby)";
         }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
         const int32_t code = pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
@@ -130,7 +130,7 @@ std::string Monkey::Impl::open() {
             case 2: params = "-1"; break;
             default: params = std::to_string(draw(10));
         }
-        return jump(code, params);
+        return jumps.jump(code, params);
     }
     const std::string& name =
         pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
