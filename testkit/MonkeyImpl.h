@@ -64,16 +64,8 @@ namespace tresk::testkit {
 
 class FreshSubject;
 
-// The server clock the stores read: the monkey's own steps, never the machine's; and the
-// windows' own monotonic clocks (their repeat gaps) and the battle's clock: the frames' time.
-struct MonkeyClocks {
-    static std::atomic<long> serverSeconds;
-    static std::atomic<int64_t> appMs;  // also read by the battle connection's thread
-    static int64_t readApp();
-    static int readServer(struct timeval* tv, void*);
-};
-
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds,
+                      MonkeyPressWayNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -109,8 +101,9 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     // refused, a box's refusal.
     MonkeyStepLog stepLog;
     MonkeyJumpState jumps;
-    MonkeyPressWayState wayBoxes;
+    // The boxes count a way's box Yes for the way being pressed; a way answers its box.
     MonkeyBoxState boxes;
+    MonkeyPressWayState wayBoxes;
     MonkeyFreshCopyState copies;
 
     // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
@@ -137,17 +130,6 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     void note(const std::string& what) override;
     std::map<std::string, Monkey::Counts>& counts() override { return m.counts_; }
     void noteSent() override { ++m.messagesSent_; }
-    // Half the time a class or code not opened yet, so a run covers them all soon.
-    template <class T, class Opened>
-    const T& pickPreferringNew(const std::vector<T>& all, const Opened& opened) {
-        if (chance(50)) {
-            std::vector<const T*> fresh;
-            for (const T& v : all)
-                if (!opened(v)) fresh.push_back(&v);
-            if (!fresh.empty()) return *fresh[static_cast<size_t>(draw(fresh.size()))];
-        }
-        return oneOf(all);
-    }
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
     bool sendFullSync(const Schema& s, bool ownPets) override;
@@ -158,13 +140,13 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     std::string anyStep();
     std::string open();
     void noteTappable(const std::string& name, engine::Node* window);
-    std::string openAsApp(const std::string& name);
+    std::string openAsApp(const std::string& name) override;
     std::string openAsApp(const std::string& name, int depth);
     std::string windowUnder(engine::Node* widget, engine::Node* top);
     engine::Node* innermostWindow(engine::Node* top) override;
-    std::string tap(bool answer = false);
+    std::string tap(bool answer = false) override;
     static engine::ui::Widget* closeButton(engine::Node* window);
-    std::string close();
+    std::string close() override;
     std::string message();
     std::string time();
     std::string reconnect();
@@ -176,14 +158,6 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     std::string pressAfterClose();
     std::string reconnectOverWindow();
     std::string fullSync(const std::string& typeName);
-
-    // ------------------------------------------------ press ways (MonkeyPressWays.cpp)
-
-    std::string pressWay();
-    std::string sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs);
-    // What a way's window must be shown before its last press that no press name reaches: the
-    // room lobby's room tab, a cell of its tab table.
-    std::string beforeLastPress(const std::string& window, engine::Node* w);
 
     // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
 

@@ -1,8 +1,11 @@
 #pragma once
 
 // The monkey's launch part: the run's scratch folder, the app's event bus, the platform hooks it
-// replaced (put back at its teardown), the app's last log lines and the account logged in.
+// replaced (put back at its teardown), the app's last log lines and the account logged in; and
+// the clocks the app reads, the walk's own.
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +20,18 @@
 #include "ui/features/matchflow/InviteFriendView.h"
 #include "ui/features/teamroom/TeamRoomComms.h"
 
+struct timeval;
+
 namespace tresk::testkit {
+
+// The server clock the stores read: the monkey's own steps, never the machine's; and the
+// windows' own monotonic clocks (their repeat gaps) and the battle's clock: the frames' time.
+struct MonkeyClocks {
+    static std::atomic<long> serverSeconds;
+    static std::atomic<int64_t> appMs;  // also read by the battle connection's thread
+    static int64_t readApp();
+    static int readServer(struct timeval* tv, void*);
+};
 
 struct MonkeyLaunchState {
     std::filesystem::path scratch;

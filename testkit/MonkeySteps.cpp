@@ -122,7 +122,7 @@ std::string Monkey::Impl::open() {
             return jumps.jump(code, "") + " (again, from the lobby)";
         }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
-        const int32_t code = pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
+        const int32_t code = choices.pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
         std::string params;
         switch (draw(4)) {
             case 0: break;
@@ -133,7 +133,7 @@ std::string Monkey::Impl::open() {
         return jumps.jump(code, params);
     }
     const std::string& name =
-        pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
+        choices.pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
     return openAsApp(name);
 }
 
@@ -602,7 +602,7 @@ std::string Monkey::Impl::anyStep() {
     const int roll = static_cast<int>(draw(200));
     if (roll < 38) return open();
     if (roll < 100) return tap(true);
-    if (roll < 104) return pressWay();
+    if (roll < 104) return wayBoxes.pressWay();
     if (roll < 126) return close();
     if (roll < 160) return message();
     if (roll < 178) return time();
