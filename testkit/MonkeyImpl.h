@@ -1,27 +1,24 @@
 #pragma once
 
 // The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl
-// composes the parts, each with its own state in its own header, and holds the functions that
-// walk across them:
+// composes the parts, each with its own state and functions in its own header, which says what
+// the part needs of the others: the parts it reads, by reference, and of the steps a small
+// interface of its own, which Monkey::Impl implements (frames come through MonkeyFrames):
 //   MonkeyChoices      every choice, from the seed or the fuzz target's bytes;
 //   MonkeyMessages     the messages built from the schemas, and the server's twin of a request;
 //   MonkeyHandOver     the scripted servers and the wait for what is in flight around each frame;
 //   MonkeyWatchdog     the journal, the crash reports and the hang check;
-//   MonkeyLaunch       the scratch folder, the hooks replaced, the account logged in;
+//   MonkeyLaunch       the scratch folder, the hooks replaced, the account logged in, the clocks;
 //   MonkeyWindows      what can open, what opened, the windows seen, the scene's own layers;
-//   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step;
-//   MonkeyBoxes        the box seen and what each owner's Yes presses met;
-//   MonkeyPressWays    the press ways, their scripted data and their boxes' tally;
-//   MonkeyFaults       the faults found, the known ones, each check's runs;
-//   MonkeyFreshCopies  the openings and taps a copy takes again, and what the copies found;
-//   MonkeyScenes       the scenes entered, the battle over the relay, the seam ledger.
-// Its functions are defined by concern: MonkeyLaunch.cpp (launch, login, teardown),
-// MonkeyWindows.cpp (frames and the scene's windows), MonkeySteps.cpp (the steps),
-// MonkeyJumps.cpp (jumps), MonkeyBoxes.cpp (boxes), MonkeyPressWays.cpp (press ways; their
-// scripted data in MonkeyPressWayData.cpp), MonkeyFaults.cpp (the consistency checks and the
-// known faults), MonkeyFreshCopies.cpp (each window against a fresh copy), MonkeyScenes.cpp (the
-// other scenes and the battle over the relay), Monkey.cpp (the public face: a step, the trace,
-// the closing table).
+//   MonkeyFaults       the faults found, the known ones, each check's runs; the checks;
+//   MonkeyScenes       the scenes entered, the battle over the relay, the seam ledger; the scene step;
+//   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step; a jump;
+//   MonkeyBoxes        the box seen and what each owner's Yes presses met; the box step;
+//   MonkeyPressWays    the press ways, their scripted data and their boxes' tally; the press step;
+//   MonkeyFreshCopies  the openings and taps a copy takes again, and what the copies found.
+// Monkey::Impl runs the frame with the hand-overs around it and the step loop (Monkey.cpp), the
+// steps (MonkeySteps.cpp), launch, login and teardown (MonkeyLaunch.cpp), and each window against
+// a fresh copy (MonkeyFreshCopies.cpp).
 
 #include <atomic>
 #include <cstdint>
@@ -52,10 +49,6 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "testkit/MonkeyWindows.h"
 
-struct BoxSubjectNames;
-class BattleNet;
-class MainScene;
-class SceneManager;
 namespace engine {
 class Scene;
 }
