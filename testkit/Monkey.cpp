@@ -42,7 +42,7 @@ void Monkey::Impl::frame(float dt) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    notePress(moveOut);
+    copies.notePress(moveOut);
     windows.touch(at, moveOut);
 }
 

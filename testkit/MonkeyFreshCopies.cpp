@@ -30,7 +30,9 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/LoopbackTcpServer.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyFreshCopies.h"
+#include "testkit/MonkeyLaunch.h"
+#include "testkit/MonkeyWatchdog.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
@@ -92,8 +94,8 @@ std::string oneLine(std::string t) {
 
 }  // namespace
 
-std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
-    subject = std::make_shared<FreshSubject>(*this);
+std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
+    subject = std::make_shared<FreshSubject>(draws_);
     return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
 }
 
@@ -113,23 +115,23 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
     p.offRecord = true;
 }
 
-void Monkey::Impl::notePress(bool moveOut) {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+void MonkeyFreshCopyState::notePress(bool moveOut) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing.
-    if (copies.tapping != nullptr && moveOut) return;
-    if (copies.tapping != nullptr) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != windows.running(); a = a->getParent())
-            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+    if (tapping != nullptr && moveOut) return;
+    if (tapping != nullptr) {
+        for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent())
+            noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
         return;
     }
-    if (engine::Node* top = windows.topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+    if (engine::Node* top = windows_.topWindow()) noteOffRecord(top, monkeyClassOf(top));
 }
 
-void Monkey::Impl::compareFreshCopies(const std::string& shape) {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
-    engine::Scene* scene = windows.running();
+void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    engine::Scene* scene = windows_.running();
     if (scene == nullptr || scene->isInCutScene()) return;
-    const std::set<std::string>& classes = makerSet();
+    const std::set<std::string>& classes = needs_.makerSet();
     // The windows up: the scene's own windows, and those the monkey opened into another.
     std::vector<engine::Node*> up;
     std::set<const engine::Node*> alive;
@@ -140,39 +142,39 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
-        const auto opened = copies.openings.find(n);
-        const bool window = depth == 0 ? !windows.isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                       : opened != copies.openings.end() && opened->second.cls == monkeyClassOf(n);
+        const auto opened = openings.find(n);
+        const bool window = depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
+                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
         if (window && n->isRunning()) up.push_back(n);
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
-    for (auto it = copies.openings.begin(); it != copies.openings.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.openings.erase(it);
-    for (auto it = copies.panelArgs.begin(); it != copies.panelArgs.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.panelArgs.erase(it);
-    for (auto it = copies.jumpSteps.begin(); it != copies.jumpSteps.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.jumpSteps.erase(it);
-    for (auto it = copies.pressesOn.begin(); it != copies.pressesOn.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.pressesOn.erase(it);
+    for (auto it = openings.begin(); it != openings.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+    for (auto it = panelArgs.begin(); it != panelArgs.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelArgs.erase(it);
+    for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
+    for (auto it = pressesOn.begin(); it != pressesOn.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     // Held: the child's frames may close a window while its copy is compared.
     std::vector<std::pair<engine::RefPtr<engine::Node>, std::string>> compared;
     for (engine::Node* w : up) {
-        const auto seen = copies.openings.find(w);
-        const std::string cls = seen != copies.openings.end() ? seen->second.cls : monkeyClassOf(w);
+        const auto seen = openings.find(w);
+        const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
         // A window the app opened by a path of its own on a subject the monkey did not draw.
-        if (hasWindowSetUp(cls) && (seen == copies.openings.end() || !seen->second.subject)) {
-            ++copies.runs[cls].ownSubject;
+        if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
+            ++runs[cls].ownSubject;
             continue;
         }
         bool offRecord = false;
         for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
-            if (const auto p = copies.pressesOn.find(a); p != copies.pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
+            if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
         if (offRecord) {
-            ++copies.runs[cls].offRecord;
+            ++runs[cls].offRecord;
             continue;
         }
         compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
@@ -196,7 +198,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
         monkeyQuietInChild();
         // A fault the copies meet here is the report's, never the child's own end.
-        m.options_.stopOnFault = false;
+        stopOnFault_ = false;
         for (size_t k = 0; k < compared.size(); ++k) {
             std::string differences;
             const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
@@ -247,7 +249,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
         done = k + 1;
         const std::string& cls = compared[k].second;
-        MonkeyFreshCopyState::Runs& runs = copies.runs[cls];
+        MonkeyFreshCopyState::Runs& runs = this->runs[cls];
         if (verdict != "copy") {
             ++runs.copyNotOpened;
             continue;
@@ -255,21 +257,21 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         ++runs.compared;
         if (differences.empty()) continue;
         ++runs.differed;
-        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            faults.fault(cls, "fresh copy after a " + shape, differences, false);
+        if (mode_ == Monkey::Options::FreshCopies::Fail)
+            faults_.fault(cls, "fresh copy after a " + shape, differences, false);
         else
-            copies.differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
+            this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) + " | " + differences);
     }
     // The child ended before its last verdict: the copy it was making ended it.
     if (done < compared.size()) {
         const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                                        : "status " + std::to_string(WEXITSTATUS(status));
         const std::string said = "comparing a copy of it ended the process (" + why + ")";
-        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            faults.fault(compared[done].second, "fresh copy after a " + shape, said, false);
+        if (mode_ == Monkey::Options::FreshCopies::Fail)
+            faults_.fault(compared[done].second, "fresh copy after a " + shape, said, false);
         else
-            copies.differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
-        ++copies.runs[compared[done].second].differed;
+            differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(step_) + " | " + said);
+        ++runs[compared[done].second].differed;
     }
 }
 
@@ -278,18 +280,18 @@ int MonkeyFreshCopyState::panelArgOf(const engine::Node* window, const std::stri
     return p != panelArgs.end() && p->second.first == cls ? p->second.second : 0;
 }
 
-bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
-    const std::set<std::string>& classes = makerSet();
-    const auto seen = copies.openings.find(window);
-    const std::shared_ptr<FreshSubject> subject = seen != copies.openings.end() ? seen->second.subject : nullptr;
+bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
+    const std::set<std::string>& classes = needs_.makerSet();
+    const auto seen = openings.find(window);
+    const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
     const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
         subject->rewind();
         return setUpWindow(cls, n, *subject);
     })
-                                           : lobby::panelInit(cls.c_str(), copies.panelArgOf(window, cls));
+                                           : lobby::panelInit(cls.c_str(), panelArgOf(window, cls));
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
-    engine::Scene* scene = windows.running();
+    engine::Scene* scene = windows_.running();
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
@@ -305,10 +307,10 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
             if (asks.empty()) return;
             asked += asks.size();
             for (const Frame& f : asks) {
-                const Schema* twin = messages.twinOf(f.id);
-                const std::string* last = twin != nullptr ? server.lastSent(twin->id) : nullptr;
+                const Schema* twin = messages_.twinOf(f.id);
+                const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
-                const std::string bytes = messages.answerOn(*twin, *last, messages.scriptedFor(f.id), f)->SerializePartialAsString();
+                const std::string bytes = messages_.answerOn(*twin, *last, messages_.scriptedFor(f.id), f)->SerializePartialAsString();
                 std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
                 if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
                 LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
@@ -326,12 +328,12 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     answer();
     childFrame(kMonkeyFrame);
     // The steps the jumps that opened or turned it ran on it.
-    if (const auto j = copies.jumpSteps.find(window); j != copies.jumpSteps.end() && j->second.cls == cls) {
+    if (const auto j = jumpSteps.find(window); j != jumpSteps.end() && j->second.cls == cls) {
         for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);
         if (!j->second.plans.empty()) childFrame(kMonkeyFrame);
     }
     // The taps its window took, each on the copy alone, as the tap step takes it.
-    if (const auto p = copies.pressesOn.find(window); p != copies.pressesOn.end())
+    if (const auto p = pressesOn.find(window); p != pressesOn.end())
         for (const std::string& path : p->second.paths) {
             auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
             if (widget == nullptr || !widget->isVisible()) continue;
@@ -339,7 +341,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
             for (engine::Node* c : scene->getChildren())
                 if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
             for (auto& h : hidden) h->setVisible(false);
-            touch(windows.centreOf(widget), false);
+            needs_.touch(windows_.centreOf(widget), false);
             for (auto& h : hidden) h->setVisible(true);
             childFrame(kMonkeyFrame);
             childFrame(kMonkeyFrame);

@@ -15,10 +15,10 @@
 //   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step; a jump;
 //   MonkeyBoxes        the box seen and what each owner's Yes presses met; the box step;
 //   MonkeyPressWays    the press ways, their scripted data and their boxes' tally; the press step;
-//   MonkeyFreshCopies  the openings and taps a copy takes again, and what the copies found.
+//   MonkeyFreshCopies  the openings and taps a copy takes again, what the copies found; the copies.
 // Monkey::Impl runs the frame with the hand-overs around it and the step loop (Monkey.cpp), the
-// steps (MonkeySteps.cpp), launch, login and teardown (MonkeyLaunch.cpp), and each window against
-// a fresh copy (MonkeyFreshCopies.cpp).
+// steps (MonkeySteps.cpp), and launch, login and teardown (MonkeyLaunch.cpp), which set up every
+// part.
 
 #include <atomic>
 #include <cstdint>
@@ -58,7 +58,7 @@ namespace tresk::testkit {
 class FreshSubject;
 
 struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds,
-                      MonkeyPressWayNeeds {
+                      MonkeyPressWayNeeds, MonkeyFreshCopyNeeds {
     using Frame = MonkeyMessages::Frame;
     using Schema = MonkeyMessages::Schema;
 
@@ -152,14 +152,8 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     std::string reconnectOverWindow();
     std::string fullSync(const std::string& typeName);
 
-    // ------------------------------------------------ fresh copies (MonkeyFreshCopies.cpp)
-
-    void notePress(bool moveOut);
-    // The set-up of a class the monkey opens, its draws kept in `subject`.
-    std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
-    void compareFreshCopies(const std::string& shape) override;
-    // The differences of one window from its copy, "" when none; false when no copy was made.
-    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    // After a change of the stores, every open window against a copy opened now.
+    void compareFreshCopies(const std::string& shape) override { copies.compareFreshCopies(shape); }
 
     // ------------------------------------------------ the trace (Monkey.cpp)
 

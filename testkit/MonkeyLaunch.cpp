@@ -64,7 +64,9 @@ Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), mess
       scenes(choices, messages, server, windows, faults, boot.launched, *this, *this),
       jumps(messages, server, windows, faults, stepLog, scenes.now, *this, *this),
       boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, *this),
-      wayBoxes(choices, messages, server, windows, faults, jumps, boxes, *this, *this) {
+      wayBoxes(choices, messages, server, windows, faults, jumps, boxes, *this, *this),
+      copies(owner.options_.freshCopies, owner.options_.stopOnFault, owner.stepNumber_, messages, server, windows, faults, *this,
+             *this) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });

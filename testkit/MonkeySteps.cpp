@@ -225,7 +225,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     }
     // Windows their openers set up through a seam are set up here the same way.
     std::shared_ptr<FreshSubject> subject;
-    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
+    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(copies.recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
