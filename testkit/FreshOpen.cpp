@@ -210,7 +210,7 @@ void FreshOpen::Impl::watchEvents() {
 
 // A full sync as the monkey builds it, its ids the sample root's.
 std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
-    const auto sync = mi->fullSyncBuilt(s, true);
+    const auto sync = mi->steps.fullSyncBuilt(s, true);
     const std::unique_ptr<google::protobuf::Message> msg =
         mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
     sampleIds(*msg);
@@ -771,7 +771,7 @@ void FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
         const engine::Size& size = target->getContentSize();
         at = target->convertToWorldSpace(engine::Vec2(size.width / 2 + 1, size.height / 2 + 1));
     }
-    mi->touch(at, false);
+    mi->steps.touch(at, false);
     for (auto& h : hidden) h->setVisible(true);
 }
 

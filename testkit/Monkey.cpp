@@ -41,11 +41,6 @@ void Monkey::Impl::frame(float dt) {
     windows.afterFrame();
 }
 
-void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    copies.notePress(moveOut);
-    windows.touch(at, moveOut);
-}
-
 // Each step's trace line, into the digest and the trace file.
 void Monkey::Impl::trace(int step, const std::string& what) {
     // A window let go with the step's last hold may have sent from its destructor.
@@ -106,13 +101,13 @@ bool Monkey::step() {
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         MonkeyJournal::add(std::to_string(stepNumber_) + ": back to the lobby");
-        i.goLobby();
+        i.steps.goLobby();
         what = "back to the lobby";
     } else {
         // The step is journalled before it runs: a crash inside it names it.
         MonkeyJournal::add(std::to_string(stepNumber_) + ": ...");
         try {
-            what = i.oneStep();
+            what = i.steps.oneStep();
         } catch (const std::exception& e) {
             monkeyReportOnce((std::string("an uncaught exception ended the run: ") + e.what()).c_str());
             std::_Exit(2);
@@ -141,7 +136,7 @@ int Monkey::run(int steps) {
     return 0;
 }
 
-void Monkey::backToLobby() { impl_->goLobby(); }
+void Monkey::backToLobby() { impl_->steps.goLobby(); }
 
 std::string Monkey::topWindowName() { return impl_->windows.nameOf(impl_->windows.topWindow()); }
 
@@ -182,9 +177,9 @@ std::map<std::string, int> Monkey::checksRun() const {
 }
 
 std::string Monkey::answerBox(BoxAnswer answer) { return impl_->boxes.answerBox(answer, false); }
-std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
+std::string Monkey::openAsApp(const std::string& className) { return impl_->steps.openAsApp(className); }
 std::string Monkey::jump(int code, const std::string& params) { return impl_->jumps.jump(code, params); }
-std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
+std::string Monkey::fullSync(const std::string& typeName) { return impl_->steps.fullSync(typeName); }
 std::string Monkey::battleOverTheRelay(int messages) {
     MainScene* lobby = GuiJumpManager::runningLobby();
     if (lobby == nullptr || impl_->windows.running() != lobby) return "";

@@ -3,7 +3,7 @@
 // The monkey's inside, for its own files and the drivers on its launch (FreshOpen.h). Monkey::Impl
 // composes the parts, each with its own state and functions in its own header, which says what
 // the part needs of the others: the parts it reads, by reference, and of the steps a small
-// interface of its own, which Monkey::Impl implements (frames come through MonkeyFrames):
+// interface of its own, which the steps implement (frames come through MonkeyFrames):
 //   MonkeyChoices      every choice, from the seed or the fuzz target's bytes;
 //   MonkeyMessages     the messages built from the schemas, and the server's twin of a request;
 //   MonkeyHandOver     the scripted servers and the wait for what is in flight around each frame;
@@ -15,10 +15,10 @@
 //   MonkeyJumps        what each jump code opened or why not; the app's log lines of a step; a jump;
 //   MonkeyBoxes        the box seen and what each owner's Yes presses met; the box step;
 //   MonkeyPressWays    the press ways, their scripted data and their boxes' tally; the press step;
-//   MonkeyFreshCopies  the openings and taps a copy takes again, what the copies found; the copies.
-// Monkey::Impl runs the frame with the hand-overs around it and the step loop (Monkey.cpp), the
-// steps (MonkeySteps.cpp), and launch, login and teardown (MonkeyLaunch.cpp), which set up every
-// part.
+//   MonkeyFreshCopies  the openings and taps a copy takes again, what the copies found; the copies;
+//   MonkeySteps        the steps, which reach every part.
+// Monkey::Impl itself runs the frame with the hand-overs around it and the step loop (Monkey.cpp),
+// and the launch, the login and the teardown, which set up every part (MonkeyLaunch.cpp).
 
 #include <atomic>
 #include <cstdint>
@@ -45,6 +45,7 @@
 #include "testkit/MonkeyMessages.h"
 #include "testkit/MonkeyPressWays.h"
 #include "testkit/MonkeyScenes.h"
+#include "testkit/MonkeySteps.h"
 #include "testkit/MonkeyWatchdog.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "testkit/MonkeyWindows.h"
@@ -57,11 +58,7 @@ namespace tresk::testkit {
 
 class FreshSubject;
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds,
-                      MonkeyPressWayNeeds, MonkeyFreshCopyNeeds {
-    using Frame = MonkeyMessages::Frame;
-    using Schema = MonkeyMessages::Schema;
-
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyStepNeeds {
     explicit Impl(Monkey& owner);
 
     Monkey& m;
@@ -71,7 +68,6 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     MonkeyWatchdog watchdog;
 
     uint64_t draw(uint64_t n) { return choices.draw(n); }
-    bool chance(int percent) { return choices.chance(percent); }
     template <class T>
     const T& oneOf(const std::vector<T>& v) {
         return choices.oneOf(v);
@@ -84,8 +80,10 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
     int serverInt() override;
     void fill(google::protobuf::MessageLite& out) override;
 
-    // ------------------------------------------------ the parts, each reading the ones before it
+    // ------------------------------------------------ the parts, each built on those it reads
 
+    // The steps first: the parts below take them as what they need of the steps.
+    MonkeySteps steps;
     MonkeyLaunchState boot;
     MonkeyWindowState windows;
     MonkeyFaultState faults;
@@ -103,8 +101,7 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
 
     bool fail(const std::string& why);
     bool launch();
-    bool logIn(int who);
-    void fillStores();
+    bool logIn(int who) override;
     void teardown();
     std::string protocolRoot() const;
 
@@ -112,48 +109,6 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyCheckNeeds, MonkeySc
 
     // The servers handed over, the relay ticked and the scene's layers taken around each frame.
     void frame(float dt = kMonkeyFrame) override;
-    // A touch, noted for the fresh copies.
-    void touch(const engine::Vec2& at, bool moveOut) override;
-
-    // ------------------------------------------------ the steps (MonkeySteps.cpp)
-
-    const std::set<std::string>& makerSet() override;
-
-    int stepNumber() const;
-    void note(const std::string& what) override;
-    std::map<std::string, Monkey::Counts>& counts() override { return m.counts_; }
-    void noteSent() override { ++m.messagesSent_; }
-    bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
-                   const Frame* request = nullptr);
-    bool sendFullSync(const Schema& s, bool ownPets) override;
-    // The full sync sendFullSync sends, built (what the fresh-open check replays).
-    std::unique_ptr<google::protobuf::MessageLite> fullSyncBuilt(const Schema& s, bool ownPets);
-    std::string answerRequests(const std::vector<Frame>& asked) override;
-    std::string oneStep();
-    std::string anyStep();
-    std::string open();
-    void noteTappable(const std::string& name, engine::Node* window);
-    std::string openAsApp(const std::string& name) override;
-    std::string openAsApp(const std::string& name, int depth);
-    std::string windowUnder(engine::Node* widget, engine::Node* top);
-    engine::Node* innermostWindow(engine::Node* top) override;
-    std::string tap(bool answer = false) override;
-    static engine::ui::Widget* closeButton(engine::Node* window);
-    std::string close() override;
-    std::string message();
-    std::string time();
-    std::string reconnect();
-    std::string relogin(bool inFrame = false);
-    [[noreturn]] void reloginFailed(const std::string& why);
-    void goLobby() override;
-    std::string reconnectDuringRequest();
-    std::string reopenDuringRequest(bool closeFirst);
-    std::string pressAfterClose();
-    std::string reconnectOverWindow();
-    std::string fullSync(const std::string& typeName);
-
-    // After a change of the stores, every open window against a copy opened now.
-    void compareFreshCopies(const std::string& shape) override { copies.compareFreshCopies(shape); }
 
     // ------------------------------------------------ the trace (Monkey.cpp)
 

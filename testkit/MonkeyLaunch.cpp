@@ -59,14 +59,17 @@ void monkeyAwaitStartScene() {
     });
 }
 
-Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
-      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, *this),
-      scenes(choices, messages, server, windows, faults, boot.launched, *this, *this),
-      jumps(messages, server, windows, faults, stepLog, scenes.now, *this, *this),
-      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, *this),
-      wayBoxes(choices, messages, server, windows, faults, jumps, boxes, *this, *this),
+Monkey::Impl::Impl(Monkey& owner)
+    : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
+      steps(owner.counts_, owner.messagesSent_, owner.stepNumber_, choices, messages, server, boot, windows, faults, scenes, jumps,
+            boxes, wayBoxes, copies, *this, *this),
+      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, steps),
+      scenes(choices, messages, server, windows, faults, boot.launched, *this, steps),
+      jumps(messages, server, windows, faults, stepLog, scenes.now, *this, steps),
+      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, steps),
+      wayBoxes(choices, messages, server, windows, faults, jumps, boxes, *this, steps),
       copies(owner.options_.freshCopies, owner.options_.stopOnFault, owner.stepNumber_, messages, server, windows, faults, *this,
-             *this) {
+             steps) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
@@ -192,7 +195,7 @@ bool Monkey::Impl::launch() {
     windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
     if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
     windows.takeBase();
-    fillStores();
+    steps.fillStores();
     watchdog.start();
     return true;
 }
@@ -217,11 +220,6 @@ bool Monkey::Impl::logIn(int who) {
     return true;
 }
 
-// The stores start full, as a real session's do.
-void Monkey::Impl::fillStores() {
-    for (const Schema& s : messages.fullSyncs) sendFullSync(s, true);
-    settle();
-}
 
 void Monkey::Impl::teardown() {
     lobby::watchPanelOpenings(nullptr);
