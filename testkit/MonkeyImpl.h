@@ -18,7 +18,7 @@
 //   MonkeyFreshCopies  the openings and taps a copy takes again, what the copies found; the copies;
 //   MonkeySteps        the steps, which reach every part.
 // Monkey::Impl itself runs the frame with the hand-overs around it and the step loop (Monkey.cpp),
-// and the launch, the login and the teardown, which set up every part (MonkeyLaunch.cpp).
+// and the launch and the teardown, which set up every part (MonkeyLaunch.cpp).
 
 #include <atomic>
 #include <cstdint>
@@ -58,7 +58,7 @@ namespace tresk::testkit {
 
 class FreshSubject;
 
-struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyStepNeeds {
+struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     explicit Impl(Monkey& owner);
 
     Monkey& m;
@@ -97,11 +97,10 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames, MonkeyStepNeeds {
     MonkeyPressWayState wayBoxes;
     MonkeyFreshCopyState copies;
 
-    // ------------------------------------------------ launch, login, teardown (MonkeyLaunch.cpp)
+    // ------------------------------------------------ launch and teardown (MonkeyLaunch.cpp)
 
     bool fail(const std::string& why);
     bool launch();
-    bool logIn(int who) override;
     void teardown();
     std::string protocolRoot() const;
 

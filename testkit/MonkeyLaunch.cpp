@@ -62,7 +62,8 @@ void monkeyAwaitStartScene() {
 Monkey::Impl::Impl(Monkey& owner)
     : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
       steps(owner.counts_, owner.messagesSent_, owner.stepNumber_, choices, messages, server, boot, windows, faults, scenes, jumps,
-            boxes, wayBoxes, copies, *this, *this),
+            boxes, wayBoxes, copies, *this),
+      boot(messages, *this),
       faults(owner.stepNumber_, owner.options_.stopOnFault, windows, steps),
       scenes(choices, messages, server, windows, faults, boot.launched, *this, steps),
       jumps(messages, server, windows, faults, stepLog, scenes.now, *this, steps),
@@ -190,7 +191,7 @@ bool Monkey::Impl::launch() {
     if (sdk == nullptr) return fail("launch: no platform");
     sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
     frame();
-    if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
+    if (!boot.logIn(0)) return fail("launch: the lobby was not reached with the own role");
     messages.collectIds();
     windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
     if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
@@ -200,8 +201,8 @@ bool Monkey::Impl::launch() {
     return true;
 }
 
-bool Monkey::Impl::logIn(int who) {
-    SDKManager* sdk = windows.sm()->m_pSDKManager;
+bool MonkeyLaunchState::logIn(int who) {
+    SDKManager* sdk = MonkeyWindowState::sm()->m_pSDKManager;
     if (sdk == nullptr) return false;
     const MonkeyAccount& a = kMonkeyAccounts[who];
     sdk->addLoginCallBack({SDKManager::kLogin, 0,
@@ -209,14 +210,14 @@ bool Monkey::Impl::logIn(int who) {
                                R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
                            "", 2});
     const std::string userId = a.userId;
-    if (!untilPaced([&userId] {
+    if (!frames_.untilPaced([&userId] {
             return MonkeyWindowState::sm()->getSceneType() == Scene_Main && MonkeyWindowState::sm()->getMainScene() != nullptr &&
                    RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
         }, 3000, MonkeyLaunchState::kLoginFrames))
         return false;
-    boot.account = who;
-    messages.ownUserId = a.userId;
-    frames(3);
+    account = who;
+    messages_.ownUserId = a.userId;
+    frames_.frames(3);
     return true;
 }
 

@@ -566,7 +566,7 @@ std::string MonkeySteps::relogin(bool inFrame) {
     // An account switch asks for the agreement again: the player ticks it.
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     note("relogin: " + from + " logged out, " + to + " logs in");
-    if (!needs_.logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
+    if (!boot.logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
     windows.takeBase();
     note("relogin: " + to + " in the lobby, full syncs");
     fillStores();

@@ -2,8 +2,8 @@
 
 // The monkey's steps: open a window as the app opens it, tap, close, a message as the server,
 // time, a dropped connection, a logout and the other account's login, and the shapes inside a
-// request. The steps reach every part: they take each by reference, frames through MonkeyFrames,
-// and of the launch what MonkeyStepNeeds says; they are what the other parts need of the steps
+// request. The steps reach every part: they take each by reference, and frames through
+// MonkeyFrames; they are what the other parts need of the steps
 // (MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds, MonkeyPressWayNeeds,
 // MonkeyFreshCopyNeeds).
 
@@ -35,16 +35,6 @@ class MessageLite;
 
 namespace tresk::testkit {
 
-// What the steps need of the launch.
-class MonkeyStepNeeds {
-public:
-    // The platform's login of that account, until the lobby runs with its role.
-    virtual bool logIn(int who) = 0;
-
-protected:
-    ~MonkeyStepNeeds() = default;
-};
-
 struct MonkeySteps : MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, MonkeyBoxNeeds, MonkeyPressWayNeeds,
                      MonkeyFreshCopyNeeds {
     using Frame = MonkeyMessages::Frame;
@@ -55,10 +45,10 @@ struct MonkeySteps : MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, Monkey
     MonkeySteps(std::map<std::string, Monkey::Counts>& counts, int& messagesSent, const int& stepNumber, MonkeyChoices& choices,
                 MonkeyMessages& messages, MonkeyHandOver& server, MonkeyLaunchState& boot, MonkeyWindowState& windows,
                 MonkeyFaultState& faults, MonkeySceneState& scenes, MonkeyJumpState& jumps, MonkeyBoxState& boxes,
-                MonkeyPressWayState& wayBoxes, MonkeyFreshCopyState& copies, MonkeyFrames& frames, MonkeyStepNeeds& needs)
+                MonkeyPressWayState& wayBoxes, MonkeyFreshCopyState& copies, MonkeyFrames& frames)
         : counts_(counts), messagesSent_(messagesSent), stepNumber_(stepNumber), choices(choices), messages(messages),
           server(server), boot(boot), windows(windows), faults(faults), scenes(scenes), jumps(jumps), boxes(boxes),
-          wayBoxes(wayBoxes), copies(copies), frames_(frames), needs_(needs) {}
+          wayBoxes(wayBoxes), copies(copies), frames_(frames) {}
 
     const std::set<std::string>& makerSet() override;
     void compareFreshCopies(const std::string& shape) override { copies.compareFreshCopies(shape); }
@@ -117,7 +107,6 @@ private:
     MonkeyPressWayState& wayBoxes;
     MonkeyFreshCopyState& copies;
     MonkeyFrames& frames_;
-    MonkeyStepNeeds& needs_;
 };
 
 }  // namespace tresk::testkit
