@@ -56,8 +56,6 @@ class Scene;
 
 namespace tresk::testkit {
 
-class FreshSubject;
-
 struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
     explicit Impl(Monkey& owner);
 
@@ -82,7 +80,8 @@ struct Monkey::Impl : WindowSetUpDraws, MonkeyFrames {
 
     // ------------------------------------------------ the parts, each built on those it reads
 
-    // The steps first: the parts below take them as what they need of the steps.
+    // The steps first: the parts below take them as what they need of the steps, and the steps
+    // keep the parts built after them by reference.
     MonkeySteps steps;
     MonkeyLaunchState boot;
     MonkeyWindowState windows;

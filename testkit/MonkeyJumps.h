@@ -20,7 +20,20 @@
 
 namespace tresk::testkit {
 
-class MonkeyStepLog;
+// The app's log lines from start() to stop(), taken on whichever thread logs.
+class MonkeyStepLog {
+public:
+    void add(const std::string& line);
+    void start();
+    std::vector<std::string> stop();
+    // The app's own line in the log that starts so and says that, trimmed; "" when none.
+    static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    bool capturing_ = false;
+};
 
 // What the jumps need of the steps.
 class MonkeyJumpNeeds {
@@ -71,21 +84,6 @@ private:
     const std::string& sceneNow_;
     MonkeyFrames& frames_;
     MonkeyJumpNeeds& needs_;
-};
-
-// The app's log lines from start() to stop(), taken on whichever thread logs.
-class MonkeyStepLog {
-public:
-    void add(const std::string& line);
-    void start();
-    std::vector<std::string> stop();
-    // The app's own line in the log that starts so and says that, trimmed; "" when none.
-    static std::string lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says);
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    bool capturing_ = false;
 };
 
 }  // namespace tresk::testkit
