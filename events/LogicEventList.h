@@ -87,7 +87,7 @@
     X(QuitTeamRoom, Store)                /*  73 never fired */ \
     X(SevenDaysInfoChange, Store)         /*  74 LogicEventArgs */ \
     X(VoiceStateChange, Store)            /*  75 never fired */ \
-    X(ChatSpare1, Store)                  /*  76 never fired */ \
+    X(AnniversaryReportGuide, Store)      /*  76 LogicEventArgs */ \
     X(VoiceUploadFile, Store)             /*  77 VoiceUploadFileArgs (by the voice service; none here) */ \
     X(VoicePlayRecordedFile, Store)       /*  78 VoiceDownloadFileArgs (by the voice service; none here) */ \
     X(ChatSpare2, Store)                  /*  79 never fired */ \

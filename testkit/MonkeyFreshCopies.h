@@ -6,10 +6,11 @@
 // messages and the servers (a copy's asks answered from what was sent last), the windows seen,
 // the checks, the draws a set-up takes, and of the steps what MonkeyFreshCopyNeeds says.
 
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ struct MonkeyFreshCopyState {
     struct JumpSteps {
         std::string cls;
         std::vector<GuiJumpManager::Plan> plans;
+        std::vector<int64_t> at;  // each step's time (the app's clock)
     };
     std::map<const engine::Node*, JumpSteps> jumpSteps;
     // Per class: the windows compared with a copy, those that differed, and those not compared
@@ -76,14 +78,21 @@ struct MonkeyFreshCopyState {
         std::string cls;
         std::vector<std::string> paths;
         bool offRecord = false;
+        std::vector<int64_t> at;  // each tap's time (the app's clock)
     };
     std::map<const engine::Node*, Pressed> pressesOn;
+    // When each window was first seen up (the app's clock): a copy lives each stretch of its
+    // window's life (to its first tap, between its taps, from its last to now) as long, up to
+    // kAgedMs each.
+    static constexpr int64_t kAgedMs = 5000;
+    std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
     void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
+    void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch on `w` no copy can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);
 
@@ -92,8 +101,11 @@ struct MonkeyFreshCopyState {
     // The arg a window was opened with as a panel (0 when none was told).
     int panelArgOf(const engine::Node* window, const std::string& cls) const;
 
-    // A touch about to be made: a tap on the widget being tapped, else one no copy can take.
+    // A touch about to be made or begun: a tap on the widget being tapped, else one no copy can
+    // take.
     void notePress(bool moveOut);
+    // A touch of another kind than a tap: every window whose widget took it is off the record.
+    void noteTouchTakers();
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     // After a change of the stores, every open window against a copy opened now.
@@ -104,6 +116,8 @@ private:
     using Schema = MonkeyMessages::Schema;
     // The differences of one window from its copy, "" when none; false when no copy was made.
     bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    // The window a touched node is a widget of (the scene for none).
+    const engine::Node* touchedWindow(const engine::Node* n);
 
     Monkey::Options::FreshCopies mode_;
     bool& stopOnFault_;

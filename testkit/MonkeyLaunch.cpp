@@ -72,12 +72,14 @@ Monkey::Impl::Impl(Monkey& owner)
       copies(owner.options_.freshCopies, owner.options_.stopOnFault, owner.stepNumber_, messages, server, windows, faults, *this,
              steps) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
+    windows.onSeen = [this](const engine::Node* w, const std::string& cls) { copies.noteSeen(w, cls); };
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
             MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
-            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}};
+            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
             steps.plans.push_back(plan);
+            steps.at.push_back(MonkeyClocks::appMs);
         });
     }
 }

@@ -46,8 +46,13 @@ int MonkeySteps::stepNumber() const { return stepNumber_; }
 void MonkeySteps::note(const std::string& what) { MonkeyJournal::setLast(std::to_string(stepNumber()) + ": " + what); }
 
 void MonkeySteps::touch(const engine::Vec2& at, bool moveOut) {
-    copies.notePress(moveOut);
-    windows.touch(at, moveOut);
+    // A tap is noted once its touch began: the widget it went to says whose press it is.
+    const engine::RefPtr<engine::Node> tapped(copies.tapping);
+    if (!tapped) copies.notePress(moveOut);
+    MonkeyWindowState::touchBegan(at);
+    if (tapped) copies.notePress(moveOut);
+    else copies.noteTouchTakers();
+    MonkeyWindowState::touchEnded(at, moveOut);
 }
 
 // The stores start full, as a real session's do.

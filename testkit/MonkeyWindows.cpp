@@ -158,6 +158,7 @@ void MonkeyWindowState::noteNewWindows(std::map<std::string, Monkey::Counts>& co
         if (isBase(c) || windowClass.count(c)) continue;
         const std::string name = monkeyClassOf(c);
         windowClass[c] = name;
+        if (onSeen) onSeen(c, name);
         counts[name].opened++;
         appOpened[name]++;
     }
@@ -230,9 +231,12 @@ engine::Vec2 MonkeyWindowState::centreOf(engine::ui::Widget* w) {
     return w->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
 }
 
-void MonkeyWindowState::touch(const engine::Vec2& at, bool moveOut) {
+void MonkeyWindowState::touchBegan(const engine::Vec2& at) {
+    engine::Director::getInstance().getEventDispatcher().touchBegan(3, at);
+}
+
+void MonkeyWindowState::touchEnded(const engine::Vec2& at, bool moveOut) {
     auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.touchBegan(3, at);
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);

@@ -66,6 +66,8 @@ struct MonkeyWindowState {
     int baseFrames = 0;
     engine::RefPtr<engine::Node> lastTapped;
     std::set<std::string> makerClasses;  // every class the window makers hold (makerSet())
+    // Told of each window first seen up, with its class (the fresh copies keep its time).
+    std::function<void(const engine::Node*, const std::string&)> onSeen;
 
     static SceneManager* sm();
     static engine::Scene* running();
@@ -90,8 +92,9 @@ struct MonkeyWindowState {
     static engine::Vec2 centreOf(engine::ui::Widget* w);
     // The texts shown under a node, joined (a tip's, a box's).
     static std::string textsUnder(engine::Node* root);
-    // A touch at that place, moved out before it ends when asked.
-    static void touch(const engine::Vec2& at, bool moveOut);
+    // A touch begun at that place; ended there, or moved out first when asked.
+    static void touchBegan(const engine::Vec2& at);
+    static void touchEnded(const engine::Vec2& at, bool moveOut);
 };
 
 }  // namespace tresk::testkit

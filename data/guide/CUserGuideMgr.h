@@ -8,6 +8,7 @@
 
 namespace pto::common {
 class SSyncUserGuide;
+class SUpdateFresherTask;
 }
 
 class CUserGuideMgr : public ILogicEventHandler {
@@ -41,6 +42,8 @@ public:
     virtual int getDiscordStep() { return discordStep; }
 
     void processSSyncUserGuide(const pto::common::SSyncUserGuide& message);
+    // The server's word on the fresher tasks done, which answers the battle's report.
+    void processSUpdateFresherTask(const pto::common::SUpdateFresherTask& message);
 
     int mainStep = kFinished;
     int subStep = 0;
@@ -61,4 +64,5 @@ private:
     CUserGuideMgr() = default;
 
     data::LogicLink::Registration m_sync;
+    data::LogicLink::Registration m_fresherTask;
 };
