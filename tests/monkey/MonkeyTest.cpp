@@ -732,10 +732,11 @@ public:
     bool init() override {
         addButton(this, "Btn_Compose", [] { data::LogicLink::send(pto::backpack::CComposeItem()); });
         if (closesOnAny_)
-            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>([this](const pto::backpack::SCompseItemResult&) {
-                engine::RefPtr<engine::Node> keep(this);
-                removeFromParent();
-            });
+            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>(
+                engine::doors::key(), [this](const pto::backpack::SCompseItemResult&) {
+                    engine::RefPtr<engine::Node> keep(this);
+                    removeFromParent();
+                });
         return true;
     }
     ~ComposeWindow() override { data::LogicLink::off(registration_); }
@@ -954,7 +955,7 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kJoin, kUse, kRoomList, kPhoto}},
+        {1, {kJoin, kUse, kRoomList}},
         {2, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},

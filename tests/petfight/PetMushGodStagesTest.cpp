@@ -524,6 +524,25 @@ TEST_F(MushGodStagesTest, TheTeamRulesAndMushroomButtonsOpenTheirWindows) {
     EXPECT_EQ(asks[0].guid(), "guid-a");
 }
 
+// The rules open over the stages as a window of their own, one at a time; their space closes them.
+TEST_F(MushGodStagesTest, TheStagesRulesAreAWindowOfTheirOwn) {
+    limits("0:5");
+    stages({0}, {});
+    CPetFightingActiveStage* w = openStages();
+    press(node(w->getRoot(), "Root/Head/Btn_Rule"));
+    engine::Node* rules = w->getChildByName("CommonRulerTipsView");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isWindowRoot());
+    press(node(w->getRoot(), "Root/Head/Btn_Rule"));
+    int shown = 0;
+    for (engine::Node* c : w->getChildren()) shown += c->getName() == "CommonRulerTipsView";
+    EXPECT_EQ(shown, 1);
+    engine::Node* space = w->getChildByName("CommonRulerTipsView")->getChildByPath("CommonRulerTipsView/Root/Space");
+    ASSERT_NE(space, nullptr);
+    press(space);
+    EXPECT_EQ(w->getChildByName("CommonRulerTipsView"), nullptr);
+}
+
 // Each page asked: the first list answers the older page's request, which is gone, and the
 // second the newer's.
 TEST_F(MushGodStagesTest, AnOlderPageGoneUsesUpItsOwnAnswerAndTheNewerTakesTheNext) {

@@ -37,7 +37,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
-#include "ui/common/NoticeMgr.h"
+#include "ui/common/GoldenHorn.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -171,7 +171,7 @@ void MainScene::registerHandlers() {
     };
     // Answers that are also the server's word on the player's state, whoever asked: the match
     // found (for every member of the group), the watch begun, the player's settings, the
-    // real-name state, the blessing donations.
+    // blessing donations.
     auto hearState = [this]<class M>(void (MainScene::*handler)(const M&)) {
         m_notices.onStateAnswer<M>([this, handler](const M& m) { (this->*handler)(m); });
     };
@@ -179,7 +179,6 @@ void MainScene::registerHandlers() {
     hearState(&MainScene::processSMatchObserveStart);
     hear(&MainScene::processSActivityBulletinTextNotice);
     hearState(&MainScene::processSSettingInfo);
-    hearState(&MainScene::processSRealNameStatus);
     hearState(&MainScene::processSSyncPlyBlessingDonate);
     hear(&MainScene::processSSyncAnniversarySystemOpen);
     hear(&MainScene::processSPlayAnniversaryFightReport);
