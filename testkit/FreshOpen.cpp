@@ -210,7 +210,7 @@ void FreshOpen::Impl::watchEvents() {
 
 // A full sync as the monkey builds it, its ids the sample root's.
 std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
-    const auto sync = mi->fullSyncBuilt(s, true);
+    const auto sync = mi->steps.fullSyncBuilt(s, true);
     const std::unique_ptr<google::protobuf::Message> msg =
         mi->messages.answerOn(s, sync->SerializePartialAsString(), nullptr, {});
     sampleIds(*msg);
@@ -419,7 +419,7 @@ void FreshOpen::Impl::closeWindows() {
     if (s == nullptr) return;
     std::vector<engine::RefPtr<engine::Node>> extra;
     for (engine::Node* c : s->getChildren())
-        if (!mi->isBase(c)) extra.emplace_back(c);
+        if (!mi->windows.isBase(c)) extra.emplace_back(c);
     for (auto& c : extra) c->removeFromParent();
     frame();
 }
@@ -499,7 +499,7 @@ void FreshOpen::Impl::enterLobby() {
     SceneManager::Instance()->enterMainScene(false);
     frame();
     frame();
-    mi->baseSettled();
+    mi->windows.baseSettled(*mi);
 }
 
 bool FreshOpen::Impl::inLobby() {
@@ -758,20 +758,20 @@ void FreshOpen::Impl::press(engine::Node* top, engine::Node* other, engine::Node
         hidden.emplace_back(n);
         n->setVisible(false);
     };
-    const engine::Node* box = mi->shownBox().root;
+    const engine::Node* box = monkeyShownBox().root;
     if (s != nullptr)
         for (engine::Node* c : s->getChildren())
-            if (c != top && c != box && !mi->isBase(c)) hide(c);
+            if (c != top && c != box && !mi->windows.isBase(c)) hide(c);
     // A copy under the same node of the scene (a layer of the scene's own) is hidden itself.
     if (other != nullptr && other->getParent() != nullptr && topOf(other) == top) hide(other);
     engine::Vec2 at;
     if (auto* w = dynamic_cast<engine::ui::Widget*>(target)) {
-        at = Monkey::Impl::centreOf(w);
+        at = MonkeyWindowState::centreOf(w);
     } else {
         const engine::Size& size = target->getContentSize();
         at = target->convertToWorldSpace(engine::Vec2(size.width / 2 + 1, size.height / 2 + 1));
     }
-    mi->touch(at, false);
+    mi->steps.touch(at, false);
     for (auto& h : hidden) h->setVisible(true);
 }
 

@@ -128,7 +128,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
         answerAll();
     }
     if (game != battleRunning()) return "the battle ended as it began";
-    mi->baseSettled();
+    mi->windows.baseSettled(*mi);
     battleSerial = game->serial();
     mi->server.takeRequests();
     // The battle's own group, once per run of a class.

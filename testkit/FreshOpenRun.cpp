@@ -87,7 +87,7 @@ bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     side.held = p.ownClockHeld ? hold(w.window.get()) : std::vector<engine::RefPtr<engine::Node>>{};
     // The node the app finds by name: the window's node on the scene, else (one inside the
     // scene's own layers) the window.
-    side.named = w.top && !mi->isBase(w.top.get()) ? w.top : w.window;
+    side.named = w.top && !mi->windows.isBase(w.top.get()) ? w.top : w.window;
     side.topName = side.named->getName();
     settle();
     closeBoxes();
@@ -168,8 +168,8 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
         settle();
         bool otherWindow = false;
         for (const engine::Node* c : windowsUp())
-            if (!up.count(c) && !mi->isBase(c)) otherWindow = true;
-        const bool box = mi->shownBox().root != nullptr;
+            if (!up.count(c) && !mi->windows.isBase(c)) otherWindow = true;
+        const bool box = monkeyShownBox().root != nullptr;
         const bool stays = upAndInFront(s.window.get()) && !box && !otherWindow && !sends && !writes;
         if (stays && !compareDrawn(before, drawnOf(s.window.get()), clock).empty()) {
             p.presses.push_back(path);
@@ -263,7 +263,7 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
     back(side);
     const std::vector<Frame> sent = sentBy([&] { press(side.top.get(), other.window.get(), target); });
     out.sent = describeSends(sent);
-    const Monkey::Impl::ShownBox box = mi->shownBox();
+    const MonkeyBoxState::Shown box = monkeyShownBox();
     if (box.root != nullptr) {
         out.box = true;
         out.sent += "; box " + std::string(box.kind);

@@ -1,13 +1,16 @@
-// The monkey's public face: one step under the journal and the hang check, the trace of every
-// step, the single steps its tests take, and the closing table. What each part does is in
-// MonkeyImpl.h.
+// The monkey's public face: a frame with the hand-overs around it, one step under the journal
+// and the hang check, the trace of every step, the single steps its tests take, and the closing
+// table. What each part does is in MonkeyImpl.h.
 #include "testkit/Monkey.h"
 
 #include <cstdio>
 #include <exception>
 #include <sstream>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
+#include "session/BattleNet.h"
+#include "session/LogicNet.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -15,20 +18,43 @@
 
 namespace tresk::testkit {
 
+// One frame of the walk, with the servers and the relay handed over around it.
+void Monkey::Impl::frame(float dt) {
+    server.handOver();
+    scenes.relayHandOver();
+    MonkeyClocks::appMs += static_cast<int64_t>(dt * 1000.f);
+    ++windows.framesRun;
+    const LogicNet::Traffic before = LogicNet::Instance()->traffic();
+    server.enterFrame();
+    // The battle connection's thread waits while a frame runs, so what it takes in (and frees
+    // for the battle) lands between frames, where the hand-over waited for it, never halfway
+    // through a frame as the machine's threads fall.
+    BattleNet* held = BattleNet::Instance();
+    if (held != nullptr) held->holdLoop(true);
+    engine::Director::getInstance().mainLoop(dt);
+    if (held != nullptr && BattleNet::Instance() == held) held->holdLoop(false);
+    server.leaveFrame();
+    server.handOver();
+    scenes.relayAfterFrame();
+    server.noteConnectFrame(before);
+    scenes.noteScene(dt);
+    windows.afterFrame();
+}
+
 // Each step's trace line, into the digest and the trace file.
 void Monkey::Impl::trace(int step, const std::string& what) {
     // A window let go with the step's last hold may have sent from its destructor.
     server.handOver();
     std::string top = "(new scene)";
-    if (engine::Scene* scene = running(); scene == windows.baseScene) {
+    if (engine::Scene* scene = windows.running(); scene == windows.baseScene) {
         top = "(bare)";
-        if (engine::Node* box = shownBox().root; box != nullptr && box->getParent() == scene) {
-            top = shownBox().kind;
+        if (engine::Node* box = monkeyShownBox().root; box != nullptr && box->getParent() == scene) {
+            top = monkeyShownBox().kind;
         } else if (scene != nullptr) {
             const auto& children = scene->getChildren();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if ((*it)->isVisible() && !isBase(*it)) {
-                    top = nameOf(*it);
+                if ((*it)->isVisible() && !windows.isBase(*it)) {
+                    top = windows.nameOf(*it);
                     break;
                 }
         }
@@ -75,13 +101,13 @@ bool Monkey::step() {
     std::string what;
     if (options_.lobbyEvery > 0 && stepNumber_ % options_.lobbyEvery == 0) {
         MonkeyJournal::add(std::to_string(stepNumber_) + ": back to the lobby");
-        i.goLobby();
+        i.steps.goLobby();
         what = "back to the lobby";
     } else {
         // The step is journalled before it runs: a crash inside it names it.
         MonkeyJournal::add(std::to_string(stepNumber_) + ": ...");
         try {
-            what = i.oneStep();
+            what = i.steps.oneStep();
         } catch (const std::exception& e) {
             monkeyReportOnce((std::string("an uncaught exception ended the run: ") + e.what()).c_str());
             std::_Exit(2);
@@ -105,14 +131,14 @@ int Monkey::run(int steps) {
     for (int k = 0; k < steps; ++k)
         if (!step()) break;
     // The scene the run ends in has its ledger checked too.
-    impl_->ledgerAfter(impl_->scenes.now);
+    impl_->scenes.ledgerAfter(impl_->scenes.now);
     impl_->scenes.defaults = korvo_util::seams::defaultsRun();
     return 0;
 }
 
-void Monkey::backToLobby() { impl_->goLobby(); }
+void Monkey::backToLobby() { impl_->steps.goLobby(); }
 
-std::string Monkey::topWindowName() { return impl_->nameOf(impl_->topWindow()); }
+std::string Monkey::topWindowName() { return impl_->windows.nameOf(impl_->windows.topWindow()); }
 
 int Monkey::relogins() const { return impl_->boot.relogins; }
 
@@ -150,16 +176,16 @@ std::map<std::string, int> Monkey::checksRun() const {
     return out;
 }
 
-std::string Monkey::answerBox(BoxAnswer answer) { return impl_->answerBox(answer, false); }
-std::string Monkey::openAsApp(const std::string& className) { return impl_->openAsApp(className); }
-std::string Monkey::jump(int code, const std::string& params) { return impl_->jump(code, params); }
-std::string Monkey::fullSync(const std::string& typeName) { return impl_->fullSync(typeName); }
+std::string Monkey::answerBox(BoxAnswer answer) { return impl_->boxes.answerBox(answer, false); }
+std::string Monkey::openAsApp(const std::string& className) { return impl_->steps.openAsApp(className); }
+std::string Monkey::jump(int code, const std::string& params) { return impl_->jumps.jump(code, params); }
+std::string Monkey::fullSync(const std::string& typeName) { return impl_->steps.fullSync(typeName); }
 std::string Monkey::battleOverTheRelay(int messages) {
     MainScene* lobby = GuiJumpManager::runningLobby();
-    if (lobby == nullptr || impl_->running() != lobby) return "";
-    std::string out = impl_->relayBattle(*lobby);
-    if (!impl_->relayBattleRunning() || impl_->messages.battleSchemas.empty()) return out;
-    for (int k = 0; k < messages && impl_->relayBattleRunning(); ++k) out += "; " + impl_->battleMessage();
+    if (lobby == nullptr || impl_->windows.running() != lobby) return "";
+    std::string out = impl_->scenes.relayBattle(*lobby);
+    if (!impl_->scenes.relayBattleRunning() || impl_->messages.battleSchemas.empty()) return out;
+    for (int k = 0; k < messages && impl_->scenes.relayBattleRunning(); ++k) out += "; " + impl_->scenes.battleMessage();
     return out;
 }
 int Monkey::battleMessagesSent() const { return impl_->scenes.overRelay.messages; }

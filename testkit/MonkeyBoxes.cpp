@@ -7,13 +7,14 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "testkit/MonkeyChecks.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyBoxes.h"
+#include "testkit/MonkeyPressWays.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/SceneManager.h"
 
 namespace tresk::testkit {
 
-Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
+MonkeyBoxState::Shown monkeyShownBox() {
     PopBoxesManager* b = PopBoxesManager::Instance();
     if (b->m_pConfirmBox != nullptr && b->m_pConfirmBox->isVisible())
         return {"ConfirmBox", b->m_pConfirmBox->getRoot(), "Root/Wnd/Btn_Yes", "Root/Wnd/Btn_No", "Root/Wnd/Top/Btn_Close",
@@ -26,24 +27,6 @@ Monkey::Impl::ShownBox Monkey::Impl::shownBox() {
     return {};
 }
 
-// The shown window of that node name in the running scene, the one nearest the scene (the
-// topmost of a level): a window's own root is often named as the window, and taking it for the
-// window would pull the root out from under a window left in the tree.
-engine::Node* Monkey::Impl::windowNamed(const std::string& name) {
-    engine::Scene* scene = running();
-    if (scene == nullptr || name.empty()) return nullptr;
-    std::vector<engine::Node*> level{scene};
-    for (int depth = 0; depth < 6 && !level.empty(); ++depth) {
-        std::vector<engine::Node*> next;
-        for (engine::Node* n : level) {
-            if (n != scene && n->getName() == name && n->isVisible()) return n;
-            for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it) next.push_back(*it);
-        }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
 namespace {
 // What tells one showing of a box from another: its owner, subject and the window its Yes opens.
 std::string boxNames(const BoxSubjectNames* named) {
@@ -51,47 +34,47 @@ std::string boxNames(const BoxSubjectNames* named) {
 }
 }  // namespace
 
-void Monkey::Impl::noteBox(engine::Node* under) {
-    const ShownBox b = shownBox();
+void MonkeyBoxState::noteBox(engine::Node* under) {
+    const Shown b = monkeyShownBox();
     if (b.root == nullptr) {
-        boxes.seen.root = nullptr;
+        seen.root = nullptr;
         return;
     }
     // The boxes are built once and shown again: a box of another owner or subject is another.
     const BoxSubjectNames* named = b.named;
     const std::string names = boxNames(named);
-    if (b.root == boxes.seen.root && names == boxes.seen.names) return;
-    boxes.seen.root = b.root;
-    boxes.seen.names = names;
-    boxes.seen.subject.reset();
-    boxes.seen.opens.clear();
-    boxes.seen.named = false;
+    if (b.root == seen.root && names == seen.names) return;
+    seen.root = b.root;
+    seen.names = names;
+    seen.subject.reset();
+    seen.opens.clear();
+    seen.named = false;
     if (named != nullptr) {
         // The box says which window opened it and what it asks about.
-        boxes.seen.named = true;
+        seen.named = true;
         // A box the scene owns has no window to close first: a node of the scene's name inside
         // it (the lobby's layout root) is no owner.
-        engine::Scene* scene = running();
+        engine::Scene* scene = windows_.running();
         const bool sceneOwns = scene != nullptr && (scene->getName().empty() ? scene->getKind() : scene->getName()) == named->owner;
-        boxes.seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windowNamed(named->owner));
-        boxes.seen.ownerName = named->owner;
-        if (!named->field.empty()) boxes.seen.subject = std::make_pair(named->field, named->id);
-        boxes.seen.opens = named->opens;
+        seen.owner = engine::RefPtr<engine::Node>(sceneOwns ? nullptr : windows_.windowNamed(named->owner));
+        seen.ownerName = named->owner;
+        if (!named->field.empty()) seen.subject = std::make_pair(named->field, named->id);
+        seen.opens = named->opens;
     } else {
-        boxes.seen.owner = engine::RefPtr<engine::Node>(under);
-        boxes.seen.ownerName = nameOf(under);
-        if (auto it = boxSubjects().find(boxes.seen.ownerName); it != boxSubjects().end() && under != nullptr)
+        seen.owner = engine::RefPtr<engine::Node>(under);
+        seen.ownerName = windows_.nameOf(under);
+        if (auto it = boxSubjects().find(seen.ownerName); it != boxSubjects().end() && under != nullptr)
             if (const auto subject = it->second(under))
-                boxes.seen.subject = std::make_pair(subject->first, std::to_string(subject->second));
+                seen.subject = std::make_pair(subject->first, std::to_string(subject->second));
     }
-    m.counts_[b.kind].opened++;
+    needs_.counts()[b.kind].opened++;
 }
 
 // The box's own word that it dropped its answer: each kind's re-check reads "the <kind> box of
 // <owner> ... no longer holds", and a box on a scene being left acts on no answer.
-std::string Monkey::Impl::boxRefusal(const std::vector<std::string>& log) {
-    std::string said = lineSaying(log, "PopBoxesManager: the ", "no longer holds");
-    if (said.empty()) said = lineSaying(log, "PopBoxesManager: ", "the scene is being left");
+std::string MonkeyBoxState::boxRefusal(const std::vector<std::string>& log) {
+    std::string said = MonkeyStepLog::lineSaying(log, "PopBoxesManager: the ", "no longer holds");
+    if (said.empty()) said = MonkeyStepLog::lineSaying(log, "PopBoxesManager: ", "the scene is being left");
     return said.empty() ? "" : said.substr(17);
 }
 
@@ -100,139 +83,139 @@ void MonkeyBoxState::noteUnnamedYes(const std::string& owner) {
     yesUnnamedOwners.insert(owner);
 }
 
-void Monkey::Impl::takeYesSends(YesSends& sends, const engine::Scene* pressedIn) {
-    std::vector<Frame> now = server.takeRequests();
-    if (running() != pressedIn) sends.sceneLeft = true;
+void MonkeyBoxState::takeYesSends(Sends& sends, const engine::Scene* pressedIn) {
+    std::vector<Frame> now = server_.takeRequests();
+    if (windows_.running() != pressedIn) sends.sceneLeft = true;
     sends.all.insert(sends.all.end(), now.begin(), now.end());
     if (!sends.sceneLeft) sends.own = sends.all.size();
 }
 
-bool Monkey::Impl::boxOfPressWay() const {
-    return boxes.seen.named && !wayBoxes.pressing.empty() && boxes.seen.owner && monkeyClassOf(boxes.seen.owner.get()) == wayBoxes.pressingWindow;
+bool MonkeyBoxState::boxOfPressWay() const {
+    return seen.named && !ways_.pressing.empty() && seen.owner && monkeyClassOf(seen.owner.get()) == ways_.pressingWindow;
 }
 
 // A Yes on a box that asked about a subject: it sends that subject in the field the box names,
 // or its box refused it (the window gone, the subject gone: the box's own line says so) and it
 // sends nothing about it. Anything else is a fault: another id, a send without the field, or no
 // send at all within the wait.
-bool Monkey::Impl::judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
+bool MonkeyBoxState::judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
                                int waited) {
     const std::string refusal = boxRefusal(log);
-    const std::string key = ownerName + (boxes.seen.named ? "" : " (by its class)");
-    if (!boxes.seen.subject) {
-        if (!refusal.empty() && boxes.seen.named) boxes.yes[key].refused++;
+    const std::string key = ownerName + (seen.named ? "" : " (by its class)");
+    if (!seen.subject) {
+        if (!refusal.empty() && seen.named) yes[key].refused++;
         if (sent.empty() || !refusal.empty()) return false;
         // A box naming only its owner and the window its Yes opens: what it sent is that
         // window's opener asking, judged by whether that window came up on the answers.
-        if (boxes.seen.named && !boxes.seen.opens.empty()) return true;
-        boxes.noteUnnamedYes(ownerName);
+        if (seen.named && !seen.opens.empty()) return true;
+        noteUnnamedYes(ownerName);
         return false;
     }
-    const auto& [field, id] = *boxes.seen.subject;
+    const auto& [field, id] = *seen.subject;
     bool carried = false, wrong = false;
     for (const auto& f : sent) {
-        const auto value = messages.fieldIn(f, field);
+        const auto value = messages_.fieldIn(f, field);
         if (!value) continue;
         carried = true;
         if (!refusal.empty()) {
-            fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
-                                            messages.names({f}) + " with " + *value);
+            faults_.fault(ownerName, "box yes", "the box about " + field + " " + id + " refused its Yes (" + refusal + "), which still sent " +
+                                            messages_.names({f}) + " with " + *value);
         } else if (*value != id) {
             wrong = true;
-            fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages.names({f}) + " with " + *value);
+            faults_.fault(ownerName, "box yes", "the box named " + field + " " + id + ", its Yes sent " + messages_.names({f}) + " with " + *value);
         }
     }
-    MonkeyBoxState::Yes& counted = boxes.yes[key];
+    MonkeyBoxState::Yes& counted = yes[key];
     const bool way = boxOfPressWay();
-    if (way && (carried || !refusal.empty())) wayBoxes.judged.insert(wayBoxes.pressing);
+    if (way && (carried || !refusal.empty())) ways_.judged.insert(ways_.pressing);
     if (!refusal.empty()) {
         counted.refused++;
         return false;
     }
     if (!carried) {
-        fault(ownerName, "box yes",
+        faults_.fault(ownerName, "box yes",
               "the box named " + field + " " + id + ", its Yes sent " +
-                  (sent.empty() ? "nothing in " + std::to_string(2 + waited) + " frames" : messages.names(sent) + " without " + field) +
+                  (sent.empty() ? "nothing in " + std::to_string(2 + waited) + " frames" : messages_.names(sent) + " without " + field) +
                   ", and the box logged no refusal");
         return false;
     }
     if (wrong) return false;
     counted.met++;
-    if (way) wayBoxes.met[wayBoxes.pressing]++;
+    if (way) ways_.met[ways_.pressing]++;
     return false;
 }
 
 // Frames one at a time, bounded, until the Yes's request is out: a window that sends after its
 // animation is judged on what it sent, and one that sends nothing costs the bound alone.
-void Monkey::Impl::sentAfterYes(YesSends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited) {
+void MonkeyBoxState::sentAfterYes(Sends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited) {
     waited = 0;
-    if (!boxes.seen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
+    if (!seen.subject || !sends.all.empty() || !boxRefusal(log).empty()) return;
     while (sends.all.empty() && waited < MonkeyBoxState::kYesSendFrames) {
-        frame();
+        frames_.frame();
         ++waited;
         takeYesSends(sends, pressedIn);
     }
 }
 
-std::string Monkey::Impl::box() {
+std::string MonkeyBoxState::box() {
     static const Monkey::BoxAnswer answers[] = {Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::Yes, Monkey::BoxAnswer::No,
                                                 Monkey::BoxAnswer::Close, Monkey::BoxAnswer::BackKey};
-    return answerBox(answers[draw(5)], true);
+    return answerBox(answers[choices_.draw(5)], true);
 }
 
 // Presses the answer on the shown box; sometimes the window under it is closed first, or
 // its records replaced by a sync. A Yes whose window went before it must not act.
-std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
-    const ShownBox b = shownBox();
+std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
+    const Shown b = monkeyShownBox();
     if (b.root == nullptr) return "";
-    noteBox(windows.lastTapped ? windows.lastTapped.get() : topWindow());
-    std::set<std::string> watched = makerSet();
-    if (!boxes.seen.opens.empty()) watched.insert(boxes.seen.opens);
+    noteBox(windows_.lastTapped ? windows_.lastTapped.get() : windows_.topWindow());
+    std::set<std::string> watched = needs_.makerSet();
+    if (!seen.opens.empty()) watched.insert(seen.opens);
     const std::vector<engine::RefPtr<engine::Node>> windowsBefore =
-        answer == Monkey::BoxAnswer::Yes ? windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
+        answer == Monkey::BoxAnswer::Yes ? windows_.windowsOf(watched) : std::vector<engine::RefPtr<engine::Node>>{};
     std::string how;
-    engine::RefPtr<engine::Node> owner = boxes.seen.owner;
-    const std::string ownerName = boxes.seen.ownerName.empty() ? "the bare scene" : boxes.seen.ownerName;
+    engine::RefPtr<engine::Node> owner = seen.owner;
+    const std::string ownerName = seen.ownerName.empty() ? "the bare scene" : seen.ownerName;
     if (disturb) {
-        const int roll = static_cast<int>(draw(100));
-        if (roll < 25 && owner && owner->getParent() != nullptr && running() == sm()->getMainScene()) {
-            note("box over " + ownerName + ": the window goes first");
+        const int roll = static_cast<int>(choices_.draw(100));
+        if (roll < 25 && owner && owner->getParent() != nullptr && windows_.running() == windows_.sm()->getMainScene()) {
+            needs_.note("box over " + ownerName + ": the window goes first");
             owner->removeFromParent();
-            frames(1);
+            frames_.frames(1);
             how += ", " + ownerName + " closed first";
-        } else if (roll < 45 && !messages.fullSyncs.empty() && server.connectedNow()) {
-            const Schema& s = oneOf(messages.fullSyncs);
-            note("box over " + ownerName + ": " + s.type->name() + " first");
-            sendFullSync(s, false);
-            settle();
+        } else if (roll < 45 && !messages_.fullSyncs.empty() && server_.connectedNow()) {
+            const Schema& s = choices_.oneOf(messages_.fullSyncs);
+            needs_.note("box over " + ownerName + ": " + s.type->name() + " first");
+            needs_.sendFullSync(s, false);
+            frames_.settle();
             how += ", " + s.type->name() + " first";
         }
     }
     const bool ownerGone = owner && owner->getParent() == nullptr;
     static const char* const words[] = {"Yes", "No", "Close", "the back key"};
     const std::string word = words[static_cast<int>(answer)];
-    note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
-    server.takeRequests();
+    needs_.note(std::string(b.kind) + " over " + ownerName + ": " + word + how);
+    server_.takeRequests();
     const char* path = answer == Monkey::BoxAnswer::Yes ? b.yes : answer == Monkey::BoxAnswer::No ? b.no : answer == Monkey::BoxAnswer::Close ? b.close : "";
-    engine::Node* button = *path != '\0' && shownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
-    const engine::Scene* pressedIn = running();
-    stepLog.start();
+    engine::Node* button = *path != '\0' && monkeyShownBox().root == b.root ? b.root->getChildByPath(path) : nullptr;
+    const engine::Scene* pressedIn = windows_.running();
+    stepLog_.start();
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
-        touch(centreOf(w), false);
+        needs_.touch(windows_.centreOf(w), false);
     } else {
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchKey(engine::KeyCode::Back, true);
         d.dispatchKey(engine::KeyCode::Back, false);
         if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
     }
-    m.counts_[b.kind].tapped++;
-    YesSends sends;
+    needs_.counts()[b.kind].tapped++;
+    Sends sends;
     takeYesSends(sends, pressedIn);
     for (int k = 0; k < 2; ++k) {
-        frame();
+        frames_.frame();
         takeYesSends(sends, pressedIn);
     }
-    const std::vector<std::string> log = stepLog.stop();
+    const std::vector<std::string> log = stepLog_.stop();
     int waited = 0;
     if (answer == Monkey::BoxAnswer::Yes) sentAfterYes(sends, pressedIn, log, waited);
     const std::vector<Frame>& asked = sends.all;
@@ -243,39 +226,39 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (answer == Monkey::BoxAnswer::Yes && ownerGone && !asked.empty()) how += ", after " + ownerName + " closed";
     // A press that never reached the box (another node took the touch) leaves it up on the same
     // subject with nothing sent: there is no Yes to judge.
-    const ShownBox after = shownBox();
+    const Shown after = monkeyShownBox();
     const bool untaken = after.root != nullptr && after.root == b.root && b.named != nullptr && after.named != nullptr &&
-                         boxNames(after.named) == boxes.seen.names && asked.empty();
+                         boxNames(after.named) == seen.names && asked.empty();
     if (answer == Monkey::BoxAnswer::Yes && untaken) how += ", the press did not reach it (it stays up)";
     const bool opener = answer == Monkey::BoxAnswer::Yes && !untaken && judgeBoxYes(own, log, ownerName, waited);
     // The next box seen takes boxSeen over.
-    const std::string opens = boxes.seen.opens;
+    const std::string opens = seen.opens;
     const bool ofWay = boxOfPressWay();
-    const std::string answered = answerRequests(asked);
-    noteBox(topWindow());
+    const std::string answered = needs_.answerRequests(asked);
+    noteBox(windows_.topWindow());
     if (opener) {
         // The window the box names came up (into whichever window holds it), on the Yes or on
         // the answers; a window of another class is not its.
         std::set<const engine::Node*> had;
         for (const auto& w : windowsBefore) had.insert(w.get());
-        const auto now = windowsOf({opens});
+        const auto now = windows_.windowsOf({opens});
         std::string others;
-        for (const auto& w : windowsOf(watched))
+        for (const auto& w : windows_.windowsOf(watched))
             if (!had.count(w.get()) && monkeyClassOf(w.get()) != opens) others += (others.empty() ? "" : ", ") + monkeyClassOf(w.get());
         if (std::any_of(now.begin(), now.end(), [&had](const engine::RefPtr<engine::Node>& w) { return !had.count(w.get()); })) {
-            boxes.yesOpened[ownerName + " (" + opens + ")"]++;
+            yesOpened[ownerName + " (" + opens + ")"]++;
             if (ofWay) {
-                wayBoxes.met[wayBoxes.pressing]++;
-                wayBoxes.judged.insert(wayBoxes.pressing);
+                ways_.met[ways_.pressing]++;
+                ways_.judged.insert(ways_.pressing);
             }
         } else {
-            fault(ownerName, "box yes",
-                  "the box names " + opens + " as what its Yes opens; its Yes sent " + messages.names(own) + " and no " + opens +
+            faults_.fault(ownerName, "box yes",
+                  "the box names " + opens + " as what its Yes opens; its Yes sent " + messages_.names(own) + " and no " + opens +
                       " came up" + (others.empty() ? "" : " (" + others + " did)"));
         }
     }
-    noteNewWindows();
-    const std::string ownSent = messages.names(own), laterSent = messages.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
+    windows_.noteNewWindows(needs_.counts());
+    const std::string ownSent = messages_.names(own), laterSent = messages_.names({asked.begin() + static_cast<long>(own.size()), asked.end()});
     return std::string(b.kind) + " over " + ownerName + ": " + word + how + (ownSent.empty() ? "" : ", sent " + ownSent) +
            (laterSent.empty() ? "" : ", then the next scene sent " + laterSent) + (answered.empty() ? "" : ", answered " + answered);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // The monkey's boxes part: the box shown now, the one seen last with the window it came up over
-// and what it asks about, and what each owner's Yes presses met.
+// and what it asks about, and what each owner's Yes presses met; the box step and its judgement.
+// It needs the choices, the messages, the servers, the windows seen, the checks, the press way
+// being run (its box's Yes is the way's too), the app's log lines of the step, frames
+// (MonkeyFrames), and of the steps what MonkeyBoxNeeds says.
 
 #include <cstddef>
 #include <map>
@@ -12,7 +15,13 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "testkit/Monkey.h"
+#include "testkit/MonkeyChoices.h"
+#include "testkit/MonkeyFaults.h"
+#include "testkit/MonkeyHandOver.h"
+#include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyMessages.h"
+#include "testkit/MonkeyWindows.h"
 
 struct BoxSubjectNames;
 namespace engine {
@@ -21,7 +30,33 @@ class Scene;
 
 namespace tresk::testkit {
 
+struct MonkeyPressWayState;
+
+// What the boxes need of the steps.
+class MonkeyBoxNeeds {
+public:
+    // The journal's line for what the step does now.
+    virtual void note(const std::string& what) = 0;
+    // The scripted server's answers to those requests, named.
+    virtual std::string answerRequests(const std::vector<MonkeyMessages::Frame>& asked) = 0;
+    // Every class the window makers hold.
+    virtual const std::set<std::string>& makerSet() = 0;
+    virtual bool sendFullSync(const MonkeyMessages::Schema& s, bool ownPets) = 0;
+    // A touch, noted for the fresh copies.
+    virtual void touch(const engine::Vec2& at, bool moveOut) = 0;
+    virtual std::map<std::string, Monkey::Counts>& counts() = 0;
+
+protected:
+    ~MonkeyBoxNeeds() = default;
+};
+
 struct MonkeyBoxState {
+    MonkeyBoxState(MonkeyChoices& choices, MonkeyMessages& messages, MonkeyHandOver& server, MonkeyWindowState& windows,
+                   MonkeyFaultState& faults, MonkeyPressWayState& ways, MonkeyStepLog& stepLog, MonkeyFrames& frames,
+                   MonkeyBoxNeeds& needs)
+        : choices_(choices), messages_(messages), server_(server), windows_(windows), faults_(faults), ways_(ways),
+          stepLog_(stepLog), frames_(frames), needs_(needs) {}
+
     struct Shown {
         const char* kind = "";
         engine::Node* root = nullptr;
@@ -72,6 +107,45 @@ struct MonkeyBoxState {
     // A Yes that sent nothing yet about its subject may send after its window's delay (an
     // animation first): the frames it may take.
     static constexpr int kYesSendFrames = 60;
+
+    // The box step: an answer drawn, sometimes after a disturbance.
+    std::string box();
+    // That answer pressed on the shown box; `disturb`: the window under it may close first, or
+    // a sync replace its records.
+    std::string answerBox(Monkey::BoxAnswer answer, bool disturb);
+    // The box shown now taken as the one seen, over `under` when it names no owner.
+    void noteBox(engine::Node* under);
+
+private:
+    using Frame = MonkeyMessages::Frame;
+    using Schema = MonkeyMessages::Schema;
+
+    void takeYesSends(Sends& sends, const engine::Scene* pressedIn);
+    // The box seen is the one the press way being run brought up over its window.
+    bool boxOfPressWay() const;
+    // True for a Yes of a box naming only its owner and the window it opens that sent: an
+    // opener's asks, judged by whether that window comes up.
+    bool judgeBoxYes(const std::vector<Frame>& sent, const std::vector<std::string>& log, const std::string& ownerName,
+                     int waited);
+    // The box's own line saying it refused its answer (its re-check failed, or the scene is
+    // being left), "" when none.
+    static std::string boxRefusal(const std::vector<std::string>& log);
+    // A Yes that sent nothing yet about its subject may send after its window's delay (an
+    // animation first): the wait for it.
+    void sentAfterYes(Sends& sends, const engine::Scene* pressedIn, const std::vector<std::string>& log, int& waited);
+
+    MonkeyChoices& choices_;
+    MonkeyMessages& messages_;
+    MonkeyHandOver& server_;
+    MonkeyWindowState& windows_;
+    MonkeyFaultState& faults_;
+    MonkeyPressWayState& ways_;
+    MonkeyStepLog& stepLog_;
+    MonkeyFrames& frames_;
+    MonkeyBoxNeeds& needs_;
 };
+
+// The confirm, single-button or net-error box shown now, with its buttons' paths; none: no root.
+MonkeyBoxState::Shown monkeyShownBox();
 
 }  // namespace tresk::testkit

@@ -35,6 +35,18 @@ public:
     const T& oneOf(const std::vector<T>& v) {
         return v[static_cast<size_t>(draw(v.size()))];
     }
+    // Half the time one not `taken` yet (a class or code not opened yet, a way whose box has no
+    // Yes judged), so a run covers them all soon.
+    template <class T, class Taken>
+    const T& pickPreferringNew(const std::vector<T>& all, const Taken& taken) {
+        if (chance(50)) {
+            std::vector<const T*> fresh;
+            for (const T& v : all)
+                if (!taken(v)) fresh.push_back(&v);
+            if (!fresh.empty()) return *fresh[static_cast<size_t>(draw(fresh.size()))];
+        }
+        return oneOf(all);
+    }
 
     // Draws from these bytes from now on instead of the engine.
     void chooseFrom(const uint8_t* data, size_t size) {

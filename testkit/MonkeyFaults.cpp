@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Director.h"
 #include "testkit/MonkeyChecks.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyFaults.h"
+#include "testkit/MonkeyWatchdog.h"
 
 namespace tresk::testkit {
 
@@ -32,10 +34,10 @@ bool MonkeyFaultState::listed(const std::string& window, const std::string& shap
     return known.count({window, shape}) != 0 || known.count({window, "*"}) != 0;
 }
 
-void Monkey::Impl::fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable) {
-    Monkey::Fault f{window, shape, detail, stepNumber(), listable && faults.listed(window, shape)};
-    faults.found.push_back(f);
-    if (f.known || !m.options_.stopOnFault) return;
+void MonkeyFaultState::fault(const std::string& window, const std::string& shape, const std::string& detail, bool listable) {
+    Monkey::Fault f{window, shape, detail, step_, listable && listed(window, shape)};
+    found.push_back(f);
+    if (f.known || !stopOnFault_) return;
     const std::string why = "a consistency fault: " + window + " after a " + shape + ": " + detail;
     monkeyReportOnce(why.c_str());
     std::_Exit(5);
@@ -44,8 +46,8 @@ void Monkey::Impl::fault(const std::string& window, const std::string& shape, co
 // Every open window with a check, searched a few levels down (a window inside its owner, a
 // hub's children); and every window's tables against their sources. Each check that met its
 // window is counted: a run that never met one has not checked what it claims.
-std::string Monkey::Impl::checkWindows(const std::string& shape) {
-    engine::Scene* scene = running();
+std::string MonkeyFaultState::checkWindows(const std::string& shape) {
+    engine::Scene* scene = MonkeyWindowState::running();
     // A scene being left runs nothing more, redraws included: its windows go with it.
     if (scene == nullptr || scene->isInCutScene()) return "";
     const auto& checks = windowChecks();
@@ -61,48 +63,27 @@ std::string Monkey::Impl::checkWindows(const std::string& shape) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         const std::string cls = monkeyClassOf(n);
-        auto seen = windows.windowClass.find(n);
-        const std::string name = seen != windows.windowClass.end() ? seen->second : cls;
+        auto seen = windows_.windowClass.find(n);
+        const std::string name = seen != windows_.windowClass.end() ? seen->second : cls;
         auto it = checks.find(name);
         if (it == checks.end()) it = checks.find(cls);
         if (it != checks.end()) {
-            faults.checkRuns[it->first]++;
+            checkRuns[it->first]++;
             report(it->first, it->second(n));
         }
         // Every window (one the monkey saw come up, or of a class the makers hold): its tables
         // against their sources; not just after an open, as some lay their rows out a moment
         // later (the chat's first reload waits for its opening).
-        if (shape != "open" && (seen != windows.windowClass.end() || makerSet().count(cls))) {
-            faults.checkRuns[MonkeyFaultState::kTablesCheck]++;
+        if (shape != "open" && (seen != windows_.windowClass.end() || needs_.makerSet().count(cls))) {
+            checkRuns[MonkeyFaultState::kTablesCheck]++;
             report(name, staleTables(n));
         }
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // After a change of the stores, every window against a copy opened now.
-    if (shape == "sync" || shape == "hostile message" || shape == "reconnect" || shape == "logout") compareFreshCopies(shape);
+    if (shape == "sync" || shape == "hostile message" || shape == "reconnect" || shape == "logout") needs_.compareFreshCopies(shape);
     return out;
-}
-
-// Once a scene's leave is read nothing of that scene reaches the server: its windows' input,
-// timers and schedules in the leave's frame are cut with it.
-void Monkey::Impl::judgeLeaveInput(const std::string& scene, const std::string& input, uint64_t sent) {
-    if (sent == 0) return;
-    const auto asked = server.takeRequests();
-    fault(scene.empty() ? "the scene" : scene, "leave input",
-          "the " + scene + " sent " + std::to_string(sent) + " frame(s) after its leave was read, with " + input +
-              " in that frame (the frame's requests: " + (asked.empty() ? std::string("none kept") : messages.names(asked)) + ")");
-}
-
-std::string Monkey::Impl::fullSync(const std::string& typeName) {
-    for (const Schema& s : messages.fullSyncs)
-        if (s.type->name() == typeName) {
-            sendFullSync(s, true);
-            settle();
-            noteNewWindows();
-            return checkWindows("sync");
-        }
-    return "no full sync " + typeName;
 }
 
 }  // namespace tresk::testkit

@@ -31,7 +31,9 @@
 #include "testkit/FreshOpenDraw.h"
 #include "testkit/FreshOpenImpl.h"
 #include "testkit/LoopbackTcpServer.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyFreshCopies.h"
+#include "testkit/MonkeyLaunch.h"
+#include "testkit/MonkeyWatchdog.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
@@ -102,8 +104,8 @@ std::string oneLine(std::string t) {
 
 }  // namespace
 
-std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
-    subject = std::make_shared<FreshSubject>(*this);
+std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject) {
+    subject = std::make_shared<FreshSubject>(draws_);
     return [cls, subject](engine::Node* n) { return setUpWindow(cls, n, *subject); };
 }
 
@@ -130,102 +132,102 @@ void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::strin
     p.offRecord = true;
 }
 
-void Monkey::Impl::notePress(bool moveOut) {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+void MonkeyFreshCopyState::notePress(bool moveOut) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
     // A tap moved out before it ends presses nothing.
-    if (copies.tapping != nullptr && moveOut) return;
-    if (copies.tapping != nullptr) {
+    if (tapping != nullptr && moveOut) return;
+    if (tapping != nullptr) {
         // The widgets the touch went to. Another window over the tapped one (a form its button
         // opened over it, the lobby's wait overlay) may take it: the press is that window's, and
         // a copy of the tapped one, made without it, would take it on its own widget.
         std::vector<const engine::Node*> takers;
-        if (running() != nullptr) highlightedBelow(running(), takers);
+        if (windows_.running() != nullptr) highlightedBelow(windows_.running(), takers);
         auto windowOf = [this](const engine::Node* n) { return touchedWindow(n); };
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
-        const engine::Node* tapped = windowOf(copies.tapping);
+        const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
         bool reached = takers.empty();
         for (const engine::Node* t : takers) {
             const engine::Node* o = windowOf(t);
             if (o == tapped) reached = true;
-            else if (o != nullptr && o != running()) others.push_back(o);
+            else if (o != nullptr && o != windows_.running()) others.push_back(o);
         }
         if (reached) {
-            for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
-                copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+            for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent())
+                noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
         } else {
-            for (const engine::Node* o : others) copies.noteOffRecord(o, monkeyClassOf(o));
+            for (const engine::Node* o : others) noteOffRecord(o, monkeyClassOf(o));
         }
         return;
     }
-    if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+    if (engine::Node* top = windows_.topWindow()) noteOffRecord(top, monkeyClassOf(top));
 }
 
-const engine::Node* Monkey::Impl::touchedWindow(const engine::Node* n) {
-    const std::set<std::string>& classes = makerSet();
-    while (n != nullptr && n != running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
+const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
+    const std::set<std::string>& classes = needs_.makerSet();
+    while (n != nullptr && n != windows_.running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
     return n;
 }
 
-void Monkey::Impl::noteTouchTakers() {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off || running() == nullptr) return;
+void MonkeyFreshCopyState::noteTouchTakers() {
+    if (mode_ == Monkey::Options::FreshCopies::Off || windows_.running() == nullptr) return;
     std::vector<const engine::Node*> takers;
-    highlightedBelow(running(), takers);
+    highlightedBelow(windows_.running(), takers);
     for (const engine::Node* t : takers)
-        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != running()) copies.noteOffRecord(o, monkeyClassOf(o));
+        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
 }
 
-void Monkey::Impl::compareFreshCopies(const std::string& shape) {
-    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
-    engine::Scene* scene = running();
+void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    engine::Scene* scene = windows_.running();
     if (scene == nullptr || scene->isInCutScene()) return;
-    const std::set<std::string>& classes = makerSet();
+    const std::set<std::string>& classes = needs_.makerSet();
     // The windows up: the scene's own windows, and those the monkey opened into another.
     std::vector<engine::Node*> up;
     std::set<const engine::Node*> alive;
-    const engine::Node* box = shownBox().root;
+    const engine::Node* box = monkeyShownBox().root;
     std::vector<std::pair<engine::Node*, int>> todo;
     for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
     while (!todo.empty()) {
         auto [n, depth] = todo.back();
         todo.pop_back();
         alive.insert(n);
-        const auto opened = copies.openings.find(n);
-        const bool window = depth == 0 ? !isBase(n) && n != box && classes.count(monkeyClassOf(n))
-                                       : opened != copies.openings.end() && opened->second.cls == monkeyClassOf(n);
+        const auto opened = openings.find(n);
+        const bool window = depth == 0 ? !windows_.isBase(n) && n != box && classes.count(monkeyClassOf(n))
+                                       : opened != openings.end() && opened->second.cls == monkeyClassOf(n);
         if (window && n->isRunning()) up.push_back(n);
         if (depth < 4)
             for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
     }
     // What a window gone left: its address may be another node's by now.
-    for (auto it = copies.openings.begin(); it != copies.openings.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.openings.erase(it);
-    for (auto it = copies.panelArgs.begin(); it != copies.panelArgs.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.panelArgs.erase(it);
-    for (auto it = copies.jumpSteps.begin(); it != copies.jumpSteps.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.jumpSteps.erase(it);
-    for (auto it = copies.pressesOn.begin(); it != copies.pressesOn.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.pressesOn.erase(it);
-    for (auto it = copies.seenAt.begin(); it != copies.seenAt.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.seenAt.erase(it);
-    for (engine::Node* w : up) copies.noteSeen(w, monkeyClassOf(w));
+    for (auto it = openings.begin(); it != openings.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
+    for (auto it = panelArgs.begin(); it != panelArgs.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelArgs.erase(it);
+    for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
+    for (auto it = pressesOn.begin(); it != pressesOn.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
+    for (auto it = seenAt.begin(); it != seenAt.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : seenAt.erase(it);
+    for (engine::Node* w : up) noteSeen(w, monkeyClassOf(w));
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     // Held: the child's frames may close a window while its copy is compared.
     std::vector<std::pair<engine::RefPtr<engine::Node>, std::string>> compared;
     for (engine::Node* w : up) {
-        const auto seen = copies.openings.find(w);
-        const std::string cls = seen != copies.openings.end() ? seen->second.cls : monkeyClassOf(w);
+        const auto seen = openings.find(w);
+        const std::string cls = seen != openings.end() ? seen->second.cls : monkeyClassOf(w);
         // A window the app opened by a path of its own on a subject the monkey did not draw.
-        if (hasWindowSetUp(cls) && (seen == copies.openings.end() || !seen->second.subject)) {
-            ++copies.runs[cls].ownSubject;
+        if (hasWindowSetUp(cls) && (seen == openings.end() || !seen->second.subject)) {
+            ++runs[cls].ownSubject;
             continue;
         }
         bool offRecord = false;
         for (const engine::Node* a = w; a != nullptr && !offRecord; a = a->getParent())
-            if (const auto p = copies.pressesOn.find(a); p != copies.pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
+            if (const auto p = pressesOn.find(a); p != pressesOn.end() && p->second.cls == monkeyClassOf(a)) offRecord = p->second.offRecord;
         if (offRecord) {
-            ++copies.runs[cls].offRecord;
+            ++runs[cls].offRecord;
             continue;
         }
         compared.emplace_back(engine::RefPtr<engine::Node>(w), cls);
@@ -249,7 +251,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
         monkeyQuietInChild();
         // A fault the copies meet here is the report's, never the child's own end.
-        m.options_.stopOnFault = false;
+        stopOnFault_ = false;
         for (size_t k = 0; k < compared.size(); ++k) {
             std::string differences;
             const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
@@ -300,7 +302,7 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
         done = k + 1;
         const std::string& cls = compared[k].second;
-        MonkeyFreshCopyState::Runs& runs = copies.runs[cls];
+        MonkeyFreshCopyState::Runs& runs = this->runs[cls];
         if (verdict != "copy") {
             ++runs.copyNotOpened;
             continue;
@@ -308,21 +310,21 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         ++runs.compared;
         if (differences.empty()) continue;
         ++runs.differed;
-        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(cls, "fresh copy after a " + shape, differences, false);
+        if (mode_ == Monkey::Options::FreshCopies::Fail)
+            faults_.fault(cls, "fresh copy after a " + shape, differences, false);
         else
-            copies.differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + differences);
+            this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) + " | " + differences);
     }
     // The child ended before its last verdict: the copy it was making ended it.
     if (done < compared.size()) {
         const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                                        : "status " + std::to_string(WEXITSTATUS(status));
         const std::string said = "comparing a copy of it ended the process (" + why + ")";
-        if (m.options_.freshCopies == Monkey::Options::FreshCopies::Fail)
-            fault(compared[done].second, "fresh copy after a " + shape, said, false);
+        if (mode_ == Monkey::Options::FreshCopies::Fail)
+            faults_.fault(compared[done].second, "fresh copy after a " + shape, said, false);
         else
-            copies.differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(stepNumber()) + " | " + said);
-        ++copies.runs[compared[done].second].differed;
+            differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(step_) + " | " + said);
+        ++runs[compared[done].second].differed;
     }
 }
 
@@ -331,18 +333,18 @@ int MonkeyFreshCopyState::panelArgOf(const engine::Node* window, const std::stri
     return p != panelArgs.end() && p->second.first == cls ? p->second.second : 0;
 }
 
-bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
-    const std::set<std::string>& classes = makerSet();
-    const auto seen = copies.openings.find(window);
-    const std::shared_ptr<FreshSubject> subject = seen != copies.openings.end() ? seen->second.subject : nullptr;
+bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
+    const std::set<std::string>& classes = needs_.makerSet();
+    const auto seen = openings.find(window);
+    const std::shared_ptr<FreshSubject> subject = seen != openings.end() ? seen->second.subject : nullptr;
     const lobby::WindowInit init = subject ? lobby::WindowInit([&cls, &subject](engine::Node* n) {
         subject->rewind();
         return setUpWindow(cls, n, *subject);
     })
-                                           : lobby::panelInit(cls.c_str(), copies.panelArgOf(window, cls));
+                                           : lobby::panelInit(cls.c_str(), panelArgOf(window, cls));
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows_.running();
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
@@ -359,10 +361,10 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
             if (asks.empty()) return;
             asked += asks.size();
             for (const Frame& f : asks) {
-                const Schema* twin = messages.twinOf(f.id);
-                const std::string* last = twin != nullptr ? server.lastSent(twin->id) : nullptr;
+                const Schema* twin = messages_.twinOf(f.id);
+                const std::string* last = twin != nullptr ? server_.lastSent(twin->id) : nullptr;
                 if (last == nullptr) continue;
-                const std::string bytes = messages.answerOn(*twin, *last, messages.scriptedFor(f.id), f)->SerializePartialAsString();
+                const std::string bytes = messages_.answerOn(*twin, *last, messages_.scriptedFor(f.id), f)->SerializePartialAsString();
                 std::unique_ptr<pto::Message> msg(zeph::net::ProtocolMap::createProtocol(twin->id));
                 if (msg == nullptr || !msg->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
                 LogicNet::Instance()->invokeProtocolHandler({twin->id, msg.get()});
@@ -382,8 +384,8 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     // The copy lives each stretch of its window's life as long (a few seconds at most), so what
     // their own clocks show (an area a window reveals some seconds after its opening, a button
     // a tap paused) is at the same point on both; the window's own clock held meanwhile.
-    const auto up = copies.seenAt.find(window);
-    int64_t lived = up != copies.seenAt.end() && up->second.first == cls ? up->second.second : comparedAt;
+    const auto up = seenAt.find(window);
+    int64_t lived = up != seenAt.end() && up->second.first == cls ? up->second.second : comparedAt;
     auto liveUntil = [&](int64_t until) {
         const int64_t span = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, until - lived);
         lived = std::max(lived, until);
@@ -395,10 +397,10 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     // What was done to its window, in its order: the steps the jumps that opened or turned it ran
     // on it, and its taps, each on the copy alone as the tap step takes it.
-    const auto j = copies.jumpSteps.find(window);
-    const MonkeyFreshCopyState::JumpSteps* jumps = j != copies.jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
-    const auto p = copies.pressesOn.find(window);
-    const MonkeyFreshCopyState::Pressed* taps = p != copies.pressesOn.end() ? &p->second : nullptr;
+    const auto j = jumpSteps.find(window);
+    const MonkeyFreshCopyState::JumpSteps* jumps = j != jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
+    const auto p = pressesOn.find(window);
+    const MonkeyFreshCopyState::Pressed* taps = p != pressesOn.end() ? &p->second : nullptr;
     const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0;
     auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
     for (size_t nj = 0, nt = 0; nj < jumpCount || nt < tapCount;) {
@@ -415,7 +417,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
         for (auto& h : hidden) h->setVisible(false);
-        touch(centreOf(widget), false);
+        needs_.touch(windows_.centreOf(widget), false);
         for (auto& h : hidden) h->setVisible(true);
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);

@@ -1,26 +1,53 @@
 #pragma once
 
 // The monkey's fresh copies part: the windows it opened by name with the draws their set-up took,
-// the taps each window took since, and per class what the comparisons with a copy found.
+// the taps each window took since, and per class what the comparisons with a copy found; each
+// open window against a copy made in a forked child. It needs the mode, the step under way, the
+// messages and the servers (a copy's asks answered from what was sent last), the windows seen,
+// the checks, the draws a set-up takes, and of the steps what MonkeyFreshCopyNeeds says.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/Node.h"
+#include "testkit/Monkey.h"
+#include "testkit/MonkeyFaults.h"
+#include "testkit/MonkeyHandOver.h"
+#include "testkit/MonkeyMessages.h"
+#include "testkit/MonkeyWindowSetUps.h"
+#include "testkit/MonkeyWindows.h"
 #include "ui/lobby/GuiJumpManager.h"
-
-namespace engine {
-class Node;
-}
 
 namespace tresk::testkit {
 
 class FreshSubject;
 
+// What the fresh copies need of the steps.
+class MonkeyFreshCopyNeeds {
+public:
+    // Every class the window makers hold.
+    virtual const std::set<std::string>& makerSet() = 0;
+    // A touch as the tap step makes it (a copy takes its window's taps).
+    virtual void touch(const engine::Vec2& at, bool moveOut) = 0;
+
+protected:
+    ~MonkeyFreshCopyNeeds() = default;
+};
+
 struct MonkeyFreshCopyState {
+    // `stopOnFault` is set false in the child: a fault a copy meets there is the report's.
+    MonkeyFreshCopyState(Monkey::Options::FreshCopies mode, bool& stopOnFault, const int& step, MonkeyMessages& messages,
+                         MonkeyHandOver& server, MonkeyWindowState& windows, MonkeyFaultState& faults, WindowSetUpDraws& draws,
+                         MonkeyFreshCopyNeeds& needs)
+        : mode_(mode), stopOnFault_(stopOnFault), step_(step), messages_(messages), server_(server), windows_(windows),
+          faults_(faults), draws_(draws), needs_(needs) {}
+
     // The windows the monkey opened by name, with the draws their set-up took (none for a
     // window set up as a panel): what a copy of each is opened on.
     struct Opening {
@@ -73,6 +100,34 @@ struct MonkeyFreshCopyState {
     std::string table() const;
     // The arg a window was opened with as a panel (0 when none was told).
     int panelArgOf(const engine::Node* window, const std::string& cls) const;
+
+    // A touch about to be made or begun: a tap on the widget being tapped, else one no copy can
+    // take.
+    void notePress(bool moveOut);
+    // A touch of another kind than a tap: every window whose widget took it is off the record.
+    void noteTouchTakers();
+    // The set-up of a class the monkey opens, its draws kept in `subject`.
+    std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
+    // After a change of the stores, every open window against a copy opened now.
+    void compareFreshCopies(const std::string& shape);
+
+private:
+    using Frame = MonkeyMessages::Frame;
+    using Schema = MonkeyMessages::Schema;
+    // The differences of one window from its copy, "" when none; false when no copy was made.
+    bool compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences);
+    // The window a touched node is a widget of (the scene for none).
+    const engine::Node* touchedWindow(const engine::Node* n);
+
+    Monkey::Options::FreshCopies mode_;
+    bool& stopOnFault_;
+    const int& step_;
+    MonkeyMessages& messages_;
+    MonkeyHandOver& server_;
+    MonkeyWindowState& windows_;
+    MonkeyFaultState& faults_;
+    WindowSetUpDraws& draws_;
+    MonkeyFreshCopyNeeds& needs_;
 };
 
 }  // namespace tresk::testkit

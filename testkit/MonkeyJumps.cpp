@@ -8,7 +8,8 @@
 #include "net/ProtocolMap.h"
 #include "net/ini/ReadIniConfig.h"
 #include "room/room.pb.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyBoxes.h"
+#include "testkit/MonkeyJumps.h"
 #include "testkit/MonkeyOpeners.h"
 #include "ui/common/MessageTip.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -20,58 +21,16 @@ namespace tresk::testkit {
 
 using zeph::net::ProtocolMap;
 
-std::string Monkey::Impl::textsUnder(engine::Node* root) {
-    if (root == nullptr) return "";
-    std::string out;
-    std::vector<engine::Node*> todo{root};
-    while (!todo.empty()) {
-        engine::Node* n = todo.back();
-        todo.pop_back();
-        if (auto* t = dynamic_cast<engine::ui::Text*>(n);
-            t != nullptr && t->getString().find_first_not_of(' ') != std::string::npos)
-            out += (out.empty() ? "" : " ") + t->getString();
-        for (engine::Node* c : n->getChildren()) todo.push_back(c);
-    }
-    return out;
-}
-
 // The texts of the floating tip shown now, joined.
-std::string Monkey::Impl::tipText() {
+std::string MonkeyJumpState::tipText() {
     MessageTip* tip = MessageTip::getInstance();
-    return tip != nullptr ? textsUnder(tip->getRoot()) : "";
+    return tip != nullptr ? MonkeyWindowState::textsUnder(tip->getRoot()) : "";
 }
 
-std::string Monkey::Impl::lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says) {
-    for (const std::string& line : log)
-        if (line.rfind(starts, 0) == 0 && line.find(says) != std::string::npos) {
-            std::string said = line;
-            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
-            return said;
-        }
-    return "";
-}
-
-// The windows of those classes in the running scene, a few levels down (a room goes into the
-// top window under its z, not always onto the scene), held so none hands its address on.
-std::vector<engine::RefPtr<engine::Node>> Monkey::Impl::windowsOf(const std::set<std::string>& classes) {
-    std::vector<engine::RefPtr<engine::Node>> out;
-    engine::Scene* scene = running();
-    if (scene == nullptr || classes.empty()) return out;
-    std::vector<std::pair<engine::Node*, int>> todo;
-    for (engine::Node* c : scene->getChildren()) todo.push_back({c, 0});
-    while (!todo.empty()) {
-        auto [n, depth] = todo.back();
-        todo.pop_back();
-        if (classes.count(monkeyClassOf(n))) out.emplace_back(n);
-        if (depth < 6)
-            for (engine::Node* c : n->getChildren()) todo.push_back({c, depth + 1});
-    }
-    return out;
-}
 
 // The room a group request asked for: the window the lobby's own choice makes on the group
 // answer for that map, or why that choice makes none.
-Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked) const {
+MonkeyJumpState::RoomAsked MonkeyJumpState::roomAsked(const std::vector<MonkeyMessages::Frame>& asked) {
     RoomAsked out;
     for (const auto& f : asked) {
         if (f.id != ProtocolMap::idOf<pto::room::CGroupUp>()) continue;
@@ -103,14 +62,14 @@ Monkey::Impl::RoomAsked Monkey::Impl::roomAsked(const std::vector<Frame>& asked)
 }
 
 // The lobby's own word on a room it did not open (its log of the group answer), "" when none.
-std::string Monkey::Impl::lobbyRefusal(const std::vector<std::string>& log) {
-    const std::string said = lineSaying(log, "MainScene: ", "no room window");
+std::string MonkeyJumpState::lobbyRefusal(const std::vector<std::string>& log) {
+    const std::string said = MonkeyStepLog::lineSaying(log, "MainScene: ", "no room window");
     return said.empty() ? "" : " (the lobby: " + said.substr(11) + ")";
 }
 
 // The tips the step asked for by id: the lobby's tip lines, and the ids asked without a text
 // (the sample holds few tip texts).
-std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore) {
+std::string MonkeyJumpState::tipIdsOf(const std::vector<std::string>& log, const std::map<int, int>& missingBefore) {
     std::set<int> ids;
     static const std::regex tip(R"(^MainScene tip (\d+))");
     for (const std::string& line : log) {
@@ -124,6 +83,16 @@ std::string Monkey::Impl::tipIdsOf(const std::vector<std::string>& log, const st
     std::string out;
     for (int id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
     return out;
+}
+
+std::string MonkeyStepLog::lineSaying(const std::vector<std::string>& log, const std::string& starts, const std::string& says) {
+    for (const std::string& line : log)
+        if (line.rfind(starts, 0) == 0 && line.find(says) != std::string::npos) {
+            std::string said = line;
+            while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+            return said;
+        }
+    return "";
 }
 
 void MonkeyStepLog::add(const std::string& line) {
@@ -147,13 +116,13 @@ std::vector<std::string> MonkeyStepLog::stop() {
 
 // The jump as the app runs it (a task or a message carrying the code), waiting for the window
 // its code names: a window of another class that came up meanwhile is not its.
-std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
+std::string MonkeyJumpState::jump(int32_t code, const std::string& params) {
     const std::string what = "jump " + std::to_string(code) + " '" + params + "'";
-    note(what);
-    baseSettled();
-    server.takeRequests();  // what earlier steps asked is theirs
+    needs_.note(what);
+    windows_.baseSettled(frames_);
+    server_.takeRequests();  // what earlier steps asked is theirs
     MainScene* lobby = GuiJumpManager::runningLobby();
-    const bool inLobby = lobby != nullptr && running() == lobby;
+    const bool inLobby = lobby != nullptr && windows_.running() == lobby;
     const GuiJumpManager::Plan plan = GuiJumpManager::plan(code, params);
     std::set<std::string> targets = jumpWindows(code, plan);
     // Open already, the jump turns its page (the store and the card panel) or asks anew.
@@ -163,71 +132,71 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
             if (targets.count(monkeyClassOf(c))) alreadyName = monkeyClassOf(c);
     // A code met outside the lobby is tried again from it: only there do codes act.
     if (inLobby || plan.kind == GuiJumpManager::Plan::None || plan.kind == GuiJumpManager::Plan::CloseNode)
-        jumps.tried.insert(code);
-    else if (std::find(jumps.lobbyRetries.begin(), jumps.lobbyRetries.end(), code) == jumps.lobbyRetries.end())
-        jumps.lobbyRetries.push_back(code);
+        tried.insert(code);
+    else if (std::find(lobbyRetries.begin(), lobbyRetries.end(), code) == lobbyRetries.end())
+        lobbyRetries.push_back(code);
     // Held through the step: a window the jump replaces cannot hand its address to the new one.
     std::vector<engine::RefPtr<engine::Node>> held;
-    if (running() != nullptr)
-        for (engine::Node* c : running()->getChildren()) held.emplace_back(c);
+    if (windows_.running() != nullptr)
+        for (engine::Node* c : windows_.running()->getChildren()) held.emplace_back(c);
     // Each tip is a layer of its own: held, a new one cannot take the old one's address.
     const engine::RefPtr<MessageTip> tipBefore(MessageTip::getInstance());
-    const engine::Node* boxBefore = shownBox().root;
+    const engine::Node* boxBefore = monkeyShownBox().root;
     const std::map<int, int> missingBefore = texts::missing();
-    stepLog.start();
-    std::vector<engine::RefPtr<engine::Node>> before = windowsOf(targets);
+    stepLog_.start();
+    std::vector<engine::RefPtr<engine::Node>> before = windows_.windowsOf(targets);
     std::string other;  // a window of another class that came up meanwhile
     // The window the code names that came up since, counted as the jump's.
-    auto opened = [&]() -> std::string {
+    auto openedSince = [&]() -> std::string {
         std::set<const engine::Node*> counted;
-        for (const auto& [n, name] : windows.windowClass) counted.insert(n);
-        noteNewWindows();
+        for (const auto& [n, name] : windows_.windowClass) counted.insert(n);
+        windows_.noteNewWindows(needs_.counts());
         // The least name of those that came up, not the first by address, which is the run's.
         std::string least;
-        for (const auto& [n, name] : windows.windowClass)
+        for (const auto& [n, name] : windows_.windowClass)
             if (!counted.count(n) && !targets.count(name) && (least.empty() || name < least)) least = name;
         if (other.empty()) other = least;
         std::set<const engine::Node*> seen;
         for (const auto& w : before) seen.insert(w.get());
-        for (const auto& w : windowsOf(targets)) {
+        for (const auto& w : windows_.windowsOf(targets)) {
             if (seen.count(w.get())) continue;
             const std::string name = monkeyClassOf(w.get());
             // One inside another window (a room under the top one) is no child of the scene's.
-            if (!windows.windowClass.count(w.get())) {
-                m.counts_[name].opened++;
-                windows.appOpened[name]++;
+            if (!windows_.windowClass.count(w.get())) {
+                needs_.counts()[name].opened++;
+                windows_.appOpened[name]++;
             }
-            jumps.opened[code]++;
-            jumps.why.erase(code);
+            opened[code]++;
+            why.erase(code);
             return name;
         }
         return "";
     };
-    GuiJumpManager::jumpUIByType(code, params, topWindow());
-    frames(2);
-    std::string name = opened();
+    GuiJumpManager::jumpUIByType(code, params, windows_.topWindow());
+    frames_.frames(2);
+    std::string name = openedSince();
     if (!name.empty()) {
-        stepLog.stop();
-        checkWindows("open");
+        stepLog_.stop();
+        faults_.checkWindows("open");
         return what + ": opened " + name;
     }
     const bool tipped = MessageTip::getInstance() != nullptr && MessageTip::getInstance() != tipBefore.get();
     const std::string tip = tipped ? tipText() : "";
-    const auto asked = server.takeRequests();
+    const auto asked = server_.takeRequests();
     const RoomAsked room = roomAsked(asked);
     if (!room.window.empty()) {
         targets.insert(room.window);
-        before = windowsOf(targets);
+        before = windows_.windowsOf(targets);
     }
-    const std::string answered = answerRequests(asked);
-    name = opened();
+    const std::string answered = needs_.answerRequests(asked);
+    name = openedSince();
     if (name.empty()) {
         // Some windows come up over several frames (an animation, a second answer).
-        frames(30);
-        name = opened();
+        frames_.frames(30);
+        name = openedSince();
     }
-    const std::vector<std::string> log = stepLog.stop();
-    checkWindows("open");
+    const std::vector<std::string> log = stepLog_.stop();
+    faults_.checkWindows("open");
     if (!name.empty()) return what + ": opened " + name + (answered.empty() ? "" : " on the scripted answer " + answered);
     const std::string tipIds = tipIdsOf(log, missingBefore);
     std::string named;
@@ -236,48 +205,48 @@ std::string Monkey::Impl::jump(int32_t code, const std::string& params) {
     // connection: its name, or empty.
     const auto leftOutOf = [this](const std::vector<Frame>& frames) {
         for (const Frame& f : frames)
-            if (server.leftOut(f.id) > 0) return messages.names({f});
+            if (server_.leftOut(f.id) > 0) return messages_.names({f});
         return std::string();
     };
     // A box that came up on the jump (none was up before): its kind, owner and text.
-    const ShownBox boxNow = shownBox();
+    const MonkeyBoxState::Shown boxNow = monkeyShownBox();
     std::string boxSaid;
     if (boxNow.root != nullptr && boxBefore == nullptr) {
-        const std::string text = textsUnder(boxNow.root->getChildByPath(boxNow.text));
+        const std::string text = MonkeyWindowState::textsUnder(boxNow.root->getChildByPath(boxNow.text));
         boxSaid = std::string("a ") + boxNow.kind + (boxNow.named != nullptr ? " of " + boxNow.named->owner : std::string()) +
                   " came up instead" + (text.empty() ? std::string() : ": '" + text.substr(0, 60) + "'");
     }
-    const std::string storeRefused = lineSaying(log, "NewStore: ", "refused");
-    const std::string noLobby = lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
+    const std::string storeRefused = MonkeyStepLog::lineSaying(log, "NewStore: ", "refused");
+    const std::string noLobby = MonkeyStepLog::lineSaying(log, "GuiJumpManager: jump " + std::to_string(code) + ":", "no lobby");
     // A request of the same kind the opener's ask still waits on: nothing more is sent, its wait shows.
-    const std::string stillOut = lineSaying(log, "", "is out already; nothing more is sent");
-    std::string why;
+    const std::string stillOut = MonkeyStepLog::lineSaying(log, "", "is out already; nothing more is sent");
+    std::string reason;
     bool outside = false;  // tried outside the lobby
-    if (plan.kind == GuiJumpManager::Plan::None) why = "does nothing with these parameters";
-    else if (plan.kind == GuiJumpManager::Plan::CloseNode) why = "closes the window it is given: it opens none";
-    else if ((outside = !noLobby.empty())) why = "the " + scenes.now + " scene was running ('" + noLobby + "')";
+    if (plan.kind == GuiJumpManager::Plan::None) reason = "does nothing with these parameters";
+    else if (plan.kind == GuiJumpManager::Plan::CloseNode) reason = "closes the window it is given: it opens none";
+    else if ((outside = !noLobby.empty())) reason = "the " + sceneNow_ + " scene was running ('" + noLobby + "')";
     else if ((outside = !inLobby))
-        why = "the " + scenes.now + " scene was running while the scene manager's scene was the lobby (a switch under way)";
+        reason = "the " + sceneNow_ + " scene was running while the scene manager's scene was the lobby (a switch under way)";
     else if (tipped || !tipIds.empty())
-        why = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
+        reason = "the opener showed " + (tipIds.empty() ? std::string("a tip") : "tip " + tipIds) + " instead" +
               (tip.empty() ? std::string() : ": '" + tip.substr(0, 60) + "'");
-    else if (!boxSaid.empty()) why = boxSaid;
-    else if (!storeRefused.empty()) why = "the store refused it ('" + storeRefused + "'): nothing asked";
-    else if (!stillOut.empty()) why = "its ask was still out ('" + stillOut + "'): nothing more asked";
-    else if (!alreadyName.empty()) why = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
-    else if (room.asked && room.window.empty()) why = room.why;
-    else if (room.asked) why = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
+    else if (!boxSaid.empty()) reason = boxSaid;
+    else if (!storeRefused.empty()) reason = "the store refused it ('" + storeRefused + "'): nothing asked";
+    else if (!stillOut.empty()) reason = "its ask was still out ('" + stillOut + "'): nothing more asked";
+    else if (!alreadyName.empty()) reason = "a window of that kind (" + alreadyName + ") was already up: the jump turns it, opens none";
+    else if (room.asked && room.window.empty()) reason = room.why;
+    else if (room.asked) reason = room.why + ", which did not open on the scripted SGroupOpen" + lobbyRefusal(log);
     else if (const std::string earlier = leftOutOf(asked); !earlier.empty() && !answered.empty())
-        why = "asked " + messages.names(asked) + " while an earlier " + earlier +
+        reason = "asked " + messages_.names(asked) + " while an earlier " + earlier +
               " on this connection was left unanswered: answers come in order, so that ask took " + answered;
     else if (!asked.empty() && !answered.empty())
-        why = "asked " + messages.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
-    else if (!asked.empty()) why = "asked " + messages.names(asked) + ", which the scripted server does not answer";
-    else if (!other.empty() && !named.empty()) why = "opened " + other + ", not " + named + ", which its code names";
-    else why = "no reason found: nothing asked, no tip, no box, no refusal said, no window";
+        reason = "asked " + messages_.names(asked) + ", answered " + answered + " by the scripted server: no window on that answer";
+    else if (!asked.empty()) reason = "asked " + messages_.names(asked) + ", which the scripted server does not answer";
+    else if (!other.empty() && !named.empty()) reason = "opened " + other + ", not " + named + ", which its code names";
+    else reason = "no reason found: nothing asked, no tip, no box, no refusal said, no window";
     // A reason met in the lobby is kept over a later try elsewhere, which says nothing new.
-    if (!outside || !jumps.why.count(code)) jumps.why[code] = why;
-    return what + ": nothing opened (" + why + ")";
+    if (!outside || !why.count(code)) why[code] = reason;
+    return what + ": nothing opened (" + reason + ")";
 }
 
 }  // namespace tresk::testkit

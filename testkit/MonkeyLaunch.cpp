@@ -59,8 +59,20 @@ void monkeyAwaitStartScene() {
     });
 }
 
-Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_) {
+Monkey::Impl::Impl(Monkey& owner)
+    : m(owner), choices(owner.options_.seed), messages(choices), server(owner.stepNumber_),
+      steps(owner.counts_, owner.messagesSent_, owner.stepNumber_, choices, messages, server, boot, windows, faults, scenes, jumps,
+            boxes, wayBoxes, copies, *this),
+      boot(messages, *this),
+      faults(owner.stepNumber_, owner.options_.stopOnFault, windows, steps),
+      scenes(choices, messages, server, windows, faults, boot.launched, *this, steps),
+      jumps(messages, server, windows, faults, stepLog, scenes.now, *this, steps),
+      boxes(choices, messages, server, windows, faults, wayBoxes, stepLog, *this, steps),
+      wayBoxes(choices, messages, server, windows, faults, jumps, boxes, *this, steps),
+      copies(owner.options_.freshCopies, owner.options_.stopOnFault, owner.stepNumber_, messages, server, windows, faults, *this,
+             steps) {
     messages.ownUserId = kMonkeyAccounts[0].userId;
+    windows.onSeen = [this](const engine::Node* w, const std::string& cls) { copies.noteSeen(w, cls); };
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
@@ -129,7 +141,7 @@ bool Monkey::Impl::launch() {
     // An act the guard refused (engine/base/Acts.h) is a fault of the window it ran for.
     boot.previousActSink = engine::acts::setFaultSink([this](const std::string& line) {
         const std::optional<engine::acts::Running> where = engine::acts::current();
-        fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
+        faults.fault(where && !where->window.empty() ? where->window : "the app", "refused act", line);
     });
     boot.previousClock = CTimeMgr::setDeviceClock(&MonkeyClocks::readServer);
     boot.previousTeamClock = TeamRoomComms::setMonotonicClock(&MonkeyClocks::readApp);
@@ -164,35 +176,35 @@ bool Monkey::Impl::launch() {
     app::installLinks();
     app::registerSceneMakers();
     UPSMgr::getInstance()->m_szReportAddress = server.http->url("/ups");
-    sm()->init();
+    windows.sm()->init();
     boot.launched = true;
     ReadIniConfig::INI_NEW_ADDRESS_COUNT = 1;
     ReadIniConfig::INI_NEW_ADDRESS_IPS = {server.http->url("/address") +
                                           "?package=%s&version=%s&area=%d&country=%s&region=%s&language=%d"};
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     frame(0.f);
-    if (sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
+    if (windows.sm()->getSceneType() != Scene_Start) return fail("launch: the start scene did not run");
     if (!until([] {
             monkeyAwaitStartScene();
             return StartScene::m_eAddressState.load() != StartScene::kAddressRequesting && LogicNet::Instance()->isConnected();
         }, 3000))
         return fail("launch: no address or no logic connection");
-    SDKManager* sdk = sm()->m_pSDKManager;
+    SDKManager* sdk = windows.sm()->m_pSDKManager;
     if (sdk == nullptr) return fail("launch: no platform");
     sdk->addLoginCallBack({SDKManager::kInit, 0, "", "", 0});
     frame();
-    if (!logIn(0)) return fail("launch: the lobby was not reached with the own role");
+    if (!boot.logIn(0)) return fail("launch: the lobby was not reached with the own role");
     messages.collectIds();
     windows.classNames = o.windows.empty() ? ui::neighbours::WindowMakers::names() : o.windows;
     if (o.windows.empty()) windows.jumpCodes = GuiJumpManager::jumpTypes();
-    takeBase();
-    fillStores();
+    windows.takeBase();
+    steps.fillStores();
     watchdog.start();
     return true;
 }
 
-bool Monkey::Impl::logIn(int who) {
-    SDKManager* sdk = sm()->m_pSDKManager;
+bool MonkeyLaunchState::logIn(int who) {
+    SDKManager* sdk = MonkeyWindowState::sm()->m_pSDKManager;
     if (sdk == nullptr) return false;
     const MonkeyAccount& a = kMonkeyAccounts[who];
     sdk->addLoginCallBack({SDKManager::kLogin, 0,
@@ -200,22 +212,17 @@ bool Monkey::Impl::logIn(int who) {
                                R"(","account":"acc","logintype":"LT","token":"tok","sign":"sg","timestamp":"ts"})",
                            "", 2});
     const std::string userId = a.userId;
-    if (!untilPaced([&userId] {
-            return sm()->getSceneType() == Scene_Main && sm()->getMainScene() != nullptr &&
+    if (!frames_.untilPaced([&userId] {
+            return MonkeyWindowState::sm()->getSceneType() == Scene_Main && MonkeyWindowState::sm()->getMainScene() != nullptr &&
                    RoleInfoManager::s_Instance.m_selfInfo.userId == userId;
         }, 3000, MonkeyLaunchState::kLoginFrames))
         return false;
-    boot.account = who;
-    messages.ownUserId = a.userId;
-    frames(3);
+    account = who;
+    messages_.ownUserId = a.userId;
+    frames_.frames(3);
     return true;
 }
 
-// The stores start full, as a real session's do.
-void Monkey::Impl::fillStores() {
-    for (const Schema& s : messages.fullSyncs) sendFullSync(s, true);
-    settle();
-}
 
 void Monkey::Impl::teardown() {
     lobby::watchPanelOpenings(nullptr);
@@ -224,16 +231,16 @@ void Monkey::Impl::teardown() {
     copies.jumpSteps.clear();
     server.openGate();
     watchdog.stop();
-    endRelayBattle();
+    scenes.endRelayBattle();
     if (!boot.launched) return;
     windows.windowClass.clear();
     windows.base.clear();
     engine::Director::getInstance().reset();
     MessageTip::deinit();
     SpectatorSystem::getInstance()->Clear();
-    sm()->clearData();
+    windows.sm()->clearData();
     app::uninstallLinks();
-    sm()->deInit();
+    windows.sm()->deInit();
     PopBoxesManager::destroy();
     SceneManager::destroyInstance();
     for (int type = Scene_Update; type <= Scene_PetFighting; ++type) SceneManager::setMaker(type, nullptr);

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/ui/TableView.h"
-#include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyPressWays.h"
 #include "ui/features/roomlobby/GameLobby.h"
 #include "ui/lobby/GuiJumpManager.h"
@@ -94,119 +94,119 @@ std::string MonkeyPressWayState::table() const {
 
 // The way's syncs, each built by the seed with the way's fields set, sent as the server; the
 // requests they make answered.
-std::string Monkey::Impl::sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs) {
+std::string MonkeyPressWayState::sendWaySyncs(const std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>>& syncs) {
     std::string out;
     for (const auto& [name, fields] : syncs) {
-        const Schema* s = messages.schemaNamed(name);
+        const Schema* s = messages_.schemaNamed(name);
         if (s == nullptr) {
             out += "; no message " + name;
             continue;
         }
-        const std::unique_ptr<google::protobuf::Message> msg = messages.build(*s, false);
-        const std::string unset = messages.setFields(*msg, fields);
-        if (!server.send(s->id, static_cast<const google::protobuf::MessageLite&>(*msg))) {
+        const std::unique_ptr<google::protobuf::Message> msg = messages_.build(*s, false);
+        const std::string unset = messages_.setFields(*msg, fields);
+        if (!server_.send(s->id, static_cast<const google::protobuf::MessageLite&>(*msg))) {
             out += "; " + name + " not sent";
             continue;
         }
-        ++m.messagesSent_;
+        needs_.noteSent();
         out += "; sent " + name + (unset.empty() ? "" : " (no field " + unset + ")");
     }
     if (syncs.empty()) return out;
-    settle();
-    const std::string answered = answerRequests(server.takeRequests());
-    checkWindows("sync");
+    frames_.settle();
+    const std::string answered = needs_.answerRequests(server_.takeRequests());
+    faults_.checkWindows("sync");
     return out + (answered.empty() ? "" : " (answered " + answered + ")");
 }
 
 // A window opened as the app opens it, and the presses that bring up a box naming its subject or
 // a room; a box that came up answered as the box step answers it.
-std::string Monkey::Impl::pressWay() {
+std::string MonkeyPressWayState::pressWay() {
     // Every window of these opens in the lobby only: elsewhere the step is a tap.
-    if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || running() != lobby) return tap(true);
+    if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby == nullptr || windows_.running() != lobby) return needs_.tap(true);
     std::vector<const PressWay*> ways;
     for (const PressWay& w : pressWays())
-        if (w.jump != 0 ? !windows.jumpCodes.empty() : std::find(windows.classNames.begin(), windows.classNames.end(), w.window) != windows.classNames.end())
+        if (w.jump != 0 ? !windows_.jumpCodes.empty() : std::find(windows_.classNames.begin(), windows_.classNames.end(), w.window) != windows_.classNames.end())
             ways.push_back(&w);
     if (ways.empty()) return "presses: no window of theirs to open";
     // Half the time a way whose box has no Yes judged yet, so a run meets each box soon.
-    const auto met = [this](const PressWay* w) { return w->opens != nullptr || wayBoxes.judged.count(wayLabel(*w)) != 0; };
-    const PressWay& way = *pickPreferringNew(ways, met);
-    const bool firstYes = !met(&way);
-    for (const auto& [request, answer] : way.answers) messages.scriptedNow.insert_or_assign(request, answer);
+    const auto judgedOrRoom = [this](const PressWay* w) { return w->opens != nullptr || judged.count(wayLabel(*w)) != 0; };
+    const PressWay& way = *choices_.pickPreferringNew(ways, judgedOrRoom);
+    const bool firstYes = !judgedOrRoom(&way);
+    for (const auto& [request, answer] : way.answers) messages_.scriptedNow.insert_or_assign(request, answer);
     struct Unscript {
         MonkeyMessages& messages;
         ~Unscript() { messages.scriptedNow.clear(); }
-    } unscript{messages};
+    } unscript{messages_};
     std::vector<std::pair<std::string, std::vector<MonkeyMessages::FieldValue>>> syncs;
     for (const PressWay::Sync& s : way.syncs) syncs.emplace_back(s.message, s.fields);
     std::string what = "presses (" + std::string(way.what) + ")" + sendWaySyncs(syncs) + ": " +
-                       (way.jump != 0 ? jump(way.jump, "") : openAsApp(way.window));
-    const std::vector<engine::RefPtr<engine::Node>> up = windowsOf({way.window});
+                       (way.jump != 0 ? jumps_.jump(way.jump, "") : needs_.openAsApp(way.window));
+    const std::vector<engine::RefPtr<engine::Node>> up = windows_.windowsOf({way.window});
     if (up.empty()) return what + "; " + way.window + " is not up";
     const engine::RefPtr<engine::Node> window = up.back();
     // What stands over the way's window (a guide, a window the walk left up) takes its touches:
     // the player closes it first.
-    for (int k = 0; k < 4 && window->getParent() != nullptr && topWindow() != nullptr && topWindow() != window.get(); ++k)
-        what += "; " + close();
-    const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windowsOf({way.opens}) : up;
+    for (int k = 0; k < 4 && window->getParent() != nullptr && windows_.topWindow() != nullptr && windows_.topWindow() != window.get(); ++k)
+        what += "; " + needs_.close();
+    const std::vector<engine::RefPtr<engine::Node>> roomsBefore = way.opens != nullptr ? windows_.windowsOf({way.opens}) : up;
     for (const std::string press : way.presses) {
-        if (shownBox().root != nullptr) break;
+        if (monkeyShownBox().root != nullptr) break;
         if (press == way.presses.back()) what += beforeLastPress(way.window, window.get());
         engine::Node* n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
         if (n == nullptr && window->getParent() != nullptr) {
             // A page still coming in (a tab's page switches at the end of its animation): three
             // seconds more.
-            frames(90);
+            frames_.frames(90);
             n = window->getParent() != nullptr ? shownPress(window.get(), press) : nullptr;
         }
         if (n == nullptr) return what + "; no " + press + " shown";
-        note("press " + std::string(way.window) + "/" + press);
-        m.counts_[way.window].tapped++;
-        windows.lastTapped = window;
-        touch(pressPoint(n), false);
-        frames(2);
-        const std::string answered = answerRequests(server.takeRequests());
+        needs_.note("press " + std::string(way.window) + "/" + press);
+        needs_.counts()[way.window].tapped++;
+        windows_.lastTapped = window;
+        needs_.touch(pressPoint(n), false);
+        frames_.frames(2);
+        const std::string answered = needs_.answerRequests(server_.takeRequests());
         // Its page or popup comes up with an animation.
         MonkeyClocks::serverSeconds += 1;
-        frame(1.5f);
-        frame();
+        frames_.frame(1.5f);
+        frames_.frame();
         what += "; pressed " + press + (answered.empty() ? "" : " (answered " + answered + ")");
     }
-    noteNewWindows();
+    windows_.noteNewWindows(needs_.counts());
     if (way.opens != nullptr) {
         std::set<const engine::Node*> seen;
         for (const auto& w : roomsBefore) seen.insert(w.get());
-        for (const auto& w : windowsOf({way.opens}))
+        for (const auto& w : windows_.windowsOf({way.opens}))
             if (!seen.count(w.get())) {
-                if (!windows.windowClass.count(w.get())) m.counts_[way.opens].opened++;
-                windows.appOpened[way.opens]++;
+                if (!windows_.windowClass.count(w.get())) needs_.counts()[way.opens].opened++;
+                windows_.appOpened[way.opens]++;
                 return what + "; opened " + way.opens;
             }
-        if (shownBox().root == nullptr) return what + "; " + way.opens + " did not open";
+        if (monkeyShownBox().root == nullptr) return what + "; " + way.opens + " did not open";
     }
-    if (shownBox().root == nullptr) return what + "; no box came up";
+    if (monkeyShownBox().root == nullptr) return what + "; no box came up";
     // A box of the way's window is the way's: its judged Yes is counted for the way too. Until
     // one is, the box is answered Yes (a disturbance may still come first).
-    wayBoxes.pressing = wayLabel(way);
-    wayBoxes.pressingWindow = way.window;
-    const std::string answered = firstYes ? answerBox(Monkey::BoxAnswer::Yes, true) : box();
-    wayBoxes.pressing.clear();
-    wayBoxes.pressingWindow.clear();
+    pressing = wayLabel(way);
+    pressingWindow = way.window;
+    const std::string answered = firstYes ? boxes_.answerBox(Monkey::BoxAnswer::Yes, true) : boxes_.box();
+    pressing.clear();
+    pressingWindow.clear();
     return what + "; " + answered;
 }
 
-std::string Monkey::Impl::beforeLastPress(const std::string& window, engine::Node* w) {
+std::string MonkeyPressWayState::beforeLastPress(const std::string& window, engine::Node* w) {
     if (window != "GameLobby") return "";
     // The room list is the room tab's: its ask is answered by the way's answer. A tab shown
     // already, or an ask still out, asks nothing: the list is then sent as the server sends it.
     std::string out;
     if (engine::Node* tab = roomTab(w)) {
-        note("press GameLobby/the room tab");
-        touch(pressPoint(tab), false);
-        frames(2);
+        needs_.note("press GameLobby/the room tab");
+        needs_.touch(pressPoint(tab), false);
+        frames_.frames(2);
         out = "; pressed the room tab";
     }
-    const std::string answered = answerRequests(server.takeRequests());
+    const std::string answered = needs_.answerRequests(server_.takeRequests());
     if (!answered.empty()) out += " (answered " + answered + ")";
     if (answered.find("SRoomList") == std::string::npos) out += sendWaySyncs({{"SRoomList", matchInRoomList.front().second.fields}});
     return out;

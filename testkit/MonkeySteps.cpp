@@ -22,6 +22,7 @@
 #include "session/SendRefusals.h"
 #include "testkit/MonkeyChecks.h"
 #include "testkit/MonkeyImpl.h"
+#include "testkit/MonkeySteps.h"
 #include "testkit/MonkeyOpeners.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -41,40 +42,56 @@ constexpr int kWindowZ = 500;
 }
 
 // What the step under way does, journalled before it acts: a crash inside it names it.
-int Monkey::Impl::stepNumber() const { return m.stepNumber_; }
-void Monkey::Impl::note(const std::string& what) { MonkeyJournal::setLast(std::to_string(stepNumber()) + ": " + what); }
+int MonkeySteps::stepNumber() const { return stepNumber_; }
+void MonkeySteps::note(const std::string& what) { MonkeyJournal::setLast(std::to_string(stepNumber()) + ": " + what); }
+
+void MonkeySteps::touch(const engine::Vec2& at, bool moveOut) {
+    // A tap is noted once its touch began: the widget it went to says whose press it is.
+    const engine::RefPtr<engine::Node> tapped(copies.tapping);
+    if (!tapped) copies.notePress(moveOut);
+    MonkeyWindowState::touchBegan(at);
+    if (tapped) copies.notePress(moveOut);
+    else copies.noteTouchTakers();
+    MonkeyWindowState::touchEnded(at, moveOut);
+}
+
+// The stores start full, as a real session's do.
+void MonkeySteps::fillStores() {
+    for (const Schema& s : messages.fullSyncs) sendFullSync(s, true);
+    frames_.settle();
+}
 
 // A message of that schema filled by the seed, framed with its id and sent as the server.
-bool Monkey::Impl::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed, const Frame* request) {
+bool MonkeySteps::sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed, const Frame* request) {
     const std::unique_ptr<google::protobuf::Message> msg = messages.build(s, hostile, fixed, request);
     if (!server.send(s.id, static_cast<const google::protobuf::MessageLite&>(*msg))) return false;
-    ++m.messagesSent_;
+    ++messagesSent_;
     return true;
 }
 
 // A full sync as the server sends it. The card sync holds the player's own pets when asked (at
 // every login, a test's sync) and most times else (a hub and an island that ask for so many pets
 // open through their openers), the other times what the seed draws.
-bool Monkey::Impl::sendFullSync(const Schema& s, bool ownPets) {
+bool MonkeySteps::sendFullSync(const Schema& s, bool ownPets) {
     const std::unique_ptr<google::protobuf::MessageLite> msg = fullSyncBuilt(s, ownPets);
     if (!server.send(s.id, *msg)) return false;
-    ++m.messagesSent_;
+    ++messagesSent_;
     return true;
 }
 
-std::unique_ptr<google::protobuf::MessageLite> Monkey::Impl::fullSyncBuilt(const Schema& s, bool ownPets) {
+std::unique_ptr<google::protobuf::MessageLite> MonkeySteps::fullSyncBuilt(const Schema& s, bool ownPets) {
     std::unique_ptr<google::protobuf::Message> msg = messages.build(s, false);
     // Half the player's own role syncs name a guild, so the lobby's guild button opens the guild's
     // own window (its quit and applicants' boxes) as often as the list of guilds to join.
     if (s.type->full_name() == "pto.common.SSynRoleInfo") {
         auto role = std::make_unique<pto::common::SSynRoleInfo>();
         role->ParsePartialFromString(msg->SerializePartialAsString());
-        if ((!role->has_isself() || role->isself()) && role->has_userinfo() && role->userinfo().guildid() == 0 && chance(50)) {
-            role->mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + draw(1000)));
+        if ((!role->has_isself() || role->isself()) && role->has_userinfo() && role->userinfo().guildid() == 0 && choices.chance(50)) {
+            role->mutable_userinfo()->set_guildid(static_cast<int64_t>(1 + choices.draw(1000)));
             return role;
         }
     }
-    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || chance(70)))
+    if (s.type->full_name() != "pto.logic.SSyncEnhanceInfo" || messages.petCardIds.empty() || !(ownPets || choices.chance(70)))
         return msg;
     pto::logic::SSyncEnhanceInfo sync;
     sync.ParsePartialFromString(msg->SerializePartialAsString());
@@ -83,7 +100,7 @@ std::unique_ptr<google::protobuf::MessageLite> Monkey::Impl::fullSyncBuilt(const
     for (const int id : messages.petCardIds) {
         pto::logic::EnhanceInfo* pet = owned->add_enhanceinfos();
         pet->set_uid(static_cast<uint32_t>(id));
-        pet->set_level(static_cast<uint32_t>(1 + draw(5)));
+        pet->set_level(static_cast<uint32_t>(1 + choices.draw(5)));
         pet->set_curlevelpourtimes(0);
         pet->set_unlocked(true);
         pet->set_choosedsite(-1);
@@ -96,7 +113,7 @@ std::unique_ptr<google::protobuf::MessageLite> Monkey::Impl::fullSyncBuilt(const
 }
 
 // Each request with a twin answered, filled by the seed as a server fills it; the names sent.
-std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
+std::string MonkeySteps::answerRequests(const std::vector<Frame>& asked) {
     std::string out;
     for (const auto& f : asked) {
         const Schema* twin = messages.twinOf(f.id);
@@ -106,57 +123,57 @@ std::string Monkey::Impl::answerRequests(const std::vector<Frame>& asked) {
             out += (out.empty() ? "" : ", ") + twin->type->name();
         }
     }
-    if (!out.empty()) settle();
+    if (!out.empty()) frames_.settle();
     return out;
 }
 
-std::string Monkey::Impl::open() {
-    engine::Scene* scene = running();
+std::string MonkeySteps::open() {
+    engine::Scene* scene = windows.running();
     if (scene == nullptr) return "open: no scene";
-    if (windows.classNames.empty() || (!windows.jumpCodes.empty() && chance(30))) {
+    if (windows.classNames.empty() || (!windows.jumpCodes.empty() && choices.chance(30))) {
         if (windows.jumpCodes.empty()) return "open: nothing to open";
         // A code drawn outside the lobby is tried from it at the next jump there.
-        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && running() == lobby && !jumps.lobbyRetries.empty()) {
+        if (MainScene* lobby = GuiJumpManager::runningLobby(); lobby != nullptr && windows.running() == lobby && !jumps.lobbyRetries.empty()) {
             const int32_t code = jumps.lobbyRetries.front();
             jumps.lobbyRetries.erase(jumps.lobbyRetries.begin());
-            return jump(code, "") + " (again, from the lobby)";
+            return jumps.jump(code, "") + " (again, from the lobby)";
         }
         // Codes never tried first, then those that opened nothing, so each gets its reason.
-        const int32_t code = pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
+        const int32_t code = choices.pickPreferringNew(windows.jumpCodes, [this](int32_t c) { return jumps.tried.count(c) != 0; });
         std::string params;
-        switch (draw(4)) {
+        switch (choices.draw(4)) {
             case 0: break;
-            case 1: params = std::to_string(oneOf(messages.cardIds)); break;
+            case 1: params = std::to_string(choices.oneOf(messages.cardIds)); break;
             case 2: params = "-1"; break;
-            default: params = std::to_string(draw(10));
+            default: params = std::to_string(choices.draw(10));
         }
-        return jump(code, params);
+        return jumps.jump(code, params);
     }
     const std::string& name =
-        pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
+        choices.pickPreferringNew(windows.classNames, [this](const std::string& c) { return windows.openedByMaker.count(c) != 0; });
     return openAsApp(name);
 }
 
-void Monkey::Impl::noteTappable(const std::string& name, engine::Node* window) {
+void MonkeySteps::noteTappable(const std::string& name, engine::Node* window) {
     std::vector<engine::ui::Widget*> widgets;
-    if (window != nullptr && window->getParent() != nullptr) widgetsBelow(window, widgets);
-    if (!widgets.empty()) m.counts_[name].tappable++;
+    if (window != nullptr && window->getParent() != nullptr) windows.widgetsBelow(window, widgets);
+    if (!widgets.empty()) counts_[name].tappable++;
 }
 
 // The app's way in: the lobby opener a tap runs, its requests answered by the scripted
 // server; else (no opener, or an opener that opened nothing here) the class under the name and z
 // the app adds it with, into the window that adds it (opened first when it is not up). A lobby
 // window, and one a lobby window owns, opens only in the lobby, as a player meets it.
-std::string Monkey::Impl::openAsApp(const std::string& name) {
+std::string MonkeySteps::openAsApp(const std::string& name) {
     const std::string what = openAsApp(name, 0);
     // A window that just came up draws what its store holds.
-    checkWindows("open");
+    faults.checkWindows("open");
     return what;
 }
 
-std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
-    baseSettled();
-    engine::Scene* scene = running();
+std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
+    windows.baseSettled(frames_);
+    engine::Scene* scene = windows.running();
     if (scene == nullptr) return "open: no scene";
     // A scene being left takes no input: no player opens anything on it.
     if (scene == engine::Director::getInstance().getCutScene()) return "open " + name + ": the running scene is being left";
@@ -164,7 +181,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     const AppWindow* app = appWindowOf(name);
     const OwnedWindow* owned = app == nullptr ? ownedWindowOf(name) : nullptr;
     MainScene* home = GuiJumpManager::runningLobby();
-    const bool inLobby = home != nullptr && running() == home;
+    const bool inLobby = home != nullptr && windows.running() == home;
     if (sceneOwnWindow(name)) {
         // Every scene makes it for itself; a second one is none a player can meet.
         if (!windows.openedByMaker.count(name)) windows.makerNull[name] = "every scene makes it for itself; none has yet";
@@ -172,7 +189,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
             if (c->getName() == name && !windows.openedByMaker.count(name)) {
                 windows.openedByMaker.insert(name);
                 windows.makerNull.erase(name);
-                m.counts_[name].opened++;
+                counts_[name].opened++;
             }
         return "open " + name + ": the running scene's own, made with it";
     }
@@ -187,20 +204,20 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
         // Held, so the window that replaces it cannot take its address.
         const engine::RefPtr<engine::Node> before(home->getChildByName(app->name));
         GuiJumpManager::runOpener(*home, app->opener, app->tag);
-        frames(2);
+        frames_.frames(2);
         const std::string answered = answerRequests(server.takeRequests());
         if (engine::Node* w = home->getChildByName(app->name); w != nullptr && w != before.get()) {
             windows.windowClass.erase(before.get());
             windows.windowClass[w] = name;
-            m.counts_[name].opened++;
+            counts_[name].opened++;
             windows.appOpened[name]++;
             noteTappable(name, w);
             windows.openedByMaker.insert(name);
             windows.makerNull.erase(name);
-            noteNewWindows();
+            windows.noteNewWindows(counts_);
             return "open " + name + " through " + app->opener + (answered.empty() ? "" : " (answered " + answered + ")");
         }
-        noteNewWindows();
+        windows.noteNewWindows(counts_);
         how = ", its opener " + std::string(app->opener) + " opened nothing" +
               (answered.empty() ? "" : " on the answers " + answered);
     }
@@ -211,10 +228,10 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     const std::string& childName = place.name;
     const int z = place.z;
     if (place.holder == Placement::kOwner) {
-        std::vector<engine::RefPtr<engine::Node>> owners = windowsOf({place.owner});
+        std::vector<engine::RefPtr<engine::Node>> owners = windows.windowsOf({place.owner});
         if (owners.empty() && depth < 4) {
             how += ", its owner first: " + openAsApp(place.owner, depth + 1);
-            owners = windowsOf({place.owner});
+            owners = windows.windowsOf({place.owner});
         }
         if (owners.empty()) {
             if (!windows.openedByMaker.count(name)) windows.makerNull[name] = std::string("its owner ") + place.owner + " did not open";
@@ -225,7 +242,7 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     }
     // Windows their openers set up through a seam are set up here the same way.
     std::shared_ptr<FreshSubject> subject;
-    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
+    const lobby::WindowInit init = hasWindowSetUp(name) ? lobby::WindowInit(copies.recordedSetUp(name, subject)) : lobby::panelInit(name.c_str());
     const engine::RefPtr<engine::Node> before(childName.empty() ? nullptr : holder->getChildByName(childName));
     // Added without a name, as the app adds it: a nameless removal would take another child.
     engine::Node* w = childName.empty() ? lobby::addWindow(holder, name, childName, z, init)
@@ -239,30 +256,30 @@ std::string Monkey::Impl::openAsApp(const std::string& name, int depth) {
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
     copies.noteOpening(w, name, subject);
-    m.counts_[name].opened++;
+    counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
-    frames(2);
+    frames_.frames(2);
     noteTappable(name, opened.get());
     // Half the time the player watches it come up: its opening delays run out.
-    if (chance(50)) {
+    if (choices.chance(50)) {
         MonkeyClocks::serverSeconds += 2;
-        frame(2.5f);
-        frame();
+        frames_.frame(2.5f);
+        frames_.frame();
         how += ", watched 2.5 s";
     }
-    noteNewWindows();
+    windows.noteNewWindows(counts_);
     return "open " + name + (childName != name ? " as '" + childName + "'" : "") + how;
 }
 
 // The window a widget belongs to: the innermost window class above it up to the top window (a
 // window in its owner's), else the top window's.
-std::string Monkey::Impl::windowUnder(engine::Node* widget, engine::Node* top) {
+std::string MonkeySteps::windowUnder(engine::Node* widget, engine::Node* top) {
     for (engine::Node* n = widget; n != nullptr && n != top; n = n->getParent())
         if (const std::string name = monkeyClassOf(n); makerSet().count(name)) return name;
-    return nameOf(top);
+    return windows.nameOf(top);
 }
 
-const std::set<std::string>& Monkey::Impl::makerSet() {
+const std::set<std::string>& MonkeySteps::makerSet() {
     if (windows.makerClasses.empty()) {
         const std::vector<std::string> all = ui::neighbours::WindowMakers::names();
         windows.makerClasses.insert(all.begin(), all.end());
@@ -272,7 +289,7 @@ const std::set<std::string>& Monkey::Impl::makerSet() {
 
 // The shown window innermost in the top one: a window its owner opened over itself (the pet
 // hub's map, the card panel's skin window) is what the player faces, as the top window is.
-engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
+engine::Node* MonkeySteps::innermostWindow(engine::Node* top) {
     engine::Node* in = top;
     for (int depth = 0; in != nullptr && depth < 6; ++depth) {
         engine::Node* next = nullptr;
@@ -291,57 +308,57 @@ engine::Node* Monkey::Impl::innermostWindow(engine::Node* top) {
             }
         }
         // A window with one of its own inside is sometimes faced itself.
-        if (next == nullptr || (in != top && chance(25))) break;
+        if (next == nullptr || (in != top && choices.chance(25))) break;
         in = next;
     }
     return in;
 }
 
-std::string Monkey::Impl::tap(bool answer) {
-    engine::Node* top = topWindow();
-    engine::Node* root = top != nullptr ? top : running();
+std::string MonkeySteps::tap(bool answer) {
+    engine::Node* top = windows.topWindow();
+    engine::Node* root = top != nullptr ? top : windows.running();
     if (root == nullptr) return "tap: no scene";
     // Mostly the window in front; sometimes anywhere on the top one (a tap beside a popup).
-    if (top != nullptr && shownBox().root != top && chance(80)) root = innermostWindow(top);
+    if (top != nullptr && monkeyShownBox().root != top && choices.chance(80)) root = innermostWindow(top);
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(root, widgets);
-    if (widgets.empty() || chance(10)) {
+    windows.widgetsBelow(root, widgets);
+    if (widgets.empty() || choices.chance(10)) {
         // Somewhere on the screen, not on a widget: a layer that takes touches itself (a
         // guide, an overlay) gets it, and a popup may close on a touch outside it. Not
         // counted as a tap: that count says a window's widgets were reached.
         const engine::Size size = engine::Director::getInstance().getVisibleSize();
-        const engine::Vec2 at(static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
-                              static_cast<float>(draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
-        const std::string what = "touch " + nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
+        const engine::Vec2 at(static_cast<float>(choices.draw(static_cast<uint64_t>(std::max(1.f, size.width)))),
+                              static_cast<float>(choices.draw(static_cast<uint64_t>(std::max(1.f, size.height)))));
+        const std::string what = "touch " + windows.nameOf(top) + " at " + std::to_string(static_cast<int>(at.x)) + "," +
                                  std::to_string(static_cast<int>(at.y));
         note(what);
         touch(at, false);
-        frames(2);
-        noteNewWindows();
+        frames_.frames(2);
+        windows.noteNewWindows(counts_);
         return what;
     }
-    engine::ui::Widget* w = oneOf(widgets);
+    engine::ui::Widget* w = choices.oneOf(widgets);
     windows.lastTapped = engine::RefPtr<engine::Node>(top);
-    const std::string what = nameOf(top) + "/" + w->getName();
-    const bool moveOut = chance(15);
+    const std::string what = windows.nameOf(top) + "/" + w->getName();
+    const bool moveOut = choices.chance(15);
     // Mostly the server answers what the tap asked, as it answers an opener's requests; the
     // other times it has not yet (the shapes of a request left out take the tap unanswered).
-    const bool answered = answer && chance(75);
+    const bool answered = answer && choices.chance(75);
     if (answered) server.takeRequests();  // what earlier steps asked is theirs
     note("tap " + what);
-    if (top != nullptr) m.counts_[windowUnder(w, top)].tapped++;
+    if (top != nullptr) counts_[windowUnder(w, top)].tapped++;
     copies.tapping = w;
-    touch(centreOf(w), moveOut);
+    touch(windows.centreOf(w), moveOut);
     copies.tapping = nullptr;
-    frames(2);
+    frames_.frames(2);
     const std::string answers = answered ? answerRequests(server.takeRequests()) : "";
-    noteNewWindows();
+    windows.noteNewWindows(counts_);
     return std::string("tap ") + what + (moveOut ? " (moved out)" : "") + (answers.empty() ? "" : ", answered " + answers);
 }
 
-engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
+engine::ui::Widget* MonkeySteps::closeButton(engine::Node* window) {
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(window, widgets);
+    MonkeyWindowState::widgetsBelow(window, widgets);
     for (engine::ui::Widget* w : widgets) {
         const std::string n = lowerCase(w->getName());
         if (n.find("close") != std::string::npos || n.find("back") != std::string::npos ||
@@ -351,25 +368,25 @@ engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
     return nullptr;
 }
 
-std::string Monkey::Impl::close() {
-    engine::Node* top = topWindow();
+std::string MonkeySteps::close() {
+    engine::Node* top = windows.topWindow();
     if (top == nullptr) {
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchKey(engine::KeyCode::Back, true);
         d.dispatchKey(engine::KeyCode::Back, false);
-        frames(2);
-        noteNewWindows();
+        frames_.frames(2);
+        windows.noteNewWindows(counts_);
         return "close: the back key in the bare scene";
     }
-    const std::string name = nameOf(top);
+    const std::string name = windows.nameOf(top);
     note("close " + name);
-    m.counts_[name].closed++;
+    counts_[name].closed++;
     engine::RefPtr<engine::Node> held(top);
     std::string how;
     if (engine::ui::Widget* b = closeButton(top)) {
         how = "button " + b->getName();
-        touch(centreOf(b), false);
-        frames(2);
+        touch(windows.centreOf(b), false);
+        frames_.frames(2);
     }
     if (how.empty() || held->getParent() != nullptr) {
         if (!how.empty()) how += ", then ";
@@ -377,30 +394,30 @@ std::string Monkey::Impl::close() {
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchKey(engine::KeyCode::Back, true);
         d.dispatchKey(engine::KeyCode::Back, false);
-        frames(2);
+        frames_.frames(2);
     }
     // Removed outright only over the lobby, whose windows are all made to be closed; another
     // scene's layers are its own.
-    if (held->getParent() != nullptr && topWindow() == held.get() && running() == sm()->getMainScene()) {
+    if (held->getParent() != nullptr && windows.topWindow() == held.get() && windows.running() == windows.sm()->getMainScene()) {
         how += ", then removed";
         held->removeFromParent();
-        frames(1);
+        frames_.frames(1);
     }
-    noteNewWindows();
+    windows.noteNewWindows(counts_);
     return "close " + name + " (" + how + ")";
 }
 
-std::string Monkey::Impl::message() {
-    endRelayBattleIfLeft();
-    if (relayBattleRunning() && !messages.battleSchemas.empty() && chance(80)) return battleMessage();
+std::string MonkeySteps::message() {
+    scenes.endRelayBattleIfLeft();
+    if (scenes.relayBattleRunning() && !messages.battleSchemas.empty() && choices.chance(80)) return scenes.battleMessage();
     if (!server.connectedNow()) return "message: no connection";
-    if (chance(35) && !messages.fullSyncs.empty()) {
-        const Schema& s = oneOf(messages.fullSyncs);
+    if (choices.chance(35) && !messages.fullSyncs.empty()) {
+        const Schema& s = choices.oneOf(messages.fullSyncs);
         note("full sync " + s.type->name());
         const bool sent = sendFullSync(s, false);
-        settle();
-        noteNewWindows();
-        checkWindows("sync");
+        frames_.settle();
+        windows.noteNewWindows(counts_);
+        faults.checkWindows("sync");
         return "full sync " + s.type->name() + (sent ? "" : " (not sent)");
     }
     // A type some open window or store handles now.
@@ -409,29 +426,29 @@ std::string Monkey::Impl::message() {
     for (const Schema& s : messages.schemas)
         if (invoker.current(s.id).token != 0) handled.push_back(&s);
     if (handled.empty()) return "message: nothing handles any";
-    const Schema& s = *oneOf(handled);
+    const Schema& s = *choices.oneOf(handled);
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");
     const bool sent = sendBuilt(s, true);
-    settle();
-    noteNewWindows();
-    checkWindows("hostile message");
+    frames_.settle();
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("hostile message");
     return "message " + s.type->name() + " (" + std::to_string(s.id) + ")" + (sent ? "" : " (not sent)");
 }
 
-std::string Monkey::Impl::time() {
+std::string MonkeySteps::time() {
     static const float spans[] = {kMonkeyFrame, 0.5f, 1.f, 3.f, 10.f, 30.f, 90.f};
-    const float dt = spans[draw(7)];
+    const float dt = spans[choices.draw(7)];
     note("time " + std::to_string(dt) + " s");
     MonkeyClocks::serverSeconds += static_cast<long>(dt);
-    frame(dt);
-    frame();
-    noteNewWindows();
+    frames_.frame(dt);
+    frames_.frame();
+    windows.noteNewWindows(counts_);
     char text[48];
     std::snprintf(text, sizeof text, "time %.3f s", static_cast<double>(dt));
     return text;
 }
 
-std::string Monkey::Impl::reconnect() {
+std::string MonkeySteps::reconnect() {
     note("drop the connection");
     const int answered = server.reconnectsAnswered.load();
     const int framesBefore = windows.framesRun;
@@ -444,7 +461,7 @@ std::string Monkey::Impl::reconnect() {
     monkeyAwait("the client's close of the dropped connection", [] { return !LogicNet::Instance()->isBusy(); });
     for (int i = 0; i < 200 && server.logic->accepted() == before; ++i) {
         MonkeyClocks::serverSeconds += 1;
-        frame(0.5f);
+        frames_.frame(0.5f);
         LogicNet* net = LogicNet::Instance();
         if (!net->isConnected() && net->isBusy()) {
             monkeyAwait("the reconnect's connect", [&] { return LogicNet::hasPendingResult() || !net->isBusy(); });
@@ -460,14 +477,14 @@ std::string Monkey::Impl::reconnect() {
     if (back) {
         // Each frame's hand-over waits out what is in flight, so the answer comes on the frame
         // the client asks, or never: no wall time need pass between them.
-        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) frame();
+        for (int i = 0; i < 400 && server.reconnectsAnswered.load() == answered; ++i) frames_.frame();
         server.handOver();
     }
-    frames(4);
-    settle();
+    frames_.frames(4);
+    frames_.settle();
     const std::string answeredNow = answerRequests(server.takeRequests());
-    noteNewWindows();
-    checkWindows("reconnect");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("reconnect");
     return (back ? "dropped, reconnected after " + std::to_string(connectFrames) + " frames" : std::string("dropped, not reconnected")) +
            (answeredNow.empty() ? "" : ", answered " + answeredNow);
 }
@@ -476,24 +493,24 @@ std::string Monkey::Impl::reconnect() {
 // manager's logout, the platform's answer), its windows, waits and timers left as they are;
 // the other account logs in on the start scene the logout brought up, and its stores are
 // filled as at the launch. A logout that does not get back to the lobby is the app's fault.
-std::string Monkey::Impl::relogin(bool inFrame) {
+std::string MonkeySteps::relogin(bool inFrame) {
     const int next = (boot.account + 1) % kMonkeyAccountCount;
     const std::string from = kMonkeyAccounts[boot.account].userId, to = kMonkeyAccounts[next].userId;
     std::string how;
     std::string inputWindow;  // the old window the logout's frame taps
     // Sometimes a sync of the old account is received but not handled yet when it logs out.
-    if (chance(25) && !messages.fullSyncs.empty() && server.connectedNow()) {
-        const Schema& s = oneOf(messages.fullSyncs);
+    if (choices.chance(25) && !messages.fullSyncs.empty() && server.connectedNow()) {
+        const Schema& s = choices.oneOf(messages.fullSyncs);
         note("relogin: " + from + " gets " + s.type->name() + " and logs out");
         if (sendFullSync(s, false)) how += ", " + s.type->name() + " in flight";
     }
     note("relogin: " + from + " logs out");
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().logout();
-    SDKManager* sdk = sm()->m_pSDKManager;
+    SDKManager* sdk = windows.sm()->m_pSDKManager;
     if (sdk == nullptr) return "relogin: no platform";
     // The platform answers in its own time: the app runs on meanwhile.
-    const int late = static_cast<int>(draw(4));
-    frames(late);
+    const int late = static_cast<int>(choices.draw(4));
+    frames_.frames(late);
     if (late > 0) how += ", answered " + std::to_string(late) + " frames late";
     if (inFrame) {
         // As a platform delivers it: the logout read in the scene's chain, which cuts the
@@ -501,40 +518,40 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         // input on them), and the scene switch only on the next frame.
         std::string input = "no input";
         std::optional<engine::Vec2> at;
-        engine::Node* top = topWindow();
+        engine::Node* top = windows.topWindow();
         std::vector<engine::ui::Widget*> widgets;
-        if (top != nullptr) widgetsBelow(top, widgets);
+        if (top != nullptr) windows.widgetsBelow(top, widgets);
         // A window whose tap in this frame is a known fault gets none: said, not hidden.
-        if (top != nullptr && faults.known.count({nameOf(top), "logout input"})) {
-            input = "no input (a tap on " + nameOf(top) + " here is a known fault)";
+        if (top != nullptr && faults.known.count({windows.nameOf(top), "logout input"})) {
+            input = "no input (a tap on " + windows.nameOf(top) + " here is a known fault)";
             widgets.clear();
         }
         if (!widgets.empty()) {
-            engine::ui::Widget* w = oneOf(widgets);
-            at = centreOf(w);
-            input = "a tap on " + nameOf(top) + "/" + w->getName();
-            inputWindow = nameOf(top);
+            engine::ui::Widget* w = choices.oneOf(widgets);
+            at = windows.centreOf(w);
+            input = "a tap on " + windows.nameOf(top) + "/" + w->getName();
+            inputWindow = windows.nameOf(top);
         }
         note("relogin: " + from + " logs out inside a frame, then " + input);
-        frameReading([] { SceneManager::logoutCallBack(false); }, at);
+        frames_.frameReading([] { SceneManager::logoutCallBack(false); }, at);
         how += ", the logout inside a frame with " + input;
-        checkWindows("logout");
+        faults.checkWindows("logout");
     } else {
         sdk->addLoginCallBack({SDKManager::kLogout, 0, "", "", 0});
     }
     // The answer is taken on the next frame: until then a run already on the start scene
     // would look logged out while the old account's stores are still full.
-    frame();
-    const bool started = untilPaced([] {
+    frames_.frame();
+    const bool started = frames_.untilPaced([] {
         monkeyAwaitStartScene();
-        return sm()->getSceneType() == Scene_Start && sm()->getStartScene() != nullptr &&
+        return MonkeyWindowState::sm()->getSceneType() == Scene_Start && MonkeyWindowState::sm()->getStartScene() != nullptr &&
                StartScene::m_eAddressState.load() != StartScene::kAddressRequesting &&
                LogicNet::Instance()->isConnected();
     }, 3000, MonkeyLaunchState::kLoginFrames);
     if (!started) {
         // The frame's queued tap on an old window acted after the logout (a match, a scene).
         if (!inputWindow.empty())
-            fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
+            faults.fault(inputWindow, "logout input", "the tap queued in the logout's frame acted: the start scene did not come with the connection");
         reloginFailed(from + " logged out: the start scene did not get the address and the connection");
     }
     // Nothing of the old account's role may be left for the next one.
@@ -543,28 +560,28 @@ std::string Monkey::Impl::relogin(bool inFrame) {
         reloginFailed(from + " logged out: the role store still holds " +
                       (role.m_selfInfo.userId.empty() ? "team members" : "the user id " + role.m_selfInfo.userId));
     // The player takes a while on the start scene: its timers run.
-    if (chance(30)) {
+    if (choices.chance(30)) {
         static const float waits[] = {1.f, 3.f, 10.f, 90.f};
-        const float dt = waits[draw(4)];
+        const float dt = waits[choices.draw(4)];
         MonkeyClocks::serverSeconds += static_cast<long>(dt);
-        frame(dt);
-        frame();
+        frames_.frame(dt);
+        frames_.frame();
         how += ", " + std::to_string(static_cast<int>(dt)) + " s on the start scene";
     }
     // An account switch asks for the agreement again: the player ticks it.
     engine::UserDefault::getInstance().setBoolForKey("UserAgreement", true);
     note("relogin: " + from + " logged out, " + to + " logs in");
-    if (!logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
-    takeBase();
+    if (!boot.logIn(next)) reloginFailed(to + " logged in after " + from + ": the lobby was not reached with its role");
+    windows.takeBase();
     note("relogin: " + to + " in the lobby, full syncs");
     fillStores();
-    noteNewWindows();
-    checkWindows("logout");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("logout");
     ++boot.relogins;
     return "relogin: " + from + " out, " + to + " in" + how;
 }
 
-void Monkey::Impl::reloginFailed(const std::string& why) {
+void MonkeySteps::reloginFailed(const std::string& why) {
     std::string last;
     for (const std::string& l : boot.logTail) last += "monkey:   log: " + l + (l.empty() || l.back() != '\n' ? "\n" : "");
     (void)!::write(2, last.data(), last.size());
@@ -572,50 +589,50 @@ void Monkey::Impl::reloginFailed(const std::string& why) {
     std::_Exit(4);
 }
 
-void Monkey::Impl::goLobby() {
+void MonkeySteps::goLobby() {
     // Everything closed: the windows removed; another scene left for the lobby.
-    if (sm()->getSceneType() != Scene_Main || running() != sm()->getMainScene()) {
-        sm()->enterMainScene(false);
-        frames(3);
+    if (windows.sm()->getSceneType() != Scene_Main || windows.running() != windows.sm()->getMainScene()) {
+        windows.sm()->enterMainScene(false);
+        frames_.frames(3);
     }
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     if (scene != nullptr && scene == windows.baseScene) {
         std::vector<engine::RefPtr<engine::Node>> extra;
         for (engine::Node* c : scene->getChildren())
-            if (!isBase(c)) extra.emplace_back(c);
+            if (!windows.isBase(c)) extra.emplace_back(c);
         for (auto& c : extra) c->removeFromParent();
     }
-    frames(2);
-    noteNewWindows();
-    endRelayBattle();
+    frames_.frames(2);
+    windows.noteNewWindows(counts_);
+    scenes.endRelayBattle();
 }
 
-std::string Monkey::Impl::oneStep() {
+std::string MonkeySteps::oneStep() {
     std::string what = anyStep();
-    noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
+    boxes.noteBox(windows.lastTapped ? windows.lastTapped.get() : nullptr);
     windows.lastTapped = engine::RefPtr<engine::Node>();
     return what;
 }
-std::string Monkey::Impl::anyStep() {
+std::string MonkeySteps::anyStep() {
     // A shown box takes the touches: most steps answer it.
-    if (shownBox().root != nullptr && chance(60)) return box();
-    const int roll = static_cast<int>(draw(200));
+    if (monkeyShownBox().root != nullptr && choices.chance(60)) return boxes.box();
+    const int roll = static_cast<int>(choices.draw(200));
     if (roll < 38) return open();
     if (roll < 100) return tap(true);
-    if (roll < 104) return pressWay();
+    if (roll < 104) return wayBoxes.pressWay();
     if (roll < 126) return close();
     if (roll < 160) return message();
     if (roll < 178) return time();
     if (roll < 182) return reconnect();
     if (roll < 186) {
-        switch (draw(3)) {
+        switch (choices.draw(3)) {
             case 0: return reconnectDuringRequest();
             case 1: return pressAfterClose();
             default: return reconnectOverWindow();
         }
     }
-    if (roll < 190) return reopenDuringRequest(chance(50));
-    if (roll < 195) return scene();
+    if (roll < 190) return reopenDuringRequest(choices.chance(50));
+    if (roll < 195) return scenes.scene();
     if (roll < 198) return relogin();
     return relogin(true);
 }
@@ -624,7 +641,7 @@ std::string Monkey::Impl::anyStep() {
 
 // A drop while a window's request is out: the reconnect, the full syncs again in their
 // order, then the late answer to the request.
-std::string Monkey::Impl::reconnectDuringRequest() {
+std::string MonkeySteps::reconnectDuringRequest() {
     server.takeRequests();
     const std::string asked = tap();
     const auto out = server.takeRequests();
@@ -632,21 +649,21 @@ std::string Monkey::Impl::reconnectDuringRequest() {
     note("drop with " + messages.names(out) + " out");
     const std::string back = reconnect();
     fillStores();
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     note("late answers to " + messages.names(out));
     const std::string answered = answerRequests(out);
-    noteNewWindows();
-    checkWindows("late answer");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("late answer");
     return asked + "; " + back + " with " + messages.names(out) + " out, full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
 // A window opened again while its request is out, closed first (its set-up draws another
 // record) or a second of its kind over it, then the late answer to the first: it belongs to the
 // first, whatever the new one draws.
-std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
-    engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
-    const std::string name = nameOf(top);
+std::string MonkeySteps::reopenDuringRequest(bool closeFirst) {
+    engine::Node* top = windows.topWindow();
+    if (top == nullptr || monkeyShownBox().root == top) return closeFirst ? "reopen: no window" : "second window: no window";
+    const std::string name = windows.nameOf(top);
     const engine::RefPtr<engine::Node> first(top);
     server.takeRequests();
     const std::string asked = tap();
@@ -657,45 +674,45 @@ std::string Monkey::Impl::reopenDuringRequest(bool closeFirst) {
     else note("a second " + name + " with " + messages.names(out) + " out");
     const std::string cls = monkeyClassOf(first.get());
     std::set<const engine::Node*> up;
-    for (const auto& w : windowsOf({cls})) up.insert(w.get());
+    for (const auto& w : windows.windowsOf({cls})) up.insert(w.get());
     const std::string opened = openAsApp(name);
     server.takeRequests();
     // The second of its kind asked nothing: the first's answer is no reason for it to close.
     engine::RefPtr<engine::Node> second;
     if (!closeFirst)
-        for (const auto& w : windowsOf({cls}))
+        for (const auto& w : windows.windowsOf({cls}))
             if (!up.count(w.get())) second = w;
-    engine::Scene* scene = running();
+    engine::Scene* scene = windows.running();
     note("late answers to " + messages.names(out) + " for " + name);
     const std::string answered = answerRequests(out);
-    if (second && second->getParent() == nullptr && running() == scene && !answered.empty())
-        fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
-    noteNewWindows();
-    checkWindows("late answer");
+    if (second && second->getParent() == nullptr && windows.running() == scene && !answered.empty())
+        faults.fault(name, "second window", "the first " + name + "'s late " + answered + " closed the second " + name + ", which asked nothing");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("late answer");
     return asked + "; " + between + opened + "; late " + (answered.empty() ? "(none)" : answered);
 }
 
 // The same press again once the connection closed with the first press's request out: the
 // window meets a refused send (it must say so, never act as if sent); then the reconnect, the
 // full syncs and the late answer to the first press.
-std::string Monkey::Impl::pressAfterClose() {
-    engine::Node* top = topWindow();
-    if (top == nullptr || shownBox().root == top) return "press after close: no window";
+std::string MonkeySteps::pressAfterClose() {
+    engine::Node* top = windows.topWindow();
+    if (top == nullptr || monkeyShownBox().root == top) return "press after close: no window";
     engine::Node* in = innermostWindow(top);
     std::vector<engine::ui::Widget*> widgets;
-    widgetsBelow(in, widgets);
-    if (widgets.empty()) return "press after close: nothing to press on " + nameOf(top);
-    const engine::RefPtr<engine::ui::Widget> w(oneOf(widgets));
-    const std::string what = nameOf(top) + "/" + w->getName();
+    windows.widgetsBelow(in, widgets);
+    if (widgets.empty()) return "press after close: nothing to press on " + windows.nameOf(top);
+    const engine::RefPtr<engine::ui::Widget> w(choices.oneOf(widgets));
+    const std::string what = windows.nameOf(top) + "/" + w->getName();
     const std::string pressed = windowUnder(w.get(), top);
     server.takeRequests();
     note("press " + what);
-    m.counts_[pressed].tapped++;
-    touch(centreOf(w.get()), false);
-    frames(2);
+    counts_[pressed].tapped++;
+    touch(windows.centreOf(w.get()), false);
+    frames_.frames(2);
     const auto out = server.takeRequests();
     if (out.empty()) {
-        noteNewWindows();
+        windows.noteNewWindows(counts_);
         return "press " + what + ": nothing asked";
     }
     note("press " + what + " again, the connection closed with " + messages.names(out) + " out");
@@ -707,54 +724,65 @@ std::string Monkey::Impl::pressAfterClose() {
     const uint64_t refusedBefore = logicSendsRefused();
     std::string again = "gone";
     if (w->getParent() != nullptr && w->isVisible()) {
-        touch(centreOf(w.get()), false);
+        touch(windows.centreOf(w.get()), false);
         again = "pressed";
     }
-    frames(2);
+    frames_.frames(2);
     const uint64_t refused = logicSendsRefused() - refusedBefore;
     const bool said = MessageTip::getInstance() != tipBefore.get() || (!boxBefore && PopBoxesManager::Instance()->isExistShowingBox());
     // A refused send is the player's to know: a tip (3004 or the window's own word) or a box.
     if (refused > 0 && !said)
-        fault(pressed, "press after close",
+        faults.fault(pressed, "press after close",
               "pressing " + what + " with the connection closed had " + std::to_string(refused) +
                   " send(s) refused and said nothing: no tip, no box");
-    noteNewWindows();
+    windows.noteNewWindows(counts_);
     const std::string back = reconnect();
     fillStores();
-    checkWindows("reconnect");
+    faults.checkWindows("reconnect");
     note("late answers to " + messages.names(out) + " for " + what);
     const std::string answered = answerRequests(out);
-    noteNewWindows();
-    checkWindows("late answer");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("late answer");
     return "press " + what + " with " + messages.names(out) + " out, the connection closed, again: " + again +
            (refused > 0 ? ", " + std::to_string(refused) + " refused" : std::string()) + (said ? ", a tip or box said so" : "") + "; " + back + ", full syncs, late " + (answered.empty() ? "(none)" : answered);
 }
 
 // A reconnect while a window that draws a store's records is open: the full syncs the
 // reconnect brings land under it, then every check of the whole window.
-std::string Monkey::Impl::reconnectOverWindow() {
+std::string MonkeySteps::reconnectOverWindow() {
     std::vector<std::string> drawing;
     for (const auto& [name, check] : windowChecks())
         if (std::find(windows.classNames.begin(), windows.classNames.end(), name) != windows.classNames.end()) drawing.push_back(name);
     if (drawing.empty()) return "reconnect over a window: none to open";
-    const std::string& name = oneOf(drawing);
+    const std::string& name = choices.oneOf(drawing);
     const std::string opened = openAsApp(name);
     note("drop the connection over " + name);
     const std::string back = reconnect();
     fillStores();
-    noteNewWindows();
-    checkWindows("reconnect");
+    windows.noteNewWindows(counts_);
+    faults.checkWindows("reconnect");
     return opened + "; " + back + ", full syncs over it";
 }
 
-std::string Monkey::pressAfterClose() { return impl_->pressAfterClose(); }
-std::string Monkey::secondWindowDuringRequest() { return impl_->reopenDuringRequest(false); }
+std::string Monkey::pressAfterClose() { return impl_->steps.pressAfterClose(); }
+std::string Monkey::secondWindowDuringRequest() { return impl_->steps.reopenDuringRequest(false); }
 
 std::string Monkey::leaveInFrame(const std::string& className) {
-    impl_->sm()->enterPetfightingScene(false);
+    impl_->windows.sm()->enterPetfightingScene(false);
     impl_->frames(3);
-    const std::string opened = impl_->openAsApp(className);
-    return opened + "; " + impl_->leaveInFrame();
+    const std::string opened = impl_->steps.openAsApp(className);
+    return opened + "; " + impl_->scenes.leaveInFrame();
+}
+
+std::string MonkeySteps::fullSync(const std::string& typeName) {
+    for (const Schema& s : messages.fullSyncs)
+        if (s.type->name() == typeName) {
+            sendFullSync(s, true);
+            frames_.settle();
+            windows.noteNewWindows(counts_);
+            return faults.checkWindows("sync");
+        }
+    return "no full sync " + typeName;
 }
 
 }  // namespace tresk::testkit
