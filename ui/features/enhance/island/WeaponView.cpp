@@ -181,6 +181,9 @@ void WeaponView::drawIsland() {
     initPetList();
     drawLevel(visited);
     drawRankings();
+    // A guide step below 3 shows the introduction, as on a window opened now (a sync or another
+    // account may take the step back); a shown one keeps its page until its click.
+    if (islandpets::data().getNowGuideStep() < 3 && getChildByName(kGuideName) == nullptr) showNoviceGuidance();
 }
 
 // --- the buttons
