@@ -215,7 +215,7 @@ TEST_F(Island, NoGuideFromStepThree) {
     EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
 }
 
-TEST_F(Island, AGuideStepTakenBackBringsItsPageAndOnlyOneGuide) {
+TEST_F(Island, TheGuideFollowsItsStepOnASyncWithOneGuideAtMost) {
     WeaponView* v = openIsland(record({}));
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
@@ -230,6 +230,10 @@ TEST_F(Island, AGuideStepTakenBackBringsItsPageAndOnlyOneGuide) {
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->getChildByPath("Root/IslanIntroduce_2")->isVisible());
     EXPECT_FALSE(guide->getChildByPath("Root/IslanIntroduce_1")->isVisible());
+    // A sync that finishes the step takes the introduction away, as one opened then has none.
+    PetWeaponDataManager::Instance()->setNowGuideStep(3);
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+    EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
 }
 
 TEST_F(Island, TheExitClosesOrReturnsToTheOwnIsland) {

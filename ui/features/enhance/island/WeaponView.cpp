@@ -181,9 +181,14 @@ void WeaponView::drawIsland() {
     initPetList();
     drawLevel(visited);
     drawRankings();
-    // A guide step below 3 shows the introduction, as on a window opened now (a sync or another
-    // account may take the step back); a shown one keeps its page until its click.
-    if (islandpets::data().getNowGuideStep() < 3 && getChildByName(kGuideName) == nullptr) showNoviceGuidance();
+    // The introduction shows while the guide step is below 3, as on a window opened now (a sync
+    // or another account may take the step back or finish it); a shown one keeps its page.
+    const bool guided = islandpets::data().getNowGuideStep() < 3;
+    if (guided && getChildByName(kGuideName) == nullptr) showNoviceGuidance();
+    if (!guided && getChildByName(kGuideName) != nullptr) {
+        guideRoot = nullptr;
+        removeChildByName(kGuideName, true);
+    }
 }
 
 // --- the buttons
