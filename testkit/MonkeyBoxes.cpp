@@ -220,9 +220,7 @@ std::string Monkey::Impl::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
         touch(centreOf(w), false);
     } else {
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        backKey();
         if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
     }
     m.counts_[b.kind].tapped++;

@@ -175,6 +175,17 @@ void Monkey::Impl::noteTouchTakers() {
         if (const engine::Node* o = touchedWindow(t); o != nullptr && o != running()) copies.noteOffRecord(o, monkeyClassOf(o));
 }
 
+void Monkey::Impl::backKey() {
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchKey(engine::KeyCode::Back, true);
+    d.dispatchKey(engine::KeyCode::Back, false);
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
+    // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
+    const engine::Node* taker = d.lastKeyTakenBy();
+    if (taker == nullptr || taker->getParent() == nullptr) return;
+    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != running()) copies.noteOffRecord(o, monkeyClassOf(o));
+}
+
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {
     if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off) return;
     engine::Scene* scene = running();
@@ -428,8 +439,15 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     std::set<std::string> skip = clockRewritten(aged, agedLater);
     for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
     childFrame(0.25f);
-    for (const std::string& path : clockRewritten(agedLater, ownDraw(window, classes))) skip.insert(path);
+    const Drawn agedLast = ownDraw(window, classes);
+    for (const std::string& path : clockRewritten(agedLater, agedLast)) skip.insert(path);
     for (const std::string& path : clockRewritten(freshLater, ownDraw(copy.get(), classes))) skip.insert(path);
+    // A skeleton the window shows alone and takes away itself within these frames (a gain's
+    // bubble that goes at its first pass) is the effect's time, as one playing a pass is.
+    std::set<std::string> lastPaths;
+    for (const DrawnNode& d : agedLast) lastPaths.insert(d.path);
+    for (const DrawnNode& d : aged)
+        if (d.line.rfind("SkeletonAnimation", 0) == 0 && !lastPaths.count(d.path)) skip.insert(d.path);
     const std::vector<DrawDifference> diffs = compareDrawn(aged, fresh, skip);
     for (size_t k = 0; k < diffs.size() && k < kNamed; ++k)
         differences += (k == 0 ? "" : "; ") + diffs[k].path + ": the window draws " +

@@ -257,6 +257,9 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     MonkeyFreshCopyState copies;
     void notePress(bool moveOut);
+    // The device's back key, pressed and released; the window whose listener took it, still up,
+    // is touched off the record.
+    void backKey();
     // A touch of another kind than a tap: every window whose widget took it is off the record.
     void noteTouchTakers();
     // The window a touched node is a widget of (the scene for none).

@@ -354,9 +354,7 @@ engine::ui::Widget* Monkey::Impl::closeButton(engine::Node* window) {
 std::string Monkey::Impl::close() {
     engine::Node* top = topWindow();
     if (top == nullptr) {
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        backKey();
         frames(2);
         noteNewWindows();
         return "close: the back key in the bare scene";
@@ -374,9 +372,7 @@ std::string Monkey::Impl::close() {
     if (how.empty() || held->getParent() != nullptr) {
         if (!how.empty()) how += ", then ";
         how += "the back key";
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        backKey();
         frames(2);
     }
     // Removed outright only over the lobby, whose windows are all made to be closed; another
