@@ -17,6 +17,7 @@
 #include "ui/features/growup/GrowupHUD.h"
 #include "ui/features/growup/GrowupLayoutCache.h"
 #include "ui/features/growup/GrowupReadStoryTipsHUD.h"
+#include "ui/features/petegg/ResultOfPetEggView.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/profile/CourseHUD.h"
 #include "ui/features/profile/SharePanel.h"
@@ -263,6 +264,13 @@ public:
             if (growup == nullptr) return false;
             growup->show(arg);
             return growup->root() != nullptr;
+        }
+        if (className != nullptr && std::strcmp(className, ResultOfPetEggView::kClassName) == 0) {
+            // The egg machine's result of its last opening, as the machine opens it.
+            auto* result = dynamic_cast<ResultOfPetEggView*>(panel);
+            if (result == nullptr) return false;
+            result->showLastEggResult();
+            return result->getRoot() != nullptr;
         }
         if (className != nullptr && std::strcmp(className, GrowupReadStoryTipsHUD::kClassName) == 0) {
             // The argument is the story item.

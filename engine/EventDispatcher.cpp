@@ -279,6 +279,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         event->release();
         return;
     }
+    if (type == EventListener::Type::Keyboard) keyTakenBy_ = nullptr;
     Snapshot snap(ordered(type));
     for (auto* l : snap.list) {
         if (!callable(l)) continue;
@@ -307,7 +308,11 @@ void EventDispatcher::dispatchEvent(Event* event) {
                 fn(ce);
             }
         }
-        if (event->isStopped()) break;
+        if (event->isStopped()) {
+            // A listener its handler took away (with its node) names nothing.
+            if (type == EventListener::Type::Keyboard && l->isRegistered()) keyTakenBy_ = l->getSceneGraphNode();
+            break;
+        }
     }
     event->setCurrentTarget(nullptr);
     event->release();

@@ -55,6 +55,9 @@ public:
     void touchCancelled(int id, const Vec2& location);
     // Ends every touch in progress as cancelled (e.g. when the scene changes).
     void cancelAllTouches();
+    // The node whose keyboard listener stopped the last key event, while that listener is still
+    // registered: read it before anything else runs (it is not held). Null when none stopped it.
+    Node* lastKeyTakenBy() const { return keyTakenBy_; }
 
 private:
     std::vector<EventListener*> ordered(EventListener::Type type) const;
@@ -73,6 +76,7 @@ private:
     unsigned long long nextOrder_ = 0;
     bool enabled_ = true;
     bool inputHeld_ = false;
+    Node* keyTakenBy_ = nullptr;
 };
 
 }  // namespace engine

@@ -203,9 +203,7 @@ std::string MonkeyBoxState::answerBox(Monkey::BoxAnswer answer, bool disturb) {
     if (auto* w = dynamic_cast<engine::ui::Widget*>(button); w != nullptr && w->isVisible()) {
         needs_.touch(windows_.centreOf(w), false);
     } else {
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        needs_.backKey();
         if (answer != Monkey::BoxAnswer::BackKey) how += " (no such button: the back key)";
     }
     needs_.counts()[b.kind].tapped++;

@@ -44,6 +44,8 @@ public:
     virtual bool sendFullSync(const MonkeyMessages::Schema& s, bool ownPets) = 0;
     // A touch, noted for the fresh copies.
     virtual void touch(const engine::Vec2& at, bool moveOut) = 0;
+    // The device's back key, noted for the fresh copies.
+    virtual void backKey() = 0;
     virtual std::map<std::string, Monkey::Counts>& counts() = 0;
 
 protected:

@@ -177,6 +177,17 @@ void MonkeyFreshCopyState::noteTouchTakers() {
         if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
 }
 
+void MonkeyFreshCopyState::backKey() {
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchKey(engine::KeyCode::Back, true);
+    d.dispatchKey(engine::KeyCode::Back, false);
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
+    const engine::Node* taker = d.lastKeyTakenBy();
+    if (taker == nullptr || taker->getParent() == nullptr) return;
+    if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
+}
+
 void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     engine::Scene* scene = windows_.running();
@@ -430,8 +441,15 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     std::set<std::string> skip = clockRewritten(aged, agedLater);
     for (const std::string& path : clockRewritten(fresh, freshLater)) skip.insert(path);
     childFrame(0.25f);
-    for (const std::string& path : clockRewritten(agedLater, ownDraw(window, classes))) skip.insert(path);
+    const Drawn agedLast = ownDraw(window, classes);
+    for (const std::string& path : clockRewritten(agedLater, agedLast)) skip.insert(path);
     for (const std::string& path : clockRewritten(freshLater, ownDraw(copy.get(), classes))) skip.insert(path);
+    // A skeleton the window shows alone and takes away itself within these frames (a gain's
+    // bubble that goes at its first pass) is the effect's time, as one playing a pass is.
+    std::set<std::string> lastPaths;
+    for (const DrawnNode& d : agedLast) lastPaths.insert(d.path);
+    for (const DrawnNode& d : aged)
+        if (d.line.rfind("SkeletonAnimation", 0) == 0 && !lastPaths.count(d.path)) skip.insert(d.path);
     const std::vector<DrawDifference> diffs = compareDrawn(aged, fresh, skip);
     for (size_t k = 0; k < diffs.size() && k < kNamed; ++k)
         differences += (k == 0 ? "" : "; ") + diffs[k].path + ": the window draws " +

@@ -106,6 +106,9 @@ struct MonkeyFreshCopyState {
     void notePress(bool moveOut);
     // A touch of another kind than a tap: every window whose widget took it is off the record.
     void noteTouchTakers();
+    // The device's back key, pressed and released; the window whose listener took it, still up,
+    // is touched off the record.
+    void backKey();
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     // After a change of the stores, every open window against a copy opened now.

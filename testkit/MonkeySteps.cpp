@@ -371,9 +371,7 @@ engine::ui::Widget* MonkeySteps::closeButton(engine::Node* window) {
 std::string MonkeySteps::close() {
     engine::Node* top = windows.topWindow();
     if (top == nullptr) {
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        copies.backKey();
         frames_.frames(2);
         windows.noteNewWindows(counts_);
         return "close: the back key in the bare scene";
@@ -391,9 +389,7 @@ std::string MonkeySteps::close() {
     if (how.empty() || held->getParent() != nullptr) {
         if (!how.empty()) how += ", then ";
         how += "the back key";
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchKey(engine::KeyCode::Back, true);
-        d.dispatchKey(engine::KeyCode::Back, false);
+        copies.backKey();
         frames_.frames(2);
     }
     // Removed outright only over the lobby, whose windows are all made to be closed; another

@@ -59,6 +59,7 @@ struct MonkeySteps : MonkeyCheckNeeds, MonkeySceneNeeds, MonkeyJumpNeeds, Monkey
     void noteSent() override { ++messagesSent_; }
     // A touch, noted for the fresh copies.
     void touch(const engine::Vec2& at, bool moveOut) override;
+    void backKey() override { copies.backKey(); }
     bool sendBuilt(const Schema& s, bool hostile, const MonkeyMessages::Scripted* fixed = nullptr,
                    const Frame* request = nullptr);
     bool sendFullSync(const Schema& s, bool ownPets) override;

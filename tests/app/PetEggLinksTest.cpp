@@ -15,6 +15,7 @@
 #include "config/shop/ShopRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/Neighbours.h"
+#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
@@ -826,6 +827,37 @@ TEST_F(PetEggResults, GradeSixCardsOpenOneShowPerUnitOnlyOnce) {
     openResult(&flood, false);
     EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), static_cast<size_t>(ResultOfPetEggView::kMaxPetShowsPerNotice));
     EXPECT_TRUE(h.logs.contains("pet shows in one notice"));
+}
+
+TEST_F(PetEggResults, AnEggResultShowsTheStoresLastOpeningAndDrawsAnotherWithoutItsArrival) {
+    auto hold = [](std::vector<pto::backpack::SOptItemNotice_ConvItem> convs) {
+        eggs().openNotice = std::make_unique<pto::backpack::SOptItemNotice>();
+        for (auto& c : convs) *eggs().openNotice->add_convitemlist() = c;
+    };
+    drawn(2, {{kSword, 1}});
+    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
+    auto* view = dynamic_cast<ResultOfPetEggView*>(ui::neighbours::WindowMakers::make("ResultOfPetEggView"));
+    ASSERT_NE(view, nullptr);
+    scene->addChild(view, 200, "ResultOfPetEggView");
+    view->showEggResult(eggs().lastOpenType);
+    EXPECT_EQ(shownCells(view), 1);
+    EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), 1u);
+    EXPECT_TRUE(shown(view->getRoot(), "Root/Btn/Btn_2"));
+    const auto sounds = scenes.sounds.size();
+    // The store holds another opening, of the second machine: the cells and draws again are its
+    // own, and its arrival's pet show and sound are not played again by the old window.
+    drawn(3, {{kSword, 1}, {kPiece, 3}});
+    hold({conv(kPetCardItem, 1, {{kSword, 1}})});
+    data::fireEvent(&LogicEventSystem::PetEggResult);
+    EXPECT_EQ(shownCells(view), 2);
+    EXPECT_EQ(view->openType(), 3);
+    EXPECT_FALSE(shown(view->getRoot(), "Root/Btn/Btn_2"));
+    EXPECT_TRUE(shown(view->getRoot(), "Root/Btn/Btn_4"));
+    EXPECT_EQ(CEnhanceMgr::Instance()->getQueue.size(), 1u);
+    EXPECT_EQ(scenes.sounds.size(), sounds);
+    // A redraw on the same opening adds no cell.
+    data::fireEvent(&LogicEventSystem::OpenPetLottery);
+    EXPECT_EQ(shownCells(view), 2);
 }
 
 TEST_F(PetEggResults, CellsStopAtTheLastOne) {

@@ -173,9 +173,11 @@ TEST_F(EventTest, KeyboardStopPropagationAndKeyCodes) {
     EXPECT_EQ(static_cast<int>(KeyCode::Back), 6);
     EXPECT_EQ(static_cast<int>(letterKey('W')), 146);
     EXPECT_EQ(static_cast<int>(digitKey(9)), 85);
+    Node* front = nullptr;
     for (int z : {0, 3}) {
         auto* n = Node::create();
         scene->addChild(n, z);
+        if (z == 3) front = n;
         auto* l = EventListenerKeyboard::create();
         l->onKeyReleased = [this, z](KeyCode code, Event* e) {
             log.push_back("z" + std::to_string(z) + " " + std::to_string(static_cast<int>(code)));
@@ -184,7 +186,10 @@ TEST_F(EventTest, KeyboardStopPropagationAndKeyCodes) {
         dispatcher().addEventListenerWithSceneGraphPriority(l, n);
     }
     dispatcher().dispatchKey(KeyCode::Back, false);
+    // The node whose listener stopped the key is told until the next key event.
+    EXPECT_EQ(dispatcher().lastKeyTakenBy(), front);
     dispatcher().dispatchKey(KeyCode::Space, false);
+    EXPECT_EQ(dispatcher().lastKeyTakenBy(), nullptr);
     dispatcher().dispatchKey(KeyCode::Back, true);  // no pressed handlers
     EXPECT_EQ(log, (std::vector<std::string>{"z3 6", "z3 59", "z0 59"}));
 }

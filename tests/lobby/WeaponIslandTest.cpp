@@ -1,6 +1,7 @@
 // The pet weapon island screen in the real lobby: opened by the island road, its pets placed
 // with the seeded random engine, its bars and guide, its exit, and its requests.
 
+#include "data/StoreEvents.h"
 #include "engine/media/Armature.h"
 #include "engine/ui/ScrollView.h"
 #include "shop/shop.pb.h"
@@ -211,6 +212,27 @@ TEST_F(Island, AGuideClickThatCannotBeReportedKeepsItsStepAndPage) {
 TEST_F(Island, NoGuideFromStepThree) {
     WeaponView* v = openIsland(record({}));
     ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
+}
+
+TEST_F(Island, TheGuideFollowsItsStepOnASyncWithOneGuideAtMost) {
+    WeaponView* v = openIsland(record({}));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
+    // The guide store's step goes back (another account's sync): the open island shows the
+    // introduction as one opened now, and a second redraw adds no second guide.
+    PetWeaponDataManager::Instance()->setNowGuideStep(1);
+    for (int k = 0; k < 2; ++k) data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+    size_t guides = 0;
+    for (engine::Node* c : v->getChildren()) guides += c->getName() == WeaponView::kGuideName ? 1 : 0;
+    EXPECT_EQ(guides, 1u);
+    engine::Node* guide = v->getChildByName(WeaponView::kGuideName);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->getChildByPath("Root/IslanIntroduce_2")->isVisible());
+    EXPECT_FALSE(guide->getChildByPath("Root/IslanIntroduce_1")->isVisible());
+    // A sync that finishes the step takes the introduction away, as one opened then has none.
+    PetWeaponDataManager::Instance()->setNowGuideStep(3);
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
     EXPECT_EQ(v->getChildByName(WeaponView::kGuideName), nullptr);
 }
 

@@ -329,6 +329,23 @@ TEST_F(EquipmentScreen, WithoutASkinRowTheOutlineStaysEmpty) {
     EXPECT_EQ(models.model, nullptr);
 }
 
+TEST_F(EquipmentScreen, TheModelFollowsTheCarriedHerosSkinAndIsMadeOncePerSkin) {
+    openView();
+    ASSERT_EQ(at("Root/Wnd/Hero/Node_Hero/OutlineNode")->getChildrenCount(), 0u);
+    // The skin card comes while the screen is open: the screen shows its model, as one opened now.
+    skin();
+    Node* outline = at("Root/Wnd/Hero/Node_Hero/OutlineNode");
+    ASSERT_NE(outline, nullptr);
+    ASSERT_EQ(outline->getChildrenCount(), 1u);
+    EXPECT_EQ(outline->getChildren()[0], models.model);
+    EXPECT_EQ(models.actions.size(), 2u);
+    // Another change of the stores keeps that model: no second one is made.
+    own({piece(1, kHelm)});
+    EXPECT_EQ(at("Root/Wnd/Hero/Node_Hero/OutlineNode"), outline);
+    EXPECT_EQ(outline->getChildrenCount(), 1u);
+    EXPECT_EQ(models.actions.size(), 2u);
+}
+
 // --- slots and list
 
 TEST_F(EquipmentScreen, RowsOfPiecesSeparatorAndRefineMaterials) {

@@ -272,12 +272,15 @@ bool EquipmentView::init() {
 void EquipmentView::setHeroModel() {
     Node* holder = nodes::child(m_root, "Root/Wnd/Hero/Node_Hero");
     if (holder == nullptr) return;
+    CEnhanceMgr* cards = CEnhanceMgr::Instance();
+    const int skinId = cards->getHeroSkinIdByEnhanceId(cards->getCurSelectHeroEnhanceId());
+    if (skinId == m_modelSkinId) return;
+    m_modelSkinId = skinId;
+    holder->removeChildByName("OutlineNode", true);
     auto& models = ui::neighbours::Neighbour<ui::neighbours::ModelWidgetCalls>::get();
     Node* outline = models.createOutline();
     if (outline == nullptr) outline = Node::create();
     holder->addChild(outline, 0, "OutlineNode");
-    CEnhanceMgr* cards = CEnhanceMgr::Instance();
-    const int skinId = cards->getHeroSkinIdByEnhanceId(cards->getCurSelectHeroEnhanceId());
     const auto* skin = TableConfigs::get<config::hero::HeroSkinConfig>(skinId);
     if (skin == nullptr) return;
     Node* model = models.createModel({skin->ModelFile, skin->Model2, skin->ModelName3, skin->ModelName4},
@@ -296,6 +299,7 @@ void EquipmentView::drawAttributes() {
 }
 
 void EquipmentView::drawScreen() {
+    setHeroModel();
     refreshDoubelReward();
     initEquipments();
     setCanComposeRedPoint();

@@ -7,6 +7,7 @@
 // drawn, so a piece that left the store in between is simply not drawn.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Node.h"
@@ -59,7 +60,8 @@ public:
     ~EquipmentView() override;
     bool init() override;
 
-    // Screen.
+    // Screen. The hero model of the skin the player's chosen hero wears now; made again only
+    // when that skin changes.
     void setHeroModel();
     void setCanComposeRedPoint();
     void setCanMakeRedPoint();
@@ -144,6 +146,8 @@ private:
     engine::Node* m_levelUpPanel = nullptr;
     engine::Node* m_enhancePanel = nullptr;
     uint64_t m_selectedId = 0;
+    // The skin the hero model was made for; none before the first.
+    std::optional<int> m_modelSkinId;
     ui::common::Asker m_asker{"EquipmentView", this};
     int m_stardustCount = 0;
     // The player's wish for protection: a consumable refresh turns the switch on only with it.
@@ -156,5 +160,5 @@ private:
                                     {&LogicEventSystem::DoubleRewardChange, &LogicEventSystem::EquipBackChange,
                                      &LogicEventSystem::EquipLevelUp, &LogicEventSystem::EquipProInfoChange,
                                      &LogicEventSystem::CubeCountChange, &LogicEventSystem::EquipEnhance,
-                                     &LogicEventSystem::EquipMaterialChange}};
+                                     &LogicEventSystem::EquipMaterialChange, &LogicEventSystem::EnhanceInfoUpdate}};
 };

@@ -258,8 +258,7 @@ void PetEggView::showResult(int openType) {
     ResultOfPetEggView* result = ResultOfPetEggView::create();
     if (result == nullptr) return;
     holder->addChild(result, kResultZ, ResultOfPetEggView::kClassName);
-    result->showDrawOf(openType);
-    result->updateLayer(eggs().openNotice.get(), false);
+    result->showEggResult(openType);
     CStoreDataInfoMgr::Instance()->checkAllRechargeGiftPackage();
 }
 

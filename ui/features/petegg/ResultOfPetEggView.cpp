@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
@@ -73,6 +74,37 @@ bool ResultOfPetEggView::init() {
 void ResultOfPetEggView::showDrawOf(int openType) {
     m_openType = openType;
     m_redraw.redraw();
+}
+
+void ResultOfPetEggView::showEggResult(int openType) {
+    showDrawOf(openType);
+    updateLayer(PetEggSystemDataManager::Instance()->openNotice.get(), false);
+    m_eggResult = true;
+    m_eggDrawn = eggOpeningKey();
+}
+
+void ResultOfPetEggView::showLastEggResult() { showEggResult(PetEggSystemDataManager::Instance()->lastOpenType); }
+
+std::string ResultOfPetEggView::eggOpeningKey() {
+    const PetEggSystemDataManager& eggs = *PetEggSystemDataManager::Instance();
+    std::string key = std::to_string(eggs.lastOpenType);
+    if (eggs.openNotice) key += "|" + eggs.openNotice->SerializePartialAsString();
+    for (const auto& shown : eggs.openShowItems) key += "|" + shown.SerializePartialAsString();
+    return key;
+}
+
+void ResultOfPetEggView::drawEggResult() {
+    if (!m_eggResult || rootNode == nullptr) return;
+    std::string key = eggOpeningKey();
+    if (key == m_eggDrawn) return;
+    m_eggDrawn = std::move(key);
+    const PetEggSystemDataManager& eggs = *PetEggSystemDataManager::Instance();
+    m_openType = eggs.lastOpenType;
+    m_convItems.clear();
+    if (eggs.openNotice)
+        m_convItems.assign(eggs.openNotice->convitemlist().begin(), eggs.openNotice->convitemlist().end());
+    initItems();
+    drawPage(false);
 }
 
 void ResultOfPetEggView::collectCells() {
@@ -153,15 +185,19 @@ void ResultOfPetEggView::updateLayer(const pto::backpack::SOptItemNotice* notice
         // Only what this notice brought: a repeated page must not open the shows again.
         openPetShows(firstNew);
     }
+    drawPage(true);
+}
+
+void ResultOfPetEggView::drawPage(bool arriving) {
     if (m_page == 2) {
         nodes::setTextAt(rootNode, "Root/_Title/_Tag", nodes::text(kTextConversions));
         for (const auto& c : m_convItems) transferConvItem(c);
         playConvMoneyAnim();
-        data::StoreSlots::sceneManager().playSoundEffect(kSoundConversions);
+        if (arriving) data::StoreSlots::sceneManager().playSoundEffect(kSoundConversions);
     } else if (m_page == 1) {
         for (const auto& shown : PetEggSystemDataManager::Instance()->openShowItems)
             addItem(shown.itemid(), shown.itemnums(), 0, 0);
-        data::StoreSlots::sceneManager().playSoundEffect(kSoundItems);
+        if (arriving) data::StoreSlots::sceneManager().playSoundEffect(kSoundItems);
     } else {
         initItems();
     }

@@ -8,6 +8,7 @@
 // change of the egg plans.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "backpack/backpack.pb.h"
@@ -54,6 +55,12 @@ public:
     int openType() const { return m_openType; }
     // Null shows the current page again.
     void updateLayer(const pto::backpack::SOptItemNotice* notice, bool fromSweep);
+    // The egg machine's result: of the egg store's last opening, drawn again when the store holds
+    // another one, as a result opened now shows it. The machine opens it so, and so does a panel
+    // opening of the class.
+    void showEggResult(int openType);
+    // The same for the store's last opening's type.
+    void showLastEggResult();
     void showButton();
     void initItems();
     void initLotteryBtns();
@@ -79,6 +86,12 @@ public:
 
 private:
     void collectCells();
+    // The egg store's last opening as one text, to tell another one from the one drawn.
+    static std::string eggOpeningKey();
+    // An egg result's cells and draws again, once the store holds another opening: the page
+    // shown, without the sounds and pet shows of its arrival.
+    void drawEggResult();
+    void drawPage(bool arriving);
     void openPetShows(int firstNew);
     void closeWindow();
 
@@ -91,6 +104,15 @@ private:
     std::vector<pto::backpack::SOptItemNotice_ConvItem> m_convItems;
     std::vector<BarAnim> m_barAnims;
     int m_openType = 0;
-    // The egg plans sent anew (a free draw used or due, another price).
-    ui::common::RedrawDoor m_redraw{this, [this] { drawButtons(); }, {&LogicEventSystem::OpenPetLottery}};
+    // An egg machine's result (not a sweep's), and the opening its cells show.
+    bool m_eggResult = false;
+    std::string m_eggDrawn;
+    // The egg plans sent anew (a free draw used or due, another price), and another opening.
+    ui::common::RedrawDoor m_redraw{this,
+                                    [this] {
+                                        drawEggResult();
+                                        drawButtons();
+                                    },
+                                    {&LogicEventSystem::OpenPetLottery, &LogicEventSystem::PetEggResult,
+                                     &LogicEventSystem::OpenEggAnimation}};
 };

@@ -181,6 +181,14 @@ void WeaponView::drawIsland() {
     initPetList();
     drawLevel(visited);
     drawRankings();
+    // The introduction shows while the guide step is below 3, as on a window opened now (a sync
+    // or another account may take the step back or finish it); a shown one keeps its page.
+    const bool guided = islandpets::data().getNowGuideStep() < 3;
+    if (guided && getChildByName(kGuideName) == nullptr) showNoviceGuidance();
+    if (!guided && getChildByName(kGuideName) != nullptr) {
+        guideRoot = nullptr;
+        removeChildByName(kGuideName, true);
+    }
 }
 
 // --- the buttons

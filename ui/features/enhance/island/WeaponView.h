@@ -164,5 +164,6 @@ private:
         {&LogicEventSystem::PetWeaponData, &LogicEventSystem::PetWeaponShowPets, &LogicEventSystem::PetWeaponPetList,
          &LogicEventSystem::PetWeaponExperience, &LogicEventSystem::WeaponIslandTip,
          &LogicEventSystem::PetWeaponFriendRanking, &LogicEventSystem::RankingListUpdate,
-         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ItemCountsChange}};
+         &LogicEventSystem::FriendInfoUpdate, &LogicEventSystem::EnhanceInfoUpdate, &LogicEventSystem::ItemCountsChange,
+         &LogicEventSystem::UserGuideUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
