@@ -326,7 +326,7 @@ void NetworkStatusManager::processSLogin(pto::Message* message, zeph::net::PtoWa
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     if (reply->st() == 1) return;
     if (LogicEventSystem* bus = events()) {
-        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
+        bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
     }
 }
 
@@ -336,7 +336,7 @@ void NetworkStatusManager::processSLoginFormLI(pto::Message* message, zeph::net:
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     const int area = reply->has_belongarea() ? reply->belongarea() : -1;
     if (LogicEventSystem* bus = events()) {
-        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
+        bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
                                       true);
     }
 }
@@ -361,7 +361,7 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     PlatformLink::get().initAntiAddiction(*sw);
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());
-    if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(LogicEventArgs(), true);
+    if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
 }
 
 void NetworkStatusManager::processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher*) {
