@@ -51,7 +51,7 @@
 #include "ui/features/rooms/RoomsAnswer.h"
 #include "ui/store/StoreWindowViews.h"
 #include "workshop/screens/WorkshopAnswers.h"
-#include "ui/store/TranslateAnswer.h"
+#include "data/chat/TranslateAnswer.h"
 
 namespace app {
 
@@ -188,7 +188,7 @@ void installLinks() {
     installAvatarDownloadAnswer();
     installAvatarPickerAnswer();
     installCustomAvatarNeighbourAnswer();
-    storeview::installTranslateAnswer();
+    data::installTranslateAnswer();
     installEnhanceStoreAnswers();
     installTaskNeighbourAnswer();
     installActivityTaskAnswer();
@@ -279,7 +279,7 @@ void uninstallLinks() {
     uninstallAvatarDownloadAnswer();
     uninstallAvatarPickerAnswer();
     uninstallCustomAvatarNeighbourAnswer();
-    storeview::uninstallTranslateAnswer();
+    data::uninstallTranslateAnswer();
     uninstallEnhanceStoreAnswers();
     uninstallTaskNeighbourAnswer();
     uninstallActivityTaskAnswer();

@@ -57,15 +57,6 @@ public:
             });
         return {id, token};
     }
-    // Without the key: go once their last window-side callers have moved onto the doors.
-    template <class T, class Owner>
-    static Registration on(Owner* owner, void (Owner::*handler)(const T&)) {
-        return on<T>(unkeyed(), owner, handler);
-    }
-    template <class T>
-    static Registration on(std::function<void(const T&)> handler) {
-        return on<T>(unkeyed(), std::move(handler));
-    }
     // Removes the registration if it is still the one on the table; empties it.
     static void off(Registration& registration);
 
@@ -102,8 +93,6 @@ public:
     }
 
 private:
-    // The key the registrations without one pass on, while they last.
-    static engine::doors::Key unkeyed() { return engine::doors::Key{}; }
     static bool hasSendSink();
     static bool sendToSink(int id, const google::protobuf::MessageLite& message);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every event set of LogicEventSystem, in member order. Sets 0 to 236 are held by value,
-// 237 to 309 by pointer. The comment names the argument record the firing code builds
+// 237 to 310 by pointer. The comment names the argument record the firing code builds
 // ("never fired" for sets that nothing fires). Each list takes a macro X(name, kind), the kind
 // being who fires the set (events/LogicEventSet.h):
 //   World  the battle's world: battle/model, battle/match and the world layer of battle/view;
@@ -87,7 +87,7 @@
     X(QuitTeamRoom, Store)                /*  73 never fired */ \
     X(SevenDaysInfoChange, Store)         /*  74 LogicEventArgs */ \
     X(VoiceStateChange, Store)            /*  75 never fired */ \
-    X(ChatSpare1, Store)                  /*  76 never fired */ \
+    X(AnniversaryReportGuide, Store)      /*  76 LogicEventArgs */ \
     X(VoiceUploadFile, Store)             /*  77 VoiceUploadFileArgs (by the voice service; none here) */ \
     X(VoicePlayRecordedFile, Store)       /*  78 VoiceDownloadFileArgs (by the voice service; none here) */ \
     X(ChatSpare2, Store)                  /*  79 never fired */ \
@@ -322,5 +322,6 @@
     X(ActivityListChange, Store)          /* 306 LogicEventArgs */ \
     X(MapRankNotice, Store)               /* 307 LogicEventArgs */ \
     X(ViewedRoleUpdate, Store)            /* 308 StringArgs */ \
-    X(StoreAnswer, Store)                 /* 309 MessageArgs<M> */
+    X(StoreAnswer, Store)                 /* 309 MessageArgs<M> */ \
+    X(RealNameStatus, Store)              /* 310 LogicEventArgs */
 // clang-format on

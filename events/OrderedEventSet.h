@@ -3,7 +3,7 @@
 // The machinery every event bus of the program shares: one set per event kind, callbacks
 // called in order of their handlers' creation numbers, and a walk that stays sound while a
 // callback adds, removes, even destroys, entries of the set it runs in. The buses keep their
-// own types (LogicEventSet, CityEventSet), each derived from OrderedEventSet<Self, Args>;
+// own types (LogicEventSet, CityWorldEventSet), each derived from OrderedEventSet<Self, Args>;
 // their handlers derive from OrderedEventHandler<Self>. Main thread only; no locks.
 
 #include <algorithm>

@@ -28,7 +28,8 @@
 #include "protocol/PtoRegistry.h"
 #include "ui/common/CommonSceneSlots.h"
 #include "ui/common/NoticeLayer.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
+#include "ui/common/GoldenHorn.h"
 
 namespace {
 

@@ -48,6 +48,9 @@ public:
     }
     void queryBindPhone(int kind) override { deviceSide().queryBindPhone(kind); }
     void initAntiAddiction(const pto::user::SGMSwitch& message) override { deviceSide().onGMSwitch(message); }
+    void setCertification(bool registered, bool adult) override {
+        AntiAddictionMgr::s_Instance.SetCertification(registered, adult, true);
+    }
     std::string packageName() override { return device().GetPackageName(); }
     std::string phoneBrand() override { return device().GetPhoneBrand(); }
     std::string buildVersion() override { return device().GetBuildVersion(); }

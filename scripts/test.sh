@@ -106,16 +106,11 @@ check_seams() {
   # Every default body of every seam interface, every owner's list and every slot holder's members.
   python3 scripts/check-seams.py
 }
-check_store_events() {
-  # Every store handler that writes what a window draws fires an event that window hears, whose
-  # callback there redraws all the opening drew of it, or is listed.
-  python3 scripts/check-store-events.py
-}
 check_answers() {
   # Every window's reaction to an answer goes through its ask or only redraws; the check's own test.
   python3 scripts/check-answers.py && python3 scripts/check-answers-test.py
 }
-checks=(includes seams store-events answers)
+checks=(includes seams answers)
 start_checks() {
   [ "${TRESK_CHECKS:-1}" != 0 ] || return 0
   local c

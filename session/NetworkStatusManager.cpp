@@ -57,6 +57,8 @@ void NetworkStatusManager::init() {
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSGMSwitch(m, w); });
     invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SNetpasSwitch>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSNetpasSwitch(m, w); });
+    invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SRealNameStatus>(),
+                            [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSRealNameStatus(m, w); });
     // The host reports network changes on a thread of its own: only a flag is set there.
     PlatformLink::get().setNetworkStatusChanged([] { NetworkStatusManager::getSingleton()->notifyNetworkStatusChanged(); });
 }
@@ -72,6 +74,7 @@ void NetworkStatusManager::deinit() {
     invoker.unregisterHandler<pto::user::SLogin>();
     invoker.unregisterHandler<pto::user::SGMSwitch>();
     invoker.unregisterHandler<pto::user::SNetpasSwitch>();
+    invoker.unregisterHandler<pto::user::SRealNameStatus>();
     PlatformLink::get().setNetworkStatusChanged(nullptr);
 }
 
@@ -362,6 +365,15 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());
     if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+}
+
+// The server's word on the real-name registration, at login and as the answer to one: the
+// play-time limit takes it whichever scene runs, then the windows hear it.
+void NetworkStatusManager::processSRealNameStatus(pto::Message* message, zeph::net::PtoWatcher*) {
+    const auto* status = pto::message_cast<pto::user::SRealNameStatus>(message);
+    if (status == nullptr || !status->isaddopen()) return;
+    PlatformLink::get().setCertification(status->realnameflag(), status->isadult());
+    if (LogicEventSystem* bus = events()) bus->RealNameStatus->FireEvent(engine::doors::key(), LogicEventArgs(), true);
 }
 
 void NetworkStatusManager::processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher*) {

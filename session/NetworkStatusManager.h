@@ -52,6 +52,7 @@ public:
     void processSLoginFormLI(pto::Message* message, zeph::net::PtoWatcher* watcher);
     void processSGMSwitch(pto::Message* message, zeph::net::PtoWatcher* watcher);
     void processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher* watcher);
+    void processSRealNameStatus(pto::Message* message, zeph::net::PtoWatcher* watcher);
 
     bool OnConnectLogicNetCallBack(const LogicEventArgs& args);
     bool OnCallLogicClose(const LogicEventArgs& args);

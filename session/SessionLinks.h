@@ -103,6 +103,8 @@ public:
     virtual void setNetworkStatusChanged(std::function<void()> callback) { SEAM_DEFAULT(); }
     virtual void queryBindPhone(int kind) { SEAM_DEFAULT(); }
     virtual void initAntiAddiction(const pto::user::SGMSwitch& message) { SEAM_DEFAULT(); }
+    // AntiAddictionMgr::SetCertification, as the server tells it (no sync back).
+    virtual void setCertification(bool registered, bool adult) { SEAM_DEFAULT(); }
     virtual std::string packageName() { SEAM_DEFAULT(); return {}; }
     virtual std::string phoneBrand() { SEAM_DEFAULT(); return {}; }
     virtual std::string buildVersion() { SEAM_DEFAULT(); return {}; }

@@ -21,6 +21,7 @@
 #include "session/SessionLinks.h"
 #include "battle/battle.pb.h"
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "testkit/FreshOpenImpl.h"
 #include "ui/lobby/GuiJumpManager.h"
 #include "ui/lobby/MainScene.h"
@@ -101,7 +102,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
     closeWindows();
     // The handlers the battle registers from here are its own.
     auto& invoker = LogicNet::Instance()->m_invoker;
-    const uint64_t mark = invoker.registerHandler(kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
+    const uint64_t mark = invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
     invoker.unregisterHandler(kProbeId);
     MainScene::enterSingleBattle(map);
     GameScene* game = nullptr;

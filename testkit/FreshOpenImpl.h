@@ -24,6 +24,9 @@ class MainScene;
 
 namespace tresk::testkit {
 
+// Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
+std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root);
+
 // The subject a class is opened on: the draws its set-up takes (a pet, a stage, a server's
 // reply), taken from the seed once and the same again for every copy. Each class of the chain
 // (the window and the owners it opens in) has draws of its own: an owner opened through its

@@ -50,7 +50,15 @@ std::set<const engine::Node*> windowsUp() {
     return out;
 }
 
-// Pauses the nodes of a tree not paused already, kept alive for the caller to resume.
+std::set<const engine::Node*> sceneChildren() {
+    std::set<const engine::Node*> out;
+    if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
+        for (const engine::Node* c : s->getChildren()) out.insert(c);
+    return out;
+}
+
+}  // namespace
+
 std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root) {
     std::vector<engine::RefPtr<engine::Node>> out;
     if (root == nullptr) return out;
@@ -65,15 +73,6 @@ std::vector<engine::RefPtr<engine::Node>> hold(engine::Node* root) {
     walk(root);
     return out;
 }
-
-std::set<const engine::Node*> sceneChildren() {
-    std::set<const engine::Node*> out;
-    if (engine::Scene* s = engine::Director::getInstance().getRunningScene())
-        for (const engine::Node* c : s->getChildren()) out.insert(c);
-    return out;
-}
-
-}  // namespace
 
 bool FreshOpen::Impl::openSide(Plan& p, Side& side, std::string& why) {
     p.subject->rewind();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -41,6 +42,8 @@ namespace {
 constexpr int kAnswerRounds = 6;
 // The differences a fault names in full; the rest are counted.
 constexpr size_t kNamed = 3;
+// The longest frame a copy's ageing takes.
+constexpr int64_t kAgeStepMs = 2500;
 
 // The windows under a window, not below it (a window maker's class, or any window a maker made,
 // as a room the lobby opens into the top window): each is compared as a window of its own,
@@ -61,6 +64,13 @@ Drawn ownDraw(const engine::Node* window, const std::set<std::string>& classes) 
     std::vector<std::string> paths;
     for (const engine::Node* n : inner) paths.push_back(pathTo(window, n));
     return drawnWithout(drawnOf(window), paths);
+}
+
+void highlightedBelow(const engine::Node* n, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* c : n->Node::getChildren()) {
+        if (const auto* w = dynamic_cast<const engine::ui::Widget*>(c); w != nullptr && w->isHighlighted()) out.push_back(c);
+        highlightedBelow(c, out);
+    }
 }
 
 // The frames the app queued on its logic connection from the `from`th on, as the server reads them.
@@ -99,17 +109,24 @@ std::function<bool(engine::Node*)> Monkey::Impl::recordedSetUp(const std::string
 
 void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
     openings[w] = {cls, subject};
+    noteSeen(w, cls);
+}
+
+void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cls) {
+    const auto s = seenAt.find(w);
+    if (s == seenAt.end() || s->second.first != cls) seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false};
+    if (p.cls != cls) p = {cls, {}, false, {}};
     p.paths.push_back(path);
+    p.at.push_back(MonkeyClocks::appMs);
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false};
+    if (p.cls != cls) p = {cls, {}, false, {}};
     p.offRecord = true;
 }
 
@@ -118,11 +135,44 @@ void Monkey::Impl::notePress(bool moveOut) {
     // A tap moved out before it ends presses nothing.
     if (copies.tapping != nullptr && moveOut) return;
     if (copies.tapping != nullptr) {
-        for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
-            copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+        // The widgets the touch went to. Another window over the tapped one (a form its button
+        // opened over it, the lobby's wait overlay) may take it: the press is that window's, and
+        // a copy of the tapped one, made without it, would take it on its own widget.
+        std::vector<const engine::Node*> takers;
+        if (running() != nullptr) highlightedBelow(running(), takers);
+        auto windowOf = [this](const engine::Node* n) { return touchedWindow(n); };
+        // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
+        const engine::Node* tapped = windowOf(copies.tapping);
+        std::vector<const engine::Node*> others;
+        bool reached = takers.empty();
+        for (const engine::Node* t : takers) {
+            const engine::Node* o = windowOf(t);
+            if (o == tapped) reached = true;
+            else if (o != nullptr && o != running()) others.push_back(o);
+        }
+        if (reached) {
+            for (engine::Node* a = copies.tapping->getParent(); a != nullptr && a != running(); a = a->getParent())
+                copies.noteTap(a, monkeyClassOf(a), pathTo(a, copies.tapping));
+        } else {
+            for (const engine::Node* o : others) copies.noteOffRecord(o, monkeyClassOf(o));
+        }
         return;
     }
     if (engine::Node* top = topWindow()) copies.noteOffRecord(top, monkeyClassOf(top));
+}
+
+const engine::Node* Monkey::Impl::touchedWindow(const engine::Node* n) {
+    const std::set<std::string>& classes = makerSet();
+    while (n != nullptr && n != running() && !n->isWindowRoot() && !classes.count(monkeyClassOf(n))) n = n->getParent();
+    return n;
+}
+
+void Monkey::Impl::noteTouchTakers() {
+    if (m.options_.freshCopies == Monkey::Options::FreshCopies::Off || running() == nullptr) return;
+    std::vector<const engine::Node*> takers;
+    highlightedBelow(running(), takers);
+    for (const engine::Node* t : takers)
+        if (const engine::Node* o = touchedWindow(t); o != nullptr && o != running()) copies.noteOffRecord(o, monkeyClassOf(o));
 }
 
 void Monkey::Impl::compareFreshCopies(const std::string& shape) {
@@ -156,6 +206,9 @@ void Monkey::Impl::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.jumpSteps.erase(it);
     for (auto it = copies.pressesOn.begin(); it != copies.pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : copies.pressesOn.erase(it);
+    for (auto it = copies.seenAt.begin(); it != copies.seenAt.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : copies.seenAt.erase(it);
+    for (engine::Node* w : up) copies.noteSeen(w, monkeyClassOf(w));
     // In the tree's order from the scene down, so a seed compares the same windows in the same order.
     std::reverse(up.begin(), up.end());
     // Held: the child's frames may close a window while its copy is compared.
@@ -293,6 +346,7 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
     const engine::RefPtr<engine::Node> copy(lobby::addWindow(holder.get(), cls, window->getName(), window->getLocalZOrder(), init));
@@ -325,25 +379,48 @@ bool Monkey::Impl::compareWithCopy(engine::Node* window, const std::string& cls,
     };
     answer();
     childFrame(kMonkeyFrame);
-    // The steps the jumps that opened or turned it ran on it.
-    if (const auto j = copies.jumpSteps.find(window); j != copies.jumpSteps.end() && j->second.cls == cls) {
-        for (const GuiJumpManager::Plan& plan : j->second.plans) GuiJumpManager::runStep(copy.get(), plan);
-        if (!j->second.plans.empty()) childFrame(kMonkeyFrame);
-    }
-    // The taps its window took, each on the copy alone, as the tap step takes it.
-    if (const auto p = copies.pressesOn.find(window); p != copies.pressesOn.end())
-        for (const std::string& path : p->second.paths) {
-            auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), path));
-            if (widget == nullptr || !widget->isVisible()) continue;
-            std::vector<engine::RefPtr<engine::Node>> hidden;
-            for (engine::Node* c : scene->getChildren())
-                if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
-            for (auto& h : hidden) h->setVisible(false);
-            touch(centreOf(widget), false);
-            for (auto& h : hidden) h->setVisible(true);
+    // The copy lives each stretch of its window's life as long (a few seconds at most), so what
+    // their own clocks show (an area a window reveals some seconds after its opening, a button
+    // a tap paused) is at the same point on both; the window's own clock held meanwhile.
+    const auto up = copies.seenAt.find(window);
+    int64_t lived = up != copies.seenAt.end() && up->second.first == cls ? up->second.second : comparedAt;
+    auto liveUntil = [&](int64_t until) {
+        const int64_t span = std::min<int64_t>(MonkeyFreshCopyState::kAgedMs, until - lived);
+        lived = std::max(lived, until);
+        if (span <= 0) return;
+        const std::vector<engine::RefPtr<engine::Node>> held = hold(window);
+        for (int64_t left = span; left > 0; left -= std::min(left, kAgeStepMs))
+            childFrame(static_cast<float>(std::min(left, kAgeStepMs)) / 1000.f);
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
+    };
+    // What was done to its window, in its order: the steps the jumps that opened or turned it ran
+    // on it, and its taps, each on the copy alone as the tap step takes it.
+    const auto j = copies.jumpSteps.find(window);
+    const MonkeyFreshCopyState::JumpSteps* jumps = j != copies.jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
+    const auto p = copies.pressesOn.find(window);
+    const MonkeyFreshCopyState::Pressed* taps = p != copies.pressesOn.end() ? &p->second : nullptr;
+    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0;
+    auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
+    for (size_t nj = 0, nt = 0; nj < jumpCount || nt < tapCount;) {
+        if (nj < jumpCount && (nt == tapCount || timeOf(jumps->at, nj) <= timeOf(taps->at, nt))) {
+            liveUntil(timeOf(jumps->at, nj));
+            GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]);
             childFrame(kMonkeyFrame);
-            childFrame(kMonkeyFrame);
+            continue;
         }
+        liveUntil(timeOf(taps->at, nt));
+        auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[nt++]));
+        if (widget == nullptr || !widget->isVisible()) continue;
+        std::vector<engine::RefPtr<engine::Node>> hidden;
+        for (engine::Node* c : scene->getChildren())
+            if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
+        for (auto& h : hidden) h->setVisible(false);
+        touch(centreOf(widget), false);
+        for (auto& h : hidden) h->setVisible(true);
+        childFrame(kMonkeyFrame);
+        childFrame(kMonkeyFrame);
+    }
+    liveUntil(comparedAt);
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),
                 fresh = ownDraw(copy.get(), classes);
     childFrame(1.f);

@@ -3,6 +3,7 @@
 // The monkey's fresh copies part: the windows it opened by name with the draws their set-up took,
 // the taps each window took since, and per class what the comparisons with a copy found.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ struct MonkeyFreshCopyState {
     struct JumpSteps {
         std::string cls;
         std::vector<GuiJumpManager::Plan> plans;
+        std::vector<int64_t> at;  // each step's time (the app's clock)
     };
     std::map<const engine::Node*, JumpSteps> jumpSteps;
     // Per class: the windows compared with a copy, those that differed, and those not compared
@@ -49,14 +51,21 @@ struct MonkeyFreshCopyState {
         std::string cls;
         std::vector<std::string> paths;
         bool offRecord = false;
+        std::vector<int64_t> at;  // each tap's time (the app's clock)
     };
     std::map<const engine::Node*, Pressed> pressesOn;
+    // When each window was first seen up (the app's clock): a copy lives each stretch of its
+    // window's life (to its first tap, between its taps, from its last to now) as long, up to
+    // kAgedMs each.
+    static constexpr int64_t kAgedMs = 5000;
+    std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
     void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
+    void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch on `w` no copy can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);
 

@@ -257,6 +257,10 @@ struct Monkey::Impl : WindowSetUpDraws {
 
     MonkeyFreshCopyState copies;
     void notePress(bool moveOut);
+    // A touch of another kind than a tap: every window whose widget took it is off the record.
+    void noteTouchTakers();
+    // The window a touched node is a widget of (the scene for none).
+    const engine::Node* touchedWindow(const engine::Node* n);
     // The set-up of a class the monkey opens, its draws kept in `subject`.
     std::function<bool(engine::Node*)> recordedSetUp(const std::string& cls, std::shared_ptr<FreshSubject>& subject);
     void compareFreshCopies(const std::string& shape);

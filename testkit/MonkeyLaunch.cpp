@@ -65,8 +65,9 @@ Monkey::Impl::Impl(Monkey& owner) : m(owner), choices(owner.options_.seed), mess
         lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
             MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
-            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}};
+            if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
             steps.plans.push_back(plan);
+            steps.at.push_back(MonkeyClocks::appMs);
         });
     }
 }

@@ -180,6 +180,7 @@ void Monkey::Impl::noteNewWindows() {
         if (isBase(c) || windows.windowClass.count(c)) continue;
         const std::string name = monkeyClassOf(c);
         windows.windowClass[c] = name;
+        copies.noteSeen(c, name);
         m.counts_[name].opened++;
         windows.appOpened[name]++;
     }
@@ -202,9 +203,13 @@ engine::Vec2 Monkey::Impl::centreOf(engine::ui::Widget* w) {
 }
 
 void Monkey::Impl::touch(const engine::Vec2& at, bool moveOut) {
-    notePress(moveOut);
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    // A tap is noted once its touch began: the widget it went to says whose press it is.
+    const engine::RefPtr<engine::Node> tapped(copies.tapping);
+    if (!tapped) notePress(moveOut);
     d.touchBegan(3, at);
+    if (tapped) notePress(moveOut);
+    else noteTouchTakers();
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
         d.touchMoved(3, away);

@@ -12,7 +12,7 @@ void reportChangeWhileFiring(const char* function) {
 
 }  // namespace
 
-CityEventSet::CityEventSet(CityEventSystem& system)
-    : OrderedEventSet(this, "CityEventSet", s_nextCitySetId++, &reportChangeWhileFiring) {
+CityWorldEventSet::CityWorldEventSet(CityEventSystem& system)
+    : OrderedEventSet(this, "CityWorldEventSet", s_nextCitySetId++, &reportChangeWhileFiring) {
     system.m_allSets.push_back(this);
 }

@@ -98,13 +98,14 @@ void CityScene::onEnter() {
         m_pLoadingLayer = loading;
     }
 
-    // The server's city messages are the scene's notices: its own echo among them, no answer.
+    // The server's city messages are the scene's notices: a move, stop or action answers the
+    // player's own and tells the city of everyone's, so each is heard whoever sent it.
     CityManager* city = CityManager::Instance();
     m_notices.onMessage<pto::city::SPlayerEnter>([city](const pto::city::SPlayerEnter& m) { city->processSCityPlayerEnter(m); });
     m_notices.onMessage<pto::city::SPlayerLeave>([city](const pto::city::SPlayerLeave& m) { city->processSCityPlayerLeave(m); });
-    m_notices.onMessage<pto::city::SMove>([city](const pto::city::SMove& m) { city->processSCityMove(m); });
-    m_notices.onMessage<pto::city::SStop>([city](const pto::city::SStop& m) { city->processSCityStop(m); });
-    m_notices.onMessage<pto::city::SAction>([city](const pto::city::SAction& m) { city->processSCityPlayAction(m); });
+    m_notices.onStateAnswer<pto::city::SMove>([city](const pto::city::SMove& m) { city->processSCityMove(m); });
+    m_notices.onStateAnswer<pto::city::SStop>([city](const pto::city::SStop& m) { city->processSCityStop(m); });
+    m_notices.onStateAnswer<pto::city::SAction>([city](const pto::city::SAction& m) { city->processSCityPlayAction(m); });
 
     if (CityEventSystem* events = cityEvents()) {
         events->CitySendCityMove.RegisterCallback(this, [this](const CityEventArgs& a) { return onSendCityMove(a); });

@@ -190,18 +190,9 @@ void UILayer::subscribe() {
     hostNotices_->onEvent(&LogicEventSystem::QuitTeamRoom, [this](const LogicEventArgs& a) { onQuitTeamRoom(a); });
     // The hero choice's close, told by that window.
     hostNotices_->onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
-    hostNotices_->onMessage<pto::common::SUpdateFresherTask>(
-        [this](const pto::common::SUpdateFresherTask& m) { processSUpdateFresherTask(m); });
     cubeRedraw_.emplace(this, [this] { drawCubes(); },
                         std::initializer_list<ui::common::EventSource>{&LogicEventSystem::CubeCountChange});
     cubeRedraw_->open();
-}
-
-void UILayer::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m) {
-    CUserGuideMgr* g = CUserGuideMgr::Instance();
-    if (!g || !m.has_value()) return;
-    // The progress never goes back; a value beyond the int range is not a progress.
-    if (m.value() <= 2147483647u && static_cast<int>(m.value()) > g->fresherTask) g->fresherTask = static_cast<int>(m.value());
 }
 
 void UILayer::initUI() {

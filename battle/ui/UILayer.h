@@ -338,7 +338,6 @@ public:
     // the HUD see it and do nothing.
     std::weak_ptr<bool> liveness() const { return alive_; }
     void processSSendBestPlayer(const pto::room::SSendBestPlayer& m);
-    void processSUpdateFresherTask(const pto::common::SUpdateFresherTask& m);
 
     // The event sets `init` joins, in order (for tests).
     std::vector<LogicEventSet*> subscribedSets() const { return subscribed_; }

@@ -79,6 +79,9 @@ void ActivityDataManager::clear() {
     m_activityJigsawPoint = 0;
     jigsawRedPoint = false;
     m_bulletinTexts.clear();
+    const bool guideRan = m_reportGuidePage != 0;
+    m_reportGuidePage = 0;
+    if (guideRan) data::fireEvent(&LogicEventSystem::AnniversaryReportGuide);
     // The open anniversary pages and the lobby's points draw what is gone; nothing opens.
     data::fireEvent(&LogicEventSystem::DoubleRewardChange);
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
@@ -138,6 +141,13 @@ void ActivityDataManager::modifyActivityPictureCacheData(const pto::activity::SD
         cfg->set_activitybegin(notice.act(i).actconfig().activitybegin());
         cfg->set_activityend(notice.act(i).actconfig().activityend());
     }
+}
+
+void ActivityDataManager::moveReportGuide(int page) {
+    if (page < 0 || page > kReportGuidePages) page = 0;
+    if (page == m_reportGuidePage) return;
+    m_reportGuidePage = page;
+    data::fireEvent(&LogicEventSystem::AnniversaryReportGuide);
 }
 
 void ActivityDataManager::clearActivityPictureCacheData() {

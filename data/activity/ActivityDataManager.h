@@ -86,6 +86,13 @@ public:
     int getAnniversaryRedPoint(int page) const;
     int anniversaryRedPointSum() const;
     bool sendCDrawCellPrize();
+    // The fight report's first-view guide: the report page it points at (1 to
+    // kReportGuidePages), 0 while none runs. The store's, so every anniversary panel up shows
+    // the same step, as a panel opened now would. Each change fires AnniversaryReportGuide.
+    static constexpr int kReportGuidePages = 5;
+    int reportGuidePage() const { return m_reportGuidePage; }
+    // Out of range ends it.
+    void moveReportGuide(int page);
 
     // The activity list cache the activity panel reads.
     const pto::activity::SDynamicActivityListNotice* getPictureCacheData() const { return m_listCache.get(); }
@@ -145,5 +152,6 @@ private:
     bool m_activityJigsawRed = false;
     int32_t m_activityJigsawPoint = 0;
     bool m_inviteRewardEnable = false;
+    int m_reportGuidePage = 0;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -1,6 +1,7 @@
 #include "data/battlepass/CBattlePassDataMgr.h"
 
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/role/RoleClamp.h"
 #include "engine/base/DoorKeyRing.h"
 
@@ -26,10 +27,14 @@ CBattlePassDataMgr::~CBattlePassDataMgr() { Deinit(); }
 bool CBattlePassDataMgr::Init() {
     Deinit();
     m_handler = data::LogicLink::on(engine::doors::key(), this, &CBattlePassDataMgr::processSBattlePassInfo);
+    m_unlockHandler = data::LogicLink::on(engine::doors::key(), this, &CBattlePassDataMgr::processSUnlockBattlePass);
     return true;
 }
 
-void CBattlePassDataMgr::Deinit() { data::LogicLink::off(m_handler); }
+void CBattlePassDataMgr::Deinit() {
+    data::LogicLink::off(m_handler);
+    data::LogicLink::off(m_unlockHandler);
+}
 
 void CBattlePassDataMgr::Clear() {
     reset();
@@ -107,5 +112,12 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
     if (oldLevel >= 1 && level > oldLevel) data::fireEvent(&LogicEventSystem::BattlePassLevelChange);
     data::fireEvent(&LogicEventSystem::BattlePassInfoChange);
     // The lobby's pass button opens the pass (or its purchase) on its answer (its ask).
+    data::fireAnswer(message);
+}
+
+void CBattlePassDataMgr::processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message) {
+    // The notice first: a window tells an unlock no request asked for (a payment's) from the
+    // answer to its own request while that request is still out.
+    data::StoreNotices<PassUnlockedNotice>::post({static_cast<int>(message.index())});
     data::fireAnswer(message);
 }

@@ -3,13 +3,20 @@
 // The season's battle pass as the logic server reports it: the season's end, the pass level
 // and experience, the reward track of each pass, the weekly and lasting pass tasks and the
 // task-page box. One server message fills it (and may ask for a window); every message fires
-// the info change event, preceded by the level change event when the level rose.
+// the info change event, preceded by the level change event when the level rose. A pass's
+// unlock is only told on: what the pass holds comes with the state message that follows it.
 
 #include <cstdint>
 #include <vector>
 
 #include "activity/activity.pb.h"
 #include "data/LogicLink.h"
+
+// A pass the server unlocked, whether the unlock request or a payment brought it: posted to
+// the windows that show it (data/StoreNotices.h) before the asks of the request hear it.
+struct PassUnlockedNotice {
+    int index = 0;
+};
 
 class CBattlePassDataMgr {
 public:
@@ -49,6 +56,7 @@ public:
     void Clear();
 
     void processSBattlePassInfo(const pto::activity::SBattlePassInfo& message);
+    void processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message);
     static bool canReceiveTask(const pto::activity::TaskInfo& task);
     // The battle-pass red points: the box not opened yet or a task to claim.
     bool showRedPoint() const { return !boxOpened || receivableTaskCount > 0; }
@@ -83,4 +91,5 @@ private:
     void reset();
     CBattlePassDataMgr();
     data::LogicLink::Registration m_handler;
+    data::LogicLink::Registration m_unlockHandler;
 };

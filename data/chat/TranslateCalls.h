@@ -1,7 +1,8 @@
 #pragma once
 
-// The one GET request a chat line's translation needs, answered above the stores by the
-// engine's HTTP client. The callback runs on the main thread; the default sends nothing.
+// The one GET request a chat line's translation needs, answered by TranslateAnswer.h over
+// session/'s web GET once app/ installs it. The callback runs on the main thread; the default
+// sends nothing.
 
 #include <functional>
 #include <string>

@@ -37,9 +37,20 @@ CUserGuideMgr::~CUserGuideMgr() { Deinit(); }
 void CUserGuideMgr::Init() {
     Deinit();
     m_sync = data::LogicLink::on(engine::doors::key(), this, &CUserGuideMgr::processSSyncUserGuide);
+    m_fresherTask = data::LogicLink::on(engine::doors::key(), this, &CUserGuideMgr::processSUpdateFresherTask);
 }
 
-void CUserGuideMgr::Deinit() { data::LogicLink::off(m_sync); }
+void CUserGuideMgr::Deinit() {
+    data::LogicLink::off(m_sync);
+    data::LogicLink::off(m_fresherTask);
+}
+
+void CUserGuideMgr::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& message) {
+    if (!message.has_value()) return;
+    // The progress never goes back; a value beyond the int range is not a progress.
+    if (message.value() <= static_cast<uint32_t>(INT_MAX) && static_cast<int>(message.value()) > fresherTask)
+        fresherTask = static_cast<int>(message.value());
+}
 
 void CUserGuideMgr::Clear() {
     mainStep = kFinished;

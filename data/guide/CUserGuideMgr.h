@@ -8,6 +8,7 @@
 
 namespace pto::common {
 class SSyncUserGuide;
+class SUpdateFresherTask;
 }
 
 class CUserGuideMgr : public ILogicEventHandler {
@@ -44,6 +45,8 @@ public:
     virtual int getDiscordStep() { return discordStep; }
 
     void processSSyncUserGuide(const pto::common::SSyncUserGuide& message);
+    // The server's word on the fresher tasks done, which answers the battle's report.
+    void processSUpdateFresherTask(const pto::common::SUpdateFresherTask& message);
 
     int mainStep = kFinished;
     int subStep = 0;
@@ -64,4 +67,5 @@ private:
     CUserGuideMgr() = default;
 
     data::LogicLink::Registration m_sync;
+    data::LogicLink::Registration m_fresherTask;
 };

@@ -247,6 +247,8 @@ void toldPlayer() {
     if (Frame* press = innermostPress()) press->told = true;
 }
 
+void doorFault(const std::string& line) { fault(line); }
+
 uint64_t faults() { return g_faults.load(); }
 
 FaultSink setFaultSink(FaultSink sink) { return std::exchange(faultSink(), std::move(sink)); }

@@ -106,6 +106,10 @@ void connectionRefused(std::string_view what);
 // A tip or a box told the player something.
 void toldPlayer();
 
+// A door joined against what the wire says (a notice door on a message a request answers): a
+// fault the same way as a refusal, found where the window joins it.
+void doorFault(const std::string& line);
+
 // Every refusal and silent press since start.
 uint64_t faults();
 // Where each fault's line goes besides the log (the tests fail on it, the monkey ends its run);

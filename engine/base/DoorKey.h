@@ -18,10 +18,6 @@ template <class A>
 class AskKind;
 }  // namespace ui::common
 
-namespace data {
-class LogicLink;
-}  // namespace data
-
 class BattleLinkDoor;
 
 namespace engine::doors {
@@ -42,8 +38,6 @@ private:
     template <class A>
     friend class ::ui::common::AskKind;
     friend class ::BattleLinkDoor;
-    // For its registrations without a key, which go once no window calls them.
-    friend class ::data::LogicLink;
 };
 
 }  // namespace engine::doors

@@ -36,9 +36,6 @@ public:
     // Who hears the reply. Only the holders of the door key (engine/base/DoorKey.h): window code
     // hears its web answers through its asks (AskKind::answerReplyOf in ui/common/Ask.h).
     void setResponseCallback(const doors::Key&, Callback cb) { callback_ = std::move(cb); }
-    // Without the key: the chat store's translation answerer, which hands the reply to the store
-    // that asked; it goes once that answerer sits with a holder of the key.
-    void setResponseCallback(Callback cb) { callback_ = std::move(cb); }
     const Callback& getResponseCallback() const { return callback_; }
     // This request's own connect and whole-transfer limits in milliseconds, in place of the
     // client's; 0 keeps the client's.

@@ -34,7 +34,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "ui/neighbours/SocialCalls.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "ui/store/ChatStrip.h"
 
 namespace {

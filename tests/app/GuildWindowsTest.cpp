@@ -399,6 +399,30 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
 // The platform's logout notice is read in a frame's step and clears the guild while its window
 // stays up to the scene switch: the window draws no member and no officer's button of the guild
 // that went, and the frame's queued tap on the join switch is refused with a word.
+// The rights drawn are those of the member the own user id names: the own role's sync that
+// names another id takes them away, and one naming the leader again gives them back.
+TEST_F(GuildWindows, TheRightsFollowTheOwnRolesSync) {
+    ASSERT_NE(enterConnected(), nullptr);
+    GuildMainHUD* w = openMain(guildOf({member("a", 2), member("me", 1)}));
+    ASSERT_NE(w, nullptr);
+    RoleInfoManager::s_Instance.init();
+    for (const auto& [id, leader] : std::vector<std::pair<std::string, bool>>{{"someone", false}, {"me", true}, {"a", false}}) {
+        pto::common::SSynRoleInfo sync;
+        auto* u = sync.mutable_userinfo();
+        u->set_userid(id);
+        u->set_nickname("n");
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        sync.set_isself(true);
+        serverSends(sync);
+        EXPECT_EQ(shownAt(w->root(), "Root/Switch"), id != "someone") << id;
+        EXPECT_EQ(shownAt(w->page(0), "Info/Btn_Edit_Info"), leader) << id;
+    }
+    RoleInfoManager::s_Instance.unregisterHandlers();
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "me";
+}
+
 TEST_F(GuildWindows, TheGuildWindowAfterALogoutInsideAFrameKeepsNothingOfTheGuildThatWent) {
     ASSERT_NE(enterConnected(), nullptr);
     engine::RefPtr<GuildMainHUD> w(openMain(guildOf({member("me", 1), member("a", 2)})));

@@ -93,11 +93,8 @@ protected:
             profile->removeFromParentAndCleanup(true);
             profile = nullptr;
         });
-        // The profile window's own handler for the answer, which the editor stands over.
-        profileHandler = data::LogicLink::on<pto::common::SChange>([](const pto::common::SChange&) {});
     }
     void TearDown() override {
-        data::LogicLink::off(profileHandler);
         data::DataStores::clearData();
         data::DataStores::deInit();
         ProfileLinks::TearDown();
@@ -144,7 +141,6 @@ protected:
     bool cardRow = true;
     int cardLimit = 5;
     engine::Node* profile = nullptr;
-    data::LogicLink::Registration profileHandler;
     uint32_t headIcon = 3;
     std::string customHeadIcon;
     int userLevel = 10;

@@ -284,17 +284,23 @@ TEST_F(ProfileEditor, OnlyAnOkAfterItsOwnChangeClosesIt) {
     EXPECT_NE(profile, nullptr);
 }
 
-TEST_F(ProfileEditor, ItStandsInForTheProfileWindowsHandlerOnlyWhileOpen) {
+// The answer to a change of an editor that closed before it came is used up by no one: an editor
+// opened since, whose own change is still out, stays open on it and closes on its own answer.
+TEST_F(ProfileEditor, AnEditorClosedBeforeItsAnswerLeavesItToNoOne) {
     enterWithRole();
-    auto& table = data::LogicLink::invoker();
-    const int id = idOf<pto::common::SChange>();
-    const auto before = table.current(id).token;
-    ASSERT_NE(before, 0u);
-    CreateRole* e = openEditor();
-    EXPECT_NE(table.current(id).token, before);
-    release(at(e->root(), "Root/Wnd/Top/Btn_Close"));
+    CreateRole* first = openEditor();
+    ASSERT_TRUE(first->sendChange());
+    release(at(first->root(), "Root/Wnd/Top/Btn_Close"));
     EXPECT_EQ(editor(), nullptr);
-    EXPECT_EQ(table.current(id).token, before);
+    CreateRole* second = openEditor();
+    ASSERT_TRUE(second->sendChange());
+    pto::common::SChange yes;
+    yes.set_ok(true);
+    serverSends(yes);
+    EXPECT_NE(editor(), nullptr) << "the closed editor's answer";
+    serverSends(yes);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_NE(profile, nullptr);
 }
 
 TEST_F(ProfileEditor, TheBackKeyClosesTheEditorOnly) {

@@ -614,28 +614,32 @@ TEST_F(RankingLinks, RefusedRowSendsShowTheNotSentTip) {
     EXPECT_TRUE(h->logs.contains("RankingListHUD: the request of ranking 54"));
 }
 
-// The equipment handler is the window's while it lives, and a window destroyed after a newer
-// one registered leaves the newer one's handler in place.
-TEST_F(RankingLinks, TheEquipmentHandlerGoesByItsOwnRegistration) {
-    ASSERT_NE(enterConnected(), nullptr);
-    const int id = data::LogicLink::idOf<pto::friends::SGetShowEquipInfo>();
-    const auto before = data::LogicLink::invoker().current(id);
-    engine::RefPtr<RankingListHUD> older(RankingListHUD::create());
-    engine::RefPtr<RankingListHUD> newer(RankingListHUD::create());
-    lobby()->addChild(newer.get(), 0, "newer");
-    h->step();  // the frame's pool lets go: each window goes when the test lets it go
-    older.reset();
-    EXPECT_NE(data::LogicLink::invoker().current(id).token, before.token) << "the newer window's";
-    // A reply nobody asked for opens nothing.
+// The equipment reply opens the view only over the window that asked for that player while it
+// is open: a reply nobody asked for opens nothing, and the reply to a window closed before it
+// came is used up unseen, leaving the next window's own ask to its own reply.
+TEST_F(RankingLinks, TheEquipmentReplyReachesOnlyAnOpenAsker) {
+    RankingListHUD* w = openFromLobby();
+    ASSERT_NE(w, nullptr);
     pto::friends::SGetShowEquipInfo reply;
+    reply.set_guid("p5");
     serverSends(reply);
-    EXPECT_EQ(newer->getChildByName(UserEquipInfoView::kName), nullptr);
-    newer->removeFromParentAndCleanup(true);
-    newer.reset();
-    // Neither window's handler is left behind: the table holds what it held before them.
-    EXPECT_EQ(data::LogicLink::invoker().current(id).token, before.token);
+    EXPECT_EQ(w->getChildByName(UserEquipInfoView::kName), nullptr) << "nobody asked";
+    tapMain(w, 18);
+    sendRanking(53, false, {{"p5", 1}});
+    tapRow(w, 0);
+    ASSERT_EQ(sent<pto::friends::CGetShowEquipInfo>(1).size(), 1u);
+    w->removeFromParentAndCleanup(true);
+    h->step();
+    press(at("Root/BtnBar_2/Btn_Ranklist"));
+    w = window();
+    ASSERT_NE(w, nullptr);
+    tapMain(w, 18);
+    sendRanking(53, false, {{"p5", 1}});
+    tapRow(w, 0);
     serverSends(reply);
-    EXPECT_EQ(lobby()->getChildByName(UserEquipInfoView::kName), nullptr);
+    EXPECT_EQ(w->getChildByName(UserEquipInfoView::kName), nullptr) << "the closed window's reply";
+    serverSends(reply);
+    EXPECT_NE(w->getChildByName(UserEquipInfoView::kName), nullptr);
 }
 
 // The worn equipment of a ranked player, opened over the window by the equipment reply.

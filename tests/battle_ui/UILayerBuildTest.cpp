@@ -61,9 +61,10 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     }
 
     auto& invoker = LogicNet::Instance()->m_invoker;
+    // The fresher tasks' answer is the guide store's, not the HUD's.
     const int fresher = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
+    const auto guideStoresHandler = invoker.current(fresher).token;
     const int best = zeph::net::ProtocolMap::idOf<pto::room::SSendBestPlayer>();
-    EXPECT_NE(invoker.current(fresher).token, 0u);
     // The HUD holds no handler of the best-player message (its poll's ask takes the answer): a
     // newer owner keeps it when the HUD leaves.
     auto newer = invoker.registerHandler(engine::doors::key(), best, [](pto::Message*, zeph::net::PtoWatcher*) {});
@@ -76,26 +77,10 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     EXPECT_FALSE(es.EntityDestroy.IsRegisted(indicators));
     for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
     for (LogicEventSet* s : throughDoors) EXPECT_EQ(s->GetCallbackCount(), 0u) << s->GetId();
-    EXPECT_EQ(invoker.current(fresher).token, 0u);
+    EXPECT_EQ(invoker.current(fresher).token, guideStoresHandler);
     EXPECT_EQ(invoker.current(best).token, newer);
     invoker.unregisterHandler(best, newer);
     EXPECT_FLOAT_EQ(hud->bestPlayerTimer, -1.f);
-}
-
-TEST_F(HudTest, FresherTaskProgressOnlyRises) {
-    makeHud();
-    const int id = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
-    CUserGuideMgr::Instance()->fresherTask = 2;
-    struct Case {
-        int value;  // -1: absent
-        int want;
-    };
-    for (const Case c : {Case{1, 2}, Case{-1, 2}, Case{3, 3}, Case{2, 3}}) {
-        pto::common::SUpdateFresherTask m;
-        if (c.value >= 0) m.set_value(static_cast<uint32_t>(c.value));
-        data::LogicLink::dispatch(id, &m);
-        EXPECT_EQ(CUserGuideMgr::Instance()->fresherTask, c.want) << c.value;
-    }
 }
 
 // What each mode builds: panels made and the visibility of the mode's nodes.

@@ -24,7 +24,7 @@ struct World {
     std::vector<std::string> trace;
     std::vector<std::unique_ptr<Sub>> subs;  // created in order: A, B, C...
 
-    CityEventSet& set() { return system->CityEnterPlayer; }
+    CityWorldEventSet& set() { return system->CityEnterPlayer; }
 
     Sub& add(const char* name) {
         subs.push_back(std::make_unique<Sub>(name));
@@ -46,7 +46,7 @@ struct World {
             return true;
         };
     }
-    std::string fire(CityEventSet& s) {
+    std::string fire(CityWorldEventSet& s) {
         trace.clear();
         s.FireEvent(CityEnterPlayerArgs{}, true);
         EXPECT_FALSE(s.IsFiring());
@@ -56,7 +56,7 @@ struct World {
     }
 };
 
-std::size_t listed(const Sub& h, const CityEventSet* s) {
+std::size_t listed(const Sub& h, const CityWorldEventSet* s) {
     return static_cast<std::size_t>(std::count(h.GetEventSets().begin(), h.GetEventSets().end(), s));
 }
 
@@ -92,7 +92,7 @@ const Scenario kScenarios[] = {
          w.set().RegisterCallback(&a, w.say("A1"));
          w.set().UnRegisterCallback(&a);
          w.set().RegisterCallback(&a, w.say("A2"));
-         EXPECT_EQ(a.GetEventSets(), (std::vector<CityEventSet*>{nullptr, &w.set()}));
+         EXPECT_EQ(a.GetEventSets(), (std::vector<CityWorldEventSet*>{nullptr, &w.set()}));
          std::string out = w.fire(w.set());
          w.subs.clear();
          EXPECT_EQ(w.set().GetCallbackCount(), 0u);
@@ -103,13 +103,13 @@ const Scenario kScenarios[] = {
      [](World& w) {
          Sub& a = w.add("A");
          Sub& b = w.add("B");
-         for (CityEventSet* s : {&w.system->CityEnterPlayer, &w.system->CityLeavePlayer, &w.system->CityClickAction}) {
+         for (CityWorldEventSet* s : {&w.system->CityEnterPlayer, &w.system->CityLeavePlayer, &w.system->CityClickAction}) {
              s->RegisterCallback(&a, w.say("A"));
              s->RegisterCallback(&b, w.say("B"));
          }
          w.subs.erase(w.subs.begin());
          std::string out;
-         for (CityEventSet* s : {&w.system->CityEnterPlayer, &w.system->CityLeavePlayer, &w.system->CityClickAction}) {
+         for (CityWorldEventSet* s : {&w.system->CityEnterPlayer, &w.system->CityLeavePlayer, &w.system->CityClickAction}) {
              EXPECT_EQ(s->GetCallbackCount(), 1u);
              out += (out.empty() ? "" : " | ") + w.fire(*s);
          }
@@ -170,7 +170,7 @@ const Scenario kScenarios[] = {
          Sub& a = w.add("A");
          w.system->CityLeavePlayer.RegisterCallback(&a, w.say("A"));
          w.system.reset();
-         EXPECT_EQ(a.GetEventSets(), (std::vector<CityEventSet*>{nullptr}));
+         EXPECT_EQ(a.GetEventSets(), (std::vector<CityWorldEventSet*>{nullptr}));
          w.system = std::make_unique<CityEventSystem>();
          return w.fire(w.system->CityLeavePlayer);
      },
@@ -190,7 +190,7 @@ TEST(CityEventBus, Scenarios) {
 
 TEST(CityEventBus, SetsAreListedInMemberOrder) {
     CityEventSystem system;
-    const std::vector<CityEventSet*> expected{&system.CityThumbnailMove, &system.CityClickAction,
+    const std::vector<CityWorldEventSet*> expected{&system.CityThumbnailMove, &system.CityClickAction,
                                               &system.CitySendCityMove,  &system.CitySendCityStop,
                                               &system.CitySendPlayAction, &system.CityEnterPlayer,
                                               &system.CityLeavePlayer};

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "battle/view/LayerNode.h"
 #include "common/common.pb.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/Acts.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
 #include "ui/common/MessageTip.h"
 #include "tests/city/CityVisitFixture.h"
@@ -253,6 +259,49 @@ TEST_F(CityVisit, ARefusedActionShowsTheNotSentTipWhileRefusedMovesStaySilent) {
     EXPECT_EQ(tipText(), "not sent");
     events.touchEnded(6, stickPoint(60, 0));
     h->step();
+}
+
+// The city's world sets are heard without the key, so what the scene sends from their callbacks
+// must run where the guard knows it: the own moves and stops in the scene's step (its timer),
+// the action in the press of its button. Refused sends log inside the send, so the log shows
+// the context each send ran in.
+TEST_F(CityVisit, TheOwnSendsRunInTheScenesStepOrThePressThatMadeThem) {
+    lobbytest::addText(3004, "not sent");
+    visit();
+    preload();
+    h->frames(4);
+    h->disconnect();
+    struct Sent {
+        std::string what;
+        std::optional<engine::acts::Running> where;
+    };
+    std::vector<Sent> sends;
+    engine::LogSink previous;
+    previous = engine::setLogSink([&](const std::string& line) {
+        for (const char* what : {"CMove", "CStop", "CAction"})
+            if (line.find(std::string("CityScene: ") + what + " not sent") != std::string::npos)
+                sends.push_back({what, engine::acts::current()});
+        if (previous) previous(line);
+    });
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.touchBegan(6, stickPoint(60, 0));
+    h->frames(6);
+    press(hud()->getActionPanel()->button(2));
+    events.touchEnded(6, stickPoint(60, 0));
+    h->frames(6);
+    engine::setLogSink(previous);
+
+    std::set<std::string> kinds;
+    for (const Sent& s : sends) {
+        SCOPED_TRACE(s.what);
+        kinds.insert(s.what);
+        ASSERT_TRUE(s.where.has_value()) << "a send in no context escapes the guard";
+        EXPECT_EQ(s.where->scene, city()->serial());
+        const engine::acts::Context expected =
+            s.what == "CAction" ? engine::acts::Context::Press : engine::acts::Context::Timer;
+        EXPECT_EQ(s.where->kind, expected) << s.where->describe();
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"CMove", "CStop", "CAction"}));
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ protected:
 
 TEST_F(Link, HandlersSeeOnlyTheirClassAndAnOldOwnerCannotRemoveANewOne) {
     std::vector<std::string> calls;
-    auto first = LogicLink::on<pto::common::SSynServerTime>(
+    auto first = LogicLink::on<pto::common::SSynServerTime>(engine::doors::key(),
         [&](const pto::common::SSynServerTime& m) { calls.push_back("first " + std::to_string(m.servertime())); });
     EXPECT_EQ(first.id, 6007);
     pto::common::SSynServerTime time;
     time.set_servertime(5);
     LogicLink::dispatch(6007, &time);
-    auto second = LogicLink::on<pto::common::SSynServerTime>(
+    auto second = LogicLink::on<pto::common::SSynServerTime>(engine::doors::key(),
         [&](const pto::common::SSynServerTime&) { calls.push_back("second"); });
     LogicLink::off(first);  // late: the newer handler stays
     EXPECT_EQ(first.id, 0);

@@ -189,6 +189,20 @@ TEST_F(GuideStore, VersionRule) {
     EXPECT_EQ(sent[0].bytes, std::string("\x08\x64\x18\x03", 4));
 }
 
+TEST_F(GuideStore, FresherTaskProgressOnlyRises) {
+    guide().fresherTask = 2;
+    struct Case {
+        int64_t value;  // -1: absent
+        int want;
+    };
+    for (const Case c : {Case{1, 2}, Case{-1, 2}, Case{3, 3}, Case{2, 3}, Case{int64_t{1} << 31, 3}}) {
+        pto::common::SUpdateFresherTask m;
+        if (c.value >= 0) m.set_value(static_cast<uint32_t>(c.value));
+        deliver(m);
+        EXPECT_EQ(guide().fresherTask, c.want) << c.value;
+    }
+}
+
 TEST_F(GuideStore, SubStepResetAndUpload) {
     deliver(sync(7));
     guide().subStep = 3;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/WebView.h"
@@ -111,7 +112,7 @@ TEST_F(HttpTest, QueuedRequestsCompleteOnThePump) {
         LocalServer server({reply(200, "hello")});
         HttpRequest* r = HttpRequest::create();
         r->setUrl(server.url("/a?x=1"));
-        r->setResponseCallback([&](HttpResponse* resp) {
+        r->setResponseCallback(engine::doors::key(), [&](HttpResponse* resp) {
             got = resp->getResponseData();
             code = resp->getResponseCode();
             ok = resp->isSucceed();
@@ -142,12 +143,12 @@ TEST_F(HttpTest, PostsHeadersAndErrorStatuses) {
     post->setRequestData("a=1&b=2");
     post->setHeaders({"X-Token: abc"});
     post->setTag("post");
-    post->setResponseCallback(record);
+    post->setResponseCallback(engine::doors::key(), record);
     HttpClient::getInstance().sendImmediate(post);
     HttpRequest* get = HttpRequest::create();
     get->setUrl(server.url("/missing"));
     get->setTag("get");
-    get->setResponseCallback(record);
+    get->setResponseCallback(engine::doors::key(), record);
     HttpClient::getInstance().sendImmediate(get);
     EXPECT_EQ(results, (std::vector<std::string>{"201 ok made post", "404 fail no get"}));
     server.wait();
@@ -178,14 +179,14 @@ TEST_F(HttpTest, RefusedConnectionsAndOversizedBodiesFail) {
     };
     HttpRequest* r = HttpRequest::create();
     r->setUrl("http://127.0.0.1:" + std::to_string(port) + "/");
-    r->setResponseCallback(record);
+    r->setResponseCallback(engine::doors::key(), record);
     HttpClient::getInstance().sendImmediate(r);
 
     LocalServer server({reply(200, std::string(1000, 'x'))});
     HttpClient::getInstance().setMaxResponseSize(100);
     HttpRequest* big = HttpRequest::create();
     big->setUrl(server.url("/big"));
-    big->setResponseCallback(record);
+    big->setResponseCallback(engine::doors::key(), record);
     HttpClient::getInstance().sendImmediate(big);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_FALSE(errors[0].empty());
@@ -193,15 +194,15 @@ TEST_F(HttpTest, RefusedConnectionsAndOversizedBodiesFail) {
 }
 
 TEST_F(HttpTest, WebViewRecordsAndPlaysThePage) {
-    auto* w = ui::WebView::create();
+    auto* w = engine::ui::WebView::create();
     std::vector<std::string> events;
     w->setJavascriptInterfaceScheme("tresk");
     w->setOnShouldStartLoading(
-        [&](ui::WebView*, const std::string& url) { return url.find("blocked") == std::string::npos; });
+        [&](engine::ui::WebView*, const std::string& url) { return url.find("blocked") == std::string::npos; });
     w->setOnDidFinishLoading(
-        [&](ui::WebView*, const std::string& url) { events.push_back("finish " + url); });
-    w->setOnDidFailLoading([&](ui::WebView*, const std::string& url) { events.push_back("fail " + url); });
-    w->setOnJSCallback([&](ui::WebView*, const std::string& url) { events.push_back("js " + url); });
+        [&](engine::ui::WebView*, const std::string& url) { events.push_back("finish " + url); });
+    w->setOnDidFailLoading([&](engine::ui::WebView*, const std::string& url) { events.push_back("fail " + url); });
+    w->setOnJSCallback([&](engine::ui::WebView*, const std::string& url) { events.push_back("js " + url); });
     w->loadURL("https://example.test/a");
     EXPECT_TRUE(w->isLoading());
     w->simulateFinishLoading();
@@ -226,7 +227,7 @@ TEST_F(HttpTest, ClearedQueueDropsItsRequests) {
     HttpRequest* r = HttpRequest::create();
     r->retain();
     r->setUrl("http://127.0.0.1:9/");
-    r->setResponseCallback([&](HttpResponse*) { called = true; });
+    r->setResponseCallback(engine::doors::key(), [&](HttpResponse*) { called = true; });
     HttpClient::getInstance().send(r);
     EXPECT_EQ(r->getReferenceCount(), 3u);  // ours, the pool's, the queue's
     director().reset();                     // clears the queue and drains the pool
@@ -258,7 +259,7 @@ TEST_F(HttpTest, FailureLogLinesKeepSchemeHostAndPathOnly) {
     ::close(fd);
     HttpRequest* r = HttpRequest::create();
     r->setUrl(base + "?token=secret-token&password=hunter2");
-    r->setResponseCallback([](HttpResponse*) {});
+    r->setResponseCallback(engine::doors::key(), [](HttpResponse*) {});
     HttpClient::getInstance().sendImmediate(r);
     setLogSink([](const std::string&) {});
     bool seen = false;
@@ -283,7 +284,7 @@ TEST_F(HttpTest, ARequestsOwnTimeOutsEndASilentServerAndLeaveTheClientsAlone) {
     r->setUrl(server.url("/silent"));
     r->setRequestType(HttpRequest::Type::Post);
     r->setTimeoutsMs(300, 300);
-    r->setResponseCallback([&](HttpResponse* resp) {
+    r->setResponseCallback(engine::doors::key(), [&](HttpResponse* resp) {
         called = true;
         ok = resp->isSucceed();
     });
@@ -321,7 +322,7 @@ TEST_F(HttpTest, HttpsPeersAreVerifiedAgainstTheTrustStore) {
         std::string body;
         HttpRequest* r = HttpRequest::create();
         r->setUrl(server.url("/x"));
-        r->setResponseCallback([&](HttpResponse* resp) {
+        r->setResponseCallback(engine::doors::key(), [&](HttpResponse* resp) {
             ok = resp->isSucceed();
             body = resp->getResponseData();
         });

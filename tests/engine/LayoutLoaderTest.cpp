@@ -42,25 +42,25 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsAndFields) {
     Node* root = LayoutLoader::createNode("Gui/Tips.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "Scene");
-    auto* tips = root->getChildByPathAs<ui::Text>("Root/Cell/Tips");
+    auto* tips = root->getChildByPathAs<engine::ui::Text>("Root/Cell/Tips");
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(tips->getString(), "hello");
     EXPECT_FLOAT_EQ(tips->getFontSize(), 24);
-    auto* btn = root->getChildByPathAs<ui::Button>("Root/Cell/Btn_Close");
+    auto* btn = root->getChildByPathAs<engine::ui::Button>("Root/Cell/Btn_Close");
     ASSERT_NE(btn, nullptr);
     EXPECT_EQ(btn->getStringTag(), "close");
     EXPECT_EQ(btn->getCurrentTexture(), "close.png");
     EXPECT_TRUE(btn->isTouchEnabled());
     EXPECT_EQ(root->getChildByName("Root")->getTag(), 5);
     // Two children named "Cell": lookup takes the first in order of arrival.
-    EXPECT_NE(dynamic_cast<ui::Layout*>(root->getChildByPath("Root/Cell")), nullptr);
-    auto* image = dynamic_cast<ui::ImageView*>(root->getChildByName("Root")->getChildren()[1]);
+    EXPECT_NE(dynamic_cast<engine::ui::Layout*>(root->getChildByPath("Root/Cell")), nullptr);
+    auto* image = dynamic_cast<engine::ui::ImageView*>(root->getChildByName("Root")->getChildren()[1]);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->getTextureResType(), ui::TextureResType::Plist);
+    EXPECT_EQ(image->getTextureResType(), engine::ui::TextureResType::Plist);
     EXPECT_NE(image->getSpriteFrame(), nullptr);
     EXPECT_EQ(image->getContentSize(), Size(20, 20));  // its own size wins over the frame's
     EXPECT_FALSE(image->isVisible());
-    static_cast<ui::Widget*>(root->getChildByName("Root"))->refreshChildrenLayout();
+    static_cast<engine::ui::Widget*>(root->getChildByName("Root"))->refreshChildrenLayout();
     EXPECT_FLOAT_EQ(image->getPositionX(), 400 - 10 - 10);
     EXPECT_NE(root->dumpTree().find("Button \"Btn_Close\""), std::string::npos);
 }

@@ -732,10 +732,11 @@ public:
     bool init() override {
         addButton(this, "Btn_Compose", [] { data::LogicLink::send(pto::backpack::CComposeItem()); });
         if (closesOnAny_)
-            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>([this](const pto::backpack::SCompseItemResult&) {
-                engine::RefPtr<engine::Node> keep(this);
-                removeFromParent();
-            });
+            registration_ = data::LogicLink::on<pto::backpack::SCompseItemResult>(
+                engine::doors::key(), [this](const pto::backpack::SCompseItemResult&) {
+                    engine::RefPtr<engine::Node> keep(this);
+                    removeFromParent();
+                });
         return true;
     }
     ~ComposeWindow() override { data::LogicLink::off(registration_); }

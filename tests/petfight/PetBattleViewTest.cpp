@@ -309,6 +309,32 @@ TEST_F(PetBattleViewTest, TagsShowMissesHitsAndHealsAndTheTrailingBarFalls) {
     EXPECT_FLOAT_EQ(v->hp(true).current, 70.f);
 }
 
+// A step's overlay shows while its pass plays and goes with it: between steps the battle screen
+// shows none and none of them carries its timeline, as on a screen opened then.
+TEST_F(PetBattleViewTest, AStepsOverlayGoesWithItsPass) {
+    CPetFightingView* v = stage(fix::noRounds());
+    engine::Node* panel = at(v, "Root/SkillName_Right");
+    ASSERT_NE(panel, nullptr);
+    for (const char* overlay : {"Root/SkillName_Left", "Root/SkillName_Right", "Root/Scene/Left/Texttag",
+                                "Root/Scene/Right/Texttag", "Root/HeroSkillName_Left", "Root/HeroSkillName_Right"}) {
+        EXPECT_FALSE(shownAt(v, overlay)) << overlay;
+        EXPECT_EQ(at(v, overlay)->getNumberOfRunningActions(), 0u) << overlay;
+    }
+    const StepWait w = present(v, fix::kFoe, fix::Skip, {});
+    ASSERT_EQ(w.token, v->timeline(TL::kSkillNameRight));
+    EXPECT_TRUE(shownAt(v, "Root/SkillName_Right"));
+    EXPECT_EQ(panel->getNumberOfRunningActions(), 1u);
+    h.frames(w.frames / 2);
+    EXPECT_TRUE(shownAt(v, "Root/SkillName_Right")) << "halfway through its pass";
+    h.frames(w.frames);
+    EXPECT_FALSE(shownAt(v, "Root/SkillName_Right"));
+    EXPECT_EQ(panel->getNumberOfRunningActions(), 0u);
+    // The next step plays it again.
+    present(v, fix::kFoe, fix::Skip, {});
+    EXPECT_TRUE(shownAt(v, "Root/SkillName_Right"));
+    EXPECT_TRUE(v->timeline(TL::kSkillNameRight)->isPlaying());
+}
+
 TEST_F(PetBattleViewTest, EachKindShowsItsPanelAndWaitsForItsAnimation) {
     CPetFightingView* v = stage(fix::noRounds());
     StepWait w = present(v, fix::kSelf, fix::HeroSkill, {std::to_string(kHeroCard), std::to_string(fix::kHeroSkill)});
@@ -462,7 +488,7 @@ TEST_F(PetBattleViewTest, TheBattleButtonPlaysTheStageToAStayShownOnTheHub) {
     h.step();
     EXPECT_TRUE(nodes::shown(hubAt("Root/Preview/Loot_Info")));
     EXPECT_EQ(nodes::getText(hubAt("Root/Preview/Loot_Info/Num")), "1/3");
-    for (long i : {5L, 6L, 7L}) {
+    for (long i : {6L, 7L, 8L}) {
         engine::ui::TableViewCell* cell = hub->getStageTable()->cellAtIndex(i);
         ASSERT_NE(cell, nullptr) << i;
         EXPECT_EQ(nodes::shown(cell->getChildByPath("Cell/Active")), i == 6) << "only the stay stage's cell, not " << i;

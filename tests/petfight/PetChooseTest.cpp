@@ -156,6 +156,27 @@ TEST_F(PetChooseTest, TheSlotBelowTheSelectedPetTakesTheNextNumber) {
     EXPECT_EQ(textOf(teamRow(s, 1)->getChildByName("Power")), "299");
 }
 
+// A team and a pool that come back after they were empty (a logout, the syncs after it) have
+// their first pets selected, as a screen opened then shows them.
+TEST_F(PetChooseTest, ATeamAndAPoolBackAfterEmptyHaveTheirFirstPetsSelected) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    tapTeam(s, 2);
+    ASSERT_EQ(s->getTeamSelection(), 2);
+    team({}, 8);
+    own(0);
+    EXPECT_EQ(s->getTeamSelection(), -1);
+    EXPECT_EQ(s->getPoolSelection(), -1);
+    own();
+    team({0, 1, 2}, 8);
+    EXPECT_EQ(s->getTeamSelection(), 0);
+    EXPECT_EQ(numbers(s), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(s->getPoolSelection(), 0);
+    EXPECT_EQ(s->getTeamTable()->getContentOffset().y, s->getTeamTable()->minContainerOffset().y)
+        << "the first row at the top";
+}
+
 TEST_F(PetChooseTest, InsertAndTakeOffFollowThePoolPetTheTeamAndTheOpenPositions) {
     struct Case {
         int owned;     // pets owned (the pool pet is the last of them)

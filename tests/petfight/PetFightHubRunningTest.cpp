@@ -1210,8 +1210,8 @@ TEST_F(PetFightRunningTest, TheRoadFromTheBattleButtonToTheNextSearch) {
     EXPECT_EQ(hub->getBarStateShown(), 1) << "searching the next stage";
 }
 
-// A sync that moves the search (or the stay) makes the hub show it, as a hub opened then would;
-// one that moves neither keeps the map the player chose.
+// A sync that moves the search (or the stay) makes the hub show it, as a hub opened then would
+// (on the progress's map, its next stage); one that moves neither keeps the map the player chose.
 TEST_F(PetFightRunningTest, ASearchThatMovesIsShownAndOtherSyncsKeepThePlayersMap) {
     state({{1, 0, 1}, {2, 25, 1}, {3, 10, 2}}, {1, 0, 1}, 0, {3, 11, 2}, nowMs() - 120000, {}, 20000.f);
     CPetFightingIdle* hub = open();
@@ -1229,8 +1229,33 @@ TEST_F(PetFightRunningTest, ASearchThatMovesIsShownAndOtherSyncsKeepThePlayersMa
     serverSends(search);
     EXPECT_EQ(hub->getCurrentMap(), 3);
     EXPECT_EQ(hub->getCurrentDifficulty(), 2);
-    EXPECT_EQ(hub->getSelectedStage(), 11);
-    EXPECT_EQ(hub->getBarState(), 1);
+    EXPECT_EQ(hub->getSelectedStage(), 10) << "the map's next stage to win, as at opening";
+    EXPECT_EQ(hub->getBarState(), 0);
+}
+
+// A hub an opener asked for a stage shows it whatever the stay and the search do, while the
+// progress lets the player play it; once it does not, it chooses as a plain opening would, and
+// it comes back to the stage when the progress lets it again: as a hub asked for it then would.
+TEST_F(PetFightRunningTest, AHubAskedForAStageKeepsItWhileThePlayerMayPlayIt) {
+    state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    CPetFightingIdle* hub = openAt({1, 5, 1});
+    ASSERT_EQ(hub->getCurrentMap(), 1);
+    ASSERT_EQ(hub->getSelectedStage(), 4);
+
+    pto::logic::SPetFightSearch search;
+    put(search.mutable_searchstage(), {2, 11, 1});
+    search.set_startsearchstamp(static_cast<uint64_t>(nowMs()));
+    serverSends(search);
+    EXPECT_EQ(hub->getCurrentMap(), 1) << "the search moved: the asked stage stays";
+    EXPECT_EQ(hub->getSelectedStage(), 4);
+
+    state({{1, 0, 1}}, {1, 0, 1}, 0, {2, 11, 1}, nowMs());
+    EXPECT_EQ(hub->getCurrentMap(), 2) << "map 1 is no longer open: the search shows";
+    EXPECT_EQ(hub->getSelectedStage(), 10);
+
+    state({{2, 10, 1}}, {1, 0, 1}, 0, {2, 11, 1}, nowMs());
+    EXPECT_EQ(hub->getCurrentMap(), 1) << "open again: back on the stage asked for";
+    EXPECT_EQ(hub->getSelectedStage(), 4);
 }
 
 }  // namespace

@@ -67,20 +67,22 @@ TEST_F(PetFightHubTest, AStageBeyondTheProgressFallsBackAndAnInvalidUpdateDoesNo
     EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 8) << "scrolled to cell 9";
 }
 
-TEST_F(PetFightHubTest, TheOneShotsScrollTheTableAfterATenthOfASecond) {
+// At once, not a moment later: a hub opened a tenth of a second after another shows the same cells.
+TEST_F(PetFightHubTest, TheOpeningScrollsTheTableAtOnceAndItStays) {
     state({{2, 10, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
     CPetFightingIdle* hub = open();
     ASSERT_NE(hub->getStageTable(), nullptr);
     EXPECT_EQ(hub->getCellSize().width, 100.f);
-    EXPECT_EQ(hub->getStageTable()->getContentOffset().x, 0.f);
-    run(0.2f);
     EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 9)
         << "the next stage, cell 10, selected by the search check: offset of cell 9";
+    run(0.2f);
+    EXPECT_EQ(hub->getStageTable()->getContentOffset().x, -100.f * 9);
     hub->removeFromParentAndCleanup(true);
 
     CPetFightingIdle* at = openAt({2, 4, 1});
-    run(0.2f);
     EXPECT_EQ(at->getStageTable()->getContentOffset().x, -100.f * 3) << "the chosen stage is the first visible cell";
+    run(0.2f);
+    EXPECT_EQ(at->getStageTable()->getContentOffset().x, -100.f * 3);
 }
 
 TEST_F(PetFightHubTest, TheStayingPrizeOpensOnceOnlyWithTheGuidePassedAndTheFlagSet) {

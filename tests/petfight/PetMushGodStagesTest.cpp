@@ -132,6 +132,11 @@ protected:
         m.set_dailyrefreshnum(0);
         serverSends(m);
     }
+    // The refresh pressed with its price held: the next list answers it.
+    void refresh(Page* p) {
+        own(kRefreshItem, 3);
+        press(node(p->getRoot(), "Root/Head/Refresh/Btn_Refresh"));
+    }
     static pto::logic::MushroomGodPvpUserInfo opponent(const std::string& guid, std::vector<int> defaults,
                                                        std::vector<int> advanced = {}) {
         pto::logic::MushroomGodPvpUserInfo o;
@@ -428,6 +433,7 @@ TEST_F(MushGodStagesTest, TheOpponentPageAsksOnceAndShowsEachOpponentsCard) {
     // A hostile custom head name reaches no file: the head keeps its table picture.
     auto hostile = opponent("h", {1});
     hostile.set_customheadicon("../../../etc/passwd");
+    refresh(p);
     opponents({hostile}, 2);
     auto* head = dynamic_cast<engine::ui::ImageView*>(card(p, 0)->getChildByPath("Info/Head/Cell/Icon"));
     if (head != nullptr) {
@@ -435,9 +441,15 @@ TEST_F(MushGodStagesTest, TheOpponentPageAsksOnceAndShowsEachOpponentsCard) {
     }
 
     // The day's fights used up: the rewards hide.
+    refresh(p);
     opponents({opponent("a", {1, 2, 3})}, 5);
     EXPECT_EQ(textOf(node(p->getRoot(), "Root/Head/Count/Count")), "0/5");
     EXPECT_FALSE(nodes::shown(node(card(p, 0), "Reward/Item_1")));
+
+    // A list the page did not ask for (another page's refresh) changes nothing here.
+    opponents({opponent("x", {1}), opponent("y", {1})}, 1);
+    EXPECT_EQ(p->getCards().size(), 1u);
+    EXPECT_EQ(model().DailyMushroomGodPvpNum, 5);
 }
 
 TEST_F(MushGodStagesTest, AFightStoresTheOpponentAndSendsTheTeamAndItsGuid) {
@@ -512,7 +524,28 @@ TEST_F(MushGodStagesTest, TheTeamRulesAndMushroomButtonsOpenTheirWindows) {
     EXPECT_EQ(asks[0].guid(), "guid-a");
 }
 
-TEST_F(MushGodStagesTest, AnOlderPageGoneAfterANewerOneLeavesTheNewersHandler) {
+// The rules open over the stages as a window of their own, one at a time; their space closes them.
+TEST_F(MushGodStagesTest, TheStagesRulesAreAWindowOfTheirOwn) {
+    limits("0:5");
+    stages({0}, {});
+    CPetFightingActiveStage* w = openStages();
+    press(node(w->getRoot(), "Root/Head/Btn_Rule"));
+    engine::Node* rules = w->getChildByName("CommonRulerTipsView");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isWindowRoot());
+    press(node(w->getRoot(), "Root/Head/Btn_Rule"));
+    int shown = 0;
+    for (engine::Node* c : w->getChildren()) shown += c->getName() == "CommonRulerTipsView";
+    EXPECT_EQ(shown, 1);
+    engine::Node* space = w->getChildByName("CommonRulerTipsView")->getChildByPath("CommonRulerTipsView/Root/Space");
+    ASSERT_NE(space, nullptr);
+    press(space);
+    EXPECT_EQ(w->getChildByName("CommonRulerTipsView"), nullptr);
+}
+
+// Each page asked: the first list answers the older page's request, which is gone, and the
+// second the newer's.
+TEST_F(MushGodStagesTest, AnOlderPageGoneUsesUpItsOwnAnswerAndTheNewerTakesTheNext) {
     limits("0:5");
     stages({0}, {});
     Page* older = openPage(0);
@@ -521,6 +554,9 @@ TEST_F(MushGodStagesTest, AnOlderPageGoneAfterANewerOneLeavesTheNewersHandler) {
     older->removeFromParentAndCleanup(true);
     older->release();
     h.step();
+    EXPECT_EQ(count<pto::logic::CMushroomGodPvpInfo>(), 2u);
+    opponents({opponent("a", {1}), opponent("b", {1})}, 0);
+    EXPECT_TRUE(newer->getCards().empty());
     opponents({opponent("a", {1})}, 0);
     EXPECT_EQ(newer->getCards().size(), 1u);
 }

@@ -260,6 +260,33 @@ TEST_F(PetStageMapTest, TheOpenChooserRedrawsItsProgressOnThePetFightsSync) {
     EXPECT_FALSE(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_3/Locked")));
 }
 
+// The tab the player chose shows while the normal progress keeps it open: a sync that closes it
+// shows the last chosen tab still open, else the difficulty the chooser opened on, as a chooser
+// opened then with the same presses would; one that opens it again shows it again.
+TEST_F(PetStageMapTest, AChosenTabShowsWhileItIsOpenAndComesBackWhenItOpensAgain) {
+    maps(3);
+    const PetFightingCheckpoint hard{1, 10, 2, 0}, hell{1, 10, 3, 0};
+    state({}, {{3, 0, 1, 0}, hard, hell});
+    CPetFightingMap* m = openMap(1);
+    ASSERT_NE(m, nullptr);
+    press(node(m->getRoot(), "Root/TabBar/Btn_2"));
+    press(node(m->getRoot(), "Root/TabBar/Btn_3"));
+    ASSERT_EQ(m->getDifficulty(), 3);
+    struct Case {
+        PetFightingCheckpoint normal;
+        int shown;
+    };
+    const Case cases[] = {{{2, 3, 1, 0}, 2}, {{1, 3, 1, 0}, 1}, {{3, 0, 1, 0}, 3}, {{1, 25, 1, 0}, 2}};
+    for (const Case& c : cases) {
+        state({}, {c.normal, hard, hell});
+        const std::string label = std::to_string(c.normal.map) + "-" + std::to_string(c.normal.stage);
+        EXPECT_EQ(m->getDifficulty(), c.shown) << label;
+        for (int tab = 1; tab <= 3; ++tab)
+            EXPECT_EQ(nodes::shown(node(m->getRoot(), "Root/TabBar/Btn_" + std::to_string(tab) + "/Select")), tab == c.shown)
+                << label << ", tab " << tab;
+    }
+}
+
 TEST_F(PetStageMapTest, WithoutMapsTheChooserHasTabsAndNoActiveCells) {
     CPetFightingMap* m = openMap(1);
     EXPECT_EQ(m->getMapCount(), 0);

@@ -201,6 +201,31 @@ TEST_F(ActGuardTest, ANoticeMayActAndARedrawOfTheSameEventMayNot) {
     EXPECT_FALSE(PopBoxesManager::Instance()->isExistShowingBox());
 }
 
+// A notice door is joined against the wire's table: a message a request answers taken as a
+// notice, or a notice taken as an answer that tells the player's state, is a fault named by window
+// and message; each kept to its kind is none.
+TEST_F(ActGuardTest, ANoticeDoorOnAMessageOfTheOtherKindIsAFaultNamed) {
+    ui::common::NoticeDoor notices(window);
+    {
+        ExpectActFaults expected;
+        notices.onMessage<pto::logic::SMushroomGodPvpInfo>([](const pto::logic::SMushroomGodPvpInfo&) {});
+        notices.onStateAnswer<pto::logic::SBackGift>([](const pto::logic::SBackGift&) {});
+        ASSERT_EQ(expected.lines().size(), 2u);
+        EXPECT_EQ(expected.lines()[0],
+                  "notice door: GuardedWindow hears pto.logic.SMushroomGodPvpInfo as a notice, but it answers "
+                  "pto.logic.CMushroomGodPvpInfo pto.logic.CRefreshPetFightMushroomGodPvp: the asker hears its "
+                  "answer through its ask");
+        EXPECT_EQ(expected.lines()[1],
+                  "notice door: GuardedWindow hears pto.logic.SBackGift as an answer that tells the player's state, "
+                  "but no request is answered by it: it is a notice");
+    }
+    notices.close();
+    ExpectActFaults none;
+    notices.onMessage<pto::logic::SBackGift>([](const pto::logic::SBackGift&) {});
+    notices.onStateAnswer<pto::logic::SMushroomGodPvpInfo>([](const pto::logic::SMushroomGodPvpInfo&) {});
+    EXPECT_TRUE(none.lines().empty());
+}
+
 // The lobby's holder opens a store's notice as a notice of the scene it holds; a scene being
 // left opens nothing, and the store hears that nothing was shown.
 TEST_F(ActGuardTest, AStoresNoticeOpensAsANoticeOfTheLobbyAndNotInACutScene) {

@@ -287,14 +287,14 @@ TEST_F(NoticeMgrTest, CurrentNoticeExpiryAndRepeats) {
     n.set_validtime(600);
     mgr->processNotice(n);
     mgr->popFrontContent(1);
-    EXPECT_TRUE(mgr->playLastNotice(1));
+    EXPECT_TRUE(mgr->playLastNotice(1, false));
     EXPECT_EQ(mgr->getCurNotice(1).playTimes, 2);
     advanceMs(20'000);
     EXPECT_EQ(mgr->getCurNotice(1).text, "rep");
     advanceMs(1);
     EXPECT_EQ(mgr->getCurNotice(1).text, "");
     EXPECT_EQ(mgr->getCurNotice(1).validTime, 0);
-    EXPECT_FALSE(mgr->playLastNotice(1));
+    EXPECT_FALSE(mgr->playLastNotice(1, false));
 
     // Channel 3 keeps its current notice; the battle scene refuses a repeat of reach 2.
     SSystemNotice far = textNotice("far", 3, 2);
@@ -304,8 +304,7 @@ TEST_F(NoticeMgrTest, CurrentNoticeExpiryAndRepeats) {
     mgr->popFrontContent(3);
     advanceMs(100'000);
     EXPECT_EQ(mgr->getCurNotice(3).text, "far");
-    sceneType = 4;
-    EXPECT_FALSE(mgr->playLastNotice(3));
+    EXPECT_FALSE(mgr->playLastNotice(3, true));
     EXPECT_EQ(mgr->getCurNotice(3).text, "");
 
     // Out-of-range channels read channel 0 and write nothing.

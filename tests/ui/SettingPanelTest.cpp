@@ -334,25 +334,25 @@ TEST_F(Languages, OneBackPressClosesThePopupTheNextThePanel) {
 }
 
 // The panel shows the success of a code it sent, and only that: a success it did not ask for
-// (a code sent before it opened) shows nothing.
-TEST_F(Panel, TheGiftCodeAnswerIsShownWhileThePanelLivesAndTheEarlierHandlerComesBack) {
-    std::vector<std::string> calls;
-    data::LogicLink::Registration before = data::LogicLink::on<pto::logic::SObtainSerialSuccess>(
-        [&](const pto::logic::SObtainSerialSuccess&) { calls.push_back("earlier"); });
+// (a code sent before it opened) shows nothing, nor does the one of a code sent by a panel
+// closed before its answer.
+TEST_F(Panel, TheGiftCodeAnswerIsShownOnlyToThePanelThatSentTheCode) {
+    const int id = data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>();
     SettingPanel* p = open(false);
     pto::logic::SObtainSerialSuccess answer;
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
+    data::LogicLink::dispatch(id, &answer);
     EXPECT_EQ(tipText(), "") << "nobody asked";
     type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT1");
     p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
+    data::LogicLink::dispatch(id, &answer);
     EXPECT_EQ(tipText(), "T10457");
-    EXPECT_TRUE(calls.empty());
+    type(p->getRootNode()->getChildByPath("Root/Page_3/Input/Field"), "GIFT2");
+    p->onClickGiftCodeSendButton(nullptr, engine::ui::TouchEventType::Ended);
     p->removeFromParent();
     frames(1, 0.f);
-    data::LogicLink::dispatch(data::LogicLink::idOf<pto::logic::SObtainSerialSuccess>(), &answer);
-    EXPECT_EQ(calls, (std::vector<std::string>{"earlier"}));
-    data::LogicLink::off(before);
+    MessageTip::deinit();
+    data::LogicLink::dispatch(id, &answer);
+    EXPECT_EQ(tipText(), "") << "the closed panel's";
 }
 
 }  // namespace

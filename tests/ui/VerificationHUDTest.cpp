@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "events/LogicEventSystem.h"
 #include "platform/AntiAddictionMgr.h"
+#include "platform/SessionLink.h"
+#include "session/NetworkStatusManager.h"
+#include "session/SessionLinks.h"
 #include "tests/ui/SettingsFixture.h"
 #include "ui/features/settings/VerificationHUD.h"
 #include "user/user.pb.h"
@@ -19,13 +24,18 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         AntiAddictionMgr::s_Instance.Deinit();
-        lobbyHandler = data::LogicLink::on<pto::user::SRealNameStatus>(
-            [this](const pto::user::SRealNameStatus&) { lobbyCalls++; });
+        bus = std::make_unique<LogicEventSystem>();
+        // The status reaches the play-time limit through the session, as in the game.
+        platform::installLiveSessionLinks();
+        NetworkStatusManager::getSingleton()->init();
     }
     void TearDown() override {
-        data::LogicLink::off(lobbyHandler);
+        NetworkStatusManager::getSingleton()->deinit();
+        platform::installSessionLink(nullptr);
+        session::PlatformLink::install(nullptr);
         AntiAddictionMgr::s_Instance.Deinit();
         SettingsTest::TearDown();
+        bus.reset();  // after the windows, which leave its sets as they go
     }
     Verification_EnterHUD* openEntry() {
         auto* w = dynamic_cast<Verification_EnterHUD*>(Verification_EnterHUD::openOn(scene));
@@ -45,8 +55,7 @@ protected:
     }
     bool entryOpen() { return scene->getChildByName("VerificationHUD") != nullptr; }
 
-    data::LogicLink::Registration lobbyHandler;
-    int lobbyCalls = 0;
+    std::unique_ptr<LogicEventSystem> bus;
 };
 
 TEST_F(RealName, OnlyANameAndANumberTogetherAreSentAsTyped) {
@@ -83,15 +92,17 @@ TEST_F(RealName, WhatWasTypedIsNeverLogged) {
     }
 }
 
-TEST_F(RealName, ASuccessClosesTheWindowAndTheLobbysHandlerIsBack) {
+// The server's word closes the window whether or not it answers the window's own request, and
+// the limit follows the word with no window open.
+TEST_F(RealName, ASuccessClosesTheWindowAndTheLimitFollowsTheServerWithoutIt) {
     openEntry();
     answer(true, true, true);
     EXPECT_FALSE(entryOpen());
     EXPECT_TRUE(AntiAddictionMgr::s_Instance.IsCertified());
     EXPECT_TRUE(AntiAddictionMgr::s_Instance.IsAdult());
-    EXPECT_EQ(lobbyCalls, 0);
-    answer(true, true, true);
-    EXPECT_EQ(lobbyCalls, 1);
+    answer(true, false, false);
+    EXPECT_FALSE(AntiAddictionMgr::s_Instance.IsCertified());
+    EXPECT_FALSE(AntiAddictionMgr::s_Instance.IsAdult());
 }
 
 TEST_F(RealName, ARegisteredMinorClosesTheWindowAndTheLimitGoesOn) {
@@ -119,11 +130,10 @@ TEST_F(RealName, ARefusalKeepsTheWindowAndAnAnswerNotOpenIsIgnored) {
     EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(w->getRoot()->getChildByPath("Root/Wnd/Input_Name/TextField"))
                   ->getString(),
               "Ann");
-    EXPECT_EQ(lobbyCalls, 0);
     press(w->getRoot()->getChildByPath("Root/Space"));
     EXPECT_FALSE(entryOpen());
-    answer(true, false, false);
-    EXPECT_EQ(lobbyCalls, 1);
+    answer(true, true, false);
+    EXPECT_TRUE(AntiAddictionMgr::s_Instance.IsCertified());
 }
 
 TEST_F(RealName, AnOpenNoticeWindowIsFoundAndNoEntryWindowOpens) {
@@ -133,7 +143,7 @@ TEST_F(RealName, AnOpenNoticeWindowIsFoundAndNoEntryWindowOpens) {
     EXPECT_EQ(Verification_EnterHUD::openOn(scene), notice);
     EXPECT_EQ(Verification_EnterHUD::openOn(nullptr), nullptr);
     answer(true, true, true);
-    EXPECT_EQ(lobbyCalls, 1);  // nothing stood in for the lobby
+    EXPECT_EQ(scene->getChildByName("VerificationHUD"), notice) << "only the entry window closes on it";
     EXPECT_EQ(stores.calls, (std::vector<std::string>{"item 101240110 1 detail"}));
     press(notice->getRoot()->getChildByPath("Root/Wnd/Main/Btn_Buy"));
     EXPECT_EQ(sdk->realNameAsks, 1);
@@ -159,8 +169,6 @@ TEST_F(RealName, TheBackKeyActsOnlyWhenVisibleAndNotTakenAlready) {
     top->removeFromParent();
     key(engine::KeyCode::Back);
     EXPECT_FALSE(entryOpen());
-    answer(true, true, true);
-    EXPECT_EQ(lobbyCalls, 1);
 }
 
 }  // namespace

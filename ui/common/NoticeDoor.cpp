@@ -1,11 +1,16 @@
 #include "ui/common/NoticeDoor.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "protocol/MessageAnswers.h"
+#include "net/ProtocolMap.h"
 
 namespace ui::common {
 
@@ -23,6 +28,24 @@ void NoticeDoor::close() {
     m_messages.clear();
     for (LogicEventSet* set : std::vector<LogicEventSet*>(m_listener.GetEventSets()))
         if (set != nullptr) set->UnRegisterCallback(&m_listener);
+}
+
+void NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
+    if (id < 0) return;
+    const std::vector<int> requests = pto::requestsAnsweredBy(id);
+    if (requests.empty() != stateAnswer) return;
+    std::string line = "notice door: " + m_window->windowName() + " hears " + message;
+    if (stateAnswer) {
+        line += " as an answer that tells the player's state, but no request is answered by it: it is a notice";
+    } else {
+        line += " as a notice, but it answers";
+        for (const int r : requests) {
+            const std::unique_ptr<pto::Message> request(zeph::net::ProtocolMap::createProtocol(r));
+            line += " " + (request != nullptr ? request->GetTypeName() : std::to_string(r));
+        }
+        line += ": the asker hears its answer through its ask";
+    }
+    engine::acts::doorFault(line);
 }
 
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {

@@ -15,12 +15,16 @@
 //   }
 //
 // onMessage takes the message from the logic connection itself: only for a message no store
-// handles (the connection holds one handler per message). onStoreNotice hears a store's notice
+// handles (the connection holds one handler per message) and no request answers, as the wire's
+// table says; onStateAnswer for an answer the server also sends to every player it concerns.
+// A door joined against the table is a fault (engine/base/Acts.h), so a window cannot take its
+// own request's answer for the server's word. onStoreNotice hears a store's notice
 // record (data/StoreNotices.h); a reaction that answers bool says whether it showed the notice,
 // one that answers nothing showed it. Main thread only.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -52,11 +56,21 @@ public:
     // Hears nothing more until the next onEvent or onMessage (a scene that left and may enter
     // again).
     void close();
-    // A message of the logic connection that no store handles.
+    // A message of the logic connection that no store handles and no request answers: the wire's
+    // table (protocol/MessageAnswers.inc) names it a notice.
     template <class M>
     void onMessage(std::function<void(const M&)> react) {
-        m_messages.push_back(data::LogicLink::on<M>(engine::doors::Key{}, std::function<void(const M&)>(
-            [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
+        declare(data::LogicLink::idOf<M>(), M().GetTypeName(), false);
+        listen<M>(std::move(react));
+    }
+    // A message that answers a request and is also the server's word on the player's state (a
+    // match started, the group's map switched, a move in the city, a setting), sent to every
+    // player it concerns or after any request of it: heard whoever asked, since what it tells
+    // holds whoever did. What only the asker does on its answer belongs to its ask.
+    template <class M>
+    void onStateAnswer(std::function<void(const M&)> react) {
+        declare(data::LogicLink::idOf<M>(), M().GetTypeName(), true);
+        listen<M>(std::move(react));
     }
 
     // A store's notice record T.
@@ -78,6 +92,14 @@ public:
     }
 
 private:
+    template <class M>
+    void listen(std::function<void(const M&)> react) {
+        m_messages.push_back(data::LogicLink::on<M>(engine::doors::Key{}, std::function<void(const M&)>(
+            [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
+    }
+    // Checks the door against the wire's table: a notice must answer no request, a state answer
+    // some request; else a fault (it is joined all the same, as written).
+    void declare(int id, const std::string& message, bool stateAnswer) const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
     // The same for a store's notice, but one a redraw made the store post stays the redraw's,

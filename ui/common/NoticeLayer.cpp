@@ -5,6 +5,7 @@
 #include "engine/Actions.h"
 #include "engine/ui/Text.h"
 #include "ui/common/CommonSceneSlots.h"
+#include "ui/common/GoldenHorn.h"
 #include "ui/common/HelpFunc.h"
 
 NoticeLayer* NoticeLayer::create() { return engine::createObject<NoticeLayer>(); }
@@ -46,12 +47,13 @@ bool NoticeLayer::initLayer(const char* layoutPath) {
 void NoticeLayer::update(float) {
     NoticeMgr* mgr = NoticeMgr::getInstance();
     const int scene = ui::common::currentSceneType();
+    const bool inBattle = scene == ui::common::kSceneGame;
     for (int i = 0; i < kChannels; ++i) {
         const int64_t now = NoticeMgr::getCurrTime();
         NoticeInfo& cur = mgr->getCurNotice(i);
         if (static_cast<double>(now - mgr->getLastShowTime(i)) < static_cast<double>(m_nextIntervals[i])) continue;
         if (i <= 4 && cur.playTimes >= 2) {
-            if (mgr->playLastNotice(i)) {
+            if (mgr->playLastNotice(i, inBattle)) {
                 const NoticeInfo again = cur;
                 showNotice(again, i);
                 mgr->setLastShowTime(now, i);
@@ -70,8 +72,8 @@ void NoticeLayer::update(float) {
             mgr->popFrontContent(i);
             continue;
         }
-        mgr->playLastNotice(i);  // clears the current notice: nothing is left to repeat
-        if (scene == ui::common::kSceneGame && pending.front().reach != 1) {
+        mgr->playLastNotice(i, inBattle);  // clears the current notice: nothing is left to repeat
+        if (inBattle && pending.front().reach != 1) {
             m_nextIntervals[i] = 0.f;
             mgr->popFrontContent(i);
             continue;

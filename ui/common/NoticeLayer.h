@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/Node.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 
 namespace engine::ui {
 class Text;

@@ -37,7 +37,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
-#include "ui/common/NoticeMgr.h"
+#include "ui/common/GoldenHorn.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -169,12 +169,17 @@ void MainScene::registerHandlers() {
     auto hear = [this]<class M>(void (MainScene::*handler)(const M&)) {
         m_notices.onMessage<M>([this, handler](const M& m) { (this->*handler)(m); });
     };
-    hear(&MainScene::processSMatchStart);
-    hear(&MainScene::processSMatchObserveStart);
+    // Answers that are also the server's word on the player's state, whoever asked: the match
+    // found (for every member of the group), the watch begun, the player's settings, the
+    // blessing donations.
+    auto hearState = [this]<class M>(void (MainScene::*handler)(const M&)) {
+        m_notices.onStateAnswer<M>([this, handler](const M& m) { (this->*handler)(m); });
+    };
+    hearState(&MainScene::processSMatchStart);
+    hearState(&MainScene::processSMatchObserveStart);
     hear(&MainScene::processSActivityBulletinTextNotice);
-    hear(&MainScene::processSSettingInfo);
-    hear(&MainScene::processSRealNameStatus);
-    hear(&MainScene::processSSyncPlyBlessingDonate);
+    hearState(&MainScene::processSSettingInfo);
+    hearState(&MainScene::processSSyncPlyBlessingDonate);
     hear(&MainScene::processSSyncAnniversarySystemOpen);
     hear(&MainScene::processSPlayAnniversaryFightReport);
 }

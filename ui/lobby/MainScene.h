@@ -54,7 +54,6 @@ class SEnterCity;
 namespace user {
 class SCheckCreateRole;
 class SSettingInfo;
-class SRealNameStatus;
 class SPlayAnniversaryFightReport;
 }  // namespace user
 namespace logic {
@@ -207,7 +206,6 @@ public:
     void onRoleCreated(const pto::common::SCreateRole& m);
     void onEntered(const pto::common::SInit& m);
     void processSSettingInfo(const pto::user::SSettingInfo& m);
-    void processSRealNameStatus(const pto::user::SRealNameStatus& m);
     void processSSyncPlyBlessingDonate(const pto::logic::SSyncPlyBlessingDonate& m);
     void processSSyncAnniversarySystemOpen(const pto::activity::SSyncAnniversarySystemOpen& m);
     void processSPlayAnniversaryFightReport(const pto::user::SPlayAnniversaryFightReport& m);

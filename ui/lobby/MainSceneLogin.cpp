@@ -28,7 +28,6 @@
 #include "session/LogicNet.h"
 #include "session/NetworkStatusManager.h"
 #include "session/ReplaySystem.h"
-#include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager.h"
@@ -240,12 +239,6 @@ void MainScene::processSSettingInfo(const pto::user::SSettingInfo& msg) {
     const auto* m = &msg;
     if (!m->has_hideself()) return;
     ui::neighbours::Neighbour<ui::neighbours::SceneManagerCalls>::get().flags().hideSelf = m->hideself();
-}
-
-void MainScene::processSRealNameStatus(const pto::user::SRealNameStatus& msg) {
-    const auto* m = &msg;
-    if (!m->isaddopen()) return;
-    AntiAddictionMgr::s_Instance.SetCertification(m->realnameflag(), m->isadult(), true);
 }
 
 void MainScene::processSSyncPlyBlessingDonate(const pto::logic::SSyncPlyBlessingDonate& msg) {

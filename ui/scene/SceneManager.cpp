@@ -18,7 +18,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/ForbiddenWord.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Value.h"

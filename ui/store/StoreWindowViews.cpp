@@ -1,7 +1,7 @@
 #include "ui/store/StoreWindowViews.h"
 
 #include "ui/common/MessageTip.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "ui/common/PopBoxesManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"

@@ -3,6 +3,7 @@
 // figures, guide and picture share; and the lobby's fight-report message.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -712,6 +713,11 @@ protected:
         AnniversaryPanel::SetAnniversarySystemOpen(&open);
     }
     static std::string report(AnniversaryPanel* hub, const std::string& path) { return textAt(hub->reportRoot(), path); }
+    static void pressGuideNext(AnniversaryPanel* hub) {
+        auto* next = dynamic_cast<engine::ui::Widget*>(hub->guide()->getChildByPath("Root/Nextstep/Click"));
+        ASSERT_NE(next, nullptr);
+        next->getTouchEventListener()(next, TouchEventType::Ended);
+    }
     static int stored(const std::string& word) {
         return engine::UserDefault::getInstance().getIntegerForKey(word + "10001", -1);
     }
@@ -746,14 +752,60 @@ TEST_F(ReportTest, FirstViewComputesStoresAndShowsTheGuide) {
 
     // The guide leads through the pages to the share step.
     for (int page = 1; page <= 4; ++page) {
-        auto* next = hub->guide()->getChildByPath("Root/Nextstep/Click");
-        EXPECT_EQ(next->getTag(), page);
-        hub->onClickReportTabsButton(next, TouchEventType::Ended);
+        pressGuideNext(hub);
         EXPECT_EQ(hub->selectedReportPage(), page);
         EXPECT_TRUE(shownAt(hub->reportRoot(), "Root/Page_" + std::to_string(page + 1)));
     }
     EXPECT_FALSE(shownAt(hub->guide(), "Root/Nextstep"));
     EXPECT_TRUE(shownAt(hub->guide(), "Root/Share"));
+    // Past the share step the next press does nothing.
+    pressGuideNext(hub);
+    EXPECT_EQ(activities().reportGuidePage(), 5);
+}
+
+// The guide's step is the activity store's: a panel opened while it runs shows the same step
+// over the same page, a report tab turned on either moves it on both, and the share, a logout
+// or a panel that goes ends it for every panel.
+TEST_F(ReportTest, EveryPanelUpShowsTheGuidesStep) {
+    AnniversaryPanel* first = open(AnniversaryPanel::kReportTab);
+    pressGuideNext(first);
+    AnniversaryPanel* second = AnniversaryPanel::create();
+    ASSERT_TRUE(second->initLayer(AnniversaryPanel::kReportTab));
+    scene->addChild(second, 0, "Second");
+    for (AnniversaryPanel* hub : {first, second}) {
+        EXPECT_TRUE(shownAt(hub, "Anniversary_Guide"));
+        EXPECT_EQ(hub->selectedReportPage(), 1);
+    }
+    second->onClickReportTabsButton(second->reportRoot()->getChildByPath("Root/TabBar/Tab_5"), TouchEventType::Ended);
+    for (AnniversaryPanel* hub : {first, second}) {
+        EXPECT_EQ(hub->selectedReportPage(), 4);
+        EXPECT_TRUE(shownAt(hub->guide(), "Root/Share"));
+    }
+    // A page turned on the share step turns the guide back with it.
+    first->onClickReportTabsButton(first->reportRoot()->getChildByPath("Root/TabBar/Tab_2"), TouchEventType::Ended);
+    EXPECT_EQ(second->selectedReportPage(), 1);
+    EXPECT_TRUE(shownAt(second->guide(), "Root/Nextstep"));
+
+    struct Case {
+        const char* name;
+        std::function<void(AnniversaryPanel*)> end;
+    };
+    for (const Case& c : {Case{"share", [](AnniversaryPanel* hub) { hub->onClickReportShareButton(nullptr, TouchEventType::Ended); }},
+                          Case{"logout", [](AnniversaryPanel*) { activities().clear(); }},
+                          Case{"a panel that goes", [this](AnniversaryPanel* hub) { scene->removeChild(hub, true); }}}) {
+        activities().moveReportGuide(2);
+        engine::RefPtr<AnniversaryPanel> other(AnniversaryPanel::create());
+        ASSERT_TRUE(other->initLayer(AnniversaryPanel::kReportTab));
+        scene->addChild(other.get(), 0, "Other");
+        ASSERT_TRUE(shownAt(other.get(), "Anniversary_Guide")) << c.name;
+        c.end(other.get());
+        EXPECT_EQ(activities().reportGuidePage(), 0) << c.name;
+        EXPECT_FALSE(shownAt(first, "Anniversary_Guide")) << c.name;
+        other->removeFromParent();
+    }
+    // The report was read at the first view: a panel opened now begins no guide.
+    AnniversaryPanel* later = open(AnniversaryPanel::kReportTab);
+    EXPECT_FALSE(shownAt(later, "Anniversary_Guide"));
 }
 
 // Star counts at the ends of their range (a hostile role sync) add up without overflowing:

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/Timeline.h"
+#include "engine/base/FileUtils.h"
 #include "engine/media/Skeleton.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "recharge/recharge.pb.h"
 #include "tests/ui/bag/CoinBarFixture.h"
@@ -125,6 +127,18 @@ TEST_F(CoinBarTest, EachTypeShowsItsIconTipsWidgetsAndPlus) {
     }
     EXPECT_EQ(CoinBar::typeRow(0), nullptr);
     EXPECT_EQ(CoinBar::typeRow(15), nullptr);
+}
+
+// A bar made before any screen loaded the icons' sheet shows them all the same: its window
+// opened first shows what one opened after that screen shows.
+TEST_F(CoinBarTest, TheBarLoadsTheSheetOfItsCurrencyIcons) {
+    ASSERT_TRUE(engine::FileUtils::getInstance().isFileExist(CoinBar::kIconSheet));
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    ASSERT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("coin_1.png"));
+    currencyRows();
+    showBar(0, 2, 1);
+    EXPECT_EQ(frameOf(cell(0)), "coin_1.png");
+    EXPECT_EQ(frameOf(cell(1)), "coin_2.png");
 }
 
 TEST_F(CoinBarTest, AMissingItemRecordGivesEmptyTipsAndAValueAbove14ShowsABareCell) {

@@ -400,19 +400,38 @@ TEST_F(PassPurchaseTest, ClosingReturnsToThePassWindowOnlyWithTheFlagAndTheNorma
     }
 }
 
-TEST_F(PassPurchaseTest, TheFirstOfTwoWindowsGetsTheAnswerOnceTheLaterCloses) {
-    serverSends(passMessage(1, {{1, false, levelsOf(3)}}));
+// The answer to the normal pass's request is the asking window's alone, also once it closed;
+// an unlock nobody asked for (the advanced pass's payment) is news every window shows.
+TEST_F(PassPurchaseTest, TheUnlockAnswersTheWindowThatAskedAndAPaymentsWordReachesEvery) {
+    serverSends(passMessage(1, {{1, false, levelsOf(3)}, {2, false, levelsOf(3)}}));
     CBuyPassView* first = openBuy(true, CBattlePassDataMgr::kBuyPassViewName);
     CBuyPassView* later = openBuy(false, CBattlePassView::kBuyPassName);
+    auto received = [](CBuyPassView* v) {
+        return std::string(shownAt(v->root(), "Root/Wnd/Receive/Normal") ? "normal" : "") +
+               (shownAt(v->root(), "Root/Wnd/Receive/Advanced") ? "advanced" : "");
+    };
+
     serverUnlocks(2);
-    EXPECT_TRUE(shownAt(later->root(), "Root/Wnd/Receive/Advanced"));
-    EXPECT_FALSE(shownAt(first->root(), "Root/Wnd/Receive/Advanced"));
-    pressAt(later->root(), "Root/Wnd/Top/Btn_Close");
+    EXPECT_EQ(received(first), "advanced");
+    EXPECT_EQ(received(later), "advanced");
+
+    // Pressed twice before the answer: one request.
+    pressAt(later->root(), "Root/Wnd/Normal/Btn");
+    pressAt(later->root(), "Root/Wnd/Normal/Btn");
+    EXPECT_EQ(sent<pto::activity::CUnlockBattlePass>().size(), 1u);
     serverUnlocks(1);
-    EXPECT_TRUE(shownAt(first->root(), "Root/Wnd/Receive/Normal"));
-    // With both gone nothing handles the answer.
+    EXPECT_EQ(received(later), "normal");
+    EXPECT_EQ(received(first), "advanced") << "another window's answer";
+
+    // Asked, then closed before the answer: the answer is used up unseen.
+    pressAt(first->root(), "Root/Wnd/Normal/Btn");
+    pressAt(later->root(), "Root/Wnd/Top/Btn_Close");
+    later = openBuy(false, CBattlePassView::kBuyPassName);
     pressAt(first->root(), "Root/Wnd/Top/Btn_Close");
-    EXPECT_FALSE(LogicNet::Instance()->m_invoker.current(data::LogicLink::idOf<pto::activity::SUnlockBattlePass>()).handler);
+    serverUnlocks(1);
+    EXPECT_EQ(received(later), "");
+    serverUnlocks(1);
+    EXPECT_EQ(received(later), "normal") << "no request is out any more: the server's own word";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "tests/ui/bag/BagFixture.h"
 #include "tests/ui/store/MarketFixture.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "ui/features/store/CStoreView.h"
 #include "ui/features/store/LotteryPanel.h"
 #include "ui/features/store/StorePages.h"

@@ -100,6 +100,7 @@ void AnniversaryPanel::drawPanel() {
     refreshCellJigsaw();
     refreshPagePray();
     for (int i : {1, 2, 3, 5}) refreshTabsEnable(i, m_endTimes[i]);
+    drawReportGuide();
 }
 
 void AnniversaryPanel::addTab(int i) {
@@ -141,6 +142,8 @@ void AnniversaryPanel::onExit() {
     }
     engine::Layer::onExit();
     unschedule(kLockTimerKey);
+    // The guide is this panel's first view of the report: a panel opened later shows none.
+    ap_activities().moveReportGuide(0);
 }
 
 void AnniversaryPanel::updateTimeOverFlow(float) {

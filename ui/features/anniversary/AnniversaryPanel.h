@@ -4,7 +4,8 @@
 // follow each page's end time (checked every 3 s). Its own pages are the blessing pool
 // (AnniversaryPanelPray.cpp), the nine-piece jigsaw (AnniversaryPanelJigsaw.cpp) and the
 // player's five-page fight report with its guide and picture share
-// (AnniversaryPanelReport.cpp); the limited-time draw, the lucky-draw board and the time-limited
+// (AnniversaryPanelReport.cpp; the guide's step is the activity store's, begun at the report's
+// first view and ended by a share or by a panel that goes); the limited-time draw, the lucky-draw board and the time-limited
 // ranking are embedded. The opening state and the player's blessing state are account data of
 // the activity store; the statics here forward to it.
 
@@ -137,6 +138,8 @@ public:
     void refreshPageReport();
     void onClickReportTabsButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickReportShareButton(engine::Ref* sender, engine::ui::TouchEventType type);
+    // The guide's next step, from the step the activity store holds at the press.
+    void onClickGuideNext(engine::Ref* sender, engine::ui::TouchEventType type);
     void shareUISetting(bool sharing);
     // The answers to the report's own screenshot and share.
     void screenshotCallback(const ScreenshotFinishArgs& shot);
@@ -178,6 +181,10 @@ private:
 
     // The whole panel, through the redraw door; the handlers above draw it too.
     void drawPanel();
+    // The report guide at the store's step, over the page it points at; hidden while none runs.
+    void drawReportGuide();
+    // The report's tab bar and page for page `page` (0-based).
+    void showReportPage(int page);
     void addTab(int index);
     void markSeen(const char* word, int64_t number);
     void clearRedPoint(int index);
@@ -229,5 +236,6 @@ private:
                                     {&LogicEventSystem::TaskInfoUpdate, &LogicEventSystem::LimitDrawInfoChange,
                                      &LogicEventSystem::CellPrizeDrawInfo, &LogicEventSystem::TimeLimitedRankUpdate,
                                      &LogicEventSystem::BlessingDonate, &LogicEventSystem::ActivityJigsaw,
-                                     &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::RankingListUpdate}};
+                                     &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::RankingListUpdate,
+                                     &LogicEventSystem::AnniversaryReportGuide}};
 };

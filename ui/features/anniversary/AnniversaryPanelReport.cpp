@@ -82,6 +82,8 @@ engine::Node* report_lobbyNoticeLayer() {
 
 }  // namespace
 
+static_assert(AnniversaryPanel::kReportPages == ActivityDataManager::kReportGuidePages);
+
 void AnniversaryPanel::setRandomSource(RandomSource source) { report_randomSlot() = std::move(source); }
 
 engine::Node* AnniversaryPanel::reportNode(const std::string& path) const { return nodes::child(m_reportRoot, path); }
@@ -139,12 +141,12 @@ void AnniversaryPanel::initAnniversaryGuide() {
         addChild(m_guide, 0, "Anniversary_Guide");
         m_guide->setVisible(false);
         nodes::bindTouchAt(m_guide, "Root/Nextstep/Click",
-                           [this](engine::Ref* s, TouchEventType t) { onClickReportTabsButton(s, t); });
+                           [this](engine::Ref* s, TouchEventType t) { onClickGuideNext(s, t); });
         nodes::bindTouchAt(m_guide, "Root/Share/Click",
                            [this](engine::Ref* s, TouchEventType t) { onClickReportShareButton(s, t); });
     }
     m_reportPage = 0;
-    if (engine::Node* first = reportNode("Root/TabBar/Tab_1")) onClickReportTabsButton(first, TouchEventType::Ended);
+    showReportPage(0);
 
     engine::ui::Button* reportTab = m_tabButtons[kReportTab];
     nodes::show(reportTab, false);
@@ -163,6 +165,33 @@ void AnniversaryPanel::initAnniversaryGuide() {
 void AnniversaryPanel::onClickReportTabsButton(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended || dynamic_cast<engine::ui::Button*>(sender) == nullptr) return;
     const int d = nodes::tagOf(sender);
+    if (d < 0 || d >= kReportPages) return;
+    m_reportPage = d;
+    showReportPage(d);
+    // A running guide follows the page turned to, on every panel up.
+    ActivityDataManager& activities = *ActivityDataManager::Instance();
+    if (activities.reportGuidePage() != 0) activities.moveReportGuide(d + 1);
+}
+
+void AnniversaryPanel::onClickGuideNext(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    ActivityDataManager& activities = *ActivityDataManager::Instance();
+    const int page = activities.reportGuidePage();
+    if (page != 0 && page < kReportPages) activities.moveReportGuide(page + 1);
+}
+
+void AnniversaryPanel::drawReportGuide() {
+    const int page = ActivityDataManager::Instance()->reportGuidePage();
+    const bool shown = page >= 1 && page <= kReportPages && !m_sharingLook;
+    nodes::show(m_guide, shown);
+    if (!shown) return;
+    m_reportPage = page - 1;
+    showReportPage(m_reportPage);
+    nodes::showAt(m_guide, "Root/Nextstep", page < kReportPages);
+    nodes::showAt(m_guide, "Root/Share", page == kReportPages);
+}
+
+void AnniversaryPanel::showReportPage(int d) {
     for (int i = 0; i < kReportPages; ++i) {
         const std::string k = std::to_string(i + 1);
         auto* tab = nodes::childAs<engine::ui::Widget>(m_reportRoot, "Root/TabBar/Tab_" + k);
@@ -173,14 +202,6 @@ void AnniversaryPanel::onClickReportTabsButton(engine::Ref* sender, TouchEventTy
             nodes::showAt(tab, "Cell_2", selected);
         }
         nodes::show(reportNode("Root/Page_" + k), selected);
-    }
-    m_reportPage = d;
-    if (nodes::shown(m_guide)) {
-        if (engine::Node* click = nodes::child(m_guide, "Root/Nextstep/Click")) click->setTag(d + 1);
-        if (d == kReportPages - 1) {
-            nodes::showAt(m_guide, "Root/Nextstep", false);
-            nodes::showAt(m_guide, "Root/Share", true);
-        }
     }
 }
 
@@ -345,16 +366,15 @@ void AnniversaryPanel::refreshPageReport() {
         ud.setStringForKey(reportKey("UDHeroIcon"), icon);
         ud.setStringForKey(reportKey("UDNameB"), name);
         ud.setIntegerForKey(reportKey("UDWinRateB"), static_cast<int>(shownRate));
-        nodes::show(m_guide, true);
-        if (engine::Node* click = nodes::child(m_guide, "Root/Nextstep/Click")) click->setTag(1);
-        nodes::showAt(m_guide, "Root/Nextstep", true);
-        nodes::showAt(m_guide, "Root/Share", false);
+        // The first view's guide, on every panel up.
+        ActivityDataManager::Instance()->moveReportGuide(1);
     }
-    if (shared) nodes::show(m_guide, false);
 }
 
 void AnniversaryPanel::onClickReportShareButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
+    // The share is the guide's last step.
+    ActivityDataManager::Instance()->moveReportGuide(0);
     shareUISetting(true);
     schedule(
         [this](float) {

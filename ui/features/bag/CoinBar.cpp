@@ -19,7 +19,9 @@
 #include "engine/Actions.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/media/SpriteFrame.h"
 #include "engine/media/Skeleton.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
@@ -257,6 +259,9 @@ bool CoinBar::build() {
         engine::log("CoinBar: %s does not load", kLayout);
         return false;
     }
+    // The sheet of the currency icons: a bar shows them whichever screen loaded it first, or none.
+    if (engine::FileUtils::getInstance().isFileExist(kIconSheet))
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kIconSheet);
     addChild(m_root, 0, kRootName);
     for (int i = 0; i < 3; ++i) {
         engine::Node* cell = m_root->getChildByName(coinbar::kCellNames[i]);

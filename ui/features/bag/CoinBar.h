@@ -52,6 +52,7 @@ void openMushroomDialog(int newOpening);
 class CoinBar : public engine::Node {
 public:
     static constexpr const char* kLayout = "Gui/01_Node_CoinBar.csb";
+    static constexpr const char* kIconSheet = "Gui/hero_info.plist";
     static constexpr const char* kCellLayout = "Gui/01_Node_CoinBar_Cell.csb";
     static constexpr const char* kRootName = "CoinBar";
     static constexpr const char* kStaminaKey = "physicalTimeUpdate";

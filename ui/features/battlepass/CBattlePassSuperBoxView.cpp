@@ -1,6 +1,7 @@
 #include "ui/features/battlepass/CBattlePassSuperBoxView.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "config/TableConfigs.h"
@@ -35,10 +36,14 @@ const config::item::BaseItemConfig* boxItemRow(int id) { return TableConfigs::ge
 
 std::string boxCellName(int k) { return "Cell_" + std::to_string(k); }
 
-// The box's claim, answered by the reward the window's stand-in takes; the pass window's level
-// claims share the message and are no answer to the box.
+// The box's claim of its random items: the kind takes the reward message itself (no store keeps
+// it), which names nothing the box reads, so the oldest claim out takes it; one that comes while
+// no box claims reveals nothing.
 ui::common::AskKind<pto::activity::SSyncBattlePassLevelReward>& boxClaimAsk() {
-    static ui::common::AskKind<pto::activity::SSyncBattlePassLevelReward> kind("the super box's claim");
+    using Reward = pto::activity::SSyncBattlePassLevelReward;
+    static ui::common::AskKind<Reward> kind(
+        "the super box's claim", ui::common::AskKind<Reward>::FromMessage{},
+        [](const Reward&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
     return kind;
 }
 
@@ -47,8 +52,6 @@ ui::common::AskKind<pto::activity::SSyncBattlePassLevelReward>& boxClaimAsk() {
 CBattlePassSuperBoxView* CBattlePassSuperBoxView::create() { return engine::createObject<CBattlePassSuperBoxView>(); }
 
 CBattlePassSuperBoxView::CBattlePassSuperBoxView() {
-    m_rewardHandler.stand<pto::activity::SSyncBattlePassLevelReward>(
-        [](const pto::activity::SSyncBattlePassLevelReward& m) { boxClaimAsk().answer(ui::common::Answers::nothing(), m); });
     CBattlePassDataMgr::Instance()->superBoxViewOpened();
     m_counted = true;
 }
@@ -64,7 +67,6 @@ void CBattlePassSuperBoxView::onExit() {
 }
 
 void CBattlePassSuperBoxView::closeDown() {
-    m_rewardHandler.release();
     if (m_counted) CBattlePassDataMgr::Instance()->superBoxViewClosed();
     m_counted = false;
 }

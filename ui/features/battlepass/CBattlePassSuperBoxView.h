@@ -11,7 +11,6 @@
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace config::item {
 struct BaseItemConfig;
@@ -50,7 +49,6 @@ private:
     engine::Timeline* timeline = nullptr;
     int passIndex = 0;
     int passLevel = 0;
-    settings::HandlerStandIn m_rewardHandler;
     ui::common::Asker m_asker{kClassName, this};
     bool m_counted = false;
 };

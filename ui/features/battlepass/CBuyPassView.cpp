@@ -5,7 +5,9 @@
 #include "engine/Timeline.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Widget.h"
+#include "events/LogicEventArgs.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -14,25 +16,29 @@
 
 using engine::ui::TouchEventType;
 
+namespace {
+
+using UnlockAnswer = MessageArgs<pto::activity::SUnlockBattlePass>;
+
+// The normal pass's unlock, asked about the pass's index: the store hands on the server's
+// unlock, which names the pass it unlocked.
+ui::common::AskKind<UnlockAnswer>& unlockAsk() {
+    static ui::common::AskKind<UnlockAnswer> kind(
+        "the pass's unlock", &LogicEventSystem::StoreAnswer, [](const UnlockAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of(static_cast<int64_t>(a.message->index()));
+        });
+    return kind;
+}
+
+}  // namespace
+
 CBuyPassView* CBuyPassView::create() { return engine::createObject<CBuyPassView>(); }
 
-CBuyPassView::CBuyPassView() {
-    m_unlockHandler.stand<pto::activity::SUnlockBattlePass>(
-        [this](const pto::activity::SUnlockBattlePass& m) { processSUnlockBattlePass(m); });
-}
+CBuyPassView::CBuyPassView() = default;
 
 CBuyPassView::~CBuyPassView() {
-    stopListening();
     if (timeline != nullptr) timeline->release();
-}
-
-void CBuyPassView::onExit() {
-    stopListening();
-    engine::Layer::onExit();
-}
-
-void CBuyPassView::stopListening() {
-    m_unlockHandler.release();
 }
 
 const std::vector<CBattlePassDataMgr::BattlePassInfo>& CBuyPassView::passes() {
@@ -56,6 +62,13 @@ bool CBuyPassView::initLayer(bool flag) {
         nodes::bindTouchAt(rootNode, "Root/Wnd/Special/Btn", ended([this] { onClickAdvanceButton(); }));
         nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_Back", ended([this] { onClickCloseButton(); }));
         m_redraw.open();
+        // An unlock no request asked for (the advanced pass's payment); the answer to a request
+        // still out is its ask's.
+        m_notices.onStoreNotice<PassUnlockedNotice>([this](const PassUnlockedNotice& n) {
+            if (unlockAsk().pending(static_cast<int64_t>(n.index))) return false;
+            playReceived(n.index);
+            return true;
+        });
         if ((timeline = engine::LayoutLoader::createTimeline(kLayout)) != nullptr) {
             timeline->retain();
             rootNode->runAction(timeline);
@@ -105,7 +118,12 @@ void CBuyPassView::onClickNorButton() {
     if (passes().size() < 2) return;
     pto::activity::CUnlockBattlePass unlock;
     unlock.set_index(pto::activity::BattlePassIndex_1);
-    activities::sendOrTip(unlock, kClassName, "CUnlockBattlePass");
+    if (unlockAsk().ask(
+            m_asker, static_cast<int64_t>(unlock.index()), unlock,
+            [this](const UnlockAnswer& a) { playReceived(static_cast<int>(a.message->index())); }, {.sayRefused = false}))
+        return;
+    engine::log("%s: CUnlockBattlePass not sent, the logic connection refused it\n", kClassName);
+    activities::toastId(activities::kTipNotSent);
 }
 
 void CBuyPassView::onClickAdvanceButton() {
@@ -118,11 +136,11 @@ void CBuyPassView::onClickAdvanceButton() {
         activities::toastId(activities::kTipNotSent);
 }
 
-void CBuyPassView::processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message) {
-    if (message.index() == pto::activity::BattlePassIndex_2) {
+void CBuyPassView::playReceived(int index) {
+    if (index == pto::activity::BattlePassIndex_2) {
         nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", false);
         nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", true);
-    } else if (message.index() == pto::activity::BattlePassIndex_1) {
+    } else if (index == pto::activity::BattlePassIndex_1) {
         nodes::showAt(rootNode, "Root/Wnd/Receive/Normal", true);
         nodes::showAt(rootNode, "Root/Wnd/Receive/Advanced", false);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The pass purchase window: the normal pass, unlocked by asking the server, and the advanced
-// pass, a recharge product; a receive panel once the server confirms an unlock.
+// pass, a recharge product; a receive panel once the server confirms an unlock (the answer to
+// its own request, or the word of an unlock nobody asked for, as a payment's).
 
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "engine/Node.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace engine {
 class Timeline;
@@ -27,8 +29,6 @@ public:
     static CBuyPassView* create();
     CBuyPassView();
     ~CBuyPassView() override;
-    // Leaving the scene gives the answer's handler back at once, not when the window is freed.
-    void onExit() override;
 
     bool initLayer(bool returnToPass);
     // The one draw: the passes the store offers and the advanced pass's price.
@@ -37,14 +37,14 @@ public:
     void onClickNorButton();
     void onClickAdvanceButton();
     void onClickCloseButton();
-    void processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message);
+    // The receive panel of the pass of that index, and its animation (for any index).
+    void playReceived(int index);
 
     engine::Node* root() const { return rootNode; }
     engine::Timeline* getTimeline() const { return timeline; }
     bool returnsToPass() const { return returnToPass; }
 
 private:
-    void stopListening();
     // The first battle-pass product of the advanced pass's recharge kind, or null.
     const pto::recharge::RechargeFiledItem* advancedProduct() const;
     static const std::vector<CBattlePassDataMgr::BattlePassInfo>& passes();
@@ -52,7 +52,8 @@ private:
     engine::Node* rootNode = nullptr;
     bool returnToPass = false;
     engine::Timeline* timeline = nullptr;
-    settings::HandlerStandIn m_unlockHandler;
+    ui::common::Asker m_asker{kClassName, this};
+    ui::common::NoticeDoor m_notices{this};
     // The price comes with the recharge lists, which may arrive after the window.
     ui::common::RedrawDoor m_redraw{
         this, [this] { initView(); }, {&LogicEventSystem::BattlePassInfoChange, &LogicEventSystem::RechargeOpen}};

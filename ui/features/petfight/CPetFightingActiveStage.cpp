@@ -16,6 +16,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/KorvoSort.h"
 
 using Phase = engine::ui::TouchEventType;
@@ -163,7 +164,10 @@ void CPetFightingActiveStage::onClickChallengeButton(engine::Ref* sender, Phase 
 void CPetFightingActiveStage::onClickRulerButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     removeChildByName("CommonRulerTipsView", true);
-    if (engine::Node* rules = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRuleId))
+    // A window of its own over the stages: its Space and the back key close it.
+    if (engine::Node* rules = ui::neighbours::openAsWindow("CommonRulerTipsView", [] {
+            return ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(kRuleId);
+        }))
         addChild(rules, 0, "CommonRulerTipsView");
 }
 

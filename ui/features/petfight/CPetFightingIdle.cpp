@@ -142,22 +142,25 @@ bool CPetFightingIdle::initLayer(bool openStayingPrize) {
     initStageData();
     if (!buildLayout(true)) return false;
     const bool guideFree = !guideWanted();
-    scheduleOnce(
-        [this, openStayingPrize, guideFree](float) {
-            scrollToCell(selectedStage);
-            CPetFightingModel& m = model();
-            if (openStayingPrize && guideFree && m.openStayingPrizeView) {
+    if (openStayingPrize && guideFree)
+        scheduleOnce(
+            [this](float) {
+                CPetFightingModel& m = model();
+                if (!m.openStayingPrizeView) return;
                 onClickExpStayingButton(nullptr, Phase::Ended);
                 m.openStayingPrizeView = false;
-            }
-        },
-        kOnceDelay, kOnceName);
+            },
+            kOnceDelay, kOnceName);
     finishBuilding();
+    // At once, as every later move of the chosen stage scrolls: a hub opened a moment later
+    // shows the same cells.
+    scrollToCell(selectedStage);
     return true;
 }
 
 bool CPetFightingIdle::initLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para) {
     synItems();
+    m_asked = PetFightingCheckpoint{map, stage, difficulty, 0};
     if (acceptsStage(map, stage, difficulty))
         pointAt(map, stage, difficulty);
     else
@@ -165,22 +168,20 @@ bool CPetFightingIdle::initLayer(int map, int stage, int difficulty, bool openSt
     if (!buildLayout(false)) return false;
     const int chosen = selectedStage;
     const bool guideFree = !guideWanted();
-    scheduleOnce(
-        [this, chosen, openStayCheck, para, guideFree](float) {
-            scrollToCell(chosen + 1);
-            if (openStayCheck && guideFree) openStayingCheckUi(para, chosen);
-        },
-        kOnceDelay, kOnceName);
+    if (openStayCheck && guideFree)
+        scheduleOnce([this, chosen, para](float) { openStayingCheckUi(para, chosen); }, kOnceDelay, kOnceName);
     finishBuilding();
+    scrollToCell(chosen + 1);
     return true;
 }
 
 bool CPetFightingIdle::updateLayer(int map, int stage, int difficulty, bool openStayCheck, SweepPara para) {
     if (!acceptsStage(map, stage, difficulty)) return true;
     pointAt(map, stage, difficulty);
-    scheduleOnce([this, stage](float) { scrollToCell(stage); }, kOnceDelay, kOnceName);
+    m_asked = PetFightingCheckpoint{map, stage, difficulty, 0};
     initBackGround();
     m_redraw.redraw();
+    scrollToCell(stage);
     searchNextHurdles();
     if (openStayCheck)
         scheduleOnce([this, para, stage](float) { openStayingCheckUi(para, stage - 1); }, kOnceDelay,
@@ -355,7 +356,7 @@ void CPetFightingIdle::refreshStageData(bool reselect) {
     progressStage = model().getHurdlesProgress(currentDifficulty);
     if (!reselect) return;
     chooseStageOnMap();
-    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+    scrollToCell(selectedStage);
 }
 
 // The stay or the search on the shown map, else its next stage to win, else its first.
@@ -375,12 +376,12 @@ void CPetFightingIdle::drawHub() {
     synItems();
     const bool stayMoved = !stayWas.samePlace(stayStage) || (stayStampWas > 0) != (stayStamp > 0);
     const bool searchMoved = !searchWas.samePlace(searchStage) || (searchStampWas > 0) != (searchStartStamp > 0);
-    if (m_drawn && (stayMoved || searchMoved)) {
-        // The stay or the search moved (a sync, another device): the hub shows it, as a hub
-        // opened now would.
-        const int map = currentMap, difficulty = currentDifficulty;
-        initStageData();
-        scrollToCell(selectedStage);
+    // A hub an opener asked for a stage chooses at each draw as one asked now would; any other
+    // when the stay or the search moved (a sync, another device).
+    if (m_drawn && (m_asked || stayMoved || searchMoved)) {
+        const int map = currentMap, difficulty = currentDifficulty, stage = selectedStage;
+        const int cell = chooseAsOpened();
+        if (currentMap != map || currentDifficulty != difficulty || selectedStage != stage) scrollToCell(cell);
         if (currentMap != map || currentDifficulty != difficulty) initBackGround();
     } else {
         keepChosenStage();
@@ -393,6 +394,21 @@ void CPetFightingIdle::drawHub() {
     updateTaskRedPoint();
     readAd();
     setAdButton();
+}
+
+int CPetFightingIdle::chooseAsOpened() {
+    int cell = -1;
+    if (m_asked) {
+        if (acceptsStage(m_asked->map, m_asked->stage, m_asked->difficulty))
+            pointAt(m_asked->map, m_asked->stage, m_asked->difficulty);
+        else
+            initStageData();
+        cell = selectedStage + 1;
+    } else {
+        initStageData();
+    }
+    nextOnProgressMap();
+    return cell >= 0 ? cell : selectedStage;
 }
 
 void CPetFightingIdle::keepChosenStage() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ public:
     // The progress anew; the chosen stage stays while the player may still play it, else the
     // hub chooses as it does at opening.
     void keepChosenStage();
+    // Chooses the stage as a hub opened now would (the stage asked for, else the stay, the
+    // search or the progress; then the progress map's next stage); the cell it scrolls to.
+    int chooseAsOpened();
+    // On the progress's map, its next stage to win is chosen; false elsewhere.
+    bool nextOnProgressMap();
     void freshTableView(bool reload);
     void refreshUI() { freshTableView(true); }
     // Whether the hub shows the guide: not passed yet, or one under way.
@@ -325,6 +331,9 @@ private:
     bool m_statusOutSent = false;
     int m_armatureRegistrations = 0;
     bool m_drawn = false;
+    // The stage an opener asked for (its map, stage and difficulty); none for a plain opening
+    // or once the player chose a map.
+    std::optional<PetFightingCheckpoint> m_asked;
     // Last: they leave the sets before the rest of the hub goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawHub(); },

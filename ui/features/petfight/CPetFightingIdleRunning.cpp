@@ -371,6 +371,7 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
                     idleTipRefused();
                     return;
                 }
+                m_asked.reset();
                 selectedStage = i;
                 targetStage = c;
                 return;
@@ -481,18 +482,23 @@ bool CPetFightingIdle::sendCurSearchData() {
     return false;
 }
 
-void CPetFightingIdle::searchNextHurdles() {
+bool CPetFightingIdle::nextOnProgressMap() {
     const PetFightingCheckpoint p = model().getHurdlesProgress(currentDifficulty);
     progressStage = p;
-    if (currentDifficulty != p.difficulty) return;
-    if (currentMap == p.map) {
-        if (p.stage >= kCells) return;
-        selectedStage = p.stage;
-        targetStage = {currentMap, p.stage + 1, p.difficulty, 0};
+    if (currentDifficulty != p.difficulty || currentMap != p.map || p.stage >= kCells) return false;
+    selectedStage = p.stage;
+    targetStage = {currentMap, p.stage + 1, p.difficulty, 0};
+    return true;
+}
+
+void CPetFightingIdle::searchNextHurdles() {
+    if (nextOnProgressMap()) {
         if (!searchStage.samePlace(targetStage)) sendCurSearchData();
         freshTableView(false);
         return;
     }
+    const PetFightingCheckpoint& p = progressStage;
+    if (currentDifficulty != p.difficulty) return;
     if (currentMap == int64_t{p.map} + 1 && p.stage == kCells && selectedStage == 0) {
         if (!searchStage.samePlace({currentMap, 1, p.difficulty, 0})) sendCurSearchData();
     }
@@ -585,6 +591,7 @@ bool CPetFightingIdle::onPVEConfirmStay(const LogicEventArgs& args) {
         idleTipRefused();
         return true;
     }
+    m_asked.reset();
     selectedStage = index;
     targetStage = {currentMap, index + 1, currentDifficulty, 0};
     return true;
@@ -599,6 +606,8 @@ bool CPetFightingIdle::onPVEStageDiffChanged(const LogicEventArgs& args) {
     }
     currentMap = a->value1;
     currentDifficulty = a->value2;
+    // The player's own choice: the stage the hub was asked for is left.
+    m_asked.reset();
     refreshStageData(true);
     initBackGround();
     freshTableView(false);
@@ -639,7 +648,7 @@ bool CPetFightingIdle::onPetFightingResultClosed(const LogicEventArgs& args) {
             currentMap < model().getMapOpenCount())
             openNextMapOnItemsClosed = true;
     }
-    scheduleOnce([this](float) { scrollToCell(selectedStage); }, kOnceDelay, kOnceName);
+    scrollToCell(selectedStage);
     return true;
 }
 

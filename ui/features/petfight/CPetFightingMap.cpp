@@ -66,7 +66,7 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     CPetFightingModel& model = *CPetFightingModel::Instance();
-    difficulty = shownDifficulty;
+    difficulty = openedDifficulty = shownDifficulty;
     progress = model.getHurdlesProgress(difficulty);
     mapCount = model.getMapOpenCount();
     synItems();
@@ -105,42 +105,42 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
     return true;
 }
 
-void CPetFightingMap::showTabBar() {
+bool CPetFightingMap::tabOpen(int tab) {
+    // Every tab opens by the normal difficulty's progress.
     const int normalMap = currentOf(CPetFightingModel::Instance()->getHurdlesProgress(1)).map;
-    nodes::showAt(rootNode, "Root/TabBar/Btn_1/Locked", false);
-    nodes::showAt(rootNode, "Root/TabBar/Btn_2/Locked", normalMap < 2);
-    nodes::showAt(rootNode, "Root/TabBar/Btn_3/Locked", normalMap < 3);
+    return tab == 0 || (tab == 1 && normalMap >= 2) || (tab == 2 && normalMap >= 3);
+}
+
+void CPetFightingMap::showTabBar() {
+    for (int tab = 0; tab < 3; ++tab)
+        nodes::showAt(rootNode, "Root/TabBar/Btn_" + std::to_string(tab + 1) + "/Locked", !tabOpen(tab));
 }
 
 void CPetFightingMap::drawMap() {
     showTabBar();
-    setTab(difficulty - 1);
+    // The tab the player chose last that is open now, else the difficulty the chooser opened on:
+    // a chooser opened now with the same presses shows the same.
+    int tab = openedDifficulty - 1;
+    for (auto it = chosenTabs.rbegin(); it != chosenTabs.rend(); ++it)
+        if (tabOpen(*it)) {
+            tab = *it;
+            break;
+        }
+    setTab(tab);
 }
 
 void CPetFightingMap::onClickTabButton(engine::Ref* sender, Phase type) {
     if (type != Phase::Ended) return;
     const int tab = nodes::tagOf(sender);
-    // Every tab opens by the normal difficulty's progress.
-    const int normalMap = currentOf(CPetFightingModel::Instance()->getHurdlesProgress(1)).map;
-    switch (tab) {
-        case 0:
-            setTab(0);
-            break;
-        case 1:
-            if (normalMap >= 2)
-                setTab(1);
-            else
-                MessageTip::CreateTips(nodes::text(kTextHardClosed));
-            break;
-        case 2:
-            if (normalMap >= 3)
-                setTab(2);
-            else
-                MessageTip::CreateTips(nodes::text(kTextHellClosed));
-            break;
-        default:
-            break;
+    if (tab < 0 || tab > 2) return;
+    if (!tabOpen(tab)) {
+        MessageTip::CreateTips(nodes::text(tab == 1 ? kTextHardClosed : kTextHellClosed));
+        return;
     }
+    // Each tab once, in the order of the presses.
+    chosenTabs.erase(std::remove(chosenTabs.begin(), chosenTabs.end(), tab), chosenTabs.end());
+    chosenTabs.push_back(tab);
+    m_redraw.redraw();
 }
 
 void CPetFightingMap::setTab(int tab) {

@@ -5,6 +5,7 @@
 // open map tells the hub which map and difficulty to show, then closes the chooser.
 
 #include <map>
+#include <vector>
 
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/Node.h"
@@ -30,6 +31,8 @@ public:
 
     bool initLayer(int difficulty);
     void synItems();
+    // Whether a difficulty's tab (0 to 2) is open by the normal progress.
+    static bool tabOpen(int tab);
     void showTabBar();
     void setTab(int tab);
     void setCell(int index);
@@ -65,6 +68,9 @@ private:
     int difficulty = 1;
     PetFightingCheckpoint progress{1, 1, 1, 0};
     int mapCount = 0;
+    int openedDifficulty = 1;
+    // The open tabs the player pressed, the last one last.
+    std::vector<int> chosenTabs;
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawMap(); },
                                     {&LogicEventSystem::PVEArrayedChange}};

@@ -325,6 +325,10 @@ void CPetFightingPetChoose::reloadTeamTable(float yShift) {
     if (teamTable == nullptr) return;
     engine::Vec2 offset = teamTable->getContentOffset();
     teamTable->reloadData();
+    // An empty team's slot had no scroll of the player's to keep: a team back after it (a logout,
+    // a sync) shows its first row at the top, as at opening.
+    if (teamShownEmpty && !teamPets.empty()) offset.y = teamTable->minContainerOffset().y;
+    teamShownEmpty = teamPets.empty();
     offset.y -= yShift;
     teamTable->setContentOffset(offset);
 }
@@ -581,7 +585,8 @@ void CPetFightingPetChoose::drawChoice() {
             poolSelected = static_cast<int>(i);
             break;
         }
-    if (poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
+    // None selected (the pool was empty) or past the end: the first, as at opening.
+    if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
     poolSelectedId = petIdOf(poolPet());
     // The team's order may have changed too: the selected row follows its pet.
     for (int i = 0; i < teamCount() && teamSelectedId != 0; ++i)
@@ -590,6 +595,8 @@ void CPetFightingPetChoose::drawChoice() {
             break;
         }
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    // A team back after it was empty (a logout, a sync) has its first pet selected, as at opening.
+    if (teamSelected == -1 && !teamPets.empty()) teamSelected = 0;
     rememberTeamPet();
     if (poolTable != nullptr) poolTable->reloadData();
     reloadTeamTable(0);

@@ -123,6 +123,8 @@ private:
     // team under the rows, and the moves act on the model's team by position.
     int teamSelectedId = 0;
     int unlockedCount = 0;
+    // The team rows drawn last were an empty team's slot.
+    bool teamShownEmpty = false;
     bool changed = false;
     // The team's pet ids before the first unsaved edit, and as the last edit left them.
     std::vector<int32_t> baseTeam;

@@ -32,6 +32,7 @@
 #include "ui/neighbours/ModelWidgetCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/PetFightWidgets.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/SaturatingCast.h"
@@ -380,8 +381,17 @@ void CPetFightingView::createTimelines() {
         }
         t->retain();
         timelines_[i] = t;
-        node->runAction(t);
-        t->setLastFrameCallFunc([this, t] { playback_.timelineEnded(t); });
+        timelineNodes_[i] = node;
+        // An overlay's timeline runs only while its pass plays (see playTimeline); the idle one its
+        // embedded layout brought is dropped, as this one drives it.
+        if (isOverlay(static_cast<TimelineId>(i)))
+            node->stopAllActions();
+        else
+            node->runAction(t);
+        t->setLastFrameCallFunc([this, t, id = static_cast<TimelineId>(i)] {
+            if (isOverlay(id)) endOverlay(id);
+            playback_.timelineEnded(t);
+        });
         if (i == kSkillNameLeft || i == kSkillNameRight) {
             const bool left = i == kSkillNameLeft;
             t->setFrameEventCallFunc([this, left](const std::string& e, int) { onSkillNameEvent(left, e); });
@@ -410,8 +420,12 @@ void CPetFightingView::showBattleStartView() {
     for (const PetFightingBattlePlayerInfo& p : record_.players)
         if (!record_.isSelf(p.iPlayerIdx) && !p.heroIds.empty()) enemyHero = p.heroIds.front();
     removeChildByName(CPetFightingBattleStart::kClassName, true);
-    CPetFightingBattleStart* start = CPetFightingBattleStart::create();
-    if (!start->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint)) {
+    // A window of its own over the battle, as the result is: it plays its versus pass and goes.
+    engine::Node* start = ui::neighbours::openAsWindow(CPetFightingBattleStart::kClassName, [&]() -> engine::Node* {
+        CPetFightingBattleStart* w = CPetFightingBattleStart::create();
+        return w->initLayer(record_.result.battleKind, enemyHero, record_.checkpoint) ? w : nullptr;
+    });
+    if (start == nullptr) {
         // Without the versus screen the battle starts at once.
         engine::log("%s: no versus screen; the battle starts", kClassName);
         playback_.versusEnded();
@@ -440,14 +454,17 @@ void CPetFightingView::onClickCancelButton(engine::Ref*, engine::ui::TouchEventT
 
 void CPetFightingView::openResultView() {
     const int rounds = static_cast<int>(record_.rounds.size());
-    engine::Node* window = nullptr;
-    if (record_.result.bWin) {
-        auto* w = CPetFightingResult::create();
-        if (w->initLayer(rounds, record_.result)) window = w;
-    } else {
-        auto* w = CPetFightingResultFailed::create();
-        if (w->initLayer(rounds, record_.result, record_.checkpoint)) window = w;
-    }
+    // The win or fail window is a window of its own over the battle, closed by its own presses.
+    const bool win = record_.result.bWin;
+    engine::Node* window = ui::neighbours::openAsWindow(
+        win ? CPetFightingResult::kClassName : CPetFightingResultFailed::kClassName, [&]() -> engine::Node* {
+            if (win) {
+                auto* w = CPetFightingResult::create();
+                return w->initLayer(rounds, record_.result) ? w : nullptr;
+            }
+            auto* w = CPetFightingResultFailed::create();
+            return w->initLayer(rounds, record_.result, record_.checkpoint) ? w : nullptr;
+        });
     pvModel().battleRequested = false;
     if (window == nullptr) {
         // Without a window nothing would ever close the view.
@@ -579,9 +596,26 @@ StepWait CPetFightingView::presentStep(const PetFightingBattleAtomicStep& a, con
     }
 }
 
+bool CPetFightingView::isOverlay(TimelineId id) {
+    return id == kSkillNameLeft || id == kSkillNameRight || id == kTagLeft || id == kTagRight || id == kHeroSkillLeft ||
+           id == kHeroSkillRight;
+}
+
+// A step's overlay (a skill's name, a hit's figure) goes with its pass: between steps the battle
+// screen shows none, as one opened then does.
+void CPetFightingView::endOverlay(TimelineId id) {
+    engine::Node* node = timelineNodes_[id];
+    if (node == nullptr) return;
+    node->setVisible(false);
+    node->stopAction(timelines_[id]);
+}
+
 int CPetFightingView::playTimeline(TimelineId id, const char* animation) {
     engine::Timeline* t = timelines_[id];
-    if (t == nullptr || !t->play(animation, false)) return 0;
+    if (t == nullptr) return 0;
+    if (isOverlay(id) && t->hasAnimation(animation) && t->getTarget() == nullptr && timelineNodes_[id] != nullptr)
+        timelineNodes_[id]->runAction(t);
+    if (!t->play(animation, false)) return 0;
     const engine::Timeline::Animation* a = t->getAnimation(animation);
     return a != nullptr ? a->end - a->start : 0;
 }

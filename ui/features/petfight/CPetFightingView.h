@@ -106,6 +106,9 @@ private:
     void setHp(int playerIdx, float value);
     void onSkillNameEvent(bool left, const std::string& event);
 
+    // The step overlays: hidden, their timelines off their nodes, between passes.
+    static bool isOverlay(TimelineId id);
+    void endOverlay(TimelineId id);
     int playTimeline(TimelineId id, const char* animation);
     StepWait timelineWait(TimelineId id, int frames) const;
     StepWait stepForHeroSkill(bool own, int casterId, int skillId);
@@ -125,6 +128,7 @@ private:
     PetFightingPlayback playback_;
     engine::Node* rootNode_ = nullptr;
     std::array<engine::Timeline*, kTimelineCount> timelines_{};
+    std::array<engine::Node*, kTimelineCount> timelineNodes_{};
     std::array<engine::Armature*, 2> effects_{};
     // Per player, as the record lists them: the side a player is drawn on may change.
     std::vector<HpDisplay> hp_;

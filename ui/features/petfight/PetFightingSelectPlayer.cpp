@@ -14,6 +14,7 @@
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -67,6 +68,15 @@ int positionLabel(int position) {
     return 92029;
 }
 
+// The opponents of the mushroom god's fight, which the page's opening and its refresh ask for: the
+// list answers the asker's request only, so another page's refresh never redraws this one.
+ui::common::AskKind<pto::logic::SMushroomGodPvpInfo>& opponentsAsk() {
+    static ui::common::AskKind<pto::logic::SMushroomGodPvpInfo> kind(
+        "the mushroom god's opponents", ui::common::AskKind<pto::logic::SMushroomGodPvpInfo>::FromMessage{},
+        [](const pto::logic::SMushroomGodPvpInfo&) { return std::optional(ui::common::Answers::nothing()); });
+    return kind;
+}
+
 int left(int64_t max, int64_t done) { return static_cast<int>(std::max<int64_t>(0, max - done)); }
 
 }  // namespace
@@ -79,9 +89,6 @@ void PetFightingSelectPlayer::cleanup() {
 }
 
 PetFightingSelectPlayer::PetFightingSelectPlayer() {
-    // Heard before the opening asks for the list, so its answer finds the page.
-    m_notices.onMessage<pto::logic::SMushroomGodPvpInfo>(
-        [this](const pto::logic::SMushroomGodPvpInfo& m) { _processSMushroomGodPvpInfo(m); });
     m_notices.onEvent(&LogicEventSystem::PetFightingResultClosed,
                       [this](const LogicEventArgs& a) { onPetFightingResultClosed(a); });
 }
@@ -149,7 +156,8 @@ void PetFightingSelectPlayer::synItems() {
         if (!refreshCostKnown)
             engine::log("PetFightingSelectPlayer: setting %d names no refresh cost; the refresh is off",
                         kRefreshCostSetting);
-        if (!data::LogicLink::send(pto::logic::CMushroomGodPvpInfo()))
+        if (!opponentsAsk().ask(m_asker, {}, pto::logic::CMushroomGodPvpInfo(),
+                                [this](const pto::logic::SMushroomGodPvpInfo& m) { _processSMushroomGodPvpInfo(m); }))
             engine::log("PetFightingSelectPlayer: the opponent list could not be asked for");
         initPVPData();
         return;
@@ -363,8 +371,9 @@ void PetFightingSelectPlayer::onClickRefreshButton(engine::Ref*, Phase type) {
         MessageTip::CreateTips(nodes::text(kTextShortOfItems));
         return;
     }
-    if (!data::LogicLink::send(pto::logic::CRefreshPetFightMushroomGodPvp()))
-        MessageTip::CreateTips(nodes::text(kTextRefused));
+    // The refreshed list answers this window's ask alone; a refused send says so (the ask's tip).
+    opponentsAsk().ask(m_asker, ui::common::AskAbout(0, "refresh"), pto::logic::CRefreshPetFightMushroomGodPvp(),
+                       [this](const pto::logic::SMushroomGodPvpInfo& m) { _processSMushroomGodPvpInfo(m); });
 }
 
 void PetFightingSelectPlayer::onClickArrayButton(engine::Ref*, Phase type) {

@@ -46,9 +46,11 @@ void editorSetupField(engine::ui::TextField* field) {
     if (field != nullptr) field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
 }
 
-// The editor's change, answered by the result its stand-in takes in the profile window's stead.
+// The editor's change, answered by its result, which names no change (no store handles it).
 ui::common::AskKind<pto::common::SChange>& changeAsk() {
-    static ui::common::AskKind<pto::common::SChange> kind("the profile change");
+    using Kind = ui::common::AskKind<pto::common::SChange>;
+    static Kind kind("the profile change", Kind::FromMessage{},
+                     [](const pto::common::SChange&) { return ui::common::Answers::nothing(); });
     return kind;
 }
 
@@ -56,7 +58,7 @@ ui::common::AskKind<pto::common::SChange>& changeAsk() {
 
 CreateRole* CreateRole::create() { return engine::createObject<CreateRole>(); }
 
-CreateRole::~CreateRole() { changeHandler.release(); }
+CreateRole::~CreateRole() = default;
 
 uint32_t CreateRole::ageOf(const std::string& text) { return static_cast<uint32_t>(std::max(0, util::textToInt(text))); }
 
@@ -124,8 +126,6 @@ void CreateRole::initCreateRole() {
         rootNode->runAction(timeline);
         timeline->play("Birth", false);
     }
-    changeHandler.stand<pto::common::SChange>(
-        [](const pto::common::SChange& m) { changeAsk().answer(ui::common::Answers::nothing(), m); });
 
     if (engine::Node* guide = rootNode->getChildByName("EditName_Guide")) {
         guide->setVisible(CUserGuideMgr::Instance()->getRenameStep() < 1);
@@ -141,8 +141,6 @@ void CreateRole::initCreateRole() {
 }
 
 void CreateRole::close() {
-    // The handler we stood in for is back the moment we close, not when the node goes.
-    changeHandler.release();
     engine::RefPtr<CreateRole> keep(this);
     removeFromParentAndCleanup(true);
 }

@@ -12,7 +12,6 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/Asker.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::common {
 class SChange;
@@ -89,6 +88,5 @@ private:
     std::string newSignature;
     // Set once our own change went out: an OK before it answers someone else's change.
     bool changeSent = false;
-    settings::HandlerStandIn changeHandler;
     ui::common::Asker asker{"CreateRole", this};
 };

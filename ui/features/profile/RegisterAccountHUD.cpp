@@ -37,9 +37,12 @@ std::string registerField(engine::Node* root, const char* path) {
     return f != nullptr ? f->getString() : std::string();
 }
 
-// A step of the registration; the server answers each step with one result, in order.
+// A step of the registration; the server answers each step with one result, in order, which
+// names no step (no store handles it).
 ui::common::AskKind<pto::user::SVerificationCode>& stepAsk() {
-    static ui::common::AskKind<pto::user::SVerificationCode> kind("a registration step");
+    using Kind = ui::common::AskKind<pto::user::SVerificationCode>;
+    static Kind kind("a registration step", Kind::FromMessage{},
+                     [](const pto::user::SVerificationCode&) { return ui::common::Answers::nothing(); });
     return kind;
 }
 
@@ -58,7 +61,7 @@ bool RegisterAccountHUD::askStep(pto::user::CTurnOfficialUser& m, int type) {
 
 RegisterAccountHUD* RegisterAccountHUD::create() { return engine::createObject<RegisterAccountHUD>(); }
 
-RegisterAccountHUD::~RegisterAccountHUD() { m_answer.release(); }
+RegisterAccountHUD::~RegisterAccountHUD() = default;
 
 void RegisterAccountHUD::show() {
     if (m_root != nullptr) return;
@@ -80,13 +83,10 @@ void RegisterAccountHUD::show() {
     nodes::show(page2, false);
     nodes::bindTouchAt(page2, "Top/Btn_Close", back);
     nodes::bindTouchAt(page2, "Btn_Ok", [this](engine::Ref* s, TouchEventType t) { onClickSure(s, t); });
-    m_answer.stand<pto::user::SVerificationCode>(
-        [](const pto::user::SVerificationCode& m) { stepAsk().answer(ui::common::Answers::nothing(), m); });
     scheduleUpdate();
 }
 
 void RegisterAccountHUD::hide() {
-    m_answer.release();
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);
 }

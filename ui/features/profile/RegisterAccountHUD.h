@@ -9,7 +9,6 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "ui/common/Asker.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::user {
 class CTurnOfficialUser;
@@ -27,7 +26,7 @@ public:
     static RegisterAccountHUD* create();
     ~RegisterAccountHUD() override;
 
-    // Builds once, stands its answer handler in and starts the frame step.
+    // Builds once and starts the frame step.
     void show();
     void hide();
     void onClickBack(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -53,6 +52,5 @@ private:
     std::string m_password;
     float m_codeCountdown = kIdle;
     float m_requestGuard = kIdle;
-    settings::HandlerStandIn m_answer;
     ui::common::Asker m_asker{kClassName, this};
 };

@@ -48,7 +48,7 @@ CreateCustomTeam::~CreateCustomTeam() { CreateCustomTeam::deinit(); }
 bool CreateCustomTeam::init() {
     if (!CreateTeamBase::init()) return false;
     // Another member asks to swap places with the player.
-    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
+    m_notices.onStateAnswer<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 

@@ -102,7 +102,7 @@ bool CreateCustomTeam2::init() {
     comms.init();
     hasPlayEditor = customRoom().hasPlayEditor();
     // Another member asks to swap places with the player.
-    m_notices.onMessage<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
+    m_notices.onStateAnswer<pto::room::SChangePos>([this](const pto::room::SChangePos& m) { processSChangePos(m); });
     return true;
 }
 

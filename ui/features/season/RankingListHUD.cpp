@@ -81,22 +81,20 @@ RankingListHUD::Ranking RankingListHUD::rankingOf(int mainPage, int subPage) {
 RankingListHUD* RankingListHUD::create() { return engine::createObject<RankingListHUD>(); }
 
 namespace {
-// A ranked player's equipment, answered by the reply the window's stand-in takes; the reply
-// names the player.
+// A ranked player's equipment, answered by the reply (no store handles it), which names the
+// player.
 ui::common::AskKind<pto::friends::SGetShowEquipInfo>& equipmentAsk() {
-    static ui::common::AskKind<pto::friends::SGetShowEquipInfo> kind("a ranked player's equipment");
+    using Kind = ui::common::AskKind<pto::friends::SGetShowEquipInfo>;
+    static Kind kind("a ranked player's equipment", Kind::FromMessage{},
+                     [](const pto::friends::SGetShowEquipInfo& m) { return ui::common::Answers::of({0, m.guid()}); });
     return kind;
 }
 }  // namespace
 
 RankingListHUD::RankingListHUD() {
-    m_equipHandler.stand<pto::friends::SGetShowEquipInfo>([](const pto::friends::SGetShowEquipInfo& m) {
-        equipmentAsk().answer(ui::common::Answers::of({0, m.guid()}), m);
-    });
     m_levelDuration = SMapInfo(kDurationMap).GetInt("V_I_Timer_LevelDuration");
 }
 
-// The stand-in gives the equipment handler back; the event bus drops the callback.
 RankingListHUD::~RankingListHUD() = default;
 
 void RankingListHUD::build() {

@@ -15,7 +15,6 @@
 #include "engine/ui/Widget.h"
 #include "ui/common/Asker.h"
 #include "ui/common/RedrawDoor.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace pto::friends {
 class SGetShowEquipInfo;
@@ -134,7 +133,6 @@ private:
     // The user id (a guild's id for the guild ranking) each row was drawn with.
     std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
-    settings::HandlerStandIn m_equipHandler;
     ui::common::Asker m_asker{kClassName, this};
     ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); }, {&LogicEventSystem::RankingListUpdate}};
 };

@@ -59,9 +59,11 @@ ui::neighbours::SettingsStoreCalls& stores() { return Neighbour<ui::neighbours::
 
 void tip(int id) { MessageTip::CreateTips(text(id)); }
 
-// A gift code sent, answered by the success the panel's stand-in takes in the lobby's stead.
+// A gift code sent, answered by the success, which names no code (no store handles it).
 ui::common::AskKind<pto::logic::SObtainSerialSuccess>& giftCodeAsk() {
-    static ui::common::AskKind<pto::logic::SObtainSerialSuccess> kind("a gift code");
+    using Kind = ui::common::AskKind<pto::logic::SObtainSerialSuccess>;
+    static Kind kind("a gift code", Kind::FromMessage{},
+                     [](const pto::logic::SObtainSerialSuccess&) { return ui::common::Answers::nothing(); });
     return kind;
 }
 
@@ -121,7 +123,7 @@ SettingPanel::SettingPanel() {
     tabVisible[6] = tabVisible[7] = tabVisible[8] = true;
 }
 
-SettingPanel::~SettingPanel() { serialHandler_.release(); }
+SettingPanel::~SettingPanel() = default;
 
 SettingPanel* SettingPanel::createSettingPanel(bool showExit, bool showReturn, bool inBattle) {
     auto* panel = engine::createObject<SettingPanel>();
@@ -744,9 +746,6 @@ void SettingPanel::initPage3() {
         send->addTouchEventListener([this](engine::Ref* s, TouchType t) { onClickGiftCodeSendButton(s, t); });
     if (auto* field = rootNode->getChildByPathAs<engine::ui::TextField>("Root/Page_3/Input/Field"))
         field->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
-    serialHandler_.stand<pto::logic::SObtainSerialSuccess>([](const pto::logic::SObtainSerialSuccess& m) {
-        giftCodeAsk().answer(ui::common::Answers::nothing(), m);
-    });
 }
 
 namespace {

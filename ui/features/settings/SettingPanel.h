@@ -15,7 +15,6 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/Asker.h"
-#include "ui/features/settings/HandlerStandIn.h"
 
 namespace config::Role {
 struct LanguageConfig;
@@ -143,7 +142,6 @@ private:
     int bestZoneId = -1;
     int selectedZoneIndex = 0;
     bool lobbyLayout_ = false;
-    settings::HandlerStandIn serialHandler_;
     ui::common::Asker asker_{kChildName, this};
     engine::EventListenerKeyboard* panelKeys_ = nullptr;
     engine::EventListenerKeyboard* popupKeys_ = nullptr;

@@ -104,8 +104,6 @@ engine::Node* Verification_EnterHUD::openOn(engine::Node* parent) {
     return window;
 }
 
-Verification_EnterHUD::~Verification_EnterHUD() { statusHandler_.release(); }
-
 void Verification_EnterHUD::show() {
     if (root_ == nullptr) {
         root_ = build(this, kLayout);
@@ -115,14 +113,12 @@ void Verification_EnterHUD::show() {
             if (auto* f = root_ != nullptr ? root_->getChildByPathAs<engine::ui::TextField>(path) : nullptr)
                 f->setTextVerticalAlignment(engine::ui::TextVAlignment::Center);
         }
+        notices_.onEvent(&LogicEventSystem::RealNameStatus, this, &Verification_EnterHUD::onRealNameStatus);
     }
-    statusHandler_.stand<pto::user::SRealNameStatus>(
-        [this](const pto::user::SRealNameStatus& m) { ProcessSRealNameStatus(m); });
     if (keys_ == nullptr) keys_ = verificationListenBack(this, [this] { close(); });
 }
 
 void Verification_EnterHUD::close() {
-    statusHandler_.release();
     removeVerification(this);
 }
 
@@ -144,9 +140,6 @@ void Verification_EnterHUD::onClickVerification(engine::Ref*, TouchEventType typ
     if (!data::LogicLink::send(message)) MessageTip::CreateTips(TextConfigLoader::s_pInstance.getTextByID(3004));
 }
 
-void Verification_EnterHUD::ProcessSRealNameStatus(const pto::user::SRealNameStatus& message) {
-    if (!message.isaddopen()) return;
-    engine::RefPtr<engine::Node> keep(this);
-    AntiAddictionMgr::s_Instance.SetCertification(message.realnameflag(), message.isadult(), true);
-    if (message.realnameflag()) close();
+void Verification_EnterHUD::onRealNameStatus(const LogicEventArgs&) {
+    if (AntiAddictionMgr::s_Instance.IsCertified()) close();
 }

@@ -2,18 +2,15 @@
 
 // The two real-name windows: the notice window that hands the verification to the platform
 // SDK, and the entry window where the player types a name and an identity number for the
-// logic server. The entry window's answer handler stands in for the lobby's while it is open.
+// logic server. The entry window closes once the server tells the player is registered.
 
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
-#include "ui/features/settings/HandlerStandIn.h"
+#include "ui/common/NoticeDoor.h"
 
 namespace engine {
 class EventListenerKeyboard;
-}
-namespace pto::user {
-class SRealNameStatus;
 }
 
 class VerificationHUD : public engine::Layer, public ILogicEventHandler {
@@ -42,12 +39,13 @@ public:
     // it has one, else a new entry window shown and added under that name; null without parent.
     static engine::Node* openOn(engine::Node* parent);
 
-    ~Verification_EnterHUD() override;
     void show();
     void hide();
     void onClickClose(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickVerification(engine::Ref* sender, engine::ui::TouchEventType type);
-    void ProcessSRealNameStatus(const pto::user::SRealNameStatus& message);
+    // The server's word on the registration, whoever asked: nothing is left to ask once the
+    // player is registered.
+    void onRealNameStatus(const LogicEventArgs& args);
     engine::Node* getRoot() const { return root_; }
 
 private:
@@ -55,5 +53,5 @@ private:
 
     engine::Node* root_ = nullptr;
     engine::EventListenerKeyboard* keys_ = nullptr;
-    settings::HandlerStandIn statusHandler_;
+    ui::common::NoticeDoor notices_{this};
 };

@@ -216,6 +216,8 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The profile card a member row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"GuildMainHUD", this};
+    // The own role's sync too: the rights drawn are the post of the member the own user id names.
     ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
-                                    {&LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate}};
+                                    {&LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
 };

@@ -26,7 +26,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/GetItemPanel.h"

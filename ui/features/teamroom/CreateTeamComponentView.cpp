@@ -89,7 +89,7 @@ void CreateTeamComponentView::openDoors() {
     m_notices->onEvent(&LogicEventSystem::EnhancePanelClosed, [this](const LogicEventArgs& a) { onCloseEnhancePanel(a); });
     // The server takes the hero chosen on the hero screen.
     m_notices->onEvent(&LogicEventSystem::HeroWindowClosed, [this](const LogicEventArgs&) { SendCGroupUpdate(groupId); });
-    m_notices->onMessage<pto::room2::SSwitchMap>([this](const pto::room2::SSwitchMap& m) { processSSwitchMap(m); });
+    m_notices->onStateAnswer<pto::room2::SSwitchMap>([this](const pto::room2::SSwitchMap& m) { processSSwitchMap(m); });
     m_redraw->open();
 }
 

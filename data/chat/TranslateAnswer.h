@@ -1,12 +1,13 @@
 #pragma once
 
-// The chat store's translation request over the engine's HTTP client; app/ installs it.
+// The chat store's translation request, answered by session/'s web GET; app/ installs it at
+// start-up.
 
 #include "data/chat/TranslateCalls.h"
 
-namespace storeview {
+namespace data {
 
-class TranslateAnswer : public data::TranslateCalls {
+class TranslateAnswer : public TranslateCalls {
 public:
     void get(const std::string& url, const std::string& tag, Done done) override;
 };
@@ -14,4 +15,4 @@ public:
 void installTranslateAnswer();
 void uninstallTranslateAnswer();
 
-}  // namespace storeview
+}  // namespace data

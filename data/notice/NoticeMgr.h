@@ -6,10 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <string>
-#include <vector>
 
 #include "data/LogicLink.h"
 #include "net/PtoInvoker.h"
@@ -68,7 +66,8 @@ public:
     void checkNoticeList(int channel);
     std::list<NoticeInfo>& getContentList(int channel);
     NoticeInfo& getCurNotice(int channel);
-    bool playLastNotice(int channel);
+    // Whether the current notice plays once more; the battle scene repeats only those of reach 1.
+    bool playLastNotice(int channel, bool inBattle);
     void popFrontContent(int channel);
     int64_t getLastShowTime(int channel) const;
     void setLastShowTime(int64_t time, int channel);
@@ -92,19 +91,3 @@ private:
     data::LogicLink::Registration m_registration;
     int m_handlerId = -1;
 };
-
-namespace ui::common {
-
-// The lobby's horn bar, installed by the lobby scene; without one horn messages are dropped.
-struct GoldenHornSlot {
-    std::function<void(const std::string&)> sink;
-    template <class F>
-    void forEachSlot(F&& f) const {
-        f("sink", sink);
-    }
-};
-void setGoldenHornSink(std::function<void(const std::string&)> sink);
-bool hasGoldenHornSink();
-void addGoldenHorn(const std::string& text);
-
-}  // namespace ui::common

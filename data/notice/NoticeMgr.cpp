@@ -1,6 +1,7 @@
-#include "ui/common/NoticeMgr.h"
+#include "data/notice/NoticeMgr.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/TableConfigs.h"
 #include "config/achieve/AchieveRecords.h"
@@ -11,16 +12,15 @@
 #include "config/petfight/PveStageRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/clock/CTimeMgr.h"
+#include "data/StoreSlots.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
-#include "util/Neighbour.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "net/Message.h"
 #include "net/ProtocolMap.h"
 #include "session/LogicNet.h"
-#include "ui/common/CommonSceneSlots.h"
-#include "ui/common/MessageTip.h"
 #include "util/TextFormatUtil.h"
 #include "util/Utf8.h"
 
@@ -30,8 +30,6 @@ using zeph::xconf::TableConfigs;
 NoticeMgr* NoticeMgr::s_instance = nullptr;
 
 namespace {
-
-std::function<void(const std::string&)>& hornSink() { return korvo_util::Slots<ui::common::GoldenHornSlot>::get().sink; }
 
 // A reset current notice: nothing to repeat.
 NoticeInfo emptyCurrent() {
@@ -149,8 +147,8 @@ void NoticeMgr::init() {
         engine::log("NoticeMgr: SSystemNotice has no protocol id; notices are not received");
         return;
     }
-    // A store of the server's broadcasts: it registers as the stores do; the banners poll it.
-    m_registration = data::LogicLink::on<SSystemNotice>(this, &NoticeMgr::processNotice);
+    // The banners poll what it keeps.
+    m_registration = data::LogicLink::on<SSystemNotice>(engine::doors::key(), this, &NoticeMgr::processNotice);
     m_token = m_registration.token;
 }
 
@@ -199,7 +197,7 @@ bool NoticeMgr::buildText(const SSystemNotice& notice, std::string& text) {
     collectParams(notice, params);
     if (n < 0 || n > kMaxTemplateParams || params.size() < static_cast<size_t>(n)) {
         engine::log("NoticeMgr: notice %u wants %d parameters, has %zu; dropped", notice.noticeid(), n, params.size());
-        MessageTip::CreateTips(kParamCountError);
+        data::StoreSlots::views().showTips(kParamCountError);
         return false;
     }
     text = fill(rec->Content, params, n);
@@ -258,10 +256,10 @@ NoticeInfo& NoticeMgr::getCurNotice(int channel) {
 
 void NoticeMgr::resetCurrent(int channel) { m_curNotice[channel] = emptyCurrent(); }
 
-bool NoticeMgr::playLastNotice(int channel) {
+bool NoticeMgr::playLastNotice(int channel, bool inBattle) {
     channel = clampChannel(channel);
     NoticeInfo& cur = m_curNotice[channel];
-    const bool sceneAllows = ui::common::currentSceneType() != ui::common::kSceneGame || cur.reach == 1;
+    const bool sceneAllows = !inBattle || cur.reach == 1;
     const int64_t age = getCurrTime() - cur.createTime;
     if (!cur.text.empty() && cur.playTimes > 1 && sceneAllows && age <= static_cast<int64_t>(cur.validTime) * 1000) {
         --cur.playTimes;
@@ -289,13 +287,3 @@ void NoticeMgr::setLastShowTime(int64_t time, int channel) {
 }
 
 int64_t NoticeMgr::getCurrTime() { return CTimeMgr::Instance()->GetCurTime(); }
-
-namespace ui::common {
-
-void setGoldenHornSink(std::function<void(const std::string&)> sink) { hornSink() = std::move(sink); }
-bool hasGoldenHornSink() { return static_cast<bool>(hornSink()); }
-void addGoldenHorn(const std::string& text) {
-    if (hornSink()) hornSink()(text);
-}
-
-}  // namespace ui::common
