@@ -154,7 +154,7 @@ bool CPetFightingUpgradeLevel::initLayer(const SEnhanceInfoWithConfig* given) {
         m_hearing = true;
         m_notices.onEvent(&LogicEventSystem::EnhanceInfoUpdate, [this](const LogicEventArgs&) { onCardsUpdate(); });
     }
-    refreshUI();
+    m_redraw.open();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/RedrawDoor.h"
 
 // Grade first, then fight power, both highest first, then the lower card id.
 bool sort_by_grade_power(const SEnhanceInfoWithConfig* a, const SEnhanceInfoWithConfig* b);
@@ -78,6 +79,8 @@ private:
     // The pet's enhance id, 0 for none.
     int petId = 0;
     bool m_hearing = false;
+    // The pet's card as the card store holds it now (a sync may change its quality).
+    ui::common::RedrawDoor m_redraw{this, [this] { refreshUI(); }, {&LogicEventSystem::EnhanceInfoUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };
 
