@@ -306,11 +306,8 @@ public:
     void refreshPanel(const char* className, engine::Node* panel) override {
         if (className == nullptr) return;
         if (std::strcmp(className, MarketHUD::kClassName) == 0) {
-            // New private-shop goods arrived: a manual refresh may go again.
-            if (auto* market = dynamic_cast<MarketHUD*>(panel)) {
-                market->setCanClickRefresh(true);
-                market->updateShop();
-            }
+            // New private-shop goods arrived (a refresh's own answer goes to its ask).
+            if (auto* market = dynamic_cast<MarketHUD*>(panel)) market->updateShop();
         } else if (std::strcmp(className, SevenDaysHUD::kClassName) == 0) {
             if (auto* signIn = dynamic_cast<SevenDaysHUD*>(panel)) signIn->updateHUD();
         } else if (std::strcmp(className, RechargeHUD::kClassName) == 0) {

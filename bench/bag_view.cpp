@@ -13,6 +13,7 @@
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -63,7 +64,7 @@ void BM_RebuildAfterOneChange(benchmark::State& state) {
     change.value1 = idOf(7);
     change.value2 = 3;
     for (auto _ : state) {
-        s.events->BagItemCountChange.FireEvent(change);
+        s.events->BagItemCountChange.FireEvent(engine::doors::key(), change);
         benchmark::DoNotOptimize(bag->getTabList(0).data());
     }
     bag->removeFromParent();

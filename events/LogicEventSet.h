@@ -31,8 +31,21 @@ public:
     }
 };
 
-// A set the stores, session/ or platform/ fire: joined with the key only.
-using StoreEventSet = LogicEventSet;
+// A set the stores, session/ or platform/ fire: joined and fired with the key only, so window
+// code, which hears it through its doors, never fires it: what it tells is what a store holds,
+// which only the store changes (a window calls the store).
+class StoreEventSet final : public LogicEventSet {
+public:
+    using LogicEventSet::LogicEventSet;
+    void FireEvent(engine::doors::Key, const LogicEventArgs& args, bool flag = true) {
+        LogicEventSet::FireEvent(args, flag);
+    }
+    // The form without the key, which a window would reach, names why it does not compile.
+    template <class... Rest>
+    void FireEvent(const LogicEventArgs&, Rest...) {
+        static_assert(sizeof...(Rest) != sizeof...(Rest), "a store's set is fired by its store only, with the door key: a window calls the store");
+    }
+};
 
 // A set the battle's world fires (battle/model, battle/match, the world layer): the battle's
 // views hear it without a key, since nothing of a store or the server passes there.
@@ -46,7 +59,7 @@ public:
 };
 
 // A set windows fire for other windows (a panel closed, a value edited): heard, as a store's
-// set, through the doors, so it is a store's set by type.
+// set, through the doors; anyone fires it.
 using UiEventSet = LogicEventSet;
 
 class ILogicEventHandler : public event_bus::OrderedEventHandler<LogicEventSet> {

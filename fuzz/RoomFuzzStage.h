@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
@@ -50,7 +51,7 @@ inline void fireRoomMessage(int kind, const std::string& bytes) {
         if (!m.ParseFromString(bytes)) return;
         GroupMemberInfoEventArgs a;
         a.message = &m;
-        events->GroupMemberInfo.FireEvent(a);
+        events->GroupMemberInfo.FireEvent(engine::doors::key(), a);
         return;
     }
     case 1: {
@@ -58,7 +59,7 @@ inline void fireRoomMessage(int kind, const std::string& bytes) {
         if (!m.ParseFromString(bytes)) return;
         PointEventArgs a;
         a.pointer = &m;
-        events->TeamErrorCode.FireEvent(a);
+        events->TeamErrorCode.FireEvent(engine::doors::key(), a);
         return;
     }
     default: {
@@ -66,7 +67,7 @@ inline void fireRoomMessage(int kind, const std::string& bytes) {
         if (!m.ParseFromString(bytes)) return;
         PointEventArgs a;
         a.pointer = &m;
-        events->SetBetItem.FireEvent(a);
+        events->SetBetItem.FireEvent(engine::doors::key(), a);
         return;
     }
     }

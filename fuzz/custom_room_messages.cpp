@@ -13,6 +13,7 @@
 #include "config/fight/GameModeRecords.h"
 #include "data/LogicLink.h"
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/RoomFuzzStage.h"
 #include "room/room.pb.h"
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (control % 2 == 0 && m.ParseFromString(bytes)) {
             GroupMemberInfoEventArgs a;
             a.message = &m;
-            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a);
+            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(engine::doors::key(), a);
             for (int place = 0; place <= 13; ++place) {
                 campRows->PosMapping(place);
                 campRows->showDetailPanel(true, place);
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m.ParseFromString(bytes)) {
             GroupMemberInfoEventArgs a;
             a.message = &m;
-            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(a);
+            Singleton<LogicEventSystem>::ms_Singleton->GroupMemberInfo.FireEvent(engine::doors::key(), a);
             // Every place's actions on the list just drawn.
             for (int i = 0; i < static_cast<int>(room->getCellInfos().size()) + 4; ++i) {
                 room->GetUserId(i);

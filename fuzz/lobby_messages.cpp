@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "fuzz/FuzzSupport.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!m.ParseFromString(bytes)) break;
             GroupOpenEventArgs a;
             a.message = &m;
-            events->GroupOpen.FireEvent(a);
+            events->GroupOpen.FireEvent(engine::doors::key(), a);
             break;
         }
         case 1: {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!m.ParsePartialFromString(bytes)) break;
             PointEventArgs a;
             a.pointer = &m;
-            events->TeamErrorCode.FireEvent(a);
+            events->TeamErrorCode.FireEvent(engine::doors::key(), a);
             break;
         }
         case 2: toHandler<pto::room::SMatchStart>(bytes); break;
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!m.ParsePartialFromString(bytes)) break;
             GroupInviteEventArgs a;
             a.message = &m;
-            events->GroupInvite.FireEvent(a);
+            events->GroupInvite.FireEvent(engine::doors::key(), a);
             break;
         }
         default: {

@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               chicken ? MarketHUD::kFragmentLayout : "");
     hud->showBuyWindow(0);
     data::LogicLink::dispatch(id, message.get());
-    hud->setCanClickRefresh(true);
     hud->updateShop();
     if (engine::ui::TableView* table = hud->getTable())
         for (long i = 0; i < 6; ++i) hud->tableCellTouched(table, table->cellAtIndex(i));

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (panel->initLayer(&slot, "Gui/Mall_SlotMachine.csb")) {
         panel->setVisible(true);
         panel->doLottery(-1);
-        panel->processSOpenSlotMachineResult(result, true);
+        panel->processSOpenSlotMachineResult(result);
         fuzzsupport::frames(LotteryPanel::kMaxReelFrames + 60, 1.f / 30.f);
         if (panel->isReelRunning()) __builtin_trap();  // the cap must end any reel
     }

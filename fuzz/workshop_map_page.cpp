@@ -9,6 +9,7 @@
 #include "data/LogicLink.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/media/LayoutKinds.h"
 #include "events/LogicEventSystem.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   : mgr.InitCurMapInfoByMapId(details.mapid(), static_cast<int>(details.version()));
         if (selected) {
             UpdateCreativeWorkshopDataEventArgs update;
-            Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(update, true);
+            Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), update, true);
             pto::room::SRoomNum rooms;
             rooms.set_mapid(details.mapid());
             rooms.set_roomnum(3);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/Event.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
@@ -372,7 +373,7 @@ void DeviceManager::onClipboardText(const char* text) {
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
             StringArgs args;
             args.text = copy;
-            events->ClipboardText.FireEvent(args, true);
+            events->ClipboardText.FireEvent(engine::doors::key(), args, true);
         }
         engine::log("GetFromClipboardCallBack111");
     });

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
@@ -49,7 +50,7 @@ void firePetFighting(const LoginCallBackData& d) {
 void fireBindPhone() {
     if (auto* e = events()) {
         LogicEventArgs args;
-        e->BindPhoneResult.FireEvent(args, true);
+        e->BindPhoneResult.FireEvent(engine::doors::key(), args, true);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
@@ -24,7 +25,7 @@ void fireShareFinish(bool ok) {
     if (auto* e = Singleton<LogicEventSystem>::ms_Singleton) {
         ShareFinishArgs args;
         args.success = ok;
-        e->ShareFinish.FireEvent(args, true);
+        e->ShareFinish.FireEvent(engine::doors::key(), args, true);
     }
 }
 
@@ -95,7 +96,7 @@ void ShareMgr::screenshot(bool frameSize, SOCIAL_CHANNEL_TYPE channel) {
         args.success = saved;
         args.path = path;
         args.channel = channel;
-        e->ScreenshotFinish.FireEvent(args, true);
+        e->ScreenshotFinish.FireEvent(engine::doors::key(), args, true);
     }
 }
 

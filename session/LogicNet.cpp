@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "net/PtoHelper.h"
@@ -158,7 +159,7 @@ void LogicNet::announceLoss() {
     if (!m_upAnnounced) return;
     m_upAnnounced = false;
     if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+        events->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     }
 }
 
@@ -168,7 +169,7 @@ void LogicNet::Close() {
         setLastError("client_close_the_network");
         m_upAnnounced = false;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-            events->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+            events->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
         }
         c->pingTimeout = 1;
         c->pingInterval = -1;
@@ -200,7 +201,7 @@ void LogicNet::UpdateNet() {
         if (args.state == 0) announceLoss();
         m_upAnnounced = args.state == 1;
         if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) {
-            events->LogicNetConnectResult.FireEvent(args, true);
+            events->LogicNetConnectResult.FireEvent(engine::doors::key(), args, true);
         }
         return;
     }

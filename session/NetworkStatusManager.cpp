@@ -329,7 +329,7 @@ void NetworkStatusManager::processSLogin(pto::Message* message, zeph::net::PtoWa
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     if (reply->st() == 1) return;
     if (LogicEventSystem* bus = events()) {
-        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
+        bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), "", "", "", -1), true);
     }
 }
 
@@ -339,7 +339,7 @@ void NetworkStatusManager::processSLoginFormLI(pto::Message* message, zeph::net:
     if (reply->has_bestmatcharea()) DataLink::get().setMatchArea(reply->bestmatcharea());
     const int area = reply->has_belongarea() ? reply->belongarea() : -1;
     if (LogicEventSystem* bus = events()) {
-        bus->LoginResult.FireEvent(LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
+        bus->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(reply->st(), reply->uid(), reply->pwd(), reply->token(), area),
                                       true);
     }
 }
@@ -364,7 +364,7 @@ void NetworkStatusManager::processSGMSwitch(pto::Message* message, zeph::net::Pt
     PlatformLink::get().initAntiAddiction(*sw);
     data.setCreativeWorkshopOpen(sw->opencustommap());
     if (sw->has_openinviteplayer()) data.setInviteRewardEnabled(sw->openinviteplayer());
-    if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(LogicEventArgs(), true);
+    if (LogicEventSystem* bus = events()) bus->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
 }
 
 // The server's word on the real-name registration, at login and as the answer to one: the
@@ -373,7 +373,7 @@ void NetworkStatusManager::processSRealNameStatus(pto::Message* message, zeph::n
     const auto* status = pto::message_cast<pto::user::SRealNameStatus>(message);
     if (status == nullptr || !status->isaddopen()) return;
     PlatformLink::get().setCertification(status->realnameflag(), status->isadult());
-    if (LogicEventSystem* bus = events()) bus->RealNameStatus->FireEvent(LogicEventArgs(), true);
+    if (LogicEventSystem* bus = events()) bus->RealNameStatus->FireEvent(engine::doors::key(), LogicEventArgs(), true);
 }
 
 void NetworkStatusManager::processSNetpasSwitch(pto::Message* message, zeph::net::PtoWatcher*) {

@@ -89,12 +89,6 @@ void UserGuide::fillLevelCell(engine::Node* w, const std::string& cellName, int 
         getLevelRewardAction = {hot->getTouchEventListener(), hot};
 }
 
-void UserGuide::guideChanged() {
-    UserGuideEventArgs args;
-    args.guideType = progress().mainStep;
-    if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) es->UserGuideUpdate.FireEvent(args, true);
-}
-
 bool UserGuide::initLayer() {
     const char* path = ReadIniConfig::USE_NEW_MAINSCENE ? "Gui/NewBieGuide_01.csb" : "Gui/NewBieGuide.csb";
     guideRoot = HelpFunc::CreateUINode(path, true);
@@ -309,8 +303,7 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
             HideAllWnd();
             fillLevelCell(showWindow("Root/GetLevelReward_3"), "Level_2", 1);
         } else {
-            g.subStep = 0;
-            guideChanged();
+            g.restartStep();
         }
     } else if (is(9, 2)) {
         RunFunction(getLevelRewardAction);
@@ -338,17 +331,16 @@ void UserGuide::onClickAbilityButton(engine::Ref* sender, TouchEventType type) {
 void UserGuide::onExitEnhancePanelAndFightButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     RunFunction(exitEnhancePanelAction);
-    progress().subStep = 0;
-    if (at(7, 0)) {
+    // The last step's window left: the tutorial moves on before the step starts again.
+    if (progress().mainStep == 7) {
         upload(-1);
         Guide::get().trackEvent("Tutorial_completion", "");
     }
-    guideChanged();
+    progress().restartStep();
 }
 
 void UserGuide::onExitRewardButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     RunFunction(exitRewardAction);
-    progress().subStep = 0;
-    guideChanged();
+    progress().restartStep();
 }

@@ -121,7 +121,6 @@ private:
     void choose(engine::Node* window, int enhanceId);
     // Fills a level cell of a reward window with task `index` and takes its claim button.
     void fillLevelCell(engine::Node* window, const std::string& cell, int index);
-    void guideChanged();
 
     engine::RefPtr<engine::EventListenerKeyboard> m_keyListener;
 };

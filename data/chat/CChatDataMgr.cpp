@@ -234,6 +234,18 @@ int CChatDataMgr::NewMessageCount() const {
     return n;
 }
 
+void CChatDataMgr::markConversationRead(const std::string& userId) {
+    SChatInfo* info = FindChatInfo(userId);
+    if (info == nullptr) return;
+    const bool hadNew = info->NewMessageCount() != 0;
+    CTimeMgr::Instance()->GetCurTime(&info->readTime, nullptr);
+    for (SChatDataCell& c : info->cells) c.isNew = false;
+    setNeedResave(true);
+    saveChatData();
+    // Only a change is told: a window that marks while it draws hears its own event once.
+    if (hadNew) fireChatEvent(pto::chat::CHANNEL_TYPE_PRIVATE, nullptr, nullptr, 1, nullptr, nullptr);
+}
+
 void CChatDataMgr::setLastChatInfo(const std::string& inputText, int tabIndex, const std::string& targetId) {
     lastInputText = inputText;
     lastTabIndex = tabIndex;

@@ -55,6 +55,9 @@ public:
     SChatInfo* GetRecentChatInfo();
     void RemoveChatInfo(const std::string& userId);
     int NewMessageCount() const;
+    // The player saw the conversation: its lines are read now, kept, and when some were new the
+    // windows drawing the markers hear it.
+    void markConversationRead(const std::string& userId);
     void setLastChatInfo(const std::string& inputText, int tabIndex, const std::string& targetId);
     void getLastChatInfo(std::string& inputText, int& tabIndex, std::string& targetId) const;
 

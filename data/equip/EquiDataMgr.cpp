@@ -30,7 +30,7 @@ const config::equip::EquipBaseConfig* baseRow(uint32_t configId) {
     return TableConfigs::get<config::equip::EquipBaseConfig>(static_cast<int>(configId));
 }
 
-void fireOpDone(LogicEventSet* LogicEventSystem::*set, uint64_t id) {
+void fireOpDone(StoreEventSet* LogicEventSystem::*set, uint64_t id) {
     StringArgs args;
     args.text = std::to_string(id);
     data::fireEvent(set, args);

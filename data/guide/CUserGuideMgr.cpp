@@ -99,6 +99,13 @@ bool CUserGuideMgr::UploadGuideStep(int step) {
     return sendStep(step, 0);
 }
 
+void CUserGuideMgr::restartStep() {
+    subStep = 0;
+    UserGuideEventArgs args;
+    args.guideType = mainStep;
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate, args);
+}
+
 void CUserGuideMgr::setHeroUpgradeStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE); }
 void CUserGuideMgr::setFrameIconStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_FRAME_ICON); }
 void CUserGuideMgr::sendRenameStep(int step) { sendStep(step, pto::common::CUpdateGuideStep_GuideType_CHANGE_NAME); }

@@ -34,6 +34,9 @@ public:
     // A negative step reports the next one.
     // Moves the progress on and sends it; false when the send was refused.
     bool UploadGuideStep(int step);
+    // The step starts again from its first part (the player left the guided window): the
+    // windows that follow the guide hear it.
+    void restartStep();
     void setHeroUpgradeStep(int step);
     void setFrameIconStep(int step);
     void sendRenameStep(int step);

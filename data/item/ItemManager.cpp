@@ -29,7 +29,7 @@ int itemType(const BaseItemConfig& r) { return r.Classification[1]; }
 int grade(const BaseItemConfig& r) { return r.Classification[4]; }
 bool hasRedPoint(const BaseItemConfig& r) { return r.ShowInBag; }
 
-void fireInt2(LogicEventSet LogicEventSystem::*set, int a, int b) {
+void fireInt2(StoreEventSet LogicEventSystem::*set, int a, int b) {
     Int2Args args;
     args.value1 = a;
     args.value2 = b;
@@ -65,6 +65,12 @@ void ItemManager::init() {
     m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &ItemManager::processSUseProtectStarCard));
     m_lotteryItemId = data::serverSettingInt(kLotterySetting);
     m_anniversaryItemId = data::serverSettingInt(kAnniversarySetting);
+}
+
+void ItemManager::setProtectStarCard(bool on) {
+    if (m_protectStarCard == on) return;
+    m_protectStarCard = on;
+    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
 }
 
 void ItemManager::clear() {

@@ -98,6 +98,9 @@ public:
     std::vector<int> m_seenItems;
     // The save-star-card switch of the team and result screens.
     bool m_protectStarCard = false;
+    // The switch as a sent choice sets it ahead of the server's copy; the screens drawing it
+    // hear a change.
+    void setProtectStarCard(bool on);
     int m_lotteryItemId = 0;
     int m_anniversaryItemId = 0;
     bool m_backGiftPending = false;

@@ -47,6 +47,12 @@ void MarketDataManager::init() {
     m_handlers.push_back(data::LogicLink::on(engine::doors::key(), this, &MarketDataManager::processSOpenChickenShop));
 }
 
+void MarketDataManager::takeFreeGoods() {
+    if (!m_freeGoodsAvailable) return;
+    m_freeGoodsAvailable = false;
+    data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
+}
+
 void MarketDataManager::clear() {
     m_marketGoods.clear();
     m_refreshCosts.clear();

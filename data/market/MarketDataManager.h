@@ -41,6 +41,8 @@ public:
     bool m_storePageWaiting = false;
     std::vector<pto::shop::Goods> m_goldHouseGoods;
     bool m_freeGoodsAvailable = false;
+    // A free good was bought: its red point goes until the next open of the market.
+    void takeFreeGoods();
 
 private:
     std::vector<data::LogicLink::Registration> m_handlers;

@@ -11,7 +11,7 @@
 
 namespace {
 
-void eggFire(LogicEventSet LogicEventSystem::*set, int value) {
+void eggFire(StoreEventSet LogicEventSystem::*set, int value) {
     IntArgs args;
     args.value = value;
     data::fireEvent(set, args);

@@ -34,7 +34,7 @@ const Commodity kNone;
 
 int64_t now() { return CTimeMgr::Instance()->GetCurTime(); }
 
-void fireInt2(LogicEventSet* LogicEventSystem::*set, int a, int b) {
+void fireInt2(StoreEventSet* LogicEventSystem::*set, int a, int b) {
     Int2Args args;
     args.value1 = a;
     args.value2 = b;
@@ -270,6 +270,7 @@ bool CStoreDataInfoMgr::sort_disc_rule(const Commodity& a, const Commodity& b) {
 
 void CStoreDataInfoMgr::refreshDataInfo() {
     const int64_t t = now();
+    bool dropped = false;
     for (auto it = m_discountIds.begin(); it != m_discountIds.end();) {
         const int id = *it;
         const Commodity* c = firstCommodity(id);
@@ -278,10 +279,12 @@ void CStoreDataInfoMgr::refreshDataInfo() {
             it = m_discountIds.erase(it);
             for (auto& each : m_commodities)
                 if (each.id == id) each.discountPrices.clear();
+            dropped = true;
         } else {
             ++it;
         }
     }
+    if (dropped) data::fireEvent(&LogicEventSystem::StoreDataChange);
 }
 
 void CStoreDataInfoMgr::processSShopInfo(const pto::shop::SShopInfo& message) {
@@ -419,8 +422,14 @@ void CStoreDataInfoMgr::processSOverflowInfo(const pto::shop::SOverflowInfo& mes
     m_giftNotices[type - 1] = {type, message.configid(), message.goodsid()};
 }
 
+void CStoreDataInfoMgr::seePrivateStore() {
+    if (!m_privateStoreRedPoint) return;
+    m_privateStoreRedPoint = false;
+    data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
+}
+
 void CStoreDataInfoMgr::checkAllRechargeGiftPackage() {
-    auto announce = [this](int type, LogicEventSet* LogicEventSystem::*set) {
+    auto announce = [this](int type, StoreEventSet* LogicEventSystem::*set) {
         GiftNotice& n = m_giftNotices[type - 1];
         if (n.configId <= 0) return;
         const GiftNotice shown = n;

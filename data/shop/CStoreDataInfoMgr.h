@@ -156,6 +156,7 @@ public:
     }
     static bool sort_rec_rule(const Commodity& a, const Commodity& b);
     static bool sort_disc_rule(const Commodity& a, const Commodity& b);
+    // Drops the discounts that ended; the store windows hear it when one did.
     void refreshDataInfo();
 
     void checkAllRechargeGiftPackage();
@@ -184,6 +185,8 @@ public:
     std::map<int32_t, Commodity> m_commodityById;
     std::map<int32_t, int32_t> m_shopTypes;
     bool m_privateStoreRedPoint = false;
+    // The private store's page was seen: its red point goes until the server sets it again.
+    void seePrivateStore();
     int64_t m_overflowDailyRefreshTime = 0;
     int64_t m_overflowWeeklyRefreshTime = 0;
     int64_t m_overflowMonthlyRefreshTime = 0;

@@ -1,6 +1,8 @@
 #include "data/shop/LotteryDataManager.h"
 
+#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
+#include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
 
@@ -9,11 +11,15 @@ LotteryDataManager LotteryDataManager::s_Instance;
 LotteryDataManager::~LotteryDataManager() { unregisterHandlers(); }
 
 void LotteryDataManager::init() {
-    data::LogicLink::off(m_handler);
+    unregisterHandlers();
     m_handler = data::LogicLink::on(engine::doors::key(), this, &LotteryDataManager::processSSlotMachineData);
+    m_resultHandler = data::LogicLink::on(engine::doors::key(), this, &LotteryDataManager::processSOpenSlotMachineResult);
 }
 
-void LotteryDataManager::unregisterHandlers() { data::LogicLink::off(m_handler); }
+void LotteryDataManager::unregisterHandlers() {
+    data::LogicLink::off(m_handler);
+    data::LogicLink::off(m_resultHandler);
+}
 
 void LotteryDataManager::clear() {
     m_data.reset();
@@ -33,4 +39,17 @@ void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachi
     for (const auto& config : message.slotmachineconfig())
         for (const auto& show : config.showitem())
             if (show.has_itemid()) shop->m_shopTypes[show.itemid()] = kSlotMachineShopType;
+}
+
+void LotteryDataManager::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& message) {
+    if (message.openresult()) {
+        if (m_data != nullptr) {
+            m_data->set_havefreesoltmachine(message.havefreesoltmachine());
+            m_data->set_curopentimes(message.curopentimes());
+            m_data->set_cycletimes(message.cycletimes());
+        }
+        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateLotteryPoint();
+        if (message.has_notice()) ItemManager::s_pItemManager.processingOptItemNotice(message.notice());
+    }
+    data::fireAnswer(message);
 }

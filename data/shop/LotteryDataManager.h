@@ -22,6 +22,9 @@ public:
     void clear();
 
     void processSSlotMachineData(const pto::recharge::SSlotMachineData& message);
+    // A draw's result: the counts it brings, its items' notice and the lobby's point, then the
+    // answer to the draw that asked for it.
+    void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& message);
 
     // Null until the data arrived.
     pto::recharge::SSlotMachineData* data() { return m_data.get(); }
@@ -29,4 +32,5 @@ public:
 private:
     std::unique_ptr<pto::recharge::SSlotMachineData> m_data;
     data::LogicLink::Registration m_handler;
+    data::LogicLink::Registration m_resultHandler;
 };

@@ -17,7 +17,7 @@ namespace {
 
 const char* text(int id) { return TextConfigLoader::s_pInstance.getTextByID(id); }
 
-void firePointer(LogicEventSet LogicEventSystem::*set, const void* message) {
+void firePointer(StoreEventSet LogicEventSystem::*set, const void* message) {
     PointEventArgs args;
     args.pointer = const_cast<void*>(message);
     data::fireEvent(set, args);

@@ -204,7 +204,7 @@ TEST_F(AccountWindows, TheCommitChecksNumberAndCodeAndLocksForTwoSeconds) {
     EXPECT_EQ(lastTip(), "T40601");
     EXPECT_TRUE(hostCalls("bindPhoneNumber").empty());
     // A binding this window did not commit (the start's query) leaves it open.
-    Singleton<LogicEventSystem>::ms_Singleton->BindPhoneResult.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->BindPhoneResult.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_NE(lobby()->getChildByName(BindPhoneChannelHUD::kClassName), nullptr);
 
     type(w->root(), "Root/Wnd/Page/VerificationCode/Message/shuru", "4321");
@@ -220,7 +220,7 @@ TEST_F(AccountWindows, TheCommitChecksNumberAndCodeAndLocksForTwoSeconds) {
     EXPECT_FALSE(h->logs.contains("4321"));
 
     // The platform's answer closes the window.
-    Singleton<LogicEventSystem>::ms_Singleton->BindPhoneResult.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->BindPhoneResult.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(lobby()->getChildByName(BindPhoneChannelHUD::kClassName), nullptr);
 }
 
@@ -461,10 +461,10 @@ TEST_F(PlayTimeOverlay, TwoRemindersKeepTheBannerFiveSecondsFromTheSecond) {
     ASSERT_NE(banner, nullptr);
     EXPECT_FALSE(banner->isVisible());
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
-    e->OnlineReminder.FireEvent(LogicEventArgs(), true);
+    e->OnlineReminder.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(banner->isVisible());
     h->frames(90, 1.f / 30.f);
-    e->OnlineReminder.FireEvent(LogicEventArgs(), true);
+    e->OnlineReminder.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     h->frames(147, 1.f / 30.f);
     EXPECT_TRUE(banner->isVisible());
     h->frames(6, 1.f / 30.f);
@@ -483,7 +483,7 @@ TEST_F(PlayTimeOverlay, ALayoutWithoutBannerOrTextAndShowBeforeTheBuildDoNothing
     ASSERT_NE(bare->root(), nullptr);
     EXPECT_EQ(bare->banner(), nullptr);
     EXPECT_FALSE(bare->OnReachOnlineReminderTime(LogicEventArgs()));
-    Singleton<LogicEventSystem>::ms_Singleton->OnlineDurationUpdate.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->OnlineDurationUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     bare->update(1.f);
     engine::FileUtils::getInstance().setSearchPaths({});
 
@@ -500,7 +500,7 @@ TEST_F(PlayTimeOverlay, TheLimitBoxLogsOut) {
     AntiAddictionHUD* o = overlay();
     ASSERT_NE(o, nullptr);
     engine::HostBridge::getInstance().clearCalls();
-    Singleton<LogicEventSystem>::ms_Singleton->AntiAddictionTimeReached.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->AntiAddictionTimeReached.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     SingleButtonBox* box = PopBoxesManager::Instance()->m_pSingleButtonBox;
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());

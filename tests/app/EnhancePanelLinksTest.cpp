@@ -3,6 +3,7 @@
 // points, back keys, the closing paths and the guide steps; and the card-obtained popup.
 #include <gtest/gtest.h>
 
+#include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
 #include "battle/ui/UserGuide.h"
@@ -506,7 +507,7 @@ TEST_F(EnhancePanelLinks, FaultyLayoutsLogAndNeverCrash) {
         p->onRedPointUpdate();
         p->setViewMenuButton(2);
         p->update(0);
-        events.EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+        events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
         harness.frames(2);
     }
     EXPECT_TRUE(harness.logs.contains("no Root/Pack/Cell"));
@@ -533,9 +534,9 @@ TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
             Int2Args money;
             money.value1 = 1;
             money.value2 = c.coins;
-            events.CurrencyUpdate.FireEvent(money);
+            events.CurrencyUpdate.FireEvent(engine::doors::key(), money);
         } else {
-            events.EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+            events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
         }
         EXPECT_EQ(point->isVisible(), c.shown);
     }
@@ -545,8 +546,8 @@ TEST_F(EnhancePanelLinks, StoreAndCurrencyEventsRefreshTheRedPoints) {
     *result.add_enhanceinfo() = info(shown, 0);
     PointEventArgs holy;
     holy.pointer = &result;
-    events.HolyPetSync.FireEvent(holy);
-    events.HolyPetSync.FireEvent(PointEventArgs());
+    events.HolyPetSync.FireEvent(engine::doors::key(), holy);
+    events.HolyPetSync.FireEvent(engine::doors::key(), PointEventArgs());
     EXPECT_EQ(panel()->m_curEnhanceId, shown);
 }
 

@@ -249,26 +249,23 @@ TEST_F(MailBox, RefusedRequestsShowTheNetworkTip) {
     }
 }
 
-TEST_F(MailBox, ClosingTellsTheLobbyToRefreshItsChatMarker) {
+TEST_F(MailBox, ClosingTellsTheLobbyItClosed) {
     ASSERT_NE(enterConnected(), nullptr);
     EmailPanel* w = open();
     ASSERT_NE(w, nullptr);
     struct Listener : ILogicEventHandler {
-        std::vector<std::pair<int, int>> seen;
+        std::vector<std::string> seen;
     } listener;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     ASSERT_NE(e, nullptr);
-    e->ChatMessageUpdate.RegisterCallback(engine::doors::key(), &listener, [&listener](const LogicEventArgs& a) {
-        if (const auto* m = dynamic_cast<const GetMessageEventArgs*>(&a)) {
-            listener.seen.emplace_back(m->channel, m->value);
-            EXPECT_TRUE(m->text3 != nullptr && m->text3->empty());
-        }
+    e->PanelClosed.RegisterCallback(engine::doors::key(), &listener, [&listener](const LogicEventArgs& a) {
+        if (const auto* m = dynamic_cast<const StringArgs*>(&a)) listener.seen.push_back(m->text);
         return true;
     });
     tap(w->root(), "Root/Btn_Close");
     EXPECT_EQ(lobby()->getChildByName("Email"), nullptr);
-    EXPECT_EQ(listener.seen, (std::vector<std::pair<int, int>>{{3, 1}}));
-    e->ChatMessageUpdate.UnRegisterCallback(&listener);
+    EXPECT_EQ(listener.seen, std::vector<std::string>{EmailPanel::kClassName});
+    e->PanelClosed.UnRegisterCallback(&listener);
     // The closed box no longer follows the store.
     arrive({mail(1, kDay)});
 }

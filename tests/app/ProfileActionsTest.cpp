@@ -449,7 +449,7 @@ TEST_F(ProfileActions, TheAchievementMarkComparesTheClaimedLevelWithTheReachedOn
         SCOPED_TRACE(std::to_string(c.received) + " " + std::to_string(c.level));
         AchievementDataManager::s_Instance.receivedAward = c.received;
         AchievementDataManager::s_Instance.level = c.level;
-        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(IntArgs());
+        Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(engine::doors::key(), IntArgs());
         EXPECT_EQ(shownAt(page0(), "Btn_Achievement/Point"), c.point);
     }
 }

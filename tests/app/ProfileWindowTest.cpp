@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "logic/logic.pb.h"
 #include "tests/support/LogicMessages.h"
 #include "config/TableConfigs.h"
@@ -213,7 +214,7 @@ TEST_F(ProfileWindow, TheNewFrameTipShowsInTheOwnWindowUntilTheFrameStepIsDone) 
     ASSERT_NE(loop, nullptr);
     // The tutorial moves on: the tip hides, its one timeline stays.
     CUserGuideMgr::Instance()->frameIconStep = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(UserGuideEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(engine::doors::key(), UserGuideEventArgs());
     EXPECT_FALSE(tips->isVisible());
     EXPECT_EQ(tips->getActionByTag(RoleInfoHUD::kNewFrameTipsTag), loop);
     // Another player's window leaves it alone.

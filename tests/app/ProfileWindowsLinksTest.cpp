@@ -16,6 +16,7 @@
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
@@ -628,7 +629,7 @@ TEST_F(PraiseLinks, TheAvatarDownloadRedrawsTheHeadAndTheBackKeyCloses) {
     engine::Node* head = at(popup()->root(), "Root/Wnd/Main/Head");
     ASSERT_NE(head->getChildByName("Cell"), nullptr);
     head->removeChildByName("Cell", true);
-    Singleton<LogicEventSystem>::ms_Singleton->CustomHeadIconDownload.FireEvent(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->CustomHeadIconDownload.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_NE(head->getChildByName("Cell"), nullptr);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(popup(), nullptr);

@@ -9,6 +9,7 @@
 #include "config/common/CommonRecords.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/room/RoomMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "platform/VoiceMgr.h"
@@ -179,7 +180,7 @@ TEST_F(RoomLinksTest, RoomRequestsCarryTheOpenMicrophoneRule) {
         *invite.mutable_mapinfo() = officialMap(kStandardMap);
         GroupInviteEventArgs a;
         a.message = &invite;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(engine::doors::key(), a);
         auto* list = dynamic_cast<GroupInvite*>(s->getChildByName("GroupInvite"));
         ASSERT_NE(list, nullptr);
         auto* rows = list->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Push/List");
@@ -398,7 +399,7 @@ TEST_F(RoomLinksTest, TheRoomLobbysTablesDrawWhatTheirStoresHold) {
             auto index = std::make_unique<WorkshopMgr::Index>();
             for (uint64_t id : {11u, 12u, 13u}) index->add_collectlist()->set_mapid(id);
             WorkshopMgr::Instance().m_pWorkshopMapInfo = std::move(index);
-            Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
+            Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), UpdateCreativeWorkshopDataEventArgs(), true);
             table = window->getCollectionTableView();
         } else if (c.tab == GameLobby::SUB_TAB_DYNAMIC) {
             pto::mapeditor::SSendSubscribePublishInfo feed;

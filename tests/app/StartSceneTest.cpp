@@ -16,6 +16,7 @@
 #include "config/common/CommonRecords.h"
 #include "data/country/QuaryDataManager.h"
 #include "engine/Application.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -126,7 +127,7 @@ protected:
     }
     static int hostCalls(const std::string& name) { return approad::hostCalls(name); }
     static void result(int code, const std::string& uid = "", const std::string& pwd = "", int area = -1) {
-        Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(LoginCodeEventArgs(code, uid, pwd, "tk", area));
+        Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), LoginCodeEventArgs(code, uid, pwd, "tk", area));
     }
 
     ScreenTestHarness h;

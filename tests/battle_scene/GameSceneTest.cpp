@@ -558,7 +558,7 @@ TEST_F(GameSceneTest, LoginResultsInBattle) {
         hooks.boxes.clear();
         NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
         LoginCodeEventArgs a(c.code, "", "", "", 7);
-        env.events.LoginResult.FireEvent(a, true);
+        env.events.LoginResult.FireEvent(engine::doors::key(), a, true);
         EXPECT_EQ(hooks.boxes, c.shown) << c.code;
         EXPECT_EQ(NetworkStatusManager::getSingleton()->m_bReconnectEnabled, c.reconnectAllowed) << c.code;
     }
@@ -566,7 +566,7 @@ TEST_F(GameSceneTest, LoginResultsInBattle) {
     hooks.boxes.clear();
     engine::Director::getInstance().cutRunningScene();
     LoginCodeEventArgs given(6, "", "", "", 7);
-    env.events.LoginResult.FireEvent(given, true);
+    env.events.LoginResult.FireEvent(engine::doors::key(), given, true);
     engine::Director::getInstance().uncutRunningScene();
     EXPECT_TRUE(hooks.boxes.empty());
     EXPECT_TRUE(NetworkStatusManager::getSingleton()->m_bReconnectEnabled);
@@ -1102,7 +1102,7 @@ TEST_F(GameSceneTest, ADroppedOutPlayerIsLoggedByTheFirstRemainingSeat) {
         hooks.sent.clear();
         IntArgs dropped;
         dropped.value = c.dropped;
-        env.events.PlayerLeaveRequest.FireEvent(dropped, true);
+        env.events.PlayerLeaveRequest.FireEvent(engine::doors::key(), dropped, true);
         EXPECT_EQ(hooks.count("pto.room.CBattleLogInfo"), c.logs) << c.name;
         engine::Director::getInstance().reset();
     }

@@ -22,7 +22,7 @@ protected:
     void fireShareFinished(bool ok) {
         ShareFinishArgs a;
         a.success = ok;
-        Singleton<LogicEventSystem>::ms_Singleton->ShareFinish.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ShareFinish.FireEvent(engine::doors::key(), a, true);
     }
     // Every claim the client sent until now: a marker sent after them arrives after them.
     std::vector<pto::common::CShareReward> claims() {
@@ -113,7 +113,7 @@ TEST_F(ResultBase, ACaptureHidesTheShareButtonsAndShowsTheQrThenRestoresThem) {
     ScreenshotFinishArgs a;
     a.success = true;
     a.path = "x.png";
-    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.FireEvent(a, true);
+    Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.FireEvent(engine::doors::key(), a, true);
     EXPECT_FALSE(b->isVisible());
     EXPECT_TRUE(qr->isVisible());
     // Its own capture, answered within the press, restores it.
@@ -269,7 +269,7 @@ TEST_F(ResultBase, PraiseToastNamesThePraiser) {
     open();
     StringArgs a;
     a.text = "Ann";
-    Singleton<LogicEventSystem>::ms_Singleton->FriendOperationNotice.FireEvent(a, true);
+    Singleton<LogicEventSystem>::ms_Singleton->FriendOperationNotice.FireEvent(engine::doors::key(), a, true);
     MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(hasText(tip, "Ann likes you"));

@@ -4,6 +4,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "config/skill/SkillRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Particles.h"
 #include "engine/media/SpriteFrame.h"
@@ -159,7 +160,7 @@ TEST_F(ResultMvp, TheFollowLooksRedrawOnTheFriendStoresEvent) {
     for (bool followed : {true, false}) {
         SCOPED_TRACE(followed);
         cards.friends["u2"] = followed;
-        Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs());
+        Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs());
         EXPECT_EQ(pressedLook(2), followed);
         EXPECT_FALSE(pressedLook(1));
     }

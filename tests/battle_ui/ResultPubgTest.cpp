@@ -1,5 +1,6 @@
 #include "ResultRecordFixture.h"
 #include "battle/ui/BattleResult_PUBG.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace resulttest;
 
@@ -143,7 +144,7 @@ TEST_F(ResultPubg, PraiseWithoutAnAccountOrUnsentKeepsTheNormalLook) {
     EXPECT_FALSE(pressedLook(like));
     EXPECT_EQ(stores.calls, (std::vector<std::string>{"praise mate"}));
     // The friend list changing styles the follow buttons again.
-    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
     EXPECT_EQ(stores.followStyled.size(), 2u);
 }
 
@@ -168,7 +169,7 @@ TEST_F(ResultPubg, AMateTheStoreDroppedAfterTheScreenOpenedIsReachedByNothing) {
     EXPECT_EQ(s->getChildByName("Report"), nullptr);
     s->onClickShowSkillTipsButton(mate->getChildByName("Skill"), kEnded);
     EXPECT_FALSE(shown(s->getDataPanel(), "Root/Page/SkillTips"));
-    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
     EXPECT_TRUE(stores.followStyled.empty());
     EXPECT_TRUE(mate->isVisible());
     // The own member is still looked up.
@@ -256,7 +257,7 @@ TEST_F(ResultPubg, AsksUntilTheSummaryComesAndNotAtAllWhenItComesFirst) {
 TEST_F(ResultPubg, NoRecordOfThePlayerDrawsNoMemberCellAtOpeningOrOnAFriendChange) {
     BattleResult_PUBG* s = openPubg(999, 1, false);
     for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
-    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
     for (int i = 1; i <= 2; ++i) EXPECT_FALSE(cell(s, i)->isVisible()) << i;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ResultFixture.h"
 #include "config/Role/ProfileRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "events/LogicEventSystem.h"
 
@@ -37,7 +38,7 @@ protected:
         Int2Args a;
         a.value1 = exp;
         a.value2 = levels;
-        Singleton<LogicEventSystem>::ms_Singleton->RoleExpChange.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->RoleExpChange.FireEvent(engine::doors::key(), a, true);
     }
     static engine::ui::LoadingBar* bar(BattleResult2* s, const char* name) {
         return dynamic_cast<engine::ui::LoadingBar*>(s->getGameOverLayout()->getChildByPath(std::string("Root/Exp/Jdt_di/") + name));

@@ -5,6 +5,7 @@
 #include "ResultFixture.h"
 #include "config/fight/FightLevelRecords.h"
 #include "data/item/Item.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Skeleton.h"
 #include "events/LogicEventSystem.h"
 #include "tests/platform/AdRecordingSdk.h"
@@ -60,7 +61,7 @@ protected:
         a.value4 = newStar;
         a.value5 = oldPoint;
         a.value6 = newPoint;
-        Singleton<LogicEventSystem>::ms_Singleton->ProtectStarCardUsed.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ProtectStarCardUsed.FireEvent(engine::doors::key(), a, true);
     }
     // The page revealed on a lost star with the keep-stars video available: its offer box.
     ConfirmBox* offerVideo(BattleResult2* s) {
@@ -210,7 +211,7 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     s->saveStarCard().askVideoAvailability();  // as the screen asks on a device with ads
     Int2Args available;  // the platform can play it, heard before the page is revealed
     available.value1 = 25;
-    adEvents.FireEvent(available, true);
+    adEvents.FireEvent(engine::doors::key(), available, true);
     ConfirmBox* box = offerVideo(s);
     ASSERT_TRUE(box->isVisible());
     EXPECT_TRUE(sdk.ads.empty());
@@ -224,14 +225,14 @@ TEST_F(ResultSaveStar, ConfirmingTheVideoPlaysTheKeepStarsAdAndItsResultRunsTheC
     Int2Args watched;  // the ad ran to its end
     watched.value1 = 5;
     watched.value2 = 0;
-    adEvents.FireEvent(watched, true);
+    adEvents.FireEvent(engine::doors::key(), watched, true);
     cardResult(3, 1, 3, 2, 0, 0);  // the server's card result after the watched ad
     run(0.5f);
     EXPECT_TRUE(cardSpineShown(s));
     EXPECT_EQ(count(319), 1);
     run(0.5f + 0.55f);
     EXPECT_EQ(s->fightLevelPanel().getShowFightStar(), 2);
-    adEvents.FireEvent(watched, true);
+    adEvents.FireEvent(engine::doors::key(), watched, true);
     run(3.f);
     EXPECT_EQ(count(319), 1);
     EXPECT_EQ(sdk.ads.size(), 1u);  // the box is not shown again
@@ -247,10 +248,10 @@ TEST_F(ResultSaveStar, TheHostsVideoAnswersReachTheCardOnlyForItsOwnAsks) {
     Int2Args failed;
     failed.value1 = 5;
     failed.value2 = 1;
-    adEvents.FireEvent(failed, true);
+    adEvents.FireEvent(engine::doors::key(), failed, true);
     Int2Args available;
     available.value1 = 25;
-    adEvents.FireEvent(available, true);
+    adEvents.FireEvent(engine::doors::key(), available, true);
     MessageTip* tip = static_cast<TestScene*>(h.runningScene())->tipSlot;
     EXPECT_FALSE(tip != nullptr && hasText(tip, "no video"));
     ConfirmBox* box = offerVideo(s);

@@ -112,7 +112,7 @@ TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHe
     open();
     panel->setSelectIndex(3);
     const size_t sentBefore = sent.ops.size();
-    auto heroesChanged = [this] { events_->HeroUpgradeUpdate.FireEvent(Int2Args(), true); };
+    auto heroesChanged = [this] { events_->HeroUpgradeUpdate.FireEvent(engine::doors::key(), Int2Args(), true); };
     auto name = [this](const std::string& path) { return dynamic_cast<engine::ui::Text*>(node(path))->getString(); };
     std::swap(links.heroes[0], links.heroes[2]);  // the chosen hero now first
     heroesChanged();
@@ -121,7 +121,7 @@ TEST_F(SelectHeroTest, AHeroChangeUnderThePanelRedrawsItAndTheChoiceFollowsItsHe
     EXPECT_FALSE(node("Root/Hero_3/1")->isVisible());
     EXPECT_EQ(name("Root/Hero/Name"), "hero3");
     links.enhances.erase(9003);  // no longer the player's to take
-    events_->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs(), true);
+    events_->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs(), true);
     EXPECT_FALSE(node("Root/Hero_1/1")->isVisible());
     EXPECT_TRUE(node("Root/Hero_2/1")->isVisible());
     links.heroes.pop_back();  // a hero the store no longer holds

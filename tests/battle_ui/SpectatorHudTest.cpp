@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/Role/ProfileRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Texture.h"
 #include "engine/render/RenderTexture.h"
 #include "events/LogicEventSystem.h"
@@ -89,7 +90,7 @@ TEST_F(SpectatorHudTest, FollowButtonTellsTheSocialStateAndIsHiddenForOneself) {
     for (const Case& c : cases) {
         social.following = c.following ? std::set<std::string>{"u-a"} : std::set<std::string>{};
         social.mutual = c.mutual ? std::set<std::string>{"u-a"} : std::set<std::string>{};
-        ev().FriendInfoUpdate.FireEvent(FriendInfoUpdateEventArgs(), true);
+        ev().FriendInfoUpdate.FireEvent(engine::doors::key(), FriendInfoUpdateEventArgs(), true);
         EXPECT_TRUE(visible(follow));
         EXPECT_EQ(visible(follow->getChildByName("Normal")), c.normal);
         EXPECT_EQ(visible(follow->getChildByName("Press")), !c.normal);

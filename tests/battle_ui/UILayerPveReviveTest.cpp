@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 
 #include "room2/room2.pb.h"
@@ -91,15 +92,15 @@ TEST_F(HudPveReviveTest, AConfirmedOfferRevivesThroughTheBattleAndAnUsedReviveOf
     begin();
     Int2Args ad;
     ad.value1 = 24;  // another purpose is ignored
-    events_->AdPlayResult->FireEvent(ad, true);
+    events_->AdPlayResult->FireEvent(engine::doors::key(), ad, true);
     EXPECT_FALSE(hud->pveReviveByAd);
     ad.value1 = 25;
     // Not heard while the battle is being left.
     engine::Director::getInstance().cutRunningScene();
-    events_->AdPlayResult->FireEvent(ad, true);
+    events_->AdPlayResult->FireEvent(engine::doors::key(), ad, true);
     engine::Director::getInstance().uncutRunningScene();
     EXPECT_FALSE(hud->pveReviveByAd);
-    events_->AdPlayResult->FireEvent(ad, true);
+    events_->AdPlayResult->FireEvent(engine::doors::key(), ad, true);
     ASSERT_TRUE(hud->pveReviveByAd);
     KillEventArgs other;
     other.killedKey = 702;  // another hero's death offers nothing

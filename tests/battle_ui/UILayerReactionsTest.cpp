@@ -7,6 +7,7 @@
 #include "battle/ui/MapIndicatorHUD.h"
 #include "battle/ui/RespawnPanel.h"
 #include "battle/ui/SquareMiniMap.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/MediaState.h"
 #include "engine/media/SpriteFrame.h"
@@ -109,7 +110,7 @@ TEST_F(HudReactionTest, VoiceRoomJoinAndQuitBroadcastTheStateWithTheMemberId) {
     Int2Args join;
     join.value1 = 1;
     join.value2 = 0x01020304;
-    events_->JoinTeamRoom.FireEvent(join, true);
+    events_->JoinTeamRoom.FireEvent(engine::doors::key(), join, true);
     EXPECT_TRUE(hud->inVoiceRoom);
     EXPECT_TRUE(hud->micOpen);
     ASSERT_EQ(ops.ops.size(), 1u);
@@ -122,18 +123,18 @@ TEST_F(HudReactionTest, VoiceRoomJoinAndQuitBroadcastTheStateWithTheMemberId) {
 
     IntArgs quit;
     quit.value = 0;  // not left: flags stay, the state still goes out as -2
-    events_->QuitTeamRoom.FireEvent(quit, true);
+    events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true);
     EXPECT_TRUE(hud->inVoiceRoom);
     ASSERT_EQ(ops.ops.size(), 2u);
     EXPECT_EQ(ops.ops[1].chat, "-2");
     EXPECT_TRUE(ops.ops[1].extra.empty());
     quit.value = 1;
-    events_->QuitTeamRoom.FireEvent(quit, true);
+    events_->QuitTeamRoom.FireEvent(engine::doors::key(), quit, true);
     EXPECT_FALSE(hud->inVoiceRoom || hud->micOpen || hud->speakerOpen);
 
     Int2Args failed;  // a failed join clears both flags and says -2
     hud->micOpen = hud->speakerOpen = true;
-    events_->JoinTeamRoom.FireEvent(failed, true);
+    events_->JoinTeamRoom.FireEvent(engine::doors::key(), failed, true);
     EXPECT_FALSE(hud->micOpen || hud->speakerOpen);
     EXPECT_EQ(ops.ops.back().chat, "-2");
 }
@@ -152,7 +153,7 @@ TEST_F(HudReactionTest, VoiceStatesOfPeersReachTheirRecords) {
     EXPECT_EQ(PlayerInfoManager::Instance().getPlayerIndexByVoiceMemberId(1, 77), 2);
     IntArrayArgs states;
     states.values = {77, -1, 5};  // an odd trailing value is no pair
-    events_->VoiceStateChange.FireEvent(states, true);
+    events_->VoiceStateChange.FireEvent(engine::doors::key(), states, true);
     EXPECT_EQ(mate->voiceState, -1);
 }
 

@@ -9,6 +9,7 @@
 #include "common/common.pb.h"
 #include "data/DataStores.h"
 #include "data/equip/EquiDataMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ProtocolMap.h"
 #include "tests/data/ChatMessages.h"
 #include "util/Utf8.h"
@@ -179,6 +180,23 @@ TEST_F(ChatStore, OwnEchoIsFiledUnderTheTargetAndAnnouncedWithItsId) {
     EXPECT_TRUE(store().getNeedResave());
 }
 
+TEST_F(ChatStore, ReadingAConversationTellsTheMarkersOnlyWhenLinesWereNew) {
+    deliver(line(3, "bob", "one"));
+    deliver(line(3, "bob", "two"));
+    deliver(line(3, "ann", "three"));
+    recorder.take();
+    store().markConversationRead("bob");
+    EXPECT_EQ(store().FindChatInfo("bob")->NewMessageCount(), 0);
+    EXPECT_EQ(store().NewMessageCount(), 1);  // ann's line waits
+    EXPECT_EQ(recorder.take(), Strings{"Chat(3,,)"});
+    // Read again, or a conversation that is not held: nothing to tell.
+    store().markConversationRead("bob");
+    store().markConversationRead("zed");
+    store().markConversationRead("");
+    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_EQ(store().FindChatInfo("zed"), nullptr);
+}
+
 TEST_F(ChatStore, PrivateLineWithoutIdsIsDropped) {
     deliver(line(3, "", "anon"));
     auto own = line(3, "me", "nowhere");  // own echo without a target
@@ -310,11 +328,11 @@ TEST_F(ChatStore, SpeechToTextFillsTheRecordedPathsFirstVoiceLine) {
     SpeechToTextArgs other;
     other.path = "/rec/2.amr";
     other.text = "nope";
-    events.SpeechToText.FireEvent(other, true);
+    events.SpeechToText.FireEvent(engine::doors::key(), other, true);
     SpeechToTextArgs result;
     result.path = "/rec/1.amr";
     result.text = "see you";
-    events.SpeechToText.FireEvent(result, true);
+    events.SpeechToText.FireEvent(engine::doors::key(), result, true);
     const auto& cells = store().FindChatInfo("bob")->cells;
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].text, "see you");

@@ -8,6 +8,7 @@
 #include "config/InitConfigData.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/data/StoreFixture.h"
 #include "tests/data/StoreTables.h"
 #include "util/KorvoSort.h"
@@ -236,7 +237,7 @@ TEST_F(FriendStore, PlatformFriendsWhoseAskWentNowhereAreAskedForAgain) {
     sync(64, {a});
 
     // B's answer goes with the connection.
-    events.LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    events.LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     store().GetFriendsInfoFromServer(64, "");
     EXPECT_EQ(accounts(), Strings{"B"});
     FriendInfo b = record("ub", 4, 1);

@@ -86,7 +86,7 @@ TEST(LogicEventSet, FireAllocatesNothing) {
     const long before = g_allocations.load();
     system.EntityCreate.FireEvent(args, true);
     system.EntityDestroy.FireEvent(args, true);
-    system.ActivityListChange->FireEvent(args, true);  // no subscribers
+    system.ActivityListChange->FireEvent(engine::doors::key(), args, true);  // no subscribers
     const long after = g_allocations.load();
 
     EXPECT_EQ(after - before, 0);

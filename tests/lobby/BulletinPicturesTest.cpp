@@ -27,13 +27,8 @@ protected:
         files.dir = h->scratchDir().string();
         previousFiles = korvo_util::Neighbour<session::PlatformLink>::swap(&files);
         CStoreDataInfoMgr::Instance()->Clear();
-        events().SevenDaysOpen.RegisterCallback(engine::doors::key(), &counter, [this](const LogicEventArgs& a) {
-            if (auto* s = dynamic_cast<const SevenDaysOpenArgs*>(&a)) sevenDays.push_back(s->open);
-            return true;
-        });
     }
     void TearDown() override {
-        events().SevenDaysOpen.UnRegisterCallback(&counter);
         HttpFileDownload::getInstance()->clearDownloadCache();
         CStoreDataInfoMgr::Instance()->Clear();
         ActivityDataManager::Instance()->setIsNeedOpenSevenDays(false);
@@ -73,19 +68,19 @@ protected:
     void panelClosed() { events().ActivityPanelClosed.FireEvent(LogicEventArgs(), true); }
     static std::string held(const std::string& name) { return "https://cdn.example/" + name; }
 
-    struct Counter : ILogicEventHandler {
-    } counter;
     // The downloads' folder: the test's scratch folder.
     struct Files : session::PlatformLink {
         std::string externalDir() override { return dir; }
         std::string dir;
     } files;
     session::PlatformLink* previousFiles = nullptr;
-    std::vector<int> sevenDays;
+    MainScene* lobby = nullptr;
+    // The sign-in window the lobby opens once the pictures are through.
+    bool signInOpen() const { return lobby != nullptr && lobby->getChildByName("SevenDays") != nullptr; }
 };
 
 TEST_F(BulletinPicturesTest, OnePerCloseInPriorityOrderThenTheSignIn) {
-    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(lobby = enter(), nullptr);
     pictures({{5, 50, "low"}, {9, 100, "early"}, {9, 200, "late"}}, {held("low"), held("early"), held("late")});
     ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
     panelClosed();
@@ -96,16 +91,16 @@ TEST_F(BulletinPicturesTest, OnePerCloseInPriorityOrderThenTheSignIn) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"late", "early", "low"}));
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_TRUE(signInOpen());
     EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureShown);
     EXPECT_FALSE(ActivityDataManager::Instance()->getIsNeedOpenSevenDays());
     panelClosed();  // the sequence is over
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_TRUE(signInOpen());
 }
 
 TEST_F(BulletinPicturesTest, JumpsEndTheSequenceOrKeepThePopup) {
-    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(lobby = enter(), nullptr);
     pictures({{9, 0, "web"}, {8, 0, "jump"}, {7, 0, "last"}}, {held("web"), held("jump"), held("last")});
     ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
     panelClosed();
@@ -119,11 +114,11 @@ TEST_F(BulletinPicturesTest, JumpsEndTheSequenceOrKeepThePopup) {
     EXPECT_TRUE(CStoreDataInfoMgr::Instance()->m_adPictureJoined);
     panelClosed();
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_TRUE(sevenDays.empty());
+    EXPECT_FALSE(signInOpen());
 }
 
 TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {
-    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(lobby = enter(), nullptr);
     pictures({{3, 0, "one"}, {2, 0, "two"}, {1, 0, "three"}}, {held("one"), held("three")});
     panelClosed();
     EXPECT_EQ(shown(), "one");
@@ -140,12 +135,12 @@ TEST_F(BulletinPicturesTest, UndownloadedPicturesAreSkipped) {
 }
 
 TEST_F(BulletinPicturesTest, AnEmptyListOpensThePendingSignInAtOnce) {
-    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(lobby = enter(), nullptr);
     ActivityDataManager::Instance()->setIsNeedOpenSevenDays(true);
     EXPECT_FALSE(AdPictureView::openAdPicturePublic());
-    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_TRUE(signInOpen());
     EXPECT_FALSE(AdPictureView::openAdPicturePublic());
-    EXPECT_EQ(sevenDays, std::vector<int>{1});
+    EXPECT_TRUE(signInOpen());
 }
 
 }  // namespace

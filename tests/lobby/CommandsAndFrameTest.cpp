@@ -8,6 +8,7 @@
 #include "config/common/CommonRecords.h"
 #include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "session/NetworkStatusManager.h"
 #include "ui/common/HelpFunc.h"
@@ -77,7 +78,7 @@ TEST_F(GmTest, CommandsActOnlyWhileTheSwitchIsOn) {
     EXPECT_EQ(dynamic_cast<engine::ui::TextField*>(at("Root/Test/GM/GMMSG"))->getString(), "add gold 100");
 
     ReadIniConfig::OPEN_GM = true;
-    Singleton<LogicEventSystem>::ms_Singleton->GMSwitch.FireEvent(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->GMSwitch.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_TRUE(at("Root/Test")->isVisible());
     run("add gold 100");
     ASSERT_TRUE(h->waitForSent(idOf<pto::chat::CChatMessage>()));
@@ -113,19 +114,19 @@ TEST_F(LobbyTest, LoginResultsTellThePlayer) {
         SCOPED_TRACE(code);
         h->logs.clear();
         LoginCodeEventArgs a(code, "", "", "", -1);
-        Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), a);
         auto it = expected.find(code);
         EXPECT_EQ(tips(), it == expected.end() ? std::vector<int>{} : std::vector<int>{it->second});
     }
     // Code 17 with area -1 stores nothing; with an area it stores it and offers the way back.
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("area_id", -5), -5);
     LoginCodeEventArgs area(17, "", "", "", 12);
-    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(area);
+    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), area);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("area_id", -5), 12);
     // Code 6 switches automatic reconnection off until a box button is pressed.
     NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
     LoginCodeEventArgs off(6, "", "", "", -1);
-    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(off);
+    Singleton<LogicEventSystem>::ms_Singleton->LoginResult.FireEvent(engine::doors::key(), off);
     EXPECT_FALSE(NetworkStatusManager::getSingleton()->m_bReconnectEnabled);
     NetworkStatusManager::getSingleton()->m_bReconnectEnabled = true;
 }

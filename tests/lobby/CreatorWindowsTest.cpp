@@ -2,6 +2,7 @@
 // page on ShowCreativeInfo (a second one replaces the first), the dynamic popup after an upload,
 // and a map of a dynamic that is not in the page's lists, asked for through the lobby's wait.
 #include "app/Answers.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/TextField.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "tests/support/UiTexts.h"
@@ -71,7 +72,7 @@ TEST_F(CreatorWindowsTest, TheLobbyOpensTheCreatorPageAndThePublishPopup) {
 
     StringArgs upload;
     upload.text = "4242";
-    events->PublishDynamicTip->FireEvent(upload);
+    events->PublishDynamicTip->FireEvent(engine::doors::key(), upload);
     auto popups = named(s, PlayerInfoPopUpPanel::kClassName);
     ASSERT_EQ(popups.size(), 1u);
     auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(popups[0]);
@@ -106,7 +107,7 @@ TEST_F(CreatorWindowsTest, ACreatorPageClosedDuringTheMapWaitGetsNoDetailPage) {
         UpdateCreativeWorkshopDataEventArgs data;
         data.value1 = 1;
         data.value = 1099511627776ull;
-        events->WorkshopDataUpdate.FireEvent(data);
+        events->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     };
     const engine::RefPtr<engine::Node> tag(engine::Node::create());  // across the frames below
     tag->setStringTag("1099511627776");

@@ -8,6 +8,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/store/VIPView.h"
 
@@ -81,7 +82,7 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     auto sent = h->sentOf<pto::common::CUpdateGuideStep>(idOf<pto::common::CUpdateGuideStep>());
     EXPECT_EQ(sent.back().step(), 100u);
     UserGuideEventArgs a;
-    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(a);
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(engine::doors::key(), a);
     EXPECT_EQ(s->m_pUserGuide, nullptr);
     EXPECT_EQ(s->getChildByName("UserGuide"), nullptr);
 
@@ -148,7 +149,7 @@ TEST_F(GuidesTest, TheUpgradeGuideShowsOnlyWhenEveryConditionHolds) {
     EXPECT_EQ(sent[0].step(), 3u);
     EXPECT_EQ(sent[0].type(), pto::common::CUpdateGuideStep_GuideType_HERO_UPGRADE);
     CUserGuideMgr::Instance()->heroUpgradeStep = 3;
-    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(UserGuideEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->UserGuideUpdate.FireEvent(engine::doors::key(), UserGuideEventArgs());
     h->step();
     EXPECT_EQ(s->m_pUpgradeGuide, nullptr);
     EXPECT_EQ(s->getChildByName("UpgradeGuide"), nullptr);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "mapinfo/SMapInfo.h"
 #include "config/TableConfigs.h"
 #include "config/common/CommonRecords.h"
@@ -329,7 +330,7 @@ protected:
         if (value) m.set_value(*value);
         PointEventArgs a;
         a.pointer = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), a);
     }
     void fireGroupOpen(const pto::room::MapInfo& map) {
         pto::room::SGroupOpen open;
@@ -337,7 +338,7 @@ protected:
         *open.mutable_mapinfo() = map;
         GroupOpenEventArgs a;
         a.message = &open;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupOpen.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->GroupOpen.FireEvent(engine::doors::key(), a);
     }
     // The group's member list as the team store takes it: (user id, position) rows, the first
     // position captain.

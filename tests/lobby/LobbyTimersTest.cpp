@@ -10,6 +10,7 @@
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Skeleton.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "recharge/recharge.pb.h"
@@ -549,7 +550,7 @@ TEST_F(TimersTest, TheRankingTipShowsOnceAndTheStoreDropsTheNotice) {
     for (uint32_t rank : {3u, 4u}) {
         ranks.notice = std::make_unique<pto::mapeditor::SUpdateMapRank>();
         ranks.notice->set_rank(rank);
-        Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->FireEvent(LogicEventArgs(), true);
+        Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->FireEvent(engine::doors::key(), LogicEventArgs(), true);
         int tips = 0;
         for (engine::Node* c : s->getChildren()) tips += c->getName() == "CreativeWorkshop_RankList_Tips";
         EXPECT_EQ(tips, 1);

@@ -1,6 +1,7 @@
 // The direct mode buttons, the live spectate list, the tournament button and the more-modes bar.
 
 #include "data/spectator/SpectatorInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "guild/guild.pb.h"
 #include "logic/logic.pb.h"
 #include "user/user.pb.h"
@@ -355,7 +356,7 @@ TEST_F(ModeButtonsTest, WorkshopPopUpsTheCreativeInfoReplacesThePublishTipAdds) 
     for (const char* text : {"123", "77abc", "abc", "", "99999999999999999999999"}) {
         StringArgs a;
         a.text = text;
-        events->PublishDynamicTip->FireEvent(a);
+        events->PublishDynamicTip->FireEvent(engine::doors::key(), a);
     }
     int panels = 0;
     for (engine::Node* c : s->getChildren()) panels += c->getName() == "PlayerInfoPopUpPanel" ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "config/common/CommonRecords.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/media/Skeleton.h"
 #include "platform/SDKManager_Android.h"
@@ -182,7 +183,7 @@ TEST_F(PanelReturnsTest, PackagePopups) {
     Int2Args a;
     a.value1 = 3;
     a.value2 = 7;
-    events.ShowRestrictionView->FireEvent(a);
+    events.ShowRestrictionView->FireEvent(engine::doors::key(), a);
     engine::Node* view = s->getChildByName("RestrictionView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getLocalZOrder(), 100);
@@ -192,14 +193,14 @@ TEST_F(PanelReturnsTest, PackagePopups) {
     h->frames(2);
     EXPECT_TRUE(view->isVisible());
 
-    events.ShowHeroExpView->FireEvent(a);
-    events.ShowHeroExpView->FireEvent(a);
+    events.ShowHeroExpView->FireEvent(engine::doors::key(), a);
+    events.ShowHeroExpView->FireEvent(engine::doors::key(), a);
     EXPECT_EQ(named(s, "Recharge_HeroExpView"), 2);
     EXPECT_TRUE(s->getChildByName("Recharge_HeroExpView")->isVisible());
     // A package window that cannot be built leaves nothing to show later.
     s->removeChildByName("RestrictionView", true);
     features.failing.insert("RestrictionView");
-    events.ShowRestrictionView->FireEvent(a);
+    events.ShowRestrictionView->FireEvent(engine::doors::key(), a);
     h->frames(50);
     EXPECT_EQ(s->getChildByName("RestrictionView"), nullptr);
 }
@@ -214,24 +215,24 @@ TEST_F(PanelReturnsTest, ThePreorderGiftOpensByItselfOnceEver) {
     // Ended with no window: nothing, the button not refreshed.
     store.m_tomorrowStatus = 5;
     button->setVisible(false);
-    events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
+    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_FALSE(button->isVisible());
 
     store.m_tomorrowStatus = 2;
     store.m_tomorrowEndTime = (ScreenTestHarness::serverSeconds.load() + 3600) * 1000LL;
-    events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
+    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     ASSERT_NE(dynamic_cast<TomorrowGiftView*>(s->getChildByName("TomorrowGiftView")), nullptr);
     EXPECT_EQ(s->getChildByName("TomorrowGiftView")->getLocalZOrder(), 100);
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("SHOW_TOMORROW_GIFT", false));
     s->removeChildByName("TomorrowGiftView", true);
-    events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
+    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     store.m_tomorrowStatus = 3;
-    events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
+    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
     // Ended with the window open: it goes.
     s->touchTomorrowGift(nullptr, kEnded);
     store.m_tomorrowStatus = 5;
-    events.ShowTomorrowGiftView->FireEvent(LogicEventArgs());
+    events.ShowTomorrowGiftView->FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(s->getChildByName("TomorrowGiftView"), nullptr);
 }
 
@@ -280,7 +281,7 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
     // Outside a room: the report is taken, no tip.
     stores.newRewardTask = true;
-    events.TaskInfoUpdate.FireEvent(LogicEventArgs());
+    events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);
     EXPECT_FALSE(stores.newRewardTask);
     EXPECT_FALSE(features.has("NewFans"));
@@ -289,12 +290,12 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     s->addChild(room, 10, "CreateTeam");
     s->addChild(engine::Layer::create(), 0, "GrowupHUD");
     stores.newRewardTask = true;
-    events.TaskInfoUpdate.FireEvent(LogicEventArgs());
+    events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(31);
     EXPECT_FALSE(features.has("NewFans"));
     s->removeChildByName("GrowupHUD", true);
     stores.newRewardTask = true;
-    events.TaskInfoUpdate.FireEvent(LogicEventArgs());
+    events.TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     h->frames(28);
     EXPECT_FALSE(features.has("NewFans"));
     h->frames(3);

@@ -6,6 +6,7 @@
 #include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/pet/PetRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "rank/rank.pb.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -201,14 +202,14 @@ TEST_F(PetEntriesTest, TheWeaponIslandOpensOnItsAnswerAndIsMarkedOnce) {
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     Int2Args a;
     a.value1 = 0;  // a refresh never opens the island
-    events->PetWeaponData.FireEvent(a);
+    events->PetWeaponData.FireEvent(engine::doors::key(), a);
     EXPECT_EQ(s->getChildByName("WeaponView"), nullptr);
     a.value1 = 1;
     a.value2 = 1;
-    events->PetWeaponData.FireEvent(a);
+    events->PetWeaponData.FireEvent(engine::doors::key(), a);
     a.value1 = 0;
     a.value2 = 0;
-    events->PetWeaponData.FireEvent(a);
+    events->PetWeaponData.FireEvent(engine::doors::key(), a);
     EXPECT_NE(s->getChildByName("WeaponView"), nullptr);
     // The open island draws what its store holds itself: no answer switches it from the lobby.
     EXPECT_EQ(pets.calls, (std::vector<std::string>{"island 1", "from lobby"}));
@@ -251,7 +252,7 @@ TEST_F(PetEntriesTest, TheIslandPointRules) {
             weapons.info->set_level(c.level);
             weapons.info->set_exp(c.exp);
         }
-        Singleton<LogicEventSystem>::ms_Singleton->WeaponIslandTip.FireEvent(LogicEventArgs());
+        Singleton<LogicEventSystem>::ms_Singleton->WeaponIslandTip.FireEvent(engine::doors::key(), LogicEventArgs());
         EXPECT_EQ(point->isVisible(), c.shown);
     }
 }
@@ -266,17 +267,17 @@ TEST_F(PetEntriesTest, TheEggMachineOpensOnItsDataAndTheLobbyOpensNoResult) {
     IntArgs a;
     a.value = 0;
     pets.freeEgg = true;
-    events->OpenPetLottery.FireEvent(a);
+    events->OpenPetLottery.FireEvent(engine::doors::key(), a);
     EXPECT_EQ(s->getChildByName("PetEggView"), nullptr);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_PetEgg/Point")->isVisible());
     a.value = 1;
-    events->OpenPetLottery.FireEvent(a);
+    events->OpenPetLottery.FireEvent(engine::doors::key(), a);
     pets.freeEgg = false;
-    events->OpenPetLottery.FireEvent(a);
+    events->OpenPetLottery.FireEvent(engine::doors::key(), a);
     EXPECT_EQ(childrenNamed(s, "PetEggView"), 1);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_PetEgg/Point")->isVisible());
     // The machine that drew shows its result; the store's result event alone opens none.
-    events->PetEggResult.FireEvent(LogicEventArgs());
+    events->PetEggResult.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(childrenNamed(s, "ResultOfPetEggView"), 0);
     // The open machine redraws on the store's event itself: the lobby asks nothing of it.
     EXPECT_TRUE(pets.calls.empty());
@@ -306,13 +307,13 @@ TEST_F(PetEntriesTest, TheIslandAndTheEggMachineOpenOnlyOnTheirOwnAnswer) {
              Int2Args a;
              a.value1 = 1;  // an opening request's answer, of the own island
              a.value2 = 1;
-             events->PetWeaponData.FireEvent(a);
+             events->PetWeaponData.FireEvent(engine::doors::key(), a);
          }},
         {"egg machine", "PetEggView", idOf<pto::shop::CGetEggSystemData>(), nullptr,
          [events] {
              IntArgs a;
              a.value = 1;  // a request's answer, not an automatic sync
-             events->OpenPetLottery.FireEvent(a);
+             events->OpenPetLottery.FireEvent(engine::doors::key(), a);
          }},
     };
     ASSERT_TRUE(h->connect());

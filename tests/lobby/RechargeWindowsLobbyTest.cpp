@@ -11,6 +11,7 @@
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
@@ -61,13 +62,13 @@ protected:
     void rechargeOpen(int page) {
         IntArgs a;
         a.value = page;
-        events().RechargeOpen.FireEvent(a);
+        events().RechargeOpen.FireEvent(engine::doors::key(), a);
     }
     void limitedPackage(int item, int gift) {
         Int2Args a;
         a.value1 = item;
         a.value2 = gift;
-        events().ShowRestrictionView->FireEvent(a);
+        events().ShowRestrictionView->FireEvent(engine::doors::key(), a);
     }
     std::vector<engine::Node*> named(const std::string& name) {
         std::vector<engine::Node*> out;
@@ -273,7 +274,7 @@ TEST_F(RechargeWindowsLobbyTest, TheMasteryPackageShowsAtOnce) {
     Int2Args a;
     a.value1 = 700110;
     a.value2 = 9;
-    events().ShowHeroExpView->FireEvent(a);
+    events().ShowHeroExpView->FireEvent(engine::doors::key(), a);
     auto* v = dynamic_cast<Recharge_HeroExpView*>(s->getChildByName("Recharge_HeroExpView"));
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());

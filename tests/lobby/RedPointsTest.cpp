@@ -11,6 +11,7 @@
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "net/ini/ReadIniConfig.h"
 #include "recharge/recharge.pb.h"
 #include "session/SendRefusals.h"
@@ -206,7 +207,7 @@ TEST_F(RedPointsTest, TheMoreModesBarShowsTheWrittenEntriesWhenOpened) {
     s->onUpdateTaskInfo(LogicEventArgs());  // entry 1, the growth road's rewards
     SevenDaysOpenArgs seven;
     seven.open = 5;
-    Singleton<LogicEventSystem>::ms_Singleton->SevenDaysOpen.FireEvent(seven);  // entry 3
+    Singleton<LogicEventSystem>::ms_Singleton->SevenDaysOpen.FireEvent(engine::doors::key(), seven);  // entry 3
     s->showMoreBtnBar(true);
     const char* shown[] = {"", "3", "", "5", "", ""};
     for (int i = 0; i < 6; ++i) {
@@ -242,15 +243,15 @@ TEST_F(RedPointsTest, TheEnhanceEventRefreshesThePointsAndTheTeamPanelOnce) {
     stores.enhanceNew = {{105, 1}};
     ASSERT_TRUE(h->connect());
     auto& events = *Singleton<LogicEventSystem>::ms_Singleton;
-    events.EnhanceInfoUpdate.FireEvent(LogicEventArgs());
-    events.EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
+    events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(panel->fresh, 1);
     EXPECT_TRUE(at("Root/BtnBar_1/Btn_1/Point")->isVisible());
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CPetWeaponInfo>(), 2));
     EXPECT_FALSE(h->sentOf<pto::common::CPetWeaponInfo>(idOf<pto::common::CPetWeaponInfo>())[0].isopenui());
     h->disconnect();
     const uint64_t asked = logicSendsRefused(), quiet = logicBackgroundSendsRefused();
-    events.EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    events.EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(logicSendsRefused() - asked, 0u);
     EXPECT_EQ(logicBackgroundSendsRefused() - quiet, 1u);
 }

@@ -4,6 +4,7 @@
 #include "activity/activity.pb.h"
 #include "data/activity/ActivityDataManager.h"
 #include "app/AppLinks.h"
+#include "engine/base/DoorKeyRing.h"
 #include "recharge/recharge.pb.h"
 #include "assign/assign.pb.h"
 #include "data/DataStores.h"
@@ -346,16 +347,16 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     ASSERT_NE(s, nullptr);
     ShopOpenArgs shop;
     shop.value = 1;
-    events().StoreOpen.FireEvent(shop);
+    events().StoreOpen.FireEvent(engine::doors::key(), shop);
     EXPECT_EQ(s->getChildByName("Market"), nullptr);
     EXPECT_TRUE(features.calls.empty());
     // The goods answer the shops' own requests: they open no market, and an open one draws them.
     shop.value = 0;
-    events().StoreOpen.FireEvent(shop);
+    events().StoreOpen.FireEvent(engine::doors::key(), shop);
     EXPECT_EQ(s->getChildByName("Market"), nullptr);
     EXPECT_TRUE(features.calls.empty());
     s->addChild(engine::Node::create(), 0, "Market");
-    events().StoreOpen.FireEvent(shop);
+    events().StoreOpen.FireEvent(engine::doors::key(), shop);
     EXPECT_EQ(named(s, "Market"), 1);
     EXPECT_EQ(features.calls, std::vector<std::string>{"refresh MarketHUD"});
 
@@ -365,7 +366,7 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = true;
     SevenDaysOpenArgs seven;
     seven.open = 2;
-    events().SevenDaysOpen.FireEvent(seven);
+    events().SevenDaysOpen.FireEvent(engine::doors::key(), seven);
     EXPECT_EQ(s->getChildByName("SevenDays"), nullptr);
     EXPECT_TRUE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_SevenDays/Point/Num"))->getString(), "2");
@@ -373,11 +374,11 @@ TEST_F(RightBarTest, ShopAndSevenDaysEvents) {
     // A sign-in result opens no window (the one that signed may have closed); an open one draws it.
     CUserGuideMgr::Instance()->mainStep = CUserGuideMgr::kFinished;
     SevenDaysInfoManager::s_pSevenDaysInfoManager.m_todayCanSign = false;
-    events().SevenDaysOpen.FireEvent(seven);
+    events().SevenDaysOpen.FireEvent(engine::doors::key(), seven);
     EXPECT_EQ(s->getChildByName("SevenDays"), nullptr);
     EXPECT_FALSE(at("Root/BtnBar_2/Btn_SevenDays/Point")->isVisible());
     s->touchSevenDays(nullptr, kEnded);
-    events().SevenDaysOpen.FireEvent(seven);
+    events().SevenDaysOpen.FireEvent(engine::doors::key(), seven);
     EXPECT_EQ(named(s, "SevenDays"), 1);
     EXPECT_TRUE(features.has("refresh SevenDaysHUD"));
 }

@@ -2,6 +2,7 @@
 // codes.
 
 #include "config/common/CommonRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/WorkshopScreensCalls.h"
@@ -128,7 +129,7 @@ TEST_F(LobbyTest, InvitationsForOthersOrWhileBusyAreDropped) {
         if (map != 0) m.mutable_mapinfo()->mutable_systemmapinfo()->set_mapid(map);
         GroupInviteEventArgs a;
         a.message = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->GroupInvite.FireEvent(engine::doors::key(), a);
     };
     invite("U2");
     EXPECT_EQ(s->getChildByName("GroupInvite"), nullptr);
@@ -192,9 +193,9 @@ TEST_F(LobbyTest, AcceptingAnswersOrWaitsForTheWorkshopMap) {
     data.value2 = 2;
     data.value = 77;
     // The answer to the wait that ran out comes first and is used up by it; the next is this one's.
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     EXPECT_TRUE(s->waitingForMapInfo());
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     EXPECT_FALSE(s->waitingForMapInfo());
     h->step();
     engine::Node* hud = s->getChildByName("CustomMapInfo");
@@ -224,7 +225,7 @@ TEST_F(LobbyTest, TheMapDetailWaitReplacesThePageUnderTheRememberedParent) {
     data.value1 = 1;
     data.value2 = 0;
     data.value = uint64_t(1) << 40;
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     EXPECT_TRUE(detail.calls.empty()) << "not before the next frame";
     h->step();
     EXPECT_EQ(detail.calls, (std::vector<engine::Node*>{nullptr, hall}));
@@ -250,7 +251,7 @@ TEST_F(LobbyTest, TheMapDetailWaitHoldsItsParentAndDropsTheOpeningWhenItClosed) 
         UpdateCreativeWorkshopDataEventArgs data;
         data.value1 = 1;
         data.value = uint64_t(1) << 40;
-        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     };
 
     engine::Node* page = engine::Node::create();
@@ -312,7 +313,7 @@ TEST_F(LobbyTest, AMapWaitTakesOnlyTheUpdateOfItsOwnMap) {
         data.value1 = 1;
         data.value2 = 0;
         data.value = map;
-        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
     };
     for (bool detail : {true, false}) {
         SCOPED_TRACE(detail ? "detail page" : "room window");
@@ -377,7 +378,7 @@ TEST_F(LobbyTest, AMapWaitEndsWhenTheConnectionCloses) {
         UpdateCreativeWorkshopDataEventArgs data;
         data.value1 = 1;
         data.value = 78;
-        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(data);
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), data);
         h->step();
         EXPECT_EQ(screens.rooms, 0);
         EXPECT_EQ(screens.pages, 0);

@@ -5,6 +5,7 @@
 #include "city/city.pb.h"
 #include "config/common/CommonRecords.h"
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "guild/guild.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
@@ -63,7 +64,7 @@ protected:
         GetMessageEventArgs a;
         a.channel = channel;
         a.text3 = &text;
-        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a);
     }
     Chats chats;
     Features features;
@@ -91,6 +92,31 @@ TEST_F(SocialTest, PrivateMessagesShowTheStripUnlessTheChatIsOpen) {
     // Other channels do nothing here.
     message(2, "world");
     message(9, "x");
+    EXPECT_TRUE(features.calls.empty());
+}
+
+// The chat window and the mail box tell the lobby they closed: lines still unread show the strip.
+TEST_F(SocialTest, AChatOrMailBoxClosedOverUnreadLinesShowsTheStrip) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto closed = [](const char* name) {
+        StringArgs a;
+        a.text = name;
+        Singleton<LogicEventSystem>::ms_Singleton->PanelClosed.FireEvent(a);
+    };
+    closed("ChatPanel");  // all read: nothing
+    EXPECT_TRUE(features.calls.empty());
+    chats.newMessages = 1;
+    for (const char* name : {"ChatPanel", "EmailPanel"}) {
+        features.calls.clear();
+        closed(name);
+        EXPECT_EQ(features.calls, std::vector<std::string>{"show 2"}) << name;
+    }
+    // Another window's close, or a chat window still up under the one that closed: no strip.
+    features.calls.clear();
+    closed("SeasonResult");
+    s->addChild(engine::Layer::create(), 0, "ChatPanel");
+    closed("EmailPanel");
     EXPECT_TRUE(features.calls.empty());
 }
 
@@ -125,7 +151,7 @@ TEST_F(SocialTest, ATeamMessageRestartsTheBubbleWithItsText) {
     GetMessageEventArgs relisted;
     relisted.channel = 4;
     relisted.relisted = true;
-    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(relisted);
+    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), relisted);
     EXPECT_FALSE(bubble->isVisible());
     EXPECT_EQ(bubble->getNumberOfRunningActions(), 0u);
 }
@@ -136,11 +162,11 @@ TEST_F(SocialTest, TheMailPointCountsUnreadMail) {
     engine::Node* point = at("Root/BtnBar_2/Btn_Mail/Point");
     ASSERT_NE(point, nullptr);
     chats.mails = 3;
-    Singleton<LogicEventSystem>::ms_Singleton->SystemMessageUpdate.FireEvent(GetSystemMessageEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->SystemMessageUpdate.FireEvent(engine::doors::key(), GetSystemMessageEventArgs());
     EXPECT_TRUE(point->isVisible());
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(at("Root/BtnBar_2/Btn_Mail/Point/Num"))->getString(), "3");
     chats.mails = 0;
-    Singleton<LogicEventSystem>::ms_Singleton->SystemMessageUpdate.FireEvent(GetSystemMessageEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->SystemMessageUpdate.FireEvent(engine::doors::key(), GetSystemMessageEventArgs());
     EXPECT_FALSE(point->isVisible());
 }
 
@@ -211,7 +237,7 @@ TEST_F(SocialTest, GuildRequestsAndWindowsByCode) {
     auto code = [](int v) {
         IntArgs a;
         a.value = v;
-        Singleton<LogicEventSystem>::ms_Singleton->OpenClan.FireEvent(a);
+        Singleton<LogicEventSystem>::ms_Singleton->OpenClan.FireEvent(engine::doors::key(), a);
     };
     code(1);
     code(1);

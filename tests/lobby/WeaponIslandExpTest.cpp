@@ -2,6 +2,7 @@
 // and the level window, in the real lobby with the island data fed by its messages.
 
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Armature.h"
 #include "engine/media/Particles.h"
 #include "engine/media/Skeleton.h"
@@ -256,7 +257,7 @@ TEST_F(IslandExp, TheOwnerPanelFollowsTheFriendStore) {
         friends.following = c.following ? std::set<std::string>{"U2"} : std::set<std::string>{};
         friends.fans = c.fan ? std::set<std::string>{"U2"} : std::set<std::string>{};
         friends.blocked = c.blocked ? std::set<std::string>{"U2"} : std::set<std::string>{};
-        events()->FriendInfoUpdate.FireEvent(LogicEventArgs(), true);
+        events()->FriendInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
         EXPECT_EQ(follow->isVisible(), !c.blocked);
         EXPECT_EQ(shown(root, "Root/Friend/Btn_Blacklist"), c.blocked);
         EXPECT_EQ(follow->getChildByName("Normal")->isVisible(), c.normal);
@@ -506,7 +507,7 @@ TEST_F(IslandExp, TheLevelWindowListsEachBonusOnceAndScrollsToTheLevel) {
         EXPECT_EQ(bonuses, c.bonuses);
         EXPECT_EQ(info->table()->getContentOffset().y, c.offset);
         // A redraw of the same level keeps the place, as the table's reload holds it.
-        events()->WeaponIslandTip.FireEvent(LogicEventArgs(), true);
+        events()->WeaponIslandTip.FireEvent(engine::doors::key(), LogicEventArgs(), true);
         EXPECT_EQ(info->table()->getContentOffset().y, c.offset);
         lobby()->removeChild(v);
         h->step();

@@ -329,13 +329,13 @@ TEST_F(WhereToGetTest, AStageAheadOfTheProgressAsksFirst) {
 TEST_F(WhereToGetTest, TheWaysAreWorkedOutAgainOnTheStoresEvents) {
     way(131, 13, "3", "2");
     item(kWtgItem, 2, {{131, true}});
-    for (LogicEventSet LogicEventSystem::*set : {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::TaskInfoUpdate}) {
+    for (StoreEventSet LogicEventSystem::*set : {&LogicEventSystem::PVEArrayedChange, &LogicEventSystem::TaskInfoUpdate}) {
         progress.reached[2] = {2, 9};
         WtgView* v = open(kWtgItem);
         v->onClickWatchButton(row(v, 0)->getChildByPath("Cell_1/Btn_Detail"), kEnded);
         ASSERT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Ahead});
         progress.reached[2] = {4, 0};
-        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs());
+        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(engine::doors::key(), LogicEventArgs());
         EXPECT_EQ(wayStates(v, 0), std::vector<int>{WtgView::Go});
         EXPECT_FALSE(v->mainListShown());
         ASSERT_NE(row(v, 0, false), nullptr);
@@ -526,11 +526,11 @@ TEST_F(WhereToGetTest, TheAchievementStoreIsAskedOnceWhenEmpty) {
     EXPECT_FALSE(sent[0].openui());
     // Its callback on the achievement event only answers.
     IntArgs a;
-    Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(a);
+    Singleton<LogicEventSystem>::ms_Singleton->OpenAchievement.FireEvent(engine::doors::key(), a);
     EXPECT_TRUE(isOpen());
     // A redraw on a store's event, the store still empty, asks nothing again: counted once the
     // server has a request sent after it.
-    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(a);
+    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(engine::doors::key(), a);
     const size_t roles = h->sentFrames(idOf<pto::common::CGetRoleInfo>()).size();
     ASSERT_TRUE(RoleInfoManager::s_Instance.sendGetRoleInfo("zz-marker"));
     ASSERT_TRUE(h->waitForSent(idOf<pto::common::CGetRoleInfo>(), roles + 1));
@@ -667,13 +667,13 @@ TEST_F(WhereToGetTest, TheCardCounterFollowsTheCardStoresEvent) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "3/10");
     card.ownPieces = 7;
-    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
     EXPECT_EQ(textAt(v->layout(), "Root/Wnd/Main/Count/State"), "7/10");
     card.hasCard = true;
     card.info.set_level(1);
     card.info.mutable_attacheffect(1)->set_sitelevel(10);
     card.info.set_validtime(std::numeric_limits<int64_t>::max() / 2);
-    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(EnhanceInfoUpdateEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), EnhanceInfoUpdateEventArgs());
     EXPECT_FALSE(shownAt(v->layout(), "Root/Wnd/Main/Count")) << "a card at its top site counts no pieces";
     v->removeFromParent();
 }

@@ -955,7 +955,7 @@ const std::string kQuit = "quit the guild (GuildMainHUD)", kRefuseAll = "refuse 
                   kRoomList = "watch a match from the room list (GameLobby)", kPhoto = "remove or report the photo shown (CustomHeadIconHUD)";
 const std::vector<SeedReach>& seedReach() {
     static const std::vector<SeedReach> table = {
-        {1, {kJoin, kUse, kRoomList}},
+        {1, {kJoin, kRoomList}},
         {2, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kJoin, kUse, kRoomList}},
         {4, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},

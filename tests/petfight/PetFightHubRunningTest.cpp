@@ -19,6 +19,7 @@
 #include <fstream>
 #include "data/task/AssignTaskDataManager.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/FireSet.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/neighbours/JumpTargetCalls.h"
@@ -95,8 +96,9 @@ protected:
     size_t sentCount() {
         return sent<M>().size();
     }
-    void fire(LogicEventSet LogicEventSystem::*set, const LogicEventArgs& args = LogicEventArgs()) {
-        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(args, true);
+    template <class S>
+    void fire(S LogicEventSystem::*set, const LogicEventArgs& args = LogicEventArgs()) {
+        testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->*set, args);
     }
     static IntArgs ints(int v) {
         IntArgs a;

@@ -5,6 +5,7 @@
 #include "backpack/backpack.pb.h"
 #include "config/item/ItemRecords.h"
 #include "data/StoreEvents.h"
+#include "ui/common/UiEvents.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/petfight/PetLootFixture.h"
 #include "ui/features/petegg/ResultOfPetEggView.h"
@@ -251,7 +252,7 @@ TEST_F(PetSweepResultTest, TheEggWindowsContinueClosesTheViewWithIt) {
     ASSERT_NE(v, nullptr);
     press(node(v->getRoot(), "Root/Btn/Btn/Btn_1"));
     ASSERT_NE(v->getChildByName(CPetFightingSweepResultView::kEggResultName), nullptr);
-    data::fireEvent(&LogicEventSystem::PetEggContinue);
+    ui::common::fireUi(&LogicEventSystem::PetEggContinue);
     h.step();
     EXPECT_EQ(hub()->getChildByName(CPetFightingSweepResultView::kClassName), nullptr);
 

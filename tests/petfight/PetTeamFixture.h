@@ -33,6 +33,7 @@
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
 #include "tests/petfight/PetFightTestKit.h"
+#include "tests/support/FireSet.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -336,8 +337,9 @@ protected:
         return n;
     }
     void run(float seconds) { h.frames(static_cast<int>(seconds * 30.f + 0.5f)); }
-    static void fire(LogicEventSet LogicEventSystem::*set) {
-        (Singleton<LogicEventSystem>::ms_Singleton->*set).FireEvent(LogicEventArgs(), true);
+    template <class S>
+    static void fire(S LogicEventSystem::*set) {
+        testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->*set);
     }
     // A step of the hub's guide, as the hub hands it to the team screen up.
     void guideStep(int step) {

@@ -467,7 +467,7 @@ TEST_F(PetTeamTest, TheAutomaticArrangementsYesArrangesTheTeamItAskedAboutOrNoth
     }
 }
 
-TEST_F(PetTeamTest, ClosingMakesTheShownTeamTheOneInUseAnnouncesTheTeamsAndLeaves) {
+TEST_F(PetTeamTest, ClosingMakesTheShownTeamTheOneInUseAndLeaves) {
     cards();
     struct Case {
         const char* how;
@@ -496,7 +496,8 @@ TEST_F(PetTeamTest, ClosingMakesTheShownTeamTheOneInUseAnnouncesTheTeamsAndLeave
             guideStep(6);
         if (c.switchTab) ++expectedSwitches;
         EXPECT_FALSE(screenOpen()) << c.how;
-        EXPECT_EQ(heard.count["178"], 1) << c.how;
+        // The team store tells the teams when the server answers, not the closing screen.
+        EXPECT_EQ(heard.count["178"], 0) << c.how;
         EXPECT_EQ(sent<pto::logic::CUpdateUseTeamIdx>().size(), expectedSwitches) << c.how;
     }
 }

@@ -4,6 +4,7 @@
 #include "config/TableConfigs.h"
 #include "data/DataStores.h"
 #include "engine/audio/Studio.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Controls.h"
@@ -110,7 +111,7 @@ TEST_F(StartupTest, StoredMusicOffLeavesMusicOffWithoutStoppingAnything) {
 
 TEST_F(StartupTest, TheOnlineReminderEventReachesTheManagerAfterStageTwo) {
     sm()->init();
-    Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(sm()->IsReachOnlineReminderTime());  // the start scene is current, not the lobby
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
 #include "logic/logic.pb.h"
+#include "tests/support/FireSet.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "tests/support/UiTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -78,11 +79,12 @@ protected:
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }
 
-    static void fire(LogicEventSet LogicEventSystem::*set, int64_t about, int64_t kind = 0) {
+    template <class S>
+    static void fire(S LogicEventSystem::*set, int64_t about, int64_t kind = 0) {
         Int2Args a;
         a.value1 = about;
         a.value2 = kind;
-        data::fireEvent(set, a);
+        testsupport::fireSet(Singleton<LogicEventSystem>::ms_Singleton->*set, a);
     }
     static bool boxShown() {
         LinkingBox* box = PopBoxesManager::Instance()->m_pLinkingBox;

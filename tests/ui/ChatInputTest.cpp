@@ -1,6 +1,7 @@
 // The chat window's input bar and quick panel, and the voice bubbles' touches.
 #include <fstream>
 
+#include "engine/base/DoorKeyRing.h"
 #include "tests/ui/ChatFixture.h"
 
 namespace chattest {
@@ -163,7 +164,7 @@ TEST_F(ChatTest, QuickPanelListsTheMessagesAndTheEditItem) {
     EXPECT_EQ(texts(), (Strings{"quick 1", "quick 2", "quick 3", "quick 4", "quick 5", "+"}));
     chat().fastChats[0].resize(3);
     Int2Args changed;
-    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(changed, true);
+    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(engine::doors::key(), changed, true);
     EXPECT_EQ(texts(), (Strings{"quick 1", "quick 2", "quick 3", "+"}));
 
     engine::Node* panel = at(w->root(), "Root/Wnd/Message/Input/Btn_Quick/Bubble");

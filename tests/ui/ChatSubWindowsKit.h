@@ -13,6 +13,7 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/item/ItemManager.h"
 #include "engine/EventDispatcher.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
 #include "tests/ui/ChatFixture.h"
@@ -30,7 +31,7 @@ inline void fireUploaded(const std::string& tag, const std::string& file, const 
     a.tag = tag;
     a.fileId = file;
     a.payload = payload;
-    events()->VoiceUploadFile.FireEvent(a, true);
+    events()->VoiceUploadFile.FireEvent(engine::doors::key(), a, true);
 }
 
 // Records the recording calls as well; a stop can be made to fail. Given a file id, an upload

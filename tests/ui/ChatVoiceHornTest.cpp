@@ -3,6 +3,7 @@
 #include "tests/ui/ChatSubWindowsKit.h"
 
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace chattest {
 
@@ -215,10 +216,10 @@ TEST_F(ChatTalkTest, ADownloadPlaysAndPlaybackLoopsTheIcon) {
     ASSERT_NE(w, nullptr);
     VoiceDownloadFileArgs d;
     d.path = "/tmp/voice/a.amr";
-    events()->VoicePlayRecordedFile.FireEvent(d, true);
+    events()->VoicePlayRecordedFile.FireEvent(engine::doors::key(), d, true);
     EXPECT_EQ(recording(), (Strings{"play /tmp/voice/a.amr"}));
     LogicEventArgs started;
-    events()->ChatSpare3.FireEvent(started, true);
+    events()->ChatSpare3.FireEvent(engine::doors::key(), started, true);
     ASSERT_NE(w->voiceIcon(), nullptr);
     EXPECT_TRUE(w->voiceIcon()->isVisible());
     ASSERT_EQ(w->voiceIcon()->getNumberOfRunningActions(), 1u);

@@ -70,11 +70,11 @@ TEST_F(ChatTest, OpenersChooseTabAndSubTabAndStackTheButtons) {
 }
 
 TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
-    std::vector<std::pair<int, int>> fired;
+    // What the closing window tells the lobby (its unread strip).
+    std::vector<std::string> fired;
     ILogicEventHandler listener;
-    events()->ChatMessageUpdate.RegisterCallback(engine::doors::key(), &listener, [&fired](const LogicEventArgs& a) {
-        const auto& g = static_cast<const GetMessageEventArgs&>(a);
-        fired.emplace_back(g.channel, g.value);
+    events()->PanelClosed.RegisterCallback(engine::doors::key(), &listener, [&fired](const LogicEventArgs& a) {
+        fired.push_back(static_cast<const StringArgs&>(a).text);
         return true;
     });
     Chat* under = openRoom(0, 1, false, "Under");
@@ -96,7 +96,7 @@ TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
     const bool underGone = scene->getChildByName("Under") == nullptr;
     EXPECT_NE(topGone, underGone) << "one window per key";
     h->frames(1);
-    EXPECT_NE(std::find(fired.begin(), fired.end(), std::make_pair(3, 1)), fired.end());
+    EXPECT_EQ(fired, std::vector<std::string>{Chat::kPanelName});
     if (topGone) {
         std::string input, target;
         int saved = 0;
@@ -104,7 +104,7 @@ TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
         EXPECT_EQ(input, "half a line");
         EXPECT_EQ(saved, 1);
     }
-    events()->ChatMessageUpdate.UnRegisterCallback(&listener);
+    events()->PanelClosed.UnRegisterCallback(&listener);
 }
 
 TEST_F(ChatTest, ReopeningWithTheLastStateRestoresTheTextUnlessAShareIsPending) {

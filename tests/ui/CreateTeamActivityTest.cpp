@@ -11,6 +11,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "room/room.pb.h"
@@ -126,7 +127,7 @@ protected:
         m.set_betitemnum(static_cast<uint32_t>(amount));
         PointEventArgs a;
         a.pointer = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(engine::doors::key(), a, true);
     }
     static void press(Room* w, const char* path) { pressAt(w->getRootNode(), path); }
 
@@ -356,7 +357,7 @@ TEST_F(ActivityRoomTest, MatchingCodesAndTheMatchingReturn) {
         m.set_value(value);
         PointEventArgs a;
         a.pointer = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), a, true);
     };
     code(0, 45);
     code(0, 45);

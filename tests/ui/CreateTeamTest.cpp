@@ -10,6 +10,7 @@
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/team/CTeamMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -92,7 +93,7 @@ protected:
         m.set_errorcode(static_cast<pto::room::EERRORCODE>(code));
         PointEventArgs args;
         args.pointer = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(args, true);
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
     }
     bool roomOpen() { return scene->getChildByName(CreateTeam::kWindowName) != nullptr; }
     static bool linking() { return PopBoxesManager::Instance()->m_pLinkingBox->isVisible(); }
@@ -239,7 +240,7 @@ TEST_F(CreateTeamTest, TheRoleSyncsStarCardSwitchRedrawsTheOpenRoom) {
     // A logout's clear of the item store writes the switch off and the cards away.
     ItemManager::s_pItemManager.m_items[CreateTeam::kStarCardItem] = std::make_unique<Item>(CreateTeam::kStarCardItem, 2);
     ItemManager::s_pItemManager.m_protectStarCard = true;
-    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     ASSERT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "2");
     ItemManager::s_pItemManager.clear();
     EXPECT_EQ(textOf(root, "Root/Wnd/SaveSatrCard/Num"), "0");
@@ -309,7 +310,7 @@ TEST_F(CreateTeamTest, RefusedSendsShowTheTipAndNoSuccess) {
 TEST_F(CreateTeamTest, QuitEventDestroysTheWindowAfterItsDelay) {
     CreateTeam* w = open();
     QuitGroupRoomEventArgs args;
-    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(args, true);
+    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(engine::doors::key(), args, true);
     EXPECT_TRUE(roomOpen());
     EXPECT_TRUE(w->isScheduled("DestroySelf"));
     h->step(0.02f);
@@ -475,13 +476,13 @@ TEST_F(TeamVoiceTest, JoiningTheRoomAndItsResult) {
     EXPECT_EQ(engine.calls, (std::vector<std::string>{"server 3 4 ", "mode", "join group_42 5000"}));
     IntArgs joined;
     joined.value = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(joined, true);
+    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(engine::doors::key(), joined, true);
     EXPECT_TRUE(w->getSpeakerOpen());
     EXPECT_TRUE(w->getMicOpen());
     h->step(0.1f);
     EXPECT_EQ(engine.calls.back(), "update");
     IntArgs failed;
-    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(failed, true);
+    Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(engine::doors::key(), failed, true);
     EXPECT_FALSE(w->getInVoiceRoom());
     EXPECT_FALSE(w->getSpeakerOpen());
     EXPECT_FALSE(w->getMicOpen());
@@ -519,7 +520,7 @@ protected:
         a.text2 = &nick;
         a.text3 = &text;
         a.text4 = &msg1;
-        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a, true);
     }
     const std::vector<engine::ui::Widget*>& items() { return chat->getChildByPathAs<engine::ui::ListView>("List")->getItems(); }
     static std::string label(engine::Node* item, const char* name) {

@@ -8,6 +8,7 @@
 #include "config/resource/ResourceRecords.h"
 #include "data/StoreEvents.h"
 #include "data/vip/VIPDataMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "common/common.pb.h"
@@ -252,7 +253,7 @@ TEST_F(DrawnWholeMatchFlow, TheBattleRoyaleRewardsFollowTheMonthCard) {
     bet.set_betitemnum(1000);
     PointEventArgs confirmed;
     confirmed.pointer = &bet;
-    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(confirmed, true);
+    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(engine::doors::key(), confirmed, true);
     auto line = [&] { return textOf(w->getRootNode(), "Root/Wnd/Gamble/Rule/Rank_1/Tag"); };
     ASSERT_EQ(line(), "win 500 Crystal");
     monthCard(86400000);

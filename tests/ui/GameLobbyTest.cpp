@@ -166,7 +166,7 @@ protected:
         if (l == nullptr) return nullptr;
         l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
         engine::ui::TableView* view = l->getDynamicTableView();
-        if (view != nullptr) Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
+        if (view != nullptr) Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(engine::doors::key(), LogicEventArgs(), true);
         return view;
     }
     // Scrolls the feed to the offset and runs a few frames, as a pull does: what it asked.
@@ -581,7 +581,7 @@ TEST_F(GameLobbyTest, RoomCellsAreReusedAndFilled) {
     view->setContentOffset(engine::Vec2(0, top + 3000.f));
     const engine::Vec2 before = view->getContentOffset();
     RoomMgr::Instance()->roomList().mutable_roomlist(50)->set_title("Renamed");
-    Singleton<LogicEventSystem>::ms_Singleton->RoomInfoUpdate.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->RoomInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(view->getContentOffset().y, before.y);
 }
 
@@ -901,8 +901,8 @@ TEST_F(GameLobbyTest, ASearchsLoadingMarkStaysUntilItsOwnAnswer) {
     search(l, "maze");
     ASSERT_TRUE(l->getLoadingNode()->isVisible());
     LogicEventSystem& e = *Singleton<LogicEventSystem>::ms_Singleton;
-    e.RoomInfoUpdate.FireEvent(LogicEventArgs(), true);
-    e.WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
+    e.RoomInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
+    e.WorkshopDataUpdate.FireEvent(engine::doors::key(), UpdateCreativeWorkshopDataEventArgs(), true);
     EXPECT_TRUE(l->getLoadingNode()->isVisible());
     deliverSearch(searchReply("maze", 1, 3, range(1, 3)));
     EXPECT_FALSE(l->getLoadingNode()->isVisible());
@@ -1168,7 +1168,7 @@ TEST_F(GameLobbyTest, CollectionShowsTwoMapsARowAndOpensThem) {
     l->setSubTab(GameLobby::SUB_TAB_COLLECTION);
     engine::ui::TableView* view = l->getCollectionTableView();
     ASSERT_NE(view, nullptr);
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(UpdateCreativeWorkshopDataEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), UpdateCreativeWorkshopDataEventArgs(), true);
     EXPECT_EQ(halves(l, view), "2 1 1");
     engine::Node* first = view->cellAtIndex(0)->getChildByName("Cell");
     EXPECT_EQ(cellText(first, "Cell_1/Name"), "Col 0");
@@ -1357,7 +1357,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
     engine::ui::TableView* view = l->getDynamicTableView();
     ASSERT_NE(view, nullptr);
-    Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->SubscribePublishInfo->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(l->numberOfCellsInTableView(view), 4);
     EXPECT_EQ(l->tableCellSizeForIndex(view, 0).height, 200.f);
     EXPECT_EQ(l->tableCellSizeForIndex(view, 1).height, 120.f);
@@ -1426,7 +1426,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     // The author's profile, once it has come, opens that author's page on the posts tab.
     StringArgs profile;
     profile.text = "ann";
-    e->CreatorProfileUpdate.FireEvent(profile, true);
+    e->CreatorProfileUpdate.FireEvent(engine::doors::key(), profile, true);
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{0, 0}));
     RoleInfoManager::s_Instance.m_selfInfo.userId = "ann";  // now the first post is the player's own
     fake.calls.clear();
@@ -1488,13 +1488,13 @@ TEST_F(GameLobbyTest, AFeedPageAskedBeforeTheConnectionClosedIsAskedAgainByTheNe
     ASSERT_NE(e->SubscribePublishInfo, nullptr);
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     // The answer went with the connection.
-    e->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    e->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(pull(top / 2).empty());
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 2"});
     EXPECT_TRUE(pull(10.f).empty());
     // Its answer moves the feed; the next pull asks for the page beyond.
     fake.feed.set_pageindex(2);
-    e->SubscribePublishInfo->FireEvent(LogicEventArgs(), true);
+    e->SubscribePublishInfo->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(pull(10.f), std::vector<std::string>{"feed 3"});
 }
 
@@ -1512,7 +1512,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     GameLobby* l = open();
     ASSERT_NE(l, nullptr);
     l->setSubTab(GameLobby::SUB_TAB_DYNAMIC);
-    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     auto* list = l->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Page/Page_1/Dynamic/AuthorList/List");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItems().size(), 3u);
@@ -1524,7 +1524,7 @@ TEST_F(GameLobbyTest, AuthorListNewestFirstWithTheirTimes) {
     press(list->getItems()[1]);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"mapInfo 0 'old'"}));
     // A second update rebuilds the list instead of adding to it.
-    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->PlayerSubscribeUpdate->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(list->getItems().size(), 3u);
 }
 

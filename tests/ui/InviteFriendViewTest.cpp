@@ -1,11 +1,11 @@
 // The invite window (tabs, invite buttons, the repeat guard, team size, the world-channel post
 // and its cool-down) and the recruit message editor it opens.
 
-#include "engine/base/DoorKeyRing.h"
 #include "ui/features/matchflow/InviteFriendView.h"
 
 #include <rapidjson/document.h>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
@@ -63,7 +63,7 @@ TEST_F(InviteFriendViewTest, TabIsChosenByOnlineMutualFriendsElseByTheServerList
     EXPECT_EQ(v->getInviteType(), 2);  // while the answer is awaited
     FriendInfoUpdateEventArgs answer;
     answer.kind = 3;
-    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(answer, true);
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), answer, true);
     EXPECT_EQ(v->getInviteType(), 3);
     EXPECT_TRUE(shown(v->getRootNode(), "Root/Wnd/Page/Friend/Tips_3"));
     EXPECT_EQ(social.requests.back(), "players 2");
@@ -258,7 +258,7 @@ TEST_F(InviteFriendViewTest, LeavingTheRoomClosesTheWindowShortlyAfter) {
     InviteFriendView* v = open();
     engine::RefPtr<InviteFriendView> keep(v);
     QuitGroupRoomEventArgs quit;
-    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(quit, true);
+    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(engine::doors::key(), quit, true);
     EXPECT_NE(v->getParent(), nullptr);
     h->step(0.02f);
     EXPECT_EQ(v->getParent(), nullptr);
@@ -360,7 +360,7 @@ TEST_F(RecruitEditorTest, OpeningTwiceLeavesOneAndQuickMessagesFillTheField) {
 
     social.quick = {"one"};
     Int2Args changed;
-    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(changed, true);
+    Singleton<LogicEventSystem>::ms_Singleton->QuickMessagesUpdate.FireEvent(engine::doors::key(), changed, true);
     EXPECT_EQ(list->getItems().size(), 2u);
 }
 

@@ -1,7 +1,6 @@
 // The wait window of a match search (ticks, the overtime text, the automatic cancel, return and
 // back key) and the random solo 1v1 room that opens one.
 
-#include "engine/base/DoorKeyRing.h"
 #include "ui/features/matchflow/MatchingView.h"
 
 #include <climits>
@@ -9,6 +8,7 @@
 #include "config/activity/ActivityRecords.h"
 #include "config/item/ItemRecords.h"
 #include "data/item/ItemManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "room/room.pb.h"
@@ -196,7 +196,7 @@ protected:
         m.set_errorcode(static_cast<pto::room::EERRORCODE>(code));
         PointEventArgs args;
         args.pointer = &m;
-        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(args, true);
+        Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
     }
     static void play(MatchBattle1v1View* v) { v->onClickPlayButton(nullptr, matchflow::TouchType::Ended); }
     bool roomOpen() { return scene->getChildByName(MatchBattle1v1View::kRoomName) != nullptr; }
@@ -377,7 +377,7 @@ protected:
     }
     static void cardsChanged() {
         EnhanceInfoUpdateEventArgs args;
-        Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(args, true);
+        Singleton<LogicEventSystem>::ms_Singleton->EnhanceInfoUpdate.FireEvent(engine::doors::key(), args, true);
     }
     size_t updates() { return sent<pto::room::CGroupUpdate>(data::LogicLink::idOf<pto::room::CGroupUpdate>()).size(); }
     engine::Node* cell(MatchBattle1v1View* v, int i) {

@@ -4,6 +4,7 @@
 
 #include "config/fight/GameModeRecords.h"
 #include "config/skill/EnhanceRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/guild.pb.h"
@@ -66,7 +67,7 @@ protected:
     static void players(int kind) {
         FriendInfoUpdateEventArgs a;
         a.kind = kind;
-        Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), a, true);
     }
     static std::unique_ptr<std::vector<FriendRow>> rows(int n, int status = 3) {
         auto v = std::make_unique<std::vector<FriendRow>>();
@@ -163,7 +164,7 @@ TEST_F(TeamRoomTest, RowsDrawTheListAndKeepTheInvitedLabelAndScrollOverAReload) 
     social.list1->push_back(row("late"));
     FriendInfoUpdateEventArgs changed;
     changed.kind = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(changed, true);
+    Singleton<LogicEventSystem>::ms_Singleton->FriendInfoUpdate.FireEvent(engine::doors::key(), changed, true);
     EXPECT_FLOAT_EQ(table->getContainerSize().height, oldHeight + rowHeight);
     EXPECT_FLOAT_EQ(table->getContentOffset().y, before - rowHeight);
     table->setContentOffset({0, 0}, false);  // at the end: stays at the end
@@ -465,7 +466,7 @@ TEST_F(TeamCardsTest, ALayoutLackingWidgetsIsDrawnAsFarAsItGoes) {
     a.text2 = &nick;
     a.text3 = &text;
     a.text4 = &none;
-    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);  // no row template
+    Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a, true);  // no row template
     EXPECT_TRUE(w->getRootNode()->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Chat/List")->getItems().empty());
     w->onClickMicButton(nullptr, matchflow::TouchType::Ended);
     h->step();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/common/CommonRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/TextField.h"
 #include "mapeditor/mapeditor.pb.h"
@@ -211,7 +212,7 @@ TEST_F(CommentPanels, TheCollectButtonFollowsTheCollectedListAndItsLimit) {
     // A collected map can always be uncollected; unconnected, the refused send says so.
     mgr().m_pWorkshopMapInfo->mutable_collectlist(0)->set_mapid(kMap);
     UpdateCreativeWorkshopDataEventArgs update;
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(update, true);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.FireEvent(engine::doors::key(), update, true);
     EXPECT_EQ(nodes::getText(nodes::child(p->rootNode, "Root/Wnd/Main/Btn_1/Tag")), text(100159));
     p->onClickCollectBtn(nullptr, kEnded);
     EXPECT_EQ(tipText(), "text 3004");

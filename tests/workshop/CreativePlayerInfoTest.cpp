@@ -35,8 +35,9 @@ protected:
     }
     void TearDown() override {
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        for (LogicEventSet* s : {bus->ShowCreativeInfo, &bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
-                                 bus->PlayerNoticeUpdate, bus->MapVisibleChange, bus->SubscribePublishInfo})
+        for (LogicEventSet* s : std::initializer_list<LogicEventSet*>{
+                 bus->ShowCreativeInfo, &bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
+                 bus->PlayerNoticeUpdate, bus->MapVisibleChange, bus->SubscribePublishInfo})
             s->UnRegisterCallback(&recorder);
         creators().clearData();
         RoleInfoManager::s_Instance.m_selfInfo.nickName.clear();

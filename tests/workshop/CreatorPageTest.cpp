@@ -483,7 +483,7 @@ TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
     }
     // Once he leaves managing, the next change builds the grid from the store again.
     v->onClickCancelManageBtn(nullptr);
-    bus.CustomHeadIconDownload.FireEvent(LogicEventArgs(), true);
+    bus.CustomHeadIconDownload.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     all = cards(v);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->getStringTag(), "1");

@@ -3,6 +3,7 @@
 #include "app/Answers.h"
 #include "chat/chat.pb.h"
 #include "data/chat/CChatDataMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "ui/features/social/ChatQuickMsgEdit.h"
@@ -127,7 +128,7 @@ TEST_F(CreatorPopup, TheQuickListFollowsTheChatStore) {
     EXPECT_EQ(nodes::getText(at(list->getItems()[0], "Tag")), "one");
     addQuick("two");
     Int2Args changed;
-    bus().QuickMessagesUpdate.FireEvent(changed, true);
+    bus().QuickMessagesUpdate.FireEvent(engine::doors::key(), changed, true);
     ASSERT_EQ(list->getItems().size(), 3u);
     EXPECT_EQ(nodes::getText(at(list->getItems()[1], "Tag")), "two");
     // The edit cell opens the app's quick message editor on the workshop's list.

@@ -11,6 +11,7 @@
 
 #include "config/TableConfigs.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventArgs.h"
@@ -434,7 +435,7 @@ TEST_F(EditorShell, RowsDrawTheCurrentMapOnEachDataUpdateWhateverItCarries) {
         a.value1 = type;
         a.value2 = value;
         a.text = text;
-        events()->WorkshopDataUpdate.FireEvent(a);
+        events()->WorkshopDataUpdate.FireEvent(engine::doors::key(), a);
     };
     for (int type : {int{WorkshopMgr::kUpdateMapName}, int{WorkshopMgr::kUpdateCover}, -1, 17}) {
         SCOPED_TRACE(type);

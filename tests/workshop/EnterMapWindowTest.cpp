@@ -17,6 +17,7 @@
 #include "ui/features/rooms/RoomPassward.h"
 #include "ui/lobby/MainScene.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/CustomMapInfoHUD.h"
 #include "workshop/screens/CustomMapVersionHUD.h"
 

@@ -1,7 +1,7 @@
 // The map detail page's buttons, their continuations after a transfer, the refused sends, and
 // the publish window.
-#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
+#include "engine/base/DoorKeyRing.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
 #include "tests/workshop/MapDetailFixture.h"
@@ -9,6 +9,7 @@
 #include "workshop/screens/CTextValueEditPanelForComment.h"
 #include "workshop/screens/CustomMapCoverHUD.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/PublishMapHUD.h"
 
 namespace workshoptest {
@@ -293,7 +294,7 @@ TEST_F(DetailActions, SubscribeAtOnceUnsubscribeAfterTheConfirm) {
     me::SubscribeInfo s;
     s.mutable_authorinfo()->set_authoruserid("u200");
     CreativePlayerInfoMgr::Instance().m_vecOwnSubscribes.push_back(s);
-    bus().PlayerSubscribeUpdate->FireEvent(LogicEventArgs(), true);
+    bus().PlayerSubscribeUpdate->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_FALSE(nodes::shown(subscribe));
     EXPECT_TRUE(nodes::shown(unsubscribe));
 

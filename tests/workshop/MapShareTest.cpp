@@ -7,6 +7,7 @@
 
 #include "app/update/UpdateManager.h"
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
 #include "platform/SDKManager_Android.h"
@@ -244,12 +245,12 @@ TEST_F(MapShare, AnotherScreensCaptureAndShareAreIgnored) {
     ScreenshotFinishArgs shot;
     shot.success = true;
     shot.path = "/tmp/other.jpg";
-    bus()->ScreenshotFinish.FireEvent(shot, true);
+    bus()->ScreenshotFinish.FireEvent(engine::doors::key(), shot, true);
     EXPECT_TRUE(sharedPictures().empty());
     EXPECT_TRUE(p->m_pShareNode->isVisible()) << "not this page's capture";
     ShareFinishArgs done;
     done.success = true;
-    bus()->ShareFinish.FireEvent(done, true);
+    bus()->ShareFinish.FireEvent(engine::doors::key(), done, true);
     harness_.step(1.f);
     EXPECT_TRUE(takeSent<pto::common::CShareReward>().empty());
     EXPECT_TRUE(shown(p, kTip));
@@ -258,7 +259,7 @@ TEST_F(MapShare, AnotherScreensCaptureAndShareAreIgnored) {
     p->readyToShare(false);
     press(p, kButton);
     ShareMgr::getInstance()->callHandler(true);
-    bus()->ShareFinish.FireEvent(done, true);
+    bus()->ShareFinish.FireEvent(engine::doors::key(), done, true);
     harness_.step(1.f);
     EXPECT_EQ(takeSent<pto::common::CShareReward>().size(), 1u);
 }

@@ -142,7 +142,7 @@ protected:
         SceneManager::Instance()->m_eSceneType = Scene_Main;
         return n;
     }
-    static void fireCoverDownload() { events()->CoverIconDownload->FireEvent(LogicEventArgs(), true); }
+    static void fireCoverDownload() { events()->CoverIconDownload->FireEvent(engine::doors::key(), LogicEventArgs(), true); }
     Main* openPage() {
         Main* page = Main::create();
         EXPECT_NE(page, nullptr);

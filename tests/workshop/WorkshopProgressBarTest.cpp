@@ -13,6 +13,7 @@
 #include "events/LogicEventSystem.h"
 #include "tests/workshop/WorkshopScreensFixture.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/WorkshopProgressBar.h"
 
 namespace workshoptest {

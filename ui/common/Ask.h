@@ -171,17 +171,19 @@ public:
     explicit AskKind(const char* what, Reach reach = Reach::kOldest, Channel channel = Channel::kLogic)
         : AskKindBase(what, reach, channel) {}
     // Answered by a store's event.
-    AskKind(const char* what, LogicEventSet LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+    template <class S>
+    AskKind(const char* what, S LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
             Channel channel = Channel::kLogic)
-        requires std::is_base_of_v<LogicEventArgs, A>
+        requires std::is_base_of_v<LogicEventArgs, A> && std::is_base_of_v<LogicEventSet, S>
         : AskKindBase(what, reach, channel), m_read(std::move(read)) {
-        m_find = [set](LogicEventSystem& s) { return &(s.*set); };
+        m_find = [set](LogicEventSystem& s) -> LogicEventSet* { return &(s.*set); };
     }
-    AskKind(const char* what, LogicEventSet* LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
+    template <class S>
+    AskKind(const char* what, S* LogicEventSystem::*set, Reader read, Reach reach = Reach::kOldest,
             Channel channel = Channel::kLogic)
-        requires std::is_base_of_v<LogicEventArgs, A>
+        requires std::is_base_of_v<LogicEventArgs, A> && std::is_base_of_v<LogicEventSet, S>
         : AskKindBase(what, reach, channel), m_read(std::move(read)) {
-        m_find = [set](LogicEventSystem& s) { return s.*set; };
+        m_find = [set](LogicEventSystem& s) -> LogicEventSet* { return s.*set; };
     }
     // Answered by the message A of the logic connection, which the kind takes itself (no store
     // handles it).

@@ -1,10 +1,10 @@
 #include "ui/common/AskKinds.h"
 
-#include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/spectator/SpectatorInfoManager.h"
 #include "platform/ShareMgr.h"
 #include "room/room.pb.h"
+#include "ui/common/UiEvents.h"
 
 namespace ui::common {
 
@@ -108,7 +108,7 @@ void openCreatorPage(bool own, int tab) {
     Int2Args args;
     args.value1 = own ? 1 : 0;
     args.value2 = tab;
-    data::fireEvent(&LogicEventSystem::ShowCreativeInfo, args);
+    ui::common::fireUi(&LogicEventSystem::ShowCreativeInfo, args);
 }
 
 }  // namespace ui::common

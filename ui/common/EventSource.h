@@ -11,6 +11,8 @@ class EventSource {
 public:
     EventSource(LogicEventSet LogicEventSystem::*set) : m_value(set) {}     // NOLINT: a set names its source
     EventSource(LogicEventSet* LogicEventSystem::*set) : m_pointer(set) {}  // NOLINT
+    EventSource(StoreEventSet LogicEventSystem::*set) : m_storeValue(set) {}     // NOLINT
+    EventSource(StoreEventSet* LogicEventSystem::*set) : m_storePointer(set) {}  // NOLINT
     // The battle world's sets: a door hears them as it hears a store's.
     EventSource(WorldEventSet LogicEventSystem::*set) : m_worldValue(set) {}     // NOLINT
     EventSource(WorldEventSet* LogicEventSystem::*set) : m_worldPointer(set) {}  // NOLINT
@@ -18,6 +20,8 @@ public:
     LogicEventSet* in(LogicEventSystem& system) const {
         if (m_value != nullptr) return &(system.*m_value);
         if (m_pointer != nullptr) return system.*m_pointer;
+        if (m_storeValue != nullptr) return &(system.*m_storeValue);
+        if (m_storePointer != nullptr) return system.*m_storePointer;
         if (m_worldValue != nullptr) return &(system.*m_worldValue);
         return m_worldPointer != nullptr ? system.*m_worldPointer : nullptr;
     }
@@ -25,6 +29,8 @@ public:
 private:
     LogicEventSet LogicEventSystem::*m_value = nullptr;
     LogicEventSet* LogicEventSystem::*m_pointer = nullptr;
+    StoreEventSet LogicEventSystem::*m_storeValue = nullptr;
+    StoreEventSet* LogicEventSystem::*m_storePointer = nullptr;
     WorldEventSet LogicEventSystem::*m_worldValue = nullptr;
     WorldEventSet* LogicEventSystem::*m_worldPointer = nullptr;
 };

@@ -326,6 +326,8 @@ public:
     void refreshFightPoint();
     bool onPanelClosed(const LogicEventArgs& args);
     bool onGetMessage(const LogicEventArgs& args);
+    // The new-message strip, while private lines wait unread and no chat window is open.
+    void showUnreadMessages();
     bool onUserGuideUpdate(const LogicEventArgs& args);
     bool onSevenDaysOpen(const LogicEventArgs& args);
     // The sign-in point from the sign-in store: at an open request and on every change.

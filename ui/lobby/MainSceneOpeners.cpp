@@ -161,6 +161,7 @@ void MainScene::touchSevenDays(engine::Ref*, engine::ui::TouchEventType type) {
 }
 
 void MainScene::openSevenDaysAfterPictures() {
+    drawSevenDaysPoint();
     if (CUserGuideMgr::Instance()->CheckUserGuideState()) touchSevenDays(nullptr, Phase::Ended);
 }
 

@@ -51,6 +51,8 @@ bool MainScene::onPanelClosed(const LogicEventArgs& args) {
         onLevelUpClosed();
     else if (a->text == "GuildReward")
         showGuildReward();
+    else if (a->text == "ChatPanel" || a->text == "EmailPanel")
+        showUnreadMessages();
     return true;
 }
 

@@ -67,6 +67,11 @@ void openChat(MainScene* scene, int tab, bool team) {
 
 // --- chat messages
 
+void MainScene::showUnreadMessages() {
+    if (chats().NewMessageCount() == 0 || getChildByName("ChatPanel") != nullptr) return;
+    if (engine::Node* strip = newTips(this)) features().showNewFansType(strip, kNoticeNewMessage);
+}
+
 bool MainScene::onGetMessage(const LogicEventArgs& args) {
     const auto* a = dynamic_cast<const GetMessageEventArgs*>(&args);
     if (a == nullptr) return true;
@@ -74,8 +79,7 @@ bool MainScene::onGetMessage(const LogicEventArgs& args) {
         if (chats().NewMessageCount() == 0) return true;
         // The history's summary event carries no text: no sound for it.
         if (a->text3 != nullptr && !a->text3->empty()) SceneManager::Instance()->playSoundEffect(kMessageSound);
-        if (getChildByName("ChatPanel") != nullptr) return true;
-        if (engine::Node* strip = newTips(this)) features().showNewFansType(strip, kNoticeNewMessage);
+        showUnreadMessages();
         return true;
     }
     if (a->channel != kChannelTeam) return true;

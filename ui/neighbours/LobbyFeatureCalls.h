@@ -62,7 +62,7 @@ public:
         return true;
     }
     // A refresh of an open one (SevenDaysHUD::updateHUD, RechargeHUD::updateRecharge,
-    // MarketHUD's setCanClickRefresh(true) and updateShop).
+    // MarketHUD::updateShop).
     virtual void refreshPanel(const char* className, engine::Node* panel) { SEAM_DEFAULT(); }
     // The store window (NewStore::openNewStorePublic).
     virtual void openNewStore(int tab, int subTab, int item, bool flag) { SEAM_DEFAULT(); }

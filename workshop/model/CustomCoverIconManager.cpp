@@ -27,6 +27,7 @@
 #include "workshop/model/WebAddress.h"
 #include "workshop/model/WorkshopDownloadCalls.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "config/fight/PveRecords.h"
 #include "config/hero/EntityRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
@@ -168,14 +169,14 @@ void MapEditorMgr::SetGABEnumIndex(LevelData* level, int index) {
     level->tileMapFile = r->TileMap;
     level->borderPlist = r->BorderPlist;
     level->borderFramePrefix = r->BorderFramePrefix;
-    if (auto* bus = events()) bus->GABConfigChange.FireEvent(LogicEventArgs{});
+    if (auto* bus = events()) bus->GABConfigChange.FireEvent(engine::doors::key(), LogicEventArgs{});
 }
 
 void MapEditorMgr::SetBGMEnumIndex(LevelData* level, int index) {
     const auto id = choiceValue(kBgmEnum, index);
     if (!id || TableConfigs::get<cfg::BGMConfig>(*id) == nullptr || level == nullptr) return;
     level->bgmIndex = index;
-    if (auto* bus = events()) bus->BGMConfigChange.FireEvent(LogicEventArgs{});
+    if (auto* bus = events()) bus->BGMConfigChange.FireEvent(engine::doors::key(), LogicEventArgs{});
 }
 
 void MapEditorMgr::AddMushroomEnumIndex(LevelData* level, int index) {
@@ -192,7 +193,7 @@ void MapEditorMgr::SetMushroomEnumIndexList(LevelData* level, const std::vector<
 }
 
 void MapEditorMgr::fireMushroomChanged() const {
-    if (auto* bus = events()) bus->MushroomConfigChange.FireEvent(LogicEventArgs{});
+    if (auto* bus = events()) bus->MushroomConfigChange.FireEvent(engine::doors::key(), LogicEventArgs{});
 }
 
 int MapEditorMgr::GetGABEnumIndexByGABConfig(int groundAndBorderId) { return indexOfValue(kGabEnum, groundAndBorderId); }

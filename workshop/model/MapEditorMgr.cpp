@@ -8,6 +8,7 @@
 #include "config/TableConfigs.h"
 #include "config/hero/EntityRecords.h"
 #include "config/mapeditor/MapEditorRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileOps.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
@@ -42,8 +43,8 @@ int layerOf(const MapEditorMgr::EntityConfig& c) { return c.Layer; }
 
 bool layerInRange(int layer) { return layer >= 0 && layer < MapEditorMgr::kLayerNum; }
 
-void fire(LogicEventSet LogicEventSystem::*set, const LogicEventArgs& args) {
-    if (auto* bus = events()) (bus->*set).FireEvent(args);
+void fire(StoreEventSet LogicEventSystem::*set, const LogicEventArgs& args) {
+    if (auto* bus = events()) (bus->*set).FireEvent(engine::doors::key(), args);
 }
 
 // The map-editor visible parameter's record of any kind: (visibility mask, exists).

@@ -15,6 +15,7 @@
 #include "workshop/model/CustomCoverIconManager.h"
 #include "workshop/model/WebAddress.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/model/WorkshopMgr.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "session/FileUtilsExt.h"
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopEvents.h"
+#include "workshop/model/WorkshopFires.h"
 #include "workshop/model/WorkshopLists.h"
 #include "workshop/model/WorkshopUpdateMgr.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/StoreEvents.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/ui/Text.h"
@@ -12,6 +11,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/scene/SceneManager.h"
 #include "util/TextNumber.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -106,7 +106,7 @@ void CreateCustomMapHUD::onClickOk(engine::Ref*) {
     settings.setIntegerForKey(WorkshopMgr::CREATED_MAP_HEIGHT_KEY, util::textToInt(nodes::getText(texts_[1])) / 4);
     engine::RefPtr<CreateCustomMapHUD> keep(this);
     if (isResetSize_)
-        data::fireEvent(&LogicEventSystem::CustomMapSizeReset);
+        ui::common::fireUi(&LogicEventSystem::CustomMapSizeReset);
     else
         SceneManager::Instance()->enterCreativeWorkshopEditor(false);
     removeFromParentAndCleanup(true);

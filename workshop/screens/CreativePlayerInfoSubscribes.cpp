@@ -1,6 +1,5 @@
 // The creator page's subscriptions tab, the subscribe flow of the whole page and the visit of
 // another creator's page.
-#include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"

@@ -5,7 +5,6 @@
 
 #include "config/Role/ProfileRecords.h"
 #include "config/TableConfigs.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"

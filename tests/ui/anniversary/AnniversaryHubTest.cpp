@@ -13,6 +13,7 @@
 #include "config/fight/FightLevelRecords.h"
 #include "config/hero/HeroRosterRecords.h"
 #include "data/rank/RankingListManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/Skeleton.h"
 #include "engine/net/WebView.h"
@@ -885,12 +886,12 @@ protected:
         a.success = ok;
         a.path = "/tmp/shot.jpg";
         a.channel = channel;
-        events()->ScreenshotFinish.FireEvent(a, true);
+        events()->ScreenshotFinish.FireEvent(engine::doors::key(), a, true);
     }
     static void shareDone(bool ok) {
         ShareFinishArgs a;
         a.success = ok;
-        events()->ShareFinish.FireEvent(a, true);
+        events()->ShareFinish.FireEvent(engine::doors::key(), a, true);
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include "common/common.pb.h"
 #include "data/rank/RankingListManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "friends/friends.pb.h"
 #include "guild/guild.pb.h"
@@ -183,7 +184,7 @@ TEST_F(RankingListLimitTest, AListArrivingForThePagesTypeShowsItsRowsTitlesAndOw
     updateRankingListArgs local;
     local.listType = 71;
     local.flag = false;
-    Singleton<LogicEventSystem>::ms_Singleton->RankingListUpdate.FireEvent(local, true);
+    Singleton<LogicEventSystem>::ms_Singleton->RankingListUpdate.FireEvent(engine::doors::key(), local, true);
     EXPECT_TRUE(p->isGlobal());
     EXPECT_EQ(p->numberOfCellsInTableView(p->table()), 2);
     list(71, {"a", "b", "c"}, 4);

@@ -116,7 +116,7 @@ TEST_F(SlotRewardPanelTest, ADrawRunsFromThePressToTheGainPopup) {
     tap(p->getRoot(), "Root/Wnd/Buy/Btn_Buy");
     EXPECT_EQ(sentOf<pto::shop::CDrawCellPrize>().size(), 1u);
     EXPECT_TRUE(p->isBusy());
-    EXPECT_EQ(lotteryStates, std::vector<int>{1});
+    EXPECT_TRUE(lotteryStates.empty());  // the board is no page of the store window: it tells it nothing
     EXPECT_EQ(sceneCalls.played, std::vector<int>{SlotRewardPanel::kDrawSound});
     for (int i = 0; i < 10; ++i) EXPECT_EQ(cellAnim(p, i), "Light") << i;
     // Busy: a second press and the close button do nothing.
@@ -137,7 +137,6 @@ TEST_F(SlotRewardPanelTest, ADrawRunsFromThePressToTheGainPopup) {
     EXPECT_TRUE(p->isBusy());
     h.frames(16);  // 0.5 s after the arrival
     EXPECT_FALSE(p->isBusy());
-    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0}));
     ASSERT_EQ(views.gains.size(), 1u);
     ASSERT_EQ(views.gains[0].itemlist_size(), 1);
     EXPECT_EQ(views.gains[0].itemlist(0).itemid(), static_cast<uint32_t>(boardPrize(4)));
@@ -225,14 +224,12 @@ TEST_F(SlotRewardPanelTest, AResultThatNeverComesFreesTheBoardAndALateOneIsStill
     EXPECT_TRUE(p->isBusy());
     h.frames(6);
     EXPECT_FALSE(p->isBusy());
-    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0}));
     EXPECT_EQ(cellAnim(p, 0), "Nomal");
     // The late result holds the board again while it is shown.
     tresk::testsupport::deliverEncoded(prize(2));
     EXPECT_TRUE(p->isBusy());
     finishDraw(p);
     EXPECT_FALSE(p->isBusy());
-    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0, 1, 0}));
     EXPECT_EQ(views.gains.size(), 1u);
     // And the board takes a new draw.
     tap(p->getRoot(), "Root/Wnd/Buy/Btn_Buy");
@@ -266,7 +263,7 @@ TEST_F(SlotRewardPanelTest, TuningTheLightCannotRunOnShowsTheResultAtOnce) {
         EXPECT_EQ(cellAnim(p, 5), "Active") << c.what;
         EXPECT_EQ(p->getCurrIndex(), 0) << c.what;
         h.frames(16);
-        EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0})) << c.what;
+        EXPECT_FALSE(p->isBusy()) << c.what;
         EXPECT_EQ(views.gains.size(), 1u) << c.what;
         p->removeFromParentAndCleanup(true);
     }
@@ -318,7 +315,7 @@ TEST_F(SlotRewardPanelTest, AScriptedDrawOverTheLogicConnection) {
     ASSERT_EQ(views.gains.size(), 1u);
     EXPECT_EQ(views.gains[0].itemlist(0).itemid(), static_cast<uint32_t>(boardPrize(9)));
     EXPECT_EQ(p->getCurrIndex(), 8);
-    EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(p->isBusy());
     h.disconnect();
 }
 

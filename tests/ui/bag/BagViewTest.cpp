@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/ui/bag/BagViewFixture.h"
 #include "ui/features/bag/BagOrder.h"
 #include "ui/features/bag/BagQuikeSellView.h"
@@ -524,7 +525,7 @@ TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
         sync(items);
         ItemManager::s_pItemManager.m_seenItems = {3000110};
         if (bag == nullptr) open();
-        events()->BagRedPointUpdate.FireEvent(LogicEventArgs());
+        events()->BagRedPointUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
         EXPECT_EQ(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"), c.shown) << c.newCount;
         if (c.shown) {
             EXPECT_EQ(textAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point/Num"), std::to_string(c.newCount));
@@ -533,7 +534,7 @@ TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
         EXPECT_FALSE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point")) << "its one piece is seen";
     }
     bag->getRoot()->getChildByPath("Root/BtnBar/Tab_5")->removeAllChildren();
-    events()->BagRedPointUpdate.FireEvent(LogicEventArgs());  // a layout without the node: skipped
+    events()->BagRedPointUpdate.FireEvent(engine::doors::key(), LogicEventArgs());  // a layout without the node: skipped
     EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"));
 }
 

@@ -87,18 +87,18 @@ protected:
         Int2Args a;
         a.value1 = itemId;
         a.value2 = count;
-        events()->PiecesInfoUpdate.FireEvent(a);
+        events()->PiecesInfoUpdate.FireEvent(engine::doors::key(), a);
     }
     static void enhanced(int enhanceId, int level) {
         EnhanceInfoUpdateEventArgs a;
         a.configId = enhanceId;
         a.value1 = level;
-        events()->EnhanceInfoUpdate.FireEvent(a);
+        events()->EnhanceInfoUpdate.FireEvent(engine::doors::key(), a);
     }
     static void moneyChanged() {
         Int2Args a;
         a.value1 = kCoinMoney;
-        events()->CurrencyUpdate.FireEvent(a);
+        events()->CurrencyUpdate.FireEvent(engine::doors::key(), a);
     }
 
     const config::item::BaseItemConfig* gem = itemRow(kGem, "Gem", kCoinMoney, 100);

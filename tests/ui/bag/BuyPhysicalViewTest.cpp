@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/fight/PveRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "data/LogicLink.h"
 #include "recharge/recharge.pb.h"
@@ -116,13 +117,13 @@ TEST_F(Stamina, ThePurchasesMadeSentAnewRedrawThePricesAndKeepTheCount) {
     ASSERT_EQ(v->getCount(), 2);
     ASSERT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "30");
     stage.made = 1;
-    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(LogicEventArgs());
+    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(v->getMaxCount(), 2);
     EXPECT_EQ(v->getCount(), 2);
     EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "60");
     EXPECT_EQ(textAt(r, "Wnd/Card/Item/Num"), "130");
     stage.made = 2;
-    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(LogicEventArgs());
+    (*Singleton<LogicEventSystem>::ms_Singleton->UserLevelDataUpdate).FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(v->getMaxCount(), 1);
     EXPECT_EQ(v->getCount(), 1);
     EXPECT_EQ(textAt(r, "Wnd/Btn_Buy/Num"), "40");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Timeline.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/Particles.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/equipment/EquipmentFixture.h"
@@ -121,7 +122,7 @@ TEST_F(EquipMaking, TwoPiecesAndAnItemFillCellsFiveFourAndTwo) {
     EXPECT_EQ(view->isProducible(), EquipMakingView::Producible);
 
     setItem(equiptest::kOre, 1);
-    Singleton<LogicEventSystem>::ms_Singleton->EquipMaterialChange->FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->EquipMaterialChange->FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(shown(cell(2), "Tag_2"));
     EXPECT_EQ(textOf(cell(2), "Tag_2"), "1/2");
     EXPECT_TRUE(shown(cell(2), "Btn_1"));

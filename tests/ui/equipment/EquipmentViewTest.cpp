@@ -17,6 +17,7 @@
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/Timeline.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/FireSet.h"
 #include "ui/common/BackKeyListener.h"
 #include "tests/ui/equipment/EquipmentFixture.h"
 #include "ui/common/NodeHelpers.h"
@@ -243,14 +244,15 @@ protected:
         view->addChild(holder->getParent());
         view->onClickEquipNode(holder);
     }
-    void fire(LogicEventSet* LogicEventSystem::*set, const std::string& textArg = "") {
+    template <class S>
+    void fire(S* LogicEventSystem::*set, const std::string& textArg = "") {
         LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
         if (textArg.empty()) {
-            (e->*set)->FireEvent(LogicEventArgs(), true);
+            testsupport::fireSet(*(e->*set));
         } else {
             StringArgs a;
             a.text = textArg;
-            (e->*set)->FireEvent(a, true);
+            testsupport::fireSet(*(e->*set), a);
         }
     }
     void consumablesChanged() { fire(&LogicEventSystem::EquipMaterialChange); }

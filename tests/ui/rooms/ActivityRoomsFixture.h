@@ -14,6 +14,7 @@
 #include "config/item/ItemRecords.h"
 #include "config/task/TaskRecords.h"
 #include "data/Neighbours.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/media/SpriteFrame.h"
 #include "engine/ui/Controls.h"
 #include "room/room.pb.h"
@@ -111,7 +112,7 @@ inline void fireErrorCode(int code, int64_t value = 0) {
     m.set_value(value);
     PointEventArgs args;
     args.pointer = &m;
-    Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(args, true);
+    Singleton<LogicEventSystem>::ms_Singleton->TeamErrorCode.FireEvent(engine::doors::key(), args, true);
 }
 
 class ActivityTest : public MatchFlowTest {

@@ -4,6 +4,7 @@
 
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "room/room.pb.h"
 #include "tests/ui/rooms/ActivityRoomsFixture.h"
@@ -100,7 +101,7 @@ TEST_F(RedPacketTest, QuestBoxesByStateAndTheBarFromTheLargestProgressAndGoal) {
     // State 0 hides the box; the task-info event refills the panel.
     tasks.tasks[0].state = 0;
     tasks.tasks[2].progress = 8;
-    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->TaskInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_FALSE(shown(q, "Reward_1"));
     EXPECT_FLOAT_EQ(barPercent(w), 80.f);
 }
@@ -380,7 +381,7 @@ TEST_F(RedPacketTest, RoomsWithoutTheirLayoutStayEmptyAndQuiet) {
     pto::room::SSetBetItem bet;
     PointEventArgs betArgs;
     betArgs.pointer = &bet;
-    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(betArgs, true);
+    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(engine::doors::key(), betArgs, true);
     fireErrorCode(0, -5);  // a negative expected wait is shown as none
     auto* wait = dynamic_cast<MatchingView*>(red->getChildByName("SennaruMatchingView"));
     ASSERT_NE(wait, nullptr);

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 
 #include "data/clock/CTimeMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -367,7 +368,7 @@ TEST_F(CustomRoomTest, LeaveStartAndRoomLeft) {
 
     open();
     LogicEventArgs left;
-    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(left, true);
+    Singleton<LogicEventSystem>::ms_Singleton->QuitGroupRoom.FireEvent(engine::doors::key(), left, true);
     EXPECT_TRUE(present());
     h->frames(2, 0.02f);
     EXPECT_FALSE(present());
@@ -594,7 +595,7 @@ TEST_F(CustomRoomTest, VoiceRoomJoinedWithTwoMembersAndLeftWithTheRoom) {
         EXPECT_TRUE(r->getInVoiceRoom());
         IntArgs joined;
         joined.value = 1;
-        Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(joined, true);
+        Singleton<LogicEventSystem>::ms_Singleton->JoinTeamRoom.FireEvent(engine::doors::key(), joined, true);
         EXPECT_TRUE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Speaker")->isBright());
         EXPECT_FALSE(r->getRootNode()->getChildByPathAs<engine::ui::Widget>("Root/Wnd/Chat/Chat")->isBright());
         scene->removeAllChildrenWithCleanup(true);
@@ -641,7 +642,7 @@ protected:
         a.text2 = &nick;
         a.text3 = &text;
         a.text4 = &none;
-        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a, true);
     }
 };
 
@@ -695,7 +696,7 @@ TEST_F(CustomRoomStripTest, TheStripShowsTheStoresLinesAfterTheyAreRelisted) {
         a.channel = 4;
         a.text1 = a.text2 = a.text3 = a.text4 = &none;
         a.relisted = true;
-        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ChatMessageUpdate.FireEvent(engine::doors::key(), a, true);
     };
     social.teamLines = {{"Cat#3", "still here"}};
     social.teamSenders = {"u-cat"};
@@ -722,7 +723,7 @@ TEST_F(CustomRoomStripTest, InvitePanelRowsFollowThePlayerListsAndTheFullRoom) {
     social.list1 = std::make_unique<std::vector<FriendRow>>(std::vector<FriendRow>{row("fred"), row("gus", 4)});
     FriendInfoUpdateEventArgs kindOne;
     kindOne.kind = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(kindOne, true);
+    Singleton<LogicEventSystem>::ms_Singleton->OnlinePlayerListUpdate.FireEvent(engine::doors::key(), kindOne, true);
     EXPECT_EQ(comms.numberOfCellsInTableView(comms.inviteTableView), 2);
     engine::Node* fred = comms.inviteTableView->cellAtIndex(0)->getChildByName("Cell");
     pressAt(fred, "Btn_Invite");

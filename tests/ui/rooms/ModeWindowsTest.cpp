@@ -9,6 +9,7 @@
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Text.h"
 #include "room/room.pb.h"
 #include "room2/room2.pb.h"
@@ -225,12 +226,12 @@ TEST_F(SwitchGameModeTest, StarCardSwitchByOwnedAndOn) {
     pressAt(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Icon");
     EXPECT_EQ(windows.cardViews.back(), "100");
     cards(4);
-    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardCountChange.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardCountChange.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_EQ(textOf(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Num"), "4");
 
     // A logout's clear of the item store turns the switch off and empties the count as it writes.
     ItemManager::s_pItemManager.m_protectStarCard = true;
-    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->SaveStarCardSwitch.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     ASSERT_TRUE(shown(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Btn_Switch/On"));
     ItemManager::s_pItemManager.clear();
     EXPECT_EQ(textOf(w->getUiRoot(), "Root/Select/Btn_1/SaveSatrCard/Num"), "0");

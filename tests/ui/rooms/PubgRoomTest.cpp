@@ -7,6 +7,7 @@
 #include "data/market/MarketDataManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "data/role/RoleInfoManager.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
 #include "platform/AntiAddictionMgr.h"
 #include "room/room.pb.h"
@@ -35,7 +36,7 @@ void confirm(int itemId, int count) {
     m.set_betitemnum(static_cast<uint32_t>(count));
     PointEventArgs args;
     args.pointer = &m;
-    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(args, true);
+    Singleton<LogicEventSystem>::ms_Singleton->SetBetItem.FireEvent(engine::doors::key(), args, true);
 }
 
 class PubgRoomTest : public ActivityTest {
@@ -185,7 +186,7 @@ TEST_F(PubgRoomTest, LongPlayLocksTheStakeButtonsUntilAConfirmationRedrawsTheArr
     CreateTeam_PUBG* w = openRoom();
     EXPECT_FALSE(w->getBetLocked());  // exactly three hours is not more
     online(10801);
-    Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->OnlineReminder.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(w->getBetLocked());
     engine::Node* root = w->getRootNode();
     for (const char* b : {"Btn_L", "Btn_R", "Btn_Max"}) EXPECT_FALSE(enabled(root, std::string(kBuy) + b)) << b;
@@ -240,13 +241,13 @@ TEST_F(PubgRoomTest, ShopStripShopWindowAndStore) {
     MarketDataManager::s_Instance.m_chickenCurGoods.push_back(third);
     ShopOpenArgs answer;
     answer.value = 1;
-    Singleton<LogicEventSystem>::ms_Singleton->StoreOpen.FireEvent(answer, true);
+    Singleton<LogicEventSystem>::ms_Singleton->StoreOpen.FireEvent(engine::doors::key(), answer, true);
     EXPECT_TRUE(shown(root, "Root/Wnd/Shop/Item_3"));
     EXPECT_EQ(w->getChildByName("MarketHUD"), nullptr);
     auto shopOpen = [](int kind) {
         ShopOpenArgs a;
         a.value = kind;
-        Singleton<LogicEventSystem>::ms_Singleton->ShopOpenRequest.FireEvent(a, true);
+        Singleton<LogicEventSystem>::ms_Singleton->ShopOpenRequest.FireEvent(engine::doors::key(), a, true);
     };
     shopOpen(0);  // the lobby's kind
     EXPECT_EQ(w->getChildByName("MarketHUD"), nullptr);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "common/common.pb.h"
+#include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/common/ProgressLevelUp.h"
@@ -121,7 +122,7 @@ TEST_F(TeamPanelBoxesTest, NewKeysAnimateTheBarThroughEveryFilledBox) {
     EXPECT_NEAR(percent(2), 40.f, 0.01f);
     // The next refresh sets the bar at once.
     d.boxKeyNums = 15;
-    Singleton<LogicEventSystem>::ms_Singleton->JewelBoxDataSync.FireEvent(LogicEventArgs());
+    Singleton<LogicEventSystem>::ms_Singleton->JewelBoxDataSync.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_FLOAT_EQ(percent(2), 50.f);
 }
 

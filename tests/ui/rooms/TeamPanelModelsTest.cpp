@@ -2,6 +2,7 @@
 // companion, pedestals, placement settings, the hero switch and the enhance events.
 
 #include "config/resource/ResourceRecords.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/FileUtils.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
@@ -237,13 +238,13 @@ TEST_F(TeamPanelModelsTest, EnhanceUpdatesRebuildTheOwnModelOnChange) {
     auto* events = Singleton<LogicEventSystem>::ms_Singleton;
     // Each update draws the hero carried then; the model is kept when nothing changed.
     models.carriedHero = 302;
-    events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    events->EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(p->getSlotModel(0)->getTag(), 5002);
     const int built = models.models;
-    events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    events->EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(models.models, built);
     models.carriedHero = 301;
-    events->EnhanceInfoUpdate.FireEvent(LogicEventArgs());
+    events->EnhanceInfoUpdate.FireEvent(engine::doors::key(), LogicEventArgs());
     EXPECT_EQ(p->getSlotModel(0)->getTag(), 5001);
     // Closing the enhance window rebuilds with force (the model stands on a pedestal).
     const int made = models.models;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Controls.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/features/bag/BuyConform.h"
@@ -269,18 +270,20 @@ TEST_F(LotteryPanelTest, NoResultInTimeOrAClosedConnectionUnlocks) {
 
     lottery()->doLottery(-1);
     EXPECT_EQ(view()->getLotteryState(), 1);
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_FALSE(lottery()->isDrawing());
     EXPECT_EQ(view()->getLotteryState(), 0);
     EXPECT_EQ(lotteryStates, (std::vector<int>{1, 0, 1, 0}));
 
-    // A late result updates the counts and buttons and starts no reel.
+    // A late result is the lottery store's to keep; the page it no longer waits for starts no
+    // reel.
+    LotteryDataManager::s_Instance.processSSlotMachineData(slotData(1));
     deliver(result({4}, 0, 9, 10));
     EXPECT_FALSE(lottery()->isReelRunning());
     EXPECT_TRUE(lottery()->resultList().empty());
-    EXPECT_EQ(nodes::getText(nodes::child(lottery()->getRoot(), "Root/Wnd/Luck/Num")), "90");
-    EXPECT_TRUE(nodes::shown(nodes::child(lottery()->getRoot(), "Root/Wnd/Btn_1")));
-    EXPECT_EQ(slots.data->curopentimes(), 9);
+    ASSERT_NE(LotteryDataManager::s_Instance.data(), nullptr);
+    EXPECT_EQ(LotteryDataManager::s_Instance.data()->curopentimes(), 9);
+    EXPECT_EQ(LotteryDataManager::s_Instance.data()->havefreesoltmachine(), 0);
     EXPECT_EQ(lotteryStates.size(), 4u);
 }
 

@@ -17,6 +17,7 @@
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/market/MarketDataManager.h"
+#include "data/shop/LotteryDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/Timeline.h"
 #include "engine/base/DoorKeyRing.h"
@@ -136,6 +137,7 @@ protected:
         tresk::testsupport::ScreenTestHarness::serverSeconds = markettest::clockAt(10, 0, 0);
         market().clear();
         market().init();
+        LotteryDataManager::s_Instance.init();
         accept();
         lobby.scene = scene;
         previousLobby = Neighbour<ui::neighbours::LobbyMatchCalls>::swap(&lobby);
@@ -172,6 +174,8 @@ protected:
         market().clear();
         market().unregisterHandlers();
         market().m_storePageWaiting = false;
+        LotteryDataManager::s_Instance.unregisterHandlers();
+        LotteryDataManager::s_Instance.clear();
         NoticeMgr::destroyInstance();
         CStoreDataInfoMgr::destroyInstance();
         CTimeMgr::destroyInstance();

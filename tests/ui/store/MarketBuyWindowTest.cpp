@@ -343,7 +343,7 @@ TEST_F(MarketBuyWindowTest, AStoreViewGoneWithThePanelLeavesNothingBehind) {
     Int2Args coins;
     coins.value1 = 2;
     coins.value2 = 5;
-    events()->CurrencyUpdate.FireEvent(coins);
+    events()->CurrencyUpdate.FireEvent(engine::doors::key(), coins);
     hud->changeItemBarValue(1);
     hud->onClickMax(nullptr, TouchEventType::Ended);
     hud->onClickButtonBuyItem(nullptr, TouchEventType::Ended);

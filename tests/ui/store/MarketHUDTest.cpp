@@ -199,8 +199,8 @@ TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {
     EXPECT_TRUE(sentOf<pto::shop::COpenStore>().empty());
     EXPECT_EQ(tipText(), "");
 
-    openPrivate({goods(2, "10", 5, 0)}, {{2, 1000}, {2, 2000}}, 1);
-    hud->setCanClickRefresh(true);  // what the openers do on the reply
+    openPrivate({goods(2, "10", 5, 0)}, {{2, 1000}, {2, 2000}}, 1);  // the reply answers the refresh's ask
+    EXPECT_TRUE(hud->getCanClickRefresh());
     EXPECT_EQ(tipText(), "T40200");
     tap(root, "Root/Group_1/Btn_Reset");  // within a second of the request
     EXPECT_EQ(tipText(), "T40201");
@@ -210,7 +210,9 @@ TEST_F(MarketHUDTest, ManualRefreshSendsOncePerReplyAndCooldown) {
     tap(root, "Root/Group_1/Btn_Reset");
     EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
 
-    hud->setCanClickRefresh(true);
+    // A closed connection ends the wait without a reply.
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs());
+    EXPECT_TRUE(hud->getCanClickRefresh());
     hud->updateRefreshTime(1.f);
     market().m_storePageWaiting = false;
     tap(root, "Root/Group_1/Btn_Reset");
@@ -225,9 +227,9 @@ TEST_F(MarketHUDTest, ARefreshWhoseConnectionClosedBeforeItsReplyCanBeAskedAgain
     tap(root, "Root/Group_1/Btn_Reset");
     ASSERT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
     // The reply went with the connection.
-    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(LogicEventArgs(), true);
+    Singleton<LogicEventSystem>::ms_Singleton->LogicNetClosed.FireEvent(engine::doors::key(), LogicEventArgs(), true);
     EXPECT_TRUE(hud->getCanClickRefresh());
-    EXPECT_EQ(tipText(), "");  // nothing was refreshed
+    EXPECT_EQ(tipText(), "T3004");  // the ask's end: the refresh went unanswered
     hud->updateRefreshTime(1.f);
     tap(root, "Root/Group_1/Btn_Reset");
     EXPECT_EQ(sentOf<pto::shop::COpenStore>().size(), 1u);
@@ -432,7 +434,7 @@ TEST_F(MarketHUDTest, MoneyEventsDrawTheAmountsTheItemStoreHolds) {
     Int2Args coins;
     coins.value1 = 2;
     coins.value2 = 1;
-    events()->CurrencyUpdate.FireEvent(coins);
+    events()->CurrencyUpdate.FireEvent(engine::doors::key(), coins);
     EXPECT_EQ(textAt(hud->getRoot(), "Root/Wnd/gold_0"), "345");
     tap(hud->getRoot(), "Root/Btn_Close");
     EXPECT_EQ(hud->getParent(), nullptr);

@@ -44,6 +44,10 @@ protected:
             ++discountEvents;
             return true;
         });
+        e->StoreDataChange.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs&) {
+            ++storeEvents;
+            return true;
+        });
         open(STORE_TAB_RECOMMEND);  // the store window the dialog opens on
         sceneCalls.tracked.clear();
     }
@@ -71,6 +75,8 @@ protected:
     std::string shown(const char* path) const { return textAt(dialog()->getRoot(), path); }
 
     int discountEvents = 0;
+    // The shop store's own word that what it holds changed.
+    int storeEvents = 0;
 };
 
 TEST_F(StoreBuyItemTest, TheCountBarIsBoundedByBalanceAndStock) {
@@ -179,9 +185,13 @@ TEST_F(StoreBuyItemTest, ADiscountThatEndsOrBeginsWhileOpenClosesWithoutSending)
         CNewStoreBuyItemView* d = openCommodity(1);
         ASSERT_NE(d, nullptr) << k.name;
         at(k.tapAt);
+        storeEvents = 0;
         buy(d);
         EXPECT_EQ(tipText(), "T10717") << k.name;
-        EXPECT_EQ(discountEvents, 1) << k.name;
+        // An ended discount the store drops and tells; one begun since changed nothing held, and
+        // the dialog has the pages redrawn.
+        EXPECT_EQ(discountEvents, k.dropped ? 0 : 1) << k.name;
+        EXPECT_EQ(storeEvents, k.dropped ? 1 : 0) << k.name;
         EXPECT_EQ(dialog(), nullptr) << k.name;
         EXPECT_EQ(CStoreDataInfoMgr::Instance()->getCommodityForID(1).discountPrices.empty(), k.dropped) << k.name;
         MessageTip::deinit();

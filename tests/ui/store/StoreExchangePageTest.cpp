@@ -10,6 +10,7 @@
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/StoreEvents.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "tests/ui/store/MarketFixture.h"
@@ -300,7 +301,7 @@ TEST_F(StoreExchangePageTest, AReplacedRecordOrAnUnknownIndexRebuildsTheTabInste
     Int2Args args;
     args.value1 = 0;
     args.value2 = 40;
-    Singleton<LogicEventSystem>::ms_Singleton->ExchangeShopUpdate->FireEvent(args, true);
+    Singleton<LogicEventSystem>::ms_Singleton->ExchangeShopUpdate->FireEvent(engine::doors::key(), args, true);
     EXPECT_EQ(rowCount(p), 1u);
     EXPECT_EQ(p->slot(0, 1)->getTag(), storefill::kTagBase + 7);
 }

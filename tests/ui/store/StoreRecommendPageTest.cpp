@@ -48,12 +48,17 @@ protected:
             ++discountChanged;
             return true;
         });
+        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.RegisterCallback(engine::doors::key(), &jumps, [this](const LogicEventArgs&) {
+            ++storeChanged;
+            return true;
+        });
     }
     ~StoreRecommendPageTest() override {
         if (scene != nullptr) scene->removeChildByName(CStoreView::kName, true);
         h.step();
         Singleton<LogicEventSystem>::ms_Singleton->StoreJump.UnRegisterCallback(&jumps);
         Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.UnRegisterCallback(&jumps);
+        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.UnRegisterCallback(&jumps);
         drain();
         HttpFileDownload::getInstance()->clearDownloadCache();
         korvo_util::Neighbour<data::DownloadNeighbour>::swap(previousDownloads);
@@ -127,6 +132,8 @@ protected:
     } jumps;
     std::vector<std::array<int, 3>> jumped;
     int discountChanged = 0;
+    // The shop store's own word that what it holds changed.
+    int storeChanged = 0;
     LoopbackHttpServer server;
     session::PlatformLink* previousFiles = nullptr;
     data::DownloadNeighbour* previousDownloads = nullptr;
@@ -470,10 +477,12 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     CNewStoreRecommendView* p = recommendPage();
     ASSERT_NE(p, nullptr);
     at(kStart + 20);
-    p->onClickItemButton(1, 2);  // ended
+    storeChanged = 0;
+    p->onClickItemButton(1, 2);  // ended: the store drops it and tells the windows
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(tipText(), "T10717");
-    EXPECT_EQ(discountChanged, 1);
+    EXPECT_EQ(discountChanged, 0);
+    EXPECT_EQ(storeChanged, 1);
     const auto& left = CStoreDataInfoMgr::Instance()->m_discountIds;
     EXPECT_EQ(std::find(left.begin(), left.end(), 1), left.end());
     // The event rebuilt the lists: commodity 2's discount has begun since.
@@ -489,7 +498,7 @@ TEST_F(StoreRecommendPageTest, ADiscountThatEndedOrBeganSinceThePageWasBuiltIsNo
     at(kStart + 11);
     p->onClickItemButton(2, 2);
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(discountChanged, 2);
+    EXPECT_EQ(discountChanged, 1);
     EXPECT_EQ(p->getPageTime(), ms(kStart + 11));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/ui/store/StorePagesFixture.h"
 
@@ -88,7 +89,7 @@ TEST_F(StoreRestrictionPageTest, LaysOutFourColumnsWithOneSpareRowBand) {
         ASSERT_NE(p, nullptr);
         p->getRoot()->getChildByPath("Page/Cell")->setContentSize(engine::Size(100, 120));
         p->getScrollView()->setContentSize(engine::Size(460, 100));
-        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.FireEvent(LogicEventArgs(), true);
+        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.FireEvent(engine::doors::key(), LogicEventArgs(), true);
         EXPECT_FLOAT_EQ(p->getScrollView()->getInnerContainerSize().height, k.height) << k.goods;
         if (k.goods == 5) {
             EXPECT_FLOAT_EQ(p->cell(4)->getPosition().x, k.fifthX);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "activity/activity.pb.h"
-#include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
@@ -26,6 +25,7 @@
 #include "session/HttpFileDownload.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/activities/ActivityExchangePanel.h"
 #include "ui/neighbours/GameCenterCalls.h"
@@ -900,5 +900,5 @@ void ActivityPanel::close() {
     m_timeString.clear();
     engine::RefPtr<engine::Node> keep(this);
     removeFromParentAndCleanup(true);
-    data::fireEvent(&LogicEventSystem::ActivityPanelClosed);
+    ui::common::fireUi(&LogicEventSystem::ActivityPanelClosed);
 }

@@ -1,7 +1,6 @@
 #include "ui/features/activities/AdPictureView.h"
 
 #include "activity/activity.pb.h"
-#include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
 #include "engine/Director.h"
 #include "engine/ui/Controls.h"
@@ -10,6 +9,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/activities/ActivityPanel.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -25,10 +25,7 @@ CStoreDataInfoMgr& pictures() { return *CStoreDataInfoMgr::Instance(); }
 void openSevenDaysWhenPending() {
     if (!ActivityPanel::getIsNeedOpenSevenDays()) return;
     ActivityPanel::setIsNeedOpenSevenDays(false);
-    SevenDaysOpenArgs args;
-    args.open = 1;
-    data::fireEvent(&LogicEventSystem::SevenDaysOpen, args);
-    // The lobby opens the sign-in window only when asked.
+    // The lobby opens the sign-in window only when asked; its point follows the sign-in store.
     ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().touchOpener("openSevenDaysAfterPictures", 0);
 }
 
@@ -126,7 +123,7 @@ void CAdPictureView::cancel() {
         store.m_adPictureShown = true;
         openSevenDaysWhenPending();
     } else {
-        data::fireEvent(&LogicEventSystem::ActivityPanelClosed);
+        ui::common::fireUi(&LogicEventSystem::ActivityPanelClosed);
     }
     removeFromParentAndCleanup(true);
 }

@@ -33,16 +33,9 @@ using engine::ui::TouchEventType;
 
 namespace {
 
-LogicEventSystem* srp_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 ActivityDataManager& srp_activities() { return *ActivityDataManager::Instance(); }
 const BaseItemConfig* srp_item(int id) { return zeph::xconf::TableConfigs::get<BaseItemConfig>(id); }
 engine::Node* srp_mainScene() { return ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
-
-void srp_fireBusy(int value) {
-    IntArgs args;
-    args.value = value;
-    if (LogicEventSystem* e = srp_events()) e->LotteryResult.FireEvent(args, true);
-}
 
 }  // namespace
 
@@ -230,7 +223,6 @@ void SlotRewardPanel::doSlotReward(int times) {
     m_busy = true;
     m_waiting = true;
     scheduleOnce([this](float) { giveUpWaiting(); }, kResultTimeout, kResultTimeoutKey);
-    srp_fireBusy(1);
 }
 
 void SlotRewardPanel::giveUpWaiting() {
@@ -245,7 +237,6 @@ void SlotRewardPanel::endDraw() {
     m_waiting = false;
     unschedule(kResultTimeoutKey);
     m_busy = false;
-    srp_fireBusy(0);
 }
 
 bool SlotRewardPanel::onSlotRewardResult(const LogicEventArgs&) {
@@ -254,10 +245,7 @@ bool SlotRewardPanel::onSlotRewardResult(const LogicEventArgs&) {
     m_waiting = false;
     unschedule(kResultTimeoutKey);
     // A result that comes after the wait was given up holds the board again until it is shown.
-    if (!m_busy) {
-        m_busy = true;
-        srp_fireBusy(1);
-    }
+    m_busy = true;
     const auto& prize = result->prize();
     m_results.clear();
     m_gains.clear();

@@ -3,8 +3,8 @@
 // The anniversary lucky-draw board: ten prize cells, each won once; a draw costs the cost item
 // in an amount that grows with the prizes won. After the server's result a light runs round the
 // board, speeds up, cruises, slows down and stops on the drawn cell (tuning from
-// "temp/SlotReward.xml"), then the gain popup follows. While a draw runs the panel fires
-// LotteryResult 1 and ignores its draw and close buttons; 0 when it ends.
+// "temp/SlotReward.xml"), then the gain popup follows. While a draw runs the panel ignores its
+// draw and close buttons.
 
 #include <array>
 #include <cstdint>

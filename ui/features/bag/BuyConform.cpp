@@ -8,7 +8,6 @@
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -25,6 +24,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/OfferBoxes.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
@@ -80,7 +80,7 @@ BuyConform* BuyConform::create() { return engine::createObject<BuyConform>(); }
 BuyConform::~BuyConform() {
     StringArgs closed;
     closed.text = kName;
-    data::fireEvent(&LogicEventSystem::PanelClosed, closed);
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
 }
 
 bool BuyConform::openLayout(int configType, const char* rootName) {

@@ -10,7 +10,6 @@
 #include "config/item/ItemRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
@@ -32,6 +31,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/hero/HeroUpgradeCost.h"
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
@@ -386,7 +386,7 @@ void HeroUpgradeHUD::startClosing() {
     if (closing) return;
     closing = true;
     if (windowTimeline != nullptr) windowTimeline->play("all_out", false);
-    data::fireEvent(&LogicEventSystem::HeroWindowClosed, LogicEventArgs());
+    ui::common::fireUi(&LogicEventSystem::HeroWindowClosed, LogicEventArgs());
 }
 
 void HeroUpgradeHUD::onClickButtonBack(engine::Ref*, TouchEventType type) {

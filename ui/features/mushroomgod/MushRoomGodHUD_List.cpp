@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "data/StoreEvents.h"
 #include "engine/Event.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Controls.h"
@@ -12,6 +11,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/mushroomgod/MushRoomGodHUD.h"
 #include "ui/features/mushroomgod/MushRoomGodRecords.h"
 #include "util/KorvoSort.h"
@@ -273,7 +273,7 @@ void MushRoomGodHUD_List::onClickSure(engine::Ref*, TouchEventType type) {
         Int2Args args;
         args.value1 = pickingFirst ? 1 : 2;
         args.value2 = shownUid;
-        data::fireEvent(&LogicEventSystem::MixMushRoomGodSlotSelect, args);
+        ui::common::fireUi(&LogicEventSystem::MixMushRoomGodSlotSelect, args);
     } else if (shownUid >= 0) {
         engine::log("MushRoomGodHUD_List: component %d is gone; nothing chosen", shownUid);
     }

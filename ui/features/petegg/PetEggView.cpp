@@ -10,7 +10,6 @@
 #include "config/shop/ShopRecords.h"
 #include "data/LogicLink.h"
 #include "data/ServerSettings.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"

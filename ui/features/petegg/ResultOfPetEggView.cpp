@@ -8,7 +8,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
@@ -23,6 +22,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petegg/PetEggCost.h"
 #include "ui/features/petegg/PetEggView.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
@@ -394,7 +394,7 @@ void ResultOfPetEggView::onClickLotteryDraw(engine::Ref* sender) {
 
 void ResultOfPetEggView::onClickContinueButton(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
-    data::fireEvent(&LogicEventSystem::PetEggContinue);
+    ui::common::fireUi(&LogicEventSystem::PetEggContinue);
     closeWindow();
 }
 
@@ -402,7 +402,7 @@ void ResultOfPetEggView::onClickSweepButton(engine::Ref*, engine::ui::TouchEvent
     if (type != Phase::Ended) return;
     IntArgs args;
     args.value = 1;
-    data::fireEvent(&LogicEventSystem::SweepRequest, args);
+    ui::common::fireUi(&LogicEventSystem::SweepRequest, args);
     closeWindow();
 }
 
@@ -410,6 +410,6 @@ void ResultOfPetEggView::onClickSweepButton5(engine::Ref*, engine::ui::TouchEven
     if (type != Phase::Ended) return;
     IntArgs args;
     args.value = 5;
-    data::fireEvent(&LogicEventSystem::SweepRequest, args);
+    ui::common::fireUi(&LogicEventSystem::SweepRequest, args);
     closeWindow();
 }

@@ -2,7 +2,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "events/LogicEventSystem.h"
@@ -11,6 +10,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TouchHit.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/store/PetFightWidgets.h"
 
@@ -105,7 +105,7 @@ void CPetFightingBuffCard::onClickUseButton(engine::Ref*, Phase type) {
     retain();
     IntArgs args;
     args.value = selected;
-    data::fireEvent(&LogicEventSystem::PVEBuffIndex, args);
+    ui::common::fireUi(&LogicEventSystem::PVEBuffIndex, args);
     removeFromParentAndCleanup(true);
     release();
 }

@@ -4,7 +4,6 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "engine/base/Log.h"
@@ -15,6 +14,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TouchHit.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingHeroInfo.h"
 #include "ui/features/petfight/PetFightCoinBar.h"
 #include "ui/features/petfight/PetFightHeroRows.h"
@@ -200,7 +200,7 @@ void CPetFightingHeroChoose::onClickChooseButton(engine::Ref*, Phase type) {
     refreshAll();
     // Kept alive across the events, whose handlers may rebuild the screens around this one.
     retain();
-    data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
+    ui::common::fireUi(&LogicEventSystem::PVECanPlayAnimForHp);
     close();
     release();
 }
@@ -227,7 +227,7 @@ void CPetFightingHeroChoose::close() {
     retain();
     CPetFightingModel& m = heroModel();
     // A guide that waits for this choice shows again, once.
-    if (m.handGuideBack()) data::fireEvent(&LogicEventSystem::PetFightingHeroChooseClosed);
+    if (m.handGuideBack()) ui::common::fireUi(&LogicEventSystem::PetFightingHeroChooseClosed);
     removeFromParentAndCleanup(true);
     release();
 }

@@ -9,7 +9,6 @@
 #include "config/item/ItemRecords.h"
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
 #include "data/item/ItemManager.h"
@@ -24,6 +23,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TableRows.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingTeamPopups.h"
 #include "ui/features/petfight/CPetFightingUpgrade.h"
 #include "ui/features/petfight/PetFightCoinBar.h"
@@ -575,7 +575,7 @@ void CPetFightingNewArrayed::confirmAutoArrange(int team) {
         engine::log("CPetFightingNewArrayed: the arrangement of team %d was not sent", team);
         MessageTip::CreateTips(nodes::text(kTextRefused));
     }
-    data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
+    ui::common::fireUi(&LogicEventSystem::PVECanPlayAnimForHp);
 }
 
 void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
@@ -665,8 +665,8 @@ void CPetFightingNewArrayed::onClickCloseButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingNewArrayed::closeSteps() {
+    // The team store tells the other screens when the team in use changes.
     askTeamInUse(true);
-    data::fireEvent(&LogicEventSystem::PVEArrayedChange);
     removeFromParentAndCleanup(true);
 }
 

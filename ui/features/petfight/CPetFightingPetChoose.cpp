@@ -4,7 +4,6 @@
 
 #include "config/petfight/PetFightRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -17,6 +16,7 @@
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TouchHit.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingPetInfo.h"
 #include "ui/features/petfight/CPetFightingTeamInfo.h"
 #include "ui/features/petfight/PetFightCoinBar.h"
@@ -572,7 +572,7 @@ void CPetFightingPetChoose::close() {
     // Kept alive across the event, whose handlers may rebuild the screens around this one.
     retain();
     removeFromParentAndCleanup(true);
-    data::fireEvent(&LogicEventSystem::PVECanPlayAnimForHp);
+    ui::common::fireUi(&LogicEventSystem::PVECanPlayAnimForHp);
     release();
 }
 

@@ -6,7 +6,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/petfight/PveStageRecords.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -26,6 +25,7 @@
 #include "ui/common/OfferBoxes.h"
 #include "ui/common/TableReload.h"
 #include "ui/common/TableRows.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/features/petfight/PetFightStayLoot.h"
 #include "ui/store/ItemCells.h"
@@ -164,12 +164,12 @@ void CPetFightingStayingPrize::onClickCloseButton(engine::Ref*, Phase type) {
         a.value1 = loot.gold;
         a.value2 = 0;
         a.value3 = 0;
-        data::fireEvent(&LogicEventSystem::RewardPopupClosed, a);
+        ui::common::fireUi(&LogicEventSystem::RewardPopupClosed, a);
     }
     if (loot.exp > 0) {
         IntArgs a;
         a.value = loot.exp;
-        data::fireEvent(&LogicEventSystem::ExpMushGain, a);
+        ui::common::fireUi(&LogicEventSystem::ExpMushGain, a);
     }
     removeFromParentAndCleanup(true);
     release();

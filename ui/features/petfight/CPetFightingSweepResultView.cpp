@@ -6,7 +6,6 @@
 #include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -15,6 +14,7 @@
 #include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
@@ -30,7 +30,7 @@ using Phase = engine::ui::TouchEventType;
 void fireSweepRequest(int passes) {
     IntArgs a;
     a.value = passes;
-    data::fireEvent(&LogicEventSystem::SweepRequest, a);
+    ui::common::fireUi(&LogicEventSystem::SweepRequest, a);
 }
 
 }  // namespace

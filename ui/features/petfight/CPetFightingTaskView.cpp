@@ -5,7 +5,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "data/task/AssignTaskDataManager.h"
 #include "engine/base/Log.h"
@@ -13,6 +12,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -142,7 +142,7 @@ void CPetFightingTaskView::onClickCloseButton(engine::Ref*, Phase type) {
 void CPetFightingTaskView::close() {
     // Kept alive across the event: the hub's answer may redraw around this view.
     retain();
-    data::fireEvent(&LogicEventSystem::PetFightingTaskClosed);
+    ui::common::fireUi(&LogicEventSystem::PetFightingTaskClosed);
     removeFromParentAndCleanup(true);
     release();
 }

@@ -7,7 +7,6 @@
 #include "config/hero/HeroRosterRecords.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/LayoutLoader.h"
@@ -17,6 +16,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/enhance/EnhancePanel.h"
 #include "ui/neighbours/ActivityRoomCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
@@ -278,9 +278,9 @@ void CPetFightingUpgradePowder::onClickUpSiteButton(engine::Ref*, Phase type) {
         engine::Node* h = adviceHub();
         if (h == nullptr) return;
         if (h->getChildByName(kTeamScreenName) != nullptr)
-            data::fireEvent(&LogicEventSystem::OpenUnlockSiteView);
+            ui::common::fireUi(&LogicEventSystem::OpenUnlockSiteView);
         else
-            data::fireEvent(&LogicEventSystem::CreateUnlockSiteView);
+            ui::common::fireUi(&LogicEventSystem::CreateUnlockSiteView);
     });
 }
 

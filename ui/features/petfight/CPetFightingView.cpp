@@ -7,7 +7,6 @@
 #include "config/petfight/PveStageRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/enhance/HeroUpgradeDataManager.h"
@@ -26,6 +25,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingBattleStart.h"
 #include "ui/features/petfight/CPetFightingResult.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
@@ -496,7 +496,7 @@ void CPetFightingView::onResultClosed() {
                 engine::log("%s: the stay on %d-%d was not sent", kClassName, record_.checkpoint.map,
                             record_.checkpoint.stage);
         }
-        data::fireEvent(&LogicEventSystem::PetFightingTaskClosed);
+        ui::common::fireUi(&LogicEventSystem::PetFightingTaskClosed);
     }
     pvScenes().setMusicPath(kIdleMusic);
     pvScenes().playMusic(true);

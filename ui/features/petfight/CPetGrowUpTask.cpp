@@ -6,7 +6,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/petfight/PetFightRecords.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/petfight/CPetFightingModel.h"
 #include "engine/base/Log.h"
@@ -14,6 +13,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/PetGrowthTasks.h"
 #include "ui/store/PetFightWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -114,7 +114,7 @@ void CPetGrowUpTask::jumpToUI(const config::task::PetGrowthTaskConfig* row) {
     if (row == nullptr) return;
     const petgrowth::Jump jump = petgrowth::jumpOf(row->ConditionType);
     if (jump == petgrowth::Jump::LevelPage)
-        data::fireEvent(&LogicEventSystem::PetGrowUpJump);
+        ui::common::fireUi(&LogicEventSystem::PetGrowUpJump);
     else
         petgrowth::openSharedJump(jump, *row);
 }

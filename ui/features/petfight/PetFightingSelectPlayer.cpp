@@ -8,7 +8,6 @@
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/ServerSettings.h"
-#include "data/StoreEvents.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
@@ -20,6 +19,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TableReload.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
 #include "ui/features/petfight/PetFightBattleAsks.h"
 #include "ui/features/petfight/PetFightPopupLayout.h"
@@ -415,7 +415,7 @@ void PetFightingSelectPlayer::onPlayBattleButton(engine::Ref* sender, Phase type
     if (!m.checkOpenStageLegitimacy(stageId)) {
         // Kept alive across the event, whose handler rebuilds the window around this page.
         retain();
-        data::fireEvent(&LogicEventSystem::SelectPlayerClosed);
+        ui::common::fireUi(&LogicEventSystem::SelectPlayerClosed);
         removeFromParentAndCleanup(true);
         release();
         return;

@@ -7,7 +7,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "data/LogicLink.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "ui/store/RechargeAsk.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -210,8 +209,9 @@ void RenameCardView::onClickUseCardToUseUseButton(engine::Ref*, TouchEventType t
     }
     // A change the connection refused has shown its tip; the card is not spent, so we stay.
     if (!editor->sendChange()) return;
+    // The card's count changes when the server spends it: the item store tells that, and a
+    // purchase still waited for is not answered by a use.
     MessageTip::CreateTips(nodes::text(kTextUsed));
-    data::fireEvent(&LogicEventSystem::RenameCardCountChange);
     close();
 }
 

@@ -1,6 +1,5 @@
 #include "ui/features/profile/UserLevelUp.h"
 
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Timeline.h"
@@ -12,6 +11,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -116,5 +116,5 @@ void UserLevelUp::close() {
     removeFromParentAndCleanup(true);
     StringArgs closed;
     closed.text = kClassName;
-    data::fireEvent(&LogicEventSystem::PanelClosed, closed);
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
 }

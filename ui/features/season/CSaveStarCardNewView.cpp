@@ -6,7 +6,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "ui/store/RechargeAsk.h"
 #include "data/shop/CStoreDataInfoMgr.h"
@@ -188,8 +187,7 @@ void CSaveStarCardNewView::onClickUseCardToUseUseButton(engine::Ref*, TouchEvent
     use.set_usestarcard(true);
     if (!activities::sendOrTip(use, "CSaveStarCardNewView", "CSelProtectStarCard")) return;
     activities::toastId(kTextUsed);
-    items().m_protectStarCard = true;
-    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+    items().setProtectStarCard(true);
     close();
 }
 

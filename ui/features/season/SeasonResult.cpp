@@ -6,13 +6,13 @@
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
-#include "data/StoreEvents.h"
 #include "data/item/ItemManager.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/Log.h"
 #include "engine/media/Skeleton.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/RankTiers.h"
 
@@ -26,7 +26,7 @@ SeasonResult::SeasonResult() = default;
 SeasonResult::~SeasonResult() {
     StringArgs closed;
     closed.text = kName;
-    data::fireEvent(&LogicEventSystem::PanelClosed, closed);
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
 }
 
 bool SeasonResult::initLayer(const pto::common::SSeasonFightLevel* settlement) {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/StoreEvents.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -13,6 +12,7 @@
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/UiEvents.h"
 #include "ui/neighbours/GameCenterCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "util/TextNumber.h"
@@ -67,7 +67,7 @@ void StartPictures::onClickNextButton(engine::Ref*, TouchEventType type) {
     ++pageIndex;
     if (showPictureByIndex(pageIndex)) return;
     removeSelf(this);
-    data::fireEvent(&LogicEventSystem::EnterExercise);
+    ui::common::fireUi(&LogicEventSystem::EnterExercise);
 }
 
 // ---- sensor tips

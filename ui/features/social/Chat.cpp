@@ -155,13 +155,12 @@ Chat::~Chat() {
 }
 
 void Chat::deinit() {
-    // The window going draws and hears nothing more, not even the marker's refresh it tells.
+    // The window going draws and hears nothing more; the lobby hears that it closed.
     m_going = true;
     m_notices.close();
-    GetMessageEventArgs args;
-    args.channel = kChannelPrivate;
-    args.value = 1;
-    if (LogicEventSystem* e = events()) e->ChatMessageUpdate.FireEvent(args, true);
+    StringArgs closed;
+    closed.text = kPanelName;
+    if (LogicEventSystem* e = events()) e->PanelClosed.FireEvent(closed, true);
 }
 
 bool Chat::initLayer(int tab, int publicSubTab, bool hideInvitations) {
@@ -398,6 +397,8 @@ void Chat::showChatContent(const std::string& userId) {
 }
 
 void Chat::loadConnectionInfos(const std::string& userId, bool) {
+    // Before the list is drawn: the store tells the markers, this window's too, when lines were new.
+    if (!userId.empty()) store().markConversationRead(userId);
     auto& infos = store().chatInfos;
     if (m_connectionList != nullptr) {
         while (m_connectionList->getItems().size() < infos.size()) m_connectionList->pushBackDefaultItem();
@@ -410,12 +411,6 @@ void Chat::loadConnectionInfos(const std::string& userId, bool) {
         item->setVisible(true);
         SChatInfo& info = *infos[i];
         const bool selected = !userId.empty() && info.userId == userId;
-        if (selected) {
-            CTimeMgr::Instance()->GetCurTime(&info.readTime, nullptr);
-            for (SChatDataCell& c : info.cells) c.isNew = false;
-            store().setNeedResave(true);
-            store().saveChatData();
-        }
         const SChatDataCell* last = info.cells.empty() ? nullptr : &info.cells.back();
         loadConnectionCell(item, info.userId, info.name, info.headIcon, info.customHeadIcon,
                            last != nullptr ? &last->time : nullptr, info.NewMessageCount(),
@@ -428,15 +423,6 @@ void Chat::loadConnectionInfos(const std::string& userId, bool) {
 void Chat::showRemoveButton(bool show) {
     nodes::showAt(m_root, "Root/Wnd/Message/Btn_Remove", show);
     nodes::showAt(m_root, "Root/Wnd/Message/_Line_1", show);
-}
-
-void Chat::freshRedIcon(int channel) {
-    auto& infos = store().chatInfos;
-    for (size_t i = 0; m_connectionList != nullptr && i < infos.size(); ++i)
-        nodes::showAt(m_connectionList->getItem(i), "Cell_2/Point", infos[i]->NewMessageCount() != 0);
-    GetMessageEventArgs args;
-    args.channel = channel;
-    if (LogicEventSystem* e = events()) e->ChatMessageUpdate.FireEvent(args, true);
 }
 
 void Chat::chooseChatPlayerByUserId(const std::string& userId) {

@@ -42,6 +42,8 @@ public:
     enum GlobalChatTextType { TEXT_PLAIN = 0, TEXT_HORN = 1, TEXT_GOLDEN_HORN = 2, TEXT_GOLDEN_PANEL = 3 };
 
     static constexpr const char* kClassName = "Chat";
+    // The name the lobby and the team rooms open it under, which its close tells.
+    static constexpr const char* kPanelName = "ChatPanel";
     static constexpr const char* kLayout = "Gui/Chat.csb";
     static constexpr const char* kVoiceIconLayout = "Gui/Chat_VoiceIcon.csb";
     static constexpr const char* kEquipLayout = "Gui/World_Equipment_Tips_04.csb";
@@ -85,7 +87,6 @@ public:
     void showChatContent(const std::string& userId);
     void loadConnectionInfos(const std::string& userId, bool unused = false);
     void showRemoveButton(bool show);
-    void freshRedIcon(int channel);
     void chooseChatPlayerByUserId(const std::string& userId);
     void showChatHistoryPage(bool show);
     void enableButton(engine::Node* button, bool on);

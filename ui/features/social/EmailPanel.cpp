@@ -26,7 +26,6 @@ using engine::ui::TouchEventType;
 
 constexpr const char* kMailPage = "Root/Mail/Page";
 constexpr const char* kMailRowTemplate = "Root/Box/Page/Cell";
-constexpr int kMailChatChannel = 3;
 
 std::vector<SSystemMsgCell>& mailBox() { return CChatDataMgr::Instance()->systemMsg.mails; }
 
@@ -63,13 +62,10 @@ void EmailPanel::deinit() {
     m_markerToRefresh = false;
     LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton;
     if (e == nullptr) return;
-    // The lobby refreshes its chat marker; empty texts play no sound.
-    static const std::string empty;
-    GetMessageEventArgs args;
-    args.channel = kMailChatChannel;
-    args.text1 = args.text2 = args.text3 = args.text4 = &empty;
-    args.value = 1;
-    e->ChatMessageUpdate.FireEvent(args, true);
+    // The lobby hears that the box closed: it shows again what waits unread.
+    StringArgs closed;
+    closed.text = kClassName;
+    e->PanelClosed.FireEvent(closed, true);
 }
 
 bool EmailPanel::initLayer() {

@@ -9,7 +9,6 @@
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
@@ -30,6 +29,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/OfferBoxes.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/BuyConform.h"
@@ -395,14 +395,13 @@ void CNewStoreBuyItemView::onClickButtonBuyItem(engine::Ref*, TouchEventType typ
     if (!c.discountPrices.empty() && c.discountEnd < now) {
         MessageTip::CreateTips(nodes::text(kBiTextDiscountChanged));
         CStoreDataInfoMgr::Instance()->refreshDataInfo();
-        data::fireEvent(&LogicEventSystem::StoreItemBought);
         close(false);
         return;
     }
     // Begun since the dialog opened: what it shows is not what would be charged.
     if (CStoreDataInfoMgr::isDiscountInForce(c, now) && m_openTime < c.discountStart) {
         MessageTip::CreateTips(nodes::text(kBiTextDiscountChanged));
-        data::fireEvent(&LogicEventSystem::StoreItemBought);
+        ui::common::fireUi(&LogicEventSystem::StoreItemBought);
         close(false);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "engine/ui/Text.h"
@@ -12,6 +11,7 @@
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/store/CNewStoreBuyItemView.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
@@ -226,12 +226,11 @@ void CNewStoreBuyView::onClickItemButton(int commodityId) {
         if (c.discountEnd < now) {
             MessageTip::CreateTips(nodes::text(kBvTextDiscountChanged));
             bv_store()->refreshDataInfo();
-            data::fireEvent(&LogicEventSystem::StoreItemClicked);
             return;
         }
         if (c.discountStart < now && now < c.discountEnd && m_pageTime < c.discountStart) {
             MessageTip::CreateTips(nodes::text(kBvTextDiscountChanged));
-            data::fireEvent(&LogicEventSystem::StoreItemClicked);
+            ui::common::fireUi(&LogicEventSystem::StoreItemClicked);
             return;
         }
     }

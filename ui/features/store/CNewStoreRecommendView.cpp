@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "data/ServerSettings.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "engine/base/Log.h"
@@ -18,6 +17,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/TouchHit.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/store/CNewStoreBuyItemView.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
@@ -275,7 +275,7 @@ void CNewStoreRecommendView::pageViewJump(int index) {
         args.value1 = path.args[0];
         args.value2 = path.args[1];
         args.value3 = path.args[2];
-        data::fireEvent(&LogicEventSystem::StoreJump, args);
+        ui::common::fireUi(&LogicEventSystem::StoreJump, args);
         return;
     }
     onClickItemButton(path.args[2], 1);
@@ -303,12 +303,11 @@ void CNewStoreRecommendView::onClickItemButton(int commodityId, int listKind) {
         if (c.discountEnd < now) {
             MessageTip::CreateTips(nodes::text(kRcTextDiscountChanged));
             rc_store()->refreshDataInfo();
-            data::fireEvent(&LogicEventSystem::StoreItemClicked);
             return;
         }
         if (c.discountStart < now && now < c.discountEnd && m_pageTime < c.discountStart) {
             MessageTip::CreateTips(nodes::text(kRcTextDiscountChanged));
-            data::fireEvent(&LogicEventSystem::StoreItemClicked);
+            ui::common::fireUi(&LogicEventSystem::StoreItemClicked);
             return;
         }
     } else if (listKind != 1) {

@@ -38,7 +38,6 @@ constexpr int kFragmentKind = 5;
 constexpr int kGoldHouseKind = 6;
 constexpr const char* kLotteryLayout = "Gui/Mall_SlotMachine.csb";
 
-LogicEventSystem* sv_events() { return Singleton<LogicEventSystem>::ms_Singleton; }
 MarketDataManager& sv_market() { return MarketDataManager::s_Instance; }
 engine::Node* sv_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
 pto::recharge::SSlotMachineData* sv_slotData() {
@@ -222,8 +221,7 @@ void CStoreView::setTab(int page) {
         playSound(i, i == page);
     }
     if (page == STORE_TAB_FRAGMENT) {
-        CStoreDataInfoMgr::Instance()->m_privateStoreRedPoint = false;
-        if (LogicEventSystem* e = sv_events()) e->NewStoreRedPoint.FireEvent(LogicEventArgs(), true);
+        CStoreDataInfoMgr::Instance()->seePrivateStore();
     }
     if (page != m_prevPage) {
         playAnim(m_prevPage, false);
@@ -387,7 +385,6 @@ bool CStoreView::onShopOpen(const LogicEventArgs& args) {
     engine::Node* node = pageNode(page);
     if (node == nullptr) return true;
     if (auto* hud = dynamic_cast<MarketHUD*>(node->getChildByName(kPrivateShop))) {
-        hud->setCanClickRefresh(true);
         hud->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
         node->setVisible(page == m_curPage);
     }
@@ -423,7 +420,6 @@ void CStoreView::buildShop(int type) {
         if (MarketHUD* created = MarketHUD::create()) {
             node->addChild(created, 2, kPrivateShop);
             m_privateCreated = true;
-            created->setCanClickRefresh(true);
             created->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
             created->setVisible(false);
         }

@@ -2,7 +2,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "engine/base/Log.h"
@@ -12,6 +11,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/store/RewardCells.h"
 #include "ui/store/ItemCells.h"
 
@@ -170,12 +170,12 @@ void GetItemPanel::close() {
     // Everything that reads this window runs before it leaves its parent, which may free it.
     StringArgs panel;
     panel.text = kName;
-    data::fireEvent(&LogicEventSystem::PanelClosed, panel);
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, panel);
     if (m_coins > 0 || m_booty > 0) {
         Int3Args gained;
         gained.value1 = m_coins;
         gained.value2 = m_booty;
-        data::fireEvent(&LogicEventSystem::RewardPopupClosed, gained);
+        ui::common::fireUi(&LogicEventSystem::RewardPopupClosed, gained);
     }
     ItemManager::s_pItemManager.useAllExpItem();
     removeFromParentAndCleanup(true);

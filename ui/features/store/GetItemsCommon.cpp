@@ -3,7 +3,6 @@
 #include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
@@ -14,6 +13,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 
 using config::item::BaseItemConfig;
 using pto::backpack::SOptItemNotice;
@@ -175,6 +175,6 @@ void GetItemsCommon::confirm() {
         m_page = 3;
     }
     drawPage(false);
-    data::fireEvent(&LogicEventSystem::GetItemsViewClosed);
+    ui::common::fireUi(&LogicEventSystem::GetItemsViewClosed);
     if (m_page == 3) removeFromParentAndCleanup(true);
 }

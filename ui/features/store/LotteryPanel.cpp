@@ -68,9 +68,12 @@ int lp_intOf(const engine::ValueMap& map, const char* key) {
     return it != map.end() ? it->second.asInt() : 0;
 }
 
-// A draw of the slot machine, answered by the result the panel's stand-in takes.
-ui::common::AskKind<pto::recharge::SOpenSlotMachineResult>& lp_drawAsk() {
-    static ui::common::AskKind<pto::recharge::SOpenSlotMachineResult> kind("a slot machine draw");
+// A draw of the slot machine, answered by its result once the lottery store kept the counts it
+// brings; the oldest draw out takes it.
+using DrawAnswer = MessageArgs<pto::recharge::SOpenSlotMachineResult>;
+ui::common::AskKind<DrawAnswer>& lp_drawAsk() {
+    static ui::common::AskKind<DrawAnswer> kind("a slot machine draw", &LogicEventSystem::StoreAnswer,
+                                                [](const DrawAnswer&) { return std::optional(ui::common::Answers::nothing()); });
     return kind;
 }
 
@@ -80,11 +83,6 @@ LotteryPanel* LotteryPanel::create() { return engine::createObject<LotteryPanel>
 
 bool LotteryPanel::init() {
     if (!engine::Layer::init()) return false;
-    // By token: a later panel's handler is never removed with this one.
-    // The result of its own draw plays through the draw's ask; any other only brings its counts.
-    m_resultHandler.stand<pto::recharge::SOpenSlotMachineResult>([this](const pto::recharge::SOpenSlotMachineResult& r) {
-        if (!lp_drawAsk().answer(ui::common::Answers::nothing(), r)) processSOpenSlotMachineResult(r, false);
-    });
     // The won items' panel closed: the currency bar counts again.
     m_notices.onEvent(&LogicEventSystem::PanelClosed, [this](const LogicEventArgs& a) { onPanelClosed(a); });
     return true;
@@ -92,7 +90,6 @@ bool LotteryPanel::init() {
 
 LotteryPanel::~LotteryPanel() {
     unscheduleUpdate();
-    m_resultHandler.release();
     stopRunningSound();
 }
 
@@ -349,7 +346,9 @@ void LotteryPanel::doLottery(int kind) {
     // Only a draw that went out locks the page; a refused one changes nothing.
     if (!lp_drawAsk().ask(
             m_asker, {}, open,
-            [this](const pto::recharge::SOpenSlotMachineResult& r) { processSOpenSlotMachineResult(r, true); },
+            [this](const DrawAnswer& a) {
+                if (a.message != nullptr) processSOpenSlotMachineResult(*a.message);
+            },
             // A closed connection brings no result: the page unlocks.
             {.ended = [this] { giveUpDraw(); }, .keepEarlier = true, .sayRefused = false})) {
         MessageTip::CreateTips(nodes::text(kRefusedTip));
@@ -382,9 +381,9 @@ void LotteryPanel::giveUpDraw() {
     MessageTip::CreateTips(nodes::text(kRefusedTip));
 }
 
-void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result, bool own) {
+void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result) {
     if (m_data == nullptr) return;
-    const bool drawRuns = own && m_awaitingResult;
+    const bool drawRuns = m_awaitingResult;
     if (!result.openresult()) {
         if (drawRuns) endDraw();
         return;
@@ -392,11 +391,6 @@ void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotM
     if (drawRuns) {
         m_awaitingResult = false;
         unschedule(kDrawTimeoutKey);
-    }
-    if (pto::recharge::SSlotMachineData* held = lp_storeData()) {
-        held->set_havefreesoltmachine(result.havefreesoltmachine());
-        held->set_curopentimes(result.curopentimes());
-        held->set_cycletimes(result.cycletimes());
     }
     m_data->set_havefreesoltmachine(result.havefreesoltmachine());
     m_data->set_curopentimes(result.curopentimes());
@@ -428,8 +422,6 @@ void LotteryPanel::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotM
         else
             playLotteryAnim();
     }
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateLotteryPoint();
-    if (result.has_notice()) ItemManager::s_pItemManager.processingOptItemNotice(result.notice());
 }
 
 LotteryPanel::ReelParams LotteryPanel::readReelParams(const std::string& path) {

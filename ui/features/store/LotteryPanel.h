@@ -17,7 +17,6 @@
 #include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
-#include "ui/features/settings/HandlerStandIn.h"
 #include "ui/features/store/GetItemData.h"
 
 namespace pto::recharge {
@@ -93,9 +92,9 @@ public:
     void onClickSkip(bool selected) { m_skip = selected; }
 
     void doLottery(int kind);
-    // A draw's result: the counts it brings always; the draw itself only when `own` (the answer
-    // to this panel's own draw, while it still waits for it).
-    void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result, bool own);
+    // The result of the panel's own draw (the lottery store kept its counts): the draw plays while
+    // the panel still waits for it.
+    void processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& result);
     void playLotteryAnim();
     void update(float dt) override;
     void lotteryAnimStep(int n);
@@ -182,7 +181,6 @@ private:
     int m_reelFrames = 0;
     int m_iPrevIndex = -1;
     int m_iCurrIndex = 0;
-    settings::HandlerStandIn m_resultHandler;
     // The double reward mark, as the activity store holds it.
     ui::common::RedrawDoor m_redraw{this, [this] { refreshDoubelReward(); }, {&LogicEventSystem::DoubleRewardChange}};
     ui::common::NoticeDoor m_notices{this};

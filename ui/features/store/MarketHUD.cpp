@@ -10,7 +10,6 @@
 #include "config/skill/EnhanceRecords.h"
 #include "data/LogicLink.h"
 #include "data/ServerSettings.h"
-#include "data/StoreEvents.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
@@ -26,11 +25,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
+#include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/common/OfferBoxes.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/bag/BuyConform.h"
@@ -45,6 +46,19 @@ using engine::ui::TouchEventType;
 using zeph::xconf::TableConfigs;
 
 namespace markethud {
+
+// The private shop's refresh: the market store's open event of that shop answers it (the store
+// fires it while the store screen waits for its pages, as the refresh's press needs); a logout's
+// clear answers none.
+ui::common::AskKind<ShopOpenArgs>& refreshAsk() {
+    static ui::common::AskKind<ShopOpenArgs> kind(
+        "the private shop's refresh", &LogicEventSystem::StoreOpen,
+        [](const ShopOpenArgs& a) -> std::optional<ui::common::Answers> {
+            if (a.cleared || a.value != pto::shop::ShopType_0) return std::nullopt;
+            return ui::common::Answers::nothing();
+        });
+    return kind;
+}
 
 constexpr int kTextRefreshTimes = 10709;
 constexpr int kTextRefreshed = 40200;
@@ -161,9 +175,6 @@ void MarketHUD::show(pto::shop::ShopType type, std::string layoutPath) {
     shopType = type;
     if (rootNode == nullptr) build(layoutPath);
     if (rootNode == nullptr) return;
-    // A closed connection brings no refresh reply: the button takes a press again.
-    m_notices.close();
-    m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) { canClickRefresh = true; });
     setVisible(true);
     // Every show: a window hidden and shown again follows the money and cards again.
     m_redraw.open();
@@ -271,7 +282,6 @@ void MarketHUD::readRefreshPoints() {
 }
 
 void MarketHUD::hide() {
-    m_notices.close();
     setVisible(false);
     removeFromParentAndCleanup(true);
 }
@@ -284,7 +294,7 @@ void MarketHUD::onClickStoreTabButton(engine::Ref* sender, TouchEventType type) 
     if (type != TouchEventType::Ended) return;
     IntArgs args;
     args.value = nodes::tagOf(sender);
-    data::fireEvent(&LogicEventSystem::StoreFragmentTab, args);
+    ui::common::fireUi(&LogicEventSystem::StoreFragmentTab, args);
 }
 
 const std::vector<pto::shop::Goods>* MarketHUD::currentGoods() const {
@@ -333,10 +343,7 @@ void MarketHUD::updateResetButton() {
     mh::setUsable(resetButton, false);
 }
 
-void MarketHUD::setCanClickRefresh(bool can) {
-    if (!canClickRefresh) MessageTip::CreateTips(nodes::text(mh::kTextRefreshed));
-    canClickRefresh = can;
-}
+bool MarketHUD::getCanClickRefresh() const { return !mh::refreshAsk().out(m_asker); }
 
 void MarketHUD::initNextChickenInfo() {
     const auto& next = mh::market().m_chickenNextGoods;
@@ -457,7 +464,7 @@ void MarketHUD::requestRefresh() {
 
 void MarketHUD::onClickRefresh(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    if (!mh::market().m_storePageWaiting || !canClickRefresh) return;
+    if (!mh::market().m_storePageWaiting || !getCanClickRefresh()) return;
     if (refreshCooldown > 0) {
         MessageTip::CreateTips(nodes::text(mh::kTextRefreshCooldown));
         return;
@@ -474,11 +481,13 @@ void MarketHUD::onClickRefresh(engine::Ref*, TouchEventType type) {
     pto::shop::COpenStore open;
     open.set_shoptype(pto::shop::ShopType_0);
     open.set_hmrefresh(true);
-    if (!data::LogicLink::send(open)) {
+    // A closed connection ends the ask: the button takes a press again.
+    if (!mh::refreshAsk().ask(
+            m_asker, {}, open, [](const ShopOpenArgs&) { MessageTip::CreateTips(nodes::text(mh::kTextRefreshed)); },
+            {.sayRefused = false})) {
         bag::showRefusedSend();
         return;
     }
-    canClickRefresh = false;
     refreshCooldown = kRefreshCooldown;
 }
 
@@ -870,10 +879,7 @@ void MarketHUD::onClickButtonBuyItem(engine::Ref*, TouchEventType type) {
         MessageTip::CreateTips(nodes::text(mh::kTextOwned));
         return;
     }
-    if (mh::isFreeGoods(goods)) {
-        mh::market().m_freeGoodsAvailable = false;
-        data::fireEvent(&LogicEventSystem::NewStoreRedPoint);
-    }
+    if (mh::isFreeGoods(goods)) mh::market().takeFreeGoods();
     const int price =
         mh::isPrivate(shopType) ? getItemPrice(goods.sellnums(), buyCount, goods.buyprice()) : 0;
     if (goods.moneytype() == 2 && mh::items().getCoinNum() < price) {

@@ -17,7 +17,7 @@
 #include "engine/ui/Widget.h"
 #include "events/LogicEventSet.h"
 #include "shop/shop.pb.h"
-#include "ui/common/NoticeDoor.h"
+#include "ui/common/Asker.h"
 #include "ui/common/RedrawDoor.h"
 
 class MarketHUD : public engine::Layer,
@@ -51,7 +51,6 @@ public:
     void show(pto::shop::ShopType type, std::string layoutPath);
     void hide();
     void updateShop();
-    void setCanClickRefresh(bool can);
     void updateRefreshTime(float dt);
     void initNextChickenInfo();
     void setCoinNum(int amount);
@@ -100,7 +99,8 @@ public:
     int getGoodsCount() const { return goodsCount; }
     // The goods of the shown shop in the market store, which the rows draw; null for another shop.
     const std::vector<pto::shop::Goods>* currentGoods() const;
-    bool getCanClickRefresh() const { return canClickRefresh; }
+    // No refresh of the player's is waited for.
+    bool getCanClickRefresh() const;
     float getRefreshCooldown() const { return refreshCooldown; }
     const std::vector<RefreshTime>& getRefreshTimes() const { return refreshTimes; }
     // The largest count the balance pays for, at least 1 (1 without a goods).
@@ -136,7 +136,6 @@ private:
     std::vector<RefreshTime> refreshTimes;
     bool autoRefreshArmed = false;
     float refreshCooldown = -1.f;
-    bool canClickRefresh = true;
     engine::ui::TableView* goodsTable = nullptr;
     // The goods id each row was drawn with: the list can be replaced without the table being
     // redrawn, and a tap must buy what the row shows.
@@ -160,5 +159,6 @@ private:
     std::shared_ptr<MarketHUD*> self_;
     ui::common::RedrawDoor m_redraw{this, [this] { drawShop(); },
                                     {&LogicEventSystem::CurrencyUpdate, &LogicEventSystem::EnhanceInfoUpdate}};
-    ui::common::NoticeDoor m_notices{this};
+    // The refresh's ask; it ends with the window and with the connection.
+    ui::common::Asker m_asker{kClassName, this};
 };

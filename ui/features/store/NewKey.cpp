@@ -4,7 +4,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "engine/LayoutLoader.h"
@@ -16,6 +15,7 @@
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/features/store/RewardCells.h"
 #include "ui/store/ItemCells.h"
 #include "util/TextFormatUtil.h"
@@ -115,6 +115,6 @@ void NewKey::close() {
     // The flag is read and the event fired before the layer leaves its parent, which may free it.
     StringArgs closed;
     closed.text = m_guildReward ? "GuildReward" : "NewKey";
-    data::fireEvent(&LogicEventSystem::PanelClosed, closed);
+    ui::common::fireUi(&LogicEventSystem::PanelClosed, closed);
     removeFromParentAndCleanup(true);
 }

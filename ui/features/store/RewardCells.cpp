@@ -7,7 +7,6 @@
 #include "config/TableConfigs.h"
 #include "config/item/ItemRecords.h"
 #include "config/skill/EnhanceRecords.h"
-#include "data/StoreEvents.h"
 #include "data/StoreSlots.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/item/ItemManager.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/ScrollView.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/UiEvents.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
@@ -98,11 +98,11 @@ void Gains::announce() const {
     Int3Args closed;
     closed.value1 = coins;
     closed.value2 = booty;
-    data::fireEvent(&LogicEventSystem::RewardPopupClosed, closed);
+    ui::common::fireUi(&LogicEventSystem::RewardPopupClosed, closed);
     if (expMush > 0) {
         IntArgs mush;
         mush.value = expMush;
-        data::fireEvent(&LogicEventSystem::ExpMushGain, mush);
+        ui::common::fireUi(&LogicEventSystem::ExpMushGain, mush);
     }
     ItemManager::s_pItemManager.useAllExpItem();
 }

@@ -1,7 +1,6 @@
 #include "ui/features/teamroom/CreateTeam.h"
 
 #include "config/Role/RewardRecords.h"
-#include "data/StoreEvents.h"
 #include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
@@ -122,13 +121,12 @@ void CreateTeam::switchStarCard(engine::Node* holder, const std::function<void(b
     if (!matchflow::sendOrTip(m)) return;
     if (items.m_protectStarCard) {
         matchflow::tipText(kTextCardOff);
-        items.m_protectStarCard = false;
+        items.setProtectStarCard(false);
         showSwitch(false);
         return;
     }
     if (cardsOwned() < 1) openStarCardView(holder);
-    items.m_protectStarCard = true;
-    data::fireEvent(&LogicEventSystem::SaveStarCardSwitch);
+    items.setProtectStarCard(true);
 }
 
 void CreateTeam::onClickSaveStarButton(engine::Ref*, TouchType type) {

@@ -205,7 +205,7 @@ bool sendOrTip(const M& m) {
 
 // The island's requests whose answers play on it: the pets assigned and the level raised. Their
 // answers name nothing; the oldest of each kind out takes its answer.
-ui::common::AskKind<LogicEventArgs>& islandAsk(LogicEventSet* LogicEventSystem::*set, const char* what) {
+ui::common::AskKind<LogicEventArgs>& islandAsk(StoreEventSet* LogicEventSystem::*set, const char* what) {
     auto read = [](const LogicEventArgs&) { return std::optional(ui::common::Answers::nothing()); };
     if (set == &LogicEventSystem::NewPetAssigned) {
         static ui::common::AskKind<LogicEventArgs> assigned(what, &LogicEventSystem::NewPetAssigned, read);
