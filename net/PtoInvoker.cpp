@@ -4,7 +4,7 @@
 
 namespace zeph::net {
 
-PtoInvoker::Token PtoInvoker::registerHandler(int id, const Handler& handler) {
+PtoInvoker::Token PtoInvoker::set(int id, const Handler& handler) {
     Token token = nextToken_++;
     handlers_[id] = Entry{token, std::make_shared<const Handler>(handler)};
     return token;

@@ -24,7 +24,7 @@ public:
     // Sets the handler of id, replacing an earlier one; returns the registration's token. Only
     // the holders of the door key register (engine/base/DoorKey.h): window code hears the
     // server through its doors.
-    Token registerHandler(engine::doors::Key, int id, const Handler& handler) { return registerHandler(id, handler); }
+    Token registerHandler(engine::doors::Key, int id, const Handler& handler) { return set(id, handler); }
     // Sets the handler of T's registered id; the handler gets the message as a T (a
     // message of another class under that id never reaches it). 0, and nothing set, when
     // T has no id.
@@ -36,9 +36,6 @@ public:
             if (T* typed = pto::message_cast<T>(m)) handler(typed, w);
         });
     }
-    // Without the key: goes once the window-side stand-in (ui/features/settings/HandlerStandIn.h),
-    // its last caller, has moved onto the doors.
-    Token registerHandler(int id, const Handler& handler);
     template <class T>
     void unregisterHandler() {
         unregisterHandler(ProtocolMap::idOf<T>());
@@ -68,6 +65,7 @@ public:
     void invokeProtocolHandler(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher);
 
 private:
+    Token set(int id, const Handler& handler);
     struct Entry {
         Token token;
         std::shared_ptr<const Handler> handler;
