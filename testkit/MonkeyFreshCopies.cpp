@@ -183,8 +183,15 @@ void MonkeyFreshCopyState::backKey() {
     d.dispatchKey(engine::KeyCode::Back, false);
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     // Taken by a part of a window that stays (a tips panel's close): no copy takes the key.
+    // The taker is looked for among the nodes up, never read: the key may have taken it down.
     const engine::Node* taker = d.lastKeyTakenBy();
-    if (taker == nullptr || taker->getParent() == nullptr) return;
+    const std::function<bool(const engine::Node*)> up = [&](const engine::Node* n) {
+        if (n == taker) return true;
+        for (const engine::Node* c : n->getChildren())
+            if (up(c)) return true;
+        return false;
+    };
+    if (taker == nullptr || windows_.running() == nullptr || !up(windows_.running())) return;
     if (const engine::Node* o = touchedWindow(taker); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
 }
 
