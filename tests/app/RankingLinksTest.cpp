@@ -608,10 +608,13 @@ TEST_F(RankingLinks, RefusedRowSendsShowTheNotSentTip) {
     h->disconnect();
     tapRow(w, 0);
     EXPECT_EQ(lastTip(), "T3004");
-    // A ranking request that cannot go out only logs; the rows stay.
+    // A ranking request that cannot go out says so too; the rows stay.
+    MessageTip::deinit();
+    EXPECT_EQ(lastTip(), "");
     tapSub(w, 1);
     EXPECT_EQ(rows(w), 1);
     EXPECT_TRUE(h->logs.contains("RankingListHUD: the request of ranking 54"));
+    EXPECT_EQ(lastTip(), "T3004");
 }
 
 // The equipment reply opens the view only over the window that asked for that player while it

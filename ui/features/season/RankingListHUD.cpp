@@ -14,6 +14,7 @@
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/HelpFunc.h"
+#include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/season/UserEquipInfoView.h"
 
@@ -175,8 +176,12 @@ void RankingListHUD::changePage(int mainPage, int subPage) {
         m.set_global(r.global);
         sent = data::LogicLink::send(m);
     }
-    // The table keeps its rows; the next page change or opening asks again.
-    if (!sent) engine::log("RankingListHUD: the request of ranking %d (%s) was not sent", r.rankType, r.global ? "global" : "local");
+    // The table keeps its rows; the next page change or opening asks again. The player hears why
+    // the page stays empty.
+    if (!sent) {
+        engine::log("RankingListHUD: the request of ranking %d (%s) was not sent", r.rankType, r.global ? "global" : "local");
+        MessageTip::CreateTips(nodes::text(ui::common::AskKindBase::kRefusedText));
+    }
 }
 
 void RankingListHUD::checkButtonState() {
