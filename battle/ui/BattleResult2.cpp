@@ -522,6 +522,7 @@ void BattleResult2::uploadUserGuideInfo() {
 void BattleResult2::drawStoreParts() {
     m_playerList.updatePlayerList();
     m_saveStarCard.drawCardCount();
+    if (m_needShowExpBar) m_rewardPage.redrawExpBar();
 }
 
 void BattleResult2::openChest() {

@@ -117,12 +117,14 @@ private:
     // answer the battle's game-over report, which is out when the screen opens (an ask joined).
     // Both go when the screen ends.
     std::optional<ui::common::NoticeDoor> m_notices;
-    // The players' heads and friend marks and the star cards owned, as the stores hold them.
+    // The players' heads and friend marks, the star cards owned and the level bar's start, as the
+    // stores hold them.
     void drawStoreParts();
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawStoreParts(); },
                                     {&LogicEventSystem::SaveStarCardCountChange,
-                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::FriendInfoUpdate}};
+                                     &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::FriendInfoUpdate,
+                                     &LogicEventSystem::RoleLevelInfoUpdate}};
     ui::common::Asker m_gameOverAsker{"BattleResult2", this};
     static ui::common::AskKind<pto::room::SGameOver>& gameOverAsk();
 };

@@ -183,7 +183,13 @@ void RewardPage::initExpBar() {
     if (m_expBarNew != nullptr) m_expBarNew->setPercent(f * 100.f);
 }
 
+void RewardPage::redrawExpBar() {
+    if (m_gameOverLayout == nullptr || m_expBarRun || m_expLevelText == nullptr) return;
+    initExpBar();
+}
+
 void RewardPage::playExpBarAnim() {
+    m_expBarRun = true;
     engine::Node* exp = child(m_gameOverLayout, "Root/Exp");
     resultui::showAt(exp, "Exp", true);
     resultui::setTextAt(exp, "Exp", "+" + std::to_string(m_increasedExp));

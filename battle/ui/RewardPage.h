@@ -36,6 +36,8 @@ public:
     void show(const pto::common::SSyncGameOverInfo* summary, bool withExpBar);
     void refreshDoubelReward();
     void initExpBar();
+    // The bar's start again from what the role holds (a sync wrote it), until its run began.
+    void redrawExpBar();
     void playExpBarAnim();
     // A frame of the bar's run, while it runs.
     void update(float dt);
@@ -59,6 +61,7 @@ private:
     engine::ui::LoadingBar* m_expBarNew = nullptr;
     engine::Node* m_expLevelText = nullptr;
     bool m_expBarAnimating = false;
+    bool m_expBarRun = false;  // its run began: from then on the bar shows the match's gain
     int m_increasedExp = 0;
     int m_increasedLevel = 0;
     int m_expBarLevelsShown = 0;

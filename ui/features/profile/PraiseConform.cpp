@@ -72,13 +72,14 @@ void PraiseConform::freshLayer(const pto::friends::SPraisePlayer* message) {
                      TextFormatUtil::getSingleton()->formatText(nodes::text(kTextTimes), static_cast<uint64_t>(times) + 1));
     nodes::setTextAt(m_root, "Root/Wnd/Main/Receipt", nodes::text(remarkText(times)));
     nodes::setTextAt(m_root, "Root/Wnd/Main/Cost/Num", std::to_string(m.needmoney()));
-    nodes::setTextAt(m_root, "Root/Wnd/Main/Coin/Num", std::to_string(ItemManager::s_pItemManager.getCoinNum()));
+    if (m_redraw.isOpen()) m_redraw.redraw();
     // The server answered: the next praise may go.
     enableConfirm(true);
 }
 
-void PraiseConform::drawHead() {
+void PraiseConform::drawStore() {
     if (m_root == nullptr) return;
+    nodes::setTextAt(m_root, "Root/Wnd/Main/Coin/Num", std::to_string(ItemManager::s_pItemManager.getCoinNum()));
     storeview::setHeadIcon(RoleInfoManager::s_Instance, child(m_root, "Root/Wnd/Main/Head"), m_headIcon, "",
                            m_customHeadIcon, 1, false, m_vipLevel, m_frozen);
 }

@@ -47,7 +47,7 @@ public:
     std::string timelineAnimation() const;
 
 private:
-    void drawHead();
+    void drawStore();
     void enableConfirm(bool on);
     void close();
 
@@ -61,6 +61,9 @@ private:
     int m_vipLevel = 0;
     bool m_frozen = false;
     ui::common::Asker m_asker{"PraiseConform", this};
-    // The praised player's photo, drawn again once it has downloaded.
-    ui::common::RedrawDoor m_redraw{this, [this] { drawHead(); }, {&LogicEventSystem::CustomHeadIconDownload}};
+    // The praised player's photo, drawn again once it has downloaded, and the coins the player
+    // holds, drawn again as the item store's counts change (a sync, a spend).
+    ui::common::RedrawDoor m_redraw{this, [this] { drawStore(); },
+                                    {&LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::ItemCountsChange,
+                                     &LogicEventSystem::CurrencyUpdate}};
 };

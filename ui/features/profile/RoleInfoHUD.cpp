@@ -125,11 +125,6 @@ void RoleInfoHUD::show(bool own) {
 
     if (m_timeline != nullptr) m_timeline->play("Birth", false);
 
-    // A player who hides his profile shows only the hidden-profile node, to himself too.
-    const bool hidden = shownRecord().hideSelf;
-    for (const char* path : {"Root/Wnd/Banner", "Root/Wnd/_Line", "Root/Wnd/Page", "Root/Wnd/TabBar"})
-        nodes::show(child(m_root, path), !hidden);
-    nodes::show(child(m_root, "Root/Wnd/NodeHide"), hidden);
     m_redraw.open();
 }
 
@@ -326,6 +321,12 @@ void RoleInfoHUD::drawShown() {
     m_builtPages = 0;
     initPage(m_currentPage);
     updateFrameIconGuide();
+    // A player who hides his profile shows only the hidden-profile node, to himself too; the
+    // record's flag may change while the window is up (a sync, his own switch).
+    const bool hidden = shownRecord().hideSelf;
+    for (const char* path : {"Root/Wnd/Banner", "Root/Wnd/_Line", "Root/Wnd/Page", "Root/Wnd/TabBar"})
+        nodes::show(child(m_root, path), !hidden);
+    nodes::show(child(m_root, "Root/Wnd/NodeHide"), hidden);
 }
 
 void RoleInfoHUD::drawRelations() {
