@@ -92,9 +92,9 @@ public:
         auto* window = dynamic_cast<EmailPanel*>(panel);
         return window != nullptr && window->initLayer() && window->root() != nullptr;
     }
-    bool initNewFans(engine::Node* strip) override {
+    bool initNewFans(engine::Node* strip, int kinds) override {
         auto* notice = dynamic_cast<NewFans*>(strip);
-        return notice != nullptr && notice->initLayer() && notice->root() != nullptr;
+        return notice != nullptr && notice->initLayer(kinds) && notice->root() != nullptr;
     }
     void showNewFansType(engine::Node* strip, int kind) override {
         if (auto* notice = dynamic_cast<NewFans*>(strip)) notice->showType(kind);

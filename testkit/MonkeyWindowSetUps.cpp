@@ -228,7 +228,8 @@ const std::map<std::string, SetUp>& setUps() {
          [](engine::Node* w, WindowSetUpDraws& d) { return lobbyFeatures().initChat(w, d.below(2) == 0 ? -1 : 0, d.below(2) == 0); }},
         {"EmailPanel", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initEmail(w); }},
         {"Friend", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initFriend(w); }},
-        {"NewFans", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initNewFans(w); }},
+        // The lobby's strip: new fans (1) and new messages (2).
+        {"NewFans", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().initNewFans(w, 1 | 2); }},
         {"GuildCreateHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildCreate(w); }},
         {"GuildMainHUD", [](engine::Node* w, WindowSetUpDraws&) { return lobbyFeatures().showGuildMain(w); }},
         {"PraiseConform",

@@ -148,6 +148,7 @@ void CFriendDataMgr::Deinit() {
 
 void CFriendDataMgr::clear() {
     dropAccount();
+    data::fireEvent(&LogicEventSystem::NewsTipsChange);
     // Each list an open window may draw is now empty: each says so, as its own update does.
     for (int kind : {kFollow, kFan, kBlock, kPlatform}) fireListUpdated(kind);
 }
@@ -161,6 +162,21 @@ void CFriendDataMgr::dropAccount() {
     m_totalFans = 0;
     m_pendingUnfollow.clear();
     m_newFansFlag = false;
+    m_news = 0;
+}
+
+void CFriendDataMgr::postNews(int bits) {
+    const int now = m_news | (bits & (kNewsFan | kNewsMessage | kNewsGrowupTask));
+    if (now == m_news) return;
+    m_news = now;
+    data::fireEvent(&LogicEventSystem::NewsTipsChange);
+}
+
+void CFriendDataMgr::dismissNews(int bits) {
+    const int now = m_news & ~bits;
+    if (now == m_news) return;
+    m_news = now;
+    data::fireEvent(&LogicEventSystem::NewsTipsChange);
 }
 
 const CFriendDataMgr::FriendList* CFriendDataMgr::list(int type) const {

@@ -130,6 +130,13 @@ public:
     const std::string& pendingUnfollowId() const { return m_pendingUnfollow; }
     bool newFansFlag() const { return m_newFansFlag; }
 
+    // The lobby's news the player has not looked at yet (the notice strips draw it): bits of
+    // kNewsFan, kNewsMessage, kNewsGrowupTask. Each change fires NewsTipsChange.
+    static constexpr int kNewsFan = 1, kNewsMessage = 2, kNewsGrowupTask = 4;
+    int newsPending() const { return m_news; }
+    void postNews(int bits);
+    void dismissNews(int bits);
+
 private:
     // Every account value dropped, told to nobody (a shutdown's).
     void dropAccount();
@@ -151,6 +158,7 @@ private:
     int32_t m_totalFans = 0;
     std::string m_pendingUnfollow;
     bool m_newFansFlag = false;
+    int m_news = 0;
     std::vector<data::LogicLink::Registration> m_handlers;
     // Forgets the unanswered slots on the closed event.
     data::ClosedConnectionWatch m_closedWatch;

@@ -9,6 +9,7 @@
 #include "ui/features/social/Chat.h"
 #include "ui/features/social/Friend.h"
 #include "ui/features/growup/GrowupHUD.h"
+#include "data/friend/CFriendDataMgr.h"
 #include "ui/features/social/NewFans.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -319,6 +320,29 @@ TEST_F(NoticeStrip, CellsCloseOneByOneAndTheLastTakesTheNotice) {
     EXPECT_FALSE(cell(n, "Root/Cell"));
     tap(n->root(), "Root/Cell_2/Btn_Close");
     EXPECT_EQ(strip(), nullptr);
+}
+
+// The news is the store's: a strip opened later shows what is still unseen, one told meanwhile
+// shows it too, and a cell closed on one strip is seen on every strip.
+TEST_F(NoticeStrip, AStripDrawsTheNewsTheStoreHolds) {
+    ASSERT_NE(enterConnected(), nullptr);
+    lobby()->showNewFansTip();
+    ASSERT_NE(strip(), nullptr);
+    NewFans* later = NewFans::create();
+    ASSERT_TRUE(later->initLayer(NewFans::kNewFan | NewFans::kNewMessage));
+    lobby()->addChild(later, 300, "NewTipsLater");
+    EXPECT_TRUE(cell(later, "Root/Cell"));
+    EXPECT_FALSE(cell(later, "Root/Cell_2"));
+    strip()->showType(NewFans::kNewMessage | NewFans::kNewGrowupTask);
+    EXPECT_TRUE(cell(later, "Root/Cell_2"));
+    EXPECT_FALSE(cell(later, "Root/Cell_3")) << "a kind the strip was not opened for";
+    tap(strip()->root(), "Root/Cell/Btn_Close");
+    EXPECT_FALSE(cell(later, "Root/Cell"));
+    EXPECT_EQ(CFriendDataMgr::Instance()->newsPending(), NewFans::kNewMessage | NewFans::kNewGrowupTask);
+    // A logout's clear leaves no news for the next account.
+    CFriendDataMgr::Instance()->clear();
+    EXPECT_FALSE(cell(later, "Root/Cell_2"));
+    later->removeFromParent();
 }
 
 TEST_F(NoticeStrip, HidingTheChatCell) {

@@ -51,7 +51,7 @@ struct RecordingFeatures : ui::neighbours::LobbyFeatureCalls {
     }
     void bagGotoItem(engine::Node*, int item) override { calls.push_back("bag goto " + std::to_string(item)); }
     void dropGrowupLayoutCache() override { calls.push_back("drop growup cache"); }
-    bool initNewFans(engine::Node*) override {
+    bool initNewFans(engine::Node*, int) override {
         calls.push_back("NewFans");
         return true;
     }

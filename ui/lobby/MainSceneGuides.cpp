@@ -373,7 +373,7 @@ void MainScene::showNewGrowupTaskTip() {
     engine::Node* tips = room->getChildByName("NewGrowupTaskTips");
     if (tips == nullptr) {
         tips = lobby::addWindow(room, "NewFans", "NewGrowupTaskTips", 100,
-                                [](engine::Node* w) { return features().initNewFans(w); });
+                                [](engine::Node* w) { return features().initNewFans(w, kNoticeNewGrowupTask); });
     }
     if (tips != nullptr) features().showNewFansType(tips, kNoticeNewGrowupTask);
 }

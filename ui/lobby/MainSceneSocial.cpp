@@ -56,7 +56,9 @@ data::SocialStoreNeighbour& chats() { return korvo_util::Neighbour<data::SocialS
 // The notice strip, made when missing; null when it cannot be made.
 engine::Node* newTips(MainScene* scene) {
     if (engine::Node* strip = scene->getChildByName("NewTips")) return strip;
-    return lobby::openWindow(scene, "NewFans", "NewTips", kNewTipsZ, [](engine::Node* w) { return features().initNewFans(w); });
+    return lobby::openWindow(scene, "NewFans", "NewTips", kNewTipsZ, [](engine::Node* w) {
+        return features().initNewFans(w, kNoticeNewFans | kNoticeNewMessage);
+    });
 }
 
 void openChat(MainScene* scene, int tab, bool team) {

@@ -40,8 +40,8 @@ public:
     virtual bool showGuildMain(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual bool showInvite(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     virtual void updateInvite(engine::Node* hud) { SEAM_DEFAULT(); }
-    // NewFans::initLayer, showType, hideType.
-    virtual bool initNewFans(engine::Node* strip) { SEAM_DEFAULT(); return true; }
+    // NewFans::initLayer (on the kinds of news it shows), showType, hideType.
+    virtual bool initNewFans(engine::Node* strip, int kinds) { SEAM_DEFAULT(); return true; }
     virtual void showNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
     virtual void hideNewFansType(engine::Node* strip, int kind) { SEAM_DEFAULT(); }
     // The panels the openers make by class name ("JewelBox", "SeasonMapInfoHUD",

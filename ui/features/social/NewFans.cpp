@@ -1,5 +1,6 @@
 #include "ui/features/social/NewFans.h"
 
+#include "data/friend/CFriendDataMgr.h"
 #include "engine/base/Log.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/NodeHelpers.h"
@@ -27,7 +28,8 @@ engine::Node* noticeLobby() {
 
 NewFans* NewFans::create() { return engine::createObject<NewFans>(); }
 
-bool NewFans::initLayer() {
+bool NewFans::initLayer(int kinds) {
+    m_kinds = kinds & kEveryNews;
     m_root = HelpFunc::CreateUINode(kLayout, true);
     if (m_root == nullptr) {
         engine::log("NewFans: %s does not load; no notice\n", kLayout);
@@ -42,34 +44,44 @@ bool NewFans::initLayer() {
     };
     for (size_t i = 0; i < 3; ++i) {
         engine::Node* cell = nodes::child(m_root, kNoticeCells[i]);
-        nodes::show(cell, false);
         bind(nodes::child(cell, "Btn_Close"), &NewFans::onClickCloseButton);
         bind(nodes::child(cell, "Btn_Look"), looks[i]);
     }
     bind(nodes::child(m_root, "Root/Mask/Space"), &NewFans::onClickCloseButton);
+    m_redraw.open();
     return true;
 }
 
-void NewFans::showType(int bits) {
-    for (size_t i = 0; i < 3; ++i)
-        if ((bits & kNoticeBits[i]) != 0) nodes::showAt(m_root, kNoticeCells[i], true);
+int NewFans::shownNews() const { return CFriendDataMgr::Instance()->newsPending() & m_kinds; }
+
+void NewFans::drawCells() {
+    if (m_root == nullptr) return;
+    const int shown = shownNews();
+    for (size_t i = 0; i < 3; ++i) nodes::showAt(m_root, kNoticeCells[i], (shown & kNoticeBits[i]) != 0);
 }
 
+void NewFans::showType(int bits) { CFriendDataMgr::Instance()->postNews(bits); }
+
 void NewFans::hideType(int bits) {
-    for (size_t i = 0; i < 3; ++i)
-        if ((bits & kNoticeBits[i]) != 0) nodes::showAt(m_root, kNoticeCells[i], false);
+    CFriendDataMgr::Instance()->dismissNews(bits);
     leaveWhenEmpty();
 }
 
 void NewFans::leaveWhenEmpty() {
-    for (const char* path : kNoticeCells)
-        if (nodes::shown(nodes::child(m_root, path))) return;
-    removeFromParent();
+    if (shownNews() == 0) removeFromParent();
 }
 
 void NewFans::closeCellOf(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::Node*>(sender);
-    if (button != nullptr) nodes::show(button->getParent(), false);
+    engine::Node* cell = button != nullptr ? button->getParent() : nullptr;
+    bool news = false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (cell == nullptr || cell != nodes::child(m_root, kNoticeCells[i])) continue;
+        news = true;
+        CFriendDataMgr::Instance()->dismissNews(kNoticeBits[i]);
+    }
+    // The mask is the strip's own: its press hides it and keeps the news.
+    if (!news && cell != nullptr) nodes::show(cell, false);
     leaveWhenEmpty();
 }
 
