@@ -142,9 +142,11 @@ TEST_F(Creators, TheOwnProfileFillsTheOwnRecordAndItsLists) {
 
 TEST_F(Creators, ANamelessProfileIsOwnOnlyAsTheAnswerToTheOwnRequest) {
     deliver(profile(""));  // nobody asked
-    fired();
+    for (const auto& f : fired()) EXPECT_NE(f.rfind("Profile", 0), 0u) << f;
     EXPECT_TRUE(creators().m_ownInfo.userId.empty());
-    EXPECT_EQ(creators().other("").info.name, "Someone");
+    // Nor is it anybody else's: a page opened on no creator yet must not show it.
+    EXPECT_TRUE(creators().m_others.empty());
+    EXPECT_TRUE(creators().other("").info.name.empty());
 }
 
 // The level gates the ranking settings and the level-up popup: one past an int must not read as below 1.
@@ -228,7 +230,7 @@ TEST_F(Creators, EveryProfileTakenNamesItsCreatorAndOpensNoPage) {
         {"own, nameless, answering the own request", true, "", "u100"},
         {"own, named, asked by nobody", false, "u100", "u100"},
         {"another player", false, "u9", "u9"},
-        {"nameless and asked by nobody", false, "", ""},
+        {"nameless and asked by nobody: dropped", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +241,8 @@ TEST_F(Creators, EveryProfileTakenNamesItsCreatorAndOpensNoPage) {
         std::vector<std::string> seen;
         for (auto& f : fired())
             if (f.rfind("Show", 0) == 0 || f.rfind("Profile", 0) == 0) seen.push_back(f);
-        EXPECT_EQ(seen, std::vector<std::string>{"Profile(" + c.named + ")"});
+        EXPECT_EQ(seen, c.named.empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"Profile(" + c.named + ")"});
     }
 }
 

@@ -104,6 +104,12 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
         fireTaken(r.userId);
         return true;
     }
+    // A profile that names no author is nobody's page: kept, it would show on any page opened
+    // with no creator yet.
+    if (a.authoruserid().empty()) {
+        engine::log("CreativePlayerInfoMgr: a creator's profile names no author; ignored");
+        return true;
+    }
     OtherCreator& o = keepOther(a.authoruserid());
     o.info = CreativePlayerInfo(a.authoruserid(), a.authorname(), a.headicon(), a.customheadicon(),
                                 profile->has_buttetin() ? profile->buttetin() : std::string(), profile->playtimes(),
@@ -120,6 +126,7 @@ bool CreativePlayerInfoMgr::processSCreativePlayerInfo(const LogicEventArgs&) {
 
 const CreativePlayerInfoMgr::OtherCreator& CreativePlayerInfoMgr::other(const std::string& userId) const {
     static const OtherCreator kNone;
+    if (userId.empty()) return kNone;
     for (const OtherCreator& o : m_others)
         if (o.info.userId == userId) return o;
     return kNone;
