@@ -35,14 +35,15 @@ bool upAndInFront(engine::Node* window) {
     return true;
 }
 
-// The windows up: the scene's children and every window of a maker's class inside them.
+// The windows up: the scene's children and every window of a maker's class or marked a window
+// of its own (a rules popup added over its opener) inside them.
 std::set<const engine::Node*> windowsUp() {
     std::set<const engine::Node*> out;
     const std::vector<std::string> names = ui::neighbours::WindowMakers::names();
     const std::set<std::string> classes(names.begin(), names.end());
     std::function<void(const engine::Node*, int)> walk = [&](const engine::Node* n, int depth) {
         for (const engine::Node* c : n->Node::getChildren()) {
-            if (depth == 0 || classes.count(monkeyClassOf(c))) out.insert(c);
+            if (depth == 0 || c->isWindowRoot() || classes.count(monkeyClassOf(c))) out.insert(c);
             walk(c, depth + 1);
         }
     };

@@ -23,6 +23,7 @@
 #include "ui/neighbours/LobbyCalls.h"
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/ItemCells.h"
 
 using engine::ui::TouchEventType;
@@ -232,10 +233,13 @@ void SelectGame_ExtraPlay::onClickGameTipsButton(engine::Ref* sender, TouchEvent
     const int rule = ruleOf(nodes::tagOf(sender));
     if (rule == 0) return;
     removeChildByName(kRulesName, true);
-    CommonRulerTipsView* view = CommonRulerTipsView::create();
-    if (view == nullptr) return;
-    view->initLayer(rule);
-    addChild(view, 0, kRulesName);
+    // A window of its own over the modes: its Space and the back key close it.
+    engine::Node* view = ui::neighbours::openAsWindow(kRulesName, [rule]() -> engine::Node* {
+        CommonRulerTipsView* rules = CommonRulerTipsView::create();
+        if (rules != nullptr) rules->initLayer(rule);
+        return rules;
+    });
+    if (view != nullptr) addChild(view, 0, kRulesName);
 }
 
 void SelectGame_ExtraPlay::onClickRewardButton(engine::Ref* sender, TouchEventType type) {
