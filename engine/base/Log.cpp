@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <pthread.h>
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,12 @@ std::mutex& sinkMutex() {
     static std::mutex m;
     return m;
 }
+
+// A child forked while another thread writes a line (a test's copy process) must find the log
+// free: the fork waits for the line, and both sides go on with the lock released.
+[[maybe_unused]] const int g_forkKeepsTheLog = ::pthread_atfork([] { sinkMutex().lock(); },
+                                                                 [] { sinkMutex().unlock(); },
+                                                                 [] { sinkMutex().unlock(); });
 
 LogSink& currentSink() {
     static LogSink sink;
