@@ -220,8 +220,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     // What a window gone left: its address may be another node's by now.
     for (auto it = openings.begin(); it != openings.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : openings.erase(it);
-    for (auto it = panelArgs.begin(); it != panelArgs.end();)
-        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelArgs.erase(it);
+    for (auto it = panelInits.begin(); it != panelInits.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : panelInits.erase(it);
     for (auto it = jumpSteps.begin(); it != jumpSteps.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
@@ -346,9 +346,9 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     }
 }
 
-int MonkeyFreshCopyState::panelArgOf(const engine::Node* window, const std::string& cls) const {
-    const auto p = panelArgs.find(window);
-    return p != panelArgs.end() && p->second.first == cls ? p->second.second : 0;
+lobby::WindowInit MonkeyFreshCopyState::panelInitOf(const engine::Node* window, const std::string& cls) const {
+    const auto p = panelInits.find(window);
+    return p != panelInits.end() && p->second.first == cls ? p->second.second : lobby::panelInit(cls.c_str());
 }
 
 bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::string& cls, std::string& differences) {
@@ -359,7 +359,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         subject->rewind();
         return setUpWindow(cls, n, *subject);
     })
-                                           : lobby::panelInit(cls.c_str(), panelArgOf(window, cls));
+                                           : panelInitOf(window, cls);
     // On the scene, so the copy takes the taps its window took; a holder of its own, so nothing
     // finds it by name (the child's scene is gone with it).
     engine::Scene* scene = windows_.running();

@@ -23,6 +23,7 @@
 #include "testkit/MonkeyWindowSetUps.h"
 #include "testkit/MonkeyWindows.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
 
@@ -55,9 +56,9 @@ struct MonkeyFreshCopyState {
         std::shared_ptr<FreshSubject> subject;
     };
     std::map<const engine::Node*, Opening> openings;
-    // The windows opened (by the app or the monkey) as panels, with the arg each panel was
+    // The windows opened (by the app or the monkey) as panels, with the init each panel was
     // opened with: a copy of one is opened with the same.
-    std::map<const engine::Node*, std::pair<std::string, int>> panelArgs;
+    std::map<const engine::Node*, std::pair<std::string, lobby::WindowInit>> panelInits;
     // The steps jumps ran on windows (a tab, a page), in their order: run on a copy the same way.
     struct JumpSteps {
         std::string cls;
@@ -98,8 +99,8 @@ struct MonkeyFreshCopyState {
 
     // The closing table's lines: the counts by class and each difference named.
     std::string table() const;
-    // The arg a window was opened with as a panel (0 when none was told).
-    int panelArgOf(const engine::Node* window, const std::string& cls) const;
+    // The init a window was opened with as a panel (the class's plain panel init when none was told).
+    lobby::WindowInit panelInitOf(const engine::Node* window, const std::string& cls) const;
 
     // A touch about to be made or begun: a tap on the widget being tapped, else one no copy can
     // take.

@@ -74,7 +74,8 @@ Monkey::Impl::Impl(Monkey& owner)
     messages.ownUserId = kMonkeyAccounts[0].userId;
     windows.onSeen = [this](const engine::Node* w, const std::string& cls) { copies.noteSeen(w, cls); };
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
-        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
+        lobby::watchPanelOpenings(
+            [this](engine::Node* w, const std::string& cls, const lobby::WindowInit& init) { copies.panelInits[w] = {cls, init}; });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
             MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
             if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
@@ -227,7 +228,7 @@ bool MonkeyLaunchState::logIn(int who) {
 void Monkey::Impl::teardown() {
     lobby::watchPanelOpenings(nullptr);
     GuiJumpManager::watchSteps(nullptr);
-    copies.panelArgs.clear();
+    copies.panelInits.clear();
     copies.jumpSteps.clear();
     server.openGate();
     watchdog.stop();

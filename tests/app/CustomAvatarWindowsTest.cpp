@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "data/avatar/CustomHeadIconManager.h"
@@ -179,6 +180,50 @@ TEST_F(AvatarWindows, CropWindowKeepsThePictureOverTheFrame) {
     EXPECT_NEAR(r.width, 400.f / w->currentScale(), 1e-3);
     EXPECT_NEAR(r.x + r.width / 2, 500.f, 1e-2);
     EXPECT_NEAR(r.y + r.height / 2, 250.f, 1e-2);
+}
+
+// A photo that does not load leaves nothing to fit: no gesture moves or zooms the empty picture,
+// so the window draws it where a window opened now does.
+TEST_F(AvatarWindows, CropWindowWithoutAPhotoKeepsThePictureWhereTheLayoutPutsIt) {
+    ASSERT_NE(enterConnected(), nullptr);
+    engine::FileOps::removeFile(m().noClipPath());
+    auto* w = dynamic_cast<ImageClipHUD*>(ui::neighbours::WindowMakers::make("ImageClipHUD"));
+    ASSERT_NE(w, nullptr);
+    lobby()->addChild(w, 500, "ImageClipHUD");
+    ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::get().showImageClip(w);
+    engine::Sprite* pic = w->picture();
+    ASSERT_NE(pic, nullptr);
+    const engine::Vec2 placed = pic->getPosition();
+    const float scale = pic->getScale();
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    struct Gesture {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Gesture gestures[] = {
+        {"a tap", [&] { events.touchBegan(0, engine::Vec2(100, 100)); events.touchEnded(0, engine::Vec2(100, 100)); }},
+        {"a drag", [&] {
+             events.touchBegan(0, engine::Vec2(100, 100));
+             events.touchMoved(0, engine::Vec2(900, 500));
+             events.touchEnded(0, engine::Vec2(900, 500));
+         }},
+        {"the wheel", [&] { events.dispatchMouseScroll(0, 20); }},
+        {"grow held", [&] {
+             press(w->root()->getChildByPath("Root/Btn_R"), profilelinks::Touch::Began);
+             h->frames(30);
+             press(w->root()->getChildByPath("Root/Btn_R"), profilelinks::Touch::Ended);
+         }},
+        {"the slider", [&] { w->onSlider(70); }},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        g.run();
+        h->frames(8);
+        EXPECT_EQ(pic->getNumberOfRunningActions(), 0u);
+        EXPECT_FLOAT_EQ(pic->getPositionX(), placed.x);
+        EXPECT_FLOAT_EQ(pic->getPositionY(), placed.y);
+        EXPECT_FLOAT_EQ(pic->getScale(), scale);
+    }
 }
 
 TEST_F(AvatarWindows, PhotoWindowButtonsAndConfirmations) {

@@ -612,6 +612,26 @@ TEST_F(HolyPetSites, TheSwitchWindowJudgesTheSiteTheStoreHoldsNow) {
     expectTakenOff(chosen);
 }
 
+// The cards of the holy pets go while the window shows the site's one: it shows none, and its
+// Yes says what a window opened now says, not the take-off of the one it showed.
+TEST_F(HolyPetSites, TheSwitchWindowsYesFollowsTheShownHolyPetAway) {
+    syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
+    open();
+    SwitchAccessoryPet* w = openSwitch();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(nodes::getText(w->layoutRoot()->getChildByPath("Root/Btn_Yes/Tag")), "t1134");
+    syncFrames({pet(1, kHolyA, 0, 0)});
+    ASSERT_TRUE(w->candidates().empty());
+    auto* fresh = SwitchAccessoryPet::create();
+    engine::RefPtr<SwitchAccessoryPet> keep(fresh);
+    ASSERT_TRUE(fresh->initLayer(kPetS, 1, kHolyA, 1));
+    for (SwitchAccessoryPet* v : {w, fresh}) {
+        SCOPED_TRACE(v == w ? "the open window" : "a window opened now");
+        EXPECT_FALSE(nodes::shown(v->layoutRoot()->getChildByPath("Root/Current")));
+        EXPECT_EQ(nodes::getText(v->layoutRoot()->getChildByPath("Root/Btn_Yes/Tag")), "t1133");
+    }
+}
+
 TEST_F(HolyPetSites, SwitchAttachAndTakeOff) {
     syncFrames({pet(1, kHolyA, 0, 0), info(kHolyA, 1), info(kHolyB, 1)});
     open();

@@ -524,6 +524,50 @@ TEST_F(HeroWindow, SkinCellsShowPiecesPricesAndTheEquippedCard) {
     EXPECT_TRUE(shownAt("Root/Power"));
 }
 
+// Every state of the centred card decides all its buttons: a window that drew another state
+// before (the card gone while a sync was under way) draws what a window opened now draws.
+TEST_F(HeroWindow, TheCentredCardsButtonsAreDrawnWholeWhateverWasDrawnBefore) {
+    auto* grade = configrows::row<config::hero::HeroSkinGradeConfig>(30286);
+    grade->Grade = 1;
+    grade->Enhance = zeph::xconf::TableConfigs::get<config::skill::EnhanceConfig>(kSkinCard3);
+    HeroUpgradeHUD* w = open();
+    ASSERT_NE(w, nullptr);
+    h->frames(2);
+    ASSERT_EQ(w->getCentredSkinIndex(), 3);
+    auto* equip = nodes::childAs<engine::ui::Widget>(w->getRoot(), "Root/Page/Introduction/Btn_Equip");
+    ASSERT_NE(equip, nullptr);
+    const char* const others[] = {"Root/Btn_Unlock", "Root/Btn_Buy", "Root/Btn_Up", "Root/Page/Introduction/Btn_Unlock",
+                                  "Root/Page/Introduction/Btn_Buy", "Root/Page/Introduction/Btn_Up"};
+    // The card comes back usable with none of its type chosen: not equipped, as no card is.
+    CEnhanceMgr::Instance()->records.erase(kSkinCard3);
+    w->updateSkinHandle(kSkinCard3);
+    EXPECT_FALSE(shownAt("Root/Btn_Select"));
+    sync({{kCardB, 1, -1}, {kCardC, 1, -1}, {kCardA, 0, -1}, {kSkinCard2, 1, -1}, {kSkinCard3, 1, -1}});
+    h->step();
+    ASSERT_EQ(CEnhanceMgr::Instance()->GetMainChooseEnhanceInfo(kSkinType), nullptr);
+    EXPECT_TRUE(shownAt("Root/Btn_Select"));
+    EXPECT_TRUE(shownAt("Root/Page/Introduction/Btn_Equip"));
+    EXPECT_TRUE(equip->isEnabled());
+    EXPECT_EQ(textAt("Root/Page/Introduction/Btn_Equip/Tag"), "T233");
+    for (const char* p : others) EXPECT_FALSE(shownAt(p)) << p;
+
+    // Too few pieces of a graded card without a piece item: nothing to buy or compose.
+    SEnhanceInfoWithConfig* r = record(kSkinCard3);
+    ASSERT_NE(r, nullptr);
+    r->hasCard = false;
+    r->info.set_level(0);
+    r->pieceItem = nullptr;
+    r->needPieces = 10;
+    r->ownPieces = 12;
+    w->updateSkinHandle(kSkinCard3);
+    ASSERT_TRUE(shownAt("Root/Btn_Up"));
+    r->ownPieces = 1;
+    w->updateSkinHandle(kSkinCard3);
+    for (const char* p : others) EXPECT_FALSE(shownAt(p)) << p;
+    EXPECT_FALSE(shownAt("Root/Btn_Select"));
+    EXPECT_TRUE(shownAt("Root/Power"));
+}
+
 struct StoreCalls : ui::neighbours::ActivityRoomCalls {
     void openNewStorePublic(int first, int second, int item, bool) override {
         opened.push_back({first, second, item});

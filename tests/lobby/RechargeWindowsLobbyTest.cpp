@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppLinks.h"
@@ -21,6 +22,7 @@
 #include "ui/features/store/RechargeHUD.h"
 #include "ui/features/store/RechargePackageView.h"
 #include "ui/common/Asker.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RechargeAsk.h"
@@ -242,6 +244,42 @@ TEST_F(RechargeWindowsLobbyTest, EachLimitedPackageShowsOneAndAHalfSecondsAfterI
     named("RestrictionView")[0]->removeFromParentAndCleanup(true);
     h->frames(50);
     EXPECT_TRUE(named("RestrictionView").empty());
+}
+
+// A tool told of a package popup's opening makes it again as the lobby made it: the same
+// package, hidden until its own 1.5 s have passed.
+TEST_F(RechargeWindowsLobbyTest, APackagePopupIsMadeAgainByTheInitTheLobbyOpenedItWith) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    std::vector<std::pair<std::string, lobby::WindowInit>> told;
+    lobby::watchPanelOpenings([&](engine::Node*, const std::string& cls, const lobby::WindowInit& init) {
+        told.emplace_back(cls, init);
+    });
+    limitedPackage(700110, 5);
+    Int2Args mastery;
+    mastery.value1 = 700110;
+    mastery.value2 = 9;
+    events().ShowHeroExpView->FireEvent(engine::doors::key(), mastery);
+    lobby::watchPanelOpenings(nullptr);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, "RestrictionView");
+    EXPECT_EQ(told[1].first, "Recharge_HeroExpView");
+    h->frames(30);  // 1 s
+
+    auto* limited = dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "RestrictionView", "Again", 100, told[0].second));
+    auto* masteryAgain =
+        dynamic_cast<RechargePackageView*>(lobby::addWindow(s, "Recharge_HeroExpView", "Again2", 100, told[1].second));
+    ASSERT_NE(limited, nullptr);
+    ASSERT_NE(masteryAgain, nullptr);
+    EXPECT_EQ(limited->getOverflowId(), 5);
+    EXPECT_EQ(masteryAgain->getOverflowId(), 9);
+    EXPECT_TRUE(masteryAgain->isVisible());
+    EXPECT_FALSE(limited->isVisible());
+    h->frames(16);
+    EXPECT_TRUE(named("RestrictionView")[0]->isVisible());
+    EXPECT_FALSE(limited->isVisible());
+    h->frames(30);
+    EXPECT_TRUE(limited->isVisible());
 }
 
 // A guest's order is answered with the prompt to bind an account first; its yes opens the

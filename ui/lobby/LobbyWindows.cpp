@@ -7,6 +7,8 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace lobby {
@@ -15,11 +17,23 @@ namespace {
 
 // A panel init, told apart from any other init by its type.
 struct PanelInit {
-    const char* className;
+    // Owned: a watch may keep the init after the name it was made from is gone.
+    std::string className;
     int arg;
+    // A package popup's second number, and the delay of its showing.
+    std::optional<int> second;
+    float showAfter = 0.f;
     bool operator()(engine::Node* w) const {
-        return ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get().initPanel(className, w, arg);
+        auto& calls = ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::get();
+        if (!second) return calls.initPanel(className.c_str(), w, arg);
+        if (!calls.initPanel2(className.c_str(), w, arg, *second)) return false;
+        if (showAfter > 0.f) {
+            w->setVisible(false);
+            w->scheduleOnce([w](float) { w->setVisible(true); }, showAfter, kShowKey);
+        }
+        return true;
     }
+    static constexpr const char* kShowKey = "ShowPanel";
 };
 
 PanelOpened& panelWatch() {
@@ -61,11 +75,15 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
     // Told while the window is held: one its entering closed is gone after the release.
     if (const auto* panel = init.target<PanelInit>();
         panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
-        panelWatch()(window, className, panel->arg);
+        panelWatch()(window, className, init);
     window->release();
     return window;
 }
 
-WindowInit panelInit(const char* className, int arg) { return PanelInit{className, arg}; }
+WindowInit panelInit(const char* className, int arg) { return PanelInit{className, arg, std::nullopt, 0.f}; }
+
+WindowInit panelInit2(const char* className, int a, int b, float showAfter) {
+    return PanelInit{className, a, b, showAfter};
+}
 
 }  // namespace lobby

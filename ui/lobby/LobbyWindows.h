@@ -25,10 +25,14 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
                         const WindowInit& init);
 // The init of a feature panel made by class name: the lobby's feature calls set it up with `arg`.
 WindowInit panelInit(const char* className, int arg = 0);
+// The same for a package popup set up with two numbers; with a `showAfter` above 0 it opens
+// hidden and shows that many seconds later on its own clock, so each popup keeps its own time
+// and one closed before it leaves nothing behind.
+WindowInit panelInit2(const char* className, int a, int b, float showAfter = 0.f);
 
-// Told of each window opened with a panel init of its own class, and the init's arg: how a
-// tool makes a copy of a window as the app made it. One watch at a time; an empty one ends it.
-using PanelOpened = std::function<void(engine::Node* window, const std::string& className, int arg)>;
+// Told of each window opened with a panel init of its own class, and that init: how a tool
+// makes a copy of a window as the app made it. One watch at a time; an empty one ends it.
+using PanelOpened = std::function<void(engine::Node* window, const std::string& className, const WindowInit& init)>;
 void watchPanelOpenings(PanelOpened watch);
 
 }  // namespace lobby

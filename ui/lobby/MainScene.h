@@ -455,7 +455,6 @@ public:
     static constexpr float kGuildTipSeconds = 2.5f;
     static constexpr float kGuildTipFadeSeconds = 0.5f;
     static constexpr float kRestrictionShowSeconds = 1.5f;
-    int m_nRestrictionShows = 0;  // keys the limited popups' one-shots apart
     static constexpr float kNewGrowupTipSeconds = 1.0f;
     void onKeyBannerClosed();
     void onLevelUpClosed();

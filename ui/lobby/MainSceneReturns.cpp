@@ -130,31 +130,18 @@ void MainScene::onLevelUpClosed() {
 bool MainScene::onShowRestrictionView(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
-    const int v1 = a->value1, v2 = a->value2;
-    engine::Node* view = lobby::addWindow(this, "RestrictionView", "RestrictionView", 100, [v1, v2](engine::Node* w) {
-        return features().initPanel2("RestrictionView", w, v1, v2);
-    });
-    if (view == nullptr) return true;
-    view->setVisible(false);
-    // Popups stack under one name, so each one-shot holds its own popup and has its own key:
-    // a second package must neither replace the first's showing nor show the first in its place.
-    engine::RefPtr<engine::Node> held(view);
-    scheduleOnce(
-        [held](float) {
-            if (held->getParent() != nullptr) held->setVisible(true);
-        },
-        kRestrictionShowSeconds, "ShowRestrictionView" + std::to_string(++m_nRestrictionShows));
+    // Popups stack under one name; each shows on its own clock, so a second package neither
+    // replaces the first's showing nor shows the first in its place.
+    lobby::addWindow(this, "RestrictionView", "RestrictionView", 100,
+                     lobby::panelInit2("RestrictionView", a->value1, a->value2, kRestrictionShowSeconds));
     return true;
 }
 
 bool MainScene::onShowHeroExpView(const LogicEventArgs& args) {
     auto* a = dynamic_cast<const Int2Args*>(&args);
     if (a == nullptr) return true;
-    const int v1 = a->value1, v2 = a->value2;
     if (engine::Node* view = lobby::addWindow(this, "Recharge_HeroExpView", "Recharge_HeroExpView", 100,
-                                              [v1, v2](engine::Node* w) {
-                                                  return features().initPanel2("Recharge_HeroExpView", w, v1, v2);
-                                              }))
+                                              lobby::panelInit2("Recharge_HeroExpView", a->value1, a->value2)))
         view->setVisible(true);
     return true;
 }

@@ -270,9 +270,14 @@ void SwitchAccessoryPet::tableCellTouched(engine::ui::TableView*, engine::ui::Ta
 void SwitchAccessoryPet::setCurEnhance(int id) { setCurEnhance(CEnhanceMgr::Instance()->FindEnhanceInfoByID(id)); }
 
 void SwitchAccessoryPet::setCurEnhance(const SEnhanceInfoWithConfig* record) {
+    const bool shown = record != nullptr && record->config != nullptr;
+    // Yes takes the site's holy pet off when it is the one shown, else attaches; with none shown
+    // it says attach, as a window that never showed one.
+    const bool inSite = shown && m_currentHolyPet != 0 && m_currentHolyPet == static_cast<int>(record->info.uid());
+    if (m_root != nullptr) nodes::setText(m_root->getChildByPath("Root/Btn_Yes/Tag"), nodes::text(inSite ? 1134 : 1133));
     if (m_detail == nullptr) return;
-    m_detail->setVisible(record != nullptr && record->config != nullptr);
-    if (!m_detail->isVisible()) return;
+    m_detail->setVisible(shown);
+    if (!shown) return;
     m_shownId = record->config->Id;
     nodes::setText(m_detail->getChildByName("Name"), record->config->Name);
     nodes::setText(m_detail->getChildByName("Tips"), record->config->Description);
@@ -281,8 +286,6 @@ void SwitchAccessoryPet::setCurEnhance(const SEnhanceInfoWithConfig* record) {
         if (way->isVisible()) nodes::setText(way, nodes::text(237) + record->config->SourceText);
     }
     storeview::SetEnhanceItemView(*CEnhanceMgr::Instance(), m_detail->getChildByName("Item"), record, false, true, false);
-    const bool inSite = m_currentHolyPet != 0 && m_currentHolyPet == static_cast<int>(record->info.uid());
-    nodes::setText(m_root->getChildByPath("Root/Btn_Yes/Tag"), nodes::text(inSite ? 1134 : 1133));
 }
 
 bool SwitchAccessoryPet::PetIsCanShow(int id, bool withTips) {

@@ -197,16 +197,16 @@ void HeroUpgradeHUD::updateSkinHandle(int enhanceId) {
         showBuy(false);
         showUp(false);
     } else if (isUsable(record)) {
+        // No card of its type chosen yet (as while a sync fills the cards): none is equipped.
         const SEnhanceInfoWithConfig* main =
             record->config != nullptr ? CEnhanceMgr::Instance()->GetMainChooseEnhanceInfo(record->config->CardType)
                                       : nullptr;
-        if (main == nullptr) return;
         nodes::show(introEquipButton, true);
         nodes::show(selectButton, true);
         showUnlock(false);
         showBuy(false);
         showUp(false);
-        const bool equipped = main->config == record->config;
+        const bool equipped = main != nullptr && main->config == record->config;
         if (introEquipButton != nullptr) introEquipButton->setEnabled(!equipped);
         HelpFunc::SetButtonBright(introEquipButton, !equipped);
         nodes::setText(introEquipTag, nodes::text(equipped ? kTextEquipped : kTextEquip));
@@ -240,6 +240,10 @@ void HeroUpgradeHUD::updateSkinHandle(int enhanceId) {
                 nodes::show(introTag, true);
                 nodes::setText(introTag, row->Text2);
             }
+        } else {
+            // A grade without its row or piece item: nothing to buy, too few pieces to compose.
+            showBuy(false);
+            showUp(false);
         }
     }
     nodes::showAt(rootNode, "Root/Power",

@@ -101,7 +101,11 @@ void ImageClipHUD::updateHUD() {
     }
     const std::string& path = CustomHeadIconManager::s_Instance.noClipPath();
     engine::Texture2D* texture = path.empty() ? nullptr : cache.addImage(path);
-    if (texture == nullptr || m_picture == nullptr) return;
+    if (texture == nullptr || m_picture == nullptr) {
+        engine::log("ImageClipHUD: the photo '%s' does not load; nothing to crop", path.c_str());
+        m_width = m_height = 0.f;
+        return;
+    }
     m_texture = texture;
     m_picture->setTexture(texture);
     m_width = static_cast<float>(texture->getPixelsWide());
@@ -122,13 +126,17 @@ void ImageClipHUD::syncSlider() {
         m_slider->setPercent(static_cast<int>((m_curScale - m_minScale) * 100.f / (m_maxScale - m_minScale)));
 }
 
+bool ImageClipHUD::hasPhoto() const { return m_picture != nullptr && m_width > 0.f && m_height > 0.f; }
+
 void ImageClipHUD::applyScale(float scale) {
+    if (!hasPhoto()) return;
     m_curScale = scale;
     if (m_picture != nullptr) m_picture->setScale(scale);
 }
 
 void ImageClipHUD::adaptScaleAndPos(bool immediate) {
-    if (m_frameSize.width == 0.f || m_frameSize.height == 0.f || m_picture == nullptr) return;
+    // Without a photo there is nothing to fit: the picture stays where the layout put it.
+    if (m_frameSize.width == 0.f || m_frameSize.height == 0.f || !hasPhoto()) return;
     m_curScale = m_picture->getScale();
     const float sw = m_width * m_curScale;
     const float sh = m_height * m_curScale;
@@ -171,14 +179,14 @@ void ImageClipHUD::onSlider(int percent) {
 }
 
 void ImageClipHUD::onWheel(float scrollY) {
-    if (m_picture == nullptr) return;
+    if (!hasPhoto()) return;
     applyScale(m_picture->getScale() + scrollY * kWheelZoom);
     syncSlider();
     adaptScaleAndPos(false);
 }
 
 void ImageClipHUD::setZoomDirection(int direction) {
-    if (m_picture == nullptr) return;
+    if (!hasPhoto()) return;
     if (direction != 0) {
         m_picture->stopActionByTag(kScaleActionTag);
         m_zoomDirection = direction;
@@ -189,7 +197,7 @@ void ImageClipHUD::setZoomDirection(int direction) {
 }
 
 void ImageClipHUD::update(float dt) {
-    if (m_picture == nullptr || m_zoomDirection == 0) return;
+    if (!hasPhoto() || m_zoomDirection == 0) return;
     m_curScale = m_picture->getScale();
     // The bound is checked before the step: one frame may pass it.
     if (m_zoomDirection == 2 && m_curScale <= m_maxScale)
@@ -202,7 +210,7 @@ void ImageClipHUD::update(float dt) {
 void ImageClipHUD::touchBegan(const engine::Vec2& at) { m_lastTouch = at; }
 
 void ImageClipHUD::touchMoved(const engine::Vec2& at) {
-    if (m_picture != nullptr) m_picture->setPosition(m_picture->getPosition() + (at - m_lastTouch));
+    if (hasPhoto()) m_picture->setPosition(m_picture->getPosition() + (at - m_lastTouch));
     m_lastTouch = at;
 }
 

@@ -58,6 +58,8 @@ public:
 
 private:
     void build();
+    // A photo loaded: without one no gesture moves or zooms the picture.
+    bool hasPhoto() const;
     void applyScale(float scale);
     void syncSlider();
 
