@@ -74,7 +74,10 @@ Monkey::Impl::Impl(Monkey& owner)
     messages.ownUserId = kMonkeyAccounts[0].userId;
     windows.onSeen = [this](const engine::Node* w, const std::string& cls) { copies.noteSeen(w, cls); };
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
-        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) { copies.panelArgs[w] = {cls, arg}; });
+        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, int arg) {
+            copies.noteOpened(w, cls);
+            copies.panelArgs[w] = {cls, arg};
+        });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
             MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
             if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};
