@@ -35,6 +35,12 @@ public:
         page->initUI(flag, id);
         return true;
     }
+    bool initCreativePlayerInfoOf(engine::Node* view, bool flag, int id, const std::string& creator) override {
+        auto* page = dynamic_cast<CreativePlayerInfoView*>(view);
+        if (page == nullptr || page->rootNode == nullptr) return false;
+        page->initUI(flag, id, creator);
+        return true;
+    }
     bool initPublishTip(engine::Node* panel, int64_t mapId) override {
         auto* popup = dynamic_cast<PlayerInfoPopUpPanel*>(panel);
         if (popup == nullptr || popup->rootNode == nullptr) return false;

@@ -110,8 +110,15 @@ std::function<bool(engine::Node*)> MonkeyFreshCopyState::recordedSetUp(const std
 }
 
 void MonkeyFreshCopyState::noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject) {
+    noteOpened(w, cls);
     openings[w] = {cls, subject};
-    noteSeen(w, cls);
+}
+
+void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& cls) {
+    openings.erase(w);
+    pressesOn.erase(w);
+    jumpSteps.erase(w);
+    seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
 void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cls) {

@@ -91,6 +91,10 @@ struct MonkeyFreshCopyState {
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
     void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
+    // A window just opened at `w`: what an earlier window at that address left (its subject, its
+    // taps, its jumps' steps, when it was seen) is not this one's. An address goes to the next
+    // window of a class as soon as the last is freed, often within one step.
+    void noteOpened(const engine::Node* w, const std::string& cls);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
     void noteSeen(const engine::Node* w, const std::string& cls);

@@ -74,8 +74,10 @@ Monkey::Impl::Impl(Monkey& owner)
     messages.ownUserId = kMonkeyAccounts[0].userId;
     windows.onSeen = [this](const engine::Node* w, const std::string& cls) { copies.noteSeen(w, cls); };
     if (owner.options_.freshCopies != Monkey::Options::FreshCopies::Off) {
-        lobby::watchPanelOpenings(
-            [this](engine::Node* w, const std::string& cls, const lobby::WindowInit& init) { copies.panelInits[w] = {cls, init}; });
+        lobby::watchPanelOpenings([this](engine::Node* w, const std::string& cls, const lobby::WindowInit& init) {
+            copies.noteOpened(w, cls);
+            copies.panelInits[w] = {cls, init};
+        });
         GuiJumpManager::watchSteps([this](engine::Node* w, const GuiJumpManager::Plan& plan) {
             MonkeyFreshCopyState::JumpSteps& steps = copies.jumpSteps[w];
             if (steps.cls != monkeyClassOf(w)) steps = {monkeyClassOf(w), {}, {}};

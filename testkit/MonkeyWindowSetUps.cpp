@@ -31,6 +31,7 @@
 #include "ui/neighbours/PraiseCalls.h"
 #include "ui/neighbours/ProfileCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
+#include "workshop/model/CreativePlayerInfoMgr.h"
 
 namespace tresk::testkit {
 
@@ -264,6 +265,18 @@ const std::map<std::string, SetUp>& setUps() {
          [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().initLayer(w); }},
         {"SpectatorHUD",
          [](engine::Node* w, WindowSetUpDraws&) { return Neighbour<ui::neighbours::LobbyModeCalls>::get().showSpectator(w); }},
+        // The creator page: the own, or that of a creator whose profile the store keeps, on a tab;
+        // a copy opened again takes the same creator, whoever's profile came last since.
+        {"CreativePlayerInfoView",
+         [](engine::Node* w, WindowSetUpDraws& d) {
+             const std::string creator = d.heldText([](WindowSetUpDraws& pick) {
+                 const auto& others = CreativePlayerInfoMgr::Instance().m_others;
+                 if (others.empty() || pick.below(2) == 0) return std::string();
+                 return others[static_cast<size_t>(pick.below(static_cast<int>(others.size())))].info.userId;
+             });
+             return Neighbour<ui::neighbours::LobbyModeCalls>::get().initCreativePlayerInfoOf(w, creator.empty(),
+                                                                                             d.below(3), creator);
+         }},
         // The stores' popups: a card obtained, a level gained, the returning player's gift, the
         // piece purchase.
         {"ShowSkillGet", [](engine::Node* w, WindowSetUpDraws& d) { return enhance().initShowSkillGet(w, d.cardId()); }},

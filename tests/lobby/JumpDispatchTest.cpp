@@ -326,11 +326,19 @@ TEST_F(JumpTest, PendingValuesAndPagesReachTheLobby) {
     EXPECT_TRUE(features.has("RechargeHUD 2"));
     EXPECT_EQ(s->m_nPendingRechargePage, -1);
 
-    // 19100 opens the hub on tab 1, then switches the open hub.
+    // 19100 opens the hub on tab 1, then switches the open hub: a step on it, told to the step
+    // watch as any jump's step (a copy of the hub is turned the same way); the opening is none.
+    std::vector<std::string> watched;
+    GuiJumpManager::watchSteps([&watched](engine::Node* w, const GuiJumpManager::Plan& p) {
+        watched.push_back(w->getName() + " " + p.step + " " + std::to_string(p.stepArg));
+    });
     jump(19100);
     EXPECT_TRUE(features.has("AnniversaryPanel 1"));
+    EXPECT_TRUE(watched.empty());
     jump(19200);
+    GuiJumpManager::watchSteps(nullptr);
     EXPECT_EQ(targets.calls, std::vector<std::string>{"AnniversaryPanel tab 4"});
+    EXPECT_EQ(watched, std::vector<std::string>{"AnniversaryPanel anniversaryTab 4"});
     EXPECT_EQ(named(s, "AnniversaryPanel"), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "recharge/recharge.pb.h"
+#include "session/SendRefusals.h"
 #include "tests/petfight/PetLootFixture.h"
 
 namespace petloot {
@@ -309,6 +310,18 @@ TEST_F(PetIdleLootTest, TheSpecialListOpensOnTheAnswerOnceAndARefusedRequestShow
     h.disconnect();
     press(button);
     EXPECT_EQ(tip(), "T3004");
+}
+
+// The list the window asks for at its opening is a refresh nobody pressed for (the hub opens the
+// window by itself too): refused, it is only logged, and the window shows the store's snapshot.
+TEST_F(PetIdleLootTest, TheOpeningsListRequestRefusedIsNoPlayersSend) {
+    h.disconnect();
+    const uint64_t asked = logicSendsRefused(), quiet = logicBackgroundSendsRefused();
+    CPetFightingStayingPrize* w = openLoot(3, 120, 45, 75);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(logicSendsRefused() - asked, 0u);
+    EXPECT_EQ(logicBackgroundSendsRefused() - quiet, 1u);
+    EXPECT_EQ(textOf(node(w->getRoot(), "Root/Wnd/Reward/Gold/Num")), "120");
 }
 
 TEST_F(PetIdleLootTest, TheSpecialListShowsTheFirstFiftyPrizesAndClosesOnItsBackdrop) {

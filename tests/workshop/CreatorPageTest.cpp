@@ -173,6 +173,37 @@ TEST_F(CreatorPage, AnotherCreatorsProfileTakenMeanwhileLeavesTheOpenPageOnItsOw
     EXPECT_TRUE(shownAt(ann, "Root/Page/Empty"));
 }
 
+// A page opened on a named creator draws that creator's kept profile, whoever's came last, and
+// a page opened on one no profile is kept of draws nobody's header.
+TEST_F(CreatorPage, APageOpenedOnANamedCreatorDrawsThatCreator) {
+    me::SCustomMapInfo b = otherProfile("u300", "Bo#5");
+    *b.add_uploadlist() = card(9, 1, "u300");
+    b.set_buttetin("from Bo");
+    serve(b);
+    serve(otherProfile("u200", "Ann#77"));
+    struct Case {
+        const char* creator;
+        const char* name;
+        const char* notice;
+        size_t cards;
+    };
+    const Case cases[] = {{"u300", "Bo#5", "from Bo", 1}, {"u200", "Ann#77", "text 100231", 0}, {"u9", "", "text 100231", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.creator);
+        View* v = View::create();
+        parent->addChild(v, 0, View::kClassName);
+        v->initUI(false, 1, c.creator);
+        EXPECT_EQ(v->creatorId, c.creator);
+        EXPECT_EQ(textOf(v, "Root/Player/AuthorName"), c.name);
+        EXPECT_EQ(textOf(v, "Root/Player/Announcement/Tag"), c.notice);
+        EXPECT_EQ(cards(v).size(), c.cards);
+        // A fill later keeps the creator it opened on.
+        v->initUI(false, v->curTabIndex);
+        EXPECT_EQ(v->creatorId, c.creator);
+        v->removeFromParent();
+    }
+}
+
 TEST_F(CreatorPage, TheBackKeyClosesOnlyAShownPage) {
     serve(otherProfile());
     View* v = openPage(false);
@@ -488,6 +519,27 @@ TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->getStringTag(), "1");
     EXPECT_FALSE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
+}
+
+// The manage menu is the player's: a page opened hides it, its button opens and closes it, and
+// a redraw of the grid on a store change leaves it as he left it.
+TEST_F(CreatorPage, TheManageMenuStaysAsThePlayerLeftItOverARedraw) {
+    me::SCustomMapInfo p = ownProfile();
+    *p.add_uploadlist() = card(11, 1, "u100");
+    serveOwn(p);
+    View* v = openPage(true, 1);
+    const std::string menu = "Root/Page/Page_2/Manage/FilterView";
+    EXPECT_FALSE(shownAt(v, menu));
+    LogicEventSystem& bus = *Singleton<LogicEventSystem>::ms_Singleton;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "opened" : "closed again");
+        v->onClickManegeMapBtn(nullptr);
+        EXPECT_EQ(shownAt(v, menu), open);
+        bus.MapVisibleChange->FireEvent(engine::doors::key(), LogicEventArgs(), true);
+        serveOwn(p);
+        ASSERT_EQ(cards(v).size(), 1u);
+        EXPECT_EQ(shownAt(v, menu), open);
+    }
 }
 
 // Managing ends on the answer to the page's own confirm: the answer to a page closed before

@@ -312,8 +312,13 @@ void GuiJumpManager::jumpUIByType(config::task::JumpType type, std::string param
             if (node != nullptr && node->getParent() != nullptr) node->removeFromParentAndCleanup(true);
             return;
         case Plan::Anniversary:
-            if (engine::Node* panel = lobby->getChildByName("AnniversaryPanel")) {
-                ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get().anniversaryTab(panel, p.tag);
+            if (lobby->getChildByName("AnniversaryPanel") != nullptr) {
+                // The hub up is turned to the tab, a step on it as any window's jump step.
+                Plan turn = p;
+                turn.child = "AnniversaryPanel";
+                turn.step = "anniversaryTab";
+                turn.stepArg = p.tag;
+                gjRunStep(*lobby, turn);
                 return;
             }
             runOpener(*lobby, p.opener, p.tag);
@@ -336,6 +341,7 @@ void GuiJumpManager::runStep(engine::Node* child, const Plan& p) {
     auto& targets = ui::neighbours::Neighbour<ui::neighbours::JumpTargetCalls>::get();
     if (p.step == "scrollToHero") targets.scrollToHero(child, p.stepArg);
     else if (p.step == "heroTrain") targets.heroTrain(child);
+    else if (p.step == "anniversaryTab") targets.anniversaryTab(child, p.stepArg);
     else if (p.step == "bagTab") {
         if (auto* bag = dynamic_cast<CBagView*>(child)) bag->setTabByBagTab(static_cast<BagTabPublic>(p.stepArg));
     }

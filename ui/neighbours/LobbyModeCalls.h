@@ -6,6 +6,7 @@
 // let the window open.
 
 #include <cstdint>
+#include <string>
 
 #include "util/Seams.h"
 
@@ -24,6 +25,11 @@ public:
     virtual bool showSpectator(engine::Node* hud) { SEAM_DEFAULT(); return true; }
     // CreativePlayerInfoView::initUI(flag, id); false when it could not be built.
     virtual bool initCreativePlayerInfo(engine::Node* view, bool flag, int id) {
+        SEAM_DEFAULT();
+        return true;
+    }
+    // The same on a named creator's page (CreativePlayerInfoView::initUI(flag, id, creator)).
+    virtual bool initCreativePlayerInfoOf(engine::Node* view, bool flag, int id, const std::string& creator) {
         SEAM_DEFAULT();
         return true;
     }

@@ -152,7 +152,6 @@ void CreativePlayerInfoView::bindManageControls() {
     engine::Node* page = tabPages[1];
     nodes::showAt(page, "Manage", isOwnPage);
     workshop::kit::bindEnded(page, "Manage/Btn_Show", [this](engine::Ref* s) { onClickManegeMapBtn(s); });
-    nodes::showAt(page, "Manage/FilterView", false);
     workshop::kit::bindEnded(page, "Manage/FilterView/Btn_1", [this](engine::Ref* s) { onClickManageHideBtn(s); });
     workshop::kit::bindEnded(page, "Manage/Btn_Confirm", [this](engine::Ref* s) { onClickConfirmManageBtn(s); });
     workshop::kit::bindEnded(page, "Manage/Btn_Cancel", [this](engine::Ref* s) { onClickCancelManageBtn(s); });
@@ -264,6 +263,7 @@ void CreativePlayerInfoView::leaveManaging() {
     m_managing = false;
     m_toggled.clear();
     engine::Node* page = tabPages[1];
+    nodes::showAt(page, "Manage/FilterView", false);
     bindManageControls();
     nodes::showAt(page, "Manage/Btn_Confirm", false);
     nodes::showAt(page, "Manage/Btn_Cancel", false);

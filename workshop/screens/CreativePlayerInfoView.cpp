@@ -71,6 +71,8 @@ bool CreativePlayerInfoView::init() {
             tabPages[i]->setVisible(false);
         }
     }
+    // The manage menu opens on its button's press only; a redraw of the grid leaves it as it is.
+    nodes::showAt(tabPages[1], "Manage/FilterView", false);
     publishButton = nodes::childAs<engine::ui::Button>(tabPages[0], "Btn_Publish");
     if (publishButton != nullptr) {
         publishButton->setTag(0);
@@ -94,9 +96,12 @@ void CreativePlayerInfoView::selectTab(int tab, bool selected) {
 }
 
 void CreativePlayerInfoView::initUI(bool isSelf, int tabIndex) {
+    initUI(isSelf, tabIndex, creatorId.empty() ? workshop::creator::store().latestOtherId() : creatorId);
+}
+
+void CreativePlayerInfoView::initUI(bool isSelf, int tabIndex, const std::string& creator) {
     isOwnPage = isSelf;
-    // The page opens on the answer just taken; a later fill keeps the creator it opened for.
-    if (!isSelf && creatorId.empty()) creatorId = workshop::creator::store().latestOtherId();
+    if (!isSelf) creatorId = creator;
     nodes::show(publishButton, isSelf);
     nodes::show(settingButton, isSelf);
     // An index that names no tab would select nothing: the store's default tab instead.

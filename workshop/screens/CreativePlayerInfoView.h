@@ -108,7 +108,11 @@ public:
     bool init() override;
 
     // ---- the page (header and tabs)
+    // The own page, or the page of the creator whose profile came last (the answer it opens
+    // on); a later call keeps the creator it opened for.
     void initUI(bool isSelf, int tabIndex);
+    // The own page, or that creator's.
+    void initUI(bool isSelf, int tabIndex, const std::string& creator);
     void updateTabTips();
     void initPlayerInfo();
     void onShowPopUpPanel(engine::Ref* sender);

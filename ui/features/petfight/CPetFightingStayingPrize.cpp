@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "session/SendRefusals.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/common/MessageTip.h"
@@ -114,9 +115,13 @@ bool CPetFightingStayingPrize::initLayer() {
     schedule([this](float) { m_redraw.redraw(); }, 1.f, "loot clock");
 
     // Automatic: the table shows what the store last heard when it is refused. The list comes to
-    // the store, whose event draws it.
-    if (!data::LogicLink::send(pto::logic::CShowPetFightStayPrize()))
-        engine::log("%s: the loot request was not sent", kClassName);
+    // the store, whose event draws it. A refresh the player asked for by no press: the hub opens
+    // the window by itself too.
+    {
+        const BackgroundSends quiet;
+        if (!data::LogicLink::send(pto::logic::CShowPetFightStayPrize()))
+            engine::log("%s: the loot request was not sent", kClassName);
+    }
 
     if (engine::Timeline* t = engine::LayoutLoader::createTimeline(kLayout)) {
         rootNode->runAction(t);
