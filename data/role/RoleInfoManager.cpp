@@ -351,8 +351,11 @@ int64_t RoleInfoManager::spentJewelBoxKeys(int openings) {
 void RoleInfoManager::resetJewelBoxData(int kind) {
     if (kind != 1 && kind != 2) return;
     JewelBoxData& r = m_selfInfo.jewelBoxes[static_cast<size_t>(kind - 1)];
+    if (r.boxKeyNums == 0 && r.openBoxTimes == 0) return;
     r.boxKeyNums = 0;
     r.openBoxTimes = 0;
+    // The windows drawing the chest's count or its countdown draw it again.
+    data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
 }
 
 void RoleInfoManager::reSetJewelBoxAnim(int kind) {

@@ -102,7 +102,7 @@ TEST_F(RoleSide, JewelBoxKeysAndProgress) {
     pto::common::SSyncJewelBoxOpenTimes times;
     times.set_openboxlimit(3);
     deliver(times);
-    EXPECT_EQ(recorder.take(), Events(8, "JewelBox"));
+    EXPECT_EQ(recorder.take(), Events(9, "JewelBox"));  // the reset above told the windows too
 }
 
 TEST_F(RoleSide, SpentKeysOfAHugeOpeningCountTakeNoTime) {

@@ -8,6 +8,7 @@
 #include "config/pet/PetRecords.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
+#include "data/StoreEvents.h"
 #include "data/role/RoleInfoManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/Text.h"
@@ -180,10 +181,14 @@ TEST_F(SwitchGameModeTest, KeyCounterAndTheCountdownWhileTheKeysAreFull) {
     w = openWindow();
     h->step();
     EXPECT_EQ(textOf(w->getUiRoot(), counter), "01:00:05");
-    firstBox().refreshTime = 999;  // passed: the key data is cleared and the text kept
+    firstBox().refreshTime = 999;  // passed: the key data is cleared and the counter drawn again
     h->step();
     EXPECT_EQ(firstBox().boxKeyNums, 0);
-    EXPECT_EQ(textOf(w->getUiRoot(), counter), "01:00:05");
+    EXPECT_EQ(textOf(w->getUiRoot(), counter), "3/5");
+    // A sync while the window is up draws the counter as a window opened then would.
+    firstBox().dailyKeyNums = 4;
+    data::fireEvent(&LogicEventSystem::JewelBoxDataSync);
+    EXPECT_EQ(textOf(w->getUiRoot(), counter), "1/5");
     firstBox() = JewelBoxData();
 }
 

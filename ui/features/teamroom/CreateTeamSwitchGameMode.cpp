@@ -83,12 +83,17 @@ void CreateTeamSwitchGameMode::initUI() {
     matchflow::bind(uiRoot, "Root/Select/Btn_1/SaveSatrCard/Btn_Switch",
                     [this](engine::Ref* s, TouchType t) { onClickSaveStarButtonSwitch(s, t); });
     m_starCardDoor.open();
+    // The countdown runs while the chest is full, whenever it fills: its frame checks.
+    if (find(uiRoot, kKeyCounter) != nullptr) scheduleUpdate();
+}
+
+void CreateTeamSwitchGameMode::drawStore() {
+    setSaveCardUI();
     if (find(uiRoot, kKeyCounter) == nullptr) return;
     const JewelBoxData& box = firstBox();
     char line[32];
     std::snprintf(line, sizeof line, "%lld/%d", static_cast<long long>(box.maxKeyNums) - box.dailyKeyNums, box.maxKeyNums);
     matchflow::setText(uiRoot, kKeyCounter, line);
-    if (box.boxKeyNums != 0 && box.boxKeyNums == box.maxKeyNums) scheduleUpdate();
 }
 
 void CreateTeamSwitchGameMode::update(float) {

@@ -70,8 +70,11 @@ private:
     engine::Node* uiRoot = nullptr;
     std::map<int32_t, const config::activity::ActivityGameOpenConfig*> modeConfigByMapId;
     ui::common::Asker m_asker{kClassName, this};
-    ui::common::RedrawDoor m_starCardDoor{this, [this] { setSaveCardUI(); },
+    // The star cards and their switch, and the chest's keys, as the stores hold them.
+    void drawStore();
+    ui::common::RedrawDoor m_starCardDoor{this, [this] { drawStore(); },
                                           {&LogicEventSystem::SaveStarCardSwitch,
                                            &LogicEventSystem::SaveStarCardCountChange,
-                                           &LogicEventSystem::ItemCountsChange}};
+                                           &LogicEventSystem::ItemCountsChange, &LogicEventSystem::JewelBoxDataSync,
+                                           &LogicEventSystem::RoleLevelInfoUpdate}};
 };
