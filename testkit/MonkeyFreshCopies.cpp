@@ -34,6 +34,7 @@
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyWatchdog.h"
+#include "ui/common/Ask.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
@@ -366,6 +367,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    // The copy's asks are answered from the last message of their kind: an ask out before it
+    // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
+    // answer as the older, and react on a window the walk never changed.
+    ui::common::AskKindBase::forgetEvery();
     const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
