@@ -174,6 +174,9 @@ void MonkeyFreshCopyState::noteTouchTakers() {
     if (mode_ == Monkey::Options::FreshCopies::Off || windows_.running() == nullptr) return;
     std::vector<const engine::Node*> takers;
     highlightedBelow(windows_.running(), takers);
+    // And whatever else took it by a listener of its own (a table's cell, a layer's).
+    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+        takers.push_back(n);
     for (const engine::Node* t : takers)
         if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
 }
