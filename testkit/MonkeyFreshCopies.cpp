@@ -443,7 +443,13 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
         for (auto& h : hidden) h->setVisible(false);
+        // Held too: a listener of their own that looks at no visibility (a picture's drag) would
+        // take the copy's touch.
+        std::vector<engine::RefPtr<engine::Node>> held;
+        for (auto& h : hidden)
+            for (engine::RefPtr<engine::Node>& n : hold(h.get())) held.push_back(std::move(n));
         needs_.touch(windows_.centreOf(widget), false);
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) h->setVisible(true);
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
