@@ -122,14 +122,14 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.offRecord = true;
 }
 
@@ -153,15 +153,25 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
             if (o == tapped) reached = true;
             else if (o != nullptr && o != windows_.running()) others.push_back(o);
         }
+        lastTapOn.clear();
         if (reached) {
-            for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent())
+            for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
                 noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
+                lastTapOn.push_back(a);
+            }
         } else {
             for (const engine::Node* o : others) noteOffRecord(o, monkeyClassOf(o));
         }
         return;
     }
+    lastTapOn.clear();
     if (engine::Node* top = windows_.topWindow()) noteOffRecord(top, monkeyClassOf(top));
+}
+
+void MonkeyFreshCopyState::noteLastTapCut() {
+    for (const engine::Node* w : lastTapOn)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+            p->second.cut.insert(p->second.paths.size() - 1);
 }
 
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
@@ -451,6 +461,11 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         needs_.touch(windows_.centreOf(widget), false);
         for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) h->setVisible(true);
+        // Cut by a drop on the walk: what it asked is never answered, and its waits end.
+        if (taps->cut.count(nt - 1)) {
+            asked = queuedNow();
+            ui::common::AskKindBase::forgetEvery();
+        }
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
     }
