@@ -143,6 +143,10 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
         // a copy of the tapped one, made without it, would take it on its own widget.
         std::vector<const engine::Node*> takers;
         if (windows_.running() != nullptr) highlightedBelow(windows_.running(), takers);
+        // And the nodes that took it by a listener of their own (another window's layer or
+        // table over the tapped one): the widget did not get it then.
+        for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+            takers.push_back(n);
         auto windowOf = [this](const engine::Node* n) { return touchedWindow(n); };
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(tapping);
