@@ -376,6 +376,17 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, Touch* touch) {
     event->release();
 }
 
+std::vector<Node*> EventDispatcher::touchTakers(int id) const {
+    std::vector<Node*> out;
+    for (EventListener* l : ordered(EventListener::Type::TouchOneByOne)) {
+        const auto* tl = static_cast<const EventListenerTouchOneByOne*>(l);
+        if (tl->getSceneGraphNode() != nullptr &&
+            std::find(tl->claimed_.begin(), tl->claimed_.end(), id) != tl->claimed_.end())
+            out.push_back(tl->getSceneGraphNode());
+    }
+    return out;
+}
+
 void EventDispatcher::touchBegan(int id, const Vec2& location, float force, float maxForce) {
     if (!enabled_) return;
     auto it = touches_.find(id);

@@ -58,6 +58,9 @@ public:
     // The node whose keyboard listener stopped the last key event, while that listener is still
     // registered: read it before anything else runs (it is not held). Null when none stopped it.
     Node* lastKeyTakenBy() const { return keyTakenBy_; }
+    // The nodes whose touch listeners took touch `id` while it is in progress (their began
+    // handler claimed it), in the order it reached them: whose the touch is.
+    std::vector<Node*> touchTakers(int id) const;
 
 private:
     std::vector<EventListener*> ordered(EventListener::Type type) const;

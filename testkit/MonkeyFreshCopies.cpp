@@ -34,6 +34,7 @@
 #include "testkit/MonkeyFreshCopies.h"
 #include "testkit/MonkeyLaunch.h"
 #include "testkit/MonkeyWatchdog.h"
+#include "ui/common/Ask.h"
 #include "ui/lobby/LobbyWindows.h"
 
 namespace tresk::testkit {
@@ -128,14 +129,14 @@ void MonkeyFreshCopyState::noteSeen(const engine::Node* w, const std::string& cl
 
 void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls, const std::string& path) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
     Pressed& p = pressesOn[w];
-    if (p.cls != cls) p = {cls, {}, false, {}};
+    if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.offRecord = true;
 }
 
@@ -149,6 +150,10 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
         // a copy of the tapped one, made without it, would take it on its own widget.
         std::vector<const engine::Node*> takers;
         if (windows_.running() != nullptr) highlightedBelow(windows_.running(), takers);
+        // And the nodes that took it by a listener of their own (another window's layer or
+        // table over the tapped one): the widget did not get it then.
+        for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+            takers.push_back(n);
         auto windowOf = [this](const engine::Node* n) { return touchedWindow(n); };
         // The tapped widget's own window, not one that holds it (the lobby's wait overlay).
         const engine::Node* tapped = windowOf(tapping);
@@ -159,15 +164,25 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
             if (o == tapped) reached = true;
             else if (o != nullptr && o != windows_.running()) others.push_back(o);
         }
+        lastTapOn.clear();
         if (reached) {
-            for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent())
+            for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
                 noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
+                lastTapOn.push_back(a);
+            }
         } else {
             for (const engine::Node* o : others) noteOffRecord(o, monkeyClassOf(o));
         }
         return;
     }
+    lastTapOn.clear();
     if (engine::Node* top = windows_.topWindow()) noteOffRecord(top, monkeyClassOf(top));
+}
+
+void MonkeyFreshCopyState::noteLastTapCut() {
+    for (const engine::Node* w : lastTapOn)
+        if (const auto p = pressesOn.find(w); p != pressesOn.end() && !p->second.paths.empty())
+            p->second.cut.insert(p->second.paths.size() - 1);
 }
 
 const engine::Node* MonkeyFreshCopyState::touchedWindow(const engine::Node* n) {
@@ -180,6 +195,9 @@ void MonkeyFreshCopyState::noteTouchTakers() {
     if (mode_ == Monkey::Options::FreshCopies::Off || windows_.running() == nullptr) return;
     std::vector<const engine::Node*> takers;
     highlightedBelow(windows_.running(), takers);
+    // And whatever else took it by a listener of its own (a table's cell, a layer's).
+    for (const engine::Node* n : engine::Director::getInstance().getEventDispatcher().touchTakers(MonkeyWindowState::kTouchId))
+        takers.push_back(n);
     for (const engine::Node* t : takers)
         if (const engine::Node* o = touchedWindow(t); o != nullptr && o != windows_.running()) noteOffRecord(o, monkeyClassOf(o));
 }
@@ -373,6 +391,10 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const engine::RefPtr<engine::Node> holder(engine::Node::create());
     scene->addChild(holder.get(), window->getLocalZOrder());
     size_t asked = queuedNow();
+    // The copy's asks are answered from the last message of their kind: an ask out before it
+    // opened (its window's, still unanswered on the walk, or an earlier copy's) would take that
+    // answer as the older, and react on a window the walk never changed.
+    ui::common::AskKindBase::forgetEvery();
     const int64_t comparedAt = MonkeyClocks::appMs;
     const Drawn before = ownDraw(window, classes);
     const Placed placed = placedOf(window, before);
@@ -442,8 +464,19 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
         for (auto& h : hidden) h->setVisible(false);
+        // Held too: a listener of their own that looks at no visibility (a picture's drag) would
+        // take the copy's touch.
+        std::vector<engine::RefPtr<engine::Node>> held;
+        for (auto& h : hidden)
+            for (engine::RefPtr<engine::Node>& n : hold(h.get())) held.push_back(std::move(n));
         needs_.touch(windows_.centreOf(widget), false);
+        for (const engine::RefPtr<engine::Node>& n : held) n->resume();
         for (auto& h : hidden) h->setVisible(true);
+        // Cut by a drop on the walk: what it asked is never answered, and its waits end.
+        if (taps->cut.count(nt - 1)) {
+            asked = queuedNow();
+            ui::common::AskKindBase::forgetEvery();
+        }
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
     }

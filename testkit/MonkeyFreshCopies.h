@@ -80,6 +80,8 @@ struct MonkeyFreshCopyState {
         std::vector<std::string> paths;
         bool offRecord = false;
         std::vector<int64_t> at;  // each tap's time (the app's clock)
+        // The taps whose requests a dropped connection cut (their asks ended unanswered).
+        std::set<size_t> cut;
     };
     std::map<const engine::Node*, Pressed> pressesOn;
     // When each window was first seen up (the app's clock): a copy lives each stretch of its
@@ -88,6 +90,7 @@ struct MonkeyFreshCopyState {
     static constexpr int64_t kAgedMs = 5000;
     std::map<const engine::Node*, std::pair<std::string, int64_t>> seenAt;
     engine::Node* tapping = nullptr;  // the widget the tap step touches now
+    std::vector<const engine::Node*> lastTapOn;  // the windows the last tap was noted on
     std::vector<std::string> differences;  // each one named, when the run goes on past them
 
     void noteOpening(const engine::Node* w, const std::string& cls, const std::shared_ptr<FreshSubject>& subject);
@@ -111,6 +114,9 @@ struct MonkeyFreshCopyState {
     void notePress(bool moveOut);
     // A touch of another kind than a tap: every window whose widget took it is off the record.
     void noteTouchTakers();
+    // The connection drops with the requests of the last tap out: a copy's asks of that tap go
+    // unanswered too.
+    void noteLastTapCut();
     // The device's back key, pressed and released; the window whose listener took it, still up,
     // is touched off the record.
     void backKey();

@@ -642,6 +642,7 @@ std::string MonkeySteps::reconnectDuringRequest() {
     const std::string asked = tap();
     const auto out = server.takeRequests();
     if (out.empty()) return asked + "; nothing asked";
+    copies.noteLastTapCut();
     note("drop with " + messages.names(out) + " out");
     const std::string back = reconnect();
     fillStores();

@@ -232,17 +232,17 @@ engine::Vec2 MonkeyWindowState::centreOf(engine::ui::Widget* w) {
 }
 
 void MonkeyWindowState::touchBegan(const engine::Vec2& at) {
-    engine::Director::getInstance().getEventDispatcher().touchBegan(3, at);
+    engine::Director::getInstance().getEventDispatcher().touchBegan(kTouchId, at);
 }
 
 void MonkeyWindowState::touchEnded(const engine::Vec2& at, bool moveOut) {
     auto& d = engine::Director::getInstance().getEventDispatcher();
     if (moveOut) {
         const engine::Vec2 away(at.x + 4000.f, at.y + 4000.f);
-        d.touchMoved(3, away);
-        d.touchEnded(3, away);
+        d.touchMoved(kTouchId, away);
+        d.touchEnded(kTouchId, away);
     } else {
-        d.touchEnded(3, at);
+        d.touchEnded(kTouchId, at);
     }
 }
 

@@ -93,6 +93,8 @@ struct MonkeyWindowState {
     // The texts shown under a node, joined (a tip's, a box's).
     static std::string textsUnder(engine::Node* root);
     // A touch begun at that place; ended there, or moved out first when asked.
+    // The id of the monkey's touches.
+    static constexpr int kTouchId = 3;
     static void touchBegan(const engine::Vec2& at);
     static void touchEnded(const engine::Vec2& at, bool moveOut);
 };

@@ -51,6 +51,20 @@ TEST_F(EventTest, OnlyClaimingListenersSeeTheRestOfTheTouch) {
     EXPECT_EQ(log, (std::vector<std::string>{"a began", "b began", "c began", "b cancelled", "c cancelled"}));
 }
 
+// Whose a touch is while it lasts: each node whose listener claimed it, topmost first; none
+// that declined it or that a swallowing one hid it from, and none once it ended.
+TEST_F(EventTest, TouchTakersAreTheClaimingNodesWhileTheTouchLasts) {
+    touchNode("declined", 3, false, false);
+    Node* upper = touchNode("upper", 2, true, false);
+    Node* lower = touchNode("lower", 1, true, true);
+    touchNode("hidden", 0, true, false);
+    dispatcher().touchBegan(1, Vec2(0, 0));
+    EXPECT_EQ(dispatcher().touchTakers(1), (std::vector<Node*>{upper, lower}));
+    EXPECT_TRUE(dispatcher().touchTakers(2).empty());
+    dispatcher().touchEnded(1, Vec2(0, 0));
+    EXPECT_TRUE(dispatcher().touchTakers(1).empty());
+}
+
 TEST_F(EventTest, FixedPrioritiesBracketTheSceneGraph) {
     touchNode("graph", 0, true, false);
     for (int prio : {5, -3}) {

@@ -1,6 +1,8 @@
 // The pet weapon island screen in the real lobby: opened by the island road, its pets placed
 // with the seeded random engine, its bars and guide, its exit, and its requests.
 
+#include <algorithm>
+
 #include "data/StoreEvents.h"
 #include "engine/media/Armature.h"
 #include "engine/ui/ScrollView.h"
@@ -36,16 +38,16 @@ TEST_F(Island, TheIslandRoadOpensTheOwnIslandWithItsPetsAlternatingFromTheFirstN
     EXPECT_EQ(a->getChildByName("sPetArm"), nullptr);
     EXPECT_EQ(textOf(v->getRoot(), "Root/Assign/Btn_Exp/Tips_Exp"), "93514 150 2");
 
-    // Placed again with one pet gone: the rest stay as they are, the gone one leaves.
-    engine::Node* c = v->ownAnchors()[0]->getChildByName(std::to_string(kPetC));
+    // Placed again with one pet gone: each pet stands where an island opened now places it; a
+    // pet that keeps its node stays as it is, one whose node changed is placed there anew.
     receive(record({kPetA, kPetC}));
     EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetA)), a);
-    EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetC)), c);
-    EXPECT_TRUE(petsAt(v->ownAnchors()[1]).empty());
-    // A new pet starts the alternation from the first node again.
+    EXPECT_EQ(petsAt(v->ownAnchors()[0]), std::vector<std::string>{std::to_string(kPetA)});
+    EXPECT_EQ(petsAt(v->ownAnchors()[1]), std::vector<std::string>{std::to_string(kPetC)});
     receive(record({kPetA, kPetB, kPetC}));
-    EXPECT_EQ(petsAt(v->ownAnchors()[0]),
-              (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC), std::to_string(kPetB)}));
+    EXPECT_EQ(v->ownAnchors()[0]->getChildByName(std::to_string(kPetA)), a);
+    EXPECT_EQ(petsAt(v->ownAnchors()[0]), (std::vector<std::string>{std::to_string(kPetA), std::to_string(kPetC)}));
+    EXPECT_EQ(petsAt(v->ownAnchors()[1]), std::vector<std::string>{std::to_string(kPetB)});
 }
 
 // The own record sent anew while the island is open (a reconnect's): the placed pets follow it.
@@ -61,7 +63,7 @@ TEST_F(Island, TheOpenIslandPlacesItsPetsAnewFromARecordSentAgain) {
     const std::string a = std::to_string(kPetA), b = std::to_string(kPetB), c = std::to_string(kPetC);
     const Case cases[] = {
         {"one gone", {kPetA}, {a}, {}},
-        {"two placed, from the first node again", {kPetA, kPetB, kPetC}, {a, b}, {c}},
+        {"two placed, alternating as at opening", {kPetA, kPetB, kPetC}, {a, c}, {b}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -408,6 +410,51 @@ TEST_F(Island, TheBarsTakeNoTouchAndAHiddenScreenNone) {
     v->setVisible(false);
     EXPECT_FALSE(v->onTouchBegan(nullptr, nullptr));
     v->setVisible(true);
+}
+
+// A card sync while the own island is open: each anchor holds what an island opened now places,
+// a pet the card store dropped gone, one whose grade changed drawn with its new glow.
+TEST_F(Island, ACardSyncPlacesTheOwnPetsAsAnIslandOpenedNow) {
+    // A's second level is of grade 6.
+    config::skill::EnhanceConfig* cardA = pet(kPetA, 5, 3);
+    auto* levelTwo = configrows::row<config::skill::EnhanceLevelConfig>(kPetA + 20);
+    levelTwo->Card = cardA;
+    levelTwo->Costs = {3, 6, 0, 0, 0};
+    cardA->Levels.push_back(levelTwo);
+    WeaponView* v = openIsland(record({kPetA, kPetB, kPetC}));
+    ASSERT_NE(v, nullptr);
+    const std::string a = std::to_string(kPetA), b = std::to_string(kPetB), c = std::to_string(kPetC);
+    struct Case {
+        const char* what;
+        std::vector<pto::logic::EnhanceInfo> cards;
+        std::vector<std::string> first, second;
+        bool glowOnA;
+    };
+    const Case cases[] = {
+        {"B's card gone", {card(kPetA), card(kPetC)}, {a}, {c}, false},
+        {"B back, A at a grade-6 level", {card(kPetA, 2), card(kPetB), card(kPetC)}, {a, c}, {b}, true},
+        {"A back at grade 5", {card(kPetA), card(kPetB), card(kPetC)}, {a, c}, {b}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pto::logic::SSyncEnhanceInfo m;
+        for (const auto& e : k.cards) *m.add_enhanceinfos() = e;
+        receive(m);
+        // By id: a pet drawn anew stands after the others on its node.
+        auto ids = [](engine::Node* anchor) {
+            std::vector<std::string> out = petsAt(anchor);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        EXPECT_EQ(ids(v->ownAnchors()[0]), k.first);
+        EXPECT_EQ(ids(v->ownAnchors()[1]), k.second);
+        engine::Node* petA = v->ownAnchors()[0]->getChildByName(a);
+        ASSERT_NE(petA, nullptr);
+        EXPECT_EQ(petA->getChildByName("sPetArm") != nullptr, k.glowOnA);
+        engine::RefPtr<WeaponView> fresh(WeaponView::create());
+        ASSERT_TRUE(fresh);
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ids(fresh->ownAnchors()[i]), ids(v->ownAnchors()[i])) << i;
+    }
 }
 
 // A visit the island store no longer holds (a logout emptied it) draws the own island again.

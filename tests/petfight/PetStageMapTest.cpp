@@ -287,6 +287,22 @@ TEST_F(PetStageMapTest, AChosenTabShowsWhileItIsOpenAndComesBackWhenItOpensAgain
     }
 }
 
+// The bars only show, on the cells of the open maps and on those past them: a tap moves none.
+TEST_F(PetStageMapTest, NoCellsBarTakesATouch) {
+    maps(2);
+    CPetFightingMap* m = openMap(1);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->getMapCount(), 2);
+    int cells = 0;
+    for (int i = 1; engine::Node* cell = m->getRoot()->getChildByPath("Root/Map/List/Cell_" + std::to_string(i)); ++i, ++cells)
+        for (int d = 1; d <= 3; ++d) {
+            auto* bar = dynamic_cast<engine::ui::Widget*>(cell->getChildByPath("Bar/Bar_" + std::to_string(d)));
+            ASSERT_NE(bar, nullptr) << "cell " << i << ", bar " << d;
+            EXPECT_FALSE(bar->isTouchEnabled()) << "cell " << i << ", bar " << d;
+        }
+    EXPECT_GT(cells, 2);
+}
+
 TEST_F(PetStageMapTest, WithoutMapsTheChooserHasTabsAndNoActiveCells) {
     CPetFightingMap* m = openMap(1);
     EXPECT_EQ(m->getMapCount(), 0);

@@ -97,8 +97,8 @@ bool CPetFightingMap::initLayer(int shownDifficulty) {
         loopTimeline(nodes::child(c, "Ani/Ani_1"), kArrowTimeline);
         loopTimeline(nodes::child(c, "Ani/Ani_2"), kGlowTimeline);
     }
-    // The progress bars only show: a tap would move one by itself.
-    for (int i = 0; i < mapCount; ++i)
+    // The progress bars only show: a tap would move one by itself, a cell past the open maps too.
+    for (int i = 0; cell(i) != nullptr; ++i)
         for (int d = 1; d <= 3; ++d) nodes::disableTouch(nodes::child(cell(i), "Bar/Bar_" + std::to_string(d)));
     m_redraw.open();
     ui::common::addBackKeyListener(this, [this] { removeFromParentAndCleanup(true); });

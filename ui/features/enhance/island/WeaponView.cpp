@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "common/common.pb.h"
 #include "config/TableConfigs.h"
@@ -274,6 +275,31 @@ void WeaponView::showExpTips(engine::Ref*) {
 
 // --- the pets
 
+namespace {
+
+// How a placed pet is drawn: its site level, grade and model. A pet node keeps the key it was
+// drawn with; one whose pet is drawn otherwise now is drawn anew.
+std::string petKey(int siteLevel, int grade, const std::string& path) {
+    return std::to_string(siteLevel) + "/" + std::to_string(grade) + "/" + path;
+}
+
+// The grade and site level an own pet is drawn with, from its card record.
+std::pair<int, int> ownPetLook(const SEnhanceInfoWithConfig& record) {
+    int grade = -1;
+    int siteLevel = 0;
+    if (record.hasCard) {
+        const auto& levels = record.config->Levels;
+        const size_t entry = record.info.level() > 0 ? record.info.level() - 1 : 0;
+        if (entry < levels.size() && levels[entry] != nullptr) grade = levels[entry]->Costs[1];
+    } else if (record.pieceItem != nullptr) {
+        grade = record.pieceItem->Classification[4];
+    }
+    if (grade == config::item::ItemGrade_6) siteLevel = CEnhanceMgr::getEnhanceSiteLevel(&record, 1, false);
+    return {siteLevel, grade};
+}
+
+}  // namespace
+
 void WeaponView::placePets(bool own, const pto::friends::SGetShowPetWeaponInfo* visited) {
     std::map<uint32_t, uint32_t> pets;
     const std::vector<engine::Node*>& anchors = own ? ownPetNodes : otherPetNodes;
@@ -282,47 +308,59 @@ void WeaponView::placePets(bool own, const pto::friends::SGetShowPetWeaponInfo* 
     } else if (visited != nullptr) {
         for (const auto& p : visited->petinfolist()) pets.emplace(p.petid(), p.petslotlevel());
     }
-    // Pets that left the island go, from the own island too; there an arrival effect (a child
-    // not named by an id) stays until it has played.
-    for (engine::Node* anchor : anchors) {
-        std::vector<engine::Node*> gone;
-        for (engine::Node* c : anchor->getChildren()) {
-            const auto id = islandpets::idOfName(c->getName());
-            if (id ? pets.count(*id) == 0 : !own) gone.push_back(c);
-        }
-        for (engine::Node* c : gone) c->removeFromParent();
-    }
-
-    int placed = 0;
+    // What the stores place now, in id order, each on the anchor its place in that order gives:
+    // the same on a window opened now as on one that placed pets before.
+    struct Placed {
+        engine::Node* anchor;
+        int siteLevel, grade;
+        std::string path, key;
+    };
+    std::map<uint32_t, Placed> wanted;
     int64_t production = 0;
+    size_t placed = 0;
     for (const auto& [id, siteLevel] : pets) {
         const config::skill::EnhanceConfig* conf = islandpets::cardOf(id);
         if (conf == nullptr || conf->PieceItem == nullptr) continue;
         production += conf->PetGrowth[3];
-        const std::string name = std::to_string(id);
-        engine::Node* existing = nullptr;
-        for (engine::Node* anchor : anchors)
-            if (existing == nullptr) existing = anchor->getChildByName(name);
-        if (existing != nullptr) {
-            if (own || existing->getTag() == static_cast<int>(siteLevel)) continue;
-            existing->removeFromParent();
+        const std::string path = islandpets::modelPath(conf);
+        if (anchors.empty() || path.empty()) continue;
+        std::pair<int, int> look{static_cast<int>(std::min<uint32_t>(siteLevel, INT32_MAX)),
+                                 conf->PieceItem->Classification[4]};
+        if (own) {
+            // A pet the card store no longer holds is not drawn (a sync may take a card away).
+            const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(static_cast<int>(id));
+            if (record == nullptr || record->config == nullptr) continue;
+            look = ownPetLook(*record);
         }
-        if (anchors.empty()) continue;
+        engine::Node* anchor = anchors[placed++ % anchors.size()];
+        wanted.emplace(id, Placed{anchor, look.first, look.second, path, petKey(look.first, look.second, path)});
+    }
+    // Pets that left the island or are drawn otherwise now go, from the own island too; there an
+    // arrival effect (a child not named by an id) stays until it has played.
+    for (engine::Node* anchor : anchors) {
+        std::vector<engine::Node*> gone;
+        std::set<uint32_t> kept;
+        for (engine::Node* c : anchor->getChildren()) {
+            const auto id = islandpets::idOfName(c->getName());
+            if (!id) {
+                if (!own) gone.push_back(c);
+                continue;
+            }
+            // One node a pet: an arrival's pet beside the one the stores placed goes too.
+            const auto w = wanted.find(*id);
+            if (w == wanted.end() || w->second.anchor != anchor || c->getStringTag() != w->second.key ||
+                !kept.insert(*id).second)
+                gone.push_back(c);
+        }
+        for (engine::Node* c : gone) c->removeFromParent();
+    }
+    for (const auto& [id, want] : wanted) {
+        if (want.anchor->getChildByName(std::to_string(id)) != nullptr) continue;
         // x first, then y: the draws are in this order on every island.
         const int x = engine::randomInt(-125, 125);
         const int y = engine::randomInt(-200, 200);
-        engine::Node* parent = anchors[static_cast<size_t>(placed) % anchors.size()];
-        const std::string path = islandpets::modelPath(conf);
-        if (own) {
-            const SEnhanceInfoWithConfig* record = CEnhanceMgr::Instance()->FindEnhanceInfoByID(static_cast<int>(id));
-            if (record == nullptr) continue;
-            createPetArmatrueNode(parent, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), path, record);
-        } else {
-            createPetArmatrueNode(parent, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), path,
-                                  static_cast<int>(std::min<uint32_t>(siteLevel, INT32_MAX)),
-                                  conf->PieceItem->Classification[4], static_cast<int>(id));
-        }
-        ++placed;
+        createPetArmatrueNode(want.anchor, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), want.path,
+                              want.siteLevel, want.grade, static_cast<int>(id));
     }
     if (own) {
         const int64_t shown = std::clamp<int64_t>(production * 10, INT32_MIN, INT32_MAX);
@@ -333,16 +371,7 @@ void WeaponView::placePets(bool own, const pto::friends::SGetShowPetWeaponInfo* 
 void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2& at, const std::string& path,
                                        const SEnhanceInfoWithConfig* record) {
     if (record == nullptr || record->config == nullptr) return;
-    int grade = -1;
-    int siteLevel = 0;
-    if (record->hasCard) {
-        const auto& levels = record->config->Levels;
-        const size_t entry = record->info.level() > 0 ? record->info.level() - 1 : 0;
-        if (entry < levels.size() && levels[entry] != nullptr) grade = levels[entry]->Costs[1];
-    } else if (record->pieceItem != nullptr) {
-        grade = record->pieceItem->Classification[4];
-    }
-    if (grade == config::item::ItemGrade_6) siteLevel = CEnhanceMgr::getEnhanceSiteLevel(record, 1, false);
+    const auto [siteLevel, grade] = ownPetLook(*record);
     createPetArmatrueNode(parent, at, path, siteLevel, grade, record->config->Id);
 }
 
@@ -368,6 +397,7 @@ void WeaponView::createPetArmatrueNode(engine::Node* parent, const engine::Vec2&
     }
     pet->setName(std::to_string(petId));
     pet->setTag(siteLevel);
+    pet->setStringTag(petKey(siteLevel, grade, path));
     if (engine::Armature* body = engine::Armature::create(name)) {
         body->setAnchorPoint({0.5f, 0.5f});
         body->getAnimation()->play("stand_0", -1, 1);
