@@ -16,6 +16,7 @@
 #include "ui/features/matchflow/MatchingView.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -110,7 +111,10 @@ void CreateTeam::showSaveStarCardButton(bool on) {
 void CreateTeam::openStarCardView(engine::Node* holder) {
     if (holder == nullptr) return;
     if (engine::Node* old = holder->getChildByName(kCardViewName)) old->removeFromParentAndCleanup(true);
-    if (engine::Node* view = calls().createSaveStarCardView(true, false, false)) holder->addChild(view, 0, kCardViewName);
+    // A window of its own over the room: its own buttons and the back key close it.
+    if (engine::Node* view = ui::neighbours::openAsWindow(
+            kCardViewName, [] { return calls().createSaveStarCardView(true, false, false); }))
+        holder->addChild(view, 0, kCardViewName);
 }
 
 void CreateTeam::switchStarCard(engine::Node* holder, const std::function<void(bool)>& showSwitch) {
