@@ -236,11 +236,17 @@ void MushRoomGodHUD::updateSlotAnim(engine::Node* slot, bool placed, int grade) 
 void MushRoomGodHUD::_upDateOverView() {
     if (!nodes::shown(m_overviewPanel)) return;
     const MushRoomGodItemData god = store().getMushRoomGodNewMushRoomGodItem();
-    if (god.skills.empty()) return;
+    // Drawn whole whatever the god holds now: a god left with no skills keeps no rows of before.
     engine::Node* panel = m_overviewPanel->getChildByName("Skill");
     auto* list = nodes::childAs<engine::ui::ListView>(panel, "List");
     if (list != nullptr) list->removeAllItems();
     nodes::showAt(panel, "Skill", false);
+    nodes::setTextAt(m_overviewPanel, "Info/Count/Num", std::to_string(god.score));
+    if (god.skills.empty()) {
+        nodes::showAt(panel, "Fight", false);
+        if (list != nullptr) list->doLayout();
+        return;
+    }
     if (engine::Node* fight = nodes::child(panel, "Fight")) {
         fight->setVisible(false);
         nodes::setTextAt(addLine(list, fight), "Tag", fightLine(god.fightValue));
@@ -248,7 +254,6 @@ void MushRoomGodHUD::_upDateOverView() {
     for (const MushRoomGodItemSkill& s : god.skills)
         nodes::setTextAt(addLine(list, nodes::child(panel, "Skill")), "Tag", s.getRealSkillDes(false));
     if (list != nullptr) list->doLayout();
-    nodes::setTextAt(m_overviewPanel, "Info/Count/Num", std::to_string(god.score));
 }
 
 void MushRoomGodHUD::_upDateSlotInfo() {
