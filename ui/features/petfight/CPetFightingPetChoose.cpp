@@ -330,6 +330,10 @@ void CPetFightingPetChoose::reloadTeamTable(float yShift) {
     if (teamShownEmpty && !teamPets.empty()) offset.y = teamTable->minContainerOffset().y;
     teamShownEmpty = teamPets.empty();
     offset.y -= yShift;
+    // A scroll kept past the rows a shorter team has now would show none of them: it stays
+    // within the rows, the first at the top when they all fit.
+    const float lowest = teamTable->minContainerOffset().y;
+    offset.y = lowest >= 0.f ? lowest : std::clamp(offset.y, lowest, 0.f);
     teamTable->setContentOffset(offset);
 }
 
