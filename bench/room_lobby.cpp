@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/Neighbours.h"
+#include "data/rank/RankingListManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/Director.h"
 #include "engine/base/FileUtils.h"
@@ -76,8 +77,8 @@ void BM_CoverReloadOfThreeLists(benchmark::State& state) {
     GameLobby* lobby = GameLobby::create();
     scene->addChild(lobby);
     lobby->setSubTab(GameLobby::SUB_TAB_RANK);
-    lobby->onRankAnswered(rankList(37, kRanks));
-    lobby->onRankAnswered(rankList(36, kRecommended));
+    RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(37, kRanks));
+    RankingListManager::s_Instance.processSSendCustomMapRankList(rankList(36, kRecommended));
     lobby->loadRoomList(false);
     // A cover download draws the lobby's tables whole.
     for (auto _ : state) lobby->drawTables();

@@ -79,6 +79,7 @@ void RankingListManager::init() {
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSSendGuildRankList));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSPetWeaponFriendRankInfo));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSGetTimeLimitedRankInfo));
+    m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &RankingListManager::processSSendCustomMapRankList));
 }
 
 void RankingListManager::unregisterHandlers() {
@@ -178,4 +179,23 @@ void RankingListManager::processSGetTimeLimitedRankInfo(const pto::rank::SGetTim
     const bool rewardPending = refreshOver && !activity.getLocalAnniversaryPointData(kRewardSeenKey, type);
     activity.setAnniversaryRedPoint(kTimedRankRedPoint, !seen || rewardPending ? 1 : 0);
     data::fireEvent(&LogicEventSystem::TimeLimitedRankUpdate);
+}
+
+const pto::rank::SSendCustomMapRankList* RankingListManager::mapRankList(int rankType) const {
+    const int k = rankType - kFirstMapRankType;
+    return k >= 0 && k < kMapRankTypes ? m_mapRankLists[static_cast<size_t>(k)].get() : nullptr;
+}
+
+void RankingListManager::processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& m) {
+    const int t = m.has_ranktype() ? static_cast<int>(m.ranktype()) : -1;
+    const int k = t - kFirstMapRankType;
+    if (k < 0 || k >= kMapRankTypes) {
+        engine::log("RankingListManager: custom map rank list of type %d ignored", t);
+        return;
+    }
+    m_mapRankLists[static_cast<size_t>(k)] = std::make_unique<pto::rank::SSendCustomMapRankList>(m);
+    IntArgs args;
+    args.value = t;
+    data::fireEvent(&LogicEventSystem::CustomMapRankUpdate, args);
+    data::fireAnswer(m);
 }

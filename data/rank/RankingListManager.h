@@ -2,7 +2,8 @@
 
 // The ranking lists the logic server sends: one list per rank type in a local and a global
 // scope with the own rank in each, the guild ranking, the friends' pet weapon island ranking
-// and the description of the current time-limited ranking.
+// and the description of the current time-limited ranking; and the custom maps' rank lists of
+// the room lobby (the recommended maps and its three rank tabs), each the last page sent.
 
 #include <array>
 #include <cstdint>
@@ -88,6 +89,11 @@ public:
     int32_t getSelfRanking(int rankType, bool global) const;
     const std::vector<RankingInfo>& petWeaponFriendRankList() const { return m_petWeaponFriendRankList; }
     const pto::rank::SGetTimeLimitedRankInfo* timeLimitedRankInfo() const { return m_timeLimitedRankInfo.get(); }
+    // The custom map list of that type (kFirstMapRankType and the three after it) as last sent;
+    // null before one came. They are the world's lists: a logout keeps them.
+    static constexpr int kFirstMapRankType = 36;
+    static constexpr int kMapRankTypes = 4;
+    const pto::rank::SSendCustomMapRankList* mapRankList(int rankType) const;
 
     static bool sortByRank(const RankingInfo& a, const RankingInfo& b) { return a.rank < b.rank; }
     static bool sortByFirstValue(const RankingInfo& a, const RankingInfo& b) {
@@ -99,6 +105,8 @@ public:
     void processSSendGuildRankList(const pto::rank::SSendGuildRankList& m);
     void processSPetWeaponFriendRankInfo(const pto::rank::SSendPetWeaponFriendRankInfo& m);
     void processSGetTimeLimitedRankInfo(const pto::rank::SGetTimeLimitedRankInfo& m);
+    // Keeps the page, fires CustomMapRankUpdate (IntArgs: the type), then hands it to the asks.
+    void processSSendCustomMapRankList(const pto::rank::SSendCustomMapRankList& m);
 
 private:
     struct Scope {
@@ -115,5 +123,6 @@ private:
     std::vector<GuildRankingInfo> m_localGuildRankList;
     std::vector<RankingInfo> m_petWeaponFriendRankList;
     std::unique_ptr<pto::rank::SGetTimeLimitedRankInfo> m_timeLimitedRankInfo;
+    std::array<std::unique_ptr<pto::rank::SSendCustomMapRankList>, kMapRankTypes> m_mapRankLists;
     std::vector<data::LogicLink::Registration> m_handlers;
 };

@@ -16,6 +16,7 @@
 #include "data/LogicLink.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/rank/RankingListManager.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
@@ -502,6 +503,32 @@ TEST_F(RankingLinks, RowsShowMedalsBackgroundsAndPets) {
     std::vector<int> ids;
     for (auto [node, id] : pets.icons) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 100}));
+}
+
+// The own row is the one of the user id the role holds now: a sync that names another own id
+// (a relogin's, a reconnect's) moves the mark without a new list.
+TEST_F(RankingLinks, TheOwnRowFollowsTheOwnIdOfTheRolesSync) {
+    RankingListHUD* w = openFromLobby();
+    ASSERT_NE(w, nullptr);
+    sendRanking(14, false, {{"U1", 1}, {"U2", 2}});
+    ASSERT_EQ(rows(w), 2);
+    for (const char* own : {"U2", "U1"}) {
+        pto::common::SSynRoleInfo sync;
+        sync.set_isself(true);
+        auto* u = sync.mutable_userinfo();
+        u->set_userid(own);
+        u->set_nickname("n");
+        u->set_age(0);
+        u->set_signature("");
+        u->set_headicon(1);
+        RoleInfoManager::s_Instance.processSSynRoleInfo(sync);
+        ASSERT_EQ(RoleInfoManager::s_Instance.m_selfInfo.userId, own);
+        for (int i = 0; i < 2; ++i) {
+            const bool self = std::string(own) == (i == 0 ? "U1" : "U2");
+            EXPECT_EQ(shownAt(row(w, i), "Back/Self"), self) << own << " " << i;
+            EXPECT_EQ(shownAt(row(w, i), "Back/Base"), !self) << own << " " << i;
+        }
+    }
 }
 
 // A reply for the shown list while another page waits for its own replaces the list under rows

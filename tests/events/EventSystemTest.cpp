@@ -1,4 +1,4 @@
-// The event system as a whole: its 312 sets, their ids and where they live.
+// The event system as a whole: its 313 sets, their ids and where they live.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -62,7 +62,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(Singleton<LogicEventSystem>::ms_Singleton, system.get());
 
     const std::vector<LogicEventSet*> sets = setsInMemberOrder(*system);
-    ASSERT_EQ(sets.size(), 312u);
+    ASSERT_EQ(sets.size(), 313u);
     EXPECT_EQ(system->GetAllEventSets(), sets);
     const auto* begin = reinterpret_cast<const unsigned char*>(system.get());
     const auto* end = begin + sizeof(LogicEventSystem);
@@ -80,6 +80,7 @@ TEST(LogicEventSystem, HoldsValueSetsInsideAndPointerSetsOnTheHeap) {
     EXPECT_EQ(sets[309], system->StoreAnswer);
     EXPECT_EQ(sets[310], system->RealNameStatus);
     EXPECT_EQ(sets[311], system->NewsTipsChange);
+    EXPECT_EQ(sets[312], system->CustomMapRankUpdate);
     EXPECT_EQ(sets[9], &system->CreatorProfileUpdate);
 
     system.reset();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/Neighbours.h"
+#include "data/rank/RankingListManager.h"
 #include "data/room/RoomMgr.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/UserDefault.h"
@@ -119,8 +120,12 @@ protected:
             sends.push_back({id, m.SerializePartialAsString()});
         });
         RoomMgr::Instance()->clear();
+        RankingListManager::s_Instance.init();
+        // The rank store keeps its map lists over a logout: every list empty again.
+        for (int type = 36; type <= 39; ++type) deliverRank(rankReply(type, 0, 0, 0));
     }
     void TearDown() override {
+        RankingListManager::s_Instance.unregisterHandlers();
         data::LogicLink::setSendSink(previousSink);
         Neighbour<ui::neighbours::RoomLobbyCalls>::install(nullptr);
         Neighbour<data::WorkshopNeighbour>::install(nullptr);
@@ -353,6 +358,35 @@ TEST_F(GameLobbyTest, RankRepliesSetPagesArrowsAndNumbering) {
     EXPECT_EQ(l->getRecommendList().maplist_size(), 4);
     EXPECT_EQ(l->getRankStartNumber(), 1);
     EXPECT_EQ(pageText(l), "0/3");
+}
+
+// The map rank lists are the rank store's: a list that reaches the store with no ask of this
+// lobby waiting (its ask ended with a closed connection, another lobby asked) is drawn too, as
+// a lobby opened now draws it.
+TEST_F(GameLobbyTest, MapRankListsAreDrawnAsTheStoreHoldsThemWhoeverAsked) {
+    GameLobby* l = open();
+    ASSERT_NE(l, nullptr);
+    deliverRank(rankReply(36, 1, 0, 0));
+    deliverRank(rankReply(37, 1, 0, 0));
+    struct Case {
+        int tab, type, page, all, rows;
+        const char* text;
+    };
+    for (const Case& c : {Case{GameLobby::SUB_TAB_RECOMMEND, 36, 2, 9, 2, "2/3"}, Case{GameLobby::SUB_TAB_RANK, 37, 1, 45, 20, "1/3"}}) {
+        SCOPED_TRACE(c.type);
+        l->setSubTab(c.tab);
+        deliverRank(rankReply(c.type, c.page, c.all, c.rows));
+        EXPECT_EQ(pageText(l), c.text);
+        if (c.type == 36) {
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(shown(l->getRootNode(), "Root/Page/Page_1/Recommend/List_1/Cell_" + std::to_string(i)), i <= c.rows) << i;
+        } else {
+            EXPECT_EQ(l->numberOfCellsInTableView(l->page(GameLobby::PAGE_RANK).tableView), c.rows);
+        }
+    }
+    // Another rank tab's list waits in the store until its tab is shown.
+    deliverRank(rankReply(39, 1, 3, 3));
+    EXPECT_EQ(l->numberOfCellsInTableView(l->page(GameLobby::PAGE_RANK).tableView), 20);
 }
 
 TEST_F(GameLobbyTest, ArrowsAndRefreshRequestByPageType) {
@@ -1229,7 +1263,8 @@ TEST_F(GameLobbyTest, RoomSearchShowsItsRepliesInTheSearchList) {
 
 // A page's request out, then the lobby closed and opened again (or the page left for another
 // choice), then the late reply: it is not the new page's, so the new lobby keeps its tab, its
-// filters, its search and its lists, and the left page draws nothing of it.
+// filters, its search and its lists, and the left page draws nothing of it; a map rank list,
+// which the rank store keeps, is drawn where its type is shown.
 TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
     const pto::room::SRoomList rooms = roomsReply();
     struct Case {
@@ -1262,7 +1297,12 @@ TEST_F(GameLobbyTest, ALateReplyIsDrawnOnlyByThePageThatAskedWhileItWaits) {
              auto recommend = rankReply(36, 3, 12, 4);
              deliverRank(recommend);
          },
-         [](GameLobby* l) { EXPECT_EQ(l->getRecommendList().maplist_size(), 0); }},
+         // The list is the rank store's: the new lobby draws the page it holds now, as any
+         // lobby opened now would, while its own request still waits for its answer.
+         [](GameLobby* l) {
+             EXPECT_EQ(l->getRecommendList().maplist_size(), 4);
+             EXPECT_EQ(l->page(GameLobby::PAGE_RECOMMEND).curPage, 3);
+         }},
         {"map search, reopened", true,
          [](GameLobby* l) {
              l->setSubTab(GameLobby::SUB_TAB_SEARCH_MAP);

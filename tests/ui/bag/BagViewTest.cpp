@@ -453,6 +453,28 @@ TEST_F(BagViewTest, ARemovedItemLeavesEveryTabsSelection) {
     EXPECT_FALSE(shownAt(bag->getRoot(), "Root/Info"));
 }
 
+// A selection the player did not choose is the list's first item at each change, as a bag
+// opened now selects it; one he chose stays while it is listed.
+TEST_F(BagViewTest, AnUnchosenSelectionFollowsTheListsFirstItemAndAChosenOneStays) {
+    row(1000110, 1, 11);
+    row(1001110, 1, 11);
+    row(1002110, 1, 11);
+    sync({{1001110, 1}, {1002110, 1}});
+    open();
+    ASSERT_EQ(bag->getSelection(0), bag->getTabList(0).front());
+    sync({{1000110, 1}});
+    const std::vector<int>& list = bag->getTabList(0);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(bag->getSelection(0), list.front());
+    const int chosen = list.back();
+    select(chosen);
+    sync({{1000110, 2}});
+    EXPECT_EQ(bag->getSelection(0), chosen);
+    // Gone, the choice goes with it: the first item again.
+    sync({{chosen, 0}});
+    EXPECT_EQ(bag->getSelection(0), bag->getTabList(0).front());
+}
+
 // The selections follow what the bag holds, not the item an event names: an item gone without an
 // event of its own is no tab's selection after the next change, and its details go with it.
 TEST_F(BagViewTest, AnItemGoneWithoutItsOwnEventLeavesTheSelectionsAtTheNextChange) {

@@ -288,6 +288,7 @@ void CBagView::onClickEnhanceItemButton(engine::Ref* sender, TouchEventType type
     if (type != TouchEventType::Ended) return;
     const int id = nodes::tagOf(sender);
     currentSelection() = id;
+    m_chosen[m_currentTab] = true;
     ItemManager::s_pItemManager.changeBagItem(true, id);
     setItemInfoUI();
     freshTableView(false);
@@ -551,11 +552,12 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
 
 void CBagView::drawBag() {
     synItems2();
-    // An item no longer listed is no tab's selection.
+    // An item no longer listed is no tab's selection, nor one the player did not choose.
     for (int t = 0; t < kTabs; ++t) {
         const std::vector<int>& list = m_tabLists[t];
-        if (m_selection[t] != -1 && std::find(list.begin(), list.end(), m_selection[t]) == list.end())
-            m_selection[t] = -1;
+        const bool listed = std::find(list.begin(), list.end(), m_selection[t]) != list.end();
+        if (!listed) m_chosen[t] = false;
+        if (!listed || !m_chosen[t]) m_selection[t] = -1;
     }
     normaliseSelection(m_currentTab);
     setItemInfoUI();
@@ -600,6 +602,7 @@ void CBagView::gotoItem(int itemId) {
     const std::vector<int>& list = currentList();
     if (std::find(list.begin(), list.end(), itemId) == list.end()) return;
     currentSelection() = itemId;
+    m_chosen[m_currentTab] = true;
     scheduleOnce(
         [this](float) {
             const int x = m_selection[m_currentTab];

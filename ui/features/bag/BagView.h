@@ -122,6 +122,9 @@ private:
     ui::common::Asker m_asker{"CBagView", this};
     std::array<std::vector<int>, kTabs> m_tabLists;
     std::array<int, kTabs> m_selection{-1, -1, -1, -1, -1};
+    // Whether the player chose the tab's selection; one he did not is the list's first item at
+    // each draw, as a window opened now selects it.
+    std::array<bool, kTabs> m_chosen{};
     int m_currentTab = 0;
     int m_countBeforeAction = 0;
     // The rows the table was last laid out with.

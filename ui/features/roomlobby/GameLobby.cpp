@@ -446,7 +446,7 @@ void GameLobby::reloadKeepingOffset(engine::ui::TableView* view, bool keepOffset
 
 void GameLobby::drawTables() {
     drawRooms();
-    loadRankList(true);
+    refreshRankList();
     refreshRecommendedMap();
     if (pages[PAGE_COLLECTION].tableView != nullptr) pages[PAGE_COLLECTION].tableView->reloadData();
     if (pages[PAGE_DYNAMIC].tableView != nullptr) pages[PAGE_DYNAMIC].tableView->reloadData();

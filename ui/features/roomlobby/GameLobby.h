@@ -165,7 +165,7 @@ public:
     void onClickStyleFilterBtn_OfficialType(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // The one draw: the room, rank, collection and feed tables, the recommended maps and the
-    // authors' list as the stores hold them.
+    // authors' list as the stores hold them (the rank lists the rank store's).
     void drawTables();
     void drawRooms();
     void drawAuthors();
@@ -173,6 +173,7 @@ public:
     void onMapNotExist();
     void onMapIsOld();
     void onClickSubscribeBtn(engine::Ref* sender);
+    // The answer to the window's own rank request: the wait ends, a rank page starts at its top.
     void onRankAnswered(const pto::rank::SSendCustomMapRankList& message);
     void onRoomsAnswered();
 
@@ -233,8 +234,10 @@ public:
     int getOfficialTypeFilter() const { return officialTypeFilter; }
     engine::Node* getRootNode() const { return rootNode; }
     engine::Node* getLoadingNode() const { return loadingNode; }
-    const pto::rank::SSendCustomMapRankList& getRankList() const { return rankList; }
-    const pto::rank::SSendCustomMapRankList& getRecommendList() const { return recommendList; }
+    // The lists the rank store holds for the rank tab shown (none while a filter mask is zero,
+    // which matches no map) and for the recommended page; an empty list when it holds none.
+    const pto::rank::SSendCustomMapRankList& getRankList() const;
+    const pto::rank::SSendCustomMapRankList& getRecommendList() const;
     engine::ui::TableView* getTabTableView() const { return tabTableView; }
     engine::ui::TableView* getRoomTableView() const { return pages[PAGE_ROOM].tableView; }
     engine::ui::TableView* getCollectionTableView() const { return pages[PAGE_COLLECTION].tableView; }
@@ -326,8 +329,6 @@ private:
     int curSubTab = kNoTab;
     int curRankType = 5;
     int rankStartNumber = 1;
-    pto::rank::SSendCustomMapRankList rankList;
-    pto::rank::SSendCustomMapRankList recommendList;
     int loadingCountdownMs = 0;
     std::string searchMapText;
     std::string searchRoomText;
@@ -335,8 +336,9 @@ private:
     int teamCombineFilter = kTeamCombineAll;
     int officialTypeFilter = kOfficialAll;
     std::vector<bool> subTabSelected;
-    // A page draws only the answer to its own request, not the late one of a lobby closed since
-    // nor one for a tab or text left since. The room list and the room search share one answer,
+    // A page reacts only to the answer to its own request, not the late one of a lobby closed
+    // since nor one for a tab or text left since (the rank lists it draws are the rank store's,
+    // whoever asked). The room list and the room search share one answer,
     // told apart by its search text; the recommended maps and the rank tabs share one, each
     // list with its own asker, so that a rank tab's request replaces only the rank tab's.
     ui::common::Asker m_asker{"GameLobby", this};
@@ -383,6 +385,7 @@ private:
     ui::common::RedrawDoor m_redraw{this, [this] { drawTables(); },
                                     {&LogicEventSystem::RoomListUpdate, &LogicEventSystem::RoomInfoUpdate,
                                      &LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::CoverIconDownload,
-                                     &LogicEventSystem::SubscribePublishInfo, &LogicEventSystem::PlayerSubscribeUpdate}};
+                                     &LogicEventSystem::SubscribePublishInfo, &LogicEventSystem::PlayerSubscribeUpdate,
+                                     &LogicEventSystem::CustomMapRankUpdate}};
     ui::common::NoticeDoor m_notices{this};
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/clock/CTimeMgr.h"
+#include "data/rank/RankingListManager.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "rank/rank.pb.h"
@@ -33,13 +34,21 @@ constexpr int kTextStars = 100155;
 constexpr int kTextHotUp = 3517;
 constexpr int kTextCreated = 3521;
 
-ui::common::AskKind<pto::rank::SSendCustomMapRankList>& rankAsk() {
-    static ui::common::AskKind<pto::rank::SSendCustomMapRankList> kind(
-        "a custom map rank list", ui::common::AskKind<pto::rank::SSendCustomMapRankList>::FromMessage{},
-        [](const pto::rank::SSendCustomMapRankList& m) {
-            return std::optional(ui::common::Answers::of(static_cast<int64_t>(m.ranktype())));
+using RankAnswer = MessageArgs<pto::rank::SSendCustomMapRankList>;
+
+// Answered once the rank store keeps the list, about its rank type.
+ui::common::AskKind<RankAnswer>& rankAsk() {
+    static ui::common::AskKind<RankAnswer> kind(
+        "a custom map rank list", &LogicEventSystem::StoreAnswer, [](const RankAnswer& a) -> std::optional<ui::common::Answers> {
+            if (a.message == nullptr) return std::nullopt;
+            return ui::common::Answers::of(static_cast<int64_t>(a.message->ranktype()));
         });
     return kind;
+}
+
+const pto::rank::SSendCustomMapRankList& heldList(int type) {
+    const pto::rank::SSendCustomMapRankList* held = RankingListManager::s_Instance.mapRankList(type);
+    return held != nullptr ? *held : pto::rank::SSendCustomMapRankList::default_instance();
 }
 
 }  // namespace
@@ -70,7 +79,7 @@ void GameLobby::sendRank(int type, int page) {
     // One request out per list: a new one replaces what an earlier one of the list left.
     if (!rankAsk().ask(
             type == kRecommendRank ? m_recommendAsker : m_rankAsker, type, [&m] { return matchflow::sendOrTip(m); },
-            [this](const pto::rank::SSendCustomMapRankList& a) { onRankAnswered(a); }, {.sayRefused = false}))
+            [this](const RankAnswer& a) { onRankAnswered(*a.message); }, {.sayRefused = false}))
         hideLoadingUI();
 }
 
@@ -93,6 +102,7 @@ void GameLobby::onClickRankListTab(engine::Ref* sender, TouchEventType type) {
     auto* b = dynamic_cast<engine::Node*>(sender);
     if (b == nullptr) return;
     setRankListTab(b->getTag());
+    m_redraw.redraw();  // the tab's list as the store holds it, until the answer
     SendGetCustomMapRankCmd(curRankType, 1);
 }
 
@@ -102,32 +112,35 @@ void GameLobby::SendGetCustomMapRankCmd(int type, int page) {
         sendRank(type, page);
         return;
     }
-    // A zero mask matches nothing: answer locally with an empty list, the newest answer.
+    // A zero mask matches nothing: the page shows no list (getRankList) and asks for none.
     rankAsk().drop(m_rankAsker);
-    rankList.Clear();
-    rankList.set_ranktype(static_cast<pto::rank::RankType>(type));
-    rankList.set_pageindex(0);
-    rankList.set_allmapnum(0);
     refreshRankList();
-}
-
-void GameLobby::refreshRankList() {
-    const int pageIndex = static_cast<int>(std::min<uint32_t>(rankList.pageindex(), 1u << 20));
-    // A page index below 1 from the server still numbers rows from 1.
-    rankStartNumber = std::max(pageIndex, 1) * kRankPerPage - (kRankPerPage - 1);
-    refreshPageBar(PAGE_RANK, pagesOf(static_cast<int>(std::min<uint32_t>(rankList.allmapnum(), 1u << 28)), kRankPerPage),
-                   pageIndex);
-    setRankListTab(static_cast<int>(rankList.ranktype()) - kFirstRankTab);
     loadRankList(false);
 }
 
+const pto::rank::SSendCustomMapRankList& GameLobby::getRankList() const {
+    if (mapStyleFilter == 0 || teamCombineFilter == 0) return pto::rank::SSendCustomMapRankList::default_instance();
+    return heldList(curRankType);
+}
+
+const pto::rank::SSendCustomMapRankList& GameLobby::getRecommendList() const { return heldList(kRecommendRank); }
+
+void GameLobby::refreshRankList() {
+    const pto::rank::SSendCustomMapRankList& list = getRankList();
+    const int pageIndex = static_cast<int>(std::min<uint32_t>(list.pageindex(), 1u << 20));
+    // A page index below 1 from the server still numbers rows from 1.
+    rankStartNumber = std::max(pageIndex, 1) * kRankPerPage - (kRankPerPage - 1);
+    refreshPageBar(PAGE_RANK, pagesOf(static_cast<int>(std::min<uint32_t>(list.allmapnum(), 1u << 28)), kRankPerPage),
+                   pageIndex);
+    loadRankList(true);
+}
+
 void GameLobby::onRankAnswered(const pto::rank::SSendCustomMapRankList& message) {
-    if (message.ranktype() == kRecommendRank) {
-        recommendList = message;
-        refreshRecommendedMap();
-    } else {
-        rankList = message;
+    if (message.ranktype() != kRecommendRank) {
+        // The tab of the list asked for, which starts at its top.
+        setRankListTab(static_cast<int>(message.ranktype()) - kFirstRankTab);
         refreshRankList();
+        loadRankList(false);
     }
     hideLoadingUI();
 }
@@ -138,7 +151,7 @@ engine::Size GameLobby::tableCellSizeForIndex_RankTableView(engine::ui::TableVie
     return rankTemplate != nullptr ? rankTemplate->getContentSize() : engine::Size();
 }
 
-long GameLobby::numberOfCellsInTableView_RankTableView(engine::ui::TableView*) { return rankList.maplist_size(); }
+long GameLobby::numberOfCellsInTableView_RankTableView(engine::ui::TableView*) { return getRankList().maplist_size(); }
 
 engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui::TableView* table, long idx) {
     engine::ui::TableViewCell* cell = cloneCell(table, rankTemplate);
@@ -148,6 +161,7 @@ engine::ui::TableViewCell* GameLobby::tableCellAtIndex_RankTableView(engine::ui:
 
 void GameLobby::fillRankCell(engine::Node* cell, long idx) {
     if (cell == nullptr) return;
+    const pto::rank::SSendCustomMapRankList& rankList = getRankList();
     if (idx < 0 || idx >= rankList.maplist_size()) {
         cell->setVisible(false);
         return;

@@ -32,6 +32,7 @@ void GameLobby::initRecommendedMapPage() {
 }
 
 void GameLobby::refreshRecommendedMap() {
+    const pto::rank::SSendCustomMapRankList& recommendList = getRecommendList();
     const int all = static_cast<int>(std::min<uint32_t>(recommendList.allmapnum(), 1u << 28));
     refreshPageBar(PAGE_RECOMMEND, pagesOf(all, kRecommendPerPage),
                    static_cast<int>(std::min<uint32_t>(recommendList.pageindex(), 1u << 20)));

@@ -665,8 +665,8 @@ void GameLobby::onClickMap(engine::Ref* sender, TouchEventType type) {
     const int t = node->getTag();
     const google::protobuf::RepeatedPtrField<pto::mapeditor::DetailMapInfo>* list = nullptr;
     switch (curSubTab) {
-    case SUB_TAB_RECOMMEND: list = &recommendList.maplist(); break;
-    case SUB_TAB_RANK: list = &rankList.maplist(); break;
+    case SUB_TAB_RECOMMEND: list = &getRecommendList().maplist(); break;
+    case SUB_TAB_RANK: list = &getRankList().maplist(); break;
     case SUB_TAB_SEARCH_MAP: list = &searchMapResult.mapinfos(); break;
     case SUB_TAB_COLLECTION: {
         pto::mapeditor::WorkshopMapInfo_MapInfo map;

@@ -134,5 +134,7 @@ private:
     std::map<long, std::string> m_rowKeys;
     int m_levelDuration = 0;
     ui::common::Asker m_asker{kClassName, this};
-    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); }, {&LogicEventSystem::RankingListUpdate}};
+    // The role's sync too: a row is marked the own by the own user id the role holds now.
+    ui::common::RedrawDoor m_redraw{this, [this] { drawPage(); },
+                                    {&LogicEventSystem::RankingListUpdate, &LogicEventSystem::RoleLevelInfoUpdate}};
 };
