@@ -77,6 +77,9 @@ struct ItemsGainedNotice {
     const pto::backpack::SOptItemNotice& items;
 };
 
+// A new fan (or the fans come while off the lobby): the lobby's news strip, its fans' cell shown.
+struct NewFansNotice {};
+
 // The picked photo is ready to crop: the crop window, or a reload of the open one.
 struct ImageClipNotice {};
 

@@ -84,7 +84,6 @@ public:
     }
     void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
     void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
-    void showNewFansTip() override { calls.push_back("showNewFansTip"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void storeSlotMachineData() override { calls.push_back("storeSlotMachineData"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
@@ -189,6 +188,11 @@ public:
         hear<data::ActivityPanelNotice>([&lobby](const data::ActivityPanelNotice&) {
             if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
             lobby.calls.push_back("openActivityPanel(-1)");
+            return true;
+        });
+        hear<data::NewFansNotice>([&lobby](const data::NewFansNotice&) {
+            if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
+            lobby.calls.push_back("showNewFansTip");
             return true;
         });
         // The mushroom-god popup records the component.

@@ -111,6 +111,12 @@ public:
         m_door.onStoreNotice<data::StoreOfferNotice>([](const data::StoreOfferNotice&) {
             Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(4, 0, -1, true);
         });
+        m_door.onStoreNotice<data::NewFansNotice>([this](const data::NewFansNotice&) {
+            auto* scene = dynamic_cast<MainScene*>(&m_lobby);
+            if (scene == nullptr) return false;
+            scene->showNewFansTip();
+            return true;
+        });
         m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
             auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
             if (engine::Node* open = m_lobby.getChildByName("ImageClipHUD")) {

@@ -115,7 +115,6 @@ struct MainSceneSeams {
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
             SEAM_ANSWERS(MainScene, showTomorrowBox),
-            SEAM_ANSWERS(MainScene, showNewFansTip),
             SEAM_ANSWERS(MainScene, closeWorkshopHall)
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.

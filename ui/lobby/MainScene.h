@@ -233,7 +233,8 @@ public:
     static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
     void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
     void updateInviteInfo() override;
-    void showNewFansTip() override;
+    // The news strip, its fans' cell shown (the friend store's notice of a new fan).
+    void showNewFansTip();
     bool hideNewFansTip(int kind);
 
     // --- the lobby slot of the stores
