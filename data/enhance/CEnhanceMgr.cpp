@@ -204,10 +204,8 @@ CEnhanceMgr::CEnhanceMgr() {
     workshopOpenLevel = data::serverSettingInt(kWorkshopSetting, workshopOpenLevel);
 }
 
-CEnhanceMgr::~CEnhanceMgr() {
-    Deinit();
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->unschedule("CEnhanceMgr::popups");
-}
+// The popups' timer on the lobby stops itself at its next pass once the store is gone.
+CEnhanceMgr::~CEnhanceMgr() { Deinit(); }
 
 bool CEnhanceMgr::Init() {
     Deinit();

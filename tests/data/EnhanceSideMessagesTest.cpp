@@ -110,6 +110,26 @@ TEST_F(EnhanceSide, APopupAtATimeOnTheLobbyTheRestQueued) {
     EXPECT_TRUE(lobby.children().empty());
 }
 
+// The popups' timer outlives a store taken down (a logout's teardown): its next pass stops it,
+// and a new store's popups start their own.
+TEST_F(EnhanceSide, ThePopupsTimerStopsItselfOnceTheStoreIsGone) {
+    sync({info(kSkin112, 1), info(kSkin113, 1)});
+    store->showEnhanceGet(kSkin112, false);
+    store->showEnhanceGet(kSkin113, false);
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    ASSERT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+    CEnhanceMgr::destroyInstance();
+    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));  // the lobby untouched
+    lobby.scene->removeChildByName("ShowSkillGet", true);
+    step(0.2f);
+    EXPECT_FALSE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+    EXPECT_EQ(popups.shown, std::vector<std::string>{"ShowSkillGet:1120170"});
+    store = CEnhanceMgr::Instance();
+    sync({info(kSkin113, 1)});
+    store->showEnhanceGet(kSkin113, false);
+    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+}
+
 TEST_F(EnhanceSide, PetsCountTheirStackedPopups) {
     sync({info(kPetA, 1), info(kPetC, 1)});
     store->showEnhanceGet(kPetA, false);
