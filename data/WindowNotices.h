@@ -5,6 +5,8 @@
 // (ui/lobby/LobbyStoreNotices.cpp) opens them; a record holding a reference lives only while
 // it is posted.
 
+#include <string>
+
 namespace pto::backpack {
 class SOptItemNotice;
 }
@@ -58,8 +60,18 @@ struct MonthCardNotice {};
 // recharge window.
 struct BindChannelNotice {};
 
+// The boxes a store asks shown over the running scene (ui/scene/SceneStoreBoxes.cpp hears
+// them while a scene is on screen); not shown, the store keeps what it holds as it is.
+
+// An answer said the coins are short: a box offering that recharge page. Its Yes opens the page
+// in the lobby (RechargeOfferNotice) and elsewhere asks for the lists only.
+struct RechargeBoxNotice {
+    const std::string& text;
+    int page = 2;
+};
+
 // A store's box offered recharge and the player took it: the lobby asks for that recharge page
-// and opens it on its answer. Not shown (off the lobby), the store only refreshes the lists.
+// and opens it on its answer. Not shown (off the lobby), the box asks for the lists only.
 struct RechargeOfferNotice {
     int page = 2;
 };

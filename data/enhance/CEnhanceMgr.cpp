@@ -722,14 +722,7 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        // The Yes only opens the recharge window on its page (the lobby asks for it); off the
-        // lobby the lists are only refreshed.
-        data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] {
-                                                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({2}))
-                                                        RechargeManager::AskRechargeLists(2, false);
-                                                },
-                                                {"type", "2", korvo_util::Recheck::nothingElse()});
+        data::StoreNotices<data::RechargeBoxNotice>::post({orEmpty(text(217)), 2});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;

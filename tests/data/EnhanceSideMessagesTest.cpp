@@ -205,12 +205,12 @@ TEST_F(EnhanceSide, ResultCodes) {
         EXPECT_EQ(recorder.take(), c.fired ? std::vector<std::string>{"Code(" + std::to_string(c.code) + ")"}
                                            : std::vector<std::string>{});
     }
-    // 11 asks whether to open the recharge window.
+    // 11 asks the scene for the box offering the recharge page; the store shows none itself.
     pto::logic::SEnhanceCode recharge;
     recharge.set_code(pto::logic::EnhanceCode_11);
     deliver(recharge);
-    EXPECT_EQ(popups.boxes, std::vector<std::string>{"t217||"});
-    EXPECT_TRUE(static_cast<bool>(popups.choiceYes));
+    EXPECT_EQ(views.boxes, std::vector<std::string>{"t217|page 2"});
+    EXPECT_TRUE(popups.boxes.empty());
 }
 
 TEST_F(EnhanceSide, PetGrowthTouchesOwnedPetsAndAlwaysTells) {

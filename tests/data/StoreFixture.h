@@ -190,6 +190,11 @@ public:
             lobby.calls.push_back("openActivityPanel(-1)");
             return true;
         });
+        // The scene's boxes, recorded as the views' boxes: "text", "text|page N", "text||yes".
+        hear<data::RechargeBoxNotice>([&views](const data::RechargeBoxNotice& n) {
+            views.boxes.push_back(n.text + "|page " + std::to_string(n.page));
+            return true;
+        });
         hear<data::NewFansNotice>([&lobby](const data::NewFansNotice&) {
             if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
             lobby.calls.push_back("showNewFansTip");

@@ -284,5 +284,45 @@ TEST_F(RechargeWindowsLobbyTest, TheMasteryPackageShowsAtOnce) {
     EXPECT_EQ(s->getChildByName("Recharge_HeroExpView"), nullptr);
 }
 
+// --- the stores' boxes, shown by the scene on screen
+
+std::string boxText(engine::Node* root) {
+    if (root == nullptr || !root->isVisible()) return "";
+    auto* t = root->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips");
+    return t != nullptr ? t->getString() : "?";
+}
+
+// The coins-short box: its Yes in the lobby asks for its page and opens it on the answer;
+// elsewhere it asks for the lists only. It names the page it offers.
+TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsksElsewhere) {
+    ASSERT_TRUE(h->connect());
+    for (bool inLobby : {true, false}) {
+        SCOPED_TRACE(inLobby ? "lobby" : "city");
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        if (!inLobby) {
+            SceneManager::Instance()->enterCityScene(false);
+            h->step();
+        }
+        const std::string text = "short of coins";
+        ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post({text, 2}));
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+        const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field + " " + subject->id, "type 2");
+        RechargeManager::s_Instance.m_listsReceived = false;  // the lists asked for again
+        const size_t asked = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), asked + 1));
+        pto::recharge::SGetRechargeFields lists;
+        lists.set_type(2);
+        RechargeManager::s_Instance.processSGetRechargeFields(lists);
+        if (inLobby) {
+            EXPECT_NE(s->getChildByName("Recharge"), nullptr);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lobbytest

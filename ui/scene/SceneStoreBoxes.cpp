@@ -1,0 +1,50 @@
+#include "ui/scene/SceneStoreBoxes.h"
+
+#include <memory>
+#include <string>
+
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/Node.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace scenes {
+
+namespace {
+
+class StoreBoxes {
+public:
+    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
+        m_door.onStoreNotice<data::RechargeBoxNotice>([this](const data::RechargeBoxNotice& n) {
+            const int page = n.page;
+            PopBoxesManager::Instance()->showConfirmBox(
+                {&m_scene, "type", std::to_string(page), korvo_util::Recheck::nothingElse()}, n.text.c_str(), [page] {
+                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({page}))
+                        RechargeManager::AskRechargeLists(page, false);
+                });
+        });
+    }
+
+    const engine::Node& scene() const { return m_scene; }
+
+private:
+    engine::Node& m_scene;
+    ui::common::NoticeDoor m_door;
+};
+
+std::unique_ptr<StoreBoxes>& hearing() {
+    static std::unique_ptr<StoreBoxes> held;
+    return held;
+}
+
+}  // namespace
+
+void hearStoreBoxes(engine::Node& scene) { hearing() = std::make_unique<StoreBoxes>(scene); }
+
+void stopStoreBoxes(engine::Node& scene) {
+    if (hearing() != nullptr && &hearing()->scene() == &scene) hearing().reset();
+}
+
+}  // namespace scenes
