@@ -63,11 +63,24 @@ struct BindChannelNotice {};
 // The boxes a store asks shown over the running scene (ui/scene/SceneStoreBoxes.cpp hears
 // them while a scene is on screen); not shown, the store keeps what it holds as it is.
 
+// A text the player reads and closes: a box whose buttons only close it.
+struct InfoBoxNotice {
+    const std::string& text;
+};
+
 // An answer said the coins are short: a box offering that recharge page. Its Yes opens the page
 // in the lobby (RechargeOfferNotice) and elsewhere asks for the lists only.
 struct RechargeBoxNotice {
     const std::string& text;
     int page = 2;
+};
+
+// A visitor's order came back: a box offering to bind an account first. Its Yes, while the
+// player is still a visitor, opens the binding inside the open recharge window
+// (BindChannelNotice).
+struct BindAccountBoxNotice {
+    const std::string& text;
+    const std::string& yesLabel;
 };
 
 // A store's box offered recharge and the player took it: the lobby asks for that recharge page

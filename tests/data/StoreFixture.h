@@ -191,8 +191,16 @@ public:
             return true;
         });
         // The scene's boxes, recorded as the views' boxes: "text", "text|page N", "text||yes".
+        hear<data::InfoBoxNotice>([&views](const data::InfoBoxNotice& n) {
+            views.boxes.push_back(n.text);
+            return true;
+        });
         hear<data::RechargeBoxNotice>([&views](const data::RechargeBoxNotice& n) {
             views.boxes.push_back(n.text + "|page " + std::to_string(n.page));
+            return true;
+        });
+        hear<data::BindAccountBoxNotice>([&views](const data::BindAccountBoxNotice& n) {
+            views.boxes.push_back(n.text + "||" + n.yesLabel);
             return true;
         });
         hear<data::NewFansNotice>([&lobby](const data::NewFansNotice&) {

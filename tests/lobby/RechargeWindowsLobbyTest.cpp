@@ -324,5 +324,41 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
     }
 }
 
+// The visitor's binding offer: its Yes opens the binding inside the open recharge window while
+// the player is still a visitor, and nothing once the account was bound meanwhile.
+TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
+    for (bool boundMeanwhile : {false, true}) {
+        SCOPED_TRACE(boundMeanwhile ? "bound meanwhile" : "still a visitor");
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        listsHere();
+        s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+        engine::Node* recharge = s->getChildByName("Recharge");
+        ASSERT_NE(recharge, nullptr);
+        SceneManager::Instance()->setIsVisitor(true);
+        const std::string text = "bind first?", yes = "Bind";
+        ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+        if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_EQ(recharge->getChildByName("BindChannel") != nullptr, !boundMeanwhile);
+        recharge->removeFromParent();
+    }
+}
+
+// A store's text to read: a box over whatever scene is on screen, none without a scene.
+TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
+    const std::string text = "the purchase waits";
+    EXPECT_FALSE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
+}
+
 }  // namespace
 }  // namespace lobbytest

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/StoreNotices.h"
+#include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Node.h"
@@ -14,9 +15,14 @@ namespace scenes {
 
 namespace {
 
+const char* orDefault(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
 class StoreBoxes {
 public:
     explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
+        m_door.onStoreNotice<data::InfoBoxNotice>([](const data::InfoBoxNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
+        });
         m_door.onStoreNotice<data::RechargeBoxNotice>([this](const data::RechargeBoxNotice& n) {
             const int page = n.page;
             PopBoxesManager::Instance()->showConfirmBox(
@@ -24,6 +30,14 @@ public:
                     if (!data::StoreNotices<data::RechargeOfferNotice>::post({page}))
                         RechargeManager::AskRechargeLists(page, false);
                 });
+        });
+        m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(
+                {&m_scene, korvo_util::Recheck([]() -> std::string {
+                     return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
+                 })},
+                n.text.c_str(), [] { data::StoreNotices<data::BindChannelNotice>::post({}); }, nullptr, nullptr,
+                orDefault(n.yesLabel));
         });
     }
 
