@@ -83,8 +83,6 @@ public:
     virtual void touchVIPView() { SEAM_DEFAULT(); }
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
     virtual void showTomorrowBox() { SEAM_DEFAULT(); }
-    // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
-    virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request

@@ -105,6 +105,12 @@ struct ItemsGainedNotice {
 // A new fan (or the fans come while off the lobby): the lobby's news strip, its fans' cell shown.
 struct NewFansNotice {};
 
+// Two workshop maps share an id and stay in conflict: a box with one button, which closes the
+// workshop hall. Shown by the lobby, which holds the hall.
+struct SameMapConflictNotice {
+    const std::string& text;
+};
+
 // The picked photo is ready to crop: the crop window, or a reload of the open one.
 struct ImageClipNotice {};
 

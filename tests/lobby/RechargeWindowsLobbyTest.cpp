@@ -360,5 +360,24 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
 }
 
+// Two workshop maps in conflict: the lobby's one-button box, whose button closes the hall.
+TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* games = engine::Layer::create();
+    s->addChild(games, 0, "GameLobby");
+    games->addChild(engine::Layer::create(), 0, "CreativeWorkshopHall");
+    const std::string text = "maps in conflict";
+    ASSERT_TRUE(data::StoreNotices<data::SameMapConflictNotice>::post({text}));
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
+    EXPECT_NE(games->getChildByName("CreativeWorkshopHall"), nullptr);
+    boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(games->getChildByName("CreativeWorkshopHall"), nullptr);
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post({text})) << "only the lobby holds the hall";
+}
+
 }  // namespace
 }  // namespace lobbytest
