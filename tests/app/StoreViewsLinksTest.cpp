@@ -37,6 +37,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
+#include "ui/store/StoreOffer.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -275,7 +276,7 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
          [] {
              market.m_refreshCosts.resize(2);
              market.m_curHmRfTimes = 0;
-             ASSERT_TRUE(CStoreDataInfoMgr::checkIsShowToStore());
+             ASSERT_TRUE(storeview::offerStoreCoins());
          },
          [] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
         {"the account binding",
