@@ -2,6 +2,7 @@
 // popups through their makers: the page on the answer to the lobby's own ask for it, refreshed
 // while open; each limited package shown 1.5 s after its own arrival, however many come.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
+#include "platform/AntiAddictionMgr.h"
+#include "platform/HostNotices.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -24,6 +27,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RechargeAsk.h"
+#include "util/Notices.h"
 
 namespace lobbytest {
 namespace {
@@ -377,6 +381,60 @@ TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
     SceneManager::Instance()->enterCityScene(false);
     h->step();
     EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post({text})) << "only the lobby holds the hall";
+}
+
+// The platform layer's boxes over the lobby: the host's logout and the spent play time log out
+// at the press; the verification reminder opens the real-name entry only while the account is
+// still unverified; a refused binding is only read.
+TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> post;
+        bool single, logsOut, verifies;
+    };
+    const Case cases[] = {
+        {"forced logout", [](const std::string& t) { return korvo_util::Notices<platform::ForcedLogoutNotice>::post({t}); },
+         true, true, false},
+        {"play time spent",
+         [](const std::string& t) {
+             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kSpent});
+         },
+         true, true, false},
+        {"verify",
+         [](const std::string& t) {
+             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kVerify});
+         },
+         true, false, true},
+        {"binding refused", [](const std::string& t) { return korvo_util::Notices<platform::BindRefusedNotice>::post({t}); },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool verifiedMeanwhile : {false, true}) {
+            if (verifiedMeanwhile && !c.verifies) continue;
+            SCOPED_TRACE(std::string(c.name) + (verifiedMeanwhile ? ", verified meanwhile" : ""));
+            MainScene* s = enter();
+            ASSERT_NE(s, nullptr);
+            SceneManager::Instance()->m_bSwitchAccount = false;
+            s->removeChildByName("VerificationHUD");  // the entry a case before opened
+            AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+            const std::string text = std::string("host says ") + c.name;
+            ASSERT_TRUE(c.post(text));
+            PopBoxesManager* boxes = PopBoxesManager::Instance();
+            if (!c.single) {
+                EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+                continue;
+            }
+            EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
+            EXPECT_FALSE(SceneManager::Instance()->m_bSwitchAccount) << "nothing before the press";
+            if (verifiedMeanwhile) AntiAddictionMgr::s_Instance.SetCertification(true, false, true);
+            boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            EXPECT_EQ(SceneManager::Instance()->m_bSwitchAccount, c.logsOut);
+            if (c.verifies) {
+                EXPECT_EQ(s->getChildByName("VerificationHUD") != nullptr, !verifiedMeanwhile);
+            }
+        }
+    }
+    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
 #include "data/recharge/RechargeManager.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
+#include "platform/AntiAddictionMgr.h"
+#include "platform/HostNotices.h"
+#include "platform/PlatformShell.h"
+#include "platform/SDKManager.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 
@@ -31,6 +36,7 @@ public:
                         RechargeManager::AskRechargeLists(page, false);
                 });
         });
+        hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
             PopBoxesManager::Instance()->showConfirmBox(
                 {&m_scene, korvo_util::Recheck([]() -> std::string {
@@ -38,6 +44,37 @@ public:
                  })},
                 n.text.c_str(), [] { data::StoreNotices<data::BindChannelNotice>::post({}); }, nullptr, nullptr,
                 orDefault(n.yesLabel));
+        });
+    }
+
+    // The host's word and the play-time limits (platform/HostNotices.h).
+    void hearHost() {
+        m_door.onStoreNotice<platform::ForcedLogoutNotice>([this](const platform::ForcedLogoutNotice& n) {
+            PopBoxesManager::Instance()->showSingleButtonBox({&m_scene, korvo_util::Recheck::nothingElse()}, n.text.c_str(), [] {
+                platform::shell().logoutCallBack(false);
+                if (SDKManager* sdk = SDKManager::current()) sdk->clearFriendLists();
+            });
+        });
+        m_door.onStoreNotice<platform::BindRefusedNotice>([](const platform::BindRefusedNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
+        });
+        m_door.onStoreNotice<platform::PlayTimeNotice>([this](const platform::PlayTimeNotice& n) {
+            PopBoxesManager& boxes = *PopBoxesManager::Instance();
+            switch (n.kind) {
+            case platform::PlayTimeNotice::kSpent:
+                boxes.showSingleButtonBox({&m_scene, korvo_util::Recheck::nothingElse()}, n.text.c_str(),
+                                          [] { platform::shell().logoutCallBack(false); });
+                break;
+            case platform::PlayTimeNotice::kVerify:
+                boxes.showSingleButtonBox(
+                    {&m_scene, korvo_util::Recheck([]() -> std::string {
+                         return AntiAddictionMgr::s_Instance.IsCertified() ? "the account is verified now" : "";
+                     })},
+                    n.text.c_str(),
+                    [] { AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene()); });
+                break;
+            case platform::PlayTimeNotice::kRead: boxes.showSingleButtonBox(n.text.c_str()); break;
+            }
         });
     }
 
