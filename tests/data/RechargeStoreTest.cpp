@@ -279,7 +279,6 @@ TEST_F(RechargeStore, VisitorIsAskedToBindFirst) {
     EXPECT_NE(store.m_pendingOrder, nullptr);
     // The scene's box offers the binding; the order waits for the bound account's answer.
     EXPECT_EQ(views.boxes, (std::vector<std::string>{"Bind first||Bind"}));
-    EXPECT_FALSE(views.choiceYes);
 }
 
 TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {

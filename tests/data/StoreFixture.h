@@ -113,23 +113,14 @@ public:
         engine::acts::toldPlayer();  // stands in for the tip the player reads
         tips.push_back(text);
     }
-    void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
     int showLinkingBox(const std::string& text, bool autoHide) override {
         made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
         return ++linkingBoxHolds;
     }
     // Only a wait that was shown ends.
     void hideLinkingBox(int hold) override { linkingBoxHides += hold != 0; }
-    void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yes,
-                       std::function<void()> onYes, data::BoxAbout about) override {
-        boxes.push_back(text + "|" + text2 + "|" + yes);
-        choiceYes = std::move(onYes);
-        choiceAbout.emplace(std::move(about));
-    }
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
-    std::function<void()> choiceYes;
-    std::optional<data::BoxAbout> choiceAbout;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;

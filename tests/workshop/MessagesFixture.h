@@ -36,15 +36,9 @@ protected:
         }
         void showSingleButtonInfo(const std::string& text) override {
             boxes.push_back(text);
-            press = nullptr;
-        }
-        void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout) override {
-            boxes.push_back(text);
-            press = std::move(onPress);
         }
         std::vector<std::string> tips;
         std::vector<std::string> boxes;
-        std::function<void()> press;
     };
     struct Lobby : data::LobbySlot {
         data::StoreWindow* getChild(const std::string&) override { return nullptr; }
