@@ -30,7 +30,7 @@ public:
     // The real MVP screen.
     engine::Node* createMvpScreen(std::function<void()>) override { return nullptr; }
     bool isMyFriend(int friendType, const std::string& userId) override { return friends().IsMyFriend(friendType, userId); }
-    bool operateFriend(int op, const std::string& userId) override { return friends().OperateFriend(op, userId); }
+    bool operateFriend(int op, const std::string& userId) override { return storeview::operateFriend(op, userId); }
     bool operateAIFriend(int op) override { return friends().OperateAIFriend(op); }
     bool praiseFriend(const ui::neighbours::PraiseRequest& r) override {
         return friends().PraiseFriend(r.userId, r.nickName, static_cast<unsigned>(r.headIcon), r.customHeadIcon, r.sex,

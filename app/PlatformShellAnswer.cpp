@@ -10,7 +10,6 @@
 #include "platform/PlatformShell.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
-#include "ui/common/PopBoxesManager.h"
 #include "ui/features/profile/AntiAddictionHUD.h"
 #include "ui/features/profile/SharePanel.h"
 #include "ui/features/settings/VerificationHUD.h"
@@ -67,16 +66,6 @@ public:
     float longitude() override { return QuaryDataManager::s_Instance.m_fLongitude; }
     std::string getTextByID(int id) override { return nodes::text(id); }
     void showToast(const std::string& text) override { MessageTip::CreateTips(text); }
-    // The platform's boxes belong to the scene the player is on.
-    void showSingleButtonInfo(const std::string& text) override {
-        PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
-    }
-    void showSingleButtonBox(const std::string& text, std::function<void()> onPress,
-                             korvo_util::BoxAbout about) override {
-        PopBoxesManager::Instance()->showSingleButtonBox({engine::Director::getInstance().getRunningScene(), std::move(about)},
-                                                         text.c_str(), [onPress] { if (onPress) onPress(); });
-    }
-    void showConfirmBox(const std::string& text) override { PopBoxesManager::Instance()->showConfirmBox(text.c_str()); }
     void openVerificationHUD(engine::Node* parent) override { Verification_EnterHUD::openOn(parent); }
     // The lobby's share window, when it has one.
     void lobbySharePanelShowAdButton(int resultCode) override {

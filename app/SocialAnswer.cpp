@@ -7,6 +7,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SocialCalls.h"
+#include "ui/store/FollowButton.h"
 
 namespace app {
 
@@ -81,7 +82,7 @@ public:
         return friends().IsMyFriend(CFriendDataMgr::kBlock, userId);
     }
     void operateFriend(const std::string& userId, int operation) override {
-        friends().OperateFriend(operation, userId);
+        storeview::operateFriend(operation, userId);
     }
     int64_t worldInviteCoolTime() override { return chat().GetWorldInviteCoolTime(); }
     bool sendChatMessage(int channel, int chatType, const std::string& target, const std::string& text,
@@ -131,7 +132,7 @@ void installSocialAnswer() {
     scenes.isMyFriend = [](const std::string& userId, int type) {
         return CFriendDataMgr::Instance()->IsMyFriend(type, userId);
     };
-    scenes.operateFriend = [](const std::string& userId, int op) { CFriendDataMgr::Instance()->OperateFriend(op, userId); };
+    scenes.operateFriend = [](const std::string& userId, int op) { storeview::operateFriend(op, userId); };
 }
 void uninstallSocialAnswer() {
     ui::neighbours::Neighbour<ui::neighbours::SocialCalls>::remove(&g_social);

@@ -83,10 +83,6 @@ public:
     virtual void touchVIPView() { SEAM_DEFAULT(); }
     // Refreshes the lobby's pre-order entry after the pre-order window closed.
     virtual void showTomorrowBox() { SEAM_DEFAULT(); }
-    // The new-fans notice.
-    virtual void showNewFansTip() { SEAM_DEFAULT(); }
-    // Closes the workshop hall, the "CreativeWorkshopHall" child of the "GameLobby" child.
-    virtual void closeWorkshopHall() { SEAM_DEFAULT(); }
 };
 
 // What a store's box that acts asks about, for its answer to re-check at the press: the request
@@ -99,22 +95,12 @@ class StoreViews {
 public:
     virtual ~StoreViews() = default;
     virtual void showTips(const std::string& text) { SEAM_DEFAULT(); }
-    // A modal box with no action on either button and the default button texts.
-    virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
     // A store's own wait on the waiting spinner over the current scene: the hold, which
     // hideLinkingBox ends (and no other wait); 0 when nothing is shown.
     virtual int showLinkingBox(const std::string& text, bool autoHide) { SEAM_DEFAULT(); return 0; }
     virtual void hideLinkingBox(int hold) { SEAM_DEFAULT(); }
-    // A two-button box; `onYes` runs on the yes button (labelled `yesLabel`) while `about` holds,
-    // the other only closes it.
-    virtual void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                               std::function<void()> onYes, BoxAbout about) { SEAM_DEFAULT(); }
     // A box with one button that only closes it.
     virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
-    // A box with one button; `onPress` runs when it is pressed while `about` holds.
-    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress, BoxAbout about) {
-        SEAM_DEFAULT();
-    }
     // The golden-horn line's banner over the current scene.
     virtual void addGoldenHornNotice(const std::string& text) { SEAM_DEFAULT(); }
 };

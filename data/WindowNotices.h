@@ -5,6 +5,8 @@
 // (ui/lobby/LobbyStoreNotices.cpp) opens them; a record holding a reference lives only while
 // it is posted.
 
+#include <string>
+
 namespace pto::backpack {
 class SOptItemNotice;
 }
@@ -58,8 +60,31 @@ struct MonthCardNotice {};
 // recharge window.
 struct BindChannelNotice {};
 
+// The boxes a store asks shown over the running scene (ui/scene/SceneStoreBoxes.cpp hears
+// them while a scene is on screen); not shown, the store keeps what it holds as it is.
+
+// A text the player reads and closes: a box whose buttons only close it.
+struct InfoBoxNotice {
+    const std::string& text;
+};
+
+// An answer said the coins are short: a box offering that recharge page. Its Yes opens the page
+// in the lobby (RechargeOfferNotice) and elsewhere asks for the lists only.
+struct RechargeBoxNotice {
+    const std::string& text;
+    int page = 2;
+};
+
+// A visitor's order came back: a box offering to bind an account first. Its Yes, while the
+// player is still a visitor, opens the binding inside the open recharge window
+// (BindChannelNotice).
+struct BindAccountBoxNotice {
+    const std::string& text;
+    const std::string& yesLabel;
+};
+
 // A store's box offered recharge and the player took it: the lobby asks for that recharge page
-// and opens it on its answer. Not shown (off the lobby), the store only refreshes the lists.
+// and opens it on its answer. Not shown (off the lobby), the box asks for the lists only.
 struct RechargeOfferNotice {
     int page = 2;
 };
@@ -75,6 +100,15 @@ struct ActivityPanelNotice {};
 // when one is open. Not shown, the store tells a lone protective star card as its own event.
 struct ItemsGainedNotice {
     const pto::backpack::SOptItemNotice& items;
+};
+
+// A new fan (or the fans come while off the lobby): the lobby's news strip, its fans' cell shown.
+struct NewFansNotice {};
+
+// Two workshop maps share an id and stay in conflict: a box with one button, which closes the
+// workshop hall. Shown by the lobby, which holds the hall.
+struct SameMapConflictNotice {
+    const std::string& text;
 };
 
 // The picked photo is ready to crop: the crop window, or a reload of the open one.

@@ -10,24 +10,41 @@
 
 #include "engine/host/HostBridge.h"
 #include "events/LogicEventSystem.h"
+#include "engine/base/DoorKeyRing.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/DeviceManager.h"
+#include "platform/HostNotices.h"
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager_Android.h"
 #include "protocol/PtoRegistry.h"
+#include "util/Notices.h"
 
 namespace {
 
 class Shell : public platform::PlatformShell {
 public:
     int scene = 0;
-    std::function<void()> button;
     int currentSceneType() override { return scene; }
-    void showSingleButtonBox(const std::string&, std::function<void()> onPress, korvo_util::BoxAbout about) override {
-        // The box's press runs only while its re-check holds.
-        button = [onPress = std::move(onPress), recheck = std::move(about.recheck)] {
-            if (onPress && recheck().empty()) onPress();
-        };
+};
+
+// The layer's boxes are notices: heard as the running scene hears them, their text read while
+// they are posted.
+class Boxes {
+public:
+    Boxes() {
+        hear<platform::ForcedLogoutNotice>();
+        hear<platform::BindRefusedNotice>();
+        hear<platform::PlayTimeNotice>();
+    }
+    size_t read = 0;
+
+private:
+    template <class T>
+    void hear() {
+        korvo_util::Notices<T>::listen(engine::doors::key(), [this](const T& n) {
+            read += n.text.size();
+            return true;
+        });
     }
 };
 
@@ -36,6 +53,7 @@ const int kCodes[] = {0, 1, 2, 3, 4, 5, 6, 21, 22, 23, 25, 26, 27, 28, 29, 32, 9
 struct World {
     std::unique_ptr<LogicEventSystem> events = std::make_unique<LogicEventSystem>();
     Shell shell;
+    Boxes boxes;
     std::unique_ptr<SDKManager_Android> sdk;
     World() {
         fuzzsupport::quietLogs();
@@ -82,11 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (data[pos - len - 6] & 1) world.sdk->update();
     }
     world.sdk->update();
-    if (world.shell.button) {
-        auto press = std::move(world.shell.button);
-        world.shell.button = nullptr;
-        press();
-    }
     world.sdk->clearFriendLists();
     return 0;
 }

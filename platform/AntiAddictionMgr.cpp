@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "platform/HostNotices.h"
 #include "platform/PlatformShell.h"
 #include "user/user.pb.h"
+#include "util/Notices.h"
 
 AntiAddictionMgr AntiAddictionMgr::s_Instance;
 
@@ -141,24 +142,15 @@ std::string AntiAddictionMgr::GetOnlineReminderText() {
 
 void AntiAddictionMgr::ProcessSOnlineDuration(const pto::user::SOnlineDuration& message) {
     onlineDuration_ = message.servtime();
-    auto& s = platform::shell();
     if (NeedAntiAddiction()) {
         if (onlineDuration_ >= kThreeHours && firstAnswerPending_) threeHourNoticePending_ = false;
         if (onlineDuration_ >= MAX_ONLINE_DURATION) {
-            // The day's play time is spent: the button logs out.
-            s.showSingleButtonBox(GetOnlineReminderText(), [] { platform::shell().logoutCallBack(false); },
-                                  korvo_util::Recheck::nothingElse());
+            // The day's play time is spent: the box's button logs out.
+            korvo_util::Notices<platform::PlayTimeNotice>::post({GetOnlineReminderText(), platform::PlayTimeNotice::kSpent});
             openAntiAddiction_ = false;
         } else if (onlineDuration_ >= kThreeHours && firstAnswerPending_) {
-            if (!certified_) {
-                s.showSingleButtonBox(
-                    GetOnlineReminderText(),
-                    [] { s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene()); },
-                    korvo_util::Recheck(
-                        []() -> std::string { return s_Instance.IsCertified() ? "the account is verified now" : ""; }));
-            } else {
-                s.showSingleButtonInfo(GetOnlineReminderText());
-            }
+            korvo_util::Notices<platform::PlayTimeNotice>::post(
+                {GetOnlineReminderText(), certified_ ? platform::PlayTimeNotice::kRead : platform::PlayTimeNotice::kVerify});
         }
     }
     firstAnswerPending_ = false;

@@ -2,7 +2,7 @@
 
 // Everything the device and platform layer asks of the layers above it (scene manager and
 // scenes, lobby, battle HUD, role, friend and country stores, the real-name entry window,
-// toasts, boxes and UI texts) goes through this one interface. app/ installs the real one at
+// toasts and UI texts) goes through this one interface. app/ installs the real one at
 // start-up; with none installed every call does nothing and every query answers "none".
 // Engine thread only.
 
@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "util/BoxAbout.h"
 #include "util/GameUserInfo.h"
 #include "util/Seams.h"
 
@@ -82,15 +81,6 @@ public:
     // The UI text of an id; a single blank when there is none.
     virtual std::string getTextByID(int id) { SEAM_DEFAULT(); return " "; }
     virtual void showToast(const std::string& text) { SEAM_DEFAULT(); }
-    // A one-button box that only closes.
-    virtual void showSingleButtonInfo(const std::string& text) { SEAM_DEFAULT(); }
-    // A one-button box whose press runs `onPress` while `about` holds.
-    virtual void showSingleButtonBox(const std::string& text, std::function<void()> onPress,
-                                     korvo_util::BoxAbout about) {
-        SEAM_DEFAULT();
-    }
-    // A confirm box whose two buttons only close it.
-    virtual void showConfirmBox(const std::string& text) { SEAM_DEFAULT(); }
 };
 
 // The installed shell, or a do-nothing one (the seam holder korvo_util::Neighbour). The caller

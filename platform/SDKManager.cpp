@@ -8,10 +8,12 @@
 #include "engine/base/UserDefault.h"
 #include "events/LogicEventSystem.h"
 #include "logic/logic.pb.h"
+#include "platform/HostNotices.h"
 #include "platform/JsonPayload.h"
 #include "platform/PlatformShell.h"
 #include "platform/SessionLink.h"
 #include "platform/ShareMgr.h"
+#include "util/Notices.h"
 #include "util/TextNumber.h"
 
 std::atomic<SDKManager*> SDKManager::s_current{nullptr};
@@ -153,14 +155,8 @@ void SDKManager::clearFriendLists() {
 void SDKManager::forcedLogout(LoginCallBackData& data) {
     platform::JsonPayload json(data.resultString);
     if (json.text("action") != "logout") return;
-    // The platform logged the account out: the button logs out here whatever came since.
-    platform::shell().showSingleButtonBox(
-        text(3093),
-        [this] {
-            platform::shell().logoutCallBack(false);
-            clearFriendLists();
-        },
-        korvo_util::Recheck::nothingElse());
+    // The platform logged the account out: the scene's box logs out here whatever came since.
+    korvo_util::Notices<platform::ForcedLogoutNotice>::post({text(3093)});
 }
 
 void SDKManager::initCallback(LoginCallBackData& data) {
@@ -187,7 +183,7 @@ void SDKManager::loginCallback(LoginCallBackData& data) {
 
 void SDKManager::bindCallback(LoginCallBackData& data) {
     if (data.resultCode != 0) {
-        platform::shell().showConfirmBox(text(5016));
+        korvo_util::Notices<platform::BindRefusedNotice>::post({text(5016)});
         return;
     }
     platform::JsonPayload json(data.resultString);

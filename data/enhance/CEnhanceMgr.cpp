@@ -204,10 +204,8 @@ CEnhanceMgr::CEnhanceMgr() {
     workshopOpenLevel = data::serverSettingInt(kWorkshopSetting, workshopOpenLevel);
 }
 
-CEnhanceMgr::~CEnhanceMgr() {
-    Deinit();
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->unschedule("CEnhanceMgr::popups");
-}
+// The popups' timer on the lobby stops itself at its next pass once the store is gone.
+CEnhanceMgr::~CEnhanceMgr() { Deinit(); }
 
 bool CEnhanceMgr::Init() {
     Deinit();
@@ -724,14 +722,7 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        // The Yes only opens the recharge window on its page (the lobby asks for it); off the
-        // lobby the lists are only refreshed.
-        data::StoreSlots::views().showChoiceBox(text(217), "", "",
-                                                [] {
-                                                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({2}))
-                                                        RechargeManager::AskRechargeLists(2, false);
-                                                },
-                                                {"type", "2", korvo_util::Recheck::nothingElse()});
+        data::StoreNotices<data::RechargeBoxNotice>::post({orEmpty(text(217)), 2});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;

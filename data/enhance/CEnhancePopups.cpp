@@ -42,7 +42,11 @@ bool CEnhanceMgr::showPopup(int id, bool repeat) {
     }
     // The next entry comes once this popup has left the lobby, however it leaves.
     lobby->schedule([] {
-        if (s_pInstance != nullptr) s_pInstance->showNextEnhanceGet();
+        if (s_pInstance != nullptr) {
+            s_pInstance->showNextEnhanceGet();
+        } else if (data::LobbySlot* now = data::StoreSlots::currentLobby()) {
+            now->unschedule("CEnhanceMgr::popups");
+        }
     }, kPopupPollInterval, "CEnhanceMgr::popups");
     return true;
 }

@@ -106,8 +106,12 @@ public:
     void UpdateFriendsInfo(const pto::common::UserInfo& info);
     void RemoveFriendsInfo(int type, const pto::friends::FriendInfo& info);
 
-    // The player's actions; false when nothing was queued (a refused send shows tip 3004).
+    // The player's actions; false when nothing was queued (a refused send shows tip 3004). An
+    // unfollow goes at once: the press that offers it asks first (storeview::operateFriend).
     bool OperateFriend(int op, const std::string& userId);
+    // The player is about to be asked to unfollow `userId`: false, with its tip, when an unfollow
+    // of him would not go out; else he is the unfollow pending.
+    bool askUnfollow(const std::string& userId);
     bool OperateAIFriend(int op);
     bool PraiseFriend(const std::string& userId, const std::string& nickName, unsigned headIcon,
                       const std::string& customHeadIcon, int sex, bool isFree, int vipLevel, bool frozen);

@@ -4,7 +4,9 @@
 
 #include "assign/assign.pb.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
@@ -35,29 +37,29 @@ bool sendOperation(int op, const std::string& userId) {
 
 void fireNewFans() { data::fireEvent(&LogicEventSystem::FriendListChange); }
 
-}  // namespace
-
-bool CFriendDataMgr::OperateFriend(int op, const std::string& userId) {
+bool operationAllowed(int op, const std::string& userId) {
     if (userId.empty()) return false;
     if (!pto::friends::FriendOp_IsValid(op)) {
         engine::log("CFriendDataMgr: friend operation %d unknown; nothing sent", op);
         return false;
     }
     if (userId == RoleInfoManager::s_Instance.m_selfInfo.userId) {
-        operationTip(kTextOwnId);
+        operationTip(CFriendDataMgr::kTextOwnId);
         return false;
     }
-    if (op != pto::friends::FRIEND_OP_UNFOLLOW) return sendOperation(op, userId);
+    return true;
+}
+
+}  // namespace
+
+bool CFriendDataMgr::OperateFriend(int op, const std::string& userId) {
+    if (!operationAllowed(op, userId)) return false;
+    return sendOperation(op, userId);
+}
+
+bool CFriendDataMgr::askUnfollow(const std::string& userId) {
+    if (!operationAllowed(pto::friends::FRIEND_OP_UNFOLLOW, userId)) return false;
     m_pendingUnfollow = userId;
-    // Each box unfollows the player it was opened for, whatever unfollow came after it, and
-    // nothing once a list sent since no longer has the player followed.
-    const bool followed = IsMyFriend(kFollow, userId);
-    data::StoreSlots::views().showChoiceBox(
-        label(kTextUnfollowConfirm), "", "", [userId] { sendOperation(pto::friends::FRIEND_OP_UNFOLLOW, userId); },
-        {"userid", userId, [followed, userId]() -> std::string {
-             const bool now = Instance()->IsMyFriend(kFollow, userId);
-             return followed && !now ? "the player is no longer followed" : "";
-         }});
     return true;
 }
 
@@ -89,7 +91,7 @@ bool CFriendDataMgr::PraiseFriend(const std::string& userId, const std::string& 
 bool CFriendDataMgr::CheckNewFriendTip() {
     if (!m_newFansFlag) return false;
     m_newFansFlag = false;
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
+    data::StoreNotices<data::NewFansNotice>::post({});
     fireNewFans();
     return true;
 }
@@ -170,7 +172,7 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
                 korvo_util::sort(m_newFans.begin(), m_newFans.end(),
                                  [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
             }
-            if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->showNewFansTip();
+            data::StoreNotices<data::NewFansNotice>::post({});
             if (known) break;
             fireNewFans();
             if (!inLobby) m_newFansFlag = true;
@@ -206,7 +208,7 @@ void CFriendDataMgr::processSPraisePlayer(const pto::friends::SPraisePlayer& m) 
         RoleInfoManager::s_Instance.countPraise(m.praiseuserid());
         data::fireEvent(&LogicEventSystem::PraiseSuccess, args);
         operationTip(kTextPraised);
-    } else if (data::StoreSlots::currentLobby() == nullptr) {
+    } else if (data::StoreSlots::sceneType() != data::kSceneLobby) {
         operationTip(kTextPraiseElsewhere);
     }
     data::fireAnswer(m);

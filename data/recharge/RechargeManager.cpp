@@ -222,7 +222,7 @@ void RechargeManager::DoDelayRecharge() {
             if (info.userId == user) SendRechargeCmd(info.proid, info.price, info.key, info.text);
         return;
     }
-    data::StoreSlots::views().showConfirmBox(text(kVisitorDelayText));
+    data::StoreNotices<data::InfoBoxNotice>::post({text(kVisitorDelayText)});
     std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
 }
 
@@ -319,14 +319,7 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         OrderResponseToSDK();
         return;
     }
-    data::StoreSlots::views().showChoiceBox(text(kBindAccountText), "", text(kBindAccountYes), [] {
-        if (data::StoreSlots::sceneType() != data::kSceneLobby) return;
-        data::LobbySlot* lobby = data::StoreSlots::lobby();
-        if (lobby == nullptr || !lobby->hasChild("Recharge")) return;
-        data::StoreNotices<data::BindChannelNotice>::post({});
-    }, {"", "", []() -> std::string {
-        return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
-    }});
+    data::StoreNotices<data::BindAccountBoxNotice>::post({text(kBindAccountText), text(kBindAccountYes)});
 }
 
 void RechargeManager::OrderResponseToSDK() {

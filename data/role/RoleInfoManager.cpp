@@ -458,7 +458,7 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
     }
     if (!m.has_tiptype()) return;
     if (m.tiptype() == 2 || m.tiptype() == 3) {
-        data::StoreSlots::views().showConfirmBox(text);
+        data::StoreNotices<data::InfoBoxNotice>::post({text});
     } else if (m.tiptype() == 1) {
         data::StoreSlots::views().showTips(text);
     }

@@ -11,9 +11,7 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
-#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
-#include "data/WindowNotices.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
@@ -516,14 +514,4 @@ bool CStoreDataInfoMgr::getIsHaveRefreshCount() {
     return market.m_curHmRfTimes < static_cast<int64_t>(market.m_refreshCosts.size());
 }
 
-bool CStoreDataInfoMgr::checkIsShowToStore() {
-    if (!getIsHaveCoinPackage() && !getIsHaveRefreshCount()) return false;
-    // The Yes only opens the store (the lobby does), while it still offers what the box named.
-    data::StoreSlots::views().showChoiceBox(
-        TextConfigLoader::s_pInstance.getTextByID(kToStoreText), "", "",
-        [] { data::StoreNotices<data::StoreOfferNotice>::post({}); },
-        {"", "", []() -> std::string {
-             return getIsHaveCoinPackage() || getIsHaveRefreshCount() ? "" : "the store no longer offers coins";
-         }});
-    return true;
-}
+bool CStoreDataInfoMgr::offersCoins() { return getIsHaveCoinPackage() || getIsHaveRefreshCount(); }

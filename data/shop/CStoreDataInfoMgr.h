@@ -164,7 +164,9 @@ public:
     static JoinPathInfo parseJoinPath(const std::string& path);
     static bool getIsHaveCoinPackage();
     static bool getIsHaveRefreshCount();
-    static bool checkIsShowToStore();
+    // The store's coin page has something for a player short of coins: a coin package still on
+    // sale or a refresh left (a press offers it, storeview::offerStoreCoins).
+    static bool offersCoins();
 
     void processSShopInfo(const pto::shop::SShopInfo& message);
     void processSBuyShop(const pto::shop::SBuyShop& message);

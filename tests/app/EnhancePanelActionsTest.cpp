@@ -24,6 +24,7 @@
 #include "tests/app/EnhanceProbe.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/common/NodeHelpers.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/enhance/CExpCardGuideView.h"
 #include "ui/features/enhance/EnhancePanel.h"
@@ -286,15 +287,19 @@ TEST_F(AbilityActions, TheActionGateAsATable) {
     panel()->m_curTab = 0;
     setBag(ItemManager::kCoin, 10);
     harness.logs.clear();
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    boxes->init();
     EXPECT_FALSE(panel()->clickBtnMessage(record(kCardBase + 10000), 3));
-    EXPECT_EQ(views.boxes.size(), 1u);
+    EXPECT_TRUE(boxes->m_pConfirmBox->isVisible());
     EXPECT_FALSE(harness.logs.contains("t1220"));
+    boxes->m_pConfirmBox->onClickCancel(nullptr, engine::ui::TouchEventType::Ended);
     panel()->m_curTab = 2;
     record(kPetA)->setInfo(info(kPetA, 0));
     setBag(ItemManager::kBooty, 10);
     EXPECT_FALSE(panel()->clickBtnMessage(record(kPetA), 3));
-    EXPECT_EQ(views.boxes.size(), 1u);
+    EXPECT_FALSE(boxes->m_pConfirmBox->isVisible());
     EXPECT_TRUE(harness.logs.contains("t1220"));
+    boxes->deInit();
 }
 
 // ---------------------------------------------------------------- actions and their bytes

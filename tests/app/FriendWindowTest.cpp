@@ -322,6 +322,27 @@ TEST_F(NoticeStrip, CellsCloseOneByOneAndTheLastTakesTheNotice) {
     EXPECT_EQ(strip(), nullptr);
 }
 
+// A fan's follow heard in the lobby is the store's notice: the lobby opens the strip on the fans'
+// cell, and the same fan told again keeps the one strip.
+TEST_F(NoticeStrip, ANewFanInTheLobbyOpensTheStripOnTheFansCell) {
+    ASSERT_NE(enterConnected(), nullptr);
+    ASSERT_EQ(strip(), nullptr);
+    pto::friends::SNotifyFriendOperation m;
+    m.set_friendop(pto::friends::FRIEND_OP_FOLLOW);
+    m.mutable_friendinfo()->set_userid("fan");
+    for (int told = 0; told < 2; ++told) {
+        CFriendDataMgr::Instance()->processSNotifyFriendOperation(m);
+        NewFans* n = strip();
+        ASSERT_NE(n, nullptr);
+        EXPECT_TRUE(cell(n, "Root/Cell"));
+        EXPECT_FALSE(cell(n, "Root/Cell_2"));
+    }
+    int strips = 0;
+    for (engine::Node* c : lobby()->getChildren()) strips += c->getName() == "NewTips";
+    EXPECT_EQ(strips, 1);
+    EXPECT_FALSE(CFriendDataMgr::Instance()->newFansFlag());
+}
+
 // The news is the store's: a strip opened later shows what is still unseen, one told meanwhile
 // shows it too, and a cell closed on one strip is seen on every strip.
 TEST_F(NoticeStrip, AStripDrawsTheNewsTheStoreHolds) {

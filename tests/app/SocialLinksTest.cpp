@@ -301,7 +301,7 @@ TEST_F(FollowButtonTest, LookFollowsTheListsAndTheTouchFollowsOrUnfollows) {
     EXPECT_EQ(friends().pendingUnfollowId(), "one");
 }
 
-// The unfollow box the store opens belongs to the scene and names the player; a follow list
+// The unfollow box the press opens belongs to the scene and names the player; a follow list
 // sent while it is open that no longer has the player followed leaves its Yes sending nothing.
 TEST_F(FollowButtonTest, TheUnfollowBoxUnfollowsThePlayerItNamedWhileStillFollowed) {
     PopBoxesManager* boxes = PopBoxesManager::Instance();

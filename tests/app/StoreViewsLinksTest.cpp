@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/StoreNotices.h"
+#include "engine/base/DoorKeyRing.h"
 #include "data/WindowNotices.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "app/AppLinks.h"
@@ -37,6 +38,7 @@
 #include "ui/scene/CommonScene.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/store/SalePopups.h"
+#include "ui/store/StoreOffer.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
@@ -218,21 +220,24 @@ TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     engine::AutoreleasePool::getInstance().clear();
 }
 
-TEST_F(StoreViewsLinks, AChoiceBoxRunsItsActionOnYesOnly) {
-    int ran = 0;
-    data::StoreViews& views = data::StoreSlots::views();
-    views.showChoiceBox("Go to the store?", "", "", [&ran] { ++ran; }, korvo_util::Recheck::nothingElse());
+// A store's box the scene shows acts on its Yes only: the binding offer's No binds nothing, its
+// Yes (with the store's label) asks for the binding window.
+TEST_F(StoreViewsLinks, AStoresBoxRunsItsActionOnYesOnly) {
+    int asked = 0;
+    const uint64_t hearing = data::StoreNotices<data::BindChannelNotice>::listen(
+        engine::doors::key(), [&asked](const data::BindChannelNotice&) { return ++asked > 0; });
+    SceneManager::Instance()->setIsVisitor(true);
+    const std::string text = "Bind first?", yes = "Go";
+    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
     ASSERT_TRUE(confirmBox()->isVisible());
-    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Yes");
-    press(confirmBox(), "Root/Wnd/Btn_No");
-    EXPECT_EQ(ran, 0);
-    views.showChoiceBox("Go to the store?", "Coins are short", "Go", [&ran] { ++ran; },
-                        korvo_util::Recheck::nothingElse());
-    EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Tips_2"), "Coins are short");
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Go");
+    press(confirmBox(), "Root/Wnd/Btn_No");
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
     press(confirmBox(), "Root/Wnd/Btn_Yes");
-    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(confirmBox()->isVisible());
+    data::StoreNotices<data::BindChannelNotice>::stop(hearing);
 }
 
 TEST_F(StoreViewsLinks, ARefusedStoreSendShowsTheNotSentTip) {
@@ -275,7 +280,7 @@ TEST_F(StoreViewsLinks, TheStoresBoxesReCheckAtYes) {
          [] {
              market.m_refreshCosts.resize(2);
              market.m_curHmRfTimes = 0;
-             ASSERT_TRUE(CStoreDataInfoMgr::checkIsShowToStore());
+             ASSERT_TRUE(storeview::offerStoreCoins());
          },
          [] { market.m_curHmRfTimes = 2; }, "the store no longer offers coins"},
         {"the account binding",

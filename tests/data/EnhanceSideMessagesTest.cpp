@@ -110,6 +110,26 @@ TEST_F(EnhanceSide, APopupAtATimeOnTheLobbyTheRestQueued) {
     EXPECT_TRUE(lobby.children().empty());
 }
 
+// The popups' timer outlives a store taken down (a logout's teardown): its next pass stops it,
+// and a new store's popups start their own.
+TEST_F(EnhanceSide, ThePopupsTimerStopsItselfOnceTheStoreIsGone) {
+    sync({info(kSkin112, 1), info(kSkin113, 1)});
+    store->showEnhanceGet(kSkin112, false);
+    store->showEnhanceGet(kSkin113, false);
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    ASSERT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+    CEnhanceMgr::destroyInstance();
+    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));  // the lobby untouched
+    lobby.scene->removeChildByName("ShowSkillGet", true);
+    step(0.2f);
+    EXPECT_FALSE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+    EXPECT_EQ(popups.shown, std::vector<std::string>{"ShowSkillGet:1120170"});
+    store = CEnhanceMgr::Instance();
+    sync({info(kSkin113, 1)});
+    store->showEnhanceGet(kSkin113, false);
+    EXPECT_TRUE(scheduler.isScheduled("CEnhanceMgr::popups", lobby.scene));
+}
+
 TEST_F(EnhanceSide, PetsCountTheirStackedPopups) {
     sync({info(kPetA, 1), info(kPetC, 1)});
     store->showEnhanceGet(kPetA, false);
@@ -185,12 +205,12 @@ TEST_F(EnhanceSide, ResultCodes) {
         EXPECT_EQ(recorder.take(), c.fired ? std::vector<std::string>{"Code(" + std::to_string(c.code) + ")"}
                                            : std::vector<std::string>{});
     }
-    // 11 asks whether to open the recharge window.
+    // 11 asks the scene for the box offering the recharge page; the store shows none itself.
     pto::logic::SEnhanceCode recharge;
     recharge.set_code(pto::logic::EnhanceCode_11);
     deliver(recharge);
-    EXPECT_EQ(popups.boxes, std::vector<std::string>{"t217||"});
-    EXPECT_TRUE(static_cast<bool>(popups.choiceYes));
+    EXPECT_EQ(views.boxes, std::vector<std::string>{"t217|page 2"});
+    EXPECT_TRUE(popups.boxes.empty());
 }
 
 TEST_F(EnhanceSide, PetGrowthTouchesOwnedPetsAndAlwaysTells) {

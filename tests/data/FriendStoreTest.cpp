@@ -342,22 +342,23 @@ TEST_F(FriendStore, OperateFriendCases) {
     EXPECT_FALSE(store().OperateFriend(1, "me"));
     EXPECT_EQ(praiseViews.tips, Strings{"t570"});
 
+    // An unfollow goes at once (its press asks first); askUnfollow checks it as the send would.
     EXPECT_TRUE(store().OperateFriend(3, "x"));
     EXPECT_TRUE(store().OperateFriend(2, "a"));
-    auto boxA = praiseViews.choiceYes;
-    EXPECT_TRUE(store().OperateFriend(2, "b"));
-    auto boxB = praiseViews.choiceYes;
+    EXPECT_TRUE(praiseViews.boxes.empty());
+    praiseViews.tips.clear();
+    EXPECT_FALSE(store().askUnfollow("me"));
+    EXPECT_FALSE(store().askUnfollow(""));
+    EXPECT_EQ(store().pendingUnfollowId(), "");
+    EXPECT_EQ(praiseViews.tips, Strings{"t570"});
+    EXPECT_TRUE(store().askUnfollow("b"));
     EXPECT_EQ(store().pendingUnfollowId(), "b");
-    EXPECT_EQ(praiseViews.boxes, (Strings{"t555||", "t555||"}));
-    boxB();
-    boxA();  // the first box still unfollows the player it was opened for
     auto ops = takeSent<pto::friends::COperateFriend>();
-    ASSERT_EQ(ops.size(), 3u);
+    ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].friendop(), 3);
     EXPECT_EQ(ops[0].userid(), "x");
-    EXPECT_EQ(ops[1].userid(), "b");
-    EXPECT_EQ(ops[2].userid(), "a");
-    EXPECT_EQ(ops[2].friendop(), 2);
+    EXPECT_EQ(ops[1].userid(), "a");
+    EXPECT_EQ(ops[1].friendop(), 2);
 
     data::LogicLink::setSendSink(nullptr);
     praiseViews.tips.clear();
@@ -524,7 +525,7 @@ TEST_F(FriendStore, ClearLeavesNothingOfTheAccountForTheNext) {
     platform.sceneType = 4;
     sync(2, {record("f", 4, 2)}, 12);
     operation<pto::friends::SNotifyFriendOperation>(1, record("n", 4, 2));
-    store().OperateFriend(2, "a");
+    store().askUnfollow("a");
     ASSERT_TRUE(store().newFansFlag());
 
     store().clear();

@@ -277,18 +277,8 @@ TEST_F(RechargeStore, VisitorIsAskedToBindFirst) {
     deliver(order());
     EXPECT_TRUE(device.paid.empty());
     EXPECT_NE(store.m_pendingOrder, nullptr);
+    // The scene's box offers the binding; the order waits for the bound account's answer.
     EXPECT_EQ(views.boxes, (std::vector<std::string>{"Bind first||Bind"}));
-    ASSERT_TRUE(views.choiceYes);
-    views.choiceYes();  // no recharge window: nothing
-    EXPECT_TRUE(views.made.empty());
-    engine::Node* recharge = engine::Node::create();
-    lobby.scene->addChild(recharge, 0, "Recharge");
-    views.choiceYes();
-    EXPECT_NE(recharge->getChildByName("BindChannel"), nullptr);
-    sceneManager.sceneType = 4;
-    views.made.clear();
-    views.choiceYes();
-    EXPECT_TRUE(views.made.empty());
 }
 
 TEST_F(RechargeStore, DelayedPurchasesAgainstOrderReplies) {

@@ -470,8 +470,7 @@ TEST_F(ShopStore, SplitAndJoinPaths) {
 
 TEST_F(ShopStore, StoreHint) {
     auto& market = MarketDataManager::s_Instance;
-    EXPECT_FALSE(CStoreDataInfoMgr::checkIsShowToStore());
-    EXPECT_TRUE(views.boxes.empty());
+    EXPECT_FALSE(CStoreDataInfoMgr::offersCoins());
     pto::shop::Goods g;
     g.set_goodsitemid(640110);
     g.set_limitnum(1);
@@ -480,8 +479,7 @@ TEST_F(ShopStore, StoreHint) {
     EXPECT_FALSE(CStoreDataInfoMgr::getIsHaveCoinPackage());  // bought out
     market.m_marketGoods[0].set_sellnums(0);
     EXPECT_TRUE(CStoreDataInfoMgr::getIsHaveCoinPackage());
-    EXPECT_TRUE(CStoreDataInfoMgr::checkIsShowToStore());
-    EXPECT_EQ(views.boxes, (std::vector<std::string>{"To the store?||"}));
+    EXPECT_TRUE(CStoreDataInfoMgr::offersCoins());
     market.m_marketGoods.clear();
     market.m_refreshCosts.resize(2);
     market.m_curHmRfTimes = 1;

@@ -84,7 +84,6 @@ public:
     }
     void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
     void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
-    void showNewFansTip() override { calls.push_back("showNewFansTip"); }
     void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void storeSlotMachineData() override { calls.push_back("storeSlotMachineData"); }
     void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
@@ -114,23 +113,14 @@ public:
         engine::acts::toldPlayer();  // stands in for the tip the player reads
         tips.push_back(text);
     }
-    void showConfirmBox(const std::string& text) override { boxes.push_back(text); }
     int showLinkingBox(const std::string& text, bool autoHide) override {
         made.push_back("LinkingBox(" + text + (autoHide ? ",auto)" : ")"));
         return ++linkingBoxHolds;
     }
     // Only a wait that was shown ends.
     void hideLinkingBox(int hold) override { linkingBoxHides += hold != 0; }
-    void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yes,
-                       std::function<void()> onYes, data::BoxAbout about) override {
-        boxes.push_back(text + "|" + text2 + "|" + yes);
-        choiceYes = std::move(onYes);
-        choiceAbout.emplace(std::move(about));
-    }
     int linkingBoxHolds = 0;
     int linkingBoxHides = 0;
-    std::function<void()> choiceYes;
-    std::optional<data::BoxAbout> choiceAbout;
 
     static constexpr int kGetItemsTag = 601;
     static constexpr int kBackGiftTag = 501;
@@ -189,6 +179,24 @@ public:
         hear<data::ActivityPanelNotice>([&lobby](const data::ActivityPanelNotice&) {
             if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
             lobby.calls.push_back("openActivityPanel(-1)");
+            return true;
+        });
+        // The scene's boxes, recorded as the views' boxes: "text", "text|page N", "text||yes".
+        hear<data::InfoBoxNotice>([&views](const data::InfoBoxNotice& n) {
+            views.boxes.push_back(n.text);
+            return true;
+        });
+        hear<data::RechargeBoxNotice>([&views](const data::RechargeBoxNotice& n) {
+            views.boxes.push_back(n.text + "|page " + std::to_string(n.page));
+            return true;
+        });
+        hear<data::BindAccountBoxNotice>([&views](const data::BindAccountBoxNotice& n) {
+            views.boxes.push_back(n.text + "||" + n.yesLabel);
+            return true;
+        });
+        hear<data::NewFansNotice>([&lobby](const data::NewFansNotice&) {
+            if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
+            lobby.calls.push_back("showNewFansTip");
             return true;
         });
         // The mushroom-god popup records the component.

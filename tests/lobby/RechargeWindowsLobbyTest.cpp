@@ -2,6 +2,7 @@
 // popups through their makers: the page on the answer to the lobby's own ask for it, refreshed
 // while open; each limited package shown 1.5 s after its own arrival, however many come.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
+#include "platform/AntiAddictionMgr.h"
+#include "platform/HostNotices.h"
 #include "events/LogicEventSystem.h"
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -26,6 +29,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RechargeAsk.h"
+#include "util/Notices.h"
 
 namespace lobbytest {
 namespace {
@@ -320,6 +324,155 @@ TEST_F(RechargeWindowsLobbyTest, TheMasteryPackageShowsAtOnce) {
     EXPECT_NE(v->getChildByName("MasteryPackage"), nullptr);
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(s->getChildByName("Recharge_HeroExpView"), nullptr);
+}
+
+// --- the stores' boxes, shown by the scene on screen
+
+std::string boxText(engine::Node* root) {
+    if (root == nullptr || !root->isVisible()) return "";
+    auto* t = root->getChildByPathAs<engine::ui::Text>("Root/Wnd/Tips");
+    return t != nullptr ? t->getString() : "?";
+}
+
+// The coins-short box: its Yes in the lobby asks for its page and opens it on the answer;
+// elsewhere it asks for the lists only. It names the page it offers.
+TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsksElsewhere) {
+    ASSERT_TRUE(h->connect());
+    for (bool inLobby : {true, false}) {
+        SCOPED_TRACE(inLobby ? "lobby" : "city");
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        if (!inLobby) {
+            SceneManager::Instance()->enterCityScene(false);
+            h->step();
+        }
+        const std::string text = "short of coins";
+        ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post({text, 2}));
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+        const BoxSubjectNames* subject = boxes->shownConfirmSubject();
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->field + " " + subject->id, "type 2");
+        RechargeManager::s_Instance.m_listsReceived = false;  // the lists asked for again
+        const size_t asked = h->sentFrames(idOf<pto::recharge::CGetRechargeFields>()).size();
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        ASSERT_TRUE(h->waitForSent(idOf<pto::recharge::CGetRechargeFields>(), asked + 1));
+        pto::recharge::SGetRechargeFields lists;
+        lists.set_type(2);
+        RechargeManager::s_Instance.processSGetRechargeFields(lists);
+        if (inLobby) {
+            EXPECT_NE(s->getChildByName("Recharge"), nullptr);
+        }
+    }
+}
+
+// The visitor's binding offer: its Yes opens the binding inside the open recharge window while
+// the player is still a visitor, and nothing once the account was bound meanwhile.
+TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
+    for (bool boundMeanwhile : {false, true}) {
+        SCOPED_TRACE(boundMeanwhile ? "bound meanwhile" : "still a visitor");
+        MainScene* s = enter();
+        ASSERT_NE(s, nullptr);
+        listsHere();
+        s->touchPay(nullptr, engine::ui::TouchEventType::Ended);
+        engine::Node* recharge = s->getChildByName("Recharge");
+        ASSERT_NE(recharge, nullptr);
+        SceneManager::Instance()->setIsVisitor(true);
+        const std::string text = "bind first?", yes = "Bind";
+        ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
+        PopBoxesManager* boxes = PopBoxesManager::Instance();
+        EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+        if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
+        boxes->m_pConfirmBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+        EXPECT_EQ(recharge->getChildByName("BindChannel") != nullptr, !boundMeanwhile);
+        recharge->removeFromParent();
+    }
+}
+
+// A store's text to read: a box over whatever scene is on screen, none without a scene.
+TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
+    const std::string text = "the purchase waits";
+    EXPECT_FALSE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
+}
+
+// Two workshop maps in conflict: the lobby's one-button box, whose button closes the hall.
+TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    auto* games = engine::Layer::create();
+    s->addChild(games, 0, "GameLobby");
+    games->addChild(engine::Layer::create(), 0, "CreativeWorkshopHall");
+    const std::string text = "maps in conflict";
+    ASSERT_TRUE(data::StoreNotices<data::SameMapConflictNotice>::post({text}));
+    PopBoxesManager* boxes = PopBoxesManager::Instance();
+    EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
+    EXPECT_NE(games->getChildByName("CreativeWorkshopHall"), nullptr);
+    boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+    EXPECT_EQ(games->getChildByName("CreativeWorkshopHall"), nullptr);
+    SceneManager::Instance()->enterCityScene(false);
+    h->step();
+    EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post({text})) << "only the lobby holds the hall";
+}
+
+// The platform layer's boxes over the lobby: the host's logout and the spent play time log out
+// at the press; the verification reminder opens the real-name entry only while the account is
+// still unverified; a refused binding is only read.
+TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> post;
+        bool single, logsOut, verifies;
+    };
+    const Case cases[] = {
+        {"forced logout", [](const std::string& t) { return korvo_util::Notices<platform::ForcedLogoutNotice>::post({t}); },
+         true, true, false},
+        {"play time spent",
+         [](const std::string& t) {
+             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kSpent});
+         },
+         true, true, false},
+        {"verify",
+         [](const std::string& t) {
+             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kVerify});
+         },
+         true, false, true},
+        {"binding refused", [](const std::string& t) { return korvo_util::Notices<platform::BindRefusedNotice>::post({t}); },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool verifiedMeanwhile : {false, true}) {
+            if (verifiedMeanwhile && !c.verifies) continue;
+            SCOPED_TRACE(std::string(c.name) + (verifiedMeanwhile ? ", verified meanwhile" : ""));
+            MainScene* s = enter();
+            ASSERT_NE(s, nullptr);
+            SceneManager::Instance()->m_bSwitchAccount = false;
+            s->removeChildByName("VerificationHUD");  // the entry a case before opened
+            AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
+            const std::string text = std::string("host says ") + c.name;
+            ASSERT_TRUE(c.post(text));
+            PopBoxesManager* boxes = PopBoxesManager::Instance();
+            if (!c.single) {
+                EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
+                continue;
+            }
+            EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
+            EXPECT_FALSE(SceneManager::Instance()->m_bSwitchAccount) << "nothing before the press";
+            if (verifiedMeanwhile) AntiAddictionMgr::s_Instance.SetCertification(true, false, true);
+            boxes->m_pSingleButtonBox->onClickSure(nullptr, engine::ui::TouchEventType::Ended);
+            EXPECT_EQ(SceneManager::Instance()->m_bSwitchAccount, c.logsOut);
+            if (c.verifies) {
+                EXPECT_EQ(s->getChildByName("VerificationHUD") != nullptr, !verifiedMeanwhile);
+            }
+        }
+    }
+    AntiAddictionMgr::s_Instance.SetCertification(false, false, true);
 }
 
 }  // namespace

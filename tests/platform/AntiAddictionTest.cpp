@@ -144,10 +144,7 @@ TEST_F(PlayTimeTest, FirstAnswerPastThreeHours) {
     probe<LogicEventArgs>(events().OnlineReminder, reminder);
     shell.calls.clear();
     serverSays(12000.f);
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3092"});
-    ASSERT_TRUE(shell.boxButton);
-    shell.boxButton();
-    EXPECT_EQ(shell.calls.back(), "openVerificationHUD");
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3092 verify"});
     EXPECT_FALSE(mgr().IsShowPopup());
     run(599, 10.f);  // to 17990
     EXPECT_TRUE(reminder.fires.empty());
@@ -165,8 +162,7 @@ TEST_F(PlayTimeTest, FirstAnswerForACertifiedMinorOnlyCloses) {
     mgr().SetCertification(true, false, true);
     shell.calls.clear();
     serverSays(12000.f);
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3092"});
-    EXPECT_FALSE(shell.boxButton) << "a box that only informs has no answer to run";
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3092 read"}) << "a box that only informs";
 }
 
 TEST_F(PlayTimeTest, TheLastLimitLogsOutAndStopsCounting) {
@@ -175,10 +171,8 @@ TEST_F(PlayTimeTest, TheLastLimitLogsOutAndStopsCounting) {
     shell.calls.clear();
     serverSays(18000.f);
     // The notice counts as given on a first answer past three hours.
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3093"});
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3093 spent"});
     EXPECT_FALSE(mgr().IsOpenAntiAddiction());
-    shell.boxButton();
-    EXPECT_EQ(shell.calls.back(), "logoutCallBack false");
     int before = requests();
     run(100, 1.f);
     EXPECT_EQ(mgr().GetOnlineDuration(), 18000.f);

@@ -25,10 +25,12 @@
 #include "net/ProtocolMap.h"
 #include "platform/AntiAddictionMgr.h"
 #include "platform/DeviceManager.h"
+#include "platform/HostNotices.h"
 #include "platform/PlatformShell.h"
 #include "platform/SDKManager.h"
 #include "platform/SessionLink.h"
 #include "protocol/PtoRegistry.h"
+#include "util/Notices.h"
 
 namespace platformtest {
 
@@ -41,9 +43,22 @@ public:
     std::string country;
     float lat = 0.f, lon = 0.f;
     std::map<int, std::string> texts;
-    // The last box's button.
-    std::function<void()> boxButton;
-    std::optional<korvo_util::BoxAbout> boxAbout;
+
+    // The layer's boxes are notices the running scene shows: noted as "box <text> <kind>" and
+    // "confirm <text>".
+    FakeShell() {
+        hear<platform::ForcedLogoutNotice>([this](const platform::ForcedLogoutNotice& n) { note("box " + n.text + " logout"); });
+        hear<platform::BindRefusedNotice>([this](const platform::BindRefusedNotice& n) { note("confirm " + n.text); });
+        hear<platform::PlayTimeNotice>([this](const platform::PlayTimeNotice& n) {
+            const char* kinds[] = {"spent", "verify", "read"};
+            note("box " + n.text + " " + kinds[n.kind]);
+        });
+    }
+    ~FakeShell() override {
+        for (const std::function<void()>& stop : stops_) stop();
+    }
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
 
     struct Login {
         int type;
@@ -105,17 +120,17 @@ public:
         return it != texts.end() ? it->second : "text" + std::to_string(id);
     }
     void showToast(const std::string& t) override { note("toast " + t); }
-    // A box that only informs has no button to run.
-    void showSingleButtonInfo(const std::string& t) override {
-        note("box " + t);
-        boxButton = nullptr;
+
+private:
+    template <class T, class F>
+    void hear(F note) {
+        const uint64_t id = korvo_util::Notices<T>::listen(engine::doors::key(), [note](const T& n) {
+            note(n);
+            return true;
+        });
+        stops_.push_back([id] { korvo_util::Notices<T>::stop(id); });
     }
-    void showSingleButtonBox(const std::string& t, std::function<void()> onPress, korvo_util::BoxAbout about) override {
-        note("box " + t);
-        boxButton = std::move(onPress);
-        boxAbout.emplace(std::move(about));
-    }
-    void showConfirmBox(const std::string& t) override { note("confirm " + t); }
+    std::vector<std::function<void()>> stops_;
 };
 
 class FakeLink : public platform::SessionLink {

@@ -170,10 +170,7 @@ TEST_F(SDKTest, ForcedLogoutOnlyOnExactlyLogout) {
         answer(SDKManager::kForcedLogout, 0, payload);
     EXPECT_TRUE(shell.calls.empty());
     answer(SDKManager::kForcedLogout, 0, R"({"action":"logout"})");
-    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3093"});
-    ASSERT_TRUE(shell.boxButton);
-    shell.boxButton();
-    EXPECT_EQ(shell.calls.back(), "logoutCallBack false");
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"box text3093 logout"});
 }
 
 TEST_F(SDKTest, UnknownRequestCodesAreDropped) {

@@ -14,7 +14,9 @@
 
 #include "data/LogicLink.h"
 #include "engine/base/Acts.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
 #include "tests/support/LogicMessages.h"
@@ -34,22 +36,14 @@ protected:
         }
         void showSingleButtonInfo(const std::string& text) override {
             boxes.push_back(text);
-            press = nullptr;
-        }
-        void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout) override {
-            boxes.push_back(text);
-            press = std::move(onPress);
         }
         std::vector<std::string> tips;
         std::vector<std::string> boxes;
-        std::function<void()> press;
     };
     struct Lobby : data::LobbySlot {
         data::StoreWindow* getChild(const std::string&) override { return nullptr; }
         void removeChild(const std::string&) override {}
         void addChild(data::StoreWindow*, int, const std::string&) override {}
-        void closeWorkshopHall() override { ++closed; }
-        int closed = 0;
     };
     struct Recorder : ILogicEventHandler {
         std::vector<std::string> fired;
@@ -65,6 +59,11 @@ protected:
             [this](int id, const google::protobuf::MessageLite& m) { sent.push_back({id, m.SerializePartialAsString()}); });
         korvo_util::Neighbour<data::StoreViews>::swap(&views);
         data::StoreSlots::setLobby(&lobby);
+        conflictHearing_ = data::StoreNotices<data::SameMapConflictNotice>::listen(
+            engine::doors::key(), [this](const data::SameMapConflictNotice& n) {
+                conflicts.push_back(n.text);
+                return true;
+            });
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
         watch(bus->WorkshopDataUpdate, "Data", [](const LogicEventArgs& a) {
             const auto& u = static_cast<const UpdateCreativeWorkshopDataEventArgs&>(a);
@@ -82,6 +81,7 @@ protected:
         for (LogicEventSet* s : {&bus->WorkshopDataUpdate, bus->UploadProgress, bus->CustomMapInfoForCreator,
                                  bus->MapRankSet, bus->MapRankClear})
             s->UnRegisterCallback(&recorder);
+        data::StoreNotices<data::SameMapConflictNotice>::stop(conflictHearing_);
         data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::StoreViews>::install(nullptr);
         data::LogicLink::setSendSink(previousSink_);
@@ -151,11 +151,14 @@ protected:
 
     Views views;
     Lobby lobby;
+    // The texts of the same-map conflict notices, as the lobby would show them.
+    std::vector<std::string> conflicts;
     Recorder recorder;
     std::vector<Sent> sent;
 
 private:
     data::LogicLink::SendSink previousSink_;
+    uint64_t conflictHearing_ = 0;
 };
 
 }  // namespace workshoptest

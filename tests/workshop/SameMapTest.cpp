@@ -87,7 +87,9 @@ TEST_F(SameMap, PairsAfterAProfileKeepWhatTheServerConfirms) {
         EXPECT_EQ(countOf(index().uploadlist(), 95), c.uploads);
         EXPECT_EQ(countOf(index().collectlist(), 95), c.collects);
         EXPECT_EQ(countOf(index().historylist(), 95), c.history);
-        EXPECT_EQ(views.boxes.size(), c.conflict ? 1u : 0u);
+        EXPECT_EQ(conflicts.size(), c.conflict ? 1u : 0u);
+        EXPECT_TRUE(views.boxes.empty());
+        conflicts.clear();
         expectConsistent();
         // A kept entry still has its document.
         for (const auto* list : {&index().uploadlist(), &index().collectlist()})
@@ -97,17 +99,16 @@ TEST_F(SameMap, PairsAfterAProfileKeepWhatTheServerConfirms) {
     }
 }
 
-TEST_F(SameMap, TheConflictBoxClosesTheWorkshopHallWhenPressed) {
+// The conflict is the lobby's to show (its box closes the hall); the store shows nothing and
+// keeps both entries.
+TEST_F(SameMap, TheConflictIsANoticeAndBothEntriesStay) {
     entry(0, 96, {"a"});
     entry(0, 96, {"b"});
     me::SCustomMapInfo p = ownProfile();
     p.add_uploadlist()->CopyFrom(details(96, 1, 1, "https://maps/96"));
     deliver(p);
-    ASSERT_EQ(views.boxes.size(), 1u);
-    EXPECT_EQ(lobby.closed, 0);
-    ASSERT_TRUE(views.press);
-    views.press();
-    EXPECT_EQ(lobby.closed, 1);
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_TRUE(views.boxes.empty());
     EXPECT_EQ(index().uploadlist_size(), 2);
 }
 

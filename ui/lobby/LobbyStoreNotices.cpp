@@ -9,6 +9,7 @@
 #include "data/pve/CPveStageDataMgr.h"
 #include "engine/Node.h"
 #include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/lobby/MainScene.h"
 #include "ui/neighbours/EnhanceCalls.h"
@@ -110,6 +111,20 @@ public:
         });
         m_door.onStoreNotice<data::StoreOfferNotice>([](const data::StoreOfferNotice&) {
             Neighbour<ui::neighbours::LobbyFeatureCalls>::get().openNewStore(4, 0, -1, true);
+        });
+        m_door.onStoreNotice<data::NewFansNotice>([this](const data::NewFansNotice&) {
+            auto* scene = dynamic_cast<MainScene*>(&m_lobby);
+            if (scene == nullptr) return false;
+            scene->showNewFansTip();
+            return true;
+        });
+        m_door.onStoreNotice<data::SameMapConflictNotice>([this](const data::SameMapConflictNotice& n) {
+            PopBoxesManager::Instance()->showSingleButtonBox(
+                {&m_lobby, korvo_util::Recheck::nothingElse()}, n.text.c_str(), [this] {
+                    // Direct children only: the hall is the "GameLobby" child's.
+                    if (engine::Node* games = m_lobby.getChildByName("GameLobby"))
+                        games->removeChildByName("CreativeWorkshopHall", true);
+                });
         });
         m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
             auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();

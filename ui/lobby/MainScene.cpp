@@ -114,9 +114,7 @@ struct MainSceneSeams {
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
-            SEAM_ANSWERS(MainScene, showTomorrowBox),
-            SEAM_ANSWERS(MainScene, showNewFansTip),
-            SEAM_ANSWERS(MainScene, closeWorkshopHall)
+            SEAM_ANSWERS(MainScene, showTomorrowBox)
         });
     // The lobby is a scene slot through the lobby's holder, not the battle scene's.
     static inline const bool sceneSlot =
@@ -499,11 +497,6 @@ bool MainScene::isChildVisible(const std::string& name) {
 }
 
 void MainScene::removeChild(const std::string& name) { removeChildByName(name, true); }
-
-// Direct children only: a name from elsewhere never walks the scene's tree.
-void MainScene::closeWorkshopHall() {
-    if (engine::Node* lobby = getChildByName("GameLobby")) lobby->removeChildByName("CreativeWorkshopHall", true);
-}
 
 // The button carries the player and the kind of touch, as the handlers read them.
 void MainScene::onHeadClicked(const std::string&, int, bool mushroomGod, data::StoreWindow* button) {

@@ -233,7 +233,8 @@ public:
     static void goldenHornPasses(float barWidth, float textWidth, float& d, int& n);
     void touchChat(engine::Ref* sender, engine::ui::TouchEventType type);
     void updateInviteInfo() override;
-    void showNewFansTip() override;
+    // The news strip, its fans' cell shown (the friend store's notice of a new fan).
+    void showNewFansTip();
     bool hideNewFansTip(int kind);
 
     // --- the lobby slot of the stores
@@ -243,7 +244,6 @@ public:
     void addChild(data::StoreWindow* window, int z, const std::string& name) override;
     bool addToChild(const std::string& parent, data::StoreWindow* window, const std::string& name) override;
     bool settingPanelMatchAreas() override;
-    void closeWorkshopHall() override;
     // A head touched in any lobby list: the common scene's head handlers, as a bound head does.
     void onHeadClicked(const std::string& userId, int tag, bool mushroomGod, data::StoreWindow* button) override;
     // The stores' timers: repeating, keyed, stopped with the lobby.

@@ -12,6 +12,7 @@
 #include "ui/common/TextFieldContentView.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "ui/scene/SceneStoreBoxes.h"
 #include "ui/store/PlayerAsks.h"
 
 namespace {
@@ -38,6 +39,7 @@ void CommonScene::onEnter() {
     engine::Scene::onEnter();
     scheduleUpdateWithPriority(kStepPriority);
     PopBoxesManager::Instance()->init();
+    scenes::hearStoreBoxes(*this);
 
     auto& neighbours = CommonSceneNeighbours::get();
     m_pLoadingLayer = neighbours.makeLoadingLayer ? neighbours.makeLoadingLayer() : plainLayer("LoadingLayer");
@@ -63,6 +65,7 @@ void CommonScene::setPlayTimeOverlay(engine::Node* overlay) {
 
 void CommonScene::onExit() {
     engine::Scene::onExit();
+    scenes::stopStoreBoxes(*this);
     if (m_pMessageTip != nullptr) {
         MessageTip::deinit();
         removeMessageTipLayer();

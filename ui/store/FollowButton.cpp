@@ -2,8 +2,11 @@
 
 #include "data/StoreSlots.h"
 #include "data/friend/CFriendDataMgr.h"
+#include "data/text/TextConfigLoader.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "ui/common/PopBoxesManager.h"
 
 namespace storeview {
 
@@ -20,12 +23,28 @@ void onFollowTouched(engine::Ref* sender, engine::ui::TouchEventType type) {
     if (type != engine::ui::TouchEventType::Ended || widget == nullptr) return;
     const std::string userId = widget->getStringTag();
     if (userId.empty()) return;
-    CFriendDataMgr* store = CFriendDataMgr::Instance();
-    const bool followed = store->IsMyFriend(CFriendDataMgr::kFollow, userId);
-    store->OperateFriend(followed ? pto::friends::FRIEND_OP_UNFOLLOW : pto::friends::FRIEND_OP_FOLLOW, userId);
+    const bool followed = CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFollow, userId);
+    operateFriend(followed ? pto::friends::FRIEND_OP_UNFOLLOW : pto::friends::FRIEND_OP_FOLLOW, userId);
 }
 
 }  // namespace
+
+bool operateFriend(int op, const std::string& userId) {
+    CFriendDataMgr* store = CFriendDataMgr::Instance();
+    if (op != pto::friends::FRIEND_OP_UNFOLLOW) return store->OperateFriend(op, userId);
+    if (!store->askUnfollow(userId)) return false;
+    // Each box unfollows the player it was opened for, whatever unfollow came after it.
+    const bool followed = store->IsMyFriend(CFriendDataMgr::kFollow, userId);
+    korvo_util::Recheck recheck([followed, userId]() -> std::string {
+        const bool now = CFriendDataMgr::Instance()->IsMyFriend(CFriendDataMgr::kFollow, userId);
+        return followed && !now ? "the player is no longer followed" : "";
+    });
+    PopBoxesManager::Instance()->showConfirmBox(
+        {engine::Director::getInstance().getRunningScene(), "userid", userId, std::move(recheck)},
+        TextConfigLoader::s_pInstance.getTextByID(CFriendDataMgr::kTextUnfollowConfirm),
+        [userId] { CFriendDataMgr::Instance()->OperateFriend(pto::friends::FRIEND_OP_UNFOLLOW, userId); });
+    return true;
+}
 
 void setFollowButton(CFriendDataMgr& store, engine::Node* node, const std::string& userId) {
     if (node == nullptr) return;

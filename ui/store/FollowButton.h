@@ -16,4 +16,9 @@ namespace storeview {
 // The touch is set only in the lobby and the battle scene, as there the scene handles it.
 void setFollowButton(CFriendDataMgr& store, engine::Node* node, const std::string& userId);
 
+// A press's follow, unfollow, block or unblock of a player (pto::friends::FriendOp). An unfollow
+// asks first, in a box over the running scene whose Yes unfollows the player it names, and
+// nothing once a list sent since no longer has him followed. False when nothing was sent or asked.
+bool operateFriend(int op, const std::string& userId);
+
 }  // namespace storeview

@@ -15,36 +15,12 @@
 
 namespace storeview {
 
-namespace {
-
-const char* orDefault(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
-
-// A store opens its boxes for the scene the player is on.
-engine::Node* runningScene() { return engine::Director::getInstance().getRunningScene(); }
-
-}  // namespace
-
 void StoreWindowViews::showTips(const std::string& text) { MessageTip::CreateTips(text); }
 
 void StoreWindowViews::addGoldenHornNotice(const std::string& text) { NoticeMgr::getInstance()->AddGoldenHornNotice(text); }
 
-void StoreWindowViews::showConfirmBox(const std::string& text) {
-    PopBoxesManager::Instance()->showConfirmBox(text.c_str());
-}
-
-void StoreWindowViews::showChoiceBox(const std::string& text, const std::string& text2,
-                                     const std::string& yesLabel, std::function<void()> onYes, data::BoxAbout about) {
-    PopBoxesManager::Instance()->showConfirmBox({runningScene(), std::move(about)}, text.c_str(), onYes, nullptr,
-                                                orDefault(text2), orDefault(yesLabel));
-}
-
 void StoreWindowViews::showSingleButtonInfo(const std::string& text) {
     PopBoxesManager::Instance()->showSingleButtonBox(text.c_str());
-}
-
-void StoreWindowViews::showSingleButtonBox(const std::string& text, std::function<void()> onPress,
-                                           data::BoxAbout about) {
-    PopBoxesManager::Instance()->showSingleButtonBox({runningScene(), std::move(about)}, text.c_str(), onPress);
 }
 
 int StoreWindowViews::showLinkingBox(const std::string& text, bool autoHide) {

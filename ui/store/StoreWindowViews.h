@@ -22,14 +22,8 @@ class StoreWindowViews : public data::StoreViews {
 public:
     // The toast on the running common scene (nothing on another scene).
     void showTips(const std::string& text) override;
-    // The boxes of the running scene's box manager, owned by that scene; a box already shown
-    // keeps its text.
-    void showConfirmBox(const std::string& text) override;
-    // An empty second text or yes label leaves the box's own.
-    void showChoiceBox(const std::string& text, const std::string& text2, const std::string& yesLabel,
-                       std::function<void()> onYes, data::BoxAbout about) override;
+    // The running scene's box manager's one-button box; a box already shown keeps its text.
     void showSingleButtonInfo(const std::string& text) override;
-    void showSingleButtonBox(const std::string& text, std::function<void()> onPress, data::BoxAbout about) override;
     int showLinkingBox(const std::string& text, bool autoHide) override;
     void hideLinkingBox(int hold) override;
     void addGoldenHornNotice(const std::string& text) override;

@@ -2,7 +2,8 @@
 // pairs of entries with one map id after a profile or a map's details, without losing files.
 #include <algorithm>
 
-#include "data/StoreSlots.h"
+#include "data/StoreNotices.h"
+#include "data/WindowNotices.h"
 #include "data/text/TextConfigLoader.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "workshop/model/WorkshopMgr.h"
@@ -161,13 +162,9 @@ WorkshopMgr::SameMapDealResult WorkshopMgr::DealSameMap(MapInfo* a, MapInfo* b, 
 void WorkshopMgr::DealSameMapDealResult(MapInfo* a, MapInfo* b, int verdict, std::vector<MapInfo*>& deleteList) {
     switch (verdict) {
         case kSameMapConflict:
-            // The maps stay in conflict whatever comes after: the button closes the hall.
-            data::StoreSlots::views().showSingleButtonBox(
-                TextConfigLoader::s_pInstance.getTextByID(kSameMapConflictText),
-                [] {
-                    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->closeWorkshopHall();
-                },
-                korvo_util::Recheck::nothingElse());
+            // The maps stay in conflict whatever comes after: the lobby's box closes the hall.
+            data::StoreNotices<data::SameMapConflictNotice>::post(
+                {TextConfigLoader::s_pInstance.getTextByID(kSameMapConflictText)});
             break;
         case kDeleteA: AddMapInfoToDelMapList(deleteList, a); break;
         case kDeleteB: AddMapInfoToDelMapList(deleteList, b); break;

@@ -311,7 +311,11 @@ TEST_F(StoreBuyItemTest, TheStoresOwnCoinOfferReplacesTheMushroomBox) {
     CNewStoreBuyItemView* d = openCommodity(1);
     ASSERT_NE(d, nullptr);
     buy(d);
-    EXPECT_EQ(confirmText(), "");
+    // The store's own offer is the box up, not the mushroom dialog's.
+    EXPECT_NE(confirmText(), "T201");
+    const BoxSubjectNames* subject = PopBoxesManager::Instance()->shownConfirmSubject();
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->opens, "");
     EXPECT_EQ(dialog(), d);
     EXPECT_TRUE(sent.empty());
 }

@@ -30,6 +30,7 @@
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
+#include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 
 using config::item::BaseItemConfig;
@@ -477,7 +478,7 @@ void BuyConform::onClickBuyMushroomButton(engine::Ref*, TouchEventType type) {
     if (!isMoneyEnough()) {
         if (m_mode != BuyItem_1) {
             offerbox::recharge(this, nodes::text(kTextRecharge), [this] { return !isMoneyEnough(); });
-        } else if (!CStoreDataInfoMgr::checkIsShowToStore()) {
+        } else if (!storeview::offerStoreCoins()) {
             MessageTip::CreateTips(nodes::text(kTextNoStoreOffer));
         }
         return;

@@ -33,6 +33,7 @@
 #include "ui/neighbours/HolyPetWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool EnhancePanel::clickBtnMessage(const Record* card, int action) {
         return false;
     };
     auto storeOffer = [] {
-        if (!CStoreDataInfoMgr::checkIsShowToStore()) actionTip(1220);
+        if (!storeview::offerStoreCoins()) actionTip(1220);
         return false;
     };
     auto getView = [this] {

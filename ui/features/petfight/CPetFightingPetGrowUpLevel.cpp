@@ -30,6 +30,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/PetFightWidgets.h"
+#include "ui/store/StoreOffer.h"
 #include "util/SaturatingCast.h"
 #include "util/TextFormatUtil.h"
 
@@ -391,7 +392,7 @@ void CPetFightingPetGrowUp::sendStepUp(SEnhanceInfoWithConfig* pet, const PageSt
         ready = false;
         return;
     }
-    if (coinsShort && CStoreDataInfoMgr::checkIsShowToStore()) return;
+    if (coinsShort && storeview::offerStoreCoins()) return;
     growTip(kTextNoStep);
 }
 

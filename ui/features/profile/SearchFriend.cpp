@@ -15,6 +15,7 @@
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/FollowButton.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ void SearchFriend::onClickFollowButton(engine::Ref* sender, TouchEventType type)
     if (button == nullptr || button->getStringTag().empty()) return;
     const std::string userId = button->getStringTag();
     const bool followed = searchFriendStore().IsMyFriend(CFriendDataMgr::kFollow, userId);
-    searchFriendStore().OperateFriend(followed ? 2 : 1, userId);
+    storeview::operateFriend(followed ? 2 : 1, userId);
 }
 
 void SearchFriend::onSearchAnswered() {

@@ -19,6 +19,7 @@
 #include "ui/features/activities/ActivityCommon.h"
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/CountryFlags.h"
+#include "ui/store/FollowButton.h"
 #include "ui/store/RankTiers.h"
 #include "ui/store/RoleWidgets.h"
 #include "ui/store/PlayerAsks.h"
@@ -182,7 +183,7 @@ void SeasonHistory::onClickFollowButton(engine::Ref* sender, TouchEventType type
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
     const std::string userId = button->getStringTag();
-    friends().OperateFriend(friends().IsMyFriend(kFollowing, userId) ? 2 : 1, userId);
+    storeview::operateFriend(friends().IsMyFriend(kFollowing, userId) ? 2 : 1, userId);
     friends().GetFriendsInfoFromServer(kFollowing, std::string());
 }
 

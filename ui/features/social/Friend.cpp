@@ -18,6 +18,7 @@
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/RoleWidgets.h"
+#include "ui/store/FollowButton.h"
 #include "ui/store/PlayerAsks.h"
 
 namespace {
@@ -218,8 +219,7 @@ void Friend::onClickFollowButton(engine::Ref* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     const std::string id = friendIdOf(sender);
     if (id.empty()) return;
-    Friends* store = Friends::Instance();
-    store->OperateFriend(store->IsMyFriend(Friends::kFollow, id) ? 2 : 1, id);
+    storeview::operateFriend(Friends::Instance()->IsMyFriend(Friends::kFollow, id) ? 2 : 1, id);
 }
 
 void Friend::onClickCancelBlockButton(engine::Ref* sender, TouchEventType type) {

@@ -35,6 +35,7 @@
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
+#include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 #include "util/TierPrice.h"
 
@@ -351,7 +352,7 @@ bool CNewStoreBuyItemView::passesCurrencyCheck(int moneyType, int64_t cost) {
             offerbox::recharge(this, nodes::text(kBiTextBootyShort), stillShort, kBiRechargePage);
             break;
         case 2:
-            if (!CStoreDataInfoMgr::checkIsShowToStore())
+            if (!storeview::offerStoreCoins())
                 offerbox::opening(this, nodes::text(kBiTextCoinShort), BuyConform::kName, [] { coinbar::openMushroomDialog(1); },
                                   stillShort);
             break;

@@ -37,6 +37,7 @@
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/store/StoreSlotFill.h"
 #include "ui/store/ItemCells.h"
+#include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
 #include "util/TextNumber.h"
 #include "util/TierPrice.h"
@@ -883,7 +884,7 @@ void MarketHUD::onClickButtonBuyItem(engine::Ref*, TouchEventType type) {
     const int price =
         mh::isPrivate(shopType) ? getItemPrice(goods.sellnums(), buyCount, goods.buyprice()) : 0;
     if (goods.moneytype() == 2 && mh::items().getCoinNum() < price) {
-        if (!CStoreDataInfoMgr::checkIsShowToStore())
+        if (!storeview::offerStoreCoins())
             offerbox::opening(this, nodes::text(mh::kTextCoinShort), BuyConform::kName, [] { coinbar::openMushroomDialog(1); },
                               [price] { return mh::items().getCoinNum() < price; });
         return;

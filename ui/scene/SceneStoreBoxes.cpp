@@ -1,0 +1,101 @@
+#include "ui/scene/SceneStoreBoxes.h"
+
+#include <memory>
+#include <string>
+
+#include "data/StoreNotices.h"
+#include "data/StoreSlots.h"
+#include "data/WindowNotices.h"
+#include "data/recharge/RechargeManager.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "platform/AntiAddictionMgr.h"
+#include "platform/HostNotices.h"
+#include "platform/PlatformShell.h"
+#include "platform/SDKManager.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace scenes {
+
+namespace {
+
+const char* orDefault(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+class StoreBoxes {
+public:
+    explicit StoreBoxes(engine::Node& scene) : m_scene(scene), m_door(&scene) {
+        m_door.onStoreNotice<data::InfoBoxNotice>([](const data::InfoBoxNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
+        });
+        m_door.onStoreNotice<data::RechargeBoxNotice>([this](const data::RechargeBoxNotice& n) {
+            const int page = n.page;
+            PopBoxesManager::Instance()->showConfirmBox(
+                {&m_scene, "type", std::to_string(page), korvo_util::Recheck::nothingElse()}, n.text.c_str(), [page] {
+                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({page}))
+                        RechargeManager::AskRechargeLists(page, false);
+                });
+        });
+        hearHost();
+        m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(
+                {&m_scene, korvo_util::Recheck([]() -> std::string {
+                     return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
+                 })},
+                n.text.c_str(), [] { data::StoreNotices<data::BindChannelNotice>::post({}); }, nullptr, nullptr,
+                orDefault(n.yesLabel));
+        });
+    }
+
+    // The host's word and the play-time limits (platform/HostNotices.h).
+    void hearHost() {
+        m_door.onStoreNotice<platform::ForcedLogoutNotice>([this](const platform::ForcedLogoutNotice& n) {
+            PopBoxesManager::Instance()->showSingleButtonBox({&m_scene, korvo_util::Recheck::nothingElse()}, n.text.c_str(), [] {
+                platform::shell().logoutCallBack(false);
+                if (SDKManager* sdk = SDKManager::current()) sdk->clearFriendLists();
+            });
+        });
+        m_door.onStoreNotice<platform::BindRefusedNotice>([](const platform::BindRefusedNotice& n) {
+            PopBoxesManager::Instance()->showConfirmBox(n.text.c_str());
+        });
+        m_door.onStoreNotice<platform::PlayTimeNotice>([this](const platform::PlayTimeNotice& n) {
+            PopBoxesManager& boxes = *PopBoxesManager::Instance();
+            switch (n.kind) {
+            case platform::PlayTimeNotice::kSpent:
+                boxes.showSingleButtonBox({&m_scene, korvo_util::Recheck::nothingElse()}, n.text.c_str(),
+                                          [] { platform::shell().logoutCallBack(false); });
+                break;
+            case platform::PlayTimeNotice::kVerify:
+                boxes.showSingleButtonBox(
+                    {&m_scene, korvo_util::Recheck([]() -> std::string {
+                         return AntiAddictionMgr::s_Instance.IsCertified() ? "the account is verified now" : "";
+                     })},
+                    n.text.c_str(),
+                    [] { AntiAddictionMgr::s_Instance.OpenVerificationHUD(engine::Director::getInstance().getRunningScene()); });
+                break;
+            case platform::PlayTimeNotice::kRead: boxes.showSingleButtonBox(n.text.c_str()); break;
+            }
+        });
+    }
+
+    const engine::Node& scene() const { return m_scene; }
+
+private:
+    engine::Node& m_scene;
+    ui::common::NoticeDoor m_door;
+};
+
+std::unique_ptr<StoreBoxes>& hearing() {
+    static std::unique_ptr<StoreBoxes> held;
+    return held;
+}
+
+}  // namespace
+
+void hearStoreBoxes(engine::Node& scene) { hearing() = std::make_unique<StoreBoxes>(scene); }
+
+void stopStoreBoxes(engine::Node& scene) {
+    if (hearing() != nullptr && &hearing()->scene() == &scene) hearing().reset();
+}
+
+}  // namespace scenes

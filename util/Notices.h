@@ -1,0 +1,70 @@
+#pragma once
+
+// A channel of notice records of one type, apart from the logic event bus: a lower layer posts
+// a plain record of what happened (a store's "a card popup is due", the host's "the account was
+// logged out") and opens nothing itself; what shows it hears it through a notice door
+// (ui/common/NoticeDoor.h). data::StoreNotices is the stores' name for it.
+//
+// A hearer answers whether it showed the notice; post answers whether one did, so the poster
+// keeps what no one took. A record may hold references into what it comes from: it lives only
+// while it is posted. Main thread only.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/base/DoorKey.h"
+
+namespace korvo_util {
+
+template <class T>
+class Notices {
+public:
+    using Hear = std::function<bool(const T&)>;
+
+    // True when a hearer showed it. Hearers run in the order they started listening; one that
+    // stops while a notice is posted hears no more of it.
+    static bool post(const T& notice) {
+        bool shown = false;
+        const uint64_t last = serial();
+        // Ids grow along the list, so the next hearer is the first with a larger id than the
+        // one that ran, whatever that hearer started or stopped.
+        for (uint64_t ran = 0;;) {
+            const std::vector<Entry>& list = hearers();
+            auto next = std::find_if(list.begin(), list.end(), [ran](const Entry& e) { return e.id > ran; });
+            if (next == list.end() || next->id > last) break;  // none left, or started by this notice
+            ran = next->id;
+            const Hear hear = next->hear;
+            if (hear(notice)) shown = true;
+        }
+        return shown;
+    }
+    // Returns what stop() takes; 0 is never returned.
+    // Only the doors and the holders of the door key listen (engine/base/DoorKey.h).
+    static uint64_t listen(engine::doors::Key, Hear hear) {
+        const uint64_t id = ++serial();
+        hearers().push_back({id, std::move(hear)});
+        return id;
+    }
+    static void stop(uint64_t id) {
+        std::erase_if(hearers(), [id](const Entry& e) { return e.id == id; });
+    }
+
+private:
+    struct Entry {
+        uint64_t id;
+        Hear hear;
+    };
+    static std::vector<Entry>& hearers() {
+        static std::vector<Entry> list;
+        return list;
+    }
+    static uint64_t& serial() {
+        static uint64_t last = 0;
+        return last;
+    }
+};
+
+}  // namespace korvo_util
