@@ -150,24 +150,15 @@ const std::map<std::string, SetUp>& setUps() {
          [](engine::Node* w, WindowSetUpDraws& d) { return pets().initActivePrize(w, d.tableId()); }},
         {"CPetFightingShowMushComb",
          [](engine::Node* w, WindowSetUpDraws& d) {
-             auto* components = MushRoomGodItemDataManager::Instance();
-             if (components == nullptr) return false;
+             // A new component as the server announces it, handed over as the store makes its
+             // record: the same subject whatever the store holds when a copy opens.
              const int position = d.below(6);
-             const std::vector<int> uids = components->getUidVecBySoltId(position, true);
-             if (uids.empty()) {
-                 // None held there (the syncs' positions are rarely the six; seed 1's hold no
-                 // component): a new one in that position as the server announces it, handed
-                 // over as the store makes its record.
-                 pto::logic::MushroomGodComponent announced;
-                 announced.set_uid(1);
-                 announced.set_position(static_cast<uint32_t>(position));
-                 MushRoomGodItemData record;
-                 MushRoomGodItemDataManager::convertMushRoomGodComponentToMushRoomGodItemData(record, announced);
-                 return pets().initShowMushComb(w, record);
-             }
-             const MushRoomGodItemData* record =
-                 components->getMushRoomGodItemByUid(uids[static_cast<size_t>(d.below(static_cast<int>(uids.size())))]);
-             return record != nullptr && pets().initShowMushComb(w, *record);
+             pto::logic::MushroomGodComponent announced;
+             announced.set_uid(1);
+             announced.set_position(static_cast<uint32_t>(position));
+             MushRoomGodItemData record;
+             MushRoomGodItemDataManager::convertMushRoomGodComponentToMushRoomGodItemData(record, announced);
+             return pets().initShowMushComb(w, record);
          }},
         {"CPetFightingMushGodCommonView",
          [](engine::Node* w, WindowSetUpDraws& d) {
