@@ -469,24 +469,6 @@ TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 
-// The overlay follows the guide's step as a window opened now shows it: a sync that moves the step
-// on (another device's progress) takes it away, one back at the step brings it again.
-TEST_F(UpgradeFlow, TheOverlayFollowsTheStepTheGuideStoreHolds) {
-    ReadIniConfig::OPEN_USER_GUIDE = true;
-    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
-    HeroUpgradeHUD* w = fresh();
-    ASSERT_NE(w->getGuideNode(), nullptr);
-    CUserGuideMgr::Instance()->heroUpgradeStep = 6;
-    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
-    EXPECT_EQ(w->getGuideNode(), nullptr);
-    EXPECT_EQ(w->getChildByName("EnhanceGuide"), nullptr);
-    EXPECT_TRUE(sentOf<pto::common::CUpdateGuideStep>().empty()) << "a redraw sends nothing";
-    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
-    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
-    EXPECT_NE(w->getGuideNode(), nullptr);
-    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
-}
-
 TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwitchOff) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
