@@ -414,11 +414,22 @@ void CBagView::onClickUseButton(engine::Ref*, TouchEventType type) {
     const SEnhanceInfoWithConfig* e = enhanceOf(*r);
     if (e != nullptr && isNotSameExpCard(e, cardValueOf(*r))) {
         const std::string text = TextFormatUtil::getSingleton()->formatText(nodes::text(kTextExpCardConfirm), r->Name);
-        // The box's Yes uses the item it named, whatever the selection is by then.
-        PopBoxesManager::Instance()->showConfirmBox(
-            {this, "itemid", std::to_string(x),
-             [this, x]() -> std::string { return stillHeld(x, "not used") ? "" : "the item left the bag"; }},
-            text.c_str(), [this, x] { useItem(x, true); }, nullptr);
+        // The box's Yes uses the item it named, whatever the selection is by then. Several held
+        // open the count picker, one is used at once: the box names which, by the count at its
+        // showing, and its Yes re-checks that count.
+        const bool several = shownCount(x) >= 2;
+        BoxSubject subject =
+            several ? BoxSubject::opening(this, "CBagUseView",
+                                          [this, x]() -> std::string {
+                                              if (!stillHeld(x, "not used")) return "the item left the bag";
+                                              return shownCount(x) >= 2 ? "" : "the item's count changed";
+                                          })
+                    : BoxSubject{this, "itemid", std::to_string(x), [this, x]() -> std::string {
+                          if (!stillHeld(x, "not used")) return "the item left the bag";
+                          return shownCount(x) < 2 ? "" : "the item's count changed";
+                      }};
+        PopBoxesManager::Instance()->showConfirmBox(std::move(subject), text.c_str(), [this, x] { useItem(x, true); },
+                                                    nullptr);
         return;
     }
     useItem(x, false);
