@@ -75,7 +75,10 @@ void MonkeyBoxState::noteBox(engine::Node* under) {
 std::string MonkeyBoxState::boxRefusal(const std::vector<std::string>& log) {
     std::string said = MonkeyStepLog::lineSaying(log, "PopBoxesManager: the ", "no longer holds");
     if (said.empty()) said = MonkeyStepLog::lineSaying(log, "PopBoxesManager: ", "the scene is being left");
-    return said.empty() ? "" : said.substr(17);
+    if (!said.empty()) return said.substr(17);
+    // The same request of the Yes is waiting for its answer already: the wait shows, and nothing
+    // more is asked.
+    return MonkeyStepLog::lineSaying(log, "", "is out already; nothing more is sent");
 }
 
 void MonkeyBoxState::noteUnnamedYes(const std::string& owner) {
