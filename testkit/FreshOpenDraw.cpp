@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "engine/Node.h"
 #include "engine/base/FileUtils.h"
@@ -273,20 +274,24 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
 engine::Node* nodeAt(engine::Node* window, const std::string& path) {
     if (window == nullptr) return nullptr;
     if (path == "(root)") return window;
+    // A node's own name may hold a slash (a layout added under its file's name): each step is
+    // the longest child name the rest of the path starts with, up to a slash or its end.
     engine::Node* n = window;
-    size_t from = 0;
-    while (n != nullptr && from <= path.size()) {
-        const size_t slash = path.find('/', from);
-        const std::string step =
-            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    std::string_view rest = path;
+    do {
         const std::vector<std::string> steps = stepsOf(n);
         engine::Node* next = nullptr;
-        for (size_t k = 0; k < steps.size(); ++k)
-            if (steps[k] == step) next = n->Node::getChildren()[k];
+        size_t taken = 0;
+        for (size_t k = 0; k < steps.size(); ++k) {
+            const std::string& step = steps[k];
+            if (step.size() < taken || rest.substr(0, step.size()) != step) continue;
+            if (rest.size() != step.size() && rest[step.size()] != '/') continue;
+            next = n->Node::getChildren()[k];
+            taken = step.size();
+        }
         n = next;
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
+        rest = taken < rest.size() ? rest.substr(taken + 1) : std::string_view();
+    } while (n != nullptr && !rest.empty());
     return n;
 }
 
