@@ -133,5 +133,5 @@ private:
     ui::common::NoticeDoor m_notices{this};
     ui::common::RedrawDoor m_redraw{this, [this] { drawBag(); },
                                     {&LogicEventSystem::BagItemCountChange, &LogicEventSystem::BagRedPointUpdate,
-                                     &LogicEventSystem::ExchangeShopUpdate}};
+                                     &LogicEventSystem::ExchangeShopUpdate, &LogicEventSystem::ItemCountsChange}};
 };
