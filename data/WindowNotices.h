@@ -105,6 +105,10 @@ struct ItemsGainedNotice {
 // A new fan (or the fans come while off the lobby): the lobby's news strip, its fans' cell shown.
 struct NewFansNotice {};
 
+// The own player is in a guild now (a sync's guild id after none): the lobby's guild creation
+// window, when up, closes and the guild's details are asked for. Not shown, nothing happens.
+struct GuildJoinedNotice {};
+
 // Two workshop maps share an id and stay in conflict: a box with one button, which closes the
 // workshop hall. Shown by the lobby, which holds the hall.
 struct SameMapConflictNotice {

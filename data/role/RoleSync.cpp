@@ -19,7 +19,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
-#include "guild/guild.pb.h"
 #include "util/KorvoSort.h"
 
 namespace {
@@ -147,6 +146,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
     RoleInfo& r = m_selfInfo;
     std::optional<std::pair<int64_t, int64_t>> expChange;  // experience and levels gained
     bool guildLeft = false;
+    bool guildJoined = false;
     if (m.has_follownum()) r.followNum = m.follownum();
     if (m.has_fansnum()) r.fansNum = m.fansnum();
     if (m.has_praisenum()) r.praiseNum = m.praisenum();
@@ -187,11 +187,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
             const int64_t now = u.guildid();
             const int64_t before = r.guildId;
             if (before == 0 && now >= 1) {
-                data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-                if (lobby != nullptr && lobby->hasChild("GuildCreateHUD")) {
-                    lobby->removeChild("GuildCreateHUD");
-                    data::LogicLink::send(pto::guild::CGuildInfoRequire());
-                }
+                guildJoined = true;
             } else if (before >= 1 && now == 0) {
                 data::StoreSlots::sceneManager().playSoundEffect(kGuildLostSound);
             }
@@ -232,6 +228,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
     if (starCardSwitch) ItemManager::s_pItemManager.m_protectStarCard = m.competiotioninfo().useprotectstarcard();
     // Every write first: the events redraw at once, from what the role holds now.
     if (expChange) fireExpChange(expChange->first, expChange->second);
+    if (guildJoined) data::StoreNotices<data::GuildJoinedNotice>::post({});
     if (guildLeft) {
         IntArgs a;
         a.value = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
 #include "tests/data/RoleFixture.h"
@@ -129,18 +131,21 @@ TEST_F(RoleSync, FightLevelChangesAndTheirTierIcon) {
     EXPECT_EQ(store.m_selfInfo.level, 4u);
 }
 
-TEST_F(RoleSync, GuildJoinedClosesTheCreationWindowAndGuildLostPlaysTheSound) {
+TEST_F(RoleSync, GuildJoinedIsTheLobbysNoticeAndGuildLostPlaysTheSound) {
     auto m = ownSync("u", 3, 0);
     m.mutable_userinfo()->set_guildid(0);
     deliver(m);
     EXPECT_EQ(recorder.take(), (Events{"Guild(-1)", "Changed", "Synced"}));
     lobby.scene->addChild(engine::Node::create(), 5, "GuildCreateHUD");
     takeSent<pto::logic::CGetSeasonKDA>();
+    lobby.calls.clear();
 
+    // The store closes no window itself: the lobby hears that the player joined.
     m.mutable_userinfo()->set_guildid(7);
     deliver(m);
-    EXPECT_FALSE(lobby.hasChild("GuildCreateHUD"));
-    EXPECT_EQ(takeSent<pto::guild::CGuildInfoRequire>().size(), 1u);
+    EXPECT_EQ(std::count(lobby.calls.begin(), lobby.calls.end(), "guildJoined"), 1);
+    EXPECT_TRUE(lobby.hasChild("GuildCreateHUD"));
+    EXPECT_TRUE(takeSent<pto::guild::CGuildInfoRequire>().empty());
     EXPECT_EQ(store.m_selfInfo.guildId, 7);
     EXPECT_TRUE(sceneManager.sounds.empty());
 
@@ -149,12 +154,12 @@ TEST_F(RoleSync, GuildJoinedClosesTheCreationWindowAndGuildLostPlaysTheSound) {
     EXPECT_EQ(sceneManager.sounds, std::vector<int>{322});
     EXPECT_EQ(recorder.take(), (Events{"Exp(0,0)", "Changed", "Synced", "Exp(0,0)", "Guild(-1)", "Changed", "Synced"}));
 
-    // Outside the lobby the window is left alone and nothing is asked.
-    lobby.scene->addChild(engine::Node::create(), 5, "GuildCreateHUD");
+    // Outside the lobby nobody hears it.
+    lobby.calls.clear();
     sceneManager.sceneType = 4;
     m.mutable_userinfo()->set_guildid(8);
     deliver(m);
-    EXPECT_TRUE(lobby.hasChild("GuildCreateHUD"));
+    EXPECT_EQ(std::count(lobby.calls.begin(), lobby.calls.end(), "guildJoined"), 0);
     EXPECT_TRUE(takeSent<pto::guild::CGuildInfoRequire>().empty());
 }
 

@@ -194,6 +194,11 @@ public:
             views.boxes.push_back(n.text + "||" + n.yesLabel);
             return true;
         });
+        hear<data::GuildJoinedNotice>([&lobby](const data::GuildJoinedNotice&) {
+            if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
+            lobby.calls.push_back("guildJoined");
+            return true;
+        });
         hear<data::NewFansNotice>([&lobby](const data::NewFansNotice&) {
             if (data::StoreSlots::sceneType() != data::kSceneLobby) return false;
             lobby.calls.push_back("showNewFansTip");

@@ -12,6 +12,7 @@
 #include "app/AppLinks.h"
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
+#include "guild/guild.pb.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/ui/ScrollView.h"
@@ -400,6 +401,20 @@ TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
     h->step();
     EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
+}
+
+// The player joined a guild: the lobby closes its creation window, when up, and asks for the
+// guild's details; with none up it leaves the notice unshown.
+TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTheGuild) {
+    ASSERT_TRUE(h->connect());
+    MainScene* s = enter();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(data::StoreNotices<data::GuildJoinedNotice>::post({})) << "no creation window up";
+    s->addChild(engine::Layer::create(), 5, "GuildCreateHUD");
+    const size_t asked = h->sentFrames(idOf<pto::guild::CGuildInfoRequire>()).size();
+    EXPECT_TRUE(data::StoreNotices<data::GuildJoinedNotice>::post({}));
+    EXPECT_EQ(s->getChildByName("GuildCreateHUD"), nullptr);
+    ASSERT_TRUE(h->waitForSent(idOf<pto::guild::CGuildInfoRequire>(), asked + 1));
 }
 
 // Two workshop maps in conflict: the lobby's one-button box, whose button closes the hall.

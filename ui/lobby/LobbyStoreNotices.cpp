@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "data/LogicLink.h"
 #include "data/WindowNotices.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/pve/CPveStageDataMgr.h"
 #include "engine/Node.h"
+#include "guild/guild.pb.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
@@ -116,6 +118,13 @@ public:
             auto* scene = dynamic_cast<MainScene*>(&m_lobby);
             if (scene == nullptr) return false;
             scene->showNewFansTip();
+            return true;
+        });
+        m_door.onStoreNotice<data::GuildJoinedNotice>([this](const data::GuildJoinedNotice&) {
+            // The creation window's work is done; the guild window opens on the details' answer.
+            if (m_lobby.getChildByName("GuildCreateHUD") == nullptr) return false;
+            m_lobby.removeChildByName("GuildCreateHUD", true);
+            if (!data::LogicLink::send(pto::guild::CGuildInfoRequire())) showTip(MainScene::kTipNetworkError);
             return true;
         });
         m_door.onStoreNotice<data::SameMapConflictNotice>([this](const data::SameMapConflictNotice& n) {
