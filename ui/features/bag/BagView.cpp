@@ -418,16 +418,12 @@ void CBagView::onClickUseButton(engine::Ref*, TouchEventType type) {
         // open the count picker, one is used at once: the box names which, by the count at its
         // showing, and its Yes re-checks that count.
         const bool several = shownCount(x) >= 2;
-        BoxSubject subject =
-            several ? BoxSubject::opening(this, "CBagUseView",
-                                          [this, x]() -> std::string {
-                                              if (!stillHeld(x, "not used")) return "the item left the bag";
-                                              return shownCount(x) >= 2 ? "" : "the item's count changed";
-                                          })
-                    : BoxSubject{this, "itemid", std::to_string(x), [this, x]() -> std::string {
-                          if (!stillHeld(x, "not used")) return "the item left the bag";
-                          return shownCount(x) < 2 ? "" : "the item's count changed";
-                      }};
+        BoxRecheck still = [this, x, several]() -> std::string {
+            if (!stillHeld(x, "not used")) return "the item left the bag";
+            return (shownCount(x) >= 2) == several ? "" : "the item's count changed";
+        };
+        BoxSubject subject = several ? BoxSubject::opening(this, "CBagUseView", std::move(still))
+                                     : BoxSubject{this, "itemid", std::to_string(x), std::move(still)};
         PopBoxesManager::Instance()->showConfirmBox(std::move(subject), text.c_str(), [this, x] { useItem(x, true); },
                                                     nullptr);
         return;
