@@ -469,6 +469,24 @@ TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
     CUserGuideMgr::Instance()->heroUpgradeStep = 0;
 }
 
+// The overlay follows the guide's step as a window opened now shows it: a sync that moves the step
+// on (another device's progress) takes it away, one back at the step brings it again.
+TEST_F(UpgradeFlow, TheOverlayFollowsTheStepTheGuideStoreHolds) {
+    ReadIniConfig::OPEN_USER_GUIDE = true;
+    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
+    HeroUpgradeHUD* w = fresh();
+    ASSERT_NE(w->getGuideNode(), nullptr);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 6;
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+    EXPECT_EQ(w->getGuideNode(), nullptr);
+    EXPECT_EQ(w->getChildByName("EnhanceGuide"), nullptr);
+    EXPECT_TRUE(sentOf<pto::common::CUpdateGuideStep>().empty()) << "a redraw sends nothing";
+    CUserGuideMgr::Instance()->heroUpgradeStep = 3;
+    data::fireEvent(&LogicEventSystem::UserGuideUpdate);
+    EXPECT_NE(w->getGuideNode(), nullptr);
+    CUserGuideMgr::Instance()->heroUpgradeStep = 0;
+}
+
 TEST_F(UpgradeFlow, StepFourOpensTheAwakenLineOnTheNextFrameEvenWithTheGuideSwitchOff) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
@@ -1238,7 +1256,13 @@ TEST_F(UpgradeOnLoopback, OnlyItsOwnTutorialStepOpensTheAwakenLine) {
     syncHeroStep(4);
     h->frames(2);
     EXPECT_EQ(line(w), nullptr) << "nobody asked";
-    EXPECT_NE(w->getGuideNode(), nullptr);
+    EXPECT_EQ(w->getGuideNode(), nullptr) << "the step moved on, as a window opened now shows";
+    // Back at the upgrade's step, the lobby's guide opens the hero window again, its overlay up.
+    syncHeroStep(3);
+    h->frames(2);
+    w = hud();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->getGuideNode(), nullptr);
     w->onClickGoToUpgradeGuide(nullptr, TouchEventType::Ended);
     ASSERT_TRUE(runUntil([&] { return line(w) != nullptr; }));
     EXPECT_EQ(w->getGuideNode(), nullptr);

@@ -573,9 +573,14 @@ void HeroUpgradeHUD::drawWindow() {
     refreshDoubelReward();
     showCoinBar();
     onEnhanceInfoUpdate(LogicEventArgs());
-    // The upgrade guide comes up when the guide reaches the upgrade's step; it goes through its
-    // own step's answer (a step the window did not ask for leaves it for the player's tap).
-    if (CUserGuideMgr::Instance()->heroUpgradeStep == 3) showGuide();
+    // The upgrade guide is up while the guide stands at the upgrade's step, as on a window opened
+    // now; the step's own answer goes on to the upgrade through the ask.
+    if (CUserGuideMgr::Instance()->heroUpgradeStep == 3) {
+        showGuide();
+    } else if (guideNode != nullptr) {
+        guideNode->removeFromParentAndCleanup(true);
+        guideNode = nullptr;
+    }
 }
 
 void HeroUpgradeHUD::drawHUD(bool rebuild, bool keepHideNode) {
