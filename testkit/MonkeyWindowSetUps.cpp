@@ -97,7 +97,7 @@ const std::map<std::string, SetUp>& setUps() {
         {"CPetFightingPetGrowUp",
          [](engine::Node* w, WindowSetUpDraws& d) {
              const bool ofPet = d.below(2) == 0;
-             return petFight().initPetGrowUp(w, team(d), ofPet ? petRecord(d) : nullptr, ofPet ? 1 : 0);
+             return petFight().initPetGrowUp(w, team(d), ofPet ? petRecordId(d) : 0, ofPet ? 1 : 0);
          }},
         {"CPetFightingMap", [](engine::Node* w, WindowSetUpDraws& d) { return petFight().initStageMap(w, difficulty(d)); }},
         {"CPetFightingBuffCard", [](engine::Node* w, WindowSetUpDraws&) { return petFight().initBuffCard(w); }},

@@ -61,8 +61,8 @@ inline constexpr int kHubZ = 100;
 struct Windows : ui::neighbours::PetFightWindowCalls {
     std::vector<std::string> calls;
     bool initNewArrayed(engine::Node*) override { return note("NewArrayed"); }
-    bool initPetGrowUp(engine::Node*, int team, const SEnhanceInfoWithConfig* pet, int flag) override {
-        return note("PetGrowUp " + std::to_string(team) + " " + (pet == nullptr ? "none" : "pet") + " " +
+    bool initPetGrowUp(engine::Node*, int team, int pet, int flag) override {
+        return note("PetGrowUp " + std::to_string(team) + " " + (pet == 0 ? "none" : "pet") + " " +
                     std::to_string(flag));
     }
     bool initStageMap(engine::Node*, int difficulty) override { return note("Map " + std::to_string(difficulty)); }

@@ -245,7 +245,7 @@ protected:
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(w);
         EXPECT_NE(screen, nullptr);
         if (screen == nullptr) return nullptr;
-        EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, teamIndex, wished, page));
+        EXPECT_TRUE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, teamIndex, wished != nullptr ? wished->storeId() : 0, page));
         scene->addChild(screen, 10, CPetFightingPetGrowUp::kClassName);
         return screen;
     }

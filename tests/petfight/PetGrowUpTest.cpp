@@ -83,7 +83,17 @@ TEST_F(PetGrowUpTest, TheWishedPetAndThePageTheScreenOpensOn) {
     EXPECT_EQ(s->getSelectedIndex(), 0);
     EXPECT_TRUE(shown(s, "Root/Panel_LevelTab"));
     EXPECT_FALSE(shown(s, "Root/Panel_LifeTab"));
+    // The card comes with a sync: the screen is on it and its page, as one opened now is.
+    cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 1}});
+    CPetFightingPetGrowUp* now = open(0, record(2), 1);
+    for (CPetFightingPetGrowUp* screen : {s, now}) {
+        EXPECT_EQ(screen->selectedPet(), record(2));
+        EXPECT_FALSE(shown(screen, "Root/Panel_LevelTab"));
+        EXPECT_TRUE(shown(screen, "Root/Panel_LifeTab"));
+    }
+    now->removeFromParentAndCleanup(true);
     s->removeFromParentAndCleanup(true);
+    cards({PetSpec{5, 300, {1, 1, 1, 0}, 1}, PetSpec{5, 200, {1, 1, 1, 0}, 1}, PetSpec{5, 100, {1, 1, 1, 0}, 0}});
 
     s = open(0, record(1), 1);
     EXPECT_EQ(s->getLeftTab(), 0);
@@ -823,7 +833,7 @@ TEST_F(PetGrowUpTest, TheAppMakesAndSetsUpTheScreen) {
               nullptr);
     // Another window's node is refused by the set-up.
     engine::Node* other = engine::Node::create();
-    EXPECT_FALSE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(other, 0, nullptr, 0));
+    EXPECT_FALSE(Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(other, 0, 0, 0));
 }
 
 TEST_F(PetGrowUpTest, TheHubOpensTheScreenThroughTheAppsAnswers) {

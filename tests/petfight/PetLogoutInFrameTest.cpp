@@ -91,7 +91,7 @@ const Case kCases[] = {
         {"growth screen",
          [](PetLogoutInFrameTest& t) {
              auto* s = GrowUp::create();
-             EXPECT_TRUE(s->initLayer(0, nullptr, 0));
+             EXPECT_TRUE(s->initLayer(0, 0, 0));
              EXPECT_EQ(s->getDisplayed().size(), static_cast<size_t>(kPets));
              t.onHub(s, GrowUp::kClassName);
              // The hold starts before the logout: its ticks come after it.

@@ -84,9 +84,8 @@ struct Windows : ui::neighbours::PetFightWindowCalls {
         return note("HeroChoose " + std::to_string(team));
     }
     bool initTeamInfo(engine::Node*, int team) override { return note("TeamInfo " + std::to_string(team)); }
-    bool initPetGrowUp(engine::Node*, int team, const SEnhanceInfoWithConfig* pet, int page) override {
-        return note("PetGrowUp " + std::to_string(team) + " " +
-                    (pet == nullptr ? std::string("none") : std::to_string(pet->info.uid())) + " " +
+    bool initPetGrowUp(engine::Node*, int team, int pet, int page) override {
+        return note("PetGrowUp " + std::to_string(team) + " " + (pet == 0 ? std::string("none") : std::to_string(pet)) + " " +
                     std::to_string(page));
     }
     bool note(const std::string& c) {

@@ -38,8 +38,8 @@ public:
     // "CPetFightingMap", "CPetFightingBuffCard", "CPetFightingTaskView", "CPetFightingStayingPrize",
     // "CPetFightingActiveStage"), each with its initLayer; false keeps it out.
     virtual bool initNewArrayed(engine::Node* window) { SEAM_DEFAULT(); return true; }
-    // The pet growth screen of a team, on a pet (null: none) with the opener's flag.
-    virtual bool initPetGrowUp(engine::Node* window, int teamIndex, const SEnhanceInfoWithConfig* pet, int flag) {
+    // The pet growth screen of a team, on a pet by card id (0: none) with the opener's flag.
+    virtual bool initPetGrowUp(engine::Node* window, int teamIndex, int petId, int flag) {
         SEAM_DEFAULT();
         return true;
     }

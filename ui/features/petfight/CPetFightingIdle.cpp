@@ -523,12 +523,13 @@ void CPetFightingIdle::onClickEnhanceButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     const int team = usedTeamIndex;
     openWindow("CPetFightingPetGrowUp",
-               [team](engine::Node* w) { return windows().initPetGrowUp(w, team, nullptr, 0); });
+               [team](engine::Node* w) { return windows().initPetGrowUp(w, team, 0, 0); });
 }
 
 void CPetFightingIdle::openPetGrowupUi(const SEnhanceInfoWithConfig* pet) {
     const int team = usedTeamIndex;
-    openWindow("CPetFightingPetGrowUp", [team, pet](engine::Node* w) { return windows().initPetGrowUp(w, team, pet, 1); });
+    const int id = pet != nullptr ? pet->storeId() : 0;
+    openWindow("CPetFightingPetGrowUp", [team, id](engine::Node* w) { return windows().initPetGrowUp(w, team, id, 1); });
 }
 
 void CPetFightingIdle::onClickMapButton(engine::Ref*, Phase type) {

@@ -104,7 +104,7 @@ void CPetFightingPetGrowUp::unsubscribe() { m_notices.close(); }
 
 // --- building
 
-bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pet, int page) {
+bool CPetFightingPetGrowUp::initLayer(int team, int petId, int page) {
     rootNode = HelpFunc::CreateUINode(kLayout, true);
     if (rootNode == nullptr) {
         engine::log("CPetFightingPetGrowUp: %s is missing; the screen stays closed", kLayout);
@@ -156,10 +156,9 @@ bool CPetFightingPetGrowUp::initLayer(int team, const SEnhanceInfoWithConfig* pe
             banner->runAction(rewardTimeline);
     }
 
-    const bool wished = pet != nullptr && CPetFightingModel::ownsCard(pet);
     leftTab = 0;
-    selectedId = wished && pet->config != nullptr ? pet->storeId() : 0;
-    rightPage = wished ? page : 0;
+    selectedId = petId;
+    rightPage = petId != 0 ? page : 0;
     m_redraw.open();
     scheduleUpdate();
 
@@ -282,7 +281,10 @@ void CPetFightingPetGrowUp::showRightTab() {
     const bool graded = grade >= 4 && grade <= 6;
     nodes::showAt(rootNode, "Root/Panel_Tab/Btn_2", graded);
     nodes::showAt(rootNode, "Root/Panel_LifeTab/Btn_Huiyilu", graded && grade > 5);
-    const int page = graded ? rightPage : 0;
+    // The page chosen is the chosen pet's: on the first pet, standing in for one the grid does not
+    // list, the first page.
+    const bool chosen = selectedId == 0 || (pet != nullptr && pet->storeId() == selectedId);
+    const int page = graded && chosen ? rightPage : 0;
     for (int i = 0; i < 5; ++i)
         nodes::setBright(nodes::child(rootNode, "Root/Panel_Tab/Btn_" + std::to_string(i + 1)), i != page);
     // Without a pet neither page is shown: both are about the selected pet.

@@ -77,7 +77,8 @@ public:
     const char* getKind() const override { return kClassName; }
 
     // --- the frame
-    bool initLayer(int team, const SEnhanceInfoWithConfig* pet, int page);
+    // On a pet by card id (0: none), kept: the grid selects it, on `page`, whenever it lists it.
+    bool initLayer(int team, int petId, int page);
     // The filter tab chosen, and with `selectPet` that pet; the screen is drawn again.
     void setLeftTab(int tab, bool selectPet, const SEnhanceInfoWithConfig* pet);
     // The page chosen; it is drawn while the selected pet has it (the life page is for

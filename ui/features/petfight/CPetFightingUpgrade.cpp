@@ -131,7 +131,7 @@ void AdvicePopup::openPetGrowth(int team, const SEnhanceInfoWithConfig* pet) {
     h->removeChildByName(kGrowUpName, true);
     engine::Node* w = ui::neighbours::WindowMakers::make(kGrowUpName);
     if (w == nullptr) return;
-    if (!Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, team, pet, 0)) return;
+    if (!Neighbour<ui::neighbours::PetFightWindowCalls>::get().initPetGrowUp(w, team, pet != nullptr ? pet->storeId() : 0, 0)) return;
     h->addChild(w, 0, kGrowUpName);
 }
 

@@ -38,9 +38,9 @@ public:
     void openUnlockSiteView(engine::Node* window) override {
         if (auto* screen = dynamic_cast<CPetFightingNewArrayed*>(window)) screen->openUnlockSiteView();
     }
-    bool initPetGrowUp(engine::Node* window, int teamIndex, const SEnhanceInfoWithConfig* pet, int flag) override {
+    bool initPetGrowUp(engine::Node* window, int teamIndex, int petId, int flag) override {
         auto* screen = dynamic_cast<CPetFightingPetGrowUp*>(window);
-        return screen != nullptr && screen->initLayer(teamIndex, pet, flag);
+        return screen != nullptr && screen->initLayer(teamIndex, petId, flag);
     }
     // --- the stage popups and the map chooser
     bool initStageMap(engine::Node* window, int difficulty) override {
