@@ -22,6 +22,7 @@
 #include "ui/features/bag/CommonRulerTipsView.h"
 #include "ui/features/season/SeasonDetail.h"
 #include "ui/features/store/ItemDetail.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "util/HelpFuncText.h"
 
 using engine::ui::TouchEventType;
@@ -325,18 +326,23 @@ void SeasonMapInfoHUD::onClickRecieveButton(engine::Ref*, TouchEventType type) {
 void SeasonMapInfoHUD::onClickRulerButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     removeChildByName(kRulesName, true);
-    CommonRulerTipsView* rules = CommonRulerTipsView::create();
-    if (rules == nullptr) return;
-    rules->initLayer(kRules);
-    addChild(rules, 0, kRulesName);
+    // Windows of their own over the map's card, closed by their own buttons and the back key.
+    engine::Node* rules = ui::neighbours::openAsWindow(kRulesName, []() -> engine::Node* {
+        CommonRulerTipsView* view = CommonRulerTipsView::create();
+        if (view != nullptr) view->initLayer(kRules);
+        return view;
+    });
+    if (rules != nullptr) addChild(rules, 0, kRulesName);
 }
 
 void SeasonMapInfoHUD::onClickOpenSeason(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    SeasonDetail* detail = SeasonDetail::create();
-    if (detail == nullptr) return;
-    detail->initLayer();
-    addChild(detail);
+    engine::Node* detail = ui::neighbours::openAsWindow("SeasonDetail", []() -> engine::Node* {
+        SeasonDetail* view = SeasonDetail::create();
+        if (view != nullptr && !view->initLayer()) return nullptr;
+        return view;
+    });
+    if (detail != nullptr) addChild(detail);
 }
 
 void SeasonMapInfoHUD::onClickClose(engine::Ref*, TouchEventType type) {
