@@ -44,6 +44,8 @@ void walk(const engine::Node* n, const std::string& path,
         walk(c, path.empty() ? steps[k] : path + "/" + steps[k], f), ++k;
 }
 
+// What a still node's line ends with while it is drawn fully transparent.
+constexpr const char* kTransparent = " transparent";
 // What a node's line ends with while an action runs on it.
 constexpr const char* kActionRuns = " (an action runs)";
 // What a skeleton's line ends with while it plays a pass that ends (an opening, before the loop
@@ -89,6 +91,7 @@ std::string lineOf(const engine::Node* n, std::string line, bool root) {
             dynamic_cast<const engine::ui::TableViewCell*>(n) == nullptr)
             cutField(line, "pos");
     }
+    if (n->isVisible() && n->getDisplayedOpacity() == 0 && n->getNumberOfRunningActions() == 0) line += kTransparent;
     if (n->getNumberOfRunningActions() > 0) {
         cutField(line, "pos");
         cutField(line, "size");
@@ -148,9 +151,12 @@ Drawn drawnOf(const engine::Node* window) {
         const std::string line = from < end ? dump.substr(from, end - from) : std::string();
         at = end + 1;
         // An action's node may show itself any moment: only a still one hides what is below it.
-        const bool hides = !nodes[i].node->isVisible() && nodes[i].node->getNumberOfRunningActions() == 0;
-        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path,
-                       lineOf(nodes[i].node, line, nodes[i].node == window), hides});
+        const engine::Node* n = nodes[i].node;
+        const bool still = n->getNumberOfRunningActions() == 0;
+        const bool hides = !n->isVisible() && still;
+        const bool transparent = n->isVisible() && still && n->getDisplayedOpacity() == 0;
+        out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path, lineOf(n, line, n == window), hides,
+                       transparent});
     }
     return out;
 }
@@ -231,9 +237,10 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
     };
     // A node still and hidden on both sides shows nothing of what its line says (a text, a tag,
     // a place): both hide it, and that is all there is to compare.
+    // So is one that shows nothing of itself on a side for being fully transparent there.
     std::set<std::string> freshHidden;
     for (const DrawnNode& d : fresh)
-        if (d.hidesBelow) freshHidden.insert(d.path);
+        if (d.hidesBelow || d.transparent) freshHidden.insert(d.path);
     // Particles, or a skeleton playing a pass that ends, one side has alone: a burst over on the
     // side that lived longer, one a gain played there (a coin bar's), or one an opening adds at a
     // moment the copy has not reached yet. All are the effect's time.
@@ -254,7 +261,7 @@ std::vector<DrawDifference> compareDrawn(const Drawn& aged, const Drawn& fresh,
             }
             missingTop = d.path;
             out.push_back({d.path, d.line, ""});
-        } else if (d.hidesBelow && freshHidden.count(d.path)) {
+        } else if ((d.hidesBelow || d.transparent) && freshHidden.count(d.path)) {
             continue;
         } else if (*it->second != d.line && !sameButAnAction(d.line, *it->second) &&
                    !sameButABurst(d.line, *it->second)) {

@@ -20,6 +20,9 @@
 //   - below a node hidden on either side (with no action running) nothing is compared: no player
 //     sees it there, and a window fills what it shows as it shows it; the node itself is, and of
 //     one hidden on both sides only that it is hidden (its text, tag or place shows nowhere).
+//   - a still node drawn fully transparent (a fade that ended) shows nothing of itself: against
+//     one hidden or transparent on the other side only that is compared; against one that shows,
+//     it differs (its line says "transparent");
 //   - a skeleton playing a pass that ends (an opening before its loop, a gain): which pass it
 //     plays is left out against the other side; such a skeleton, or particles, on one side
 //     alone is no difference (a burst over on the window that lived longer, or not yet reached
@@ -44,6 +47,9 @@ struct DrawnNode {
     std::string line;
     // Hidden with no action running: nothing below it is shown.
     bool hidesBelow = false;
+    // Still and drawn fully transparent (a fade that ended): the node itself shows nothing, what
+    // is below it has its own opacity.
+    bool transparent = false;
 };
 using Drawn = std::vector<DrawnNode>;
 
