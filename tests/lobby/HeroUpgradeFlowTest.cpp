@@ -471,6 +471,37 @@ TEST_F(UpgradeFlow, StepThreeShowsOneOverlayAndItsTouchReportsStepFour) {
 
 // The overlay follows the guide's step as a window opened now shows it: a sync that moves the step
 // on (another device's progress) takes it away, one back at the step brings it again.
+// A hero record beyond the tables' levels (bad input) leaves nothing of the level drawn before:
+// the window shows what one opened on it now shows, no level values and no way up.
+TEST_F(UpgradeFlow, AHeroLevelBeyondTheTablesShowsWhatAWindowOpenedOnItShows) {
+    fresh();
+    const char* parts[] = {"Root/Power/Num", "Root/Page/Enhance/Hero_Info/Text_1", "Root/Page/Enhance/Btn_Enhance",
+                           "Root/Page/Enhance/CheckBox", "Root/Page/Enhance/Tag_1"};
+    for (const char* p : parts) EXPECT_TRUE(nodes::shown(node(p))) << p;
+    answer(kHeroB, 0, 999, 0);
+    h->frames(2);
+    auto drawn = [&] {
+        std::vector<std::string> out;
+        for (const char* p : parts) out.push_back(std::string(p) + (nodes::shown(node(p)) ? " shown" : " hidden"));
+        return out;
+    };
+    const std::vector<std::string> aged = drawn();
+    for (const std::string& line : aged) EXPECT_NE(line.find("hidden"), std::string::npos) << line;
+    fresh();
+    EXPECT_EQ(drawn(), aged);
+    answer(kHeroB, 0, 2, 0);
+    h->frames(2);
+    for (const char* p : parts) EXPECT_TRUE(nodes::shown(node(p))) << p;
+}
+
+// The awaken line opens as a window of its own over the page.
+TEST_F(UpgradeFlow, TheAwakenLineIsAWindowOfItsOwn) {
+    HeroUpgradeHUD* w = fresh();
+    HeroUpgradeProgress* p = openLine(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isWindowRoot());
+}
+
 TEST_F(UpgradeFlow, TheOverlayFollowsTheStepTheGuideStoreHolds) {
     ReadIniConfig::OPEN_USER_GUIDE = true;
     CUserGuideMgr::Instance()->heroUpgradeStep = 3;

@@ -27,6 +27,7 @@
 #include "ui/features/hero/HeroUpgradeCost.h"
 #include "ui/features/hero/HeroUpgradeHUD.h"
 #include "ui/features/hero/HeroUpgradeProgress.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/hero/HeroWindowParts.h"
 #include "ui/neighbours/EnhanceCalls.h"
 #include "ui/neighbours/LobbyGuideCalls.h"
@@ -308,10 +309,14 @@ void HeroUpgradeHUD::onClickTrain(engine::Ref*, TouchEventType type) {
 void HeroUpgradeHUD::onClickGoToUpgrade(engine::Ref*, TouchEventType type) {
     if (!ended(type)) return;
     if (currentHeroIndex < 0 || static_cast<size_t>(currentHeroIndex) >= heroList.size()) return;
-    HeroUpgradeProgress* line = HeroUpgradeProgress::create();
-    if (line == nullptr) return;
-    line->initWithInfo(heroList[static_cast<size_t>(currentHeroIndex)]);
-    addChild(line, 0, "HeroUpgradeProgress");
+    // The awaken line is a window of its own over the page, closed by its own button.
+    const HeroUpgradeInfo* hero = heroList[static_cast<size_t>(currentHeroIndex)];
+    engine::Node* line = ui::neighbours::openAsWindow("HeroUpgradeProgress", [hero]() -> engine::Node* {
+        HeroUpgradeProgress* made = HeroUpgradeProgress::create();
+        if (made != nullptr) made->initWithInfo(hero);
+        return made;
+    });
+    if (line != nullptr) addChild(line, 0, "HeroUpgradeProgress");
 }
 
 bool HeroUpgradeHUD::onUpdateSkillPoint(const LogicEventArgs&) {
