@@ -570,12 +570,41 @@ TEST_F(HolyPetSites, ACardSyncRedrawsTheOpenSwitchWindowWhole) {
     syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0), info(4080170, 1)});
 
     ASSERT_EQ(w->candidates().size(), before + 1);
-    EXPECT_EQ(w->selectedId(), chosen);
+    // No pick of the player's: the window picks what one opened now picks.
+    auto* now = SwitchAccessoryPet::create();
+    engine::RefPtr<SwitchAccessoryPet> keepNow(now);
+    ASSERT_TRUE(now->initLayer(kPetS, 1, 0, 1));
+    EXPECT_EQ(w->selectedId(), now->selectedId());
+    EXPECT_NE(w->selectedId(), chosen) << "the new card sorts first";
+    // A pick of the player's stays over the next sync.
+    {
+        engine::RefPtr<engine::ui::TableViewCell> row(w->tableCellAtIndex(w->table(), 0));
+        Node* icon = row->getChildByPath("Cell/Cell_2/Item/Icon");
+        ASSERT_NE(icon, nullptr);
+        engine::Touch touch;
+        touch.setTouchInfo(0, icon->getParent()->convertToWorldSpace(icon->getBoundingBox().origin) + engine::Vec2(1, 1));
+        w->tableCellTouched(w->table(), row.get(), &touch);
+        ASSERT_EQ(w->selectedId(), icon->getTag());
+        const int picked = icon->getTag();
+        syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0), info(4080170, 1)});
+        EXPECT_EQ(w->selectedId(), picked);
+    }
     const auto at = std::find(w->candidates().begin(), w->candidates().end(), 4080170);
     ASSERT_NE(at, w->candidates().end());
     const long index = at - w->candidates().begin();
     engine::RefPtr<engine::ui::TableViewCell> row(w->tableCellAtIndex(w->table(), index / SwitchAccessoryPet::kColumns));
     EXPECT_TRUE(nodes::shown(row->getChildByPath("Cell/Cell_" + std::to_string(index % SwitchAccessoryPet::kColumns + 1))));
+}
+
+// The site's holy pet is the card store's: a pet the store does not hold (gone with a sync) has
+// none, whatever figure the opener handed over.
+TEST_F(HolyPetSites, APetTheStoreDoesNotHoldShowsNoHolyPetOnItsSite) {
+    syncFrames({pet(1, 0, 0, 0), info(kHolyA, 1), info(kHolyB, 0)});
+    auto* w = SwitchAccessoryPet::create();
+    engine::RefPtr<SwitchAccessoryPet> keep(w);
+    ASSERT_TRUE(w->initLayer(kPetS + 999, 1, kHolyA, 1));
+    EXPECT_EQ(w->currentHolyPet(), 0);
+    EXPECT_FALSE(nodes::shown(w->getChildByName(SwitchAccessoryPet::kClassName)->getChildByPath("Root/Current")));
 }
 
 TEST_F(HolyPetSites, TwelveCandidatesMakeTwoRows) {

@@ -155,15 +155,23 @@ bool SwitchAccessoryPet::initLayer(int petId, int site, int currentHolyPet, int 
 }
 
 void SwitchAccessoryPet::drawWindow() {
+    // The site's holy pet is the card store's: with the pet gone from it, the site holds none
+    // (the opener's figure is no longer the store's).
+    m_currentHolyPet = 0;
     if (const SEnhanceInfoWithConfig* pet = CEnhanceMgr::Instance()->FindEnhanceInfoByID(m_petId)) {
-        m_currentHolyPet = 0;
         for (const auto& a : pet->info.attacheffect())
             if (a.site() == m_site) m_currentHolyPet = a.has_uid() ? static_cast<int>(a.uid()) : 0;
         if (m_site == 1 || m_site == 2) m_siteLevel = CEnhanceMgr::getEnhanceSiteLevel(pet, m_site - 1, false);
     }
     onEnhanceInfoUpdate(LogicEventArgs());
-    const bool listed = std::find(m_candidates.begin(), m_candidates.end(), m_selectedId) != m_candidates.end();
-    if (!listed) setFirstCellShow();
+    // The player's pick while the list holds it; else what an opening picks now, so a pick the
+    // opening made follows the site's holy pet and the list.
+    const bool chosen =
+        m_chosenId != 0 && std::find(m_candidates.begin(), m_candidates.end(), m_chosenId) != m_candidates.end();
+    if (chosen)
+        select(m_chosenId);
+    else
+        setFirstCellShow();
 }
 
 void SwitchAccessoryPet::leave() {
@@ -251,8 +259,11 @@ void SwitchAccessoryPet::setFirstCellShow() {
         select(m_currentHolyPet);
         return;
     }
-    // A pet without holy pets to choose from selects nothing.
-    if (m_candidates.empty() || m_table == nullptr) return;
+    // A pet without holy pets to choose from selects nothing, and shows none.
+    if (m_candidates.empty() || m_table == nullptr) {
+        select(0);
+        return;
+    }
     engine::RefPtr<engine::ui::TableViewCell> row(tableCellAtIndex(m_table, 0));
     if (engine::Node* icon = row->getChildByPath("Cell/Cell_1/Item/Icon")) select(icon->getTag());
 }
@@ -262,7 +273,10 @@ void SwitchAccessoryPet::tableCellTouched(engine::ui::TableView*, engine::ui::Ta
     for (int i = 1; i <= kColumns; ++i) {
         engine::Node* icon = cell->getChildByPath("Cell/Cell_" + std::to_string(i) + "/Item/Icon");
         if (!nodes::touchInBox(icon, touch)) continue;
-        if (icon->getTag() >= 1001) select(icon->getTag());
+        if (icon->getTag() >= 1001) {
+            m_chosenId = icon->getTag();
+            select(m_chosenId);
+        }
         return;
     }
 }
@@ -379,7 +393,6 @@ bool SwitchAccessoryPet::onEnhanceInfoUpdate(const LogicEventArgs&) {
         m_table->reloadData();
     else
         redrawRows();
-    setCurEnhance(m_shownId);
     return true;
 }
 

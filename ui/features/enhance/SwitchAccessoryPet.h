@@ -90,6 +90,8 @@ private:
     ui::common::Asker m_asker{"SwitchAccessoryPet", this};
     int m_site = -1;
     int m_selectedId = -1;
+    // The holy pet the player picked in the list, 0 before any pick.
+    int m_chosenId = 0;
     std::map<int, std::vector<int>> m_relations;
     std::vector<int> m_candidates;
     int m_currentHolyPet = 0;
