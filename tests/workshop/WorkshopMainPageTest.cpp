@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/Role/ProfileRecords.h"
+#include "data/StoreEvents.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/base/UserDefault.h"
@@ -287,6 +288,22 @@ TEST_F(MainPage, DecliningTwiceAsksAgainAndTheDetailOpensByLanguage) {
                                                 site + "/agreement/workshop_en.html"}));
     EXPECT_EQ(site.rfind("https://", 0), 0u);
     EXPECT_NE(page->pageNode()->getChildByName(Agreement::kChildName), nullptr);
+}
+
+// The level block follows the own profile: a profile taken and a logout's clear redraw it as a
+// page opened then draws it.
+TEST_F(MainPage, TheLevelBlockFollowsTheOwnProfile) {
+    auto& players = CreativePlayerInfoMgr::Instance();
+    players.m_ownInfo.level = 1;
+    Main* page = openPage();
+    ASSERT_EQ(nodes::getText(at(page, "Level/Sum/Level")), "1");
+    players.m_ownInfo.level = 4;
+    StringArgs taken;
+    taken.text = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    data::fireEvent(&LogicEventSystem::CreatorProfileUpdate, taken);
+    EXPECT_EQ(nodes::getText(at(page, "Level/Sum/Level")), "4");
+    players.clearData();
+    EXPECT_EQ(nodes::getText(at(page, "Level/Sum/Level")), "1") << "a profile's first level";
 }
 
 TEST_F(MainPage, LevelDisplayAndTheLevelUpPopup) {

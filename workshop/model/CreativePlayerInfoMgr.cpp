@@ -55,6 +55,8 @@ void CreativePlayerInfoMgr::clearData() {
     IntArgs page;
     data::fireEvent(&LogicEventSystem::SubscribePublishInfo, page);
     data::fireEvent(&LogicEventSystem::PlayerSubscribeUpdate);
+    // And the workshop page's level block the own profile just dropped.
+    fireTaken("");
 }
 
 void CreativePlayerInfoMgr::fireTaken(const std::string& userId) {

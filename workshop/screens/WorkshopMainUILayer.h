@@ -109,8 +109,13 @@ private:
     engine::Node* pageNode_ = nullptr;
     engine::ui::TableView* mapTableView_ = nullptr;
     ui::common::Asker asker_{"WorkshopMainUILayer", this};
-    // The map list and its covers, from the workshop and cover stores, rows keeping their place.
-    ui::common::RedrawDoor redraw_{this, [this] { LoadMapList(true); },
+    // The map list and its covers, from the workshop and cover stores, rows keeping their place,
+    // and the creator level from the own profile.
+    ui::common::RedrawDoor redraw_{this,
+                                   [this] {
+                                       LoadMapList(true);
+                                       fillLevel(pageNode_);
+                                   },
                                    {&LogicEventSystem::WorkshopDataUpdate, &LogicEventSystem::CoverIconUpdate,
-                                    &LogicEventSystem::CoverIconDownload}};
+                                    &LogicEventSystem::CoverIconDownload, &LogicEventSystem::CreatorProfileUpdate}};
 };
