@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Acts.h"
+#include "engine/base/ForkHeld.h"
 
 namespace engine {
 
@@ -126,6 +127,7 @@ private:
     float timeScale_ = 1.f;
 
     std::mutex queueMutex_;
+    forkheld::Joined queueHeld_{queueMutex_, forkheld::kMainThreadQueue};
     std::vector<std::function<void()>> mainThreadQueue_;
 };
 

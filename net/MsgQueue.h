@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/ForkHeld.h"
+
 namespace zeph::collection {
 
 // First-in first-out hand-over between threads: producers append under the mutex and
@@ -60,6 +62,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    engine::forkheld::Joined held_{mutex_, engine::forkheld::kMessageQueue};
     std::condition_variable cv_;
     std::deque<T> items_;
 };

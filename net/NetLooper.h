@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/ForkHeld.h"
 #include "net/NetWatcher.h"
 
 namespace zeph::net {
@@ -90,6 +91,7 @@ private:
     int epollFd_ = -1;
     int maxEvents_;
     std::mutex mutex_;                              // guards pending_ (and watchers' closed flag)
+    engine::forkheld::Joined mutexHeld_{mutex_, engine::forkheld::kLooper};
     std::unordered_map<NetWatcher*, int> pending_;  // requests posted since the last iteration
     std::unordered_map<NetWatcher*, int> working_;  // the requests being applied
     std::set<NetWatcher*> resets_;                  // reset requests posted (under mutex_)

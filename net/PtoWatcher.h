@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/ForkHeld.h"
 #include "net/Message.h"
 #include "net/NetWatcher.h"
 #include "net/Octets.h"
@@ -66,6 +67,7 @@ private:
     bool flush(int& written);
 
     std::mutex sendMutex_;
+    engine::forkheld::Joined sendHeld_{sendMutex_, engine::forkheld::kSendQueue};
     zeph::dataformat::Octets writeBuffer_;
     std::deque<std::shared_ptr<zeph::dataformat::Octets>> sendQueue_;
 };

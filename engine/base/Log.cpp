@@ -1,13 +1,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/DebugLog.h"
+#include "engine/base/ForkHeld.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-
-#include <pthread.h>
 
 namespace engine {
 namespace {
@@ -19,9 +18,7 @@ std::mutex& sinkMutex() {
 
 // A child forked while another thread writes a line (a test's copy process) must find the log
 // free: the fork waits for the line, and both sides go on with the lock released.
-[[maybe_unused]] const int g_forkKeepsTheLog = ::pthread_atfork([] { sinkMutex().lock(); },
-                                                                 [] { sinkMutex().unlock(); },
-                                                                 [] { sinkMutex().unlock(); });
+[[maybe_unused]] const bool g_forkKeepsTheLog = (forkheld::join(sinkMutex(), forkheld::kLog), true);
 
 LogSink& currentSink() {
     static LogSink sink;
