@@ -1233,6 +1233,21 @@ TEST_F(PetFightRunningTest, ASearchThatMovesIsShownAndOtherSyncsKeepThePlayersMa
     EXPECT_EQ(hub->getBarState(), 0);
 }
 
+// A plain hub the player has not chosen on follows the progress as a hub opened now would.
+TEST_F(PetFightRunningTest, APlainHubChoosesAsOneOpenedNowUntilThePlayerChooses) {
+    state({{1, 5, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    CPetFightingIdle* hub = open();
+    const int first = hub->getSelectedStage();
+    state({{1, 9, 1}}, {1, 0, 1}, 0, {1, 0, 1}, 0);
+    const int followed = hub->getSelectedStage();
+    CPetFightingIdle* now = CPetFightingIdle::create();
+    engine::RefPtr<CPetFightingIdle> keep(now);
+    ASSERT_TRUE(now->initLayer(false));
+    EXPECT_EQ(followed, now->getSelectedStage());
+    EXPECT_EQ(hub->getCurrentMap(), now->getCurrentMap());
+    EXPECT_NE(followed, first) << "the progress moved the next stage to win";
+}
+
 // A hub an opener asked for a stage shows it whatever the stay and the search do, while the
 // progress lets the player play it; once it does not, it chooses as a plain opening would, and
 // it comes back to the stage when the progress lets it again: as a hub asked for it then would.

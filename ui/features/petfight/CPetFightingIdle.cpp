@@ -376,9 +376,10 @@ void CPetFightingIdle::drawHub() {
     synItems();
     const bool stayMoved = !stayWas.samePlace(stayStage) || (stayStampWas > 0) != (stayStamp > 0);
     const bool searchMoved = !searchWas.samePlace(searchStage) || (searchStampWas > 0) != (searchStartStamp > 0);
-    // A hub an opener asked for a stage chooses at each draw as one asked now would; any other
-    // when the stay or the search moved (a sync, another device).
-    if (m_drawn && (m_asked || stayMoved || searchMoved)) {
+    // A hub an opener asked for a stage, or one the player has not chosen on, chooses at each
+    // draw as one opened now would; any other when the stay or the search moved (a sync, another
+    // device).
+    if (m_drawn && (m_asked || !m_playerChose || stayMoved || searchMoved)) {
         const int map = currentMap, difficulty = currentDifficulty, stage = selectedStage;
         const int cell = chooseAsOpened();
         if (currentMap != map || currentDifficulty != difficulty || selectedStage != stage) scrollToCell(cell);

@@ -334,6 +334,9 @@ private:
     // The stage an opener asked for (its map, stage and difficulty); none for a plain opening
     // or once the player chose a map.
     std::optional<PetFightingCheckpoint> m_asked;
+    // The player chose a stage or a map (a cell, a stay, the map chooser): until then the hub
+    // chooses at each draw as one opened now would.
+    bool m_playerChose = false;
     // Last: they leave the sets before the rest of the hub goes.
     ui::common::RedrawDoor m_redraw{this,
                                     [this] { drawHub(); },

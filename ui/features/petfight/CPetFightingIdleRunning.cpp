@@ -372,6 +372,7 @@ void CPetFightingIdle::stageAction(int i, SweepPara para) {
                     return;
                 }
                 m_asked.reset();
+                m_playerChose = true;
                 selectedStage = i;
                 targetStage = c;
                 return;
@@ -592,6 +593,7 @@ bool CPetFightingIdle::onPVEConfirmStay(const LogicEventArgs& args) {
         return true;
     }
     m_asked.reset();
+    m_playerChose = true;
     selectedStage = index;
     targetStage = {currentMap, index + 1, currentDifficulty, 0};
     return true;
@@ -608,6 +610,7 @@ bool CPetFightingIdle::onPVEStageDiffChanged(const LogicEventArgs& args) {
     currentDifficulty = a->value2;
     // The player's own choice: the stage the hub was asked for is left.
     m_asked.reset();
+    m_playerChose = true;
     refreshStageData(true);
     initBackGround();
     freshTableView(false);
