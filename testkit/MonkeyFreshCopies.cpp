@@ -277,97 +277,109 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
     }
     if (compared.empty()) return;
 
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return;
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        // A crash here is the parent's to report: the monkey's own handlers would report it as
-        // the run's and remove the scratch folder the run goes on with.
-        for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
-        monkeyQuietInChild();
-        // A fault the copies meet here is the report's, never the child's own end.
-        stopOnFault_ = false;
-        for (size_t k = 0; k < compared.size(); ++k) {
-            std::string differences;
-            const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
-            const std::string line = std::to_string(k) + (made ? " copy " : " none ") + oneLine(differences) + "\n";
-            for (size_t at = 0; at < line.size();) {
-                const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
-                if (n <= 0 && errno != EINTR) ::_exit(3);
-                if (n > 0) at += static_cast<size_t>(n);
+    size_t from = 0;
+    for (int attempt = 0;; ++attempt) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        if (child < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            ::close(fds[0]);
+            // A crash here is the parent's to report: the monkey's own handlers would report it as
+            // the run's and remove the scratch folder the run goes on with.
+            for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR2}) ::signal(sig, SIG_DFL);
+            monkeyQuietInChild();
+            // A fault the copies meet here is the report's, never the child's own end.
+            stopOnFault_ = false;
+            for (size_t k = from; k < compared.size(); ++k) {
+                std::string differences;
+                const bool made = compareWithCopy(compared[k].first.get(), compared[k].second, differences);
+                const std::string line = std::to_string(k) + (made ? " copy " : " none ") + oneLine(differences) + "\n";
+                for (size_t at = 0; at < line.size();) {
+                    const ssize_t n = ::write(fds[1], line.data() + at, line.size() - at);
+                    if (n <= 0 && errno != EINTR) ::_exit(3);
+                    if (n > 0) at += static_cast<size_t>(n);
+                }
             }
+            ::_exit(0);
         }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char buffer[4096];
-    // Bounded as every wait of the monkey: a child that says nothing for so long hangs.
-    bool hung = false;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(kMonkeyWaitNs / 1'000'000));
-        if (ready == 0) {
-            hung = true;
-            ::kill(child, SIGKILL);
-            break;
+        ::close(fds[1]);
+        std::string report;
+        char buffer[4096];
+        // Bounded as every wait of the monkey: a child that says nothing for so long hangs.
+        bool hung = false;
+        for (;;) {
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(kMonkeyWaitNs / 1'000'000));
+            if (ready == 0) {
+                hung = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0) report.append(buffer, static_cast<size_t>(n));
+            else if (n == 0 || errno != EINTR) break;
         }
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            break;
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n > 0) report.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR) break;
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::istringstream lines(report);
-    std::string line;
-    size_t done = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream row(line);
-        size_t k = 0;
-        std::string verdict;
-        if (!(row >> k >> verdict) || k >= compared.size()) continue;
-        std::string differences;
-        std::getline(row, differences);
-        if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
-        done = k + 1;
-        const std::string& cls = compared[k].second;
-        MonkeyFreshCopyState::Runs& runs = this->runs[cls];
-        if (verdict != "copy") {
-            ++runs.copyNotOpened;
+        std::istringstream lines(report);
+        std::string line;
+        size_t done = from;
+        while (std::getline(lines, line)) {
+            std::istringstream row(line);
+            size_t k = 0;
+            std::string verdict;
+            if (!(row >> k >> verdict) || k >= compared.size()) continue;
+            std::string differences;
+            std::getline(row, differences);
+            if (!differences.empty() && differences[0] == ' ') differences.erase(0, 1);
+            done = k + 1;
+            const std::string& cls = compared[k].second;
+            MonkeyFreshCopyState::Runs& runs = this->runs[cls];
+            if (verdict != "copy") {
+                ++runs.copyNotOpened;
+                continue;
+            }
+            ++runs.compared;
+            if (differences.empty()) continue;
+            ++runs.differed;
+            if (mode_ == Monkey::Options::FreshCopies::Fail)
+                faults_.fault(cls, "fresh copy after a " + shape, differences, false);
+            else
+                this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) + " | " + differences);
+        }
+        if (done >= compared.size()) return;
+        // A child that hung may have been forked while a thread of the walk held a lock the child
+        // needs: made once more from the window it hung on, a second hang is the copy's.
+        if (hung && attempt == 0) {
+            engine::log("monkey: the copies' child hung at %s; made once more", compared[done].second.c_str());
+            from = done;
             continue;
         }
-        ++runs.compared;
-        if (differences.empty()) continue;
-        ++runs.differed;
-        if (mode_ == Monkey::Options::FreshCopies::Fail)
-            faults_.fault(cls, "fresh copy after a " + shape, differences, false);
-        else
-            this->differences.push_back(cls + " | after a " + shape + " | step " + std::to_string(step_) + " | " + differences);
-    }
-    // The child ended before its last verdict: the copy it was making ended it.
-    if (done < compared.size()) {
-        const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                                                       : "status " + std::to_string(WEXITSTATUS(status));
-        const std::string said = "comparing a copy of it ended the process (" + why + ")";
-        if (mode_ == Monkey::Options::FreshCopies::Fail)
-            faults_.fault(compared[done].second, "fresh copy after a " + shape, said, false);
-        else
-            differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(step_) + " | " + said);
-        ++runs[compared[done].second].differed;
+        // The child ended before its last verdict: the copy it was making ended it.
+        {
+            const std::string why = hung ? "it hung" : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                                           : "status " + std::to_string(WEXITSTATUS(status));
+            const std::string said = "comparing a copy of it ended the process (" + why + ")";
+            if (mode_ == Monkey::Options::FreshCopies::Fail)
+                faults_.fault(compared[done].second, "fresh copy after a " + shape, said, false);
+            else
+                differences.push_back(compared[done].second + " | after a " + shape + " | step " + std::to_string(step_) + " | " + said);
+            ++runs[compared[done].second].differed;
+        }
+        return;
     }
 }
 
