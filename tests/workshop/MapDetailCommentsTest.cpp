@@ -179,6 +179,11 @@ TEST_F(CommentPage, OpeningAsksForTheRoomCountAndTheCommentsAndBuildsTheList) {
         bars.push_back(dynamic_cast<engine::ui::Slider*>(at(p, "Root/Page/Page_1/MapGrade/MashRoom_Bar/Bar_" + std::to_string(k)))
                            ->getPercent());
     EXPECT_EQ(bars, (std::vector<int>{100, 100, 100, 40, 0}));
+    // The bars show the grades: none takes a touch that would move it.
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(at(p, "Root/Page/Page_1/MapGrade/MashRoom_Bar/Bar_" + std::to_string(k)))
+                         ->isTouchEnabled())
+            << k;
 }
 
 TEST_F(CommentPage, WithoutCommentsTheNoticeShowsAndTheFirstTitleOffersWritingToPlayersOfAReleasedMap) {

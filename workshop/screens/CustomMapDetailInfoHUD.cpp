@@ -106,6 +106,9 @@ void CustomMapDetailInfoHUD::InitUI() {
         if (w != nullptr) w->addTouchEventListener([self, handler](engine::Ref* s, TouchEventType t) { (self->*handler)(s, t); });
     };
     touch(widget("Root/Btn_Close"), &CustomMapDetailInfoHUD::onClickCloseBtn, this);
+    // The score bars show the comments' grades: a tap must not move one.
+    for (int k = 1; k <= 5; ++k)
+        nodes::disableTouch(nodes::child(root, "Root/Page/Page_1/MapGrade/MashRoom_Bar/Bar_" + std::to_string(k)));
     nodes::showAt(root, "Root/Page/EditButton", false);
     m_pShowEditBtn = widget("Root/Page/MapData/Btn_Edit");
     touch(m_pShowEditBtn, &CustomMapDetailInfoHUD::onClickShowEditBtn, this);
