@@ -297,6 +297,30 @@ TEST_F(PetChooseTest, ACardUpdateThatReordersThePoolKeepsThePoolPet) {
     EXPECT_EQ(teamIds(s), ids({0, 5, 1, 2}));
 }
 
+// Without a pick, the pool's first is selected at each draw, whichever pet a sync puts first, as
+// on a screen opened now; so is the team's first row.
+TEST_F(PetChooseTest, WithoutAPickTheFirstPetsStaySelectedAcrossASync) {
+    own();
+    team({0, 1, 2}, 8);
+    Choose* s = openChoose();
+    ASSERT_EQ(s->getPoolSelection(), 0);
+    pto::logic::SEnhance m;
+    auto* e = m.mutable_enhanceinfo();
+    e->set_uid(static_cast<uint32_t>(pet(5)));
+    e->set_level(1);
+    e->set_curlevelpourtimes(0);
+    e->set_unlocked(true);
+    e->set_choosedsite(-1);
+    e->set_fightpower(999);
+    serverSends(m);
+    EXPECT_EQ(s->getPoolSelection(), 0);
+    team({2, 0, 1}, 8);
+    EXPECT_EQ(s->getTeamSelection(), 0);
+    Choose* now = openChoose();
+    EXPECT_EQ(now->getPoolSelection(), s->getPoolSelection());
+    EXPECT_EQ(now->getTeamSelection(), s->getTeamSelection());
+}
+
 TEST_F(PetChooseTest, MovesSwapWithTheNeighbourAndAMoveThatCannotHappenStillCounts) {
     own();
     team({0, 1, 2}, 8);

@@ -295,6 +295,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         engine::Node* row = cell->getChildByName("Cell");
         if (teamSelected < 0 || row == nullptr || !row->isVisible() || !nodes::touchInBox(row, touch)) return;
         if (row->getTag() >= 0 && row->getTag() < teamCount()) teamSelected = row->getTag();
+        teamChosen = true;
         rememberTeamPet();
         reloadTeamTable(0);
         return;
@@ -306,6 +307,7 @@ void CPetFightingPetChoose::tableCellTouched(engine::ui::TableView* table, engin
         engine::Node* mark = slot->getChildByName("Select");
         if (!nodes::touchInBox(mark, touch)) continue;
         if (mark->getTag() >= 0 && mark->getTag() < static_cast<int>(pool.size())) poolSelected = mark->getTag();
+        poolChosen = true;
         poolSelectedId = petIdOf(poolPet());
         updatePoolRows();
         freshPetInfo();
@@ -400,6 +402,7 @@ void CPetFightingPetChoose::onClickInsertButton(engine::Ref*, Phase type) {
     chooseModel().addPetIntoArrayed(true, teamIndex, petIdOf(p), teamSelected + 1);
     synItems();
     ++teamSelected;
+    teamChosen = true;
     rememberTeamPet();
     afterEdit();
     reloadTeamTable(petRowSize.height);
@@ -416,6 +419,7 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
     chooseModel().addPetIntoArrayed(false, teamIndex, petIdOf(p), -1);
     synItems();
     if (teamSelected >= teamCount()) teamSelected = teamCount() - 1;
+    teamChosen = true;
     rememberTeamPet();
     afterEdit();
     reloadTeamTable(0);
@@ -427,6 +431,7 @@ void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
     const std::vector<int32_t> before = modelTeamIds();
     const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
     if (moved != -1) teamSelected = moved;
+    teamChosen = true;
     synItems();
     rememberTeamPet();
     reloadTeamTable(0);
@@ -438,6 +443,7 @@ void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
     const std::vector<int32_t> before = modelTeamIds();
     const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
     if (moved != -1) teamSelected = moved;
+    teamChosen = true;
     synItems();
     rememberTeamPet();
     reloadTeamTable(0);
@@ -474,6 +480,8 @@ void CPetFightingPetChoose::onClickTabButton(engine::Ref* sender, Phase type) {
     currentTab = t;
     brightenTabs();
     filterAllPetItem();
+    // Another tab starts on its first pet.
+    poolChosen = false;
     if (!pool.empty()) poolSelected = 0;
     poolSelectedId = petIdOf(poolPet());
     if (poolTable != nullptr) poolTable->reloadData();
@@ -583,8 +591,11 @@ void CPetFightingPetChoose::close() {
 void CPetFightingPetChoose::drawChoice() {
     if (rootNode == nullptr) return;
     synItems();
-    // The sync may re-sort the pool by power: the selection follows its pet.
-    for (size_t i = 0; i < pool.size() && poolSelectedId != 0; ++i)
+    // Without a pick of the player's, the first, as at opening.
+    if (!poolChosen) poolSelected = pool.empty() ? -1 : 0;
+    if (!teamChosen) teamSelected = teamPets.empty() ? -1 : 0;
+    // The sync may re-sort the pool by power: a picked selection follows its pet.
+    for (size_t i = 0; i < pool.size() && poolChosen && poolSelectedId != 0; ++i)
         if (pool[i] == poolSelectedId) {
             poolSelected = static_cast<int>(i);
             break;
@@ -593,7 +604,7 @@ void CPetFightingPetChoose::drawChoice() {
     if (poolSelected < 0 || poolSelected >= static_cast<int>(pool.size())) poolSelected = pool.empty() ? -1 : 0;
     poolSelectedId = petIdOf(poolPet());
     // The team's order may have changed too: the selected row follows its pet.
-    for (int i = 0; i < teamCount() && teamSelectedId != 0; ++i)
+    for (int i = 0; i < teamCount() && teamChosen && teamSelectedId != 0; ++i)
         if (teamPets[static_cast<size_t>(i)] == teamSelectedId) {
             teamSelected = i;
             break;
