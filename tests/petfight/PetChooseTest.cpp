@@ -36,6 +36,19 @@ protected:
         heard.hear(Singleton<LogicEventSystem>::ms_Singleton->PVECanPlayAnimForHp, "anim");
     }
 
+    // Pet i's card update makes it the strongest: the pool puts it first.
+    void makeStrongest(int i) {
+        pto::logic::SEnhance m;
+        auto* e = m.mutable_enhanceinfo();
+        e->set_uid(static_cast<uint32_t>(pet(i)));
+        e->set_level(1);
+        e->set_curlevelpourtimes(0);
+        e->set_unlocked(true);
+        e->set_choosedsite(-1);
+        e->set_fightpower(999);
+        serverSends(m);
+    }
+
     // Pets 0 .. count-1 owned (level 1), the rest of the fourteen known but not owned; the pool
     // order is the pet order (power 300 - i).
     void own(int count = kPets) {
@@ -281,15 +294,7 @@ TEST_F(PetChooseTest, ACardUpdateThatReordersThePoolKeepsThePoolPet) {
     tapPool(s, 5);
     ASSERT_EQ(s->getPoolSelection(), 5);
     // Pet 5 becomes the strongest: the pool puts it first.
-    pto::logic::SEnhance m;
-    auto* e = m.mutable_enhanceinfo();
-    e->set_uid(static_cast<uint32_t>(pet(5)));
-    e->set_level(1);
-    e->set_curlevelpourtimes(0);
-    e->set_unlocked(true);
-    e->set_choosedsite(-1);
-    e->set_fightpower(999);
-    serverSends(m);
+    makeStrongest(5);
     EXPECT_EQ(s->getPoolSelection(), 0);
     EXPECT_TRUE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_1/Select")));
     EXPECT_FALSE(nodes::shown(s->getPoolTable()->cellAtIndex(0)->getChildByPath("Cell/Cell_6/Select")));
@@ -304,15 +309,7 @@ TEST_F(PetChooseTest, WithoutAPickTheFirstPetsStaySelectedAcrossASync) {
     team({0, 1, 2}, 8);
     Choose* s = openChoose();
     ASSERT_EQ(s->getPoolSelection(), 0);
-    pto::logic::SEnhance m;
-    auto* e = m.mutable_enhanceinfo();
-    e->set_uid(static_cast<uint32_t>(pet(5)));
-    e->set_level(1);
-    e->set_curlevelpourtimes(0);
-    e->set_unlocked(true);
-    e->set_choosedsite(-1);
-    e->set_fightpower(999);
-    serverSends(m);
+    makeStrongest(5);
     EXPECT_EQ(s->getPoolSelection(), 0);
     team({2, 0, 1}, 8);
     EXPECT_EQ(s->getTeamSelection(), 0);
