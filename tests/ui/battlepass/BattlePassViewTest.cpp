@@ -284,6 +284,7 @@ TEST_F(BattlePassTest, TheExperienceBarAtTheEndsOfTheCounts) {
         auto* bar = dynamic_cast<engine::ui::Slider*>(at(v->root(), "Root/Wnd/Page/Level/Title/Exp"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getPercent(), c.percent) << c.cur << "/" << c.max;
+        EXPECT_FALSE(bar->isTouchEnabled()) << "a tap would move the bar off the pass's experience";
         v->removeFromParentAndCleanup(true);
     }
 }

@@ -110,6 +110,8 @@ bool CBattlePassView::initLayer() {
     seasonTimeText = child(m_pRoot, "Root/Wnd/Page/Level/Info/Time");
     weekTimeText = child(m_pRoot, std::string(kPassQuest) + "/Tips_Time_Week");
     expRedPoint = child(m_pRoot, std::string(kPassTitle) + "/GetExp/Point");
+    // The experience bar shows the pass's experience: a tap must not move it.
+    nodes::disableTouch(child(m_pRoot, std::string(kPassTitle) + "/Exp"));
     if (engine::Node* root = child(m_pRoot, "Root")) {
         CoinBar* bar = CoinBar::create();
         bar->show(COINBAR_NONE, COINBAR_BOOTY, COINBAR_COIN, true, false);
