@@ -656,6 +656,7 @@ TEST_F(PetEggChests, RewardListsAndLuckyStars) {
     tap(view->getRoot(), "Root/Wnd_2/Btn_Reward");
     engine::Node* popup = view->getChildByName(PetEggView::kShowWndName);
     ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isWindowRoot()) << "a window of its own over the machines";
     EXPECT_TRUE(shown(popup, "Root/Wnd/Page/Page_2"));
     EXPECT_FALSE(shown(popup, "Root/Wnd/Page/Page_1"));
     auto* rewards = popup->getChildByPathAs<engine::ui::ListView>("Root/Wnd/Page/Page_2/ItemWnd/List");

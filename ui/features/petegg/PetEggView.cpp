@@ -36,6 +36,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/LobbyStoreCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RoleWidgets.h"
 #include "util/TextFormatUtil.h"
@@ -539,12 +540,13 @@ void PetEggView::drawRuleTip() {
 void PetEggView::showLotteryDetails(engine::Ref* sender) {
     const int t = nodes::tagOf(sender);
     if (t != petegg::kMachineOneTen && t != petegg::kMachineTwoTen) return;
-    engine::Node* popup = HelpFunc::CreateUINode(kShowWndLayout, true);
+    removeChildByName(kShowWndName, true);
+    // A window of its own over the machines, closed by its own button.
+    engine::Node* popup = ui::neighbours::openAsWindow(kShowWndName, [] { return HelpFunc::CreateUINode(kShowWndLayout, true); });
     if (popup == nullptr) {
         engine::log("PetEggView: %s is missing", kShowWndLayout);
         return;
     }
-    removeChildByName(kShowWndName, true);
     addChild(popup, 20, kShowWndName);
     popup->setTag(t);
     nodes::showAt(popup, "Root/Wnd/Page/Page_1", t == petegg::kMachineOneTen);
