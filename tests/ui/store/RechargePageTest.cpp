@@ -205,6 +205,7 @@ TEST_F(RechargePage, AnIndexGivenToShowOpensItsWindowATenthOfASecondLater) {
     h.frames(4);  // 0.13 s
     ASSERT_NE(page->getBuyWindow(), nullptr);
     EXPECT_TRUE(page->getBuyWindow()->isVisible());
+    EXPECT_TRUE(page->getBuyWindow()->isWindowRoot()) << "a window of its own over the products";
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Title"), "pack 6");
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Main/Tips"), "desc 6\nmore 6");
     EXPECT_EQ(textOf(page->getBuyWindow(), "Root/Wnd/Main/Btn_Buy/Cost"), "$25.00");

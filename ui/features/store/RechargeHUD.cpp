@@ -22,6 +22,7 @@
 #include "ui/neighbours/LobbyJumpCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::Node;
 using engine::Ref;
@@ -262,7 +263,8 @@ void RechargeHUD::hide() { removeFromParentAndCleanup(true); }
 
 void RechargeHUD::showBuyWindow() {
     if (m_pBuyWindow == nullptr) {
-        m_pBuyWindow = HelpFunc::CreateUINode(kBuyLayout, true);
+        // A window of its own over the products, shown and hidden by its presses.
+        m_pBuyWindow = ui::neighbours::openAsWindow("Pay_TipsWnd", [] { return HelpFunc::CreateUINode(kBuyLayout, true); });
         if (m_pBuyWindow == nullptr) {
             engine::log("RechargeHUD: %s did not load\n", kBuyLayout);
             return;
