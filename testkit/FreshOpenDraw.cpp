@@ -79,6 +79,11 @@ bool downloading(const std::string& image) {
     return !writable.empty() && image.rfind(writable, 0) == 0 && !files.isFileExist(image);
 }
 
+// Shown, still and drawn fully transparent (a fade that ended).
+bool transparent(const engine::Node* n) {
+    return n->isVisible() && n->getNumberOfRunningActions() == 0 && n->getDisplayedOpacity() == 0;
+}
+
 std::string lineOf(const engine::Node* n, std::string line, bool root) {
     if (root && !n->getName().empty()) {
         const std::string named = " \"" + n->getName() + "\"";
@@ -91,7 +96,7 @@ std::string lineOf(const engine::Node* n, std::string line, bool root) {
             dynamic_cast<const engine::ui::TableViewCell*>(n) == nullptr)
             cutField(line, "pos");
     }
-    if (n->isVisible() && n->getDisplayedOpacity() == 0 && n->getNumberOfRunningActions() == 0) line += kTransparent;
+    if (transparent(n)) line += kTransparent;
     if (n->getNumberOfRunningActions() > 0) {
         cutField(line, "pos");
         cutField(line, "size");
@@ -152,11 +157,9 @@ Drawn drawnOf(const engine::Node* window) {
         at = end + 1;
         // An action's node may show itself any moment: only a still one hides what is below it.
         const engine::Node* n = nodes[i].node;
-        const bool still = n->getNumberOfRunningActions() == 0;
-        const bool hides = !n->isVisible() && still;
-        const bool transparent = n->isVisible() && still && n->getDisplayedOpacity() == 0;
+        const bool hides = !n->isVisible() && n->getNumberOfRunningActions() == 0;
         out.push_back({nodes[i].path.empty() ? "(root)" : nodes[i].path, lineOf(n, line, n == window), hides,
-                       transparent});
+                       transparent(n)});
     }
     return out;
 }

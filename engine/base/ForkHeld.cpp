@@ -15,25 +15,25 @@ struct Registry {
     std::vector<std::pair<int, std::mutex*>> joined;
 };
 
+Registry& registry();
+
+void takeAll() {
+    Registry& g = registry();
+    g.lock.lock();
+    for (auto& [rank, m] : g.joined) m->lock();
+}
+
+// After the fork, in the parent and in the child alike.
+void releaseAll() {
+    Registry& g = registry();
+    for (auto it = g.joined.rbegin(); it != g.joined.rend(); ++it) it->second->unlock();
+    g.lock.unlock();
+}
+
 Registry& registry() {
     static Registry* r = [] {
         auto* made = new Registry;  // never destroyed: a fork may come from any static's end
-        ::pthread_atfork(
-            [] {
-                Registry& g = registry();
-                g.lock.lock();
-                for (auto& [rank, m] : g.joined) m->lock();
-            },
-            [] {
-                Registry& g = registry();
-                for (auto it = g.joined.rbegin(); it != g.joined.rend(); ++it) it->second->unlock();
-                g.lock.unlock();
-            },
-            [] {
-                Registry& g = registry();
-                for (auto it = g.joined.rbegin(); it != g.joined.rend(); ++it) it->second->unlock();
-                g.lock.unlock();
-            });
+        ::pthread_atfork(takeAll, releaseAll, releaseAll);
         return made;
     }();
     return *r;

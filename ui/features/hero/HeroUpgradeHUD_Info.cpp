@@ -65,81 +65,80 @@ void HeroUpgradeHUD::showSeleceHeroInfo(int index, bool force, bool rememberLeve
     const HeroSelectConfig* row =
         hero != nullptr ? zeph::xconf::TableConfigs::get<HeroSelectConfig>(hero->heroId) : nullptr;
     // No hero to show (none listed, or one the tables do not know): the parts about the shown
-    // hero are hidden, so nothing an earlier hero drew stays, as on a window opened now.
+    // hero are hidden, so nothing an earlier hero drew stays, as on a window opened now; nothing
+    // more is drawn (the skin's draw would show the power again).
     for (const char* part : {"Root/Hero", "Root/Power", "Root/Page"}) nodes::showAt(rootNode, part, row != nullptr);
     if (count == 0) return;
     followHeroList();
     if (row == nullptr) return;
 
-    if (hero != nullptr && row != nullptr) {
-        if (rememberLevel && goOnSelected) goOnTargetLevel = hero->totalLv;
-        nodes::setTextAt(rootNode, "Root/Hero/HeroName", row->Name);
-        for (int i = 0; i < 5; ++i) {
-            auto* star = nodes::childAs<engine::ui::Layout>(rootNode, "Root/Hero/Star/" + std::to_string(i + 1));
-            if (star != nullptr)
-                star->setBackGroundImage(hero->lv > i ? "star_1.png" : "star_0.png", engine::ui::TextureResType::Plist);
-        }
-        const size_t levels = row->UpgradeLevels.size();
-        const int L = hero->totalLv;
-        // A level the tables do not hold (a record out of their range) shows no level values and
-        // no way up: nothing of another level stays drawn.
-        const auto* level = L >= 0 && static_cast<size_t>(L) < levels ? row->UpgradeLevels[static_cast<size_t>(L)].get()
-                                                                        : nullptr;
-        nodes::showAt(rootNode, "Root/Power/Num", level != nullptr);
-        nodes::show(heroInfoText1, level != nullptr);
-        if (level != nullptr) {
-            nodes::setTextAt(rootNode, "Root/Power/Num", std::to_string(level->Value3));
-            nodes::setText(heroInfoText1, std::to_string(level->Value3));
-            if (auto* b = nodes::childAs<engine::ui::Slider>(rootNode, "Root/Page/Enhance/State/Ability_1/Bar"))
-                b->setPercent(level->Value1);
-            if (auto* b = nodes::childAs<engine::ui::Slider>(rootNode, "Root/Page/Enhance/State/Ability_2/Bar"))
-                b->setPercent(level->Value2);
-        }
-        const bool inRange = L >= 0 && static_cast<size_t>(L) < levels;
-        const bool last = inRange && static_cast<size_t>(L) + 1 >= levels;
-        for (const char* p : {"Root/Page/Enhance/Btn_Enhance", "Root/Page/Enhance/CheckBox", "Root/Page/Enhance/Tag_1"})
-            nodes::showAt(rootNode, p, inRange && !last);
-        if (inRange && !last) {
-            const EnhanceLevelConfig* next = heroLevelAt(row, L + 1);
-            if (next != nullptr && next->Material != nullptr) {
-                auto* num = nodes::childAs<engine::ui::Text>(rootNode, "Root/Page/Enhance/Btn_Enhance/Cost/Num");
-                nodes::setText(num, std::to_string(next->Material->Count));
-                if (const auto* item = next->Material->Item) {
-                    nodes::loadFrame(nodes::child(rootNode, "Root/Page/Enhance/Btn_Enhance/Cost/Icon"), item->Icon);
-                    const bool short_ = next->Material->Count > ItemManager::s_pItemManager.getItemNum(item->Id);
-                    if (num != nullptr)
-                        num->setTextColor(short_ ? engine::Color4B{255, 0, 0, 255} : engine::Color4B{255, 255, 255, 255});
-                }
+    if (rememberLevel && goOnSelected) goOnTargetLevel = hero->totalLv;
+    nodes::setTextAt(rootNode, "Root/Hero/HeroName", row->Name);
+    for (int i = 0; i < 5; ++i) {
+        auto* star = nodes::childAs<engine::ui::Layout>(rootNode, "Root/Hero/Star/" + std::to_string(i + 1));
+        if (star != nullptr)
+            star->setBackGroundImage(hero->lv > i ? "star_1.png" : "star_0.png", engine::ui::TextureResType::Plist);
+    }
+    const size_t levels = row->UpgradeLevels.size();
+    const int L = hero->totalLv;
+    // A level the tables do not hold (a record out of their range) shows no level values and
+    // no way up: nothing of another level stays drawn.
+    const auto* level = L >= 0 && static_cast<size_t>(L) < levels ? row->UpgradeLevels[static_cast<size_t>(L)].get()
+                                                                    : nullptr;
+    nodes::showAt(rootNode, "Root/Power/Num", level != nullptr);
+    nodes::show(heroInfoText1, level != nullptr);
+    if (level != nullptr) {
+        nodes::setTextAt(rootNode, "Root/Power/Num", std::to_string(level->Value3));
+        nodes::setText(heroInfoText1, std::to_string(level->Value3));
+        if (auto* b = nodes::childAs<engine::ui::Slider>(rootNode, "Root/Page/Enhance/State/Ability_1/Bar"))
+            b->setPercent(level->Value1);
+        if (auto* b = nodes::childAs<engine::ui::Slider>(rootNode, "Root/Page/Enhance/State/Ability_2/Bar"))
+            b->setPercent(level->Value2);
+    }
+    const bool inRange = L >= 0 && static_cast<size_t>(L) < levels;
+    const bool last = inRange && static_cast<size_t>(L) + 1 >= levels;
+    for (const char* p : {"Root/Page/Enhance/Btn_Enhance", "Root/Page/Enhance/CheckBox", "Root/Page/Enhance/Tag_1"})
+        nodes::showAt(rootNode, p, inRange && !last);
+    if (inRange && !last) {
+        const EnhanceLevelConfig* next = heroLevelAt(row, L + 1);
+        if (next != nullptr && next->Material != nullptr) {
+            auto* num = nodes::childAs<engine::ui::Text>(rootNode, "Root/Page/Enhance/Btn_Enhance/Cost/Num");
+            nodes::setText(num, std::to_string(next->Material->Count));
+            if (const auto* item = next->Material->Item) {
+                nodes::loadFrame(nodes::child(rootNode, "Root/Page/Enhance/Btn_Enhance/Cost/Icon"), item->Icon);
+                const bool short_ = next->Material->Count > ItemManager::s_pItemManager.getItemNum(item->Id);
+                if (num != nullptr)
+                    num->setTextColor(short_ ? engine::Color4B{255, 0, 0, 255} : engine::Color4B{255, 255, 255, 255});
             }
         }
-        // The lucky glow shows at the last level only; below it the layout's clear one.
-        if (engine::Node* lucky = nodes::child(luckyNode, "Lucky")) lucky->setOpacity(last ? 255 : 0);
-        for (int n = 1; n <= 5; ++n) {
-            const EnhanceLevelConfig* step = heroLevelAt(row, n);
-            if (step == nullptr) continue;
-            const std::string base = "Rune/" + std::to_string(n);
-            if (!step->Text2.empty()) nodes::loadFrame(nodes::child(astrolabeNode, base + "/0/Rune"), step->Text2);
-            if (!step->Text1.empty()) nodes::loadFrame(nodes::child(astrolabeNode, base + "/1/Rune"), step->Text1);
-        }
-        if (astrolabeNode != nullptr)
-            if (auto* t = dynamic_cast<engine::Timeline*>(astrolabeNode->getActionByTag(astrolabeNode->getTag())))
-                t->play("Idle_" + std::to_string(L), false);
-        const std::string description = row->Enhance != nullptr ? row->Enhance->Description : std::string();
-        if (row->Enhance != nullptr) nodes::setText(introTips, description);
-        showAwakenLine(*hero, levels);
-        if (awakenListView != nullptr && awakenCellModel != nullptr) {
-            const float w = awakenCellModel->getContentSize().width;
-            const int c = std::max(1, std::min(L, 21));
-            const engine::Vec2 p = awakenListView->getInnerContainerPosition();
-            awakenListView->setInnerContainerPosition(engine::Vec2(40.f - w * static_cast<float>(c), p.y));
-        }
-        nodes::setText(enhanceText1, TextFormatUtil::getSingleton()->formatText(nodes::text(kHeroTextLevel), L));
-        // The star of a grade the pictures have (0 to 5); none for another.
-        const bool starred = hero->lv >= 0 && hero->lv <= 5;
-        nodes::show(enhanceStarImage, starred);
-        if (starred) nodes::loadFrame(enhanceStarImage, "star_abil_" + std::to_string(hero->lv) + ".png");
-        if (row->Enhance != nullptr) nodes::setText(skillTipsText2, description);
     }
+    // The lucky glow shows at the last level only; below it the layout's clear one.
+    if (engine::Node* lucky = nodes::child(luckyNode, "Lucky")) lucky->setOpacity(last ? 255 : 0);
+    for (int n = 1; n <= 5; ++n) {
+        const EnhanceLevelConfig* step = heroLevelAt(row, n);
+        if (step == nullptr) continue;
+        const std::string base = "Rune/" + std::to_string(n);
+        if (!step->Text2.empty()) nodes::loadFrame(nodes::child(astrolabeNode, base + "/0/Rune"), step->Text2);
+        if (!step->Text1.empty()) nodes::loadFrame(nodes::child(astrolabeNode, base + "/1/Rune"), step->Text1);
+    }
+    if (astrolabeNode != nullptr)
+        if (auto* t = dynamic_cast<engine::Timeline*>(astrolabeNode->getActionByTag(astrolabeNode->getTag())))
+            t->play("Idle_" + std::to_string(L), false);
+    const std::string description = row->Enhance != nullptr ? row->Enhance->Description : std::string();
+    if (row->Enhance != nullptr) nodes::setText(introTips, description);
+    showAwakenLine(*hero, levels);
+    if (awakenListView != nullptr && awakenCellModel != nullptr) {
+        const float w = awakenCellModel->getContentSize().width;
+        const int c = std::max(1, std::min(L, 21));
+        const engine::Vec2 p = awakenListView->getInnerContainerPosition();
+        awakenListView->setInnerContainerPosition(engine::Vec2(40.f - w * static_cast<float>(c), p.y));
+    }
+    nodes::setText(enhanceText1, TextFormatUtil::getSingleton()->formatText(nodes::text(kHeroTextLevel), L));
+    // The star of a grade the pictures have (0 to 5); none for another.
+    const bool starred = hero->lv >= 0 && hero->lv <= 5;
+    nodes::show(enhanceStarImage, starred);
+    if (starred) nodes::loadFrame(enhanceStarImage, "star_abil_" + std::to_string(hero->lv) + ".png");
+    if (row->Enhance != nullptr) nodes::setText(skillTipsText2, description);
     if (heroPageView != nullptr) heroPageView->scrollToPage(currentHeroIndex);
     updateSkin();
     updateHeroProficiency();
