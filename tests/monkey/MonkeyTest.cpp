@@ -940,7 +940,8 @@ bool bareObservation(const std::string& why) {
 // What each CI seed must reach on its own walk, beside every window the app can make: the scenes
 // (the pet fighting scene among them), the windows the app opens by its own paths, and the press
 // ways whose box it judges (a Yes that met its check, never one its box refused). The sanitizer
-// build walks each seed its own way, the others walk seed 1 another: seed 1's row holds on both.
+// build walks each seed its own way, the others walk another: the rows of seeds 1, 2 and 4 hold on
+// both, seed 10 runs in the others only and 3 and 424243 in the sanitizer build only.
 // A seed added to the CI list gets its row here.
 struct SeedReach {
     int seed;
@@ -959,6 +960,7 @@ const std::vector<SeedReach>& seedReach() {
         {2, {kQuit, kRefuseAll, kArrange, kJoin, kUse, kRoomList}},
         {3, {kQuit, kRefuseAll, kWatch, kJoin, kRoomList}},
         {4, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse}},
+        {10, {kQuit, kRefuseAll, kArrange, kWatch, kJoin, kUse, kRoomList, kPhoto}},
         {424243, {kQuit, kRefuseAll, kWatch, kJoin, kUse, kRoomList, kPhoto}},
     };
     return table;
