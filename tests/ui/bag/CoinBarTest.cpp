@@ -172,6 +172,25 @@ TEST_F(CoinBarTest, StoreMessagesReachEveryCellOfTheirType) {
     }
 }
 
+// The item store's clear (a logout, another account) takes the bag's counts with it: every
+// cell that reads the bag shows 0 at once, as a bar opened after it does.
+TEST_F(CoinBarTest, TheItemStoresClearRedrawsEveryCellThatReadsTheBag) {
+    currencyRows();
+    for (const auto& [type, item] :
+         {std::pair{5, kLotteryItem}, std::pair{6, ItemManager::kChickenCoin}, std::pair{7, ItemManager::kDragonCoin},
+          std::pair{8, CoinBar::kChickenKeyItem}, std::pair{10, ItemManager::kGem}, std::pair{11, ItemManager::kJade},
+          std::pair{13, CoinBar::kCubeItem},
+          std::pair{14, CoinBar::kSlotRewardItem}}) {
+        SCOPED_TRACE(type);
+        showBar(0, type, type);
+        syncItems({{item, 40 + type}});
+        ASSERT_EQ(num(cell(1)), std::to_string(40 + type));
+        ItemManager::s_pItemManager.clear();
+        EXPECT_EQ(num(cell(0)), "0");
+        EXPECT_EQ(num(cell(1)), "0");
+    }
+}
+
 // --- writes
 
 TEST_F(CoinBarTest, AnAnimatedWriteCountsUpOnlyFromAWrittenAmountMoreThanOneBelow) {

@@ -214,7 +214,8 @@ private:
                                      &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::ChickenKeyCount,
                                      &LogicEventSystem::BekonGemCount, &LogicEventSystem::BekonJadeCount,
                                      &LogicEventSystem::RechargeOpen, &LogicEventSystem::UserLevelDataUpdate,
-                                     &LogicEventSystem::CubeCountChange, &LogicEventSystem::SlotRewardCount}};
+                                     &LogicEventSystem::CubeCountChange, &LogicEventSystem::SlotRewardCount,
+                                     &LogicEventSystem::ItemCountsChange}};
     ui::common::NoticeDoor m_notices{this};
     // The recharge page a cell's add button asks for opens on this bar's own answer.
     ui::common::Asker m_asker{"CoinBar", this};
