@@ -396,6 +396,29 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
     }
 }
 
+// The progress tips a press opened follow the guild's level while they show, as a window opened
+// then draws them: the new experience and target, and none past the level table.
+TEST_F(GuildWindows, TheProgressTipsFollowTheGuildsLevelWhileTheyShow) {
+    ASSERT_NE(enterConnected(), nullptr);
+    pto::guild::PBGuildInfo g = guildOf({member("me", 1)});
+    g.mutable_levelinfo()->set_level(1);
+    g.mutable_levelinfo()->set_totalexp(400);
+    GuildMainHUD* w = openMain(g);
+    ASSERT_NE(w, nullptr);
+    release(at(w->page(0), "Info/Jdt_btn"));
+    ASSERT_TRUE(shownAt(w->page(0), "Info/Jdt_btn/Btn_back"));
+    const std::string limit = "Info/Jdt_btn/Btn_back/Tips/Limit";
+    EXPECT_EQ(textAt(w->page(0), limit), "T15033 400 1000");
+    g.mutable_levelinfo()->set_level(2);
+    g.mutable_levelinfo()->set_totalexp(1500);
+    guildArrives(g);
+    EXPECT_EQ(textAt(w->page(0), limit), "T15033 1500 2000");
+    g.mutable_levelinfo()->set_level(9);  // no row
+    guildArrives(g);
+    EXPECT_EQ(textAt(w->page(0), limit), "");
+    EXPECT_TRUE(shownAt(w->page(0), "Info/Jdt_btn/Btn_back"));
+}
+
 // The platform's logout notice is read in a frame's step and clears the guild while its window
 // stays up to the scene switch: the window draws no member and no officer's button of the guild
 // that went, and the frame's queued tap on the join switch is refused with a word.

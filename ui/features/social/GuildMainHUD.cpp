@@ -281,6 +281,14 @@ void GuildMainHUD::drawWindow() {
                 bar->setPercent(static_cast<float>(std::min<uint64_t>(percent, 100)));
         }
     }
+    // The progress tips a press shows: the level's experience and target, none past the table.
+    {
+        engine::Node* tips = nodes::child(m_mainPage, "Info/Jdt_btn/Btn_back/Tips");
+        nodes::setTextAt(tips, "Name", nodes::text(15032));
+        nodes::setTextAt(tips, "Info", nodes::text(15034));
+        const auto* L = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300);
+        nodes::setTextAt(tips, "Limit", L != nullptr ? textOf(15033, std::to_string(level.totalexp()), L->UpgradeExp) : "");
+    }
     // 7. Info page.
     showTotemPicture(nodes::child(m_infoPage, "Image_Ani"), base.totem());
     nodes::setTextAt(m_infoPage, "Info/Title/Tag", base.name());
@@ -341,12 +349,6 @@ void GuildMainHUD::onClickChangeFlag(engine::Ref*, TouchEventType type) {
 
 void GuildMainHUD::onClickProgressBar(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    engine::Node* tips = nodes::child(m_mainPage, "Info/Jdt_btn/Btn_back/Tips");
-    nodes::setTextAt(tips, "Name", nodes::text(15032));
-    nodes::setTextAt(tips, "Info", nodes::text(15034));
-    const auto& level = ownGuild().levelinfo();
-    if (const auto* L = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300))
-        nodes::setTextAt(tips, "Limit", textOf(15033, std::to_string(level.totalexp()), L->UpgradeExp));
     nodes::showAt(m_mainPage, "Info/Jdt_btn/Btn_back", true);
 }
 
