@@ -263,6 +263,25 @@ TEST_F(SignUpTest, AWithdrawnTournamentIsDrawnGoneAndRefused) {
     EXPECT_TRUE(entries().empty());
 }
 
+// The role store's own id moves while no tournament shows (withdrawn, then announced again): the
+// form prefills the id the store holds now, as a form opened then does.
+TEST_F(SignUpTest, ThePrefillFollowsTheRoleWhileNoTournamentShows) {
+    connect();
+    record().set_playeridstatus(pto::logic::ShowStatus(1));
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u-1";
+    MatchSignUpHUD* hud = open();
+    ASSERT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-1");
+    const pto::logic::SMatchConfigInfo withdrawn;
+    RoleInfoManager::s_Instance.processSMatchConfigInfo(withdrawn);
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "u-2";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
+    // A redraw clears no input: an id the store lost leaves the last one, and no act is refused.
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_EQ(textOf(hud->getRootNode(), "Root/TeamInfo/PlayerId/Input/Field"), "u-2");
+}
+
 // The answer closes only the form whose own sign-up it answers: the late answer of a form
 // closed since is used up by it, a form that sent nothing stays, and the newer form's own
 // answer closes it.

@@ -95,6 +95,10 @@ void MatchSignUpHUD::show() {
             matchId = static_cast<int32_t>(first->id());
     const auto* shown = record();
     drawRows(shown);
+    // The own name and id are the role store's, whichever tournament shows (or none).
+    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
+    prefill(kRowPlayerName, self.nickName);
+    prefill(kRowPlayerId, self.userId);
     if (shown == nullptr) {
         matchflow::setText(rootNode, "Root/Cell/Text", "");
         matchflow::setText(rootNode, "Root/Cell/Time", "");
@@ -109,9 +113,6 @@ void MatchSignUpHUD::show() {
     matchflow::setText(rootNode, "Root/Cell/Time",
                        clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(shown->starttime())) + "-" +
                            clock->GetLocalTimeString("%Y-%m-%d", static_cast<long>(shown->endtime())));
-    const RoleInfo& self = RoleInfoManager::s_Instance.m_selfInfo;
-    prefill(kRowPlayerName, self.nickName);
-    prefill(kRowPlayerId, self.userId);
 }
 
 void MatchSignUpHUD::drawRows(const pto::logic::SMatchConfigInfo_MatchConfigInfo* shown) {
@@ -128,6 +129,8 @@ void MatchSignUpHUD::drawRows(const pto::logic::SMatchConfigInfo_MatchConfigInfo
 void MatchSignUpHUD::prefill(int row, const std::string& value) {
     engine::ui::TextField* field = textFields[static_cast<size_t>(row)];
     if (field == nullptr || field->getString() != prefilled[row]) return;
+    // A redraw never clears an input: a name or id the store lost leaves the last one there.
+    if (value.empty() && !field->getString().empty()) return;
     field->setString(value);
     prefilled[row] = value;
 }
