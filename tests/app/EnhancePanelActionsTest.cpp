@@ -948,6 +948,22 @@ TEST_F(AbilityActions, APickGoneFromTheStoreIsPickedAgainAsAtOpening) {
     EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), pets->front()->config->Name);
 }
 
+// Until the player picks, the page shows the card a panel opened now would choose (the first
+// carried pet, else the list's first) at each draw; a pick by hand is kept while it is listed.
+TEST_F(AbilityActions, UntilThePlayerPicksThePageShowsWhatAnOpeningChoosesNow) {
+    syncFrames({info(kPetA, 1), info(kPetS, 1)});
+    open(2, 0);
+    syncFrames({info(kPetA, 1), info(kPetS, 1, 0)});
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
+    EXPECT_EQ(panel()->lastSelection(2, 0), kPetS);
+    syncFrames({info(kPetA, 1, 0), info(kPetS, 1)});
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetA);
+    panel()->onClickEnhanceItemButton(tagged(kPetS).get(), Touch::Ended);
+    syncFrames({info(kPetA, 1, 0), info(kPetS, 1)});
+    EXPECT_EQ(panel()->m_curEnhanceId, kPetS);
+    EXPECT_EQ(nodes::getText(panel()->m_info->getChildByName("Name")), store->FindEnhanceInfoByID(kPetS)->config->Name);
+}
+
 TEST_F(AbilityActions, AnEndedCarriedTrialIsAskedAboutOnce) {
     const int64_t end = nowMs() - 1000;
     syncFrames({trial(kPetA, end, 0), info(kPetS, 1)});

@@ -124,12 +124,14 @@ void EnhancePanel::chooseAsOpening(int tab, int secondTab, const CardList* list)
 int EnhancePanel::pickedCard() {
     if (m_curTab < 0 || m_curTab >= kTabCount || m_curSecondTab < 0 || m_curSecondTab >= kSecondTabCount) return -1;
     int& picked = m_lastSelect[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
+    bool& byHand = m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(m_curSecondTab)];
     const CardList* list = storeList();
     const bool listed = list != nullptr && std::any_of(list->begin(), list->end(), [picked](const Record* r) {
                             return r->config != nullptr && r->config->Id == picked;
                         });
-    if (!listed) {
+    if (!listed || !byHand) {
         picked = -1;
+        byHand = false;
         chooseAsOpening(m_curTab, m_curSecondTab, list);
     }
     return picked;
@@ -208,6 +210,7 @@ bool EnhancePanel::initLayer(EnhancePageType page, int tab, int secondTab, int e
     m_curTab = page == ENHANCE_PAGE_ABILITY ? -1 : 0;
     m_curSecondTab = secondTab;
     m_lastSelect[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)] = enhanceId;
+    m_picked[static_cast<size_t>(tab)][static_cast<size_t>(secondTab)] = enhanceId != -1;
     checkCarryExpOverdue();
     m_pageType = page;
     m_columns = page == ENHANCE_PAGE_ABILITY ? 4 : 5;
@@ -534,6 +537,7 @@ void EnhancePanel::setRealSecondTab(int secondTab, int enhanceId, bool guideHand
         for (const Record* r : *list)
             if (r->config->Id == enhanceId) {
                 entry = enhanceId;
+                m_picked[static_cast<size_t>(m_curTab)][static_cast<size_t>(secondTab)] = true;
                 if (guideHand) setShowGuideHandForCell(true, enhanceId);
                 break;
             }

@@ -211,6 +211,9 @@ public:
     int m_columns = 4;
     std::map<int, std::vector<int>> m_relations;
     std::array<std::array<int, kSecondTabCount>, kTabCount> m_lastSelect{};
+    // A card the player (or the opener, by its id) picked on that page: kept while listed. Until
+    // then the page shows the card a window opened now would choose, at each draw.
+    std::array<std::array<bool, kSecondTabCount>, kTabCount> m_picked{};
     engine::Size m_cellSize;
     bool m_rebuildLists = true;
     bool m_attributeView = true;

@@ -170,8 +170,13 @@ void EnhancePanel::onClickEnhanceItemButton(engine::Ref* sender, TouchType type)
     data::StoreSlots::sceneManager().playSoundEffect(std::string(kAbilityButtonSound));
     if (m_curTab >= 0 && m_curTab < kTabCount && m_curSecondTab >= 0 && m_curSecondTab < kSecondTabCount) {
         auto& row = m_lastSelect[static_cast<size_t>(m_curTab)];
+        auto& picked = m_picked[static_cast<size_t>(m_curTab)];
         row[static_cast<size_t>(m_curSecondTab)] = tag;
-        if (m_curTab != kPetTab) row.fill(tag);
+        picked[static_cast<size_t>(m_curSecondTab)] = true;
+        if (m_curTab != kPetTab) {
+            row.fill(tag);
+            picked.fill(true);
+        }
     }
     setCurEnhance(store().FindEnhanceInfoByID(tag));
     freshTableView(false);
