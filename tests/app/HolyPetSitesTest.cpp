@@ -339,6 +339,27 @@ TEST_F(HolyPetSites, UpgradeViewsAndCostRows) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A window up at the full level whose site the store puts back below it (a sync of the cards)
+// shows the up button again, as a window opened then does.
+TEST_F(HolyPetSites, ASiteBackBelowTheFullLevelShowsTheUpButtonAgain) {
+    setBag(ItemManager::kCoin, 100000);
+    syncFrames({pet(10, 0, 0, 0)});
+    open();
+    HolyPetWndUp* w = HolyPetWndUp::create();
+    engine::RefPtr<HolyPetWndUp> keep(w);
+    ASSERT_TRUE(w->initLayer(kPetS, cards[kPetS]->SiteCosts, 1, 10, false));
+    panel()->addChild(w, 0, "pHolyPetWndUp");
+    ASSERT_FALSE(nodes::shown(up("Root/Btn_Up")));
+    for (const int level : {4, 0}) {
+        SCOPED_TRACE(level);
+        syncFrames({pet(level, 0, 0, 0)});
+        EXPECT_EQ(w->level(), level);
+        EXPECT_TRUE(nodes::shown(up("Root/Btn_Up")));
+        syncFrames({pet(10, 0, 0, 0)});
+        EXPECT_FALSE(nodes::shown(up("Root/Btn_Up")));
+    }
+}
+
 TEST_F(HolyPetSites, BadCostDataRefusesTheUpButton) {
     setBag(ItemManager::kCoin, 100000);
     setBag(kPetPieceItem, 100);

@@ -155,6 +155,8 @@ void HolyPetWndUp::fillPicture(engine::Node* picture, int level, const std::stri
 }
 
 void HolyPetWndUp::freshUnlockView(int, const Cost* cost) {
+    // The full level's view hid it: a site below the full level raises again.
+    nodes::show(at("Root/Btn_Up"), true);
     nodes::show(at("Root/Unlock"), true);
     nodes::show(at("Root/Upgrade"), false);
     nodes::show(at("Root/LvMax"), false);
@@ -167,6 +169,7 @@ void HolyPetWndUp::freshUnlockView(int, const Cost* cost) {
 }
 
 void HolyPetWndUp::freshUpGradeView(int level, const Cost* cost) {
+    nodes::show(at("Root/Btn_Up"), true);
     nodes::show(at("Root/Upgrade"), true);
     nodes::show(at("Root/Unlock"), false);
     nodes::show(at("Root/LvMax"), false);
