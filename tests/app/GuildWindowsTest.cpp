@@ -397,7 +397,8 @@ TEST_F(GuildWindows, RefreshDrawsTheStore) {
 }
 
 // The progress tips a press opened follow the guild's level while they show, as a window opened
-// then draws them: the new experience and target, and none past the level table.
+// then draws them: the new experience and target, and none past the level table (nor the
+// experience line of the level before).
 TEST_F(GuildWindows, TheProgressTipsFollowTheGuildsLevelWhileTheyShow) {
     ASSERT_NE(enterConnected(), nullptr);
     pto::guild::PBGuildInfo g = guildOf({member("me", 1)});
@@ -416,6 +417,7 @@ TEST_F(GuildWindows, TheProgressTipsFollowTheGuildsLevelWhileTheyShow) {
     g.mutable_levelinfo()->set_level(9);  // no row
     guildArrives(g);
     EXPECT_EQ(textAt(w->page(0), limit), "");
+    EXPECT_EQ(textAt(w->page(0), "Info/GuildExp"), "");
     EXPECT_TRUE(shownAt(w->page(0), "Info/Jdt_btn/Btn_back"));
 }
 

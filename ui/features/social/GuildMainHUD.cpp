@@ -270,7 +270,10 @@ void GuildMainHUD::drawWindow() {
     nodes::setTextAt(m_mainPage, "Info/GuildID", idText);
     drawFlag(nodes::child(m_mainPage, "Info/GuildFlag"), base);
     nodes::setTextAt(m_mainPage, "Info/GuildLevel", "Lv." + std::to_string(level.level()));
-    if (const auto* L = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300)) {
+    const auto* levelRow = rowOfCount<config::guild::GuildLevelConfig>(level.level(), 300);
+    // A level past the table shows no experience of another level.
+    if (levelRow == nullptr) nodes::setTextAt(m_mainPage, "Info/GuildExp", "");
+    if (const auto* L = levelRow) {
         nodes::setTextAt(m_mainPage, "Info/GuildExp", std::to_string(level.totalexp()) + "/" + std::to_string(L->UpgradeExp));
         if (L->UpgradeExp > 0) {
             const uint64_t target = static_cast<uint64_t>(L->UpgradeExp);
