@@ -25,8 +25,12 @@ source scripts/common.sh
 flavour="${1:-gcc}"
 case "$flavour" in
   # TRESK_FRESH_OPEN_MATRIX=1 adds the fresh-open check of every window class to its tests (one
-  # test a class); any other value leaves it out, so a tree configured with it loses it again.
-  gcc)   dir=build/gcc;   cfg=("${gcc_flags[@]}" "-DTRESK_FRESH_OPEN_MATRIX=$([ "${TRESK_FRESH_OPEN_MATRIX:-0}" = 1 ] && echo ON || echo OFF)") ;;
+  # test a class, CI's share); =full each class's whole exploration beside it (label
+  # fresh-open-full, run by hand); any other value leaves both out, so a tree configured with
+  # them loses them again.
+  gcc)   dir=build/gcc;   cfg=("${gcc_flags[@]}"
+           "-DTRESK_FRESH_OPEN_MATRIX=$(case "${TRESK_FRESH_OPEN_MATRIX:-0}" in 1|full) echo ON ;; *) echo OFF ;; esac)"
+           "-DTRESK_FRESH_OPEN_FULL=$([ "${TRESK_FRESH_OPEN_MATRIX:-0}" = full ] && echo ON || echo OFF)") ;;
   clang) dir=build/clang; cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_BENCH=OFF) ;;
   asan)  dir=build/asan;  cfg=("${gcc_flags[@]}" -DTRESK_SANITIZE=ON -DTRESK_BENCH=OFF) ;;
   fuzz)  dir=build/fuzz;  cfg=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTRESK_FUZZ=ON -DTRESK_TESTS=OFF -DTRESK_BENCH=OFF) ;;

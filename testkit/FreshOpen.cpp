@@ -217,28 +217,16 @@ std::string FreshOpen::Impl::fullSync(const MonkeyMessages::Schema& s) {
     return msg->SerializePartialAsString();
 }
 
-// The state every run starts from: the own role as the login brings it, then the stores' full
-// syncs, built once from the seed and the sample root's ids.
+// The state every run starts from: the world (FreshOpenStates.cpp), the stores' full syncs built
+// once from the seed and the sample root's ids, then the own role as the login brings it.
 void FreshOpen::Impl::makeBase() {
     collectTables();
+    // A full world first, then the full syncs, which state the cards, the bag and the role as
+    // the login brings them whatever a message of the world said of them; the few messages of
+    // the stores no clear empties after them.
+    if (o.fullWorld) fillWorld();
     for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs) base.emplace_back(s.id, fullSync(s));
-    // A store no clear empties (the server's clock) starts each run from a message of each of its
-    // kinds, or what a group sent it would stay for the runs after. (A message of every store's
-    // every kind in the state, so that more windows draw records, made each run several times
-    // dearer: the windows' own asks fill the rest.)
-    for (const Store& store : stores)
-        if (store.clear == nullptr && !store.extraClear)
-            for (const int id : store.ids)
-                for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
-                    if (s.id != id) continue;
-                    // But one that takes the app out of the lobby, which no window lives through.
-                    const std::string bytes = built(s, nullptr, nullptr);
-                    deliver(s.id, bytes);
-                    if (inLobby())
-                        base.emplace_back(s.id, bytes);
-                    else
-                        enterLobby();
-                }
+    if (!o.fullWorld) fillWorld();
     closeWindows();
     // The device's settings as they are now: what a press or an opening writes there (a tip shown
     // once) is put back with the stores.
@@ -384,6 +372,10 @@ void FreshOpen::Impl::answerAll() {
     for (int round = 0; round < kAnswerRounds; ++round) {
         const std::vector<Frame> asked = mi->server.takeRequests();
         if (asked.empty()) return;
+        if (holdAsks) {
+            heldAsks.insert(heldAsks.end(), asked.begin(), asked.end());
+            return;
+        }
         for (const Frame& f : asked) answer(f);
         frame();
     }
@@ -449,6 +441,8 @@ void FreshOpen::Impl::rebuild() {
     answerAll();
     frame();
     mi->server.takeRequests();
+    // What the world's notices brought up (an invitation, a popup of news) is no window of the run.
+    if (o.fullWorld) closeWindows();
     // What a press asked and the check never delivered waits no more: the scene outlives the
     // windows, and its ask still out would keep the next press from sending, as the linking box
     // its wait holds would take the next press's touch on one side only (the other pressed once
@@ -489,6 +483,7 @@ void FreshOpen::Impl::makeGroups() {
     }
     all.push_back({"the reconnect's syncs", {}, [this] { reconnect(); }, true});
     all.push_back({"a logout's clear", {}, [] { SceneManager::Instance()->clearData(); }, true});
+    addVariations(all);
     for (Group& g : all)
         if (wanted(g.name)) groups.push_back(std::move(g));
     lobbyGroups = groups.size();
@@ -514,15 +509,7 @@ std::string FreshOpen::Impl::apply(Group& g) {
         g.apply();
         return atHome() ? "" : battleMap != 0 ? "it took the app out of the battle" : "it took the app out of the lobby";
     }
-    for (const int id : g.ids)
-        for (const MonkeyMessages::Schema& schema : mi->messages.schemas) {
-            if (schema.id != id) continue;
-            deliver(schema.id, groupMessage(g.name, schema, [&] { return built(schema, nullptr, nullptr); }));
-            if (atHome()) continue;
-            g.ids.erase(std::find(g.ids.begin(), g.ids.end(), id));
-            return schema.type->name() + (battleMap != 0 ? " took the app out of the battle" : " took the app out of the lobby");
-        }
-    return "";
+    return deliverGroup(g);
 }
 
 // The server drops the connection; the app reconnects on its own and the server sends the full

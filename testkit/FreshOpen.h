@@ -45,6 +45,11 @@ namespace tresk::testkit {
 class FreshOpen {
 public:
     static constexpr int kLocalPresses = 2;
+    // CI's matrix runs the stores' own groups alone: the variations find faults not mended yet
+    // (they are run by hand, --variations N or --full, until they are).
+    static constexpr int kCiVariations = 0;
+    static constexpr int kShare = 30;
+    static constexpr int kFullVariations = 10;
 
     // A store made for a test: its messages (by type name), applied as one group, and its clear.
     struct ExtraStore {
@@ -63,6 +68,22 @@ public:
         std::vector<ExtraStore> extraStores;
         // Per button presses (off: the draws alone, a test's focus on draws).
         bool presses = true;
+        // The state: every store filled with many records (a full bag, long friend, mail and
+        // chat lists...), the whole exploration's; or (off, CI's) the full syncs and one message
+        // of each kind of the stores no clear empties.
+        bool fullWorld = false;
+        // Each store's messages once more in this many variations beside their own (built anew,
+        // an entry gone, one inserted before the first, a count to 0, one field changed), and in
+        // sequences (its clear then its messages, its messages then the reconnect's syncs, two
+        // variations in a row) and with the window's opening asks answered only after them.
+        // CI's matrix runs kCiVariations; a run by hand a few (2 a store, CI's share of 30 a
+        // class) or the whole exploration's many.
+        int variations = kCiVariations;
+        // Of those variations and sequences, this many a class runs (0: all of them), picked by
+        // the class's and each group's names: every run of one build runs the same, and the
+        // classes between them run them all. The presses are compared after them only when all
+        // run (the whole exploration); after the stores' own messages always.
+        int share = kShare;
         std::function<void(const std::string&)> out;  // progress lines (default: none)
     };
 
@@ -93,6 +114,13 @@ public:
         int groups = 0;       // groups applied
         int pressGroups = 0;  // groups whose presses were compared
         int buttons = 0;      // button presses compared
+        // Of the groups applied: those that change stores (every group but no change), those
+        // after which a copy draws otherwise than one opened with no change, and the draws a copy
+        // made over all of them, told apart (the states the class was seen in).
+        int changes = 0, moving = 0, states = 0;
+        // A change of every store (the reconnect's syncs, a logout's clear) moved a copy: the
+        // class draws store data.
+        bool drawsStores = false;
         std::vector<Fault> faults;
     };
 
@@ -113,8 +141,13 @@ public:
     // The class through every group (launching first when not launched).
     ClassRun runClass(const std::string& className);
 
-    // One line per fault, and the counts.
+    // One line per fault, and the counts: the classes no store's change moves (apart, those no
+    // change moves at all), and the median and least changes, moving changes and states a class
+    // was run through.
     static std::string report(const std::vector<ClassRun>& runs);
+    // The two parts of the report: the faults' lines, and the counts.
+    static std::string faultLines(const std::vector<ClassRun>& runs);
+    static std::string summary(const std::vector<ClassRun>& runs);
 
     struct Impl;
 

@@ -99,6 +99,15 @@ struct FreshOpen::Impl {
         std::vector<int> ids;
         std::function<void()> apply;
         bool everyStore = false;  // it changes every store (the reconnect's syncs, a logout's clear)
+        // A variation of its store's messages (FreshOpenStates.cpp), 0 for their own build.
+        int variation = 0;
+        std::string ownGroup{};  // the group of the messages it varies
+        // Run before its messages (a clear) and after them (the reconnect's syncs, another
+        // variation's messages).
+        std::function<void()> before{}, after{};
+        // The aged window's opening asks are answered only once the change is made.
+        bool asksOut = false;
+        bool varied = false;  // one of addVariations' (Options::share)
     };
     std::vector<Group> groups;
 
@@ -113,11 +122,30 @@ struct FreshOpen::Impl {
     std::unique_ptr<ILogicEventHandler> watcher;
     long fired = 0;  // events fired so far
 
+    // The aged window's opening asks, held while the change is made (Group::asksOut).
+    bool holdAsks = false;
+    std::vector<Frame> heldAsks;
+    // The messages that take the app out of its home: left out of every group and the world.
+    std::set<int> leaves;
+
     std::string launch();
     void findStores(const std::vector<std::pair<std::string, uint64_t>>& marks);
     void watchEvents();
     void makeBase();
     void makeGroups();
+    // ------------------------------------------------ the world and the variations (FreshOpenStates.cpp)
+    // Every store's every kind of message, with full lists, into the base; once a store's
+    // messages were found.
+    void fillWorld();
+    bool isFullSync(int id) const;
+    // The variations of each store's messages and the sequences, after the plain groups.
+    void addVariations(std::vector<Group>& all);
+    // The groups a class runs: all, or the plain ones and its share of the varied.
+    std::vector<Group*> groupsFor(const std::string& cls);
+    // A variation's message of that schema (built once per group, as every group's).
+    std::string varied(const Group& g, const MonkeyMessages::Schema& s);
+    // The messages of a group delivered, in its order; "" or the type that left the lobby.
+    std::string deliverGroup(Group& g);
     static bool inLobby();
     void enterLobby();
     // "" when applied, else why not.
@@ -180,6 +208,8 @@ struct FreshOpen::Impl {
         std::vector<engine::RefPtr<engine::Node>> held;  // its own clock, held (Plan::ownClockHeld)
     };
     Side aged, fresh;
+    // The draws a copy made over the class's groups (hashed), told apart.
+    std::set<size_t> seenStates;
 
     Plan plan(const std::string& cls);
     bool openSide(Plan& p, Side& side, std::string& why);

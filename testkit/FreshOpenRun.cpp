@@ -27,6 +27,8 @@ constexpr int kSubjectTries = 8;
 constexpr float kSettleStep = 2.5f;
 // What a group says when the window lived through it but no copy opens after it.
 constexpr const char* kNoCopyOpens = "no copy opens on its subject: ";
+// What a group with the opening's asks out says when the opening asked nothing: no state of its own.
+constexpr const char* kAsksNothing = "its opening asks nothing";
 
 bool upAndInFront(engine::Node* window) {
     if (window == nullptr || window->getParent() == nullptr || !window->isRunning()) return false;
@@ -198,23 +200,32 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
 }
 
 bool FreshOpen::Impl::build(Plan& p, Group& g, std::string& why, Drawn* agedDrawn, Drawn* freshDrawn) {
-    rebuild();
-    if (!openSide(p, aged, why)) {
-        why = "the aged window did not open: " + why;
+    // The aged window opened, its opening's asks held when the group says so.
+    auto openAged = [&] {
+        rebuild();
+        holdAsks = g.asksOut;
+        heldAsks.clear();
+        const bool up = openSide(p, aged, why);
+        holdAsks = false;
+        if (!up) why = "the aged window did not open: " + why;
+        return up;
+    };
+    if (!openAged()) return false;
+    if (g.asksOut && heldAsks.empty()) {
+        why = kAsksNothing;
         return false;
     }
     for (std::string left = apply(g); !left.empty(); left = apply(g)) {
         // Without the message that left the lobby, from the start again.
-        if (g.apply || g.ids.empty()) {
+        if (g.apply) {
             why = left;
             return false;
         }
-        rebuild();
-        if (!openSide(p, aged, why)) {
-            why = "the aged window did not open: " + why;
-            return false;
-        }
+        if (!openAged()) return false;
     }
+    // The asks the opening held are answered now, from what the change left.
+    for (const Frame& f : heldAsks) answer(f);
+    heldAsks.clear();
     answerAll();
     settle();
     closeBoxes();
@@ -290,7 +301,12 @@ FreshOpen::Impl::Pressed FreshOpen::Impl::pressOn(Side& side, Side& other, const
 void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     Drawn agedDrawn, freshDrawn;
     std::string why;
+    // The local presses are made once the opening settled: with its asks out, they would meet a
+    // window still waiting on one side only.
+    if (g.asksOut && !p.presses.empty()) return;
     if (!build(p, g, why, &agedDrawn, &freshDrawn)) {
+        // A window that opens only on its answer is not up while its asks are out: no state.
+        if (why == kAsksNothing || (g.asksOut && (!aged.window || aged.window->getParent() == nullptr))) return;
         const bool agedClosed = why.rfind(kNoCopyOpens, 0) == 0;
         // No copy opens on the subject after the change (its record gone): the window that lived
         // through it is still up, drawing it.
@@ -336,7 +352,18 @@ void FreshOpen::Impl::runGroup(Plan& p, Group& g, ClassRun& run) {
     // Presses are compared after a group that changed what a copy draws, and after those that
     // change every store (the reconnect's, a logout's clear): a store change a copy does not
     // show is one the window does not read.
-    if (!o.presses || (!g.everyStore && compareDrawn(p.first, freshDrawn, skip).empty())) return;
+    const bool moved = !compareDrawn(p.first, freshDrawn, skip).empty();
+    if (g.name != kNoChange) ++run.changes;
+    if (moved && g.everyStore) run.drawsStores = true;
+    if (moved && !g.everyStore && g.name != kNoChange) ++run.moving;
+    {
+        std::string state;
+        for (const DrawnNode& n : freshDrawn)
+            if (!skip.count(n.path)) state += n.path + '\t' + n.line + '\n';
+        seenStates.insert(std::hash<std::string>{}(state));
+        run.states = static_cast<int>(seenStates.size());
+    }
+    if (!o.presses || (!g.everyStore && !moved) || (g.varied && o.share > 0)) return;
     ++run.pressGroups;
     // Every press of the aged window and of its copy on the state the group left: a press that
     // changed nothing leaves the next one that state; one that reached past its own window (a
@@ -423,22 +450,20 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     }
     run.opened = true;
     run.how = p.how;
-    for (Impl::Group& g : i.groups) {
-        if (i.o.out) i.o.out("fresh-open: " + className + ": " + g.name + "\n");
-        i.runGroup(p, g, run);
+    for (Impl::Group* g : i.groupsFor(className)) {
+        if (i.o.out) i.o.out("fresh-open: " + className + ": " + g->name + "\n");
+        i.runGroup(p, *g, run);
     }
     i.closeWindows();
     return run;
 }
 
-std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
+std::string FreshOpen::report(const std::vector<ClassRun>& runs) { return faultLines(runs) + summary(runs); }
+
+std::string FreshOpen::faultLines(const std::vector<ClassRun>& runs) {
     std::string out;
-    int opened = 0, faults = 0;
-    std::set<std::string> groups;
     for (const ClassRun& r : runs) {
-        opened += r.opened;
         for (const Fault& f : r.faults) {
-            ++faults;
             // A text's own line breaks are shown as \n: one line a side.
             auto oneLine = [](std::string t) {
                 for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2))
@@ -450,13 +475,50 @@ std::string FreshOpen::report(const std::vector<ClassRun>& runs) {
                    "\n    shape: " + f.shape + "\n";
         }
     }
+    return out;
+}
+
+std::string FreshOpen::summary(const std::vector<ClassRun>& runs) {
+    std::string out;
+    int opened = 0, faults = 0;
+    for (const ClassRun& r : runs) {
+        opened += r.opened;
+        faults += static_cast<int>(r.faults.size());
+    }
     int applied = 0;
     for (const ClassRun& r : runs) applied += r.groups;
     char line[200];
     std::snprintf(line, sizeof line,
                   "fresh-open: %zu window classes, %d run, %d groups applied, %d differences\n", runs.size(),
                   opened, applied, faults);
-    return out + line;
+    out += line;
+    // What the states reached: the classes no store's change moves, and the spread of the counts.
+    std::string still, drawsNone;
+    std::vector<int> changes, moving, states;
+    for (const ClassRun& r : runs) {
+        if (!r.opened) continue;
+        changes.push_back(r.changes);
+        moving.push_back(r.moving);
+        states.push_back(r.states);
+        if (r.moving > 0) continue;
+        (r.drawsStores ? still : drawsNone) += (r.drawsStores ? (still.empty() ? "" : ", ") : (drawsNone.empty() ? "" : ", ")) + r.window;
+    }
+    if (!changes.empty()) {
+        auto spread = [](std::vector<int> v) {
+            std::sort(v.begin(), v.end());
+            return "median " + std::to_string(v[v.size() / 2]) + ", least " + std::to_string(v.front());
+        };
+        out += "fresh-open: per class run: changes " + spread(changes) + "; changes that move a copy " +
+               spread(moving) + "; states a copy drew " + spread(states) + "\n";
+        int none = 0;
+        for (const int m : moving) none += m == 0;
+        std::snprintf(line, sizeof line, "fresh-open: %d of %zu classes run with no store's change that moves a copy\n",
+                      none, changes.size());
+        out += line;
+    }
+    if (!still.empty()) out += "fresh-open: no store's change moves a copy of (only the reconnect or a logout): " + still + "\n";
+    if (!drawsNone.empty()) out += "fresh-open: no change at all moves a copy of: " + drawsNone + "\n";
+    return out;
 }
 
 }  // namespace tresk::testkit

@@ -335,6 +335,7 @@ std::string MonkeyMessages::text(bool hostile, const gp::FieldDescriptor* f) {
 }
 
 int MonkeyMessages::listSize(bool hostile, int depth) {
+    if (!hostile && fullLists > 0 && depth <= 1) return fullLists / 2 + static_cast<int>(c_.draw(static_cast<uint64_t>(fullLists / 2 + 1)));
     if (!hostile) return depth > 2 ? static_cast<int>(c_.draw(2)) : static_cast<int>(c_.draw(6));
     const int n = static_cast<int>(c_.draw(4));
     if (n == 3 && depth <= 1) return 300;
@@ -440,6 +441,12 @@ std::unique_ptr<gp::Message> MonkeyMessages::answerOn(const Schema& s, const std
     msg->ParsePartialFromString(before);
     echoRequest(request, *msg);
     if (fixed != nullptr) setFields(*msg, fixed->fields);
+    return msg;
+}
+
+std::unique_ptr<gp::Message> MonkeyMessages::parsed(const Schema& s, const std::string& bytes) const {
+    std::unique_ptr<gp::Message> msg(factory_->GetPrototype(s.type)->New());
+    msg->ParsePartialFromString(bytes);
     return msg;
 }
 

@@ -67,6 +67,8 @@ public:
     // fields set when given.
     std::unique_ptr<google::protobuf::Message> answerOn(const Schema& s, const std::string& before, const Scripted* fixed,
                                                         const Frame& request);
+    // A message of that schema read from its bytes (as much of it as they hold).
+    std::unique_ptr<google::protobuf::Message> parsed(const Schema& s, const std::string& bytes) const;
     // A generated message filled as the schema's message and read back, as the wire would.
     void fill(google::protobuf::MessageLite& out);
     // A battle or proxy message filled by the seed, in the app's positional encoding.
@@ -87,6 +89,11 @@ public:
     std::string setFields(google::protobuf::Message& msg, const std::vector<FieldValue>& fields);
     // The stock message of that type name, or null.
     const Schema* schemaNamed(const std::string& name) const;
+    // The stock message of that id, or null.
+    const Schema* schemaOf(int id) const {
+        auto it = schemaById_.find(id);
+        return it != schemaById_.end() ? it->second : nullptr;
+    }
     // The value of the first field of that name (any case) in a request, searched through its
     // messages, as text: a number in decimal, a string as it is.
     std::optional<std::string> fieldIn(const Frame& f, const std::string& field) const;
@@ -105,6 +112,9 @@ public:
     std::string ownUserId;
     // Answers a step scripts while it runs, by request type name (a press way's preconditions).
     std::map<std::string, Scripted> scriptedNow;
+    // Above 0, a friendly message's outer lists hold about that many entries (a full bag, a long
+    // friend list), not the few of a step's message.
+    int fullLists = 0;
 
 private:
     struct SchemaErrors : google::protobuf::compiler::MultiFileErrorCollector {

@@ -48,6 +48,9 @@ const char* const kUsage =
     "         --class NAME          only that window class (again for more)\n"
     "         --group TEXT          only the message groups whose name holds it (again for more)\n"
     "         --draws-only          compare the draws, not the presses\n"
+    "         --variations N        0..100 variations of each store's messages (default 0, as CI)\n"
+    "         --world               every store full of records (a full bag, long lists)\n"
+    "         --full                the whole exploration: every store full, 10 variations, all presses\n"
     "         --list                the classes and groups, nothing run\n"
     "       tresk_headless --help\n";
 
@@ -327,7 +330,7 @@ const std::vector<ModeOptions>& modeOptions() {
         {"--seams", {"--check"}},
         {"--road", {"--loss"}},
         {"--monkey", {"--seed", "--steps", "--known-faults", "--trace", "--fresh-copies"}},
-        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list"}},
+        {"--fresh-open", {"--seed", "--class", "--group", "--draws-only", "--list", "--variations", "--world", "--full"}},
     };
     return all;
 }

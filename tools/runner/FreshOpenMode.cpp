@@ -13,6 +13,7 @@
 namespace {
 
 constexpr runner::NumberOption kSeed{"--seed", 0, 4294967295L};
+constexpr runner::NumberOption kVariations{"--variations", 0, 100};
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -23,6 +24,9 @@ int runFreshOpenMode(int argc, char** argv) {
     uint64_t seed = 1;
     std::vector<std::string> classes, groups;
     bool drawsOnly = false, list = false;
+    int variations = tresk::testkit::FreshOpen::kCiVariations;
+    int share = tresk::testkit::FreshOpen::kShare;
+    bool world = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         std::string why;
@@ -31,6 +35,17 @@ int runFreshOpenMode(int argc, char** argv) {
             long v = 0;
             if (why.empty()) why = runner::readNumber(kSeed, argc, argv, i, v);
             seed = static_cast<uint64_t>(v);
+        } else if (a == "--variations" || a == "--full") {
+            // The whole exploration, or as many variations of each store's messages as asked.
+            why = given.once(a == "--full" ? "--variations" : a);
+            long v = tresk::testkit::FreshOpen::kFullVariations;
+            if (why.empty() && a == "--variations") why = runner::readNumber(kVariations, argc, argv, i, v);
+            variations = static_cast<int>(v);
+            share = a == "--full" ? 0 : share;
+            world = world || a == "--full";
+        } else if (a == "--world") {
+            why = given.once(a);
+            world = true;
         } else if (a == "--class" || a == "--group") {
             const char* what = a == "--class" ? "a window class's name" : "a text of a group's name";
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -60,6 +75,9 @@ int runFreshOpenMode(int argc, char** argv) {
     o.seed = seed;
     o.groups = groups;
     o.presses = !drawsOnly;
+    o.variations = variations;
+    o.share = share;
+    o.fullWorld = world;
     // The classes and groups of the app, from a launch of its own.
     std::vector<std::string> all, groupNames;
     {
@@ -85,10 +103,11 @@ int runFreshOpenMode(int argc, char** argv) {
     }
     if (classes.empty()) classes = all;
     std::printf(
-        "runner: fresh-open: seed %llu, %s, %s, resource root %s\n", static_cast<unsigned long long>(seed),
+        "runner: fresh-open: seed %llu, %s, %s (%d variations of each store's%s), resource root %s\n",
+        static_cast<unsigned long long>(seed),
         runner::counted(static_cast<long>(classes.size()), "window class", "window classes").c_str(),
         runner::counted(static_cast<long>(groupNames.size()), "message group", "message groups").c_str(),
-        runner::printable(root).c_str());
+        variations, world ? ", every store full" : "", runner::printable(root).c_str());
     std::fflush(stdout);
     std::vector<tresk::testkit::FreshOpen::ClassRun> runs;
     for (const std::string& c : classes) {
@@ -99,13 +118,14 @@ int runFreshOpenMode(int argc, char** argv) {
         const auto& r = runs.back();
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         std::printf(
-            "fresh-open: %s: %s, %d groups, presses after %d of them, %d presses, %zu differences (%.1f s, "
-            "%.1f s of CPU)\n",
-            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.pressGroups, r.buttons,
-            r.faults.size(), secs, cpuSeconds() - cpu);
+            "fresh-open: %s: %s, %d groups (%d move a copy, %d states), presses after %d of them, %d presses, "
+            "%zu differences (%.1f s, %.1f s of CPU)\n",
+            c.c_str(), r.opened ? r.how.c_str() : "not run", r.groups, r.moving, r.states, r.pressGroups,
+            r.buttons, r.faults.size(), secs, cpuSeconds() - cpu);
+        std::printf("%s", tresk::testkit::FreshOpen::faultLines({r}).c_str());
         std::fflush(stdout);
     }
-    std::printf("%s", tresk::testkit::FreshOpen::report(runs).c_str());
+    std::printf("%s", tresk::testkit::FreshOpen::summary(runs).c_str());
     bool clean = true;
     for (const auto& r : runs) clean = clean && r.opened && r.faults.empty();
     if (clean)

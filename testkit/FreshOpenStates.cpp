@@ -1,0 +1,354 @@
+// The fresh-open check's world and its variations: every store filled with many records, each
+// store's messages varied (built anew, an entry gone, one before the first, a count to 0, one
+// field changed), in sequences, and with the window's opening asks out across the change.
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testkit/FreshOpenImpl.h"
+
+namespace tresk::testkit {
+
+// A group's place in a class's share.
+uint64_t stableHash(const std::string& text);
+
+namespace {
+
+namespace gp = google::protobuf;
+
+// The world's lists: a full bag, a long friend list, a guild of many members.
+constexpr int kWorldLists = 12;
+
+enum class Variation { Anew, OneField, EntryGone, EntryBefore, CountZero };
+constexpr Variation kVariations[] = {Variation::Anew, Variation::OneField, Variation::EntryGone,
+                                     Variation::EntryBefore, Variation::CountZero};
+
+Variation variationOf(int k) {
+    return kVariations[static_cast<size_t>(k - 1) % std::size(kVariations)];
+}
+
+const char* nameOf(Variation v) {
+    switch (v) {
+        case Variation::Anew: return "built anew";
+        case Variation::OneField: return "one field changed";
+        case Variation::EntryGone: return "its first entry gone";
+        case Variation::EntryBefore: return "an entry before its first";
+        case Variation::CountZero: return "a count to 0";
+    }
+    return "";
+}
+
+bool named(const gp::FieldDescriptor* f, std::initializer_list<const char*> parts) {
+    const std::string n = lowerCase(f->name());
+    for (const char* p : parts)
+        if (n.find(p) != std::string::npos) return true;
+    return false;
+}
+
+bool idLike(const gp::FieldDescriptor* f) {
+    const std::string n = lowerCase(f->name());
+    return n == "id" || n == "uid" || (n.size() > 2 && n.compare(n.size() - 2, 2, "id") == 0);
+}
+
+// The first list of records in the message, outer lists first: the one a window shows.
+struct ListAt {
+    gp::Message* holder = nullptr;
+    const gp::FieldDescriptor* field = nullptr;
+};
+ListAt firstList(gp::Message& m, int depth = 0) {
+    const gp::Reflection* r = m.GetReflection();
+    std::vector<const gp::FieldDescriptor*> set;
+    r->ListFields(m, &set);
+    for (const gp::FieldDescriptor* f : set)
+        if (f->is_repeated() && f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE && r->FieldSize(m, f) > 0)
+            return {&m, f};
+    if (depth < 3)
+        for (const gp::FieldDescriptor* f : set)
+            if (!f->is_repeated() && f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE)
+                if (ListAt in = firstList(*r->MutableMessage(&m, f), depth + 1); in.holder != nullptr) return in;
+    return {};
+}
+
+// The record a change is about: the first entry of the first list, else the message itself.
+gp::Message& firstRecord(gp::Message& m) {
+    const ListAt at = firstList(m);
+    return at.holder != nullptr ? *at.holder->GetReflection()->MutableRepeatedMessage(at.holder, at.field, 0) : m;
+}
+
+// Every singular number, string, bool and enum in the message, with its holder.
+void scalarsOf(gp::Message& m, std::vector<std::pair<gp::Message*, const gp::FieldDescriptor*>>& out, int depth = 0) {
+    const gp::Reflection* r = m.GetReflection();
+    std::vector<const gp::FieldDescriptor*> set;
+    r->ListFields(m, &set);
+    for (const gp::FieldDescriptor* f : set) {
+        if (f->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (depth >= 4) continue;
+            if (f->is_repeated()) {
+                for (int k = 0; k < r->FieldSize(m, f); ++k) scalarsOf(*r->MutableRepeatedMessage(&m, f, k), out, depth + 1);
+            } else {
+                scalarsOf(*r->MutableMessage(&m, f), out, depth + 1);
+            }
+        } else if (!f->is_repeated()) {
+            out.emplace_back(&m, f);
+        }
+    }
+}
+
+// The field given another value of its kind: a number moved by 1 to 50, a text another, a
+// flag turned, an enum's next value.
+void changeField(gp::Message& m, const gp::FieldDescriptor* f, MonkeyChoices& c) {
+    const gp::Reflection* r = m.GetReflection();
+    const int by = 1 + static_cast<int>(c.draw(50));
+    switch (f->cpp_type()) {
+        case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, r->GetInt32(m, f) + by); break;
+        case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, r->GetInt64(m, f) + by); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, r->GetUInt32(m, f) + static_cast<uint32_t>(by)); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, r->GetUInt64(m, f) + static_cast<uint64_t>(by)); break;
+        case gp::FieldDescriptor::CPPTYPE_FLOAT: r->SetFloat(&m, f, r->GetFloat(m, f) + static_cast<float>(by)); break;
+        case gp::FieldDescriptor::CPPTYPE_DOUBLE: r->SetDouble(&m, f, r->GetDouble(m, f) + by); break;
+        case gp::FieldDescriptor::CPPTYPE_BOOL: r->SetBool(&m, f, !r->GetBool(m, f)); break;
+        case gp::FieldDescriptor::CPPTYPE_STRING: r->SetString(&m, f, r->GetString(m, f) + "v" + std::to_string(by)); break;
+        case gp::FieldDescriptor::CPPTYPE_ENUM: {
+            const gp::EnumDescriptor* e = f->enum_type();
+            const int at = r->GetEnum(m, f)->index();
+            r->SetEnum(&m, f, e->value((at + 1) % e->value_count()));
+            break;
+        }
+        default: break;
+    }
+}
+
+void zero(gp::Message& m, const gp::FieldDescriptor* f) {
+    const gp::Reflection* r = m.GetReflection();
+    switch (f->cpp_type()) {
+        case gp::FieldDescriptor::CPPTYPE_INT32: r->SetInt32(&m, f, 0); break;
+        case gp::FieldDescriptor::CPPTYPE_INT64: r->SetInt64(&m, f, 0); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT32: r->SetUInt32(&m, f, 0); break;
+        case gp::FieldDescriptor::CPPTYPE_UINT64: r->SetUInt64(&m, f, 0); break;
+        default: break;
+    }
+}
+
+bool isNumber(const gp::FieldDescriptor* f) {
+    switch (f->cpp_type()) {
+        case gp::FieldDescriptor::CPPTYPE_INT32:
+        case gp::FieldDescriptor::CPPTYPE_INT64:
+        case gp::FieldDescriptor::CPPTYPE_UINT32:
+        case gp::FieldDescriptor::CPPTYPE_UINT64: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// The full syncs are the base's already: the world's would take their place (the pets the
+// pet hub opens on, the own role).
+bool FreshOpen::Impl::isFullSync(int id) const {
+    for (const MonkeyMessages::Schema& s : mi->messages.fullSyncs)
+        if (s.id == id) return true;
+    return false;
+}
+
+// Every store's every kind of message, its lists full, ids the sample root's: the world every run
+// starts from (the full syncs before it, the own role after). A message that takes the app out of
+// the lobby is left out, as no window lives through it. Without the full world, only the stores no
+// clear empties (the server's clock) get one of each kind, or what a group sent them would stay.
+void FreshOpen::Impl::fillWorld() {
+    if (o.fullWorld) mi->messages.fullLists = kWorldLists;
+    for (const Store& store : stores) {
+        if (store.extraClear) continue;  // a test's store starts as the test made it
+        if (!o.fullWorld && store.clear != nullptr) continue;
+        for (const int id : store.ids)
+            for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
+                if (s.id != id || (o.fullWorld && isFullSync(s.id))) continue;
+                const std::string bytes = built(s, nullptr, nullptr);
+                deliver(s.id, bytes);
+                if (inLobby())
+                    base.emplace_back(s.id, bytes);
+                else
+                    enterLobby();
+            }
+    }
+    mi->messages.fullLists = 0;
+}
+
+// Per store with messages: its variations, its clear then a variation (a partial update on an
+// empty store), a variation then the reconnect's syncs (an update then a full sync), two
+// variations in a row, and its messages while the window's opening asks are out; the reconnect
+// too while they are out.
+void FreshOpen::Impl::addVariations(std::vector<Group>& all) {
+    std::vector<Group> more;
+    const int n = std::max(0, o.variations);
+    for (const Store& s : stores) {
+        if (s.ids.empty()) continue;
+        const std::string own = s.name + (s.name.rfind("the ", 0) == 0 ? ": their messages" : ": its messages");
+        auto variation = [&](int k) {
+            Group g{own + " (" + nameOf(variationOf(k)) + (k > static_cast<int>(std::size(kVariations)) ? ", again" : "") +
+                        ", " + std::to_string(k) + ")",
+                    s.ids, nullptr};
+            g.variation = k;
+            g.ownGroup = own;
+            return g;
+        };
+        for (int k = 1; k <= n; ++k) more.push_back(variation(k));
+        if (n == 0) continue;
+        void (*clear)() = s.clear;
+        std::function<void()> extra = s.extraClear;
+        if (clear != nullptr || extra) {
+            Group g = variation(n > 1 ? 2 : 1);
+            g.name = s.name + ": its clear, then " + g.name;
+            g.before = [clear, extra] {
+                if (clear != nullptr) clear();
+                if (extra) extra();
+            };
+            more.push_back(std::move(g));
+        }
+        {
+            Group g = variation(1);
+            g.name += ", then the reconnect's syncs";
+            g.after = [this] { reconnect(); };
+            more.push_back(std::move(g));
+        }
+        if (n > 1) {
+            Group g = variation(1);
+            const Group second = variation(n);
+            g.name += ", then " + second.name;
+            g.after = [this, second] {
+                Group again = second;
+                for (const int id : again.ids)
+                    if (!leaves.count(id))
+                        if (const MonkeyMessages::Schema* schema = mi->messages.schemaOf(id))
+                            deliver(id, groupMessage(again.name, *schema, [&] { return varied(again, *schema); }));
+            };
+            more.push_back(std::move(g));
+        }
+        {
+            Group g{own + " while the opening's asks are out", s.ids, nullptr};
+            g.ownGroup = own;
+            g.asksOut = true;
+            more.push_back(std::move(g));
+        }
+    }
+    if (n > 0) {
+        Group g{"the reconnect's syncs while the opening's asks are out", {}, [this] { reconnect(); }, true};
+        g.asksOut = true;
+        more.push_back(std::move(g));
+    }
+    for (Group& g : more) {
+        g.varied = true;
+        all.push_back(std::move(g));
+    }
+}
+
+// FNV-1a: the same on every machine and build, unlike std::hash.
+uint64_t stableHash(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+std::vector<FreshOpen::Impl::Group*> FreshOpen::Impl::groupsFor(const std::string& cls) {
+    std::vector<Group*> out, varied;
+    for (Group& g : groups) (g.varied ? varied : out).push_back(&g);
+    if (o.share > 0 && static_cast<int>(varied.size()) > o.share) {
+        std::stable_sort(varied.begin(), varied.end(), [&](const Group* a, const Group* b) {
+            return stableHash(cls + '\n' + a->name) < stableHash(cls + '\n' + b->name);
+        });
+        varied.resize(static_cast<size_t>(o.share));
+        // In the order they were made: a store's variations, then its sequences.
+        std::sort(varied.begin(), varied.end());
+    }
+    out.insert(out.end(), varied.begin(), varied.end());
+    return out;
+}
+
+std::string FreshOpen::Impl::varied(const Group& g, const MonkeyMessages::Schema& s) {
+    const Variation v = variationOf(g.variation);
+    if (v == Variation::Anew) {
+        mi->messages.fullLists = o.fullWorld ? kWorldLists : 0;
+        std::string bytes = built(s, nullptr, nullptr);
+        mi->messages.fullLists = 0;
+        return bytes;
+    }
+    // An edit of the records the world holds (else of the group's own message).
+    auto it = baseServed.find(s.id);
+    const std::string from = it != baseServed.end()
+                                 ? it->second
+                                 : groupMessage(g.ownGroup, s, [&] { return built(s, nullptr, nullptr); });
+    const std::unique_ptr<gp::Message> m = mi->messages.parsed(s, from);
+    const ListAt list = firstList(*m);
+    if (v == Variation::EntryGone && list.holder != nullptr) {
+        const gp::Reflection* r = list.holder->GetReflection();
+        for (int k = 1; k < r->FieldSize(*list.holder, list.field); ++k) r->SwapElements(list.holder, list.field, k - 1, k);
+        r->RemoveLast(list.holder, list.field);
+        return m->SerializePartialAsString();
+    }
+    if (v == Variation::EntryBefore && list.holder != nullptr) {
+        const gp::Reflection* r = list.holder->GetReflection();
+        gp::Message* added = r->AddMessage(list.holder, list.field);
+        added->CopyFrom(r->GetRepeatedMessage(*list.holder, list.field, 0));
+        // Another record of the tables, and ids of its own where no table names them.
+        sampleIds(*added);
+        std::vector<std::pair<gp::Message*, const gp::FieldDescriptor*>> fields;
+        scalarsOf(*added, fields, 3);
+        for (const auto& [holder, f] : fields)
+            if (idLike(f) && isNumber(f)) changeField(*holder, f, values);
+        for (int k = r->FieldSize(*list.holder, list.field) - 1; k > 0; --k) r->SwapElements(list.holder, list.field, k - 1, k);
+        return m->SerializePartialAsString();
+    }
+    gp::Message& record = firstRecord(*m);
+    std::vector<std::pair<gp::Message*, const gp::FieldDescriptor*>> fields;
+    scalarsOf(record, fields, 3);
+    if (v == Variation::CountZero) {
+        bool any = false;
+        for (const auto& [holder, f] : fields)
+            if (isNumber(f) && named(f, {"num", "count", "cnt", "amount", "times", "left"})) {
+                zero(*holder, f);
+                any = true;
+            }
+        if (!any)
+            for (const auto& [holder, f] : fields)
+                if (isNumber(f) && !idLike(f)) {
+                    zero(*holder, f);
+                    break;
+                }
+        return m->SerializePartialAsString();
+    }
+    // One field of the record, not one naming it: what one tab or one line shows.
+    std::vector<std::pair<gp::Message*, const gp::FieldDescriptor*>> plain;
+    for (const auto& field : fields)
+        if (!idLike(field.second)) plain.push_back(field);
+    if (!plain.empty()) {
+        const auto& [holder, f] = values.oneOf(plain);
+        changeField(*holder, f, values);
+    }
+    return m->SerializePartialAsString();
+}
+
+std::string FreshOpen::Impl::deliverGroup(Group& g) {
+    if (g.before) g.before();
+    for (const int id : g.ids) {
+        if (leaves.count(id)) continue;
+        const MonkeyMessages::Schema* schema = mi->messages.schemaOf(id);
+        if (schema == nullptr) continue;
+        deliver(id, groupMessage(g.name, *schema, [&] {
+                    return g.variation == 0 ? built(*schema, nullptr, nullptr) : varied(g, *schema);
+                }));
+        if (atHome()) continue;
+        leaves.insert(id);
+        return schema->type->name() + (battleMap != 0 ? " took the app out of the battle" : " took the app out of the lobby");
+    }
+    if (g.after) {
+        g.after();
+        if (!atHome()) {
+            g.after = nullptr;
+            return g.name + ": what follows its messages took the app out";
+        }
+    }
+    return "";
+}
+
+}  // namespace tresk::testkit
