@@ -2,6 +2,7 @@
 
 #include "data/avatar/AvatarCalls.h"
 #include "engine/host/HostBridge.h"
+#include "platform/ImagePickerEntries.h"
 #include "util/Neighbour.h"
 
 namespace app {
@@ -11,7 +12,7 @@ namespace {
 // The host activity's image picker class; a host without it answers nothing (logged there).
 class AvatarPickerAnswer : public data::AvatarPickerCalls {
 public:
-    static constexpr const char* kPickerClass = "com/quelnet/util/ImagePicker";
+    static constexpr const char* kPickerClass = platform::kImagePickerClass;
 
     void setPhotoPath(const std::string& path) override {
         engine::HostBridge::getInstance().callStatic(kPickerClass, "setPhotoPath", "(Ljava/lang/String;)V", {path});
@@ -29,7 +30,11 @@ AvatarPickerAnswer g_avatarPickerAnswer;
 
 }  // namespace
 
-void installAvatarPickerAnswer() { korvo_util::Neighbour<data::AvatarPickerCalls>::install(&g_avatarPickerAnswer); }
+// The picker's saves come back as host notices, which the lobby hears.
+void installAvatarPickerAnswer() {
+    korvo_util::Neighbour<data::AvatarPickerCalls>::install(&g_avatarPickerAnswer);
+    platform::registerImagePickerEntries();
+}
 void uninstallAvatarPickerAnswer() { korvo_util::Neighbour<data::AvatarPickerCalls>::remove(&g_avatarPickerAnswer); }
 
 }  // namespace app

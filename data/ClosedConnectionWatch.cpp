@@ -2,18 +2,16 @@
 
 #include <utility>
 
-#include "engine/base/DoorKeyRing.h"
-
 namespace data {
 
-void ClosedConnectionWatch::start(std::function<void()> reset) {
+void ClosedConnectionWatch::start(engine::doors::Key key, std::function<void()> reset) {
     LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton;
     if (events == nullptr) return;
     auto onClosed = [reset = std::move(reset)](const LogicEventArgs&) {
         reset();
         return true;
     };
-    events->LogicNetClosed.RegisterCallback(engine::doors::key(), &m_handler, std::move(onClosed));
+    events->LogicNetClosed.RegisterCallback(key, &m_handler, std::move(onClosed));
     m_joined = events;
 }
 

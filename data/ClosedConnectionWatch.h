@@ -1,9 +1,12 @@
 #pragma once
 // A store's reset on the logic connection's closed event: the answers a store waits for go
-// with the connection, so what it marked as asked is forgotten there.
+// with the connection, so what it marked as asked is forgotten there. It joins the closed event
+// as a store does, so it takes the door key (engine/base/DoorKey.h): a window hears the close
+// through its doors (its asks end with the connection).
 
 #include <functional>
 
+#include "engine/base/DoorKey.h"
 #include "events/LogicEventSystem.h"
 
 namespace data {
@@ -11,7 +14,7 @@ namespace data {
 class ClosedConnectionWatch {
 public:
     // Joins the running event system, if any; the reset runs on each closed event.
-    void start(std::function<void()> reset);
+    void start(engine::doors::Key key, std::function<void()> reset);
     // Leaves it; a system that is gone took the subscription with it.
     void stop() {
         if (m_joined != nullptr && m_joined == Singleton<LogicEventSystem>::ms_Singleton)

@@ -56,23 +56,11 @@ class LobbySlot : public SceneSlot {
 public:
     virtual void updateRoleInfo(bool self) { SEAM_DEFAULT(); }
     virtual void updateInviteInfo() { SEAM_DEFAULT(); }
-    virtual void updateLotteryPoint() { SEAM_DEFAULT(); }
-    // Slot machine data arrived with the machine open: the "storeview" child, when there is one,
-    // builds or refreshes its slot machine page.
-    virtual void storeSlotMachineData() { SEAM_DEFAULT(); }
-    virtual void updateAnniversaryPoint() { SEAM_DEFAULT(); }
-    // The activity button's count of finished activities.
-    virtual void refreshActivityPoint() { SEAM_DEFAULT(); }
-    virtual void updateJigsawPoint() { SEAM_DEFAULT(); }
     // Replaces the "AnniversaryPanel" child by the anniversary hub on that tab.
     virtual void openAnniversaryPanel(int tab) { SEAM_DEFAULT(); }
-    // The "AnniversaryPanel" child's tab red points, when the panel is open.
-    virtual void refreshAnniversaryTabsRedPoint() { SEAM_DEFAULT(); }
     // The match areas arrived again: the "SettingPanel" child, when there is one, draws its zone
     // and an open zone list from them; false when there is no such panel.
     virtual bool settingPanelMatchAreas() { SEAM_DEFAULT(); return false; }
-    // Hides the new growth-task tip inside the team room window.
-    virtual void hideNewGrowupTaskTip() { SEAM_DEFAULT(); }
     // When the lobby holds the growth road window as its "GrowupHUD" child: binds a level-road
     // cell's claim button, tagged with the task id, to that window's claim handler. False, with
     // nothing bound, without that window.

@@ -115,7 +115,4 @@ struct SameMapConflictNotice {
     const std::string& text;
 };
 
-// The picked photo is ready to crop: the crop window, or a reload of the open one.
-struct ImageClipNotice {};
-
 }  // namespace data

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/AsyncTasks.h"
 #include "engine/Node.h"
@@ -243,6 +244,8 @@ void Director::mainLoop(float dt) {
         runningScene_->release();
     }
     eventDispatcher_.dispatchCustomEvent(kEventAfterDraw);
+    // One asked for while these run waits for the next draw.
+    for (auto& fn : std::exchange(afterNextDraw_, {})) fn();
     AutoreleasePool::getInstance().clear();
 }
 

@@ -62,6 +62,8 @@ public:
     static Director& getInstance();
     // Custom event sent after each frame's render pass.
     static constexpr const char* kEventAfterDraw = "director_after_draw";
+    // Runs once after the next frame's render pass (a capture of what was drawn).
+    void runAfterNextDraw(std::function<void()> fn) { afterNextDraw_.push_back(std::move(fn)); }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -174,6 +176,7 @@ private:
 
     std::mutex inputMutex_;
     std::vector<std::function<void(EventDispatcher&)>> inputQueue_;
+    std::vector<std::function<void()>> afterNextDraw_;
 
     unsigned long long totalFrames_ = 0;
     float deltaTime_ = 0.f;

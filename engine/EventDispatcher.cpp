@@ -34,7 +34,7 @@ EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new
 
 EventListenerMouse* EventListenerMouse::create() { return autoreleased(new EventListenerMouse()); }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
+EventListenerCustom* EventListenerCustom::create(const doors::Key&, const std::string& eventName,
                                                  std::function<void(EventCustom*)> cb) {
     auto* l = new EventListenerCustom();
     l->eventName_ = eventName;
@@ -74,9 +74,9 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listeners_.push_back(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
+EventListenerCustom* EventDispatcher::addCustomEventListener(const doors::Key& key, const std::string& name,
                                                              std::function<void(EventCustom*)> cb) {
-    auto* l = EventListenerCustom::create(name, std::move(cb));
+    auto* l = EventListenerCustom::create(key, name, std::move(cb));
     addEventListenerWithFixedPriority(l, 1);
     return l;
 }

@@ -26,7 +26,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // A priority of 0 is reserved for scene-graph listeners and is refused.
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    EventListenerCustom* addCustomEventListener(const std::string& name,
+    // Only the holders of the door key (EventListenerCustom).
+    EventListenerCustom* addCustomEventListener(const doors::Key& key, const std::string& name,
                                                 std::function<void(EventCustom*)> cb);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node, bool recursive = false);

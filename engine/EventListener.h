@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace doors {
+class Key;
+}
+
 class EventDispatcher;
 class Node;
 
@@ -79,15 +83,19 @@ public:
     std::function<void(EventMouse*)> onMouseScroll;
 };
 
+// A custom event's listener. Custom events carry what the host and the stores tell (a picker's
+// save, a store's word): only the holders of the door key (engine/base/DoorKey.h) listen, and
+// window code hears them as notices.
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> cb);
-    EventListenerCustom() : EventListener(Type::Custom) {}
+    static EventListenerCustom* create(const doors::Key&, const std::string& eventName,
+                                       std::function<void(EventCustom*)> cb);
 
     const std::string& getEventName() const { return eventName_; }
     std::function<void(EventCustom*)> onEvent;
 
 private:
+    EventListenerCustom() : EventListener(Type::Custom) {}
     std::string eventName_;
 };
 

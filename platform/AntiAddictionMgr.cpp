@@ -146,10 +146,10 @@ void AntiAddictionMgr::ProcessSOnlineDuration(const pto::user::SOnlineDuration& 
         if (onlineDuration_ >= kThreeHours && firstAnswerPending_) threeHourNoticePending_ = false;
         if (onlineDuration_ >= MAX_ONLINE_DURATION) {
             // The day's play time is spent: the box's button logs out.
-            korvo_util::Notices<platform::PlayTimeNotice>::post({GetOnlineReminderText(), platform::PlayTimeNotice::kSpent});
+            korvo_util::Notices<platform::PlayTimeNotice>::post(engine::doors::key(), {GetOnlineReminderText(), platform::PlayTimeNotice::kSpent});
             openAntiAddiction_ = false;
         } else if (onlineDuration_ >= kThreeHours && firstAnswerPending_) {
-            korvo_util::Notices<platform::PlayTimeNotice>::post(
+            korvo_util::Notices<platform::PlayTimeNotice>::post(engine::doors::key(), 
                 {GetOnlineReminderText(), certified_ ? platform::PlayTimeNotice::kRead : platform::PlayTimeNotice::kVerify});
         }
     }

@@ -403,19 +403,19 @@ void DeviceManager::registerNativeEntries() {
     auto& h = host();
     const std::string activity = h.getActivityClass();
     using Args = std::vector<engine::HostValue>;
-    h.registerNative(activity, "GetFromClipboardCallBack", [](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "GetFromClipboardCallBack", [](const Args& a) {
         const std::string* t = textArg(a, 0);
         onClipboardText(t ? t->c_str() : nullptr);
     });
-    h.registerNative(activity, "PingIPCallBack", [](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "PingIPCallBack", [](const Args& a) {
         const std::string* t = textArg(a, 0);
         onPingResult(t ? t->c_str() : nullptr);
     });
-    h.registerNative(activity, "didReceiveMemoryWarning", [](const Args&) {
+    h.registerNative(engine::doors::key(), activity, "didReceiveMemoryWarning", [](const Args&) {
         engine::HostBridge::runOnEngineThread([] { s_Instance.didReceiveMemoryWarning(); });
     });
-    h.registerNative(activity, "GameSirEvent", [](const Args&) {});
-    h.registerNative(activity, "GameSirStick", [](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "GameSirEvent", [](const Args&) {});
+    h.registerNative(engine::doors::key(), activity, "GameSirStick", [](const Args& a) {
         float x = 0.f, y = 0.f;
         if (!valueArg(a, 0, x) || !valueArg(a, 1, y)) {
             engine::log("GameSirStick: arguments are not two floats; ignored");
@@ -423,7 +423,7 @@ void DeviceManager::registerNativeEntries() {
         }
         engine::HostBridge::runOnEngineThread([x, y] { s_Instance.GameSirStick(x, y); });
     });
-    h.registerNative(activity, "GameSirButton", [](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "GameSirButton", [](const Args& a) {
         bool pressed = false;
         int bit = 0;
         if (!valueArg(a, 0, pressed) || !valueArg(a, 1, bit)) {
@@ -432,7 +432,7 @@ void DeviceManager::registerNativeEntries() {
         }
         onButton(pressed, bit);
     });
-    h.registerNative(kNetworkStatusClass, "onNetworkStatusChanged", [](const Args&) {
+    h.registerNative(engine::doors::key(), kNetworkStatusClass, "onNetworkStatusChanged", [](const Args&) {
         engine::HostBridge::runOnEngineThread([] { s_Instance.onNetStatusChanged(); });
     });
 }

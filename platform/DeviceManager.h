@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Types.h"
+#include "engine/base/DoorKey.h"
 
 class DeviceManager {
 public:
@@ -92,7 +93,11 @@ public:
 
     // Ends the process with code 0 through the host bridge (a test's hook returns).
     void QuitGame();
-    void setNetworkStatusChanged(std::function<void()> callback) { networkStatusChanged_ = std::move(callback); }
+    // The host's network-change notice runs it: only the key's holders (the session's status
+    // manager) set it; window code hears the change as the status manager's event.
+    void setNetworkStatusChanged(engine::doors::Key, std::function<void()> callback) {
+        networkStatusChanged_ = std::move(callback);
+    }
     void onNetStatusChanged();
     void didReceiveMemoryWarning();
     void GameSirEvent(int) {}

@@ -2,8 +2,8 @@
 
 // What the platform layer tells the player unasked, as notice records (util/Notices.h): the
 // host's word and the play-time limits. The layer opens no box itself; the running scene hears
-// these (ui/scene/SceneStoreBoxes.cpp) and shows each as its box. A record lives only while it is
-// posted.
+// these (ui/scene/SceneStoreBoxes.cpp) and shows each as its box, and the lobby the picker's saves
+// (ui/lobby/LobbyStoreNotices.cpp). A record lives only while it is posted.
 
 #include <string>
 
@@ -27,5 +27,12 @@ struct PlayTimeNotice {
     const std::string& text;
     Kind kind = kRead;
 };
+
+// The host's image picker saved the picture the player picked for an avatar (in the avatar
+// store's picked-picture file): the crop window.
+struct AvatarPictureSaved {};
+
+// The same for a map cover (in the cover store's picked-picture file).
+struct CoverPictureSaved {};
 
 }  // namespace platform

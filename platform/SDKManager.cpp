@@ -156,7 +156,7 @@ void SDKManager::forcedLogout(LoginCallBackData& data) {
     platform::JsonPayload json(data.resultString);
     if (json.text("action") != "logout") return;
     // The platform logged the account out: the scene's box logs out here whatever came since.
-    korvo_util::Notices<platform::ForcedLogoutNotice>::post({text(3093)});
+    korvo_util::Notices<platform::ForcedLogoutNotice>::post(engine::doors::key(), {text(3093)});
 }
 
 void SDKManager::initCallback(LoginCallBackData& data) {
@@ -183,7 +183,7 @@ void SDKManager::loginCallback(LoginCallBackData& data) {
 
 void SDKManager::bindCallback(LoginCallBackData& data) {
     if (data.resultCode != 0) {
-        korvo_util::Notices<platform::BindRefusedNotice>::post({text(5016)});
+        korvo_util::Notices<platform::BindRefusedNotice>::post(engine::doors::key(), {text(5016)});
         return;
     }
     platform::JsonPayload json(data.resultString);

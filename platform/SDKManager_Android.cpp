@@ -241,7 +241,7 @@ void SDKManager_Android::registerNativeEntries() {
     };
     auto& h = host();
     const std::string activity = h.getActivityClass();
-    h.registerNative(activity, "vqSDKCallBack", [intAt, textAt](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "vqSDKCallBack", [intAt, textAt](const Args& a) {
         int request = 0, result = 0;
         if (!intAt(a, 0, request) || !intAt(a, 1, result)) {
             engine::log("vqSDKCallBack: codes are not ints; dropped");
@@ -249,7 +249,7 @@ void SDKManager_Android::registerNativeEntries() {
         }
         vqSDKCallBack(request, result, textAt(a, 2));
     });
-    h.registerNative(activity, "SingleSDKCallBack", [intAt, textAt](const Args& a) {
+    h.registerNative(engine::doors::key(), activity, "SingleSDKCallBack", [intAt, textAt](const Args& a) {
         int request = 0, result = 0, flag = 0;
         if (!intAt(a, 0, request) || !intAt(a, 1, result)) {
             engine::log("SingleSDKCallBack: codes are not ints; dropped");

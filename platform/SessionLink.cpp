@@ -13,8 +13,8 @@ namespace {
 
 class PlatformDeviceSide : public DeviceSide {
 public:
-    void setNetworkStatusChanged(std::function<void()> callback) override {
-        DeviceManager::s_Instance.setNetworkStatusChanged(std::move(callback));
+    void setNetworkStatusChanged(engine::doors::Key key, std::function<void()> callback) override {
+        DeviceManager::s_Instance.setNetworkStatusChanged(key, std::move(callback));
     }
     void onGMSwitch(const pto::user::SGMSwitch& message) override { AntiAddictionMgr::s_Instance.Init(&message); }
     void queryBindPhone(int arg) override {

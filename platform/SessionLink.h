@@ -32,7 +32,7 @@ class DeviceSide {
 public:
     virtual ~DeviceSide() = default;
     // DeviceManager::setNetworkStatusChanged: run by the host's network-change notice.
-    virtual void setNetworkStatusChanged(std::function<void()> callback) = 0;
+    virtual void setNetworkStatusChanged(engine::doors::Key key, std::function<void()> callback) = 0;
     // AntiAddictionMgr::Init, on every switch message after login.
     virtual void onGMSwitch(const pto::user::SGMSwitch& message) = 0;
     // The platform SDK manager's queryBindPhone (nothing before the manager exists).

@@ -43,8 +43,8 @@ public:
 // What the connection asks of the device, answered by this layer.
 class DevicePlatformLink : public session::PlatformLink {
 public:
-    void setNetworkStatusChanged(std::function<void()> callback) override {
-        deviceSide().setNetworkStatusChanged(std::move(callback));
+    void setNetworkStatusChanged(engine::doors::Key key, std::function<void()> callback) override {
+        deviceSide().setNetworkStatusChanged(key, std::move(callback));
     }
     void queryBindPhone(int kind) override { deviceSide().queryBindPhone(kind); }
     void initAntiAddiction(const pto::user::SGMSwitch& message) override { deviceSide().onGMSwitch(message); }

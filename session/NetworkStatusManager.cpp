@@ -60,7 +60,7 @@ void NetworkStatusManager::init() {
     invoker.registerHandler(engine::doors::key(), ProtocolMap::idOf<pto::user::SRealNameStatus>(),
                             [this](pto::Message* m, zeph::net::PtoWatcher* w) { processSRealNameStatus(m, w); });
     // The host reports network changes on a thread of its own: only a flag is set there.
-    PlatformLink::get().setNetworkStatusChanged([] { NetworkStatusManager::getSingleton()->notifyNetworkStatusChanged(); });
+    PlatformLink::get().setNetworkStatusChanged(engine::doors::key(), [] { NetworkStatusManager::getSingleton()->notifyNetworkStatusChanged(); });
 }
 
 void NetworkStatusManager::deinit() {
@@ -75,7 +75,7 @@ void NetworkStatusManager::deinit() {
     invoker.unregisterHandler<pto::user::SGMSwitch>();
     invoker.unregisterHandler<pto::user::SNetpasSwitch>();
     invoker.unregisterHandler<pto::user::SRealNameStatus>();
-    PlatformLink::get().setNetworkStatusChanged(nullptr);
+    PlatformLink::get().setNetworkStatusChanged(engine::doors::key(), nullptr);
 }
 
 void NetworkStatusManager::Update(float dt) {

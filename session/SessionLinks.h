@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/DoorKey.h"
 #include "util/BoxAbout.h"
 #include "util/Neighbour.h"
 
@@ -99,8 +100,9 @@ public:
 class PlatformLink : public Installed<PlatformLink> {
 public:
     virtual ~PlatformLink() = default;
-    // Stores the function the host's network-change notice calls (on any thread).
-    virtual void setNetworkStatusChanged(std::function<void()> callback) { SEAM_DEFAULT(); }
+    // Stores the function the host's network-change notice calls (on any thread); the key's
+    // holders only.
+    virtual void setNetworkStatusChanged(engine::doors::Key key, std::function<void()> callback) { SEAM_DEFAULT(); }
     virtual void queryBindPhone(int kind) { SEAM_DEFAULT(); }
     virtual void initAntiAddiction(const pto::user::SGMSwitch& message) { SEAM_DEFAULT(); }
     // AntiAddictionMgr::SetCertification, as the server tells it (no sync back).

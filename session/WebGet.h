@@ -1,10 +1,13 @@
 #pragma once
 
 // One GET of a text over the engine's HTTP client, for a store that needs a web answer (the chat
-// line's translation): the reply is heard here, with the door key, and handed to the caller.
+// line's translation): the reply is heard here and handed to the caller. Only the key's holders
+// (engine/base/DoorKey.h) ask, so a web reply reaches window code only through its ask.
 
 #include <functional>
 #include <string>
+
+#include "engine/base/DoorKey.h"
 
 namespace session {
 
@@ -14,6 +17,6 @@ using WebGetDone = std::function<void(bool succeeded, long status, const std::st
 
 // Sends the GET tagged `tag`; the log gets the address without its query (it may carry a
 // signature).
-void webGet(const std::string& url, const std::string& tag, WebGetDone done);
+void webGet(engine::doors::Key, const std::string& url, const std::string& tag, WebGetDone done);
 
 }  // namespace session

@@ -7,7 +7,8 @@
 //
 // A hearer answers whether it showed the notice; post answers whether one did, so the poster
 // keeps what no one took. A record may hold references into what it comes from: it lives only
-// while it is posted. Main thread only.
+// while it is posted. Posting and listening take the door key (engine/base/DoorKey.h). Main
+// thread only.
 
 #include <algorithm>
 #include <cstdint>
@@ -25,8 +26,9 @@ public:
     using Hear = std::function<bool(const T&)>;
 
     // True when a hearer showed it. Hearers run in the order they started listening; one that
-    // stops while a notice is posted hears no more of it.
-    static bool post(const T& notice) {
+    // stops while a notice is posted hears no more of it. Only the key's holders post (the
+    // stores, the host layer): a window that could post would pose as a store.
+    static bool post(engine::doors::Key, const T& notice) {
         bool shown = false;
         const uint64_t last = serial();
         // Ids grow along the list, so the next hearer is the first with a larger id than the

@@ -98,9 +98,6 @@ GameScene::GameScene() {
 
 GameScene::~GameScene() {
     engine::Director::getInstance().getScheduler().unscheduleUpdate(&m_iExitCountdown);
-    // Left without its exit: the after-draw listener must not outlive the scene.
-    if (m_pAfterDrawListener != nullptr)
-        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
     m_answers.uninstall();
     clearPreload();
     for (auto& u : m_vecFrameUnits) delete u.message;
@@ -226,10 +223,6 @@ void GameScene::onExit() {
     CustomTimer::s_Instance.Clear();
     DeterminismFileUtil::DeInit();
     PlayerInfoManager::Instance().clear();
-    if (m_pAfterDrawListener != nullptr) {
-        engine::Director::getInstance().getEventDispatcher().removeEventListener(m_pAfterDrawListener);
-        m_pAfterDrawListener = nullptr;
-    }
     m_pDebugDraw.reset();
     if (m_bMatchRules) {
         match_rules::endBattle();

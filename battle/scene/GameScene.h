@@ -228,10 +228,11 @@ public:
     void processSRoomInexistence(pto::Message* msg, zeph::net::PtoWatcher* watcher);
     static void ReviveSelf();
     // Physics debug drawing (ini OPEN_B2WORLD at entry, or on demand): the drawer goes on the
-    // battle world's physics world and draws after every drawn frame.
+    // battle world's physics world and draws over every drawn frame of the scene.
     void setDebugDraw();
     void drawB2World();
     void onAfterDraw();
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) override;
     GLESDebugDraw* getDebugDraw() const { return m_pDebugDraw.get(); }
     bool OnLoginSuccess(const LogicEventArgs& args);
     // Revives remain with the map's revive count (−1 unlimited) and the player's deaths.
@@ -367,7 +368,6 @@ private:
     // Joined on entering, left on exit.
     std::optional<ui::common::NoticeDoor> m_sessionNotices;
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
-    engine::EventListenerCustom* m_pAfterDrawListener = nullptr;
     std::string m_strBattleMusic;
     bool m_bRunning = true;
     int m_iExitCountdown = -1;

@@ -414,9 +414,11 @@ void GameScene::setDebugDraw() {
     m_pDebugDraw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_aabbBit | b2Draw::e_pairBit |
                            b2Draw::e_centerOfMassBit);
     world->SetDebugDraw(m_pDebugDraw.get());
-    if (m_pAfterDrawListener == nullptr)
-        m_pAfterDrawListener = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
-            engine::Director::kEventAfterDraw, [this](engine::EventCustom*) { onAfterDraw(); });
+}
+
+void GameScene::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform) {
+    CommonScene::visit(renderer, parentTransform);
+    if (m_pDebugDraw) onAfterDraw();
 }
 
 void GameScene::onAfterDraw() {

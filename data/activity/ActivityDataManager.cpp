@@ -88,10 +88,6 @@ void ActivityDataManager::clear() {
     data::fireEvent(&LogicEventSystem::BlessingDonate);
     data::fireEvent(&LogicEventSystem::CellPrizeDrawInfo);
     data::fireEvent(&LogicEventSystem::ActivityListChange);
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-        lobby->updateJigsawPoint();
-        lobby->updateAnniversaryPoint();
-    }
 }
 
 void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activity::SDynamicActivityListNotice& m) {
@@ -119,14 +115,13 @@ void ActivityDataManager::processSActivityBulletinPictureNotice(const pto::activ
             setOnlineActivityStartTime(&m);
             // The list the server sends unasked opens the panel (the lobby's notice); an ask
             // that waited for a list then opens it on its own page.
-            if (CUserGuideMgr::Instance()->CheckUserGuideState()) data::StoreNotices<data::ActivityPanelNotice>::post({});
+            if (CUserGuideMgr::Instance()->CheckUserGuideState()) data::StoreNotices<data::ActivityPanelNotice>::post(engine::doors::key(), {});
             if (!m_onlineTimerScheduled) startOnlineActivityTimer();
             data::fireAnswer(m);
             break;
         }
         default: break;
     }
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->refreshActivityPoint();
 }
 
 void ActivityDataManager::setActivityPictureCacheData(const pto::activity::SDynamicActivityListNotice& notice) {
@@ -246,12 +241,8 @@ void ActivityDataManager::processSAnniversaryJigsanInfo(const pto::activity::SAn
     }
     m_anniversaryJigsawRed = claimable || (found > 8 && !m_anniversaryJigsaw->istakeaward());
     showJigsawPoint();
-    data::fireEvent(&LogicEventSystem::AnniversaryJigsaw);
     // The lobby's jigsaw point shows this jigsaw's state beside the activity jigsaw's.
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-        lobby->updateJigsawPoint();
-        lobby->updateAnniversaryPoint();
-    }
+    data::fireEvent(&LogicEventSystem::AnniversaryJigsaw);
 }
 
 void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActivityJigsawInfo& message) {
@@ -271,7 +262,6 @@ void ActivityDataManager::processSActivityJigsawInfo(const pto::activity::SActiv
     m_activityJigsawPoint = getLocalAnniversaryPointData(kJigsawSeen, std::to_string(message.uid())) ? (red ? 1 : 0) : 1;
     showJigsawPoint();
     data::Neighbour<data::DownloadNeighbour>::get().addDownload(message.mapurl());
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateJigsawPoint();
     data::fireEvent(&LogicEventSystem::ActivityJigsaw);
     // The lobby's jigsaw button opens the page on its answer (its ask).
     data::fireAnswer(message);

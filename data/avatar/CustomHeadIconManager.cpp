@@ -9,9 +9,7 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
-#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
-#include "data/WindowNotices.h"
 #include "data/avatar/AvatarCalls.h"
 #include "data/avatar/PictureIndex.h"
 #include "data/role/RoleInfoManager.h"
@@ -126,7 +124,6 @@ bool CustomHeadIconManager::init() {
     m_szOriginalPath = m_szCacheDir + "/" + kOriginalFile;
     m_szThumbnailPath = m_szCacheDir + "/" + kThumbnailFile;
     picker().setPhotoPath(m_szNoClipPath);
-    m_listener = [this](const std::string&) { defaultListener(); };
     readLocalPic();
     return true;
 }
@@ -165,27 +162,6 @@ void CustomHeadIconManager::initCustomHeadIconLockLevel() {
 void CustomHeadIconManager::openPhoto() { picker().openPhoto(kPickerKind, m_szNoClipPath); }
 
 void CustomHeadIconManager::openCamera() { picker().openCamera(); }
-
-void CustomHeadIconManager::onImagePicked(const std::string& path) {
-    if (m_listener) {
-        const std::string copy = path;
-        m_listener(copy);
-    }
-}
-
-void CustomHeadIconManager::defaultListener() {
-    data::LobbySlot* lobby = data::StoreSlots::currentLobby();
-    if (lobby == nullptr) return;
-    lobby->schedule(
-        [] {
-            data::LobbySlot* now = data::StoreSlots::currentLobby();
-            if (now == nullptr) return;
-            // The lobby's timers repeat: this one runs once.
-            now->unschedule("DelayClip");
-            data::StoreNotices<data::ImageClipNotice>::post({});
-        },
-        kClipDelay, "DelayClip");
-}
 
 void CustomHeadIconManager::afterClip(const AvatarClipRect& rect) {
     int r = save_png(m_szNoClipPath.c_str(), m_szOriginalPath.c_str(), 512, 512, rect);

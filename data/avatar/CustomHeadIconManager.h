@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,13 +82,8 @@ public:
     // Picking and clipping.
     void openPhoto();
     void openCamera();
-    void setListener(const std::function<void(const std::string&)>& listener) { m_listener = listener; }
-    void callImagePickerWithPhotoAndCamera(const std::function<void(const std::string&)>& listener) {
-        m_listener = listener;
-    }
-    void removeListener() { m_listener = nullptr; }
-    // The host saved a picked picture (main thread, from the "ImagePickerEvent" listener).
-    void onImagePicked(const std::string& path);
+    // What the player picked reaches the crop window as the host's notice
+    // (platform::AvatarPictureSaved); the crop window hands its square here.
     void afterClip(const AvatarClipRect& rect);
     // 0 written; 1 target below 2 pixels or a writer error; 2 not a PNG or it does not decode;
     // 3 a colour type other than RGB or RGBA in the header; 4 no source, or the target cannot be
@@ -159,7 +153,6 @@ public:
     int downloadState() const { return m_downloadState; }
     bool isOpen() const { return m_isOpen; }
 
-    std::function<void(const std::string&)> m_listener;
     int32_t m_uploadIndex = -1;
     std::string m_szPreuploadToken;
     std::string m_szUploadToken;
@@ -172,7 +165,6 @@ public:
 private:
     void setAddresses(const std::string& upload, const std::string& download, const std::string& del, bool open);
     void failAttempt();
-    void defaultListener();
     // A file the index may record: directly in the avatar folder, not one of the four own files.
     bool isCacheFile(const std::string& path) const;
 

@@ -118,6 +118,6 @@ void CBattlePassDataMgr::processSBattlePassInfo(const pto::activity::SBattlePass
 void CBattlePassDataMgr::processSUnlockBattlePass(const pto::activity::SUnlockBattlePass& message) {
     // The notice first: a window tells an unlock no request asked for (a payment's) from the
     // answer to its own request while that request is still out.
-    data::StoreNotices<PassUnlockedNotice>::post({static_cast<int>(message.index())});
+    data::StoreNotices<PassUnlockedNotice>::post(engine::doors::key(), {static_cast<int>(message.index())});
     data::fireAnswer(message);
 }

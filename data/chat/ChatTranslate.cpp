@@ -10,6 +10,7 @@
 #include "data/StoreEvents.h"
 #include "data/chat/CChatDataMgr.h"
 #include "data/chat/TranslateCalls.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -215,7 +216,7 @@ void SGlobalMsgCell::Translate() {
     const std::string url = getTranslateURL((chatType & pto::chat::CHAT_TYPE_VOICE) != 0 ? jsonString : msg);
     if (url.empty()) return;
     const int64_t no = chatNo, sec = time.tv_sec, usec = time.tv_usec;
-    translator().get(url, kTranslateTag,
+    translator().get(engine::doors::key(), url, kTranslateTag,
                      applyReply([=](CChatDataMgr& s) { return s.findChannelLine(list, no, sec, usec); },
                                 pto::chat::CHANNEL_TYPE_WORLD));
 }
@@ -231,7 +232,7 @@ void SChatDataCell::Translate() {
     if (url.empty()) return;
     const std::string owner = conversation->userId, sender = senderId;
     const int64_t sec = time.tv_sec, usec = time.tv_usec;
-    translator().get(url, kTranslateTag,
+    translator().get(engine::doors::key(), url, kTranslateTag,
                      applyReply([=](CChatDataMgr& s) { return s.findPrivateLine(owner, sender, sec, usec); },
                                 pto::chat::CHANNEL_TYPE_PRIVATE));
 }

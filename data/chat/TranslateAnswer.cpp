@@ -10,8 +10,8 @@ namespace {
 TranslateAnswer g_translate;
 }
 
-void TranslateAnswer::get(const std::string& url, const std::string& tag, Done done) {
-    session::webGet(url, tag, std::move(done));
+void TranslateAnswer::get(engine::doors::Key key, const std::string& url, const std::string& tag, Done done) {
+    session::webGet(key, url, tag, std::move(done));
 }
 
 void installTranslateAnswer() { korvo_util::Neighbour<TranslateCalls>::install(&g_translate); }

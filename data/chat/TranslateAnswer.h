@@ -9,7 +9,7 @@ namespace data {
 
 class TranslateAnswer : public TranslateCalls {
 public:
-    void get(const std::string& url, const std::string& tag, Done done) override;
+    void get(engine::doors::Key key, const std::string& url, const std::string& tag, Done done) override;
 };
 
 void installTranslateAnswer();

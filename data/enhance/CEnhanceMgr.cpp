@@ -222,7 +222,7 @@ bool CEnhanceMgr::Init() {
     m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetStepup));
     m_registrations.push_back(LogicLink::on(engine::doors::key(), this, &CEnhanceMgr::processSPetGrowthRepeatCostPiece));
     // The answer to a period asked about goes with a closed connection: it is asked again.
-    m_closedWatch.start([this] { m_askedPeriods.clear(); });
+    m_closedWatch.start(engine::doors::key(), [this] { m_askedPeriods.clear(); });
     return true;
 }
 
@@ -722,7 +722,7 @@ void CEnhanceMgr::processSEnhanceCode(const pto::logic::SEnhanceCode& m) {
         }
         break;
     case 11:
-        data::StoreNotices<data::RechargeBoxNotice>::post({orEmpty(text(217)), 2});
+        data::StoreNotices<data::RechargeBoxNotice>::post(engine::doors::key(), {orEmpty(text(217)), 2});
         break;
     case 12: tip(text(224)); break;
     case 13: tip(text(226)); break;

@@ -7,6 +7,7 @@
 #include "data/StoreSlots.h"
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
+#include "engine/base/DoorKeyRing.h"
 
 using Record = SEnhanceInfoWithConfig;
 
@@ -35,7 +36,7 @@ bool CEnhanceMgr::showPopup(int id, bool repeat) {
     const int t = r->config->CardType;
     const bool pet = t == kPetType || t == kPetPopupType;
     if (pet) ++newPetShowCount;
-    if (!data::StoreNotices<data::CardPopupNotice>::post({r->config->Id, pet, newPetShowCount, !repeat})) {
+    if (!data::StoreNotices<data::CardPopupNotice>::post(engine::doors::key(), {r->config->Id, pet, newPetShowCount, !repeat})) {
         if (pet) --newPetShowCount;
         engine::log("CEnhanceMgr: the popup of card %d could not be made; dropped", id);
         return false;

@@ -135,7 +135,7 @@ bool CFriendDataMgr::Init() {
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSGetPlayerList));
     m_handlers.push_back(LogicLink::on(engine::doors::key(), this, &CFriendDataMgr::processSPraisePlayer));
     // The platform friends asked for went with a closed connection: asked for again.
-    m_closedWatch.start([this] { forgetUnansweredPlatformSlots(); });
+    m_closedWatch.start(engine::doors::key(), [this] { forgetUnansweredPlatformSlots(); });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "data/friend/CFriendDataMgr.h"
 #include "data/role/RoleInfoManager.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "util/KorvoSort.h"
 
@@ -91,7 +92,7 @@ bool CFriendDataMgr::PraiseFriend(const std::string& userId, const std::string& 
 bool CFriendDataMgr::CheckNewFriendTip() {
     if (!m_newFansFlag) return false;
     m_newFansFlag = false;
-    data::StoreNotices<data::NewFansNotice>::post({});
+    data::StoreNotices<data::NewFansNotice>::post(engine::doors::key(), {});
     fireNewFans();
     return true;
 }
@@ -172,7 +173,7 @@ void CFriendDataMgr::processSNotifyFriendOperation(const pto::friends::SNotifyFr
                 korvo_util::sort(m_newFans.begin(), m_newFans.end(),
                                  [](const SFriendInfo& a, const SFriendInfo& b) { return less_len(a, b); });
             }
-            data::StoreNotices<data::NewFansNotice>::post({});
+            data::StoreNotices<data::NewFansNotice>::post(engine::doors::key(), {});
             if (known) break;
             fireNewFans();
             if (!inLobby) m_newFansFlag = true;

@@ -244,7 +244,7 @@ void ItemManager::clientShowItem(const pto::backpack::SOptItemNotice& notice) { 
 void ItemManager::showItemNotice(const pto::backpack::SOptItemNotice& notice) {
     if (notice.opttype() == 15) return;
     // The lobby, or a battle scene showing its result, shows the popup.
-    if (data::StoreNotices<data::ItemsGainedNotice>::post({notice})) return;
+    if (data::StoreNotices<data::ItemsGainedNotice>::post(engine::doors::key(), {notice})) return;
     if (notice.itemlist_size() == 1 && notice.itemlist(0).itemid() == static_cast<uint32_t>(kNoticeItem)) {
         Int2Args args;
         args.value1 = kNoticeItem;
@@ -257,7 +257,7 @@ void ItemManager::showBackGiftLayer() {
     data::LobbySlot* lobby = data::StoreSlots::lobby();
     if (lobby == nullptr) return;
     if (m_backGiftNotice != nullptr) {
-        data::StoreNotices<data::BackGiftNotice>::post({m_backGiftOfflineDays, *m_backGiftNotice});
+        data::StoreNotices<data::BackGiftNotice>::post(engine::doors::key(), {m_backGiftOfflineDays, *m_backGiftNotice});
         m_backGiftNotice.reset();
     }
     m_backGiftPending = false;
@@ -347,11 +347,7 @@ bool ItemManager::refreshItem(int itemId, int count) {
         auto owned = m_items.find(itemId);
         m_anniversaryItemOwned = owned != m_items.end() && owned->second->itemNum > 0;
     }
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby(); lobby != nullptr && changed) {
-        if (itemId == m_lotteryItemId) lobby->updateLotteryPoint();
-        if (itemId == m_anniversaryItemId) lobby->updateAnniversaryPoint();
-        lobby->refreshAnniversaryTabsRedPoint();
-    }
+    // The lobby's points and the anniversary hub's tabs draw the counts on ItemCountsChange.
     return changed;
 }
 

@@ -251,7 +251,7 @@ void MushRoomGodItemDataManager::showMushGodComb() {
 bool MushRoomGodItemDataManager::realShowMushGodComb(const MushRoomGodItemData& record) {
     data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (lobby == nullptr || lobby->hasChild(kPopupName)) return false;
-    if (!data::StoreNotices<data::MushCombNotice>::post({record})) return false;
+    if (!data::StoreNotices<data::MushCombNotice>::post(engine::doors::key(), {record})) return false;
     // The next entry comes once this popup has left the lobby, however it leaves.
     lobby->schedule([] { Instance()->showMushGodComb(); }, kPopupPollInterval, kPopupTimer);
     return true;

@@ -396,7 +396,7 @@ void CPveStageDataMgr::showEquipGet(int itemId, bool allowDuplicate) {
     data::LobbySlot* lobby = data::StoreSlots::currentLobby();
     if (lobby == nullptr) return;
     if (!lobby->hasChild(kPopupName)) {
-        if (!data::StoreNotices<data::PveEquipNotice>::post({itemId}))
+        if (!data::StoreNotices<data::PveEquipNotice>::post(engine::doors::key(), {itemId}))
             engine::log("CPveStageDataMgr: the popup of equipment %d could not be made", itemId);
         return;
     }

@@ -222,7 +222,7 @@ void RechargeManager::DoDelayRecharge() {
             if (info.userId == user) SendRechargeCmd(info.proid, info.price, info.key, info.text);
         return;
     }
-    data::StoreNotices<data::InfoBoxNotice>::post({text(kVisitorDelayText)});
+    data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text(kVisitorDelayText)});
     std::erase_if(m_delayRechargeInfos, [&](const SRechargeInfo& info) { return info.userId == user; });
 }
 
@@ -319,8 +319,14 @@ void RechargeManager::processSOrderResponse(const pto::recharge::SOrderResponse&
         OrderResponseToSDK();
         return;
     }
-    data::StoreNotices<data::BindAccountBoxNotice>::post({text(kBindAccountText), text(kBindAccountYes)});
+    data::StoreNotices<data::BindAccountBoxNotice>::post(engine::doors::key(), {text(kBindAccountText), text(kBindAccountYes)});
 }
+
+void RechargeManager::TakeRechargeOffer(int page) {
+    if (!data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {page})) AskRechargeLists(page, false);
+}
+
+bool RechargeManager::TakeBindOffer() { return data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {}); }
 
 void RechargeManager::OrderResponseToSDK() {
     if (!m_pendingOrder) return;
@@ -349,7 +355,7 @@ void RechargeManager::OrderResponseToSDK() {
 void RechargeManager::processSPaySuccessNotice(const pto::recharge::SPaySuccessNotice& message) {
     if (message.rechargefieldtype() != kMonthCardKind) return;
     if (data::StoreSlots::currentLobby() != nullptr) {
-        data::StoreNotices<data::MonthCardNotice>::post({});
+        data::StoreNotices<data::MonthCardNotice>::post(engine::doors::key(), {});
     } else {
         m_monthCardWindowPending = true;
     }

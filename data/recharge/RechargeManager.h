@@ -68,6 +68,12 @@ public:
     // `fresh` asks for the lists even when they are here (an offer's Yes: the page opens on the
     // server's lists of the moment, and the Yes always says so to the server).
     static bool AskRechargeLists(int page, bool fresh);
+    // The player took a box's offer of that recharge page: the lobby asks for it and opens it (a
+    // notice); with no lobby to take it, only the lists are asked for.
+    static void TakeRechargeOffer(int page);
+    // The visitor agreed to bind an account before paying: the binding window, inside the open
+    // recharge window; false when none took it.
+    static bool TakeBindOffer();
     // False when the order request was not queued on the connection.
     bool SendRechargeCmd(int productId, int price, const std::string& text);
     bool SendRechargeCmd(const std::string& proid, int price, int key, const std::string& text);

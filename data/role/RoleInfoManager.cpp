@@ -458,7 +458,7 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
     }
     if (!m.has_tiptype()) return;
     if (m.tiptype() == 2 || m.tiptype() == 3) {
-        data::StoreNotices<data::InfoBoxNotice>::post({text});
+        data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text});
     } else if (m.tiptype() == 1) {
         data::StoreSlots::views().showTips(text);
     }
@@ -467,8 +467,14 @@ void RoleInfoManager::processSOptExecuteResult(const pto::common::SOptExecuteRes
 // ---- seasons
 
 void RoleInfoManager::processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m) {
-    if (data::StoreSlots::currentLobby() != nullptr && data::StoreNotices<data::SeasonResultNotice>::post({m})) return;
+    if (data::StoreSlots::currentLobby() != nullptr && data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {m})) return;
     m_pendingSeasonResult = std::make_unique<pto::common::SSeasonFightLevel>(m);
+}
+
+void RoleInfoManager::showPendingSeasonResult() {
+    if (!m_pendingSeasonResult) return;
+    const std::unique_ptr<pto::common::SSeasonFightLevel> pending = std::move(m_pendingSeasonResult);
+    data::StoreNotices<data::SeasonResultNotice>::post(engine::doors::key(), {*pending});
 }
 
 void RoleInfoManager::processSSSeasonInfo(const pto::rank::SSeasonInfo& m) {

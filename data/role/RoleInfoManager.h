@@ -144,6 +144,9 @@ public:
     void processSHeadIconList(const pto::common::SHeadIconList& m);
     void processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m);
     void processSSeasonFightLevel(const pto::common::SSeasonFightLevel& m);
+    // The settlement kept while no lobby took it, told once as the lobby enters: the record goes
+    // whether or not a window showed it.
+    void showPendingSeasonResult();
     void processSGetSocialData(const pto::friends::SGetSocialData& m);
     void processSSSeasonInfo(const pto::rank::SSeasonInfo& m);
     void processSSyncDailyData(const pto::common::SSyncDailyData& m);

@@ -16,6 +16,7 @@
 #include "data/role/RoleInfoManager.h"
 
 #include <cstdint>
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "friends/friends.pb.h"
@@ -228,7 +229,7 @@ void RoleInfoManager::processSSynRoleInfo(const pto::common::SSynRoleInfo& m) {
     if (starCardSwitch) ItemManager::s_pItemManager.m_protectStarCard = m.competiotioninfo().useprotectstarcard();
     // Every write first: the events redraw at once, from what the role holds now.
     if (expChange) fireExpChange(expChange->first, expChange->second);
-    if (guildJoined) data::StoreNotices<data::GuildJoinedNotice>::post({});
+    if (guildJoined) data::StoreNotices<data::GuildJoinedNotice>::post(engine::doors::key(), {});
     if (guildLeft) {
         IntArgs a;
         a.value = -1;
@@ -250,7 +251,7 @@ void RoleInfoManager::processSNoticeUpgrade(const pto::common::SNoticeUpgrade& m
     if (!data::Neighbour<data::PetFightingNeighbour>::get().isBattleStarted() && scene == data::kSceneLobby) {
         if (lobby != nullptr) {
             m_oldLevel = m.oldlevel();
-            data::StoreNotices<data::LevelUpNotice>::post(
+            data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), 
                 {m.newlevel(), data::clampToInt32(static_cast<int64_t>(m.newlevel()) - m.oldlevel())});
         }
     } else if (scene == data::kSceneBattle) {

@@ -11,11 +11,13 @@
 #include "data/Neighbours.h"
 #include "data/ServerSettings.h"
 #include "data/StoreEvents.h"
+#include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/market/MarketDataManager.h"
 #include "data/role/RoleClamp.h"
+#include "data/WindowNotices.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
@@ -515,3 +517,5 @@ bool CStoreDataInfoMgr::getIsHaveRefreshCount() {
 }
 
 bool CStoreDataInfoMgr::offersCoins() { return getIsHaveCoinPackage() || getIsHaveRefreshCount(); }
+
+void CStoreDataInfoMgr::takeCoinOffer() { data::StoreNotices<data::StoreOfferNotice>::post(engine::doors::key(), {}); }

@@ -167,6 +167,8 @@ public:
     // The store's coin page has something for a player short of coins: a coin package still on
     // sale or a refresh left (a press offers it, storeview::offerStoreCoins).
     static bool offersCoins();
+    // The player took that offer: the store window on its coin page (a notice).
+    static void takeCoinOffer();
 
     void processSShopInfo(const pto::shop::SShopInfo& message);
     void processSBuyShop(const pto::shop::SBuyShop& message);

@@ -1,7 +1,6 @@
 #include "data/shop/LotteryDataManager.h"
 
 #include "data/StoreEvents.h"
-#include "data/StoreSlots.h"
 #include "data/item/ItemManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "engine/base/DoorKeyRing.h"
@@ -23,22 +22,17 @@ void LotteryDataManager::unregisterHandlers() {
 
 void LotteryDataManager::clear() {
     m_data.reset();
-    // The lobby's lottery point reads the free draws of the data just dropped.
-    if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateLotteryPoint();
 }
 
 void LotteryDataManager::processSSlotMachineData(const pto::recharge::SSlotMachineData& message) {
     m_data = std::make_unique<pto::recharge::SSlotMachineData>(message);
-    if (message.openslotmachine()) {
-        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) {
-            lobby->updateLotteryPoint();
-            lobby->storeSlotMachineData();
-        }
-    }
     CStoreDataInfoMgr* shop = CStoreDataInfoMgr::Instance();
     for (const auto& config : message.slotmachineconfig())
         for (const auto& show : config.showitem())
             if (show.has_itemid()) shop->m_shopTypes[show.itemid()] = kSlotMachineShopType;
+    // The store window's ask for the machine builds its page on an open machine's data; the
+    // lobby's lottery point reads the store at every frame.
+    if (message.openslotmachine()) data::fireAnswer(message);
 }
 
 void LotteryDataManager::processSOpenSlotMachineResult(const pto::recharge::SOpenSlotMachineResult& message) {
@@ -48,7 +42,6 @@ void LotteryDataManager::processSOpenSlotMachineResult(const pto::recharge::SOpe
             m_data->set_curopentimes(message.curopentimes());
             m_data->set_cycletimes(message.cycletimes());
         }
-        if (data::LobbySlot* lobby = data::StoreSlots::currentLobby()) lobby->updateLotteryPoint();
         if (message.has_notice()) ItemManager::s_pItemManager.processingOptItemNotice(message.notice());
     }
     data::fireAnswer(message);

@@ -105,7 +105,7 @@ void CTeamMgr::processSQuitGroup(const pto::room::SQuitGroup& message) {
     ClearTeamMessages();
     m_memberNum = 0;
     m_groupEnded = true;
-    if (data::LobbySlot* lobby = data::StoreSlots::lobby()) lobby->hideNewGrowupTaskTip();
+    // The lobby hides the room's growth-task tip on the event.
     const std::string userId = message.has_userid() ? message.userid() : std::string();
     QuitGroupRoomEventArgs args;
     args.text = &userId;

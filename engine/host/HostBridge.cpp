@@ -244,7 +244,7 @@ void HostBridge::clearCalls() {
     calls_.clear();
 }
 
-void HostBridge::registerNative(const std::string& className, const std::string& name, NativeEntry entry) {
+void HostBridge::registerNative(const doors::Key&, const std::string& className, const std::string& name, NativeEntry entry) {
     std::lock_guard<std::mutex> lock(mutex_);
     natives_[{className, name}] = std::move(entry);
 }

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+namespace doors {
+class Key;
+}
+
 // A value crossing to or from the host: nothing (void, or a null string), a boolean, an int,
 // a long, a float, a double or a text.
 using HostValue = std::variant<std::monostate, bool, int, long long, float, double, std::string>;
@@ -82,7 +86,9 @@ public:
     void clearCalls();
 
     // --- native entries ---
-    void registerNative(const std::string& className, const std::string& name, NativeEntry entry);
+    // Only the holders of the door key (engine/base/DoorKey.h) register one: what the host
+    // answers reaches window code only as a notice.
+    void registerNative(const doors::Key&, const std::string& className, const std::string& name, NativeEntry entry);
     // What the host does when it calls a native method; false for one not registered.
     bool callNative(const std::string& className, const std::string& name,
                     const std::vector<HostValue>& args);

@@ -1,6 +1,5 @@
 #include "engine/render/ScreenCapture.h"
 
-#include <memory>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -38,11 +37,7 @@ bool capture(const std::string& path) {
 void captureScreen(CaptureCallback callback, const std::string& file) {
     const std::string path =
         !file.empty() && file.front() == '/' ? file : FileUtils::getInstance().getWritablePath() + file;
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    // The listener removes itself on its first call; the dispatcher keeps it alive until then.
-    auto self = std::make_shared<EventListenerCustom*>(nullptr);
-    *self = dispatcher.addCustomEventListener(Director::kEventAfterDraw, [self, path, callback](EventCustom*) {
-        Director::getInstance().getEventDispatcher().removeEventListener(*self);
+    Director::getInstance().runAfterNextDraw([path, callback] {
         const bool ok = capture(path);
         if (callback) callback(ok, path);
     });

@@ -136,10 +136,10 @@ TEST_F(AccountWindows, ASecondShowBuildsNothingAndTheBackKeyCloses) {
 
 TEST_F(AccountWindows, TheStoreBindingPromptOpensABuiltWindowInsideTheRecharge) {
     enterWithSdk();
-    EXPECT_FALSE(data::StoreNotices<data::BindChannelNotice>::post({})) << "no recharge window: nothing to bind in";
+    EXPECT_FALSE(data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {})) << "no recharge window: nothing to bind in";
     auto* recharge = engine::Layer::create();
     lobby()->addChild(recharge, 0, "Recharge");
-    EXPECT_TRUE(data::StoreNotices<data::BindChannelNotice>::post({}));
+    EXPECT_TRUE(data::StoreNotices<data::BindChannelNotice>::post(engine::doors::key(), {}));
     auto* bind = dynamic_cast<BindChannelHUD*>(recharge->getChildByName("BindChannel"));
     ASSERT_NE(bind, nullptr);
     EXPECT_NE(bind->root(), nullptr);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/host/HostBridge.h"
 #include "engine/media/Sprite.h"
+#include "platform/ImagePickerEntries.h"
 #include "tests/app/ProfileLinksFixture.h"
 #include "tests/support/PngFiles.h"
 #include "ui/common/PopBoxesManager.h"
@@ -21,6 +24,8 @@
 #include "ui/neighbours/AvatarWindowCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "util/image/PngImage.h"
+#include "workshop/model/CustomCoverIconManager.h"
+#include "workshop/screens/CustomCoverClipHUD.h"
 
 namespace avatarwindows {
 
@@ -42,7 +47,7 @@ protected:
     static Manager& m() { return Manager::s_Instance; }
     // The host reports a saved picture from a thread of its own.
     static void hostSaved(const std::string& path) {
-        ASSERT_TRUE(engine::HostBridge::getInstance().callNativeFromHostThread("com/quelnet/util/ImagePicker",
+        ASSERT_TRUE(engine::HostBridge::getInstance().callNativeFromHostThread(platform::kImagePickerClass,
                                                                                "onImageSaved", {path}));
     }
     ImageClipHUD* clip() { return lobby() ? dynamic_cast<ImageClipHUD*>(lobby()->getChildByName("ImageClipHUD")) : nullptr; }
@@ -105,6 +110,37 @@ TEST_F(AvatarWindows, PickOpensTheCropWindowAndAcceptUploads) {
     EXPECT_EQ(thumb.width, 128u);
     EXPECT_EQ(std::vector<uint8_t>(original.pixels.begin(), original.pixels.begin() + 3), (std::vector<uint8_t>{10, 20, 30}));
     EXPECT_EQ(sent<pto::logic::CPreuploadCustomHeadIcon>(1).at(0).index(), 2u);
+}
+
+// A cover the host saved opens the cover's crop window over the lobby a moment later, as an
+// avatar's does; outside the lobby nothing hears it.
+TEST_F(AvatarWindows, ASavedCoverOpensItsCropWindowOverTheLobby) {
+    CustomCoverIconManager& covers = CustomCoverIconManager::s_Instance;
+    covers.init();
+    const std::filesystem::path picked = covers.pickedPicturePath();
+    std::filesystem::create_directories(picked.parent_path());
+    std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
+    auto saved = [&] {
+        ASSERT_TRUE(engine::HostBridge::getInstance().callNativeFromHostThread(platform::kImagePickerClass,
+                                                                               "onImageCoverSaved", {picked.string()}));
+    };
+    auto cropWindow = [this] { return lobby() ? lobby()->getChildByName(CustomCoverClipHUD::kChildName) : nullptr; };
+    saved();
+    h->frames(10);
+    ASSERT_NE(enterConnected(), nullptr);
+    h->frames(10);
+    EXPECT_EQ(cropWindow(), nullptr);
+
+    saved();
+    h->frames(4);  // 0.13 s
+    EXPECT_EQ(cropWindow(), nullptr);
+    h->frames(4);
+    engine::Node* window = cropWindow();
+    ASSERT_NE(window, nullptr);
+    saved();
+    h->frames(10);
+    EXPECT_EQ(cropWindow(), window) << "a second picture refreshes the open window";
+    covers.resetForTesting();
 }
 
 TEST_F(AvatarWindows, AfterClipTipsByCode) {

@@ -160,14 +160,14 @@ TEST_F(StoreViewsLinks, TheCardPopupsComeFromTheWindowMakers) {
     PopupInits inits;
     ui::neighbours::Neighbour<ui::neighbours::EnhanceCalls>::swap(&inits);
     NoticeHolder holder;
-    auto skill = [](int id) { return data::StoreNotices<data::CardPopupNotice>::post({id, false, 0, false}); };
+    auto skill = [](int id) { return data::StoreNotices<data::CardPopupNotice>::post(engine::doors::key(), {id, false, 0, false}); };
     // Without a maker (the app's own makes the real popup, tested beside it) nothing is made.
     ui::neighbours::WindowMakers::remove("ShowSkillGet");
     EXPECT_FALSE(skill(1120170));
     ui::neighbours::WindowMakers::install("ShowSkillGet", [] { return engine::Node::create(); });
     ui::neighbours::WindowMakers::install("CNewPetShowView", [] { return engine::Node::create(); });
     EXPECT_TRUE(skill(1120170));
-    EXPECT_TRUE(data::StoreNotices<data::CardPopupNotice>::post({3010170, true, 2, false}));
+    EXPECT_TRUE(data::StoreNotices<data::CardPopupNotice>::post(engine::doors::key(), {3010170, true, 2, false}));
     inits.ok = false;
     EXPECT_FALSE(skill(1130170));
     EXPECT_EQ(inits.calls, (std::vector<std::string>{"skill 1120170", "pet 3010170 2 r", "skill 1130170"}));
@@ -193,7 +193,7 @@ struct MushroomInits : ui::neighbours::PetCalls {
 
 TEST_F(StoreViewsLinks, TheMushroomGodWindowsComeFromTheWindowMakers) {
     NoticeHolder holder;
-    auto comb = [](const MushRoomGodItemData& r) { return data::StoreNotices<data::MushCombNotice>::post({r}); };
+    auto comb = [](const MushRoomGodItemData& r) { return data::StoreNotices<data::MushCombNotice>::post(engine::doors::key(), {r}); };
     MushRoomGodItemData record;
     record.uid = 4;
     pto::common::SGetMushroomGodInfo info;
@@ -228,12 +228,12 @@ TEST_F(StoreViewsLinks, AStoresBoxRunsItsActionOnYesOnly) {
         engine::doors::key(), [&asked](const data::BindChannelNotice&) { return ++asked > 0; });
     SceneManager::Instance()->setIsVisitor(true);
     const std::string text = "Bind first?", yes = "Go";
-    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
+    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post(engine::doors::key(), {text, yes}));
     ASSERT_TRUE(confirmBox()->isVisible());
     EXPECT_EQ(textAt(confirmBox(), "Root/Wnd/Btn_Yes/Tag"), "Go");
     press(confirmBox(), "Root/Wnd/Btn_No");
     EXPECT_EQ(asked, 0);
-    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
+    ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post(engine::doors::key(), {text, yes}));
     press(confirmBox(), "Root/Wnd/Btn_Yes");
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(confirmBox()->isVisible());

@@ -12,6 +12,7 @@
 #include "data/WindowNotices.h"
 #include "data/market/MarketDataManager.h"
 #include "data/shop/CStoreDataInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "ui/features/store/CNewStoreBuyView.h"
 #include "ui/features/store/CNewStoreGoldHouseView.h"
@@ -53,7 +54,7 @@ TEST_F(StoreWindowLinks, EveryCallerOpensTheRealStoreOnTheLobby) {
     EXPECT_EQ(store()->getSubTab(), 2);
 
     // A store's box that offered the store, taken: the lobby opens it on the coin page.
-    data::StoreNotices<data::StoreOfferNotice>::post({});
+    data::StoreNotices<data::StoreOfferNotice>::post(engine::doors::key(), {});
     ASSERT_NE(store(), nullptr);
     EXPECT_EQ(store()->getCurrentPage(), STORE_TAB_FRAGMENT);
 

@@ -52,8 +52,9 @@
 #include "workshop/screens/CustomMapDetailInfoHUD.h"
 #include "ui/features/rooms/CreateRoomHUD.h"
 #include "workshop/ui/UiAnswers.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListener.h"
+#include "platform/HostNotices.h"
+#include "platform/ImagePickerEntries.h"
+#include "util/Notices.h"
 #include <thread>
 
 namespace {
@@ -339,52 +340,40 @@ TEST_F(WorkshopLinks, TheCoverManagersPictureOpensTheCropWindowOnce) {
 }
 
 // The host reports a saved cover from a thread of its own with a path that lives only for the
-// call: the event comes on the engine thread at the next frame, once, and the cover manager's
-// default listener opens the crop window over the main lobby 0.2 s later.
-TEST_F(WorkshopLinks, TheHostsSavedCoverOpensTheCropWindowOnTheEngineThread) {
-    engine::Scene* main = engine::Scene::create();
-    h.runScene(main);
-    SceneManager::Instance()->m_pCurScene = main;
-    SceneManager::Instance()->m_eSceneType = Scene_Main;
+// call: the engine thread is told at the next frame, once, as the host's notice (the lobby opens
+// the crop window on it, tests/app/CustomAvatarWindowsTest.cpp).
+TEST_F(WorkshopLinks, TheHostsSavedCoverIsToldOnTheEngineThread) {
     engine::HostBridge::getInstance().clearCalls();
     workshop().coverInit();
     const auto calls = engine::HostBridge::getInstance().getCalls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::HostBridge::Call& c) {
-        return c.className == workshop::kImagePickerClass && c.name == "setPhotoPath";
+        return c.className == platform::kImagePickerClass && c.name == "setPhotoPath";
     })) << "the host is told where the picture goes";
-    const std::string picked = CustomCoverIconManager::s_Instance.pickedPicturePath();
-    std::ofstream(picked, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x03\xe8\0\0\x02\x58", 24);
 
-    std::vector<std::string> seen;
     std::vector<std::thread::id> threads;
-    auto* probe = engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
-        CustomCoverIconManager::kPickerEvent, [&](engine::EventCustom* e) {
-            seen.push_back(*static_cast<const std::string*>(e->getUserData()));
+    const uint64_t hearing = korvo_util::Notices<platform::CoverPictureSaved>::listen(
+        engine::doors::key(), [&](const platform::CoverPictureSaved&) {
             threads.push_back(std::this_thread::get_id());
+            return true;
         });
     {
-        std::string temporary = picked;
+        std::string temporary = CustomCoverIconManager::s_Instance.pickedPicturePath();
         std::thread host([&] {
-            EXPECT_TRUE(engine::HostBridge::getInstance().callNative(workshop::kImagePickerClass, "onImageCoverSaved",
+            EXPECT_TRUE(engine::HostBridge::getInstance().callNative(platform::kImagePickerClass, "onImageCoverSaved",
                                                                      {temporary}));
         });
         host.join();
         temporary.assign(temporary.size(), 'x');  // the host's buffer is gone
     }
-    EXPECT_TRUE(seen.empty()) << "nothing before the engine's frame";
+    EXPECT_TRUE(threads.empty()) << "nothing before the engine's frame";
     h.step(0.f);
-    EXPECT_EQ(seen, std::vector<std::string>{picked});
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_EQ(threads[0], std::this_thread::get_id());
-    h.step(0.1f);
-    EXPECT_EQ(main->getChildByName(CustomCoverClipHUD::kChildName), nullptr) << "not before 0.2 s";
-    h.step(0.15f);
-    EXPECT_NE(main->getChildByName(CustomCoverClipHUD::kChildName), nullptr);
+    // A save without its path is no save.
+    EXPECT_TRUE(engine::HostBridge::getInstance().callNative(platform::kImagePickerClass, "onImageCoverSaved", {}));
     h.step(0.5f);
-    EXPECT_EQ(seen.size(), 1u);
-    engine::Director::getInstance().getEventDispatcher().removeEventListener(probe);
-    SceneManager::Instance()->m_pCurScene = nullptr;
-    SceneManager::Instance()->m_eSceneType = 0;
+    EXPECT_EQ(threads.size(), 1u);
+    korvo_util::Notices<platform::CoverPictureSaved>::stop(hearing);
 }
 
 // The cover window's change-cover button reaches the host's picker through the app.
@@ -407,7 +396,7 @@ TEST_F(WorkshopLinks, TheCoverWindowOpensTheHostsPicker) {
     window->onClickChangePhoto(nullptr);
     const auto calls = engine::HostBridge::getInstance().getCalls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().className, workshop::kImagePickerClass);
+    EXPECT_EQ(calls.back().className, platform::kImagePickerClass);
     EXPECT_EQ(calls.back().name, "openPhoto");
     ASSERT_EQ(calls.back().args.size(), 2u);
     EXPECT_EQ(std::get<int>(calls.back().args[0]), 2);

@@ -188,10 +188,10 @@ TEST_F(ActivityStore, ListNoticeOperations) {
     // The full list the server sends unasked opens the panel; the open request's answer opens
     // nothing here: both go to the lobby's ask, which opens the panel on the page it asked for.
     const Case cases[] = {
-        {"1 full list", full, {"openActivityPanel(-1)", "refreshActivityPoint"}, 10},
-        {"2 nothing", list(2), {"refreshActivityPoint"}, 10},
-        {"3 times by position", times, {"refreshActivityPoint"}, 20},
-        {"4 open", list(4), {"refreshActivityPoint"}, 20},
+        {"1 full list", full, {"openActivityPanel(-1)"}, 10},
+        {"2 nothing", list(2), {}, 10},
+        {"3 times by position", times, {}, 20},
+        {"4 open", list(4), {}, 20},
     };
     storetest::EventRecorder answers;
     answers.watch(events.StoreAnswer, "Answer");
@@ -258,10 +258,11 @@ TEST_F(ActivityStore, AnniversaryJigsawPointFromThePieceTasks) {
         EXPECT_EQ(store().jigsawRedPoint, c.red);
         EXPECT_EQ(store().getAnniversaryRedPoint(1), c.red ? 1 : 0);
     }
-    // The lobby redraws its jigsaw point as well as the anniversary button.
-    ASSERT_GE(lobby.calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(lobby.calls.end() - 2, lobby.calls.end()),
-              (std::vector<std::string>{"updateJigsawPoint", "updateAnniversaryPoint"}));
+    // The lobby's points redraw on the store's event; the store calls nothing of the lobby.
+    const std::vector<std::string> fired = recorder.take();
+    ASSERT_FALSE(fired.empty());
+    EXPECT_EQ(fired.back(), "AnniversaryJigsaw");
+    EXPECT_TRUE(lobby.calls.empty());
 }
 
 TEST_F(ActivityStore, TaskUpdateWithoutAnniversaryRecordKeepsTheActivityJigsawPoint) {
@@ -273,10 +274,10 @@ TEST_F(ActivityStore, TaskUpdateWithoutAnniversaryRecordKeepsTheActivityJigsawPo
     // Never opened: the point shows though no task is done.
     EXPECT_EQ(store().getAnniversaryRedPoint(1), 1);
     EXPECT_FALSE(store().jigsawRedPoint);
-    // The page opens for the lobby's ask, not from the store.
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateJigsawPoint"}));
+    // The page opens for the lobby's ask, not from the store; the lobby's point redraws on the event.
+    EXPECT_TRUE(lobby.calls.empty());
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"ActivityJigsaw"}));
     EXPECT_EQ(downloads.urls, (std::vector<std::string>{"https://cdn/map.png"}));
-    recorder.take();
 
     pieces({2});
     EXPECT_EQ(store().getAnniversaryRedPoint(1), 1);

@@ -175,16 +175,19 @@ pto::recharge::SSlotMachineData slotData(bool open) {
     return d;
 }
 
-TEST_F(DrawStores, OpenSlotMachineDataRefreshesTheLobbyAndTheShop) {
+TEST_F(DrawStores, OpenSlotMachineDataAnswersTheShopsAskAndCallsNoWindow) {
+    storetest::EventRecorder answers;
+    answers.watch(events.StoreAnswer, "Answer");
     deliver(slotData(true));
     ASSERT_NE(lottery().data(), nullptr);
     EXPECT_EQ(lottery().data()->slotmachineplanid(), 3);
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateLotteryPoint", "storeSlotMachineData"}));
-    lobby.calls.clear();
-    // Closed, or without the lobby: neither call.
+    EXPECT_EQ(answers.take(), std::vector<std::string>{"Answer"});
+    // A closed machine's data is kept and answers nothing; in no scene does the store call one.
     deliver(slotData(false));
+    EXPECT_TRUE(answers.take().empty());
     sceneManager.sceneType = 4;
     deliver(slotData(true));
+    EXPECT_EQ(answers.take(), std::vector<std::string>{"Answer"});
     EXPECT_TRUE(lobby.calls.empty());
 }
 

@@ -158,7 +158,7 @@ TEST_F(ItemStore, ASyncFiresOnlyForCountsThatChanged) {
     }
     sync({{240110, 3}, {370110, 1}});
     EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "Counts"}));
-    EXPECT_EQ(lobby.calls, std::vector<std::string>{"refreshAnniversaryTabsRedPoint"});
+    EXPECT_EQ(lobby.calls, std::vector<std::string>{});
 }
 
 TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
@@ -186,15 +186,15 @@ TEST_F(ItemStore, ZeroCountsKeepOrDropRecordsAndNoPointerOutlivesItsRecord) {
     EXPECT_EQ(recorder.take(), (Events{"Consume", "SaveStar", "BagNew", "BagNew", "Counts"}));
 }
 
-TEST_F(ItemStore, LotteryAndAnniversaryItemsRefreshTheLobby) {
+// What the lobby's points and the anniversary hub draw of these items they read on the counts'
+// event: the store calls no window.
+TEST_F(ItemStore, LotteryAndAnniversaryItemsTellTheirCountsByTheEvent) {
     sync({{kLottery, 1}});
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateLotteryPoint", "refreshAnniversaryTabsRedPoint"}));
-    lobby.calls.clear();
+    EXPECT_EQ(recorder.take().back(), "Counts");
     sync({{kAnniversary, 1}, {kPlainItem, 1}});
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"updateAnniversaryPoint", "refreshAnniversaryTabsRedPoint",
-                                                     "refreshAnniversaryTabsRedPoint"}));
+    EXPECT_EQ(recorder.take().back(), "Counts");
     EXPECT_TRUE(store.m_anniversaryItemOwned);
-    data::StoreSlots::setLobby(nullptr);  // no lobby: nothing to refresh, nothing breaks
+    EXPECT_TRUE(lobby.calls.empty());
     sync({{kAnniversary, 0}});
     EXPECT_FALSE(store.m_anniversaryItemOwned);
 }

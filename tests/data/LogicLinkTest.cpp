@@ -67,7 +67,7 @@ TEST(StoreSlotsDefaults, WithoutSlotsNothingIsShown) {
     EXPECT_EQ(data::StoreSlots::lobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::currentLobby(), nullptr);
     EXPECT_EQ(data::StoreSlots::sceneType(), -1);
-    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post({2, 1}));  // no one hears: not shown
+    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {2, 1}));  // no one hears: not shown
     data::StoreSlots::views().showTips("x");
     data::StoreSlots::sceneManager().playSoundEffect(1);
 }
@@ -84,7 +84,7 @@ struct Ping {
 // starts or stops others while a notice is out changes.
 TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
     using Channel = data::StoreNotices<Ping>;
-    EXPECT_FALSE(Channel::post({1}));
+    EXPECT_FALSE(Channel::post(engine::doors::key(), {1}));
     std::vector<std::string> heard;
     uint64_t second = 0;
     uint64_t late = 0;
@@ -103,14 +103,14 @@ TEST(StoreNotices, HearersRunInOrderAndChangesDuringAPostHoldForTheNextOne) {
         return true;
     });
     // The first did not show it, the second was stopped, the late one started after the post.
-    EXPECT_FALSE(Channel::post({2}));
+    EXPECT_FALSE(Channel::post(engine::doors::key(), {2}));
     EXPECT_EQ(heard, (std::vector<std::string>{"first 2"}));
     heard.clear();
-    EXPECT_TRUE(Channel::post({3}));
+    EXPECT_TRUE(Channel::post(engine::doors::key(), {3}));
     EXPECT_EQ(heard, (std::vector<std::string>{"first 3", "late 3"}));
     Channel::stop(first);
     Channel::stop(late);
-    EXPECT_FALSE(Channel::post({4}));
+    EXPECT_FALSE(Channel::post(engine::doors::key(), {4}));
 }
 
 }  // namespace

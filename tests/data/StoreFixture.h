@@ -84,12 +84,6 @@ public:
     }
     void updateRoleInfo(bool self) override { calls.push_back(self ? "updateRoleInfo(true)" : "updateRoleInfo(false)"); }
     void updateInviteInfo() override { calls.push_back("updateInviteInfo"); }
-    void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
-    void storeSlotMachineData() override { calls.push_back("storeSlotMachineData"); }
-    void updateAnniversaryPoint() override { calls.push_back("updateAnniversaryPoint"); }
-    void refreshAnniversaryTabsRedPoint() override { calls.push_back("refreshAnniversaryTabsRedPoint"); }
-    void refreshActivityPoint() override { calls.push_back("refreshActivityPoint"); }
-    void updateJigsawPoint() override { calls.push_back("updateJigsawPoint"); }
     void openAnniversaryPanel(int tab) override { calls.push_back("openAnniversaryPanel(" + std::to_string(tab) + ")"); }
     bool settingPanelMatchAreas() override {
         if (!scene->getChildByName("SettingPanel")) return false;

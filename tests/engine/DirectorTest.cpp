@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/Actions.h"
 
 using namespace engine;
@@ -69,7 +70,7 @@ TEST_F(DirectorTest, FrameRunsSchedulerThenActionsThenInputThenRender) {
     scene->addChild(actor);
     actor->runAction(CallFunc::create([&] { log.push_back("action"); }));
     director().postInput([&](EventDispatcher&) { log.push_back("input"); });
-    director().getEventDispatcher().addCustomEventListener(Director::kEventAfterDraw, [&](EventCustom*) {
+    director().getEventDispatcher().addCustomEventListener(engine::doors::key(), Director::kEventAfterDraw, [&](EventCustom*) {
         log.push_back(std::string("after draw, rendered ") + (actor->isRenderedInLastFrame() ? "yes" : "no"));
     });
     director().mainLoop(0.1f);
@@ -178,7 +179,7 @@ TEST_F(DirectorTest, AReplacedSceneIsCutAtOnce) {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&ran](KeyCode, Event*) { ran.push_back("key"); };
     director().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
-    director().getEventDispatcher().addCustomEventListener("c", [&ran](EventCustom*) { ran.push_back("custom"); });
+    director().getEventDispatcher().addCustomEventListener(engine::doors::key(), "c", [&ran](EventCustom*) { ran.push_back("custom"); });
     director().mainLoop(0.f);
     tap();
     ASSERT_EQ(ran, (std::vector<std::string>{"stays update", "stays timer", "stays touch"})) << "it all runs before the cut";

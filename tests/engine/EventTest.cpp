@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/EventDispatcher.h"
 
 using namespace engine;
@@ -229,13 +230,13 @@ TEST_F(EventTest, MouseScrollReachesTopmostFirstAndStops) {
 TEST_F(EventTest, CustomEventsByNameAndRemovalDuringDispatch) {
     int a = 0, b = 0;
     EventListenerCustom* first = nullptr;
-    first = dispatcher().addCustomEventListener("after_draw", [&](EventCustom* e) {
+    first = dispatcher().addCustomEventListener(engine::doors::key(), "after_draw", [&](EventCustom* e) {
         ++a;
         EXPECT_EQ(*static_cast<int*>(e->getUserData()), 42);
         dispatcher().removeEventListener(first);
     });
-    dispatcher().addCustomEventListener("after_draw", [&](EventCustom*) { ++b; });
-    dispatcher().addCustomEventListener("other", [&](EventCustom*) { b += 100; });
+    dispatcher().addCustomEventListener(engine::doors::key(), "after_draw", [&](EventCustom*) { ++b; });
+    dispatcher().addCustomEventListener(engine::doors::key(), "other", [&](EventCustom*) { b += 100; });
     int payload = 42;
     dispatcher().dispatchCustomEvent("after_draw", &payload);
     dispatcher().dispatchCustomEvent("after_draw", &payload);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostBridge.h"
 
@@ -127,7 +128,7 @@ TEST_F(HostBridgeTest, HostThreadsReachTheEngineOnlyThroughTheQueue) {
     std::thread::id engineThread = std::this_thread::get_id();
     std::thread::id calledOn;
     std::vector<std::string> delivered;
-    b.registerNative(b.getActivityClass(), "vqSDKCallBack", [&](const std::vector<HostValue>& a) {
+    b.registerNative(engine::doors::key(), b.getActivityClass(), "vqSDKCallBack", [&](const std::vector<HostValue>& a) {
         calledOn = std::this_thread::get_id();
         std::string text = std::get<std::string>(a[0]);
         HostBridge::runOnEngineThread([&, text] {

@@ -2,6 +2,7 @@
 // on this device, and only for an account made before the anniversary opened.
 
 #include "activity/activity.pb.h"
+#include "data/StoreEvents.h"
 #include "data/activity/ActivityDataManager.h"
 #include "data/item/ItemManager.h"
 #include "engine/base/UserDefault.h"
@@ -76,8 +77,8 @@ TEST_F(AnniversaryReportTest, TheReportStaysShutWithoutItsConditions) {
     }
 }
 
-// The item store reaches an open hub's red points through the lobby.
-TEST_F(AnniversaryReportTest, TheLobbyForwardsTheTabRedPointsToItsHub) {
+// An open hub draws its tabs' red points again on the item store's counts, by its redraw door.
+TEST_F(AnniversaryReportTest, TheHubRedrawsItsTabRedPointsOnTheItemCounts) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
     AnniversaryPanel* hub = AnniversaryPanel::create();
@@ -85,7 +86,7 @@ TEST_F(AnniversaryReportTest, TheLobbyForwardsTheTabRedPointsToItsHub) {
     s->addChild(hub, 0, AnniversaryPanel::kClassName);
     EXPECT_FALSE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = true;
-    s->refreshAnniversaryTabsRedPoint();
+    data::fireEvent(&LogicEventSystem::ItemCountsChange);
     EXPECT_TRUE(hub->tabButton(0)->getChildByName("Point")->isVisible());
     ItemManager::s_pItemManager.m_anniversaryItemOwned = false;
     s->removeChildByName(AnniversaryPanel::kClassName, true);

@@ -8,6 +8,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/media/Skeleton.h"
 #include "platform/SDKManager_Android.h"
+#include "room/room.pb.h"
 #include "shop/shop.pb.h"
 #include "tests/lobby/FeatureDoubles.h"
 #include "ui/common/PopBoxesManager.h"
@@ -303,7 +304,7 @@ TEST_F(PanelReturnsTest, TheNewGrowthTaskTipWaitsASecondAndShowsOnlyInARoom) {
     ASSERT_NE(room->getChildByName("NewGrowupTaskTips"), nullptr);
     EXPECT_EQ(room->getChildByName("NewGrowupTaskTips")->getLocalZOrder(), 100);
     // The team store's quit hides it.
-    s->hideNewGrowupTaskTip();
+    receive(pto::room::SQuitGroup());
     EXPECT_EQ(features.calls.back(), "hide tip 4");
 }
 

@@ -174,7 +174,7 @@ TEST_P(RechargePageAsk, APageOpensOnlyOnTheAnswerToItsOwnAsk) {
     case Asker::kPay: s->touchPay(nullptr, engine::ui::TouchEventType::Ended); break;
     case Asker::kSale: s->touchLimitSale(nullptr, engine::ui::TouchEventType::Ended); break;
     case Asker::kWindowPress: ui::neighbours::Neighbour<ui::neighbours::LobbyJumpCalls>::get().openRecharge(2, false); break;
-    case Asker::kStoreBox: EXPECT_TRUE(data::StoreNotices<data::RechargeOfferNotice>::post({2})); break;
+    case Asker::kStoreBox: EXPECT_TRUE(data::StoreNotices<data::RechargeOfferNotice>::post(engine::doors::key(), {2})); break;
     case Asker::kWindowOwn:
     case Asker::kWindowGone: EXPECT_TRUE(storeview::askRechargePage(*window, 2)); break;
     }
@@ -348,7 +348,7 @@ TEST_F(RechargeWindowsLobbyTest, TheRechargeBoxOpensItsPageInTheLobbyAndOnlyAsks
             h->step();
         }
         const std::string text = "short of coins";
-        ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post({text, 2}));
+        ASSERT_TRUE(data::StoreNotices<data::RechargeBoxNotice>::post(engine::doors::key(), {text, 2}));
         PopBoxesManager* boxes = PopBoxesManager::Instance();
         EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
         const BoxSubjectNames* subject = boxes->shownConfirmSubject();
@@ -380,7 +380,7 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
         ASSERT_NE(recharge, nullptr);
         SceneManager::Instance()->setIsVisitor(true);
         const std::string text = "bind first?", yes = "Bind";
-        ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post({text, yes}));
+        ASSERT_TRUE(data::StoreNotices<data::BindAccountBoxNotice>::post(engine::doors::key(), {text, yes}));
         PopBoxesManager* boxes = PopBoxesManager::Instance();
         EXPECT_EQ(boxText(boxes->m_pConfirmBox->getRoot()), text);
         if (boundMeanwhile) SceneManager::Instance()->setIsVisitor(false);
@@ -393,13 +393,13 @@ TEST_F(RechargeWindowsLobbyTest, TheBindingBoxBindsOnlyWhileStillAVisitor) {
 // A store's text to read: a box over whatever scene is on screen, none without a scene.
 TEST_F(RechargeWindowsLobbyTest, AnInfoBoxShowsOverTheSceneOnScreen) {
     const std::string text = "the purchase waits";
-    EXPECT_FALSE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_FALSE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     ASSERT_NE(enter(), nullptr);
-    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post({text}));
+    EXPECT_TRUE(data::StoreNotices<data::InfoBoxNotice>::post(engine::doors::key(), {text}));
     EXPECT_EQ(boxText(PopBoxesManager::Instance()->m_pConfirmBox->getRoot()), text);
 }
 
@@ -409,10 +409,10 @@ TEST_F(RechargeWindowsLobbyTest, AGuildJoinedClosesTheCreationWindowAndAsksForTh
     ASSERT_TRUE(h->connect());
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(data::StoreNotices<data::GuildJoinedNotice>::post({})) << "no creation window up";
+    EXPECT_FALSE(data::StoreNotices<data::GuildJoinedNotice>::post(engine::doors::key(), {})) << "no creation window up";
     s->addChild(engine::Layer::create(), 5, "GuildCreateHUD");
     const size_t asked = h->sentFrames(idOf<pto::guild::CGuildInfoRequire>()).size();
-    EXPECT_TRUE(data::StoreNotices<data::GuildJoinedNotice>::post({}));
+    EXPECT_TRUE(data::StoreNotices<data::GuildJoinedNotice>::post(engine::doors::key(), {}));
     EXPECT_EQ(s->getChildByName("GuildCreateHUD"), nullptr);
     ASSERT_TRUE(h->waitForSent(idOf<pto::guild::CGuildInfoRequire>(), asked + 1));
 }
@@ -425,7 +425,7 @@ TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
     s->addChild(games, 0, "GameLobby");
     games->addChild(engine::Layer::create(), 0, "CreativeWorkshopHall");
     const std::string text = "maps in conflict";
-    ASSERT_TRUE(data::StoreNotices<data::SameMapConflictNotice>::post({text}));
+    ASSERT_TRUE(data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), {text}));
     PopBoxesManager* boxes = PopBoxesManager::Instance();
     EXPECT_EQ(boxText(boxes->m_pSingleButtonBox->getRoot()), text);
     EXPECT_NE(games->getChildByName("CreativeWorkshopHall"), nullptr);
@@ -433,7 +433,7 @@ TEST_F(RechargeWindowsLobbyTest, TheSameMapConflictBoxClosesTheWorkshopHall) {
     EXPECT_EQ(games->getChildByName("CreativeWorkshopHall"), nullptr);
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post({text})) << "only the lobby holds the hall";
+    EXPECT_FALSE(data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), {text})) << "only the lobby holds the hall";
 }
 
 // The platform layer's boxes over the lobby: the host's logout and the spent play time log out
@@ -446,19 +446,19 @@ TEST_F(RechargeWindowsLobbyTest, TheHostsBoxesActAtTheirPressOnly) {
         bool single, logsOut, verifies;
     };
     const Case cases[] = {
-        {"forced logout", [](const std::string& t) { return korvo_util::Notices<platform::ForcedLogoutNotice>::post({t}); },
+        {"forced logout", [](const std::string& t) { return korvo_util::Notices<platform::ForcedLogoutNotice>::post(engine::doors::key(), {t}); },
          true, true, false},
         {"play time spent",
          [](const std::string& t) {
-             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kSpent});
+             return korvo_util::Notices<platform::PlayTimeNotice>::post(engine::doors::key(), {t, platform::PlayTimeNotice::kSpent});
          },
          true, true, false},
         {"verify",
          [](const std::string& t) {
-             return korvo_util::Notices<platform::PlayTimeNotice>::post({t, platform::PlayTimeNotice::kVerify});
+             return korvo_util::Notices<platform::PlayTimeNotice>::post(engine::doors::key(), {t, platform::PlayTimeNotice::kVerify});
          },
          true, false, true},
-        {"binding refused", [](const std::string& t) { return korvo_util::Notices<platform::BindRefusedNotice>::post({t}); },
+        {"binding refused", [](const std::string& t) { return korvo_util::Notices<platform::BindRefusedNotice>::post(engine::doors::key(), {t}); },
          false, false, false},
     };
     for (const Case& c : cases) {

@@ -363,7 +363,7 @@ TEST_F(DeviceTest, NativeEntriesRunTheirWorkOnTheEngineThread) {
         return true;
     });
     int network = 0;
-    dm().setNetworkStatusChanged([&] { ++network; });
+    dm().setNetworkStatusChanged(engine::doors::key(), [&] { ++network; });
 
     using V = engine::HostValue;
     EXPECT_TRUE(host().callNativeFromHostThread(activity, "GetFromClipboardCallBack", {V(std::string("pasted"))}));

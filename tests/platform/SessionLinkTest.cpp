@@ -12,7 +12,7 @@ TEST_F(PlatformTest, InstallingALinkHandsItTheDeviceSide) {
     ASSERT_EQ(link.device, &platform::deviceSide());
 
     int changes = 0;
-    link.device->setNetworkStatusChanged([&] { ++changes; });
+    link.device->setNetworkStatusChanged(engine::doors::key(), [&] { ++changes; });
     DeviceManager::s_Instance.onNetStatusChanged();
     EXPECT_EQ(changes, 1);
 
@@ -93,7 +93,7 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
     host().setAnswer("GetPackageName", "()Ljava/lang/String;", std::string("dud.x"));
     EXPECT_EQ(session::PlatformLink::get().packageName(), "dud.x.android");
     int changes = 0;
-    session::PlatformLink::get().setNetworkStatusChanged([&] { ++changes; });
+    session::PlatformLink::get().setNetworkStatusChanged(engine::doors::key(), [&] { ++changes; });
     DeviceManager::s_Instance.onNetStatusChanged();
     EXPECT_EQ(changes, 1);
     session::PlatformLink::install(nullptr);

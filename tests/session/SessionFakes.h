@@ -108,7 +108,7 @@ private:
 class FakePlatform : public session::PlatformLink {
 public:
     explicit FakePlatform(CallLog& log) : log_(log) {}
-    void setNetworkStatusChanged(std::function<void()> cb) override { networkChanged = std::move(cb); }
+    void setNetworkStatusChanged(engine::doors::Key, std::function<void()> cb) override { networkChanged = std::move(cb); }
     void queryBindPhone(int kind) override { log_.add("query bind phone"); }
     void initAntiAddiction(const pto::user::SGMSwitch&) override { log_.add("anti addiction"); }
     std::string packageName() override { return "com.example.game.android"; }

@@ -13,6 +13,7 @@
 
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
+#include "engine/base/DoorKeyRing.h"
 #include "ui/lobby/LobbyStoreNotices.h"
 #include "ui/neighbours/LobbyPopupCalls.h"
 #include "data/StoreEvents.h"
@@ -126,7 +127,7 @@ TEST_F(ActGuardTest, EveryActOfARedrawIsRefusedNamedAndFails) {
          },
          "refused the close of GuardedWindow in the redraw of GuardedWindow (carried by an action)",
          [](GuardedWindow& w) { return w.getParent() != nullptr; }},
-        {"opens through a store notice", [](GuardedWindow&) { data::StoreNotices<data::LevelUpNotice>::post({2, 1}); },
+        {"opens through a store notice", [](GuardedWindow&) { data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {2, 1}); },
          "refused the opening of UserLevelUp in the redraw of GuardedWindow",
          [](GuardedWindow&) { return true; }},
         {"ends a wait", [](GuardedWindow& w) { w.wait.release(); },
@@ -240,14 +241,14 @@ TEST_F(ActGuardTest, AStoresNoticeOpensAsANoticeOfTheLobbyAndNotInACutScene) {
     } popups;
     ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::swap(&popups);
     ui::neighbours::WindowMakers::install("UserLevelUp", [] { return engine::Layer::create(); });
-    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post({5, 2}));
-    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post({6, 1}));
+    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {5, 2}));
+    EXPECT_TRUE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {6, 1}));
     // The second replaces the first.
     int open = 0;
     for (engine::Node* child : scene->getChildren()) open += child->getName() == "UserLevelUp";
     EXPECT_EQ(open, 1);
     engine::Director::getInstance().cutRunningScene();
-    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post({7, 1}));
+    EXPECT_FALSE(data::StoreNotices<data::LevelUpNotice>::post(engine::doors::key(), {7, 1}));
     engine::Director::getInstance().uncutRunningScene();
     ui::neighbours::Neighbour<ui::neighbours::LobbyPopupCalls>::install(nullptr);
     EXPECT_EQ(popups.built, (std::vector<std::string>{"5+2 " + std::string(engine::acts::nameOf(engine::acts::Context::Notice)),

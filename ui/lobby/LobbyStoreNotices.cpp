@@ -5,11 +5,13 @@
 
 #include "data/LogicLink.h"
 #include "data/WindowNotices.h"
+#include "data/avatar/CustomHeadIconManager.h"
 #include "data/enhance/CEnhanceMgr.h"
 #include "data/mushroomgod/MushRoomGodItemDataManager.h"
 #include "data/pve/CPveStageDataMgr.h"
 #include "engine/Node.h"
 #include "guild/guild.pb.h"
+#include "platform/HostNotices.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/neighbours/AvatarWindowCalls.h"
@@ -22,6 +24,7 @@
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveWorldCalls.h"
 #include "ui/neighbours/SeasonSlots.h"
+#include "ui/neighbours/WorkshopScreensCalls.h"
 #include "ui/store/StoreWindowViews.h"
 #include "ui/store/VIPView.h"
 
@@ -135,21 +138,35 @@ public:
                         games->removeChildByName("CreativeWorkshopHall", true);
                 });
         });
-        m_door.onStoreNotice<data::ImageClipNotice>([this](const data::ImageClipNotice&) {
-            auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
-            if (engine::Node* open = m_lobby.getChildByName("ImageClipHUD")) {
-                avatar.reloadImageClip(open);
-                return true;
-            }
-            engine::Node* clip = WindowMakers::make("ImageClipHUD");
-            if (clip != nullptr) avatar.showImageClip(clip);
-            return add(clip, 500, "ImageClipHUD");
+        // The host saved a picked picture: its crop window a moment later, once the picker is
+        // gone (a second pick in that moment starts the wait again).
+        m_door.onStoreNotice<platform::AvatarPictureSaved>([this](const platform::AvatarPictureSaved&) {
+            m_lobby.scheduleOnce([this](float) { showImageClip(); }, CustomHeadIconManager::kClipDelay, "DelayClip");
+        });
+        m_door.onStoreNotice<platform::CoverPictureSaved>([this](const platform::CoverPictureSaved&) {
+            m_lobby.scheduleOnce(
+                [this](float) { Neighbour<ui::neighbours::WorkshopScreensCalls>::get().openCoverClip(&m_lobby); },
+                kCoverClipDelay, "DelayCoverClip");
         });
     }
 
     const engine::Node& lobby() const { return m_lobby; }
 
 private:
+    // The wait before a cover's crop window, as the avatar's.
+    static constexpr float kCoverClipDelay = CustomHeadIconManager::kClipDelay;
+
+    // The avatar's crop window, or a reload of the open one.
+    void showImageClip() {
+        auto& avatar = Neighbour<ui::neighbours::AvatarWindowCalls>::get();
+        if (engine::Node* open = m_lobby.getChildByName("ImageClipHUD")) {
+            avatar.reloadImageClip(open);
+            return;
+        }
+        engine::Node* clip = WindowMakers::make("ImageClipHUD");
+        if (clip != nullptr) avatar.showImageClip(clip);
+        add(clip, 500, "ImageClipHUD");
+    }
     bool add(engine::Node* window, int z, const std::string& name) {
         if (window == nullptr) return false;
         m_lobby.addChild(window, z, engine::Node::kInvalidTag, name);

@@ -10,8 +10,6 @@
 #include "mapinfo/SMapInfo.h"
 #include "common/common.pb.h"
 #include "data/LobbyNeighbours.h"
-#include "data/StoreNotices.h"
-#include "data/WindowNotices.h"
 #include "data/battlepass/CBattlePassDataMgr.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/role/RoleInfoManager.h"
@@ -102,15 +100,8 @@ struct MainSceneSeams {
     static inline const bool lobbySlot = Neighbour<data::LobbySlot>::answeredWhile<MainScene>("MainScene", {
             SEAM_ANSWERS(MainScene, updateRoleInfo),
             SEAM_ANSWERS(MainScene, updateInviteInfo),
-            SEAM_ANSWERS(MainScene, updateLotteryPoint),
-            SEAM_ANSWERS(MainScene, storeSlotMachineData),
-            SEAM_ANSWERS_AS(MainScene, updateAnniversaryPoint, void()),
-            SEAM_ANSWERS(MainScene, refreshActivityPoint),
-            SEAM_ANSWERS(MainScene, updateJigsawPoint),
             SEAM_ANSWERS(MainScene, openAnniversaryPanel),
-            SEAM_ANSWERS(MainScene, refreshAnniversaryTabsRedPoint),
             SEAM_ANSWERS(MainScene, settingPanelMatchAreas),
-            SEAM_ANSWERS(MainScene, hideNewGrowupTaskTip),
             SEAM_ANSWERS(MainScene, bindGrowupTaskGetButton),
             SEAM_ANSWERS_AS(MainScene, onClickItemDetail, void(int)),
             SEAM_ANSWERS_AS(MainScene, touchVIPView, void()),
@@ -215,6 +206,11 @@ void MainScene::registerCallbacks() {
     m_notices.onEvent(&LogicEventSystem::MushroomAdResult, call(&MainScene::onMushroomAdEvent));
     m_notices.onEvent(&LogicEventSystem::ExpCardCreate, call(&MainScene::onClickCreateForExpCard));
     m_notices.onEvent(&LogicEventSystem::MatchingCancel, call(&MainScene::onSmallMatch));
+    // The group is gone: the room's growth-task tip goes with it.
+    m_notices.onEvent(&LogicEventSystem::QuitGroupRoom, [this](const LogicEventArgs&) {
+        hideNewGrowupTaskTip();
+        return true;
+    });
     // The store lists a jump's recharge product waited for went with the connection: the next
     // open of the store starts plain (the map waits and the live list end with their asks).
     m_notices.onEvent(&LogicEventSystem::LogicNetClosed, [this](const LogicEventArgs&) {
@@ -249,6 +245,8 @@ void MainScene::registerCallbacks() {
 // Every point and mark of the lobby's buttons from the stores, on any of their events.
 void MainScene::drawPoints() {
     drawSevenDaysPoint();
+    refreshActivityPoint();
+    updateJigsawPoint();
     updateAnniversaryPoint(0.f);
     onUpdateBagPoint(LogicEventArgs());
     onUpdateNewStoreRedPoint(LogicEventArgs());
@@ -326,10 +324,7 @@ void MainScene::onEnter() {
     // The season settlement shows once: the store drops its record whether or not the window
     // could be built.
     auto& role = RoleInfoManager::s_Instance;
-    if (role.m_pendingSeasonResult) {
-        data::StoreNotices<data::SeasonResultNotice>::post({*role.m_pendingSeasonResult});
-        role.m_pendingSeasonResult.reset();
-    }
+    role.showPendingSeasonResult();
 
     Netpas::getInstance()->sendGetLocalIP();
     if (sm->IsReachAntiAddictionTime()) sm->OnReachAntiAddictionTime(LogicEventArgs());

@@ -294,12 +294,12 @@ public:
     void setPveActiveNode(bool first);
     bool onUpdateTaskInfo(const LogicEventArgs& args);
     bool onGetSystemMessage(const LogicEventArgs& args);
-    void refreshActivityPoint() override;
+    void refreshActivityPoint();
     void initMatchBtn();
     void initHeroLuckBuffButton();
     void initHeadButton();
     void showTomorrowBox() override;
-    void updateJigsawPoint() override;
+    void updateJigsawPoint();
     void initMoreMode();
     void initNewBoxButton();
     void showUserGuide();
@@ -321,7 +321,7 @@ public:
     void updateMatchButton();
     void updateHeroLuckBuff(float dt);
     void updateAnniversaryPoint(float dt);
-    void updateAnniversaryPoint() override;
+    void updateAnniversaryPoint();
     void updateSevenDaysActivity();
     void refreshFightPoint();
     bool onPanelClosed(const LogicEventArgs& args);
@@ -447,9 +447,7 @@ public:
     void onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType);
     static void OpenActivityPanel(int page, engine::Node* parent = nullptr);
     void openAnniversaryPanel(int tab) override;
-    void refreshAnniversaryTabsRedPoint() override;
-    void updateLotteryPoint() override;
-    void storeSlotMachineData() override;
+    void updateLotteryPoint();
 
     // --- panel returns and popups
     static constexpr float kGuildTipSeconds = 2.5f;
@@ -489,7 +487,7 @@ public:
     void updateGrowupInfo();
     void pushReadStoryGetTipsHUD(int storyId);
     void showNewGrowupTaskTip();
-    void hideNewGrowupTaskTip() override;
+    void hideNewGrowupTaskTip();
 
     // --- class-wide flags
     static inline bool m_bIsOpenReport = false;
@@ -582,7 +580,8 @@ public:
                                      &LogicEventSystem::BagRedPointUpdate, &LogicEventSystem::NewStoreRedPoint,
                                      &LogicEventSystem::BattlePassInfoChange, &LogicEventSystem::CustomHeadIconDownload,
                                      &LogicEventSystem::WeaponIslandTip, &LogicEventSystem::OpenPetLottery,
-                                     &LogicEventSystem::MapOpenInfoUpdate}};
+                                     &LogicEventSystem::MapOpenInfoUpdate, &LogicEventSystem::ActivityListChange,
+                                     &LogicEventSystem::ActivityJigsaw, &LogicEventSystem::AnniversaryJigsaw}};
     // The store windows open over the lobby.
     ui::common::RedrawDoor m_openWindows{this, [this] { drawOpenWindows(); },
                                          {&LogicEventSystem::RechargeOpen, &LogicEventSystem::OpenAchievement}};

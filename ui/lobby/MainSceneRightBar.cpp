@@ -278,9 +278,6 @@ void MainScene::onClickExitEnhancePanel(engine::Ref*, engine::ui::TouchEventType
 
 void MainScene::openAnniversaryPanel(int tab) { openAnniversaryPage(this, tab); }
 
-void MainScene::refreshAnniversaryTabsRedPoint() {
-    if (auto* hub = dynamic_cast<AnniversaryPanel*>(getChildByName(AnniversaryPanel::kClassName))) hub->refreshTabsRedPoint();
-}
 
 void MainScene::OpenActivityPanel(int page, engine::Node* parent) {
     if (parent == nullptr) parent = SceneManager::Instance()->getMainScene();
@@ -357,6 +354,3 @@ void MainScene::updateLotteryPoint() {
     m_pLotteryPoint->setVisible(LotteryPanel::IsCanDoLottery() || (adDue && m_bAdReady));
 }
 
-void MainScene::storeSlotMachineData() {
-    if (auto* store = dynamic_cast<CStoreView*>(getChildByName(CStoreView::kName))) store->processSSlotMachineData();
-}

@@ -31,10 +31,7 @@ public:
         m_door.onStoreNotice<data::RechargeBoxNotice>([this](const data::RechargeBoxNotice& n) {
             const int page = n.page;
             PopBoxesManager::Instance()->showConfirmBox(
-                {&m_scene, "type", std::to_string(page), korvo_util::Recheck::nothingElse()}, n.text.c_str(), [page] {
-                    if (!data::StoreNotices<data::RechargeOfferNotice>::post({page}))
-                        RechargeManager::AskRechargeLists(page, false);
-                });
+                {&m_scene, "type", std::to_string(page), korvo_util::Recheck::nothingElse()}, n.text.c_str(), [page] { RechargeManager::TakeRechargeOffer(page); });
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {
@@ -42,7 +39,7 @@ public:
                 {&m_scene, korvo_util::Recheck([]() -> std::string {
                      return data::StoreSlots::sceneManager().isVisitor() ? "" : "the account is bound already";
                  })},
-                n.text.c_str(), [] { data::StoreNotices<data::BindChannelNotice>::post({}); }, nullptr, nullptr,
+                n.text.c_str(), [] { RechargeManager::TakeBindOffer(); }, nullptr, nullptr,
                 orDefault(n.yesLabel));
         });
     }

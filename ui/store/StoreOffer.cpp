@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "data/StoreNotices.h"
-#include "data/WindowNotices.h"
 #include "data/shop/CStoreDataInfoMgr.h"
 #include "data/text/TextConfigLoader.h"
 #include "engine/Director.h"
@@ -18,7 +16,7 @@ bool offerStoreCoins() {
              return CStoreDataInfoMgr::offersCoins() ? "" : "the store no longer offers coins";
          })},
         TextConfigLoader::s_pInstance.getTextByID(CStoreDataInfoMgr::kToStoreText),
-        [] { data::StoreNotices<data::StoreOfferNotice>::post({}); });
+        [] { CStoreDataInfoMgr::takeCoinOffer(); });
     return true;
 }
 

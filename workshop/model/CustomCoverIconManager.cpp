@@ -39,11 +39,6 @@ workshop::WorkshopDownloadCalls& downloads() { return workshop::WorkshopDownload
 
 void showText(int id) { data::StoreSlots::views().showTips(TextConfigLoader::s_pInstance.getTextByID(id)); }
 
-std::function<void(const std::string&)>& defaultListenerSlot() {
-    static std::function<void(const std::string&)> listener;
-    return listener;
-}
-
 }  // namespace
 
 CustomCoverIconManager CustomCoverIconManager::s_Instance;
@@ -88,7 +83,6 @@ bool CustomCoverIconManager::init() {
     if (!engine::FileOps::createDirectory(m_strCoverDir))
         engine::log("CustomCoverIconManager: cover folder %s cannot be made", m_strCoverDir.c_str());
     picker().setPhotoPath(pickedPicturePath());
-    m_listener = defaultListenerSlot();
     readLocalPic();
     return true;
 }
@@ -119,7 +113,6 @@ void CustomCoverIconManager::resetForTesting() {
     m_vecDownloadList.clear();
     m_mapLocalPics.clear();
     m_strCoverDir.clear();
-    m_listener = nullptr;
     m_lastClip = {};
     m_iClipCount = 0;
     m_szUploadUrl.clear();
@@ -136,16 +129,6 @@ std::string CustomCoverIconManager::clipPicturePath() const { return coverFolder
 
 void CustomCoverIconManager::openPhoto() { picker().openPhoto(kPickerMode, pickedPicturePath()); }
 void CustomCoverIconManager::openCamera() { picker().openCamera(); }
-
-void CustomCoverIconManager::onPicked(const std::string& path) {
-    if (!m_listener) return;
-    auto listener = m_listener;  // the listener may replace itself
-    listener(std::string(path));
-}
-
-void CustomCoverIconManager::setDefaultListener(std::function<void(const std::string&)> f) {
-    defaultListenerSlot() = std::move(f);
-}
 
 // ---- crop and save
 

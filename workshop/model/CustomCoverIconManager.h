@@ -34,13 +34,11 @@ public:
     static constexpr const char* kPickedFileName = "CustomCoverNoClip.png";
     static constexpr const char* kClipFileName = "CustomCoverOriginal.png";
     static constexpr const char* kIndexFileName = "CustomCoverIconData.dat";
-    static constexpr const char* kPickerEvent = "MapCoverImagePickerEvent";
     static constexpr const char* kUploadThreadName = "CustomCoverIcon-uploadFile";
     static constexpr int kCoverWidth = 370;
     static constexpr int kCoverHeight = 220;
     // The host's picker mode for a cover picture.
     static constexpr int kPickerMode = 2;
-    static constexpr float kClipDelay = 0.2f;
     static constexpr int kMaxDownloadFailures = 3;
     static constexpr int kDownloadRetries = 2;
     static constexpr std::size_t kMaxFileNameBytes = 255;
@@ -105,14 +103,8 @@ public:
     // ---- picking
     void openPhoto();
     void openCamera();
-    void setListener(std::function<void(const std::string&)> f) { m_listener = std::move(f); }
-    void callImagePickerWithPhotoAndCamera(std::function<void(const std::string&)> f) { m_listener = std::move(f); }
-    void removeListener() { m_listener = nullptr; }
-    bool hasListener() const { return static_cast<bool>(m_listener); }
-    // The picker event's text, on the main thread: the listener gets a copy.
-    void onPicked(const std::string& path);
-    // The listener init() sets; the screens install it (it opens the crop window).
-    static void setDefaultListener(std::function<void(const std::string&)> f);
+    // What the player picked reaches the crop window as the host's notice
+    // (platform::CoverPictureSaved); the crop window's confirm comes back as afterClip.
 
     // ---- crop, save, upload
     // The crop window's confirm: the cover is written and its upload asked for. Returns
@@ -158,7 +150,6 @@ public:
     static std::string m_szUploadUrl;
     static std::string m_szDownloadUrl;
 
-    std::function<void(const std::string&)> m_listener;
     std::map<std::string, std::string> m_mapLocalPics;
     std::vector<CoverDownload> m_vecDownloadList;
     uint32_t m_uDownloadTask = 0;

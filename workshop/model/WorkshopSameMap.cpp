@@ -5,6 +5,7 @@
 #include "data/StoreNotices.h"
 #include "data/WindowNotices.h"
 #include "data/text/TextConfigLoader.h"
+#include "engine/base/DoorKeyRing.h"
 #include "mapeditor/mapeditor.pb.h"
 #include "workshop/model/WorkshopMgr.h"
 
@@ -163,7 +164,7 @@ void WorkshopMgr::DealSameMapDealResult(MapInfo* a, MapInfo* b, int verdict, std
     switch (verdict) {
         case kSameMapConflict:
             // The maps stay in conflict whatever comes after: the lobby's box closes the hall.
-            data::StoreNotices<data::SameMapConflictNotice>::post(
+            data::StoreNotices<data::SameMapConflictNotice>::post(engine::doors::key(), 
                 {TextConfigLoader::s_pInstance.getTextByID(kSameMapConflictText)});
             break;
         case kDeleteA: AddMapInfoToDelMapList(deleteList, a); break;

@@ -13,11 +13,9 @@ void installAnswers() {
     installEditorPartsAnswer();
     installWorkshopScreensAnswer();
     installCreatorDynamicAnswer();
-    installCoverPicker();
 }
 
 void uninstallAnswers() {
-    uninstallCoverPicker();
     uninstallCreatorDynamicAnswer();
     uninstallWorkshopScreensAnswer();
     uninstallEditorPartsAnswer();

@@ -34,7 +34,6 @@ struct LobbyCalls : data::LobbySlot, ui::neighbours::LobbyJumpCalls {
     data::StoreWindow* getChild(const std::string&) override { return nullptr; }
     void removeChild(const std::string&) override {}
     void addChild(data::StoreWindow*, int, const std::string&) override {}
-    void updateLotteryPoint() override { calls.push_back("updateLotteryPoint"); }
     void openActivityPanel(int page) override { calls.push_back("openActivityPanel(" + std::to_string(page) + ")"); }
     std::vector<std::string> calls;
 };

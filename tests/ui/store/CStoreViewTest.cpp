@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataStores.h"
+#include "data/StoreEvents.h"
 #include "tests/support/InsideAFrame.h"
 #include "tests/ui/store/MallFixture.h"
 #include "ui/common/BackKeyListener.h"
@@ -284,12 +285,17 @@ TEST_F(CStoreViewTest, SlotDataBuildsTheSlotPageOnceItIsHeld) {
 
     open(STORE_TAB_LOTTERY);
     ASSERT_NE(lottery(), nullptr);  // held data: built at once
+    // The first window's ask is used up by the store's next answer, for no one.
+    data::fireAnswer(slotData());
     slots.data.reset();
-    open(STORE_TAB_RECOMMEND);
+    open(STORE_TAB_LOTTERY);
+    EXPECT_EQ(sentOf<pto::recharge::CSlotMachineData>().size(), 1u);
+    EXPECT_EQ(lottery(), nullptr);
+    // The answer to its own ask builds the page.
     slots.data = std::make_unique<pto::recharge::SSlotMachineData>(slotData());
-    view()->processSSlotMachineData();
+    data::fireAnswer(*slots.data);
     ASSERT_NE(lottery(), nullptr);
-    EXPECT_FALSE(view()->pageNode(STORE_TAB_LOTTERY)->isVisible());
+    EXPECT_TRUE(lottery()->isVisible());
 }
 
 TEST_F(CStoreViewTest, StoreJumpsSelectByItemOrId) {

@@ -237,5 +237,5 @@ private:
                                      &LogicEventSystem::CellPrizeDrawInfo, &LogicEventSystem::TimeLimitedRankUpdate,
                                      &LogicEventSystem::BlessingDonate, &LogicEventSystem::ActivityJigsaw,
                                      &LogicEventSystem::RoleLevelInfoUpdate, &LogicEventSystem::RankingListUpdate,
-                                     &LogicEventSystem::AnniversaryReportGuide}};
+                                     &LogicEventSystem::AnniversaryReportGuide, &LogicEventSystem::ItemCountsChange}};
 };

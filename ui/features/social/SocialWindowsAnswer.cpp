@@ -101,7 +101,6 @@ void installSocialWindows() {
         ui::neighbours::WindowMakers::install(name, [className = std::string(name)] { return makeBare(className); });
     ui::neighbours::WindowMakers::install(FeedbackForPay::kClassName, makePaymentHelp);
     ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::install(&g_gameCenter);
-    installImagePicker();
 }
 
 void uninstallSocialWindows() {
@@ -115,7 +114,6 @@ void uninstallSocialWindows() {
     for (const char* name : kBareWindows) ui::neighbours::WindowMakers::remove(name);
     ui::neighbours::WindowMakers::remove(FeedbackForPay::kClassName);
     ui::neighbours::Neighbour<ui::neighbours::GameCenterCalls>::remove(&g_gameCenter);
-    uninstallImagePicker();
 }
 
 }  // namespace socialwindows

@@ -11,9 +11,4 @@ namespace socialwindows {
 void installSocialWindows();
 void uninstallSocialWindows();
 
-// The host's saved-picture entry ("onImageSaved" of the picker class, any thread) and the
-// engine thread's "ImagePickerEvent" listener that hands the path to the avatar store.
-void installImagePicker();
-void uninstallImagePicker();
-
 }  // namespace socialwindows

@@ -68,9 +68,12 @@ ui::common::AskKind<ShopOpenArgs>& sv_shopAsk() {
     return kind;
 }
 
-// The slot machine's data, handed over by the lobby when it arrives.
-ui::common::AskKind<LogicEventArgs>& sv_slotAsk() {
-    static ui::common::AskKind<LogicEventArgs> kind("the slot machine's data");
+// The slot machine's data, which the lottery store hands on when the machine is open.
+using SlotAnswer = MessageArgs<pto::recharge::SSlotMachineData>;
+ui::common::AskKind<SlotAnswer>& sv_slotAsk() {
+    static ui::common::AskKind<SlotAnswer> kind(
+        "the slot machine's data", &LogicEventSystem::StoreAnswer,
+        [](const SlotAnswer&) -> std::optional<ui::common::Answers> { return ui::common::Answers::nothing(); });
     return kind;
 }
 
@@ -301,7 +304,8 @@ void CStoreView::dealGamblingPageNode(int page) {
         return;
     }
     // A refused send leaves the page uncreated, so entering it again asks again.
-    sv_slotAsk().ask(m_asker, {}, pto::recharge::CSlotMachineData(), {}, sv_waitFor(kSlotWaitText));
+    sv_slotAsk().ask(m_asker, {}, pto::recharge::CSlotMachineData(), [this](const SlotAnswer&) { buildSlotPage(); },
+                     sv_waitFor(kSlotWaitText));
 }
 
 void CStoreView::dealGiftPageNode(int page) {
@@ -358,8 +362,7 @@ bool CStoreView::requestShop(int shopType, bool withWaitBox) {
                             withWaitBox ? sv_waitFor(kShopWaitText) : ui::common::AskOptions{.keepEarlier = true});
 }
 
-void CStoreView::processSSlotMachineData() {
-    sv_slotAsk().answer(ui::common::Answers::nothing(), LogicEventArgs());
+void CStoreView::buildSlotPage() {
     const int page = pageOfKind(kSlotMachineKind);
     if (!sv_validPage(page) || m_created[page]) return;
     const pto::recharge::SSlotMachineData* data = sv_slotData();

@@ -86,7 +86,8 @@ public:
     void setFragentRoom(int room);
     static void setChildrenCascadeOpacityEnabled(engine::Node* node);
     void switchTabAndOpen(int page, int subTab, int id);
-    void processSSlotMachineData();
+    // The slot machine's page from the data the store holds, once (its ask's reaction).
+    void buildSlotPage();
     void showRedPoint();
     void playSound(int page, bool selected);
 
