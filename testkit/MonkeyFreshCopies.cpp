@@ -159,15 +159,31 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
         const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
         bool reached = takers.empty();
+        // A widget inside the tapped one that took the touch instead (a tab's lock over its
+        // tab): the press is that widget's, and a copy that does not show it presses nothing.
+        const engine::Node* pressed = tapping;
+        bool tappedTook = false;
+        const engine::Node* innerTaker = nullptr;
+        auto inside = [this](const engine::Node* n) {
+            for (const engine::Node* a = n != nullptr ? n->getParent() : nullptr; a != nullptr; a = a->getParent())
+                if (a == tapping) return true;
+            return false;
+        };
         for (const engine::Node* t : takers) {
             const engine::Node* o = windowOf(t);
-            if (o == tapped) reached = true;
-            else if (o != nullptr && o != windows_.running()) others.push_back(o);
+            if (o == tapped) {
+                reached = true;
+                if (t == tapping) tappedTook = true;
+                else if (dynamic_cast<const engine::ui::Widget*>(t) != nullptr && inside(t)) innerTaker = t;
+            } else if (o != nullptr && o != windows_.running()) {
+                others.push_back(o);
+            }
         }
+        if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
         lastTapOn.clear();
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
-                noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
+                noteTap(a, monkeyClassOf(a), pathTo(a, pressed));
                 lastTapOn.push_back(a);
             }
         } else {

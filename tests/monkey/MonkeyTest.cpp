@@ -35,6 +35,7 @@
 #include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -586,6 +587,81 @@ TEST(MonkeyStep, AWindowThatDoesNotRedrawOnASyncDiffersFromAFreshCopy) {
         EXPECT_NE(found.front().detail.find("Count: the window draws"), std::string::npos) << found.front().detail;
         EXPECT_NE(found.front().detail.find(", a copy opened now"), std::string::npos) << found.front().detail;
     }
+}
+
+// A window with one tab: a lock over it while the tab is locked (read at its opening), whose press
+// shows a tip only; the tab's own press chooses it.
+class MonkeyFreshLockedTab : public engine::Node {
+public:
+    static inline bool locked = true;
+    static MonkeyFreshLockedTab* create() {
+        auto* w = new MonkeyFreshLockedTab();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        tab_ = engine::ui::Widget::create();
+        tab_->setName("Tab");
+        tab_->setTouchEnabled(true);
+        tab_->setContentSize(engine::Size(200.f, 120.f));
+        tab_->setPosition(engine::Vec2(400.f, 300.f));
+        tab_->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) chosen_->setVisible(true);
+        });
+        addChild(tab_);
+        lock_ = engine::ui::Widget::create();
+        auto* lock = lock_;
+        lock->setName("Lock");
+        lock->setTouchEnabled(true);
+        lock->setContentSize(tab_->getContentSize());
+        lock->setVisible(locked);
+        tab_->addChild(lock);
+        chosen_ = engine::ui::Text::create();
+        chosen_->setName("Chosen");
+        chosen_->setVisible(false);
+        addChild(chosen_);
+        return true;
+    }
+    engine::ui::Widget* tab() const { return tab_; }
+    bool chosen() const { return chosen_->isVisible(); }
+    // The tab unlocks, as its store's end time moves on.
+    void unlock() {
+        locked = false;
+        lock_->setVisible(false);
+    }
+
+private:
+    engine::ui::Widget* tab_ = nullptr;
+    engine::ui::Widget* lock_ = nullptr;
+    engine::ui::Text* chosen_ = nullptr;
+};
+
+// A tap on a locked tab that its lock took chose nothing; once the tab unlocks, a copy opened then
+// shows no lock, and taking that tap again presses nothing on it rather than the tab (the
+// anniversary hub's locked tab, seed 5).
+TEST(MonkeyStep, ATapItsTabsLockTookIsNoPressOfTheTabOnACopy) {
+    const std::string name = "MonkeyFreshLockedTab";
+    ui::neighbours::WindowMakers::install(name, []() -> engine::Node* { return MonkeyFreshLockedTab::create(); });
+    MonkeyFreshLockedTab::locked = true;
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshLockedTab*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = window->tab();
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(window->tab()), false);
+    in.copies.tapping = nullptr;
+    ASSERT_FALSE(window->chosen()) << "the lock took the tap";
+    window->unlock();
+    monkey.fullSync("SSyncEnhanceInfo");
+    MonkeyFreshLockedTab::locked = true;
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
 // A window of the fixture's class, set up before its init as its create would.
