@@ -119,6 +119,7 @@ void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& 
     openings.erase(w);
     pressesOn.erase(w);
     jumpSteps.erase(w);
+    innersOf.erase(w);
     seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
@@ -132,6 +133,14 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
     if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
+}
+
+void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const std::string& inner, const std::string& name, int z,
+                                     const std::shared_ptr<FreshSubject>& subject) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    Inners& in = innersOf[holder];
+    if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
+    in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
@@ -267,6 +276,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
+    for (auto it = innersOf.begin(); it != innersOf.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : innersOf.erase(it);
     for (auto it = seenAt.begin(); it != seenAt.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : seenAt.erase(it);
     for (engine::Node* w : up) noteSeen(w, monkeyClassOf(w));
@@ -476,11 +487,38 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const MonkeyFreshCopyState::JumpSteps* jumps = j != jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
     const auto p = pressesOn.find(window);
     const MonkeyFreshCopyState::Pressed* taps = p != pressesOn.end() ? &p->second : nullptr;
-    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0;
+    const auto in = innersOf.find(window);
+    const std::vector<MonkeyFreshCopyState::Inner>* inners =
+        in != innersOf.end() && in->second.cls == monkeyClassOf(window) ? &in->second.opened : nullptr;
+    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0,
+                 innerCount = inners != nullptr ? inners->size() : 0;
     auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
-    for (size_t nj = 0, nt = 0; nj < jumpCount || nt < tapCount;) {
-        if (nj < jumpCount && (nt == tapCount || timeOf(jumps->at, nj) <= timeOf(taps->at, nt))) {
-            liveUntil(timeOf(jumps->at, nj));
+    constexpr int64_t kNever = INT64_MAX;
+    for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
+        const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
+                      innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
+        // A window opened into it before what was done at the same time (a tap on it follows).
+        if (ni < innerCount && innerAt <= jumpAt && innerAt <= tapAt) {
+            const MonkeyFreshCopyState::Inner& inner = (*inners)[ni++];
+            liveUntil(innerAt);
+            const std::shared_ptr<FreshSubject> innerSubject = inner.subject;
+            const std::string innerCls = inner.cls;
+            const lobby::WindowInit innerInit =
+                innerSubject ? lobby::WindowInit([innerCls, innerSubject](engine::Node* n) {
+                    innerSubject->rewind();
+                    return setUpWindow(innerCls, n, *innerSubject);
+                })
+                             : lobby::panelInit(innerCls.c_str());
+            if (inner.name.empty())
+                lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            else
+                lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            answer();
+            childFrame(kMonkeyFrame);
+            continue;
+        }
+        if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
+            liveUntil(jumpAt);
             GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]);
             childFrame(kMonkeyFrame);
             continue;

@@ -43,6 +43,7 @@
 #include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -685,6 +686,77 @@ void addButton(engine::Node* window, const char* name, std::function<void()> onP
         if (type == engine::ui::TouchEventType::Ended) onPress();
     });
     window->addChild(button);
+}
+
+// A window that shows the choice a chooser opened into it made, and the chooser: its one button
+// tells the window under it (as the pet hub's map chooser tells the hub).
+class MonkeyFreshChoosing : public engine::Node {
+public:
+    static MonkeyFreshChoosing* create() {
+        auto* w = new MonkeyFreshChoosing();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        chosen_ = engine::ui::Text::create();
+        chosen_->setName("Chosen");
+        chosen_->setVisible(false);
+        addChild(chosen_);
+        return true;
+    }
+    void choose() { chosen_->setVisible(true); }
+    bool chosen() const { return chosen_->isVisible(); }
+
+private:
+    engine::ui::Text* chosen_ = nullptr;
+};
+
+class MonkeyFreshChooser : public engine::Node {
+public:
+    static MonkeyFreshChooser* create() {
+        auto* w = new MonkeyFreshChooser();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        addButton(this, "Btn_Choose", [this] {
+            if (auto* under = dynamic_cast<MonkeyFreshChoosing*>(getParent())) under->choose();
+        });
+        return true;
+    }
+};
+
+// A chooser the monkey opened into a window, and a tap on it that chose for the window: a copy of
+// the window gets the chooser at the same point and the tap on it, so it shows the choice too (the
+// pet hub's map chooser, seed 6).
+TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
+    const std::string holder = "MonkeyFreshChoosing", inner = "MonkeyFreshChooser";
+    ui::neighbours::WindowMakers::install(holder, []() -> engine::Node* { return MonkeyFreshChoosing::create(); });
+    ui::neighbours::WindowMakers::install(inner, []() -> engine::Node* { return MonkeyFreshChooser::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {holder, inner};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(holder);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({holder});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshChoosing*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // As the open step opens a window into its owner.
+    engine::Node* chooser = lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str()));
+    ASSERT_NE(chooser, nullptr);
+    in.copies.noteInner(window, inner, inner, 0, nullptr);
+    auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
+    ASSERT_NE(button, nullptr);
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_TRUE(window->chosen());
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
 // The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
