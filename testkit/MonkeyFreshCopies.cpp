@@ -135,12 +135,12 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
     p.at.push_back(MonkeyClocks::appMs);
 }
 
-void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const std::string& inner, const std::string& name, int z,
-                                     const std::shared_ptr<FreshSubject>& subject) {
+void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner,
+                                     const std::string& name, int z, const std::shared_ptr<FreshSubject>& subject) {
     if (mode_ == Monkey::Options::FreshCopies::Off) return;
     Inners& in = innersOf[holder];
     if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
-    in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs});
+    in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs, window});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
@@ -494,6 +494,33 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                  innerCount = inners != nullptr ? inners->size() : 0;
     auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
     constexpr int64_t kNever = INT64_MAX;
+    // An inner window no longer up went some time after the last tap that reached it (a tap on
+    // the window after it was the window's own, so it was gone by then): its copy goes then too,
+    // else it would take the window's later taps.
+    struct InnerLife {
+        size_t lastTap = SIZE_MAX;  // none: it goes at once
+        bool stays = false;
+        engine::RefPtr<engine::Node> made;
+    };
+    std::vector<InnerLife> lives(innerCount);
+    for (size_t k = 0; k < innerCount; ++k) {
+        const MonkeyFreshCopyState::Inner& inner = (*inners)[k];
+        // Found among the window's children by address alone: one gone may be freed.
+        for (const engine::Node* c : window->Node::getChildren())
+            if (c == inner.window && monkeyClassOf(c) == inner.cls) lives[k].stays = true;
+        const std::string& prefix = inner.name;
+        for (size_t t = 0; !lives[k].stays && t < tapCount; ++t)
+            if (timeOf(taps->at, t) >= inner.at && !prefix.empty() &&
+                taps->paths[t].compare(0, prefix.size() + 1, prefix + "/") == 0)
+                lives[k].lastTap = t;
+    }
+    auto innersGoAfter = [&](size_t tap) {
+        for (InnerLife& life : lives)
+            if (!life.stays && life.made && (life.lastTap == tap || life.lastTap == SIZE_MAX)) {
+                life.made->removeFromParentAndCleanup(true);
+                life.made = nullptr;
+            }
+    };
     for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
         const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
                       innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
@@ -509,12 +536,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
                     return setUpWindow(innerCls, n, *innerSubject);
                 })
                              : lobby::panelInit(innerCls.c_str());
-            if (inner.name.empty())
-                lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
-            else
-                lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            engine::Node* made = inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
+                                                    : lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            lives[ni - 1].made = engine::RefPtr<engine::Node>(made);
             answer();
             childFrame(kMonkeyFrame);
+            innersGoAfter(SIZE_MAX);
             continue;
         }
         if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
@@ -524,8 +551,12 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
             continue;
         }
         liveUntil(timeOf(taps->at, nt));
+        const size_t tapIndex = nt;
         auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[nt++]));
-        if (widget == nullptr || !widget->isVisible()) continue;
+        if (widget == nullptr || !widget->isVisible()) {
+            innersGoAfter(tapIndex);
+            continue;
+        }
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
@@ -545,6 +576,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
+        innersGoAfter(tapIndex);
     }
     liveUntil(comparedAt);
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),

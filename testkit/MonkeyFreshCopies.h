@@ -73,6 +73,7 @@ struct MonkeyFreshCopyState {
         int z = 0;
         std::shared_ptr<FreshSubject> subject;
         int64_t at = 0;  // the app's clock
+        const engine::Node* window = nullptr;  // the window opened, read only while it is up
     };
     struct Inners {
         std::string cls;
@@ -114,8 +115,8 @@ struct MonkeyFreshCopyState {
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
     // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).
-    void noteInner(const engine::Node* holder, const std::string& inner, const std::string& name, int z,
-                   const std::shared_ptr<FreshSubject>& subject);
+    void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
+                   int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch on `w` no copy can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);

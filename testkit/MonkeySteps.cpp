@@ -256,7 +256,7 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
     copies.noteOpening(w, name, subject);
-    if (place.holder == Placement::kOwner) copies.noteInner(holder, name, childName, z, subject);
+    if (place.holder == Placement::kOwner) copies.noteInner(holder, w, name, childName, z, subject);
     counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames_.frames(2);

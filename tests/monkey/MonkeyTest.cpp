@@ -748,7 +748,7 @@ TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
     // As the open step opens a window into its owner.
     engine::Node* chooser = lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str()));
     ASSERT_NE(chooser, nullptr);
-    in.copies.noteInner(window, inner, inner, 0, nullptr);
+    in.copies.noteInner(window, chooser, inner, inner, 0, nullptr);
     auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
     ASSERT_NE(button, nullptr);
     in.copies.tapping = button;
