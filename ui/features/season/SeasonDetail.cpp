@@ -5,7 +5,6 @@
 
 #include "config/TableConfigs.h"
 #include "config/fight/FightLevelRecords.h"
-#include "data/LogicLink.h"
 #include "data/StoreSlots.h"
 #include "data/clock/CTimeMgr.h"
 #include "data/item/ItemManager.h"
@@ -50,7 +49,8 @@ bool SeasonDetail::init() {
     if (roles().m_historySeasons.empty()) {
         pto::rank::CSeasonInfo ask;
         ask.set_pageindex(0);
-        if (!data::LogicLink::send(ask)) engine::log("SeasonDetail: CSeasonInfo not sent\n");
+        // A refused ask leaves the past seasons' button hidden; the player hears why.
+        activities::sendOrTip(ask, "SeasonDetail", "CSeasonInfo");
     }
     return true;
 }
