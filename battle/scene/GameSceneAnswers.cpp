@@ -236,6 +236,8 @@ bool SceneLinks::networkBattle() {
     return bm != nullptr && !bm->isSingleGameMode();
 }
 
+bool SceneLinks::leaveReportsMatch() { return PlayerInfoManager::Instance().getPlayInfoByIndex(scene.ownIndex()) != nullptr; }
+
 void SceneLinks::setServerFrame(int frame) { scene.setServerFrame(frame); }
 
 bool SceneLinks::hasBattle() { return BattleManager::ConstInstance() != nullptr; }
@@ -668,6 +670,7 @@ bool sceneEntered() { return GameScene::current() != nullptr; }
     SEAM_ANSWERS(SceneLinks, networkBattle),
     SEAM_ANSWERS(SceneLinks, exitGameScene),
     SEAM_ANSWERS(SceneLinks, sendLeaveBattle),
+    SEAM_ANSWERS(SceneLinks, leaveReportsMatch),
     SEAM_ANSWERS(SceneLinks, setServerFrame),
 });
 [[maybe_unused]] const bool g_presence = session::BattlePresenceLink::answeredWhile<SceneLinks>("GameScene", {
