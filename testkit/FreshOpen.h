@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ public:
         // class draws store data.
         bool drawsStores = false;
         std::vector<Fault> faults;
+        // The layers of window code met up without an opening, by class (testkit/UnopenedWindows.h).
+        std::map<std::string, int> unopened;
     };
 
     explicit FreshOpen(Options options);
@@ -133,8 +136,8 @@ public:
     bool launch();
     const std::string& failure() const { return failure_; }
 
-    // Every window class the app can open: the window makers', the room makers' and the
-    // scenes' own windows, in name order.
+    // Every window class the build opens (ui/neighbours/WindowOpening.h registers each) and the
+    // rooms, in name order.
     std::vector<std::string> classes() const;
     // The message groups, in the order they run.
     std::vector<std::string> groups() const;

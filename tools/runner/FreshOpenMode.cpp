@@ -1,8 +1,10 @@
 #include "tools/runner/FreshOpenMode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,25 @@ int runFreshOpenMode(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("%s", tresk::testkit::FreshOpen::summary(runs).c_str());
+    // The classes are the build's: each one present that did not run is named, and fails the run.
+    long run = 0;
+    for (const auto& r : runs) {
+        if (r.opened) {
+            ++run;
+        } else {
+            std::printf("fresh-open: not run: %s\n", r.window.c_str());
+        }
+    }
+    // Each class runs in a launch of its own: a class's count is the most one launch met.
+    std::map<std::string, int> unopened;
+    for (const auto& r : runs)
+        for (const auto& [cls, n] : r.unopened) unopened[cls] = std::max(unopened[cls], n);
+    long layers = 0;
+    for (const auto& [cls, n] : unopened) layers += n;
+    std::printf("fresh-open: layers up without an opening: %ld in %zu classes\n", layers, unopened.size());
+    for (const auto& [cls, n] : unopened) std::printf("fresh-open:   %s %d\n", cls.c_str(), n);
+    std::printf("fresh-open: classes run %ld / present %zu%s\n", run, all.size(),
+                classes.size() == all.size() ? "" : (" (" + std::to_string(classes.size()) + " asked)").c_str());
     bool clean = true;
     for (const auto& r : runs) clean = clean && r.opened && r.faults.empty();
     if (clean)

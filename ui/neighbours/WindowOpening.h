@@ -129,12 +129,12 @@ bool read(const engine::WindowRecord::Value& value, T& out) {
 
 }  // namespace opening
 
-// The class name a window is opened and known under: its kWindowClass (a window made from a
-// layout alone names itself so), else its kClassName, else its class without its namespaces.
+// The class name a window is opened and known under: its class without its namespaces, or the
+// kWindowClass a window made from a layout alone names itself by (never a name a base class
+// hands down, as a kClassName would be).
 template <class Window>
 std::string windowClassName() {
     if constexpr (requires { Window::kWindowClass; }) return std::string(Window::kWindowClass);
-    else if constexpr (requires { Window::kClassName; }) return std::string(Window::kClassName);
     else return opening::withoutNamespaces(opening::demangled(typeid(Window)));
 }
 
