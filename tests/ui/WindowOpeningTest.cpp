@@ -9,6 +9,10 @@
 #include "engine/base/Acts.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ActFaults.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "ui/features/teamroom/TeamRoomAnswer.h"
+#include "ui/neighbours/Neighbour.h"
+#include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
 
 using ::testing::ElementsAre;
@@ -142,6 +146,47 @@ TEST_F(WindowOpeningTest, ARedrawCanNeitherOpenNorCloseNorHideAPopupOpenedSo) {
     }
     EXPECT_EQ(owner->getChildByName("Popup"), nullptr);
     EXPECT_TRUE(expected.lines().empty());
+}
+
+// The rules popup as the room windows open it, through the team rooms' answer.
+class RulesPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        scene = engine::Scene::create();
+        h->runScene(scene);
+        teamroom::installTeamRooms();
+        room = openWindow<ShopWindow>(scene, [] { return ShopWindow::create(); });
+        scene->addChild(room, 0, "Room");
+    }
+    void TearDown() override {
+        teamroom::uninstallTeamRooms();
+        h.reset();
+    }
+    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
+    engine::Scene* scene = nullptr;
+    ShopWindow* room = nullptr;
+};
+
+TEST_F(RulesPopupTest, TheRulesPopupIsAWindowOfItsOwnThatARedrawCannotClose) {
+    engine::Node* rules = ui::neighbours::Neighbour<ui::neighbours::TeamRoomCalls>::get().createRuleTips(106);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(rules->windowRecord(), nullptr);
+    EXPECT_EQ(rules->windowRecord()->describe(), "CommonRulerTipsView(int 106)");
+    room->addChild(rules, 0, "CommonRulerTipsView");
+    h->step();
+    ExpectActFaults expected;
+    {
+        const engine::acts::Scope redraw(engine::acts::Context::Redraw, "Room");
+        rules->removeFromParent();
+    }
+    EXPECT_EQ(rules->getParent(), room);
+    EXPECT_THAT(expected.lines(), ElementsAre(HasSubstr("the close of CommonRulerTipsView in the redraw of Room")));
+    // A copy made from its record is the same popup on the same rule.
+    engine::RefPtr<engine::Node> copy(WindowClasses::again(*rules->windowRecord(), nullptr));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(copy->className(), "CommonRulerTipsView");
+    EXPECT_EQ(copy->windowRecord()->describe(), rules->windowRecord()->describe());
 }
 
 }  // namespace

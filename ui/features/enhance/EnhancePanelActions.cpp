@@ -35,6 +35,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/StoreOffer.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void EnhancePanel::carryInto(int id, int type, int limit, const char* windowName
         return;
     }
     removeChildByName(windowName, true);
-    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(EnhanceReplacePet::create())
+    EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplacePet>(this, [] { return EnhanceReplacePet::create(); }))
                                         : static_cast<EnhanceReplaceWindow*>(EnhanceReplaceExp::create());
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
