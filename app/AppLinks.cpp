@@ -145,6 +145,7 @@ void installLinks() {
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
         NoticeLayer* layer = ui::neighbours::openWindow<NoticeLayer>(nullptr, [] { return NoticeLayer::create(); });
+        if (layer == nullptr) return nullptr;
         layer->initLayer();
         return layer;
     };

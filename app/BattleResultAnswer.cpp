@@ -69,6 +69,7 @@ public:
     }
     engine::Node* createUserLevelUp(int newLevel, int levelsGained) override {
         UserLevelUp* popup = ui::neighbours::openWindow<UserLevelUp>(nullptr, [] { return UserLevelUp::create(); });
+        if (popup == nullptr) return nullptr;
         popup->initLayer(newLevel, levelsGained);
         return popup->root() != nullptr ? popup : nullptr;
     }

@@ -53,6 +53,7 @@ bool AdPictureView::openAdPicturePublic() {
         pictures().m_adPictureIndex = next + 1;
         if (!downloads->getIsDownloadFile(picture.pictureUrl.c_str())) continue;
         CAdPictureView* view = ui::neighbours::openWindow<CAdPictureView>(nullptr, [] { return CAdPictureView::create(); });
+        if (view == nullptr) return false;
         view->initLayer(picture);
         scene->addChild(view, kZOrder, kChildName);
         return true;

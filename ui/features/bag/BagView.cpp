@@ -501,6 +501,7 @@ void CBagView::useByCount(int x, bool countBefore) {
     if (count >= 2) {
         removeChildByName(kUseView, true);
         CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
+        if (view == nullptr) return;
         const Item item(x, count);
         if (view->initLayer(true, &item, nullptr)) addChild(view, 0, kUseView);
         return;
@@ -539,6 +540,7 @@ void CBagView::onClickSellButton(engine::Ref*, TouchEventType type) {
     if (count <= 0) return;
     removeChildByName(kUseView, true);
     CBagUseView* view = ui::neighbours::openWindow<CBagUseView>(this, [] { return CBagUseView::create(); });
+    if (view == nullptr) return;
     const Item item(x, count);
     if (view->initLayer(false, &item, nullptr)) addChild(view, 0, kUseView);
 }
@@ -554,6 +556,7 @@ void CBagView::onClickQuickSellButton(engine::Ref*, TouchEventType type) {
     }
     removeChildByName(kQuickSellView, true);
     CBagQuikeSellView* view = ui::neighbours::openWindow<CBagQuikeSellView>(this, [] { return CBagQuikeSellView::create(); });
+    if (view == nullptr) return;
     view->initView(spent);
     addChild(view, 0, kQuickSellView);
 }

@@ -16,6 +16,7 @@ void installBattlePassWindows() {
     });
     ui::neighbours::BattlePassSlots::get().makeBuyPassView = [](bool returnToPass) -> engine::Node* {
         CBuyPassView* view = ui::neighbours::openWindow<CBuyPassView>(nullptr, [] { return CBuyPassView::create(); });
+        if (view == nullptr) return nullptr;
         view->initLayer(returnToPass);
         return view;
     };

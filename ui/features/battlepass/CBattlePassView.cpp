@@ -156,6 +156,7 @@ void CBattlePassView::bindButtons() {
     onPassEnded(child(m_pRoot, "Root/Wnd/TabBar/Btn_RankList"), [this](engine::Ref*) {
         if (engine::Node* old = getChildByName(kRankingName)) old->removeFromParentAndCleanup(true);
         RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+        if (ranking == nullptr) return;
         addChild(ranking, 0, kRankingName);
         ranking->show();
         auto* page = engine::ui::Button::create();
@@ -164,6 +165,7 @@ void CBattlePassView::bindButtons() {
     });
     onPassEnded(child(m_pRoot, "Root/Wnd/Info"), [this](engine::Ref*) {
         CommonRulerTipsView* rules = ui::neighbours::openWindow<CommonRulerTipsView>(this, [] { return CommonRulerTipsView::create(); });
+        if (rules == nullptr) return;
         rules->initLayer(kRuleId);
         replacePassChild(this, rules, kRulesName);
     });
@@ -430,6 +432,7 @@ void CBattlePassView::claimTask(uint32_t taskId) {
 
 void CBattlePassView::showLevelUp() {
     CLevelUpView* popup = ui::neighbours::openWindow<CLevelUpView>(this, [] { return CLevelUpView::create(); });
+    if (popup == nullptr) return;
     popup->initLayer();
     replacePassChild(this, popup, kLevelUpName);
 }
@@ -481,6 +484,7 @@ void CBattlePassView::onClickGetLevel() {
     const auto highest = static_cast<int64_t>(std::max<size_t>(1, battlepass::longestRewards(passInfos)));
     if (passStore().level < highest) {
         CBuyLevelView* buy = ui::neighbours::openWindow<CBuyLevelView>(this, [] { return CBuyLevelView::create(); });
+        if (buy == nullptr) return;
         buy->initLayer();
         replacePassChild(this, buy, kBuyLevelName);
     } else {
@@ -490,6 +494,7 @@ void CBattlePassView::onClickGetLevel() {
 
 void CBattlePassView::openBuyBattlePassView() {
     CBuyPassView* buy = ui::neighbours::openWindow<CBuyPassView>(this, [] { return CBuyPassView::create(); });
+    if (buy == nullptr) return;
     buy->initLayer(false);
     replacePassChild(this, buy, kBuyPassName);
 }
@@ -497,6 +502,7 @@ void CBattlePassView::openBuyBattlePassView() {
 void CBattlePassView::openSuperBoxView(bool claimable, int32_t passIndex, int32_t lv) {
     if (engine::Node* old = getChildByName(kSuperBoxName)) old->removeFromParentAndCleanup(true);
     CBattlePassSuperBoxView* box = ui::neighbours::openWindow<CBattlePassSuperBoxView>(this, [] { return CBattlePassSuperBoxView::create(); });
+    if (box == nullptr) return;
     box->initLayer(claimable, battlepass::kSuperBoxItem, passIndex, lv);
     addChild(box, 0, kSuperBoxName);
 }

@@ -199,7 +199,7 @@ void EnhancePanel::carryInto(int id, int type, int limit, const char* windowName
     }
     removeChildByName(windowName, true);
     EnhanceReplaceWindow* window = pets ? static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplacePet>(this, [] { return EnhanceReplacePet::create(); }))
-                                        : static_cast<EnhanceReplaceWindow*>(EnhanceReplaceExp::create());
+                                        : static_cast<EnhanceReplaceWindow*>(ui::neighbours::openWindow<EnhanceReplaceExp>(this, [] { return EnhanceReplaceExp::create(); }));
     if (window == nullptr) return;
     engine::RefPtr<Node> keep(window);
     window->initLayer(id);

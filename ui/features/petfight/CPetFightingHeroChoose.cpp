@@ -217,6 +217,7 @@ void CPetFightingHeroChoose::onClickInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended || heroAt(selected) == nullptr) return;
     removeChildByName(kInfoName, true);
     auto* info = ui::neighbours::openWindow<CPetFightingHeroInfo>(this, [] { return CPetFightingHeroInfo::create(); });
+    if (info == nullptr) return;
     if (info->initLayer(heroStar, heroEnhanceId)) addChild(info, 0, kInfoName);
 }
 

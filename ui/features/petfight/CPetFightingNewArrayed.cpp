@@ -513,6 +513,7 @@ void CPetFightingNewArrayed::unLockSite() {
         return;
     }
     auto* wnd = ui::neighbours::openWindow<CPetFightingConfirmWnd>(this, [] { return CPetFightingConfirmWnd::create(); });
+    if (wnd == nullptr) return;
     // The window closes at its yes; the screen under it hears the answer.
     if (wnd->initLayer(text, rowId, coinsEnough, itemEnough, [this](int row) { return askUnlock(row); }))
         openChild(CPetFightingConfirmWnd::kClassName, wnd);
@@ -588,6 +589,7 @@ void CPetFightingNewArrayed::onClickEnhanceButton(engine::Ref*, Phase type) {
         return;
     }
     auto* popup = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) openChild(CPetFightingUpgradeLevel::kClassName, popup);
 }
 
@@ -617,6 +619,7 @@ void CPetFightingNewArrayed::followUpgradePet() {
         return;
     }
     auto* next = ui::neighbours::openWindow<CPetFightingUpgradeLevel>(this, [] { return CPetFightingUpgradeLevel::create(); });
+    if (next == nullptr) return;
     if (next->initLayer(card(pet)))
         openChild(CPetFightingUpgradeLevel::kClassName, next);
     else
@@ -626,6 +629,7 @@ void CPetFightingNewArrayed::followUpgradePet() {
 void CPetFightingNewArrayed::onClickPowerInfoButton(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
     auto* popup = ui::neighbours::openWindow<CPetFightingPowerInfo>(this, [] { return CPetFightingPowerInfo::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer([this] { return teamToShow(); }))
         openChild(CPetFightingPowerInfo::kClassName, popup);
 }

@@ -518,6 +518,7 @@ void CPetFightingPetChoose::onClickInfoButton(engine::Ref*, Phase type) {
     saveEdits();
     removeChildByName(kTeamInfoName, true);
     auto* panel = ui::neighbours::openWindow<CPetFightingTeamInfo>(this, [] { return CPetFightingTeamInfo::create(); });
+    if (panel == nullptr) return;
     if (panel->initLayer(teamIndex)) addChild(panel, 0, kTeamInfoName);
 }
 
@@ -528,6 +529,7 @@ void CPetFightingPetChoose::onClickPetDetailButton(engine::Ref* sender, Phase ty
     if (record == nullptr) return;
     removeChildByName(kPetInfoName, true);
     auto* popup = ui::neighbours::openWindow<CPetFightingPetInfo>(this, [] { return CPetFightingPetInfo::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(record)) addChild(popup, 0, kPetInfoName);
 }
 

@@ -458,6 +458,7 @@ void CPetFightingPetGrowUp::onStepAnswered(int petId) {
     }
     removeChildByName(CPetGrowUpStepSucc::kClassName, true);
     CPetGrowUpStepSucc* popup = ui::neighbours::openWindow<CPetGrowUpStepSucc>(this, [] { return CPetGrowUpStepSucc::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpStepSucc::kClassName);
 }
 

@@ -282,6 +282,7 @@ void CPetFightingPetGrowUp::onClickMemoriButton(engine::Ref*, Phase type) {
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpStory::kClassName, true);
     CPetGrowUpStory* story = ui::neighbours::openWindow<CPetGrowUpStory>(this, [] { return CPetGrowUpStory::create(); });
+    if (story == nullptr) return;
     if (story->initLayer(pet)) addChild(story, 0, CPetGrowUpStory::kClassName);
     if (pet->config != nullptr) model().setEnhanceStoryRedPointFlag(pet->config->Id, false);
     m_redraw.redraw();
@@ -293,5 +294,6 @@ void CPetFightingPetGrowUp::onClickPieceButton(engine::Ref*, Phase type) {
     if (pet == nullptr) return;
     removeChildByName(CPetGrowUpExchange::kClassName, true);
     CPetGrowUpExchange* popup = ui::neighbours::openWindow<CPetGrowUpExchange>(this, [] { return CPetGrowUpExchange::create(); });
+    if (popup == nullptr) return;
     if (popup->initLayer(pet)) addChild(popup, 0, CPetGrowUpExchange::kClassName);
 }

@@ -28,6 +28,7 @@ void uninstallPetPopups() {
 
 engine::Node* makePetDetail(int petId) {
     PetDetail* popup = ui::neighbours::openWindow<PetDetail>(nullptr, [] { return PetDetail::create(); });
+    if (popup == nullptr) return nullptr;
     popup->initLayer(petId);
     return popup;
 }

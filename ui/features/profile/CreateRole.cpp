@@ -208,6 +208,7 @@ void CreateRole::onClickButtonOK(engine::Ref*, TouchEventType type) {
     // A new name costs a card: the card window's use button sends the change.
     removeChildByName(RenameCardView::kClassName, true);
     RenameCardView* cards = ui::neighbours::openWindow<RenameCardView>(this, [] { return RenameCardView::create(); });
+    if (cards == nullptr) return;
     cards->initLayer(true, ItemManager::s_pItemManager.getItemNum(kRenameCardItem) > 0, current, newName, false);
     addChild(cards, 0, RenameCardView::kClassName);
 }

@@ -60,6 +60,7 @@ LobbyPopupAnswer g_lobbyPopups;
 
 engine::Node* makePlayerQuickOperation(const std::string& userId, const engine::Vec2& point) {
     PlayerQuickOperation* bar = ui::neighbours::openWindow<PlayerQuickOperation>(nullptr, [] { return PlayerQuickOperation::create(); });
+    if (bar == nullptr) return nullptr;
     bar->initLayer(userId, point);
     return bar->root() != nullptr ? bar : nullptr;
 }

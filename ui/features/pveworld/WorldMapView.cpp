@@ -431,6 +431,7 @@ void WorldMapView::onClickSelectDiffButton() {
 void WorldMapView::onClickSelectNewButton() {
     removeChildByName(SelectMapView::kClassName, true);
     SelectMapView* select = ui::neighbours::openWindow<SelectMapView>(this, [] { return SelectMapView::create(); });
+    if (select == nullptr) return;
     select->initLayer(m_groupIndex, [this](unsigned long group) {
         resetSelectMap(group > static_cast<unsigned long>(INT32_MAX) ? -1 : static_cast<int>(group));
     });
@@ -445,6 +446,7 @@ void WorldMapView::onClickGuildButton() {
 void WorldMapView::onClickTalentButton() {
     removeChildByName(TalentView::kClassName, true);
     TalentView* talents = ui::neighbours::openWindow<TalentView>(this, [] { return TalentView::create(); });
+    if (talents == nullptr) return;
     talents->initLayer();
     addChild(talents, 0, TalentView::kClassName);
 }
@@ -458,6 +460,7 @@ void WorldMapView::onClickEquipmentButton() {
 void WorldMapView::onClickRankButton() {
     removeChildByName(RankingListHUD::kClassName, true);
     RankingListHUD* ranking = ui::neighbours::openWindow<RankingListHUD>(this, [] { return RankingListHUD::create(); });
+    if (ranking == nullptr) return;
     addChild(ranking, 0, RankingListHUD::kClassName);
     ranking->show();
     auto* page = engine::ui::Button::create();
@@ -488,6 +491,7 @@ void WorldMapView::onClickMallButton() {
 void WorldMapView::openMall() {
     removeChildByName(MallView::kClassName, true);
     MallView* mall = ui::neighbours::openWindow<MallView>(this, [] { return MallView::create(); });
+    if (mall == nullptr) return;
     mall->initLayer();
     addChild(mall, 0, MallView::kClassName);
 }

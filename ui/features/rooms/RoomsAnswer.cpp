@@ -38,11 +38,13 @@ void installRooms() {
     auto& w = ui::neighbours::RoomWindows::get();
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
         CreateRoomHUD* hud = ui::neighbours::openWindow<CreateRoomHUD>(nullptr, [] { return CreateRoomHUD::create(); });
+        if (hud == nullptr) return nullptr;
         const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
         return hud->initLayer(page, mapId) ? hud : nullptr;
     };
     w.createBattleLobby = []() -> engine::Node* {
         CreateBattleLobby* lobby = ui::neighbours::openWindow<CreateBattleLobby>(nullptr, [] { return CreateBattleLobby::create(); });
+        if (lobby == nullptr) return nullptr;
         return lobby->initLayer() ? lobby : nullptr;
     };
     ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };

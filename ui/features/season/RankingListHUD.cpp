@@ -288,6 +288,7 @@ void RankingListHUD::processSGetShowEquipInfo(const pto::friends::SGetShowEquipI
     if (message == nullptr) return;
     removeChildByName(UserEquipInfoView::kName, true);
     UserEquipInfoView* view = ui::neighbours::openWindow<UserEquipInfoView>(this, [] { return UserEquipInfoView::create(); });
+    if (view == nullptr) return;
     view->initLayer(message);
     addChild(view, 0, UserEquipInfoView::kName);
 }
