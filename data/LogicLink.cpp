@@ -21,8 +21,12 @@ zeph::net::PtoInvoker& LogicLink::invoker() {
     return LogicNet::Instance()->m_invoker;
 }
 
-void LogicLink::off(Registration& registration) {
-    if (registration.id != 0) invoker().unregisterHandler(registration.id, registration.token);
+LogicLink::Registration LogicLink::on(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler handler) {
+    return {id, invoker().registerHandler(key, id, handler)};
+}
+
+void LogicLink::off(engine::doors::Key key, Registration& registration) {
+    if (registration.id != 0) invoker().unregisterHandler(key, registration.id, registration.token);
     registration = {};
 }
 

@@ -88,7 +88,7 @@ public:
         Connection* c = m_connection;
         return c != nullptr && !c->disposed.load();
     }
-    void clearHandler() { m_invoker.clearHandler(); }
+    void clearHandler(engine::doors::Key key) { m_invoker.clearHandler(key); }
 
     // The three queue steps, also offered here: queue a message, queue an unknown frame,
     // run the handler of a message.

@@ -9,6 +9,7 @@
 #include "recharge/recharge.pb.h"
 #include "tests/lobby/LobbyFixture.h"
 #include "user/user.pb.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace lobbytest {
 namespace {
@@ -182,10 +183,10 @@ TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     enter(false);
     const std::vector<int> ids = {idOf<pto::room::SMatchStart>(), idOf<pto::room::SMatchObserveStart>(),
                                   idOf<pto::user::SSettingInfo>()};
-    for (int id : ids) EXPECT_NE(LogicNet::Instance()->m_invoker.current(id).token, 0u) << id;
+    for (int id : ids) EXPECT_NE(LogicNet::Instance()->m_invoker.current(engine::doors::key(), id).token, 0u) << id;
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    for (int id : ids) EXPECT_EQ(LogicNet::Instance()->m_invoker.current(id).token, 0u) << id;
+    for (int id : ids) EXPECT_EQ(LogicNet::Instance()->m_invoker.current(engine::doors::key(), id).token, 0u) << id;
     // Nor does any event: a room error after exit opens nothing anywhere.
     fireErrorCode(0, 10);
     EXPECT_TRUE(screens.calls.empty());

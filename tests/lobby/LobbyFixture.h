@@ -305,7 +305,7 @@ protected:
     // Delivers a message straight to the handler the lobby registered (no socket).
     template <class M>
     void receive(const M& message) {
-        auto reg = LogicNet::Instance()->m_invoker.current(idOf<M>());
+        auto reg = LogicNet::Instance()->m_invoker.current(engine::doors::key(), idOf<M>());
         ASSERT_TRUE(reg.handler) << "no handler for " << idOf<M>();
         auto view = pto::StockMessage<M>::borrow(message);
         (*reg.handler)(&view, nullptr);
