@@ -659,6 +659,7 @@ FreshOpen::Impl::Opened FreshOpen::Impl::open(const std::string& cls, FreshSubje
     if (std::find(makers.begin(), makers.end(), cls) == makers.end() && app == nullptr && owned == nullptr) {
         out.why = "the app opens it inside its own windows alone (on " + argumentsOf(cls) +
                   "), and the check opens no window from a record yet";
+        out.notYet = true;
         return out;
     }
     const Placement place = placementOf(cls, kWindowZ);

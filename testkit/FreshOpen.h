@@ -111,6 +111,10 @@ public:
     struct ClassRun {
         std::string window;
         bool opened = false;  // false: the one fault says why
+        std::string why;      // why it was not opened
+        // Not run because the check cannot yet open the class from its record: its one fault is
+        // counted apart, a fault of the run only with TRESK_FRESH_OPEN_EVERY_CLASS=1.
+        bool notYet = false;
         std::string how;      // how it opened (its opener, by name into its owner...)
         int groups = 0;       // groups applied
         int pressGroups = 0;  // groups whose presses were compared

@@ -127,6 +127,7 @@ FreshOpen::Impl::Plan FreshOpen::Impl::plan(const std::string& cls) {
     }
     if (!w.window) {
         p.why = w.why.empty() ? "it did not open" : w.why;
+        p.notYet = w.notYet;
         return p;
     }
     p.how = w.how;
@@ -446,6 +447,8 @@ FreshOpen::ClassRun FreshOpen::runClass(const std::string& className) {
     i.homeFor(className);
     Impl::Plan p = i.plan(className);
     if (!p.why.empty()) {
+        run.notYet = p.notYet;
+        run.why = p.why;
         run.faults.push_back(
             {className, "(none)", "(opening)", "it cannot be opened: " + p.why, "", kCannotOpen});
         i.closeWindows();
