@@ -2,6 +2,7 @@
 
 #include "app/scenes/MakeScene.h"
 #include "ui/features/petfight/CPetFightingIdle.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ void CPetFightingScene::onExit() { CommonScene::onExit(); }
 
 void CPetFightingScene::initScene() {
     removeChildByName(kHubName, true);
-    CPetFightingIdle* hub = CPetFightingIdle::create();
+    CPetFightingIdle* hub = ui::neighbours::openWindow<CPetFightingIdle>(this, [] { return CPetFightingIdle::create(); });
     if (hub == nullptr || !hub->initLayer(false)) return;
     addChild(hub, kHubZ, kHubName);
 }

@@ -23,6 +23,7 @@
 #include "ui/neighbours/LobbyMatchCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/store/EnhanceCards.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 
@@ -738,11 +739,15 @@ bool openEnhancePanelPublic(EnhancePageType page, int tab, int secondTab, int en
         return false;
     }
     parent->removeChildByName(EnhancePanel::kName, true);
-    EnhancePanel* panel = EnhancePanel::create();
-    if (panel == nullptr) return false;
     // A window whose layout failed is dropped rather than shown empty.
-    engine::RefPtr<EnhancePanel> keep(panel);
-    if (!panel->initLayer(page, tab, secondTab, enhanceId)) return false;
+    EnhancePanel* panel = ui::neighbours::openWindow<EnhancePanel>(
+        parent,
+        [](EnhancePageType p, int t, int second, int id) -> EnhancePanel* {
+            EnhancePanel* made = EnhancePanel::create();
+            return made != nullptr && made->initLayer(p, t, second, id) ? made : nullptr;
+        },
+        page, tab, secondTab, enhanceId);
+    if (panel == nullptr) return false;
     parent->addChild(panel, EnhancePanel::kPanelZ, EnhancePanel::kName);
     if (enhanceId != -1) panel->gotoEnhanceItem();
     return true;

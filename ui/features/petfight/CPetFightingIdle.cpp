@@ -29,6 +29,7 @@
 #include "ui/neighbours/PetFightWindowCalls.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "util/TextFormatUtil.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace {
 

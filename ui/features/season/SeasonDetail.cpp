@@ -22,6 +22,7 @@
 #include "ui/features/season/SeasonWindowParts.h"
 #include "ui/store/ItemCells.h"
 #include "ui/store/RankTiers.h"
+#include "ui/neighbours/WindowOpening.h"
 
 using engine::ui::TouchEventType;
 using config::fight::FightLevelRewardConfig;
@@ -167,7 +168,7 @@ void SeasonDetail::onClickHomeButton(engine::Ref*, TouchEventType type) {
 
 void SeasonDetail::onSeasonHistoryButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
-    SeasonHistory* history = SeasonHistory::create();
+    SeasonHistory* history = ui::neighbours::openWindow<SeasonHistory>(this, [] { return SeasonHistory::create(); });
     if (history == nullptr) return;
     history->initLayer();
     addChild(history, 0, SeasonHistory::kName);
