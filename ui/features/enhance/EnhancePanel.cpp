@@ -548,7 +548,11 @@ void EnhancePanel::setRealSecondTab(int secondTab, int enhanceId, bool guideHand
 }
 
 void EnhancePanel::onClickTabButton(engine::Ref* sender, TouchType type) {
-    if (type == TouchType::Ended) setTab(nodes::tagOf(sender));
+    if (type != TouchType::Ended) return;
+    setTab(nodes::tagOf(sender));
+    // The tab's card or none, as a window opened on that tab draws it: a tab with no card shows
+    // no detail of the last tab's.
+    m_redraw.redraw();
 }
 
 void EnhancePanel::onClickPetTabButton(engine::Ref* sender, TouchType type) {
@@ -557,6 +561,7 @@ void EnhancePanel::onClickPetTabButton(engine::Ref* sender, TouchType type) {
     freshTableView(true);
     const int id = lastSelection(m_curTab, m_curSecondTab);
     if (id != -1) setCurEnhance(store().FindEnhanceInfoByID(id));
+    m_redraw.redraw();
 }
 
 void EnhancePanel::switchTabview(bool mainList) {
