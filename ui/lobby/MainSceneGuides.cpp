@@ -188,7 +188,7 @@ bool MainScene::onUserGuideUpdate(const LogicEventArgs&) {
 void MainScene::touchTrainGuide(engine::Ref*, engine::ui::TouchEventType type) {
     if (type != Phase::Ended) return;
     // The guide event that answers opens the hero window.
-    CUserGuideMgr::Instance()->setHeroUpgradeStep(3);
+    if (!CUserGuideMgr::Instance()->setHeroUpgradeStep(3)) lobby::refusedSend("the hero guide's step");
 }
 
 void MainScene::showUpgradeGuide() {

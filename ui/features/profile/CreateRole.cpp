@@ -134,7 +134,7 @@ void CreateRole::initCreateRole() {
             if (t != TouchEventType::Ended) return;
             engine::RefPtr<engine::Node> keep(guide);
             guide->removeFromParentAndCleanup(true);
-            CUserGuideMgr::Instance()->sendRenameStep(1);
+            if (!CUserGuideMgr::Instance()->sendRenameStep(1)) MessageTip::CreateTips(nodes::text(kTextNotSent));
         });
     }
     // The key stops here, so the profile window below stays open.

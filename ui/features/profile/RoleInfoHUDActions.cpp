@@ -248,7 +248,7 @@ void RoleInfoHUD::onClicChangeHeadPortrait(engine::Ref*, TouchEventType type) {
     CUserGuideMgr* guide = CUserGuideMgr::Instance();
     const bool guiding = guide->frameIconStep < 1;
     openHeadChooser(this, guiding);
-    if (guiding) guide->setFrameIconStep(1);
+    if (guiding && !guide->setFrameIconStep(1)) actionTip(kTextActionNotSent);
 }
 
 void RoleInfoHUD::onClicChangeHeadIcon(engine::Ref* sender, TouchEventType type) {
@@ -256,7 +256,7 @@ void RoleInfoHUD::onClicChangeHeadIcon(engine::Ref* sender, TouchEventType type)
     CUserGuideMgr* guide = CUserGuideMgr::Instance();
     const bool guiding = guide->frameIconStep < 1;
     openHeadChooser(this, nodes::tagOf(sender) == kGuideModeHeadFrame);
-    if (guiding) guide->setFrameIconStep(1);
+    if (guiding && !guide->setFrameIconStep(1)) actionTip(kTextActionNotSent);
 }
 
 void RoleInfoHUD::onClickUploadPic(engine::Ref* sender, TouchEventType type) {
