@@ -328,7 +328,8 @@ TEST_F(NetworkStatusTest, ASyncErrorShowsItsBoxAndBlocksLaterOnes) {
 
 // The box names the match only when its leave's battle log would carry it (the own seat's
 // record held); a hostile sync that took the record left a box naming a match its Yes never
-// sent (monkey seeds 28 and 30). A record lost between the showing and the Yes refuses the Yes.
+// sent (monkey seeds 28 and 30). A record lost or come back between the showing and the Yes
+// refuses the Yes: the box would not say what it sends.
 TEST_F(NetworkStatusTest, ASyncErrorBoxNamesTheMatchOnlyWhenItsLeaveReportsIt) {
     const struct {
         const char* name;
@@ -339,7 +340,7 @@ TEST_F(NetworkStatusTest, ASyncErrorBoxNamesTheMatchOnlyWhenItsLeaveReportsIt) {
     } cases[] = {
         {"reported", true, true, "error box #304 about matchid 88", {"exit battle", "leave battle"}},
         {"no own record", false, false, "error box #304", {"exit battle", "leave battle"}},
-        {"own record back at the Yes", false, true, "error box #304", {"exit battle", "leave battle"}},
+        {"own record back at the Yes", false, true, "error box #304", {}},
         {"own record gone at the Yes", true, false, "error box #304 about matchid 88", {}},
     };
     for (const auto& c : cases) {
