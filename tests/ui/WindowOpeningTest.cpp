@@ -28,7 +28,6 @@ enum class Tab : uint8_t { Items = 1, Gems = 4 };
 // A popup as a window makes one: its class opens on a shop id, a tab and a title.
 class ShopPopup : public engine::Layer {
 public:
-    static constexpr const char* kClassName = "ShopPopup";
     static ShopPopup* create() { return engine::createObject<ShopPopup>(); }
     uint64_t shopId = 0;
     Tab tab = Tab::Items;
