@@ -119,6 +119,7 @@ void MonkeyFreshCopyState::noteOpened(const engine::Node* w, const std::string& 
     openings.erase(w);
     pressesOn.erase(w);
     jumpSteps.erase(w);
+    innersOf.erase(w);
     seenAt[w] = {cls, MonkeyClocks::appMs};
 }
 
@@ -132,6 +133,14 @@ void MonkeyFreshCopyState::noteTap(const engine::Node* w, const std::string& cls
     if (p.cls != cls) p = {cls, {}, false, {}, {}};
     p.paths.push_back(path);
     p.at.push_back(MonkeyClocks::appMs);
+}
+
+void MonkeyFreshCopyState::noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner,
+                                     const std::string& name, int z, const std::shared_ptr<FreshSubject>& subject) {
+    if (mode_ == Monkey::Options::FreshCopies::Off) return;
+    Inners& in = innersOf[holder];
+    if (in.cls != monkeyClassOf(holder)) in = {monkeyClassOf(holder), {}};
+    in.opened.push_back({inner, name, z, subject, MonkeyClocks::appMs, window});
 }
 
 void MonkeyFreshCopyState::noteOffRecord(const engine::Node* w, const std::string& cls) {
@@ -159,15 +168,31 @@ void MonkeyFreshCopyState::notePress(bool moveOut) {
         const engine::Node* tapped = windowOf(tapping);
         std::vector<const engine::Node*> others;
         bool reached = takers.empty();
+        // A widget inside the tapped one that took the touch instead (a tab's lock over its
+        // tab): the press is that widget's, and a copy that does not show it presses nothing.
+        const engine::Node* pressed = tapping;
+        bool tappedTook = false;
+        const engine::Node* innerTaker = nullptr;
+        auto inside = [this](const engine::Node* n) {
+            for (const engine::Node* a = n != nullptr ? n->getParent() : nullptr; a != nullptr; a = a->getParent())
+                if (a == tapping) return true;
+            return false;
+        };
         for (const engine::Node* t : takers) {
             const engine::Node* o = windowOf(t);
-            if (o == tapped) reached = true;
-            else if (o != nullptr && o != windows_.running()) others.push_back(o);
+            if (o == tapped) {
+                reached = true;
+                if (t == tapping) tappedTook = true;
+                else if (dynamic_cast<const engine::ui::Widget*>(t) != nullptr && inside(t)) innerTaker = t;
+            } else if (o != nullptr && o != windows_.running()) {
+                others.push_back(o);
+            }
         }
+        if (!tappedTook && innerTaker != nullptr) pressed = innerTaker;
         lastTapOn.clear();
         if (reached) {
             for (engine::Node* a = tapping->getParent(); a != nullptr && a != windows_.running(); a = a->getParent()) {
-                noteTap(a, monkeyClassOf(a), pathTo(a, tapping));
+                noteTap(a, monkeyClassOf(a), pathTo(a, pressed));
                 lastTapOn.push_back(a);
             }
         } else {
@@ -251,6 +276,8 @@ void MonkeyFreshCopyState::compareFreshCopies(const std::string& shape) {
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : jumpSteps.erase(it);
     for (auto it = pressesOn.begin(); it != pressesOn.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : pressesOn.erase(it);
+    for (auto it = innersOf.begin(); it != innersOf.end();)
+        it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.cls ? std::next(it) : innersOf.erase(it);
     for (auto it = seenAt.begin(); it != seenAt.end();)
         it = alive.count(it->first) && monkeyClassOf(it->first) == it->second.first ? std::next(it) : seenAt.erase(it);
     for (engine::Node* w : up) noteSeen(w, monkeyClassOf(w));
@@ -460,18 +487,76 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
     const MonkeyFreshCopyState::JumpSteps* jumps = j != jumpSteps.end() && j->second.cls == cls ? &j->second : nullptr;
     const auto p = pressesOn.find(window);
     const MonkeyFreshCopyState::Pressed* taps = p != pressesOn.end() ? &p->second : nullptr;
-    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0;
+    const auto in = innersOf.find(window);
+    const std::vector<MonkeyFreshCopyState::Inner>* inners =
+        in != innersOf.end() && in->second.cls == monkeyClassOf(window) ? &in->second.opened : nullptr;
+    const size_t jumpCount = jumps != nullptr ? jumps->plans.size() : 0, tapCount = taps != nullptr ? taps->paths.size() : 0,
+                 innerCount = inners != nullptr ? inners->size() : 0;
     auto timeOf = [](const std::vector<int64_t>& at, size_t k) { return k < at.size() ? at[k] : INT64_MIN; };
-    for (size_t nj = 0, nt = 0; nj < jumpCount || nt < tapCount;) {
-        if (nj < jumpCount && (nt == tapCount || timeOf(jumps->at, nj) <= timeOf(taps->at, nt))) {
-            liveUntil(timeOf(jumps->at, nj));
+    constexpr int64_t kNever = INT64_MAX;
+    // An inner window no longer up went some time after the last tap that reached it (a tap on
+    // the window after it was the window's own, so it was gone by then): its copy goes then too,
+    // else it would take the window's later taps.
+    struct InnerLife {
+        size_t lastTap = SIZE_MAX;  // none: it goes at once
+        bool stays = false;
+        engine::RefPtr<engine::Node> made;
+    };
+    std::vector<InnerLife> lives(innerCount);
+    for (size_t k = 0; k < innerCount; ++k) {
+        const MonkeyFreshCopyState::Inner& inner = (*inners)[k];
+        // Found among the window's children by address alone: one gone may be freed.
+        for (const engine::Node* c : window->Node::getChildren())
+            if (c == inner.window && monkeyClassOf(c) == inner.cls) lives[k].stays = true;
+        const std::string& prefix = inner.name;
+        for (size_t t = 0; !lives[k].stays && t < tapCount; ++t)
+            if (timeOf(taps->at, t) >= inner.at && !prefix.empty() &&
+                taps->paths[t].compare(0, prefix.size() + 1, prefix + "/") == 0)
+                lives[k].lastTap = t;
+    }
+    auto innersGoAfter = [&](size_t tap) {
+        for (InnerLife& life : lives)
+            if (!life.stays && life.made && (life.lastTap == tap || life.lastTap == SIZE_MAX)) {
+                life.made->removeFromParentAndCleanup(true);
+                life.made = nullptr;
+            }
+    };
+    for (size_t nj = 0, nt = 0, ni = 0; nj < jumpCount || nt < tapCount || ni < innerCount;) {
+        const int64_t jumpAt = nj < jumpCount ? timeOf(jumps->at, nj) : kNever, tapAt = nt < tapCount ? timeOf(taps->at, nt) : kNever,
+                      innerAt = ni < innerCount ? (*inners)[ni].at : kNever;
+        // A window opened into it before what was done at the same time (a tap on it follows).
+        if (ni < innerCount && innerAt <= jumpAt && innerAt <= tapAt) {
+            const MonkeyFreshCopyState::Inner& inner = (*inners)[ni++];
+            liveUntil(innerAt);
+            const std::shared_ptr<FreshSubject> innerSubject = inner.subject;
+            const std::string innerCls = inner.cls;
+            const lobby::WindowInit innerInit =
+                innerSubject ? lobby::WindowInit([innerCls, innerSubject](engine::Node* n) {
+                    innerSubject->rewind();
+                    return setUpWindow(innerCls, n, *innerSubject);
+                })
+                             : lobby::panelInit(innerCls.c_str());
+            engine::Node* made = inner.name.empty() ? lobby::addWindow(copy.get(), innerCls, inner.name, inner.z, innerInit)
+                                                    : lobby::openWindow(copy.get(), innerCls, inner.name, inner.z, innerInit);
+            lives[ni - 1].made = engine::RefPtr<engine::Node>(made);
+            answer();
+            childFrame(kMonkeyFrame);
+            innersGoAfter(SIZE_MAX);
+            continue;
+        }
+        if (nj < jumpCount && (nt == tapCount || jumpAt <= tapAt)) {
+            liveUntil(jumpAt);
             GuiJumpManager::runStep(copy.get(), jumps->plans[nj++]);
             childFrame(kMonkeyFrame);
             continue;
         }
         liveUntil(timeOf(taps->at, nt));
+        const size_t tapIndex = nt;
         auto* widget = dynamic_cast<engine::ui::Widget*>(nodeAt(copy.get(), taps->paths[nt++]));
-        if (widget == nullptr || !widget->isVisible()) continue;
+        if (widget == nullptr || !widget->isVisible()) {
+            innersGoAfter(tapIndex);
+            continue;
+        }
         std::vector<engine::RefPtr<engine::Node>> hidden;
         for (engine::Node* c : scene->getChildren())
             if (c != holder.get() && c->isVisible()) hidden.emplace_back(c);
@@ -491,6 +576,7 @@ bool MonkeyFreshCopyState::compareWithCopy(engine::Node* window, const std::stri
         }
         childFrame(kMonkeyFrame);
         childFrame(kMonkeyFrame);
+        innersGoAfter(tapIndex);
     }
     liveUntil(comparedAt);
     const Drawn aged = withTaken(ownDraw(window, classes), before, placed, copy.get()),

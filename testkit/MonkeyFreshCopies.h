@@ -66,6 +66,20 @@ struct MonkeyFreshCopyState {
         std::vector<int64_t> at;  // each step's time (the app's clock)
     };
     std::map<const engine::Node*, JumpSteps> jumpSteps;
+    // The windows the monkey opened into each window (its name, z and set-up), in their order:
+    // opened into a copy the same way, so a tap on one reaches the copy as it reached its window.
+    struct Inner {
+        std::string cls, name;
+        int z = 0;
+        std::shared_ptr<FreshSubject> subject;
+        int64_t at = 0;  // the app's clock
+        const engine::Node* window = nullptr;  // the window opened, read only while it is up
+    };
+    struct Inners {
+        std::string cls;
+        std::vector<Inner> opened;
+    };
+    std::map<const engine::Node*, Inners> innersOf;
     // Per class: the windows compared with a copy, those that differed, and those not compared
     // (opened by the app on a subject of its own; a copy that did not open).
     struct Runs {
@@ -100,6 +114,9 @@ struct MonkeyFreshCopyState {
     void noteOpened(const engine::Node* w, const std::string& cls);
     // A tap on a widget at `path` in window `w`, which a copy takes too.
     void noteTap(const engine::Node* w, const std::string& cls, const std::string& path);
+    // The monkey opened a window of class `inner` into `holder` (under `name` and `z`).
+    void noteInner(const engine::Node* holder, const engine::Node* window, const std::string& inner, const std::string& name,
+                   int z, const std::shared_ptr<FreshSubject>& subject);
     void noteSeen(const engine::Node* w, const std::string& cls);
     // A touch on `w` no copy can take.
     void noteOffRecord(const engine::Node* w, const std::string& cls);

@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testkit {
 
@@ -256,6 +257,7 @@ std::string MonkeySteps::openAsApp(const std::string& name, int depth) {
     windows.makerNull.erase(name);
     windows.windowClass[w] = name;
     copies.noteOpening(w, name, subject);
+    if (place.holder == Placement::kOwner) copies.noteInner(holder, w, name, childName, z, subject);
     counts_[name].opened++;
     const engine::RefPtr<engine::Node> opened(w);
     frames_.frames(2);
@@ -420,7 +422,7 @@ std::string MonkeySteps::message() {
     std::vector<const Schema*> handled;
     auto& invoker = LogicNet::Instance()->m_invoker;
     for (const Schema& s : messages.schemas)
-        if (invoker.current(s.id).token != 0) handled.push_back(&s);
+        if (invoker.current(engine::doors::key(), s.id).token != 0) handled.push_back(&s);
     if (handled.empty()) return "message: nothing handles any";
     const Schema& s = *choices.oneOf(handled);
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");

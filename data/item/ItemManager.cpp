@@ -52,7 +52,7 @@ ItemManager ItemManager::s_pItemManager;
 ItemManager::~ItemManager() { unregisterHandlers(); }
 
 void ItemManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 
@@ -277,9 +277,13 @@ void ItemManager::processSSynItem(const pto::backpack::SSynItem& message) {
         const int count = data::toInt32(info.itemnum());
         if (info.itemnum() > static_cast<uint32_t>(INT_MAX))
             engine::log("ItemManager: item %d count %u held at %d", id, info.itemnum(), count);
+        const bool held = m_items.count(id) != 0;
         const bool changed = refreshItem(id, count);
         anyChanged = anyChanged || changed;
-        initBagItems(showNew, id, count, changed);
+        // A zero-count entry made for an item never held counts among the new marks too, though
+        // no count changed.
+        const bool entered = !held && m_items.count(id) != 0;
+        initBagItems(showNew, id, count, changed || entered);
     }
     // Once for the whole message, so a window that draws counts of any item reads them all applied.
     if (anyChanged) data::fireEvent(&LogicEventSystem::ItemCountsChange);

@@ -471,5 +471,23 @@ TEST_F(Island, AVisitedIslandTheStoreDropsGoesBackToTheOwnOne) {
     EXPECT_TRUE(petsAt(v->otherAnchors()[0]).empty());
 }
 
+// A visited owner the role store names the own player now (a role sync) is the own island, as a
+// ranking head of his opens it on a screen opened then (seed 58).
+TEST_F(Island, AVisitedOwnerWhoIsTheOwnPlayerNowShowsTheOwnIsland) {
+    WeaponView* v = openIsland(record({kPetA}));
+    ASSERT_NE(v, nullptr);
+    pto::friends::SGetShowPetWeaponInfo other;
+    other.set_guid("U2");
+    other.add_petinfolist()->set_petid(kPetC);
+    visit(v, other);
+    ASSERT_FALSE(v->isOwn());
+    const std::string was = RoleInfoManager::s_Instance.m_selfInfo.userId;
+    RoleInfoManager::s_Instance.m_selfInfo.userId = "U2";
+    data::fireEvent(&LogicEventSystem::RoleLevelInfoUpdate);
+    EXPECT_TRUE(v->isOwn());
+    EXPECT_TRUE(petsAt(v->otherAnchors()[0]).empty());
+    RoleInfoManager::s_Instance.m_selfInfo.userId = was;
+}
+
 }  // namespace
 }  // namespace lobbytest

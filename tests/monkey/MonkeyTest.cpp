@@ -35,6 +35,7 @@
 #include "events/LogicEventSystem.h"
 #include "testkit/Monkey.h"
 #include "testkit/MonkeyChecks.h"
+#include "testkit/MonkeyImpl.h"
 #include "testkit/MonkeyWindowSetUps.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/PopBoxesManager.h"
@@ -42,6 +43,7 @@
 #include "ui/features/social/EmailPanel.h"
 #include "ui/scene/SceneManager.h"
 #include "ui/lobby/GuiJumpManager.h"
+#include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -79,7 +81,7 @@ public:
         return true;
     }
     ~PlantedRecordWindow() override {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(engine::doors::key(), this);
     }
     void update(float) override {
         if (kept_ != nullptr) seen_ += kept_->ownPieces;
@@ -547,7 +549,7 @@ public:
         return true;
     }
     ~MonkeyFreshCardCount() override {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(engine::doors::key(), this);
     }
 
 private:
@@ -588,6 +590,81 @@ TEST(MonkeyStep, AWindowThatDoesNotRedrawOnASyncDiffersFromAFreshCopy) {
     }
 }
 
+// A window with one tab: a lock over it while the tab is locked (read at its opening), whose press
+// shows a tip only; the tab's own press chooses it.
+class MonkeyFreshLockedTab : public engine::Node {
+public:
+    static inline bool locked = true;
+    static MonkeyFreshLockedTab* create() {
+        auto* w = new MonkeyFreshLockedTab();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        tab_ = engine::ui::Widget::create();
+        tab_->setName("Tab");
+        tab_->setTouchEnabled(true);
+        tab_->setContentSize(engine::Size(200.f, 120.f));
+        tab_->setPosition(engine::Vec2(400.f, 300.f));
+        tab_->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) chosen_->setVisible(true);
+        });
+        addChild(tab_);
+        lock_ = engine::ui::Widget::create();
+        auto* lock = lock_;
+        lock->setName("Lock");
+        lock->setTouchEnabled(true);
+        lock->setContentSize(tab_->getContentSize());
+        lock->setVisible(locked);
+        tab_->addChild(lock);
+        chosen_ = engine::ui::Text::create();
+        chosen_->setName("Chosen");
+        chosen_->setVisible(false);
+        addChild(chosen_);
+        return true;
+    }
+    engine::ui::Widget* tab() const { return tab_; }
+    bool chosen() const { return chosen_->isVisible(); }
+    // The tab unlocks, as its store's end time moves on.
+    void unlock() {
+        locked = false;
+        lock_->setVisible(false);
+    }
+
+private:
+    engine::ui::Widget* tab_ = nullptr;
+    engine::ui::Widget* lock_ = nullptr;
+    engine::ui::Text* chosen_ = nullptr;
+};
+
+// A tap on a locked tab that its lock took chose nothing; once the tab unlocks, a copy opened then
+// shows no lock, and taking that tap again presses nothing on it rather than the tab (the
+// anniversary hub's locked tab, seed 5).
+TEST(MonkeyStep, ATapItsTabsLockTookIsNoPressOfTheTabOnACopy) {
+    const std::string name = "MonkeyFreshLockedTab";
+    ui::neighbours::WindowMakers::install(name, []() -> engine::Node* { return MonkeyFreshLockedTab::create(); });
+    MonkeyFreshLockedTab::locked = true;
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {name};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(name);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({name});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshLockedTab*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    in.copies.tapping = window->tab();
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(window->tab()), false);
+    in.copies.tapping = nullptr;
+    ASSERT_FALSE(window->chosen()) << "the lock took the tap";
+    window->unlock();
+    monkey.fullSync("SSyncEnhanceInfo");
+    MonkeyFreshLockedTab::locked = true;
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
+}
+
 // A window of the fixture's class, set up before its init as its create would.
 template <class W, class SetUp>
 W* madeWindow(SetUp setUp) {
@@ -609,6 +686,77 @@ void addButton(engine::Node* window, const char* name, std::function<void()> onP
         if (type == engine::ui::TouchEventType::Ended) onPress();
     });
     window->addChild(button);
+}
+
+// A window that shows the choice a chooser opened into it made, and the chooser: its one button
+// tells the window under it (as the pet hub's map chooser tells the hub).
+class MonkeyFreshChoosing : public engine::Node {
+public:
+    static MonkeyFreshChoosing* create() {
+        auto* w = new MonkeyFreshChoosing();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        chosen_ = engine::ui::Text::create();
+        chosen_->setName("Chosen");
+        chosen_->setVisible(false);
+        addChild(chosen_);
+        return true;
+    }
+    void choose() { chosen_->setVisible(true); }
+    bool chosen() const { return chosen_->isVisible(); }
+
+private:
+    engine::ui::Text* chosen_ = nullptr;
+};
+
+class MonkeyFreshChooser : public engine::Node {
+public:
+    static MonkeyFreshChooser* create() {
+        auto* w = new MonkeyFreshChooser();
+        w->init();
+        w->autorelease();
+        return w;
+    }
+    bool init() override {
+        addButton(this, "Btn_Choose", [this] {
+            if (auto* under = dynamic_cast<MonkeyFreshChoosing*>(getParent())) under->choose();
+        });
+        return true;
+    }
+};
+
+// A chooser the monkey opened into a window, and a tap on it that chose for the window: a copy of
+// the window gets the chooser at the same point and the tap on it, so it shows the choice too (the
+// pet hub's map chooser, seed 6).
+TEST(MonkeyStep, ACopyGetsTheWindowsOpenedIntoItsWindowAndTheTapsOnThem) {
+    const std::string holder = "MonkeyFreshChoosing", inner = "MonkeyFreshChooser";
+    ui::neighbours::WindowMakers::install(holder, []() -> engine::Node* { return MonkeyFreshChoosing::create(); });
+    ui::neighbours::WindowMakers::install(inner, []() -> engine::Node* { return MonkeyFreshChooser::create(); });
+    tresk::testkit::Monkey::Options o = stepOptions();
+    o.windows = {holder, inner};
+    tresk::testkit::Monkey monkey(o);
+    ASSERT_TRUE(monkey.launch()) << monkey.failure();
+    monkey.openAsApp(holder);
+    const auto up = tresk::testkit::MonkeyWindowState::windowsOf({holder});
+    ASSERT_EQ(up.size(), 1u);
+    auto* window = dynamic_cast<MonkeyFreshChoosing*>(up.front().get());
+    ASSERT_NE(window, nullptr);
+    tresk::testkit::Monkey::Impl& in = monkey.inside();
+    // As the open step opens a window into its owner.
+    engine::Node* chooser = lobby::openWindow(window, inner, inner, 0, lobby::panelInit(inner.c_str()));
+    ASSERT_NE(chooser, nullptr);
+    in.copies.noteInner(window, chooser, inner, inner, 0, nullptr);
+    auto* button = dynamic_cast<engine::ui::Widget*>(chooser->getChildByName("Btn_Choose"));
+    ASSERT_NE(button, nullptr);
+    in.copies.tapping = button;
+    in.steps.touch(tresk::testkit::MonkeyWindowState::centreOf(button), false);
+    in.copies.tapping = nullptr;
+    ASSERT_TRUE(window->chosen());
+    monkey.fullSync("SSyncEnhanceInfo");
+    for (const auto& f : monkey.faults()) ADD_FAILURE() << f.window << " | " << f.shape << " | " << f.detail;
 }
 
 // The judgement of a shape: the sound fixture meets no fault of it, the faulty one exactly one, of
@@ -739,7 +887,7 @@ public:
                 });
         return true;
     }
-    ~ComposeWindow() override { data::LogicLink::off(registration_); }
+    ~ComposeWindow() override { data::LogicLink::off(engine::doors::key(), registration_); }
 
 private:
     bool closesOnAny_ = false;

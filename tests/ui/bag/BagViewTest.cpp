@@ -561,6 +561,24 @@ TEST_F(BagViewTest, RedPointsCountNewItemsAndSkipMissingNodes) {
     EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_4/Point"));
 }
 
+// A sync that lists a piece never held, at 0, makes a zero-count entry, which the pieces tab's mark
+// counts: the open bag hears of it and marks the tab as a bag opened then does (seed 6, after a
+// reconnect's full syncs).
+TEST_F(BagViewTest, APieceListedAtZeroMarksItsTabInAnOpenBagAsInOneOpenedThen) {
+    row(3000110, 3, 11);
+    open();
+    ASSERT_FALSE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point"));
+    sync({{3000110, 0}});
+    CBagView* later = CBagView::create();
+    engine::RefPtr<CBagView> keep(later);
+    ASSERT_TRUE(later->initLayer());
+    EXPECT_TRUE(shownAt(later->getRoot(), "Root/BtnBar/Tab_3/Point"));
+    EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point"));
+    // Listed again at 0: nothing new, nothing drawn again.
+    sync({{3000110, 0}});
+    EXPECT_TRUE(shownAt(bag->getRoot(), "Root/BtnBar/Tab_3/Point"));
+}
+
 TEST_F(BagViewTest, GotoItemSelectsAndScrollsAfterItsDelay) {
     sync(ownRows(20));
     open();

@@ -15,6 +15,7 @@
 #include "data/island/PetWeaponDataManager.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
+#include "data/role/RoleInfoManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
@@ -164,6 +165,9 @@ bool WeaponView::init() {
 
 void WeaponView::drawIsland() {
     const pto::friends::SGetShowPetWeaponInfo* visited = nullptr;
+    // The visited owner is the own player now (a role sync named him so): his island is the own
+    // one, as a ranking head of his opens it.
+    if (!visitedOwner.empty() && visitedOwner == RoleInfoManager::s_Instance.m_selfInfo.userId) visitedOwner.clear();
     if (!visitedOwner.empty()) {
         visited = islandpets::data().shownIsland(visitedOwner);
         // An island the store no longer holds (a logout emptied it): the own one, as at opening.
