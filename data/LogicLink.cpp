@@ -41,8 +41,18 @@ bool LogicLink::sendToSink(int id, const google::protobuf::MessageLite& message)
 
 LogicLink::SendSink LogicLink::setSendSink(SendSink s) { return std::exchange(sink(), std::move(s)); }
 
+LogicLink::Hearing LogicLink::hearAfter(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler hearer) {
+    if (id < 0) return {};
+    return {id, LogicNet::Instance()->hearAfter(key, id, std::move(hearer))};
+}
+
+void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
+    if (hearing.id != 0) LogicNet::Instance()->stopHearing(key, hearing.id, hearing.token);
+    hearing = {};
+}
+
 void LogicLink::dispatch(int id, pto::Message* message) {
-    invoker().invokeProtocolHandler(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
+    LogicNet::Instance()->dispatch(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
 
 }  // namespace data

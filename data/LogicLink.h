@@ -66,6 +66,16 @@ public:
     // too: a registration is two numbers a window could write.
     static void off(engine::doors::Key key, Registration& registration);
 
+    // Hears T beside the handler on the table, after it, never in its place (LogicNet::hearAfter);
+    // `id` 0 when nothing was joined.
+    struct Hearing {
+        int id = 0;
+        LogicNet::HearerToken token = 0;
+    };
+    static Hearing hearAfter(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler hearer);
+    // With the key too, as off() is.
+    static void stopHearing(engine::doors::Key key, Hearing& hearing);
+
     // Sends a copy of the message on the logic connection (or to the sink); false when it was
     // not queued (no connection, a replay playing, a class without id).
     template <class T>

@@ -21,20 +21,23 @@ std::string nameOfNoticeWindow(const void* window) { return static_cast<const en
 
 NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(engine::doors::key(), r);
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(engine::doors::key(), h);
     for (const std::function<void()>& stop : m_stops) stop();
 }
 
 void NoticeDoor::close() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(engine::doors::key(), r);
     m_messages.clear();
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(engine::doors::key(), h);
+    m_hearings.clear();
     for (LogicEventSet* set : std::vector<LogicEventSet*>(m_listener.GetEventSets()))
         if (set != nullptr) set->UnRegisterCallback(engine::doors::key(), &m_listener);
 }
 
-void NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
-    if (id < 0) return;
+bool NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
+    if (id < 0) return !stateAnswer;
     const std::vector<int> requests = pto::requestsAnsweredBy(id);
-    if (requests.empty() != stateAnswer) return;
+    if (requests.empty() != stateAnswer) return true;
     std::string line = "notice door: " + m_window->windowName() + " hears " + message;
     if (stateAnswer) {
         line += " as an answer that tells the player's state, but no request is answered by it: it is a notice";
@@ -47,6 +50,7 @@ void NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) c
         line += ": the asker hears its answer through its ask";
     }
     engine::acts::doorFault(line);
+    return false;
 }
 
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {
@@ -65,6 +69,14 @@ void NoticeDoor::listenOn(int id, zeph::net::PtoInvoker::Handler handler) {
         return;
     }
     m_messages.push_back(data::LogicLink::on(engine::doors::key(), id, std::move(handler)));
+}
+
+void NoticeDoor::hearOn(int id, zeph::net::PtoInvoker::Handler hearer) {
+    if (id < 0) {
+        engine::log("notice door: %s hears a message with no id; not heard", m_window->windowName().c_str());
+        return;
+    }
+    m_hearings.push_back(data::LogicLink::hearAfter(engine::doors::key(), id, std::move(hearer)));
 }
 
 void NoticeDoor::listenStore(korvo_util::NoticeChannel& channel, std::function<bool(const void*)> react) {
