@@ -370,6 +370,45 @@ TEST_F(PetChooseTest, ATeamAnswerRedrawsTheRowsAndAMoveMovesTheSelectedPet) {
     }
 }
 
+// A team the server sent may hold a pet twice: the selected row stays the same one of its rows
+// across the redraws a card update, a team answer or a move bring, not the first row of that pet.
+TEST_F(PetChooseTest, OfAPetInTheTeamTwiceTheSelectedRowStaysTheOneChosen) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+        int tapped;
+        const char* move;         // a move pressed after the tap, or none
+        std::vector<int> answer;  // the team the server sends then; empty: a card update instead
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"a card update", {0, 3, 0}, 2, nullptr, {}, 2},
+        {"the same team again", {0, 0}, 1, nullptr, {0, 0}, 1},
+        {"a team with a pet before them", {0, 0}, 1, nullptr, {1, 0, 0}, 2},
+        {"one of them left", {0, 0, 1}, 1, nullptr, {1, 0}, 1},
+        {"a move down onto its twin", {0, 0, 1}, 0, "Root/Team/Btn_Down", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team(c.team, 8);
+        Choose* s = openChoose();
+        tapTeam(s, c.tapped);
+        ASSERT_EQ(s->getTeamSelection(), c.tapped);
+        if (c.move != nullptr) press(node(s->getRoot(), c.move));
+        if (c.answer.empty()) makeStrongest(5);
+        else team(c.answer, 8);
+        EXPECT_EQ(s->getTeamSelection(), c.selectionAfter);
+        for (int i = 0; i < static_cast<int>(s->getTeamPets().size()); ++i) {
+            engine::Node* row = teamRow(s, i);
+            ASSERT_NE(row, nullptr) << "row " << i;
+            EXPECT_EQ(nodes::shown(row->getChildByName("Select")), i == c.selectionAfter) << "row " << i;
+        }
+        scene->removeAllChildren();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheInsertAnimationRestartsItsParticlesOnHitAndHidesAtItsEnd) {
     own();
     team({0}, 8);
