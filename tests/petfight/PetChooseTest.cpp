@@ -626,6 +626,36 @@ TEST_F(PetChooseTest, ATeamTheModelDoesNotHoldShowsEmptyAndEditsNothing) {
     EXPECT_EQ(model().team(0)->pets.size(), 2u);
 }
 
+// Without a pet row there is nothing to move: the moves make no edit and the close sends no save
+// of the team as the server has it.
+TEST_F(PetChooseTest, MovesOnATeamShowingNoPetEditNothing) {
+    struct Case {
+        const char* what;
+        std::vector<int> team;
+    };
+    const Case cases[] = {
+        {"an empty team", {}},
+        {"pets the card store does not hold", {kPets + 1, kPets + 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own();
+        team(c.team, 8);
+        const size_t before = saves();
+        Choose* s = openChoose();
+        ASSERT_TRUE(s->getTeamPets().empty());
+        press(node(s->getRoot(), "Root/Team/Btn_Up"));
+        press(node(s->getRoot(), "Root/Team/Btn_Down"));
+        EXPECT_FALSE(s->isChanged());
+        EXPECT_EQ(s->getTeamSelection(), -1);
+        press(node(s->getRoot(), "Root/Btn_Close"));
+        EXPECT_FALSE(chooseOpen());
+        EXPECT_EQ(saves(), before);
+        scene->removeAllChildren();
+        h.step();
+    }
+}
+
 TEST_F(PetChooseTest, TheTeamScreenOpensTheAppsPetChoiceAndItsEditsReachTheServerOnce) {
     own();
     team({0, 1}, 8);

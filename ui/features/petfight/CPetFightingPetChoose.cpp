@@ -429,21 +429,18 @@ void CPetFightingPetChoose::onClickTakeoffButton(engine::Ref*, Phase type) {
 }
 
 void CPetFightingPetChoose::onClickUpButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended || !teamKnown) return;
-    const std::vector<int32_t> before = modelTeamIds();
-    const int moved = chooseModel().changePetSort(teamIndex, true, teamSelected);
-    if (moved != -1) teamSelected = moved;
-    teamChosen = true;
-    synItems();
-    rememberTeamPet();
-    reloadTeamTable(0);
-    noteEdit(before);
+    if (type == Phase::Ended) moveTeamPet(true);
 }
 
 void CPetFightingPetChoose::onClickDownButton(engine::Ref*, Phase type) {
-    if (type != Phase::Ended || !teamKnown) return;
+    if (type == Phase::Ended) moveTeamPet(false);
+}
+
+void CPetFightingPetChoose::moveTeamPet(bool up) {
+    // A team with no pet shown has no row to move: no edit, nothing for the save to send.
+    if (!teamKnown || teamSelected < 0 || teamSelected >= teamCount()) return;
     const std::vector<int32_t> before = modelTeamIds();
-    const int moved = chooseModel().changePetSort(teamIndex, false, teamSelected);
+    const int moved = chooseModel().changePetSort(teamIndex, up, teamSelected);
     if (moved != -1) teamSelected = moved;
     teamChosen = true;
     synItems();

@@ -82,6 +82,8 @@ private:
     void reloadTeamTable(float yShift);
     void brightenTabs();
     void afterEdit();
+    // The selected team pet one row up or down; a move past the end still counts as an edit.
+    void moveTeamPet(bool up);
     // Sends the team when it was edited; false (tip shown, edits kept for the next save) when
     // the request could not be queued.
     bool saveEdits();
