@@ -160,13 +160,11 @@ void setFightLevel(const RoleInfoManager& roles, Node* node, int level, int star
         if (icons != nullptr && count != nullptr) {
             icons->setVisible(!counted);
             count->setVisible(counted);
-            if (counted) {
-                Node* num = child<Node>(count, "Num");
-                setText(num, std::to_string(stars));
-                colour(num, nameColor);
-            } else {
-                checkBoxes(icons, tierStars, stars);
-            }
+            // Both drawn whichever shows, so a widget that showed the icons before is as one drawn now.
+            Node* num = child<Node>(count, "Num");
+            setText(num, std::to_string(stars));
+            colour(num, nameColor);
+            checkBoxes(icons, tierStars, stars);
         }
         return;
     }
