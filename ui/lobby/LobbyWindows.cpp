@@ -105,7 +105,7 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
     if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
     // The window's init and its entering run in its opening too.
     const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-    engine::Node* window = ui::neighbours::WindowMakers::make(className);
+    engine::Node* window = ui::neighbours::WindowMakers::make(className, holder);
     if (window == nullptr) {
         engine::log("openWindow: no %s could be made\n", className.c_str());
         return nullptr;
