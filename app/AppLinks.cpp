@@ -138,16 +138,19 @@ void installLinks() {
     ui::neighbours::Neighbour<ui::neighbours::SettingsStoreCalls>::install(&g_settingsStores);
     // Every scene's loading cover, which the battle and the city fill with their progress.
     CommonSceneNeighbours::get().makeLoadingLayer = []() -> engine::Node* {
-        LoadingLayer* layer = ui::neighbours::openWindow<LoadingLayer>(nullptr, [] { return LoadingLayer::create(); });
-        if (layer != nullptr) layer->initLayer();
-        return layer;
+        return ui::neighbours::openWindow<LoadingLayer>(nullptr, [] {
+            LoadingLayer* layer = LoadingLayer::create();
+            if (layer != nullptr) layer->initLayer();
+            return layer;
+        });
     };
     // Every scene's banner layer for the server's notices.
     CommonSceneNeighbours::get().makeNoticeLayer = []() -> engine::Node* {
-        NoticeLayer* layer = ui::neighbours::openWindow<NoticeLayer>(nullptr, [] { return NoticeLayer::create(); });
-        if (layer == nullptr) return nullptr;
-        layer->initLayer();
-        return layer;
+        return ui::neighbours::openWindow<NoticeLayer>(nullptr, [] {
+            NoticeLayer* layer = NoticeLayer::create();
+            if (layer != nullptr) layer->initLayer();
+            return layer;
+        });
     };
     // The lobby builds the solo 1v1 room from its table of team-room makers.
     MatchBattle1v1View::registerRoomMaker();

@@ -17,9 +17,12 @@ constexpr int kLobbySceneType = 3;
 
 class ReplayWindows : public ui::neighbours::ReplaySystemCalls {
 public:
-    engine::Node* create() override { return ui::neighbours::openWindow<ReplaySystemHUD>(nullptr, [] { return ReplaySystemHUD::create(); }); }
-    void show(engine::Node* hud) override {
-        if (auto* h = dynamic_cast<ReplaySystemHUD*>(hud)) h->show();
+    engine::Node* create() override {
+        return ui::neighbours::openWindow<ReplaySystemHUD>(nullptr, [] {
+            ReplaySystemHUD* hud = ReplaySystemHUD::create();
+            if (hud != nullptr) hud->show();
+            return hud;
+        });
     }
 };
 

@@ -18,8 +18,11 @@ void CPetFightingScene::onExit() { CommonScene::onExit(); }
 
 void CPetFightingScene::initScene() {
     removeChildByName(kHubName, true);
-    CPetFightingIdle* hub = ui::neighbours::openWindow<CPetFightingIdle>(this, [] { return CPetFightingIdle::create(); });
-    if (hub == nullptr || !hub->initLayer(false)) return;
+    CPetFightingIdle* hub = ui::neighbours::openWindow<CPetFightingIdle>(this, [] {
+        CPetFightingIdle* made = CPetFightingIdle::create();
+        return made != nullptr && made->initLayer(false) ? made : nullptr;
+    });
+    if (hub == nullptr) return;
     addChild(hub, kHubZ, kHubName);
 }
 

@@ -26,6 +26,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/ReplaySystemCalls.h"
 #include "ui/neighbours/RoomLobbyCalls.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/scene/SceneManager.h"
 
 namespace {
@@ -95,6 +96,12 @@ TEST(ScreenLinks, TheRoomLobbyReadsTheReturnMarkerAndTheMapStyles) {
     // The replay list is made for the settings panel and the lobby.
     engine::RefPtr<engine::Node> replays(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create());
     EXPECT_NE(dynamic_cast<ReplaySystemHUD*>(replays.get()), nullptr);
+    // Shown by its opening, so a copy made again from its record is the list opened.
+    ASSERT_NE(replays->windowRecord(), nullptr);
+    const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*replays->windowRecord(), nullptr));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_FALSE(replays->getChildren().empty());
+    EXPECT_EQ(copy->getChildrenCount(), replays->getChildrenCount());
     app::uninstallLinks();
     EXPECT_EQ(Neighbour<data::WorkshopNeighbour>::get().mapStyleAll(), 0);
     EXPECT_EQ(Neighbour<ui::neighbours::ReplaySystemCalls>::get().create(), nullptr);

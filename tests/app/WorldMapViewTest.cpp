@@ -9,6 +9,7 @@
 #include "ui/features/pveworld/MallView.h"
 #include "ui/features/pveworld/TalentView.h"
 #include "ui/features/season/RankingListHUD.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace worldmaptest {
 namespace {
@@ -305,6 +306,20 @@ TEST_F(WorldMapViewTest, ChildScreensReplaceTheirOwnAndGoWithTheView) {
     EXPECT_NE(dynamic_cast<TalentView*>(v->getChildByName(TalentView::kClassName)), nullptr);
     EXPECT_NE(dynamic_cast<RankingListHUD*>(v->getChildByName(RankingListHUD::kClassName)), nullptr);
     EXPECT_NE(dynamic_cast<SelectMapView*>(v->getChildByName(SelectMapView::kClassName)), nullptr);
+    // A copy made again from how the talent screen opened is built as it was.
+    {
+        engine::Node* talents = v->getChildByName(TalentView::kClassName);
+        ASSERT_NE(talents->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*talents->windowRecord(), v));
+        ASSERT_NE(copy.get(), nullptr);
+        auto names = [](const engine::Node* n) {
+            std::vector<std::string> out;
+            for (const engine::Node* c : n->getChildren()) out.push_back(c->getName());
+            return out;
+        };
+        EXPECT_FALSE(names(talents).empty());
+        EXPECT_EQ(names(copy.get()), names(talents));
+    }
 
     // The back key closes the child on top first, then the view with what is left.
     for (engine::Node* c : std::vector<engine::Node*>(v->getChildren()))

@@ -11,6 +11,9 @@
 #include "tests/support/ActFaults.h"
 #include "tests/support/ScreenTestHarness.h"
 #include "ui/features/teamroom/TeamRoomAnswer.h"
+#include "ui/lobby/LobbyWindows.h"
+#include "ui/neighbours/LobbyFeatureCalls.h"
+#include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/TeamRoomCalls.h"
 #include "ui/neighbours/WindowOpening.h"
@@ -108,6 +111,80 @@ TEST_F(WindowOpeningTest, ACopyIsMadeAgainFromTheRecord) {
     EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
     wrong.arguments.pop_back();
     EXPECT_EQ(WindowClasses::again(wrong, owner), nullptr);
+}
+
+// The lobby's feature panels, set up on the opener's numbers: each panel keeps what it was set
+// up with.
+class FeaturePanel : public engine::Layer {
+public:
+    static FeaturePanel* create() { return engine::createObject<FeaturePanel>(); }
+};
+
+class PanelSetUps : public ui::neighbours::LobbyFeatureCalls {
+public:
+    bool initPanel(const char*, engine::Node* panel, int arg) override {
+        panel->setTag(arg);
+        return true;
+    }
+    bool initPanel2(const char*, engine::Node* panel, int a, int b) override {
+        panel->setTag(a * 100 + b);
+        return true;
+    }
+};
+
+class PanelRecordTest : public WindowOpeningTest {
+protected:
+    void SetUp() override {
+        WindowOpeningTest::SetUp();
+        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(&setUps);
+        ui::neighbours::WindowMakers::install<FeaturePanel>([] { return FeaturePanel::create(); });
+    }
+    void TearDown() override {
+        ui::neighbours::WindowMakers::remove("FeaturePanel");
+        ui::neighbours::Neighbour<ui::neighbours::LobbyFeatureCalls>::install(nullptr);
+        WindowOpeningTest::TearDown();
+    }
+    PanelSetUps setUps;
+};
+
+// A copy is made from a record only when the record holds the whole opening: a panel keeps its
+// init's numbers and is made again through them; a window made by name, which its opener sets
+// up after the maker, offers no copy.
+TEST_F(PanelRecordTest, APanelIsMadeAgainOnItsNumbersAndAWindowMadeByNameOffersNoCopy) {
+    struct Case {
+        const char* name;
+        lobby::WindowInit init;
+        std::string describe;  // "" : no copy offered
+        int tag;
+    };
+    const std::vector<Case> cases = {
+        {"one number", lobby::panelInit("FeaturePanel", 5), "FeaturePanel(int 5) by ShopWindow", 5},
+        {"two numbers", lobby::panelInit2("FeaturePanel", 3, 9), "FeaturePanel(int 3, int 9, float 0.000000) by ShopWindow", 309},
+        {"an init of its own", [](engine::Node* w) { w->setTag(77); return true; }, "", 77},
+        {"no init", nullptr, "", engine::Node::kInvalidTag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* w = lobby::addWindow(owner, "FeaturePanel", c.name, 0, c.init);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->windowRecord(), nullptr);
+        EXPECT_EQ(w->getTag(), c.tag);
+        if (c.describe.empty()) {
+            EXPECT_EQ(w->windowRecord()->again, nullptr) << w->windowRecord()->describe();
+            continue;
+        }
+        EXPECT_EQ(w->windowRecord()->describe(), c.describe);
+        engine::RefPtr<engine::Node> copy(WindowClasses::again(*w->windowRecord(), owner));
+        ASSERT_NE(copy.get(), nullptr);
+        EXPECT_NE(dynamic_cast<FeaturePanel*>(copy.get()), nullptr);
+        EXPECT_EQ(copy->getTag(), c.tag) << "the copy was set up on the same numbers";
+        EXPECT_EQ(copy->windowRecord()->describe(), c.describe);
+    }
+    // Made by name and handed to its opener, whatever that does next is no part of the record.
+    engine::RefPtr<engine::Node> byName(ui::neighbours::WindowMakers::make("FeaturePanel", owner));
+    ASSERT_NE(byName.get(), nullptr);
+    EXPECT_EQ(byName->windowRecord()->className, "FeaturePanel");
+    EXPECT_EQ(byName->windowRecord()->again, nullptr);
 }
 
 TEST_F(WindowOpeningTest, TheRegistryHoldsEveryClassTheBuildOpensThroughIt) {

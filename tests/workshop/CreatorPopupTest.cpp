@@ -8,6 +8,7 @@
 #include "engine/ui/TextField.h"
 #include "ui/features/social/ChatQuickMsgEdit.h"
 #include "tests/workshop/CreatorPageFixture.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace workshoptest {
 namespace {
@@ -247,6 +248,12 @@ TEST_F(CreatorPopup, ThePageOpensThePopupOfEachButton) {
         auto* p = dynamic_cast<Popup*>(v->getChildByName(View::kPopupName));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->panelType, type);
+        // A copy made again from how it opened shows the same panel.
+        ASSERT_NE(p->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*p->windowRecord(), v));
+        auto* again = dynamic_cast<Popup*>(copy.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->panelType, type);
         int count = 0;
         for (engine::Node* c : v->getChildren()) count += c->getName() == View::kPopupName;
         EXPECT_EQ(count, 1);

@@ -1,12 +1,14 @@
 #include "ui/lobby/LobbyWindows.h"
 
 #include "engine/Node.h"
+#include "engine/WindowRecord.h"
 #include "engine/base/Acts.h"
 #include "engine/base/Log.h"
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/neighbours/Neighbour.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +38,51 @@ struct PanelInit {
     static constexpr const char* kShowKey = "ShowPanel";
 };
 
+// A panel's opening is its maker's and its init's: the record the maker wrote takes the init's
+// numbers, so a copy is made again the same way (made by name, then set up with them).
+void recordPanel(engine::Node* window, const PanelInit& panel);
+
+engine::Node* panelAgain(const engine::WindowRecord& record, const engine::Node* owner) {
+    const auto number = [&](size_t k) -> const int64_t* {
+        return k < record.arguments.size() ? std::get_if<int64_t>(&record.arguments[k].value) : nullptr;
+    };
+    const int64_t* arg = number(0);
+    if (arg == nullptr || (record.arguments.size() != 1 && record.arguments.size() != 3)) return nullptr;
+    PanelInit panel{record.className, static_cast<int>(*arg), std::nullopt, 0.f};
+    if (record.arguments.size() == 3) {
+        const int64_t* second = number(1);
+        const double* showAfter = std::get_if<double>(&record.arguments[2].value);
+        if (second == nullptr || showAfter == nullptr) return nullptr;
+        panel.second = static_cast<int>(*second);
+        panel.showAfter = static_cast<float>(*showAfter);
+    }
+    if (!engine::acts::allow(engine::acts::Act::Open, record.className)) return nullptr;
+    const engine::acts::Scope opening(engine::acts::Context::Opening, record.className);
+    engine::Node* window = ui::neighbours::WindowMakers::make(record.className, owner);
+    if (window == nullptr) return nullptr;
+    window->retain();
+    if (!panel(window)) {
+        window->release();
+        return nullptr;
+    }
+    recordPanel(window, panel);
+    window->autorelease();
+    return window;
+}
+
+void recordPanel(engine::Node* window, const PanelInit& panel) {
+    auto record = std::make_shared<engine::WindowRecord>();
+    if (const engine::WindowRecord* made = window->windowRecord()) *record = *made;
+    record->className = panel.className;
+    record->arguments = {{"int", int64_t{panel.arg}}};
+    if (panel.second) {
+        record->arguments.push_back({"int", int64_t{*panel.second}});
+        record->arguments.push_back({"float", double{panel.showAfter}});
+    }
+    record->again = &panelAgain;
+    window->markWindowRoot(std::move(record));
+}
+
 PanelOpened& panelWatch() {
     static PanelOpened watch;
     return watch;
@@ -58,7 +105,7 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
     if (holder == nullptr || !engine::acts::allow(engine::acts::Act::Open, className)) return nullptr;
     // The window's init and its entering run in its opening too.
     const engine::acts::Scope opening(engine::acts::Context::Opening, className);
-    engine::Node* window = ui::neighbours::WindowMakers::make(className);
+    engine::Node* window = ui::neighbours::WindowMakers::make(className, holder);
     if (window == nullptr) {
         engine::log("openWindow: no %s could be made\n", className.c_str());
         return nullptr;
@@ -71,10 +118,11 @@ engine::Node* addWindow(engine::Node* holder, const std::string& className, cons
         window->release();
         return nullptr;
     }
+    const auto* panel = init.target<PanelInit>();
+    if (panel != nullptr && className == panel->className) recordPanel(window, *panel);
     holder->addChild(window, z, name);
     // Told while the window is held: one its entering closed is gone after the release.
-    if (const auto* panel = init.target<PanelInit>();
-        panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
+    if (panel != nullptr && panelWatch() && window->getParent() == holder && className == panel->className)
         panelWatch()(window, className, init);
     window->release();
     return window;

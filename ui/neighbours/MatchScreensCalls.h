@@ -54,7 +54,7 @@ public:
     static engine::Node* make(const std::string& className, const engine::Node* owner = nullptr) {
         (void)declared_;
         auto it = table().find(className);
-        if (it != table().end() && it->second) return it->second(owner);
+        if (it != table().end() && it->second) return withoutAgain(it->second(owner));
         missed().insert(className);
         korvo_util::seams::ranDefault(
             korvo_util::seams::noteNamedDefault(korvo_util::seams::typeName(typeid(WindowMakers)) + "::" + className));
@@ -69,6 +69,15 @@ public:
     }
 
 private:
+    // A window made by name is set up by whoever asked for it, after the maker and outside the
+    // record: no copy is made from a record that holds only the making.
+    static engine::Node* withoutAgain(engine::Node* window) {
+        if (window == nullptr || window->windowRecord() == nullptr || window->windowRecord()->again == nullptr) return window;
+        auto record = std::make_shared<engine::WindowRecord>(*window->windowRecord());
+        record->again = nullptr;
+        window->markWindowRoot(std::move(record));
+        return window;
+    }
     static std::map<std::string, Maker>& table() {
         static std::map<std::string, Maker> t;
         return t;

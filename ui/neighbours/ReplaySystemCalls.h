@@ -13,9 +13,8 @@ namespace ui::neighbours {
 class ReplaySystemCalls {
 public:
     virtual ~ReplaySystemCalls() = default;
-    // A new, autoreleased ReplaySystemHUD, or null.
+    // A new, autoreleased ReplaySystemHUD, shown (its opening builds and shows it), or null.
     virtual engine::Node* create() { SEAM_DEFAULT(); return nullptr; }
-    virtual void show(engine::Node* hud) { SEAM_DEFAULT(); }
 };
 
 }  // namespace ui::neighbours

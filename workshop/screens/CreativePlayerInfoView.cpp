@@ -198,8 +198,14 @@ void CreativePlayerInfoView::initPlayerInfo() {
 }
 
 void CreativePlayerInfoView::onShowPopUpPanel(engine::Ref* sender) {
-    PlayerInfoPopUpPanel* panel = ui::neighbours::openWindow<PlayerInfoPopUpPanel>(this, [] { return PlayerInfoPopUpPanel::create(); });
+    PlayerInfoPopUpPanel* panel = ui::neighbours::openWindow<PlayerInfoPopUpPanel>(
+        this,
+        [](PlayerInfoPopUpPanel::PANELTYPE type) {
+            PlayerInfoPopUpPanel* made = PlayerInfoPopUpPanel::create();
+            if (made != nullptr) made->showPanel(type);
+            return made;
+        },
+        static_cast<PlayerInfoPopUpPanel::PANELTYPE>(nodes::tagOf(sender)));
     if (panel == nullptr) return;
-    panel->showPanel(static_cast<PlayerInfoPopUpPanel::PANELTYPE>(nodes::tagOf(sender)));
     workshop::kit::addWindow(this, panel, kPopupName, 0);
 }

@@ -14,6 +14,7 @@
 #include "tests/ui/bag/CoinBarFixture.h"
 #include "ui/common/BackKeyListener.h"
 #include "ui/features/bag/BuyConform.h"
+#include "ui/neighbours/WindowOpening.h"
 #include "ui/features/bag/BuyPhysicalView.h"
 
 namespace coinbartest {
@@ -460,15 +461,25 @@ TEST_F(CoinBarTest, ShopRoutesOpenTheirDialogOnTheLobbyOnly) {
         engine::Node* dialog = scene->getChildByName(c.child);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getLocalZOrder(), 200);
+        // A copy made again from how it opened is the same dialog.
+        ASSERT_NE(dialog->windowRecord(), nullptr);
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene));
+        ASSERT_NE(copy.get(), nullptr) << dialog->windowRecord()->describe();
         if (c.mode >= 0) {
             auto* buy = dynamic_cast<BuyConform*>(dialog);
             ASSERT_NE(buy, nullptr);
             EXPECT_EQ(buy->getMode(), c.mode);
             EXPECT_EQ(animationOf(buy->getRoot()), c.opening);
+            auto* again = dynamic_cast<BuyConform*>(copy.get());
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->getMode(), c.mode);
         } else {
             auto* stamina = dynamic_cast<BuyPhysicalView*>(dialog);
             ASSERT_NE(stamina, nullptr);
             EXPECT_EQ(textAt(stamina->getRoot(), "Wnd/Title"), "T10820");
+            auto* again = dynamic_cast<BuyPhysicalView*>(copy.get());
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(textAt(again->getRoot(), "Wnd/Title"), "T10820");
         }
         dialog->removeFromParentAndCleanup(true);
     }
@@ -565,6 +576,11 @@ TEST_F(CoinBarTest, AMarkedShortagePresetsTheMissingCountAndAPressByHandClearsIt
         auto* dialog = dynamic_cast<BuyConform*>(scene->getChildByName("BuyPetGem"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getBuyCount(), c.count);
+        // A copy made again from how it opened presets the same count, the mark cleared or not.
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), scene));
+        auto* again = dynamic_cast<BuyConform*>(copy.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getBuyCount(), c.count);
         dialog->removeFromParentAndCleanup(true);
 
         tap(cell(1), "Bar/Btn_Add");

@@ -14,6 +14,7 @@
 #include "ui/features/bag/BuyConform.h"
 #include "ui/features/bag/CoinBar.h"
 #include "ui/features/store/GetItemPanel.h"
+#include "ui/neighbours/WindowOpening.h"
 
 namespace malltest {
 namespace {
@@ -179,6 +180,13 @@ TEST_F(LotteryPanelTest, ShortTicketsOpenThePurchaseDialogInTheStore) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBuyCount(), 3);
     EXPECT_EQ(dialog->getLocalZOrder(), 10);
+    {
+        // A copy made again from how it opened presets the same count.
+        const engine::RefPtr<engine::Node> copy(ui::neighbours::WindowClasses::again(*dialog->windowRecord(), view()));
+        auto* again = dynamic_cast<BuyConform*>(copy.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getBuyCount(), 3);
+    }
     EXPECT_TRUE(sentOf<pto::recharge::COpenSlotMachine>().empty());
     EXPECT_FALSE(p->isDrawing());
 

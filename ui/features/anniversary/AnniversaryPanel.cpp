@@ -293,9 +293,12 @@ void AnniversaryPanel::initPageRewardSlot() {
     if (page == nullptr || page->getChildByName(kLuckyDrawLayout) != nullptr) return;
     const auto* info = ap_activities().cellPrizeDrawInfo();
     if (info == nullptr) return;
-    SlotRewardPanel* board = ui::neighbours::openWindow<SlotRewardPanel>(this, [] { return SlotRewardPanel::create(); });
+    SlotRewardPanel* board = ui::neighbours::openWindow<SlotRewardPanel>(this, [] {
+        SlotRewardPanel* made = SlotRewardPanel::create();
+        if (made != nullptr) made->initLayer(ap_activities().cellPrizeDrawInfo(), kLuckyDrawLayout);
+        return made;
+    });
     if (board == nullptr) return;
-    board->initLayer(info, kLuckyDrawLayout);
     embed(3, board, kLuckyDrawLayout);
     m_endTimes[3] = data::toInt64(info->endtime());
 }
@@ -303,9 +306,12 @@ void AnniversaryPanel::initPageRewardSlot() {
 void AnniversaryPanel::initPageLimitRewardRank() {
     engine::Node* page = m_pages[5];
     if (page == nullptr || page->getChildByName(kRankLayout) != nullptr) return;
-    RankingListHUD_Limit* rank = ui::neighbours::openWindow<RankingListHUD_Limit>(this, [] { return RankingListHUD_Limit::create(); });
+    RankingListHUD_Limit* rank = ui::neighbours::openWindow<RankingListHUD_Limit>(this, [] {
+        RankingListHUD_Limit* made = RankingListHUD_Limit::create();
+        if (made != nullptr) made->show();
+        return made;
+    });
     if (rank == nullptr) return;
-    rank->show();
     embed(5, rank, kRankLayout);
     if (const auto* info = RankingListManager::s_Instance.timeLimitedRankInfo())
         m_endTimes[5] = data::toInt64(info->activityendtime());

@@ -203,9 +203,16 @@ void SlotRewardPanel::doSlotReward(int times) {
             open->initLayerWithBuyItem(record, 0, BuyConform::BuyItem_6);
             return;
         }
-        BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
+        BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+            this,
+            [](int itemId) -> BuyConform* {
+                BuyConform* made = BuyConform::create();
+                if (const BaseItemConfig* item = srp_item(itemId); made != nullptr && item != nullptr)
+                    made->initLayerWithBuyItem(item, 1, BuyConform::BuyItem_6);
+                return made;
+            },
+            kBuyItem);
         if (dialog == nullptr) return;
-        dialog->initLayerWithBuyItem(record, 1, BuyConform::BuyItem_6);
         scene->addChild(dialog, 200, BuyConform::kName);
         return;
     }

@@ -601,9 +601,15 @@ void openMushroomDialog(int newOpening) {
         open->initLayerWithBuyMushroomInfo(record, 0);
         return;
     }
-    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(nullptr, [] { return BuyConform::create(); });
-    if (dialog != nullptr && dialog->initLayerWithBuyMushroomInfo(record, newOpening))
-        main->addChild(dialog, CoinBar::kDialogZOrder, BuyConform::kName);
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+        nullptr,
+        [](int itemId, int opening) -> BuyConform* {
+            BuyConform* made = BuyConform::create();
+            const config::item::BaseItemConfig* item = itemRecord(itemId);
+            return made != nullptr && item != nullptr && made->initLayerWithBuyMushroomInfo(item, opening) ? made : nullptr;
+        },
+        *id, newOpening);
+    if (dialog != nullptr) main->addChild(dialog, CoinBar::kDialogZOrder, BuyConform::kName);
 }
 
 void openStaminaDialog() {
@@ -611,10 +617,32 @@ void openStaminaDialog() {
     if (main == nullptr) return;
     if (engine::Node* old = main->getChildByName(BuyPhysicalView::kName))
         old->removeFromParentAndCleanup(true);
-    BuyPhysicalView* dialog = ui::neighbours::openWindow<BuyPhysicalView>(nullptr, [] { return BuyPhysicalView::create(); });
-    if (dialog != nullptr && dialog->initLayer(CoinBar::kStaminaItem, nodes::text(kTextStaminaTitle),
-                                               nodes::text(kTextStaminaTips)))
-        main->addChild(dialog, CoinBar::kDialogZOrder, BuyPhysicalView::kName);
+    BuyPhysicalView* dialog = ui::neighbours::openWindow<BuyPhysicalView>(nullptr, []() -> BuyPhysicalView* {
+        BuyPhysicalView* made = BuyPhysicalView::create();
+        return made != nullptr &&
+                       made->initLayer(CoinBar::kStaminaItem, nodes::text(kTextStaminaTitle), nodes::text(kTextStaminaTips))
+                   ? made
+                   : nullptr;
+    });
+    if (dialog != nullptr) main->addChild(dialog, CoinBar::kDialogZOrder, BuyPhysicalView::kName);
+}
+
+}  // namespace coinbar
+
+namespace coinbar {
+
+// The egg plan a dialog opened for `openType` makes up the shortfall of: the plan the egg
+// machine marked short, 0 for none.
+int shortPlanOf(int openType) { return openType != 0 && pets().eggNotEnoughOpenType() == openType ? openType : 0; }
+
+// That plan's shortfall, preset as the count to buy.
+void presetEggShortfall(BuyConform& dialog, int shortPlan) {
+    if (shortPlan == 0) return;
+    const pto::shop::SEggSystemData_EggSysPlan* plan = pets().eggPlan(shortPlan);
+    if (plan == nullptr) return;
+    const int64_t needed = plan->discountnums() >= 1 ? plan->discountnums() : plan->consumeitemnums();
+    const int64_t missing = needed - items().getItemNum(plan->consumeitemid());
+    dialog.setBuyCount(saturate(std::min<int64_t>(missing, dialog.getMaxCount())));
 }
 
 }  // namespace coinbar
@@ -623,21 +651,23 @@ void CoinBar::openShopItem(int itemId, const char* name, int subMode, int openTy
     const config::item::BaseItemConfig* record = itemId != 0 ? coinbar::itemRecord(itemId) : nullptr;
     engine::Node* main = coinbar::lobby();
     if (record == nullptr || main == nullptr) return;
-    const auto mode = static_cast<BuyConform::BuyItem>(subMode);
-    auto* dialog = dynamic_cast<BuyConform*>(main->getChildByName(name));
-    if (dialog != nullptr) {
-        dialog->initLayerWithBuyItem(record, 0, mode);
-    } else {
-        dialog = ui::neighbours::openWindow<BuyConform>(nullptr, [] { return BuyConform::create(); });
-        if (dialog == nullptr || !dialog->initLayerWithBuyItem(record, 1, mode)) return;
-        main->addChild(dialog, kDialogZOrder, name);
+    if (auto* dialog = dynamic_cast<BuyConform*>(main->getChildByName(name))) {
+        dialog->initLayerWithBuyItem(record, 0, static_cast<BuyConform::BuyItem>(subMode));
+        coinbar::presetEggShortfall(*dialog, coinbar::shortPlanOf(openType));
+        return;
     }
-    if (openType == 0 || coinbar::pets().eggNotEnoughOpenType() != openType) return;
-    const pto::shop::SEggSystemData_EggSysPlan* plan = coinbar::pets().eggPlan(openType);
-    if (plan == nullptr) return;
-    const int64_t needed = plan->discountnums() >= 1 ? plan->discountnums() : plan->consumeitemnums();
-    const int64_t missing = needed - coinbar::items().getItemNum(plan->consumeitemid());
-    dialog->setBuyCount(coinbar::saturate(std::min<int64_t>(missing, dialog->getMaxCount())));
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+        nullptr,
+        [](int id, int mode, int shortPlan) -> BuyConform* {
+            BuyConform* made = BuyConform::create();
+            const config::item::BaseItemConfig* item = coinbar::itemRecord(id);
+            if (made == nullptr || item == nullptr || !made->initLayerWithBuyItem(item, 1, static_cast<BuyConform::BuyItem>(mode)))
+                return nullptr;
+            coinbar::presetEggShortfall(*made, shortPlan);
+            return made;
+        },
+        itemId, subMode, coinbar::shortPlanOf(openType));
+    if (dialog != nullptr) main->addChild(dialog, kDialogZOrder, name);
 }
 
 void CoinBar::touchAdd(engine::Ref* sender, TouchEventType type) {

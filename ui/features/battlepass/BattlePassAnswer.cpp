@@ -15,10 +15,14 @@ void installBattlePassWindows() {
         return view;
     });
     ui::neighbours::BattlePassSlots::get().makeBuyPassView = [](bool returnToPass) -> engine::Node* {
-        CBuyPassView* view = ui::neighbours::openWindow<CBuyPassView>(nullptr, [] { return CBuyPassView::create(); });
-        if (view == nullptr) return nullptr;
-        view->initLayer(returnToPass);
-        return view;
+        return ui::neighbours::openWindow<CBuyPassView>(
+            nullptr,
+            [](bool back) {
+                CBuyPassView* view = CBuyPassView::create();
+                if (view != nullptr) view->initLayer(back);
+                return view;
+            },
+            returnToPass);
     };
 }
 

@@ -493,9 +493,12 @@ void CBattlePassView::onClickGetLevel() {
 }
 
 void CBattlePassView::openBuyBattlePassView() {
-    CBuyPassView* buy = ui::neighbours::openWindow<CBuyPassView>(this, [] { return CBuyPassView::create(); });
+    CBuyPassView* buy = ui::neighbours::openWindow<CBuyPassView>(this, [] {
+        CBuyPassView* made = CBuyPassView::create();
+        if (made != nullptr) made->initLayer(false);
+        return made;
+    });
     if (buy == nullptr) return;
-    buy->initLayer(false);
     replacePassChild(this, buy, kBuyPassName);
 }
 

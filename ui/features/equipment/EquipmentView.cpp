@@ -780,10 +780,17 @@ void EquipmentView::openBuyDialog(int itemId, int mode, bool reuseOpen) {
         if (reuseOpen) open->initLayerWithBuyItem(item, 0, static_cast<BuyConform::BuyItem>(mode));
         return;
     }
-    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+        this,
+        [](int id, int buyMode) -> BuyConform* {
+            BuyConform* made = BuyConform::create();
+            const BaseItemConfig* row = itemRow(id);
+            if (made != nullptr && row != nullptr) made->initLayerWithBuyItem(row, 1, static_cast<BuyConform::BuyItem>(buyMode));
+            return made;
+        },
+        itemId, mode);
     if (dialog == nullptr) return;
     lobby->addChild(dialog, kBuyDialogZ, BuyConform::kName);
-    dialog->initLayerWithBuyItem(item, 1, static_cast<BuyConform::BuyItem>(mode));
 }
 
 void EquipmentView::OnClickChangeStardustNum(engine::Ref* sender) {

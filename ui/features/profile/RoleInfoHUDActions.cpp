@@ -235,9 +235,15 @@ void RoleInfoHUD::onClickEdit(engine::Ref*, TouchEventType type) {
 namespace {
 
 void openHeadChooser(engine::Node* parent, bool frameMode) {
-    ChangeHeadPortrait* chooser = ui::neighbours::openWindow<ChangeHeadPortrait>(parent, [] { return ChangeHeadPortrait::create(); });
+    ChangeHeadPortrait* chooser = ui::neighbours::openWindow<ChangeHeadPortrait>(
+        parent,
+        [](int mode) {
+            ChangeHeadPortrait* made = ChangeHeadPortrait::create();
+            if (made != nullptr) made->initLayer(mode);
+            return made;
+        },
+        frameMode ? kGuideModeHeadFrame : 0);
     if (chooser == nullptr) return;
-    chooser->initLayer(frameMode ? kGuideModeHeadFrame : 0);
     parent->addChild(chooser);
 }
 

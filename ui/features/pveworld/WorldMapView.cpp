@@ -445,9 +445,12 @@ void WorldMapView::onClickGuildButton() {
 
 void WorldMapView::onClickTalentButton() {
     removeChildByName(TalentView::kClassName, true);
-    TalentView* talents = ui::neighbours::openWindow<TalentView>(this, [] { return TalentView::create(); });
+    TalentView* talents = ui::neighbours::openWindow<TalentView>(this, [] {
+        TalentView* made = TalentView::create();
+        if (made != nullptr) made->initLayer();
+        return made;
+    });
     if (talents == nullptr) return;
-    talents->initLayer();
     addChild(talents, 0, TalentView::kClassName);
 }
 

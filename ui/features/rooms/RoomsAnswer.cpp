@@ -37,15 +37,20 @@ void installRooms() {
     CreateCustomTeam2::registerRoomMaker();
     auto& w = ui::neighbours::RoomWindows::get();
     w.createRoomHUD = [](int type, uint64_t mapId) -> engine::Node* {
-        CreateRoomHUD* hud = ui::neighbours::openWindow<CreateRoomHUD>(nullptr, [] { return CreateRoomHUD::create(); });
-        if (hud == nullptr) return nullptr;
-        const auto page = type == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
-        return hud->initLayer(page, mapId) ? hud : nullptr;
+        return ui::neighbours::openWindow<CreateRoomHUD>(
+            nullptr,
+            [](int kind, uint64_t map) -> CreateRoomHUD* {
+                CreateRoomHUD* hud = CreateRoomHUD::create();
+                const auto page = kind == 1 ? CreateRoomHUD::Workshop : CreateRoomHUD::Official;
+                return hud != nullptr && hud->initLayer(page, map) ? hud : nullptr;
+            },
+            type, mapId);
     };
     w.createBattleLobby = []() -> engine::Node* {
-        CreateBattleLobby* lobby = ui::neighbours::openWindow<CreateBattleLobby>(nullptr, [] { return CreateBattleLobby::create(); });
-        if (lobby == nullptr) return nullptr;
-        return lobby->initLayer() ? lobby : nullptr;
+        return ui::neighbours::openWindow<CreateBattleLobby>(nullptr, []() -> CreateBattleLobby* {
+            CreateBattleLobby* lobby = CreateBattleLobby::create();
+            return lobby != nullptr && lobby->initLayer() ? lobby : nullptr;
+        });
     };
     ui::neighbours::teamPanelMaker() = []() -> ui::neighbours::TeamPanel* { return new CreateTeamComponentView(); };
 }

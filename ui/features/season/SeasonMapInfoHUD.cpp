@@ -363,9 +363,15 @@ void SeasonMapInfoHUD::onClickRight(engine::Ref*, TouchEventType type) {
 void SeasonMapInfoHUD::showDetail(const std::string& title, const std::string& text, const std::string& icon) {
     if (data::StoreSlots::currentLobby() == nullptr) return;
     removeChildByName("ItemDetail", true);
-    ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(this, [] { return ItemDetail::create(); });
+    ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(
+        this,
+        [](const std::string& heading, const std::string& body, const std::string& image) {
+            ItemDetail* made = ItemDetail::create();
+            if (made != nullptr) made->initLayerWithUserInfo(heading, body, image);
+            return made;
+        },
+        title, text, icon);
     if (detail == nullptr) return;
-    detail->initLayerWithUserInfo(title, text, icon);
     addChild(detail, 999, "ItemDetail");
 }
 

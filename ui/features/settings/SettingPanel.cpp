@@ -442,10 +442,7 @@ void SettingPanel::onClickReplay(engine::Ref*, TouchType type) {
     }
     if (engine::Node* old = getChildByName("ReplaySystem")) old->removeFromParentAndCleanup(true);
     auto& replays = Neighbour<ui::neighbours::ReplaySystemCalls>::get();
-    if (engine::Node* hud = replays.create()) {
-        addChild(hud, 0, "ReplaySystem");
-        replays.show(hud);
-    }
+    if (engine::Node* hud = replays.create()) addChild(hud, 0, "ReplaySystem");
 }
 
 // ---- language

@@ -106,8 +106,14 @@ void NewFans::onClickShowChatPanelButton(engine::Ref* sender, TouchEventType typ
     if (type != TouchEventType::Ended) return;
     if (engine::Node* lobby = noticeLobby()) {
         lobby->removeChildByName("ChatPanel", true);
-        Chat* chat = ui::neighbours::openWindow<Chat>(this, [] { return Chat::create(); });
-        if (chat != nullptr && chat->initLayer(1, 0, false)) lobby->addChild(chat, kNoticeLookZ, "ChatPanel");
+        Chat* chat = ui::neighbours::openWindow<Chat>(
+            this,
+            [](int kind, int channel, bool compact) -> Chat* {
+                Chat* made = Chat::create();
+                return made != nullptr && made->initLayer(kind, channel, compact) ? made : nullptr;
+            },
+            1, 0, false);
+        if (chat != nullptr) lobby->addChild(chat, kNoticeLookZ, "ChatPanel");
     }
     closeCellOf(sender);
 }

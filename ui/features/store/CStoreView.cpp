@@ -41,6 +41,29 @@ constexpr const char* kLotteryLayout = "Gui/Mall_SlotMachine.csb";
 
 MarketDataManager& sv_market() { return MarketDataManager::s_Instance; }
 engine::Node* sv_mainScene() { return Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode(); }
+pto::recharge::SSlotMachineData* sv_slotData();
+
+// The store's slot machine page, on the slot machine data the store holds.
+LotteryPanel* openLotteryPanel(const engine::Node* store) {
+    return ui::neighbours::openWindow<LotteryPanel>(store, []() -> LotteryPanel* {
+        LotteryPanel* made = LotteryPanel::create();
+        if (made != nullptr) made->initLayer(sv_slotData(), kLotteryLayout);
+        return made;
+    });
+}
+
+// A fragment shop page of that shop type.
+MarketHUD* openFragmentShop(const engine::Node* store, pto::shop::ShopType type) {
+    return ui::neighbours::openWindow<MarketHUD>(
+        store,
+        [](pto::shop::ShopType shop) {
+            MarketHUD* made = MarketHUD::create();
+            if (made != nullptr) made->show(shop, MarketHUD::kFragmentLayout);
+            return made;
+        },
+        type);
+}
+
 pto::recharge::SSlotMachineData* sv_slotData() {
     return Neighbour<ui::neighbours::StoreDataCalls>::get().slotMachineData();
 }
@@ -304,10 +327,9 @@ void CStoreView::dealBuyPageNode(int page) {
 
 void CStoreView::dealGamblingPageNode(int page) {
     if (m_created[page]) return;
-    if (const pto::recharge::SSlotMachineData* data = sv_slotData()) {
-        LotteryPanel* panel = ui::neighbours::openWindow<LotteryPanel>(this, [] { return LotteryPanel::create(); });
+    if (sv_slotData() != nullptr) {
+        LotteryPanel* panel = openLotteryPanel(this);
         if (panel == nullptr) return;
-        panel->initLayer(data, kLotteryLayout);
         addContent(page, panel);
         return;
     }
@@ -373,11 +395,9 @@ bool CStoreView::requestShop(int shopType, bool withWaitBox) {
 void CStoreView::buildSlotPage() {
     const int page = pageOfKind(kSlotMachineKind);
     if (!sv_validPage(page) || m_created[page]) return;
-    const pto::recharge::SSlotMachineData* data = sv_slotData();
-    if (data == nullptr) return;
-    LotteryPanel* panel = ui::neighbours::openWindow<LotteryPanel>(this, [] { return LotteryPanel::create(); });
+    if (sv_slotData() == nullptr) return;
+    LotteryPanel* panel = openLotteryPanel(this);
     if (panel == nullptr) return;
-    panel->initLayer(data, kLotteryLayout);
     addContent(page, panel);
     if (page == m_curPage) playAnim(page, true);
 }
@@ -419,8 +439,7 @@ void CStoreView::buildShop(int type) {
     if (node == nullptr) return;
     if (type == 1) {
         if (!m_created[page] && node->getChildByName(kChickenShop) == nullptr) {
-            if (MarketHUD* hud = ui::neighbours::openWindow<MarketHUD>(this, [] { return MarketHUD::create(); })) {
-                hud->show(pto::shop::ShopType_1, MarketHUD::kFragmentLayout);
+            if (MarketHUD* hud = openFragmentShop(this, pto::shop::ShopType_1)) {
                 hud->setVisible(false);
                 node->addChild(hud, 1, kChickenShop);
                 node->setVisible(page == m_curPage);
@@ -428,11 +447,10 @@ void CStoreView::buildShop(int type) {
             }
         }
     } else if (node->getChildByName(kPrivateShop) == nullptr) {
-        if (MarketHUD* created = ui::neighbours::openWindow<MarketHUD>(this, [] { return MarketHUD::create(); })) {
+        if (MarketHUD* created = openFragmentShop(this, pto::shop::ShopType_0)) {
+            created->setVisible(false);
             node->addChild(created, 2, kPrivateShop);
             m_privateCreated = true;
-            created->show(pto::shop::ShopType_0, MarketHUD::kFragmentLayout);
-            created->setVisible(false);
         }
         node->setVisible(page == m_curPage);
     }

@@ -312,15 +312,23 @@ void LotteryPanel::openBuyDialog(int need, int owned, bool fiveDraws) {
         return;
     }
     store->removeChildByName(kBuyDialogName, true);
-    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(this, [] { return BuyConform::create(); });
-    if (dialog == nullptr || !dialog->initLayerWithBuyMushroomInfo(offered, 0)) return;
+    // The count to buy is preset for five draws the tickets owned fall short of; a one-draw cost
+    // of 0 gives no count to preset.
+    const bool preset = fiveDraws && m_oneCost > 0;
+    const int64_t missing = preset ? (int64_t{need} - owned + m_oneCost - 1) / m_oneCost : 0;
+    BuyConform* dialog = ui::neighbours::openWindow<BuyConform>(
+        this,
+        [](int itemId, bool presetCount, int64_t count) -> BuyConform* {
+            BuyConform* made = BuyConform::create();
+            const BaseItemConfig* item = lp_itemRecord(itemId);
+            if (made == nullptr || item == nullptr || !made->initLayerWithBuyMushroomInfo(item, 0)) return nullptr;
+            if (presetCount) made->setBuyCount(static_cast<int>(std::min<int64_t>(count, made->getMaxCount())));
+            return made;
+        },
+        m_buyItem, preset, missing);
+    if (dialog == nullptr) return;
     // Above the store's pages.
     store->addChild(dialog, 10, kBuyDialogName);
-    // A one-draw cost of 0 gives no count to preset.
-    if (fiveDraws && m_oneCost > 0) {
-        const int64_t missing = (int64_t{need} - owned + m_oneCost - 1) / m_oneCost;
-        dialog->setBuyCount(static_cast<int>(std::min<int64_t>(missing, dialog->getMaxCount())));
-    }
 }
 
 void LotteryPanel::doLottery(int kind) {

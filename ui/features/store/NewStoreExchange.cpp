@@ -257,8 +257,14 @@ void NewStoreExchange::initExchangPropLsit() {
             if (tag <= 0 || !ex_inLobby()) return;
             engine::Node* scene = ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::get().lobbyNode();
             if (scene == nullptr) return;
-            ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(scene, [] { return ItemDetail::create(); });
-            if (detail == nullptr || !detail->initLayer(tag)) return;
+            ItemDetail* detail = ui::neighbours::openWindow<ItemDetail>(
+                scene,
+                [](int itemId) -> ItemDetail* {
+                    ItemDetail* made = ItemDetail::create();
+                    return made != nullptr && made->initLayer(itemId) ? made : nullptr;
+                },
+                tag);
+            if (detail == nullptr) return;
             scene->addChild(detail, kExDetailZ, ItemDetail::kClassName);
         });
         list->pushBackCustomItem(cell);
