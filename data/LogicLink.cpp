@@ -37,8 +37,13 @@ bool LogicLink::sendToSink(int id, const google::protobuf::MessageLite& message)
 
 LogicLink::SendSink LogicLink::setSendSink(SendSink s) { return std::exchange(sink(), std::move(s)); }
 
+void LogicLink::stopHearing(Hearing& hearing) {
+    if (hearing.id != 0) LogicNet::Instance()->stopHearing(hearing.id, hearing.token);
+    hearing = {};
+}
+
 void LogicLink::dispatch(int id, pto::Message* message) {
-    invoker().invokeProtocolHandler(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
+    LogicNet::Instance()->dispatch(zeph::net::PtoWatcher::PtoUnit{id, message}, nullptr);
 }
 
 }  // namespace data

@@ -60,6 +60,27 @@ public:
     // Removes the registration if it is still the one on the table; empties it.
     static void off(Registration& registration);
 
+    // Hears T beside the handler on the table, after it, never in its place (LogicNet::hearAfter);
+    // `id` 0 when nothing was joined.
+    struct Hearing {
+        int id = 0;
+        LogicNet::HearerToken token = 0;
+    };
+    template <class T>
+    static Hearing hearAfter(engine::doors::Key key, std::function<void(const T&)> hearer) {
+        const int id = idOf<T>();
+        if (id < 0) {
+            engine::log("LogicLink: %s has no message id; not heard", typeid(T).name());
+            return {};
+        }
+        const auto token = LogicNet::Instance()->hearAfter(
+            key, id, [hearer = std::move(hearer)](pto::Message* message, zeph::net::PtoWatcher*) {
+                if (const T* typed = pto::message_cast<T>(message)) hearer(*typed);
+            });
+        return {id, token};
+    }
+    static void stopHearing(Hearing& hearing);
+
     // Sends a copy of the message on the logic connection (or to the sink); false when it was
     // not queued (no connection, a replay playing, a class without id).
     template <class T>

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -98,9 +99,37 @@ void LogicNet::OnUnknownProtocol(int id, unsigned char* bytes, int size) {
     m_recvQueue.push(d);
 }
 
+LogicNet::HearerToken LogicNet::hearAfter(engine::doors::Key, int id, zeph::net::PtoInvoker::Handler hearer) {
+    const HearerToken token = m_nextHearer++;
+    m_hearers[id].emplace_back(token, std::make_shared<const zeph::net::PtoInvoker::Handler>(std::move(hearer)));
+    return token;
+}
+
+void LogicNet::stopHearing(int id, HearerToken token) {
+    const auto it = m_hearers.find(id);
+    if (it == m_hearers.end()) return;
+    std::erase_if(it->second, [token](const auto& h) { return h.first == token; });
+    if (it->second.empty()) m_hearers.erase(it);
+}
+
+void LogicNet::dispatch(const PtoWatcher::PtoUnit& unit, PtoWatcher* watcher) {
+    m_invoker.invokeProtocolHandler(unit, watcher);
+    const auto it = m_hearers.find(unit.id);
+    if (it == m_hearers.end()) return;
+    // Walked on a copy: a hearer may stop hearing, its own or another's, while it runs.
+    const auto hearers = it->second;
+    for (const auto& [token, hearer] : hearers) {
+        const auto now = m_hearers.find(unit.id);
+        if (now == m_hearers.end() ||
+            std::none_of(now->second.begin(), now->second.end(), [t = token](const auto& h) { return h.first == t; }))
+            continue;
+        if (*hearer) (*hearer)(unit.message, watcher);
+    }
+}
+
 void LogicNet::invokeProtocolHandler(const PtoWatcher::PtoUnit& unit) {
     try {
-        m_invoker.invokeProtocolHandler(unit, m_connection);
+        dispatch(unit, m_connection);
     } catch (const std::exception& e) {
         engine::log("LogicNet: handler of message %d threw: %s", unit.id, e.what());
     } catch (...) {

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "net/Message.h"
 #include "net/MsgQueue.h"
@@ -95,6 +98,16 @@ public:
     void processProtocol(const zeph::net::PtoWatcher::PtoUnit& unit);
     void OnUnknownProtocol(int id, unsigned char* bytes, int size);
     void invokeProtocolHandler(const zeph::net::PtoWatcher::PtoUnit& unit);
+    // The same without the catch (data::LogicLink::dispatch, the tests' hand-over): the handler
+    // on the table, then the message's hearers.
+    void dispatch(const zeph::net::PtoWatcher::PtoUnit& unit, zeph::net::PtoWatcher* watcher);
+
+    // Hears a message beside the handler on the table, after it, never in its place: the store
+    // that handles it keeps handling it (a window's state answer, ui/common/NoticeDoor.h). Only
+    // the holders of the door key hear. The token is never 0; main thread only.
+    using HearerToken = uint64_t;
+    HearerToken hearAfter(engine::doors::Key, int id, zeph::net::PtoInvoker::Handler hearer);
+    void stopHearing(int id, HearerToken token);
 
     // Reason of the last close or failed connect.
     static std::string lastError();
@@ -136,6 +149,9 @@ private:
     // which must not wait on a Close that waits on the network thread.
     std::atomic<Connection*> m_current{nullptr};
     zeph::collection::MsgQueue<PtoData> m_recvQueue;
+    // Main thread: each message's hearers in the order they joined.
+    std::map<int, std::vector<std::pair<HearerToken, std::shared_ptr<const zeph::net::PtoInvoker::Handler>>>> m_hearers;
+    HearerToken m_nextHearer = 1;
 
     static std::mutex s_errorMutex;
     static std::string m_lastError;

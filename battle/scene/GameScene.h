@@ -29,6 +29,7 @@
 #include "engine/EventListener.h"
 #include "net/PtoWatcher.h"
 #include "net/PtoInvoker.h"
+#include "ui/common/Asker.h"
 #include "ui/common/NoticeDoor.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/scene/CommonScene.h"
@@ -367,6 +368,8 @@ private:
     // battle being left hears none.
     // Joined on entering, left on exit.
     std::optional<ui::common::NoticeDoor> m_sessionNotices;
+    // The game-over report's asker: the result screens join its request (BattleResultBase::askMatchEnd).
+    ui::common::Asker m_matchEndAsker{"GameScene", this};
     std::unique_ptr<GLESDebugDraw> m_pDebugDraw;
     std::string m_strBattleMusic;
     bool m_bRunning = true;

@@ -14,6 +14,7 @@
 #include "battle/match/BattleReports.h"
 #include "battle/match/PlayerInfoManager.h"
 #include "battle/ui/BattleResult2.h"
+#include "battle/ui/BattleResultBase.h"
 #include "battle/ui/BattleResult_Activity.h"
 #include "battle/ui/BattleResult_PUBG.h"
 #include "battle/ui/BattleResult_PVE.h"
@@ -101,7 +102,11 @@ void GameScene::sendCGameOver(bool result) {
             return;
         }
         case battle_reports::GameOverKind::kReport:
-            sendLogic(over.release());
+            // The result screens opened after it take its answers: they join this request.
+            BattleResultBase::askMatchEnd(m_matchEndAsker, [&over] {
+                sendLogic(over.release());
+                return true;
+            });
             return;
     }
 }

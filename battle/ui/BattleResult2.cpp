@@ -69,7 +69,7 @@ bool BattleResult2::init() {
         auto view = pto::StockMessage<pto::common::SSyncFightLevel>::borrow(m);
         m_fightLevelPanel.processSSyncFightLevel(&view, nullptr);
     });
-    gameOverAsk().join(m_gameOverAsker, {}, [this](const pto::room::SGameOver& m) {
+    bestPlayersAsk().join(m_gameOverAsker, {}, [this](const pto::room::SGameOver& m) {
         auto view = pto::StockMessage<pto::room::SGameOver>::borrow(m);
         m_playerList.processSGameOver(&view, nullptr);
     });
@@ -85,10 +85,6 @@ void BattleResult2::deInit() {
         m_gameOverAsker.end();
     }
     unscheduleUpdate();
-}
-
-ui::common::AskKind<pto::room::SGameOver>& BattleResult2::gameOverAsk() {
-    return resultui::matchEndAsk<pto::room::SGameOver>("the match's best players");
 }
 
 std::string BattleResult2::getLayoutName() const {

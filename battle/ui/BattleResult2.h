@@ -126,5 +126,4 @@ private:
                                      &LogicEventSystem::CustomHeadIconDownload, &LogicEventSystem::FriendInfoUpdate,
                                      &LogicEventSystem::RoleLevelInfoUpdate}};
     ui::common::Asker m_gameOverAsker{"BattleResult2", this};
-    static ui::common::AskKind<pto::room::SGameOver>& gameOverAsk();
 };

@@ -1,5 +1,7 @@
 #include "battle/ui/BattleResultBase.h"
 
+#include "room/room.pb.h"
+
 #include "battle/match/BattleDataManager.h"
 #include "battle/match/BattleManager.h"
 #include "battle/match/PlayerInfoManager.h"
@@ -7,6 +9,7 @@
 #include "battle/ui/ResultSupport.h"
 #include "battle/view/ViewLinks.h"
 #include "common/common.pb.h"
+#include "room/room.pb.h"
 #include "config/resource/ResourceRecords.h"
 #include "config/skill/SkillRecords.h"
 #include "data/clock/CTimeMgr.h"
@@ -57,6 +60,17 @@ bool BattleResultBase::initBaseLayer(const std::string& fileName) {
 
 ui::common::AskKind<pto::common::SSyncGameOverInfo>& BattleResultBase::summaryAsk() {
     return resultui::matchEndAsk<pto::common::SSyncGameOverInfo>("the match's summary");
+}
+
+ui::common::AskKind<pto::room::SGameOver>& BattleResultBase::bestPlayersAsk() {
+    return resultui::matchEndAsk<pto::room::SGameOver>("the match's best players");
+}
+
+bool BattleResultBase::askMatchEnd(ui::common::Asker& asker, const std::function<bool()>& send) {
+    // One request, two answers: the best players' ask records it once it is out.
+    if (!summaryAsk().ask(asker, {}, send, {}, {.sayRefused = false})) return false;
+    bestPlayersAsk().ask(asker, {}, [] { return true; }, {}, {.sayRefused = false});
+    return true;
 }
 
 void BattleResultBase::askSummary(const std::function<bool()>& send) {

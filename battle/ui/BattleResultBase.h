@@ -29,6 +29,9 @@ class Message;
 namespace pto::common {
 class SSyncGameOverInfo;
 }
+namespace pto::room {
+class SGameOver;
+}
 class PlayInfo;
 class ScreenshotFinishArgs;
 class ShareFinishArgs;
@@ -109,6 +112,14 @@ protected:
     // Asks for the match's summary once more (the record screens' poll); the summary reaches the
     // screen once, whichever request it answers.
     void askSummary(const std::function<bool()>& send);
+    // The match's best players answer the battle's game-over report only.
+    static ui::common::AskKind<pto::room::SGameOver>& bestPlayersAsk();
+
+public:
+    // Sends the battle's game-over report (`send`) as the asker's request, which the match's
+    // summary and best players answer: the result screens opened after it join it. False when
+    // the send was refused.
+    static bool askMatchEnd(ui::common::Asker& asker, const std::function<bool()>& send);
 
 private:
     // The match's summary answers the battle's game-over report, out when the screen opens, and

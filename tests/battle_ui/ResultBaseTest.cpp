@@ -10,6 +10,7 @@
 #include "session/LogicNet.h"
 #include "session/SessionLinks.h"
 #include "room/room.pb.h"
+#include "ui/common/Asker.h"
 
 namespace resulttest {
 namespace {
@@ -200,6 +201,9 @@ TEST_F(ResultBase, AShareClaimTheConnectionRefusesKeepsTheBadgeAndShowsTheTip) {
 
 TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     const int id = data::LogicLink::idOf<pto::common::SSyncGameOverInfo>();
+    // The battle's game-over report is out: the screens opened after it join it.
+    ui::common::Asker battle("the battle");
+    ASSERT_TRUE(BattleResultBase::askMatchEnd(battle, [] { return true; }));
     BattleResult2* older = open();
     BattleResult2* newer = open();
     older->removeFromParentAndCleanup(true);
@@ -215,7 +219,8 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     EXPECT_EQ(newer->getGameOverInfo()->maplevel(), 3);
     newer->removeFromParentAndCleanup(true);
     run(0.1f);
-    // A screen opened after it waits for its own.
+    // A screen opened after it waits for its own report's.
+    ASSERT_TRUE(BattleResultBase::askMatchEnd(battle, [] { return true; }));
     BattleResult2* next = open();
     EXPECT_EQ(next->getGameOverInfo(), nullptr);
     info.set_maplevel(5);
@@ -223,6 +228,12 @@ TEST_F(ResultBase, TheSummaryReachesTheWaitingScreenOnce) {
     ASSERT_NE(next->getGameOverInfo(), nullptr);
     EXPECT_EQ(next->getGameOverInfo()->maplevel(), 5);
     next->removeFromParentAndCleanup(true);
+    run(0.1f);
+    // With no report out a screen joins nothing: a summary then reaches no screen.
+    BattleResult2* unasked = open();
+    data::LogicLink::dispatch(id, &info);
+    EXPECT_EQ(unasked->getGameOverInfo(), nullptr);
+    unasked->removeFromParentAndCleanup(true);
 }
 
 TEST_F(ResultBase, ReportFormNeedsItsPlayerAndSendsNothing) {

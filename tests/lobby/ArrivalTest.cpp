@@ -180,12 +180,13 @@ TEST_F(LobbyTest, TheSeasonSettlementShowsOnceAndTheStoreDropsIt) {
 
 TEST_F(LobbyTest, AfterExitNoLobbyMessageReachesTheScene) {
     enter(false);
-    const std::vector<int> ids = {idOf<pto::room::SMatchStart>(), idOf<pto::room::SMatchObserveStart>(),
-                                  idOf<pto::user::SSettingInfo>()};
-    for (int id : ids) EXPECT_NE(LogicNet::Instance()->m_invoker.current(id).token, 0u) << id;
     SceneManager::Instance()->enterCityScene(false);
     h->step();
-    for (int id : ids) EXPECT_EQ(LogicNet::Instance()->m_invoker.current(id).token, 0u) << id;
+    // The lobby's state answers, delivered as the connection does, reach no lobby.
+    receive(pto::room::SMatchStart());
+    receive(pto::room::SMatchObserveStart());
+    receive(pto::user::SSettingInfo());
+    EXPECT_TRUE(screens.calls.empty());
     // Nor does any event: a room error after exit opens nothing anywhere.
     fireErrorCode(0, 10);
     EXPECT_TRUE(screens.calls.empty());

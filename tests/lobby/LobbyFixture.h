@@ -302,13 +302,12 @@ protected:
         MainScene* s = lobby();
         return s != nullptr && s->m_pRootNode != nullptr ? s->m_pRootNode->getChildByPath(path) : nullptr;
     }
-    // Delivers a message straight to the handler the lobby registered (no socket).
+    // Delivers a message as the connection's dispatch does (no socket): the handler on the
+    // table, then the hearers beside it (the lobby's state answers).
     template <class M>
     void receive(const M& message) {
-        auto reg = LogicNet::Instance()->m_invoker.current(idOf<M>());
-        ASSERT_TRUE(reg.handler) << "no handler for " << idOf<M>();
         auto view = pto::StockMessage<M>::borrow(message);
-        (*reg.handler)(&view, nullptr);
+        LogicNet::Instance()->dispatch({idOf<M>(), &view}, nullptr);
     }
     static void touch(engine::Node* n, engine::ui::TouchEventType type) {
         auto* w = dynamic_cast<engine::ui::Widget*>(n);

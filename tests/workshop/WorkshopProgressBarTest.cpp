@@ -106,6 +106,7 @@ TEST_F(ProgressBarTest, StepsOfOneWindow) {
         engine::Node* owner = parent();
         PB* bar = PB::OpenProgressBar(owner, s.type);
         ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->sendAndWait([] { return true; }));
         for (size_t i = 0; i < s.steps.size(); ++i) {
             const Step& st = s.steps[i];
             SCOPED_TRACE("step " + std::to_string(i));
@@ -135,6 +136,7 @@ TEST_F(ProgressBarTest, AShownBarDrawsOnlyItsOwnUploadAndOnlyItsEndHidesIt) {
     engine::Node* owner = parent();
     PB* bar = PB::OpenProgressBar(owner, PB::PROGRESS_UPLOAD);
     ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->sendAndWait([] { return true; }));
     EXPECT_TRUE(bar->isShow());
     EXPECT_EQ(bar->percent(), 0);
     EXPECT_EQ(bar->uploadEnd(), PB::UploadEnd::None);
@@ -183,6 +185,8 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
         int type;
         std::vector<int> events;
         PB::UploadEnd end;
+        // The bar sent what it shows; one shown over nothing of its own waits for no end.
+        bool sent = true;
     };
     const Case cases[] = {
         {PB::PROGRESS_UPLOAD, {20, 100}, PB::UploadEnd::Done},
@@ -190,12 +194,16 @@ TEST_F(ProgressBarTest, RecordsHowTheUploadEnded) {
         {PB::PROGRESS_UPLOAD, {20, 99}, PB::UploadEnd::None},
         {PB::PROGRESS_UPLOAD, {-1, 100}, PB::UploadEnd::Failed},
         {PB::PROGRESS_DOWNLOAD, {100}, PB::UploadEnd::None},
+        {PB::PROGRESS_UPLOAD, {20, 100}, PB::UploadEnd::None, false},
     };
     for (const Case& c : cases) {
         engine::Node* owner = parent();
         PB* bar = PB::OpenProgressBar(owner, c.type);
+        if (c.sent) {
+            ASSERT_TRUE(bar->sendAndWait([] { return true; })) << c.type;
+        }
         for (int v : c.events) progress(v);
-        EXPECT_EQ(bar->uploadEnd(), c.end) << c.type;
+        EXPECT_EQ(bar->uploadEnd(), c.end) << c.type << " " << c.sent;
         EXPECT_FALSE(bar->wasCancelled());
         owner->removeFromParent();
     }

@@ -175,6 +175,10 @@ bool AskKindBase::record(Asker& asker, AskAbout about, const std::function<bool(
     return true;
 }
 
+void AskKindBase::refuseJoin(const Asker& asker) const {
+    engine::log("%s: no request for %s about that is out; nothing is joined", asker.who(), m_what);
+}
+
 bool AskKindBase::route(const Answers& which, const void* answer) {
     if (m_asks.empty()) {
         engine::log("%s: an answer came with none asked; nothing reacts", m_what);

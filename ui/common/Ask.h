@@ -118,6 +118,8 @@ protected:
     // Records the ask, sends, and on a refusal takes it back; the box shows once it is out.
     bool record(Asker& asker, AskAbout about, const std::function<bool()>& send, Reaction react,
                 AskOptions options);
+    // A join with no request about its subject out: logged, nothing asked.
+    void refuseJoin(const Asker& asker) const;
     // Hands the answer to the asks it belongs to; true when a waiting one reacted.
     bool route(const Answers& which, const void* answer);
     // The kind's sources (its event set or message) joined again when the bus or the handler
@@ -205,9 +207,15 @@ public:
         return ask(asker, std::move(about), [&request] { return data::LogicLink::send(request); }, std::move(react),
                    std::move(options));
     }
-    // Asks on a request that is already out (a shared one in flight).
-    void join(Asker& asker, AskAbout about, React react, AskOptions options = {}) {
-        record(asker, std::move(about), [] { return true; }, wrap(std::move(react)), std::move(options));
+    // Asks on a request about that which is already out (a shared one in flight, whoever sent
+    // it); false, with nothing asked, when none is: an ask hears only the answer to a request
+    // that is out, never a store's event of its own accord.
+    bool join(Asker& asker, AskAbout about, React react, AskOptions options = {}) {
+        if (!pending(about)) {
+            refuseJoin(asker);
+            return false;
+        }
+        return record(asker, std::move(about), [] { return true; }, wrap(std::move(react)), std::move(options));
     }
     // An answer handed over directly (a web reply); true when a waiting ask reacted.
     bool answer(const Answers& which, const A& reply) { return route(which, &reply); }

@@ -20,20 +20,23 @@ std::string nameOfNoticeWindow(const void* window) { return static_cast<const en
 
 NoticeDoor::~NoticeDoor() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(h);
     for (const std::function<void()>& stop : m_stops) stop();
 }
 
 void NoticeDoor::close() {
     for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
     m_messages.clear();
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(h);
+    m_hearings.clear();
     for (LogicEventSet* set : std::vector<LogicEventSet*>(m_listener.GetEventSets()))
         if (set != nullptr) set->UnRegisterCallback(&m_listener);
 }
 
-void NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
-    if (id < 0) return;
+bool NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
+    if (id < 0) return !stateAnswer;
     const std::vector<int> requests = pto::requestsAnsweredBy(id);
-    if (requests.empty() != stateAnswer) return;
+    if (requests.empty() != stateAnswer) return true;
     std::string line = "notice door: " + m_window->windowName() + " hears " + message;
     if (stateAnswer) {
         line += " as an answer that tells the player's state, but no request is answered by it: it is a notice";
@@ -46,6 +49,7 @@ void NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) c
         line += ": the asker hears its answer through its ask";
     }
     engine::acts::doorFault(line);
+    return false;
 }
 
 void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEventArgs&)> react) {

@@ -16,11 +16,12 @@
 //
 // onMessage takes the message from the logic connection itself: only for a message no store
 // handles (the connection holds one handler per message) and no request answers, as the wire's
-// table says; onStateAnswer for an answer the server also sends to every player it concerns.
-// A door joined against the table is a fault (engine/base/Acts.h), so a window cannot take its
-// own request's answer for the server's word. onStoreNotice hears a store's notice
-// record (data/StoreNotices.h); a reaction that answers bool says whether it showed the notice,
-// one that answers nothing showed it. Main thread only.
+// table says; onStateAnswer for an answer the server also sends to every player it concerns,
+// heard after the store that handles it, never in its place. A door joined against the table is
+// a fault (engine/base/Acts.h), so a window cannot take its own request's answer for the server's
+// word. onStoreNotice hears a store's notice record (data/StoreNotices.h); a reaction that
+// answers bool says whether it showed the notice, one that answers nothing showed it. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -66,11 +67,14 @@ public:
     // A message that answers a request and is also the server's word on the player's state (a
     // match started, the group's map switched, a move in the city, a setting), sent to every
     // player it concerns or after any request of it: heard whoever asked, since what it tells
-    // holds whoever did. What only the asker does on its answer belongs to its ask.
+    // holds whoever did. What only the asker does on its answer belongs to its ask. Heard after
+    // the handler on the table, which keeps it; a message no request is answered by is a fault,
+    // and not heard.
     template <class M>
     void onStateAnswer(std::function<void(const M&)> react) {
-        declare(data::LogicLink::idOf<M>(), M().GetTypeName(), true);
-        listen<M>(std::move(react));
+        if (!declare(data::LogicLink::idOf<M>(), M().GetTypeName(), true)) return;
+        m_hearings.push_back(data::LogicLink::hearAfter<M>(engine::doors::Key{}, std::function<void(const M&)>(
+            [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
 
     // A store's notice record T.
@@ -98,8 +102,9 @@ private:
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
     // Checks the door against the wire's table: a notice must answer no request, a state answer
-    // some request; else a fault (it is joined all the same, as written).
-    void declare(int id, const std::string& message, bool stateAnswer) const;
+    // some request; else a fault. True when it holds (a notice is joined all the same, as
+    // written; a state answer that is none is not).
+    bool declare(int id, const std::string& message, bool stateAnswer) const;
     // Runs the reaction as a notice of the window, unless its scene is being left.
     void hear(const std::function<void()>& react);
     // The same for a store's notice, but one a redraw made the store post stays the redraw's,
@@ -109,6 +114,7 @@ private:
     engine::Node* m_window;
     ILogicEventHandler m_listener;
     std::vector<data::LogicLink::Registration> m_messages;
+    std::vector<data::LogicLink::Hearing> m_hearings;
     std::vector<std::function<void()>> m_stops;
 };
 

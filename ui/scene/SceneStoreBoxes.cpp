@@ -1,11 +1,13 @@
 #include "ui/scene/SceneStoreBoxes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "data/StoreNotices.h"
 #include "data/StoreSlots.h"
 #include "data/WindowNotices.h"
+#include "data/item/ItemManager.h"
 #include "data/recharge/RechargeManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -30,8 +32,14 @@ public:
         });
         m_door.onStoreNotice<data::RechargeBoxNotice>([this](const data::RechargeBoxNotice& n) {
             const int page = n.page;
+            // The answer told the coins short at the count the bag holds now: coins that came
+            // since (a recharge, a reward) may cover it.
+            const int64_t had = ItemManager::s_pItemManager.getBootyNum();
+            const korvo_util::Recheck stillShort([had]() -> std::string {
+                return ItemManager::s_pItemManager.getBootyNum() > had ? "the coins came meanwhile: nothing is short" : "";
+            });
             PopBoxesManager::Instance()->showConfirmBox(
-                {&m_scene, "type", std::to_string(page), korvo_util::Recheck::nothingElse()}, n.text.c_str(), [page] { RechargeManager::TakeRechargeOffer(page); });
+                {&m_scene, "type", std::to_string(page), stillShort}, n.text.c_str(), [page] { RechargeManager::TakeRechargeOffer(page); });
         });
         hearHost();
         m_door.onStoreNotice<data::BindAccountBoxNotice>([this](const data::BindAccountBoxNotice& n) {

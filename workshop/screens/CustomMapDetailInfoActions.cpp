@@ -109,9 +109,11 @@ void CustomMapDetailInfoHUD::onClickCreateTestRoomBtn(engine::Ref*, TouchEventTy
         dp::mgr().InitGameData();
         me::DetailMapInfo shown;
         const uint64_t mapId = dp::mgr().GetCurMapData(&shown) ? shown.mapid() : 0;
-        m_pProgressBar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
+        Bar* bar = Bar::OpenProgressBar(this, Bar::PROGRESS_UPLOAD_FOR_TEST_ROOM);
+        m_pProgressBar = bar;
+        const auto upload = [] { return dp::mgr().UploadMap(true); };
         if (!testUploadAsk().ask(
-                m_asker, mapId, [] { return dp::mgr().UploadMap(true); },
+                m_asker, mapId, [bar, &upload] { return bar != nullptr ? bar->sendAndWait(upload) : upload(); },
                 [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); }, {.sayRefused = false})) {
             Bar::CloseProgressBar(this);
             m_pProgressBar.reset();

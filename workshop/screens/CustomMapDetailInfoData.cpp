@@ -278,7 +278,10 @@ void CustomMapDetailInfoHUD::onTestUploadEnd(uint64_t mapId) {
         return;
     }
     if (end != WorkshopProgressBar::UploadEnd::Done) {
-        testUploadAsk().join(m_asker, mapId, [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); });
+        // The upload this page sent is still out (its bar has seen no end): the page asks on it.
+        testUploadAsk().ask(
+            m_asker, mapId, [] { return true; }, [this, mapId](const LogicEventArgs&) { onTestUploadEnd(mapId); },
+            {.sayRefused = false});
         return;
     }
     m_pProgressBar.reset();
@@ -305,7 +308,9 @@ void CustomMapDetailInfoHUD::waitForDownload(const std::string& url, uint64_t ma
     auto react = [this, url, mapId](const LogicEventArgs& args) { onOwnDownloadEnd(args, url, mapId); };
     ui::common::AskKind<LogicEventArgs>& kind = workshop::kit::mapDownloadAsk();
     if (!queue) {
-        kind.join(m_asker, {0, url}, std::move(react));
+        // The download is out already, this page's doing (its revert queued it, or the one it
+        // waits on ended for another version): the page asks on it.
+        kind.ask(m_asker, {0, url}, [] { return true; }, std::move(react), {.sayRefused = false});
         return;
     }
     kind.ask(

@@ -65,8 +65,9 @@ void PublishMapHUD::onClickUploadMapBtn(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
     engine::RefPtr<PublishMapHUD> keep(this);
     engine::Node* page = getParent();
-    WorkshopProgressBar::OpenProgressBar(page, WorkshopProgressBar::PROGRESS_UPLOAD);
-    if (!WorkshopMgr::Instance().UploadMap(false)) WorkshopProgressBar::CloseProgressBar(page);
+    const auto upload = [] { return WorkshopMgr::Instance().UploadMap(false); };
+    WorkshopProgressBar* bar = WorkshopProgressBar::OpenProgressBar(page, WorkshopProgressBar::PROGRESS_UPLOAD);
+    if (!(bar != nullptr ? bar->sendAndWait(upload) : upload())) WorkshopProgressBar::CloseProgressBar(page);
     close();
 }
 

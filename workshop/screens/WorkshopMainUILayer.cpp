@@ -213,10 +213,11 @@ void WorkshopMainUILayer::onClickResetMapBtn(engine::Ref*) {
          [this]() -> std::string { return resetAsk().out(asker_) ? "the list is being fetched already" : ""; }},
         nodes::text(kResetConfirmText).c_str(),
         [this] {
-            WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
+            WorkshopProgressBar* bar = WorkshopProgressBar::OpenProgressBar(this, WorkshopProgressBar::PROGRESS_RESET_MAP_LIST);
             const auto closeBar = [this] { WorkshopProgressBar::CloseProgressBar(this); };
+            const auto reset = [] { return mgr().SendCustomMapInfoCmd(1, ""); };
             if (!resetAsk().ask(
-                    asker_, {}, [] { return mgr().SendCustomMapInfoCmd(1, ""); },
+                    asker_, {}, [bar, &reset] { return bar != nullptr ? bar->sendAndWait(reset) : reset(); },
                     [closeBar](const LogicEventArgs&) { closeBar(); }, {.ended = closeBar}))
                 closeBar();
         },

@@ -89,9 +89,11 @@ void WorkshopProgressBar::show(int type) {
     cancelButton_->setVisible(false);
     retryButton_->setVisible(false);
     reportsAtShow_ = workshop::uploadProgress().reports;
-    // The upload (or the list rebuild) is out already: the window waits for its end.
-    if (followsUploadEvents(type))
-        uploadEndAsk().join(asker_, {}, [this](const IntArgs& end) { onUploadEnd(end); });
+}
+
+bool WorkshopProgressBar::sendAndWait(const std::function<bool()>& send) {
+    if (!followsUploadEvents(progressType_)) return send();
+    return uploadEndAsk().ask(asker_, {}, send, [this](const IntArgs& end) { onUploadEnd(end); }, {.sayRefused = false});
 }
 
 ui::common::AskKind<IntArgs>& WorkshopProgressBar::uploadEndAsk() {

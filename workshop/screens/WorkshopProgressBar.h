@@ -5,6 +5,7 @@
 // child name "ProgressBar", made and removed only through OpenProgressBar / CloseProgressBar.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Node.h"
 #include "events/LogicEventSet.h"
@@ -45,6 +46,10 @@ public:
     ~WorkshopProgressBar() override;
 
     void show(int type);
+    // Sends what a bar that follows the upload's events shows (the upload, the list rebuild)
+    // and waits for its end, as the one who asked; false, with nothing waited for, when the
+    // send was refused.
+    bool sendAndWait(const std::function<bool()>& send);
     void hide();
     void updatePercent(int percent);
     bool isShow() const;

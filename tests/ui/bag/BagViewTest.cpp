@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -767,6 +768,47 @@ TEST_F(BagUseDialog, ACallbackReplacesTheRequest) {
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{6000110, 1}}));
     EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty());
     EXPECT_TRUE(sounds.played.empty());
+}
+
+// Each confirm of the bag judges at its press what the bag holds then: an item used up or sold
+// elsewhere between the opening and the press sends nothing, and the tip says why.
+TEST_F(BagUseDialog, AConfirmWhoseItemLeftTheBagSendsNothingAndSaysWhy) {
+    ASSERT_TRUE(h.connect());
+    row(6000110, 1, 21, 0, 2, 10);
+    struct Case {
+        const char* what;
+        std::function<engine::Node*()> open;
+        int leftInBag;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"use", [&] { return openDialog(true, 6000110, 3)->getRoot(); }, 0, "the bag no longer holds as many"},
+        {"sell", [&] { return openDialog(false, 6000110, 3)->getRoot(); }, 0, "the bag no longer holds as many"},
+        {"quick sell",
+         [&] {
+             auto* view = CBagQuikeSellView::create();
+             scene->addChild(view);
+             view->initView({Item(6000110, 3)});
+             return view->getRoot();
+         },
+         2, "the bag no longer holds what it sells"},
+    };
+    for (const Case& c : cases) {
+        ItemManager::s_pItemManager.m_items[6000110] = std::make_unique<Item>(6000110, 3);
+        engine::Node* root = c.open();
+        ASSERT_NE(root, nullptr) << c.what;
+        // The bag changes after the window drew: a use elsewhere took some or all of it.
+        if (c.leftInBag == 0)
+            ItemManager::s_pItemManager.m_items.erase(6000110);
+        else
+            ItemManager::s_pItemManager.m_items[6000110] = std::make_unique<Item>(6000110, c.leftInBag);
+        clearTip();
+        tap(root, "Root/Wnd/Btn_Yes");
+        EXPECT_EQ(tipText(), c.tip) << c.what;
+    }
+    EXPECT_TRUE(sent<pto::backpack::CUseItem>().empty());
+    EXPECT_TRUE(sent<pto::backpack::CSell>().empty());
+    EXPECT_TRUE(sent<pto::backpack::CSellBatch>().empty());
 }
 
 // Only the answer to its own sale (its item's count change after the press) closes it after the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "backpack/backpack.pb.h"
@@ -11,6 +12,7 @@
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
 #include "engine/Event.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/NodeHelpers.h"
 #include "ui/features/bag/BagButtons.h"
 #include "ui/features/bag/BagOrder.h"
@@ -125,6 +127,14 @@ void CBagQuikeSellView::tableCellTouched(engine::ui::TableView* table, engine::u
 
 void CBagQuikeSellView::onClickOkButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended || m_sellList.empty()) return;
+    // The bag at the press: a sale of more than it holds now (an item used or sold since the
+    // window opened) is not sent.
+    if (!ui::common::confirmHolds(this, [this]() -> std::string {
+            for (const Item& e : m_sellList)
+                if (ItemManager::s_pItemManager.getItemNum(e.itemId) < e.itemNum) return "the bag no longer holds what it sells";
+            return "";
+        }))
+        return;
     pto::backpack::CSellBatch m;
     for (const Item& e : m_sellList) {
         pto::backpack::ItemInfo* info = m.add_infos();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "backpack/backpack.pb.h"
 #include "config/TableConfigs.h"
@@ -13,6 +14,7 @@
 #include "events/LogicEventSystem.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -117,6 +119,13 @@ void CBagUseView::onClickCloseButton(engine::Ref*, TouchEventType type) {
 
 void CBagUseView::onClickOkButton(engine::Ref*, TouchEventType type) {
     if (type != TouchEventType::Ended) return;
+    // The bag at the press: an item used, sold or taken away since the bar last drew is not sent.
+    const int id = m_itemId;
+    const int count = m_count;
+    if (!ui::common::confirmHolds(this, [id, count]() -> std::string {
+            return ItemManager::s_pItemManager.getItemNum(id) >= count ? "" : "the bag no longer holds as many";
+        }))
+        return;
     if (m_callback) {
         m_callback(m_itemId, m_count);
         return;

@@ -205,6 +205,8 @@ public:
     engine::Node* m_petPreview = nullptr;
     engine::Node* m_expressionPreview = nullptr;
     engine::Node* m_spPetButton = nullptr;
+    // The resets counted when the reset window drew its price: its Yes pays that price only.
+    int m_resetsShown = -1;
     int m_curTab = -1;
     int m_curSecondTab = -1;
     int m_curEnhanceId = 0;

@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "logic/logic.pb.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -376,8 +377,9 @@ void EnhancePanel::showSkillResetDetail(bool show) {
     const auto base = settingAsFloat(kResetBaseSetting);
     const auto factor = settingAsFloat(kResetFactorSetting);
     const auto cap = settingAsFloat(kResetCapSetting);
+    m_resetsShown = RoleInfoManager::s_Instance.m_selfInfo.resetSkillTimes;
     if (base && factor && cap) {
-        const int resets = RoleInfoManager::s_Instance.m_selfInfo.resetSkillTimes;
+        const int resets = m_resetsShown;
         nodes::setText(window->getChildByPath("Root/Wnd/Main/Cost/Num"),
                        std::to_string(skillResetPrice(*base, *factor, *cap, resets)));
     }
@@ -392,6 +394,14 @@ void EnhancePanel::onClickSkillResetButton(engine::Ref*, TouchType type) {
 
 void EnhancePanel::onClickResetSkillPoint(engine::Ref*, TouchType type) {
     if (type != Touch::Ended) return;
+    // The price shown is the one paid: a reset counted since (another device's) makes it
+    // dearer, and the window draws the new price for another look.
+    if (!ui::common::confirmHolds(this, [this]() -> std::string {
+            return RoleInfoManager::s_Instance.m_selfInfo.resetSkillTimes == m_resetsShown ? "" : "the reset's price has changed";
+        })) {
+        onClickSkillResetButton(nullptr, Touch::Ended);
+        return;
+    }
     // A refused send keeps the window open and says so.
     if (!data::LogicLink::send(pto::common::CResetSkillPoints())) {
         actionTip(kTextNotSent);

@@ -491,18 +491,15 @@ void CPetFightingNewArrayed::unLockSite() {
     const int rowId = unlockCount * 10000 + kUnlockRowBase;
     const auto* row = TableConfigs::get<config::petfight::PetFightPositionUnlock>(rowId);
     std::string coinName, coinAmount, itemName, itemAmount;
-    bool coinsEnough = true, itemEnough = true;
     if (row != nullptr) {
         const auto& costs = row->Costs;
         if (!costs.empty() && costs[0] != nullptr) {
             coinName = costs[0]->Item != nullptr ? costs[0]->Item->Name : std::string();
             coinAmount = std::to_string(costs[0]->Count);
-            coinsEnough = ItemManager::s_pItemManager.getCoinNum() >= costs[0]->Count;
         }
         if (costs.size() > 1 && costs[1] != nullptr) {
             itemName = costs[1]->Item != nullptr ? costs[1]->Item->Name : std::string();
             itemAmount = std::to_string(costs[1]->Count);
-            itemEnough = ItemManager::s_pItemManager.getItemNum(kUnlockItem) >= costs[1]->Count;
         }
     }
     const std::string text =
@@ -513,7 +510,7 @@ void CPetFightingNewArrayed::unLockSite() {
     }
     auto* wnd = CPetFightingConfirmWnd::create();
     // The window closes at its yes; the screen under it hears the answer.
-    if (wnd->initLayer(text, rowId, coinsEnough, itemEnough, [this](int row) { return askUnlock(row); }))
+    if (wnd->initLayer(text, rowId, [this](int row) { return askUnlock(row); }))
         openChild(CPetFightingConfirmWnd::kClassName, wnd);
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "config/TableConfigs.h"
+#include "config/petfight/PetFightRecords.h"
 #include "data/LogicLink.h"
 #include "data/item/ItemManager.h"
 #include "data/petfight/CPetFightingModel.h"
@@ -66,13 +68,21 @@ CPetFightingConfirmWnd* CPetFightingConfirmWnd::create() {
     return engine::createObject<CPetFightingConfirmWnd>();
 }
 
-bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, bool coins, bool item,
-                                       std::function<bool(int)> send) {
+CPetFightingConfirmWnd::Enough CPetFightingConfirmWnd::enoughFor(int rowId) {
+    Enough enough;
+    const auto* row = zeph::xconf::TableConfigs::get<config::petfight::PetFightPositionUnlock>(rowId);
+    if (row == nullptr) return enough;
+    const auto& costs = row->Costs;
+    if (!costs.empty() && costs[0] != nullptr) enough.coins = ItemManager::s_pItemManager.getCoinNum() >= costs[0]->Count;
+    if (costs.size() > 1 && costs[1] != nullptr)
+        enough.item = ItemManager::s_pItemManager.getItemNum(kUnlockItem) >= costs[1]->Count;
+    return enough;
+}
+
+bool CPetFightingConfirmWnd::initLayer(const std::string& text, int rowId, std::function<bool(int)> send) {
     rootNode = petfight::loadPopupLayout(this, kLayout, kClassName);
     if (rootNode == nullptr) return false;
     unlockRowId = rowId;
-    coinsEnough = coins;
-    itemEnough = item;
     unlock = std::move(send);
     nodes::bindTouchAt(rootNode, "Root/Space", [this](engine::Ref* s, Phase t) { onClickCloseButton(s, t); });
     nodes::bindTouchAt(rootNode, "Root/Wnd/Btn_No", [this](engine::Ref* s, Phase t) { onClickCancel(s, t); });
@@ -94,16 +104,22 @@ void CPetFightingConfirmWnd::onClickCancel(engine::Ref*, Phase type) {
 
 void CPetFightingConfirmWnd::onClickSure(engine::Ref*, Phase type) {
     if (type != Phase::Ended) return;
-    // The shortages were judged when the window opened; coins are reported first.
-    if (!coinsEnough) {
+    // The shortages are the bag's at the press, whatever it held at the opening; coins are
+    // reported first.
+    const Enough enough = enoughFor(unlockRowId);
+    if (!enough.coins) {
         MessageTip::CreateTips(nodes::text(kTextCoinsShort));
         return;
     }
-    if (!itemEnough) {
+    if (!enough.item) {
         // The box outlives this window, which goes at once: the window that opened it owns it.
-        // Its Yes only opens the store on the item.
+        // Its Yes only opens the store on the item, while the item is still short.
+        const int row = unlockRowId;
+        const BoxRecheck stillShort([row]() -> std::string {
+            return enoughFor(row).item ? "the item came meanwhile: nothing is short" : "";
+        });
         PopBoxesManager::Instance()->showConfirmBox(
-            BoxSubject::opening(getParent(), ui::neighbours::windows::kStore, BoxRecheck::nothingElse()),
+            BoxSubject::opening(getParent(), ui::neighbours::windows::kStore, stillShort),
             nodes::text(kTextItemShort).c_str(),
             [] {
                 ui::neighbours::Neighbour<ui::neighbours::ActivityRoomCalls>::get().openNewStorePublic(

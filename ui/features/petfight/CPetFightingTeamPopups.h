@@ -49,8 +49,13 @@ public:
     static CPetFightingConfirmWnd* create();
     const char* getKind() const override { return kClassName; }
     // `unlock` sends the unlock of the row (false: refused).
-    bool initLayer(const std::string& text, int unlockRowId, bool coinsEnough, bool itemEnough,
-                   std::function<bool(int)> unlock);
+    bool initLayer(const std::string& text, int unlockRowId, std::function<bool(int)> unlock);
+    // The row's two costs (the coins, then the unlock item) against the bag as it is now.
+    struct Enough {
+        bool coins = true;
+        bool item = true;
+    };
+    static Enough enoughFor(int unlockRowId);
     void onClickCloseButton(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickCancel(engine::Ref* sender, engine::ui::TouchEventType type);
     void onClickSure(engine::Ref* sender, engine::ui::TouchEventType type);
@@ -59,7 +64,5 @@ public:
 private:
     engine::Node* rootNode = nullptr;
     int unlockRowId = 0;
-    bool coinsEnough = true;
-    bool itemEnough = true;
     std::function<bool(int)> unlock;
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "events/LogicEventSystem.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -515,15 +516,19 @@ void ChangeHeadPortrait::onClickCloseButton(engine::Ref*, TouchEventType type) {
 }
 
 bool ChangeHeadPortrait::sendChosen() {
+    // What the stores hold at the press: a choice expired or taken away since it drew is told.
+    const auto gone = [this] {
+        return ui::common::confirmHolds(this, [] { return std::string("what was chosen is no longer yours"); });
+    };
     pto::common::CChange m;
     if (page == 2) {
         const SHeadIcon entry = chooserRoles().getHeadFrameForId(static_cast<unsigned>(chosenFrame()));
         // Still in the list, owned and not expired.
-        if (entry.id == 0 || !headIsValid(entry)) return false;
+        if (entry.id == 0 || !headIsValid(entry)) return gone();
         m.set_headicon(chosenFrame());
     } else if (page == 0 && chosenHead >= 3) {
         const size_t k = static_cast<size_t>(chosenHead - 3);
-        if (k >= chooserHeads().size() || !headIsValid(chooserHeads()[k])) return false;
+        if (k >= chooserHeads().size() || !headIsValid(chooserHeads()[k])) return gone();
         m.set_headicon(static_cast<int32_t>(chooserHeads()[k].id));
         m.set_customheadicon(kNoCustomAvatar);
     } else if (page == 0 && chosenHead >= 0) {
@@ -532,7 +537,7 @@ bool ChangeHeadPortrait::sendChosen() {
             return false;
         }
         const auto* entry = chooserAvatarAt(chosenHead);
-        if (entry == nullptr || entry->status() != 2) return false;
+        if (entry == nullptr || entry->status() != 2) return gone();
         m.set_customheadicon(static_cast<uint32_t>(chosenHead));
     } else {
         return false;

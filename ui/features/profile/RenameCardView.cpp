@@ -18,6 +18,7 @@
 #include "shop/shop.pb.h"
 #include "ui/common/Ask.h"
 #include "ui/common/BackKeyListener.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -205,6 +206,12 @@ void RenameCardView::onClickUseCardToUseUseButton(engine::Ref*, TouchEventType t
     auto* editor = dynamic_cast<CreateRole*>(getParent());
     if (editor == nullptr) {
         engine::log("RenameCardView: no profile editor below; nothing to send");
+        return;
+    }
+    // The card as the bag holds it at the press, as the editor judged it at the opening: one
+    // spent or gone meanwhile leaves the buy page.
+    if (!ui::common::confirmHolds(this, [] { return cardOwnedCards() > 0 ? "" : "the rename card is no longer in the bag"; })) {
+        onUseCardToBuyBuyButton(nullptr, TouchEventType::Ended);
         return;
     }
     // A change the connection refused has shown its tip; the card is not spent, so we stay.

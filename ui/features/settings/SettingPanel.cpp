@@ -24,6 +24,7 @@
 #include "net/ini/ReadIniConfig.h"
 #include "platform/DeviceManager.h"
 #include "ui/common/Ask.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/HelpFunc.h"
 #include "ui/common/MessageTip.h"
 #include "ui/common/NodeHelpers.h"
@@ -650,8 +651,19 @@ void SettingPanel::onClickYes(engine::Ref*, TouchType type) {
     if (selectedZoneIndex < 0 || static_cast<size_t>(selectedZoneIndex) >= rows.size()) return;
     engine::Node* name = rows[static_cast<size_t>(selectedZoneIndex)]->getChildByPath("Text_1");
     if (name == nullptr) return;
+    // The zone as the role store lists it at the press: a list the server changed since the
+    // window drew may no longer offer it.
+    const auto area = static_cast<uint32_t>(name->getTag());
+    if (!ui::common::confirmHolds(this, [area]() -> std::string {
+            const auto* areas = RoleInfoManager::s_Instance.m_matchAreaInfo.get();
+            if (areas != nullptr)
+                for (const auto& a : areas->matchareainfos())
+                    if (a.areaid() == area) return "";
+            return "that zone is no longer offered";
+        }))
+        return;
     pto::user::CChooseMatchArea message;
-    message.set_choosematcharea(static_cast<uint32_t>(name->getTag()));
+    message.set_choosematcharea(area);
     // The answer to this panel's choice closes its list (a battle's panel too).
     if (!chooseAreaAsk().ask(asker_, static_cast<int64_t>(name->getTag()), message,
                              [this](const MessageArgs<pto::user::SChooseMatchArea>& a) {

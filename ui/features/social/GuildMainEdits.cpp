@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/TextField.h"
+#include "ui/common/ConfirmRecheck.h"
 #include "ui/common/PopBoxesManager.h"
 #include "ui/common/TableReload.h"
 #include "ui/features/social/GuildMainHUD.h"
@@ -157,6 +158,11 @@ void GuildMainHUD::onClickChangeDeclarationOK(engine::Ref*, TouchEventType type)
     const std::string text =
         nodes::getText(nodes::child(m_declarationRoot, "Root/Guild_EditText/EnterAnnounce/TextField"));
     if (!guildrules::fits(text, guildrules::kDeclarationLimit)) return toastId(5052);
+    // The right as the guild store holds it at the press: a post lost meanwhile sends nothing.
+    if (!ui::common::confirmHolds(this, [this] { return has(3) ? std::string() : nodes::text(kTextNoRight); })) {
+        playOnce(m_declarationTimeline, "all_out");
+        return;
+    }
     if (text.empty() || text == ownGuild().baseinfo().declaration()) {
         toastId(15006);
         playOnce(m_declarationTimeline, "all_out");
@@ -247,10 +253,15 @@ void GuildMainHUD::answerApplicant(engine::Ref* sender, int opType, const char*)
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (button == nullptr) return;
     const std::string& target = button->getStringTag();
-    // Only while that applicant is still listed: a refresh may have moved or removed the row.
-    bool listed = false;
-    for (const auto& a : clans().applyInfo.applylist()) listed = listed || (!target.empty() && a.baseinfo().userid() == target);
-    if (!listed) return;
+    // Only while that applicant is still listed and the post still answers applications: a
+    // refresh may have moved or removed the row, or taken the right away.
+    if (!ui::common::confirmHolds(this, [this, &target]() -> std::string {
+            if (!has(6)) return nodes::text(kTextNoRight);
+            for (const auto& a : clans().applyInfo.applylist())
+                if (!target.empty() && a.baseinfo().userid() == target) return "";
+            return "the application is no longer there";
+        }))
+        return;
     pto::guild::CGuildOperationRequire m;
     m.set_optype(static_cast<pto::guild::GuildOpType>(opType));
     m.set_guildid(ownGuild().guildid());

@@ -38,18 +38,6 @@ ui::common::AskKind<IntArgs>& guildLogAsk() {
     return kind;
 }
 
-// The text of a recruit editor, answered to the window that opened that editor (by its number).
-ui::common::AskKind<EditedTextArgs>& recruitTextAsk() {
-    static ui::common::AskKind<EditedTextArgs> kind(
-        "the guild recruit line", &LogicEventSystem::CustomInviteMsgEdit,
-        [](const EditedTextArgs& a) -> std::optional<ui::common::Answers> {
-            if (a.editor == 0) return std::nullopt;
-            return ui::common::Answers::of(a.editor);
-        },
-        ui::common::AskKindBase::Reach::kOldest, ui::common::AskKindBase::Channel::kOther);
-    return kind;
-}
-
 }  // namespace
 
 GuildMainHUD::GuildMainHUD() = default;
@@ -146,6 +134,13 @@ void GuildMainHUD::build() {
     nodes::showAt(m_mainPage, "Info/Jdt_btn/Btn_back", false);
 
     nodes::bindTouchAt(m_infoPage, "Btn_Exit", this, &GuildMainHUD::onClickQuit);
+    // Only the text of the editor this window opened: the editor's event reaches every window.
+    m_notices.onEvent(&LogicEventSystem::CustomInviteMsgEdit, [this](const LogicEventArgs& a) {
+        const auto& edited = static_cast<const EditedTextArgs&>(a);
+        if (edited.editor == 0 || edited.editor != m_recruitEditor) return;
+        m_recruitEditor = 0;
+        postRecruitLine(edited);
+    });
     m_recruitButton = nodes::child(m_infoPage, "Btn_Recruit");
     if (m_recruitButton != nullptr) {
         nodes::bindTouch(m_recruitButton, [this](engine::Ref* s, TouchEventType t) { onClickRecruit(s, t); });
@@ -381,8 +376,7 @@ void GuildMainHUD::onClickRecruit(engine::Ref*, TouchEventType type) {
     if (r == 0) {
         // Only the text of the editor this window opened: the editor's event reaches every window.
         if (CustomInviteMsgHUD* editor = CustomInviteMsgHUD::Open(this, kRecruitMsgType))
-            recruitTextAsk().join(m_asker, editor->editorNumber(),
-                                  [this](const EditedTextArgs& edited) { postRecruitLine(edited); });
+            m_recruitEditor = editor->editorNumber();
         return;
     }
     toast(textOf(15002, r / 1000));

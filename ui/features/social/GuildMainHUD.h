@@ -6,7 +6,8 @@
 // declaration, expansion and application pop-ups. It keeps no guild data: the selected member is
 // kept by user id, and the whole window draws from the guild store (drawWindow()) through its
 // redraw door on the guild's and the follow lists' events. The log is asked once per window, by
-// its ask; the recruit line is posted on the answer of the editor this window opened.
+// its ask; the recruit line is posted on the text of the editor this window opened, a window's
+// notice.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "events/LogicEventArgs.h"
 #include "guild/guild.pb.h"
 #include "ui/common/Asker.h"
+#include "ui/common/NoticeDoor.h"
 #include "ui/common/RedrawDoor.h"
 #include "ui/features/social/GuildRules.h"
 
@@ -216,6 +218,9 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The profile card a member row asks for opens on its answer to this window.
     ui::common::Asker m_asker{"GuildMainHUD", this};
+    // The recruit editor this window opened last (0: none), whose edited text it posts.
+    int m_recruitEditor = 0;
+    ui::common::NoticeDoor m_notices{this};
     // The own role's sync too: the rights drawn are the post of the member the own user id names.
     ui::common::RedrawDoor m_redraw{this, [this] { drawWindow(); },
                                     {&LogicEventSystem::OpenClan, &LogicEventSystem::FriendInfoUpdate,

@@ -1,0 +1,135 @@
+// Each door hears only what it says it hears: a state answer beside the store that handles it,
+// never in its place; an ask only the answer to a request that is out.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/LogicLink.h"
+#include "data/StoreEvents.h"
+#include "engine/Node.h"
+#include "engine/base/DoorKeyRing.h"
+#include "logic/logic.pb.h"
+#include "tests/support/ActFaults.h"
+#include "tests/support/ScreenTestHarness.h"
+#include "tests/support/UiTexts.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/common/Ask.h"
+#include "ui/common/NoticeDoor.h"
+#include "ui/common/PopBoxesManager.h"
+
+namespace {
+
+using tresk::testsupport::ExpectActFaults;
+using ui::common::Answers;
+using ui::common::Asker;
+using ui::common::AskKind;
+
+// SMushroomGodPvpInfo answers CMushroomGodPvpInfo; SBackGift answers nothing.
+using Answer = pto::logic::SMushroomGodPvpInfo;
+using Notice = pto::logic::SBackGift;
+
+class DoorsMeanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = std::make_unique<tresk::testsupport::ScreenTestHarness>();
+        tresk::testsupport::addUiText(3004, "Not sent");
+        scene = uitest::TestCommonScene::create();
+        h->runScene(scene);
+        PopBoxesManager::Instance()->init();
+        window = engine::Layer::create();
+        window->markWindowRoot();
+        scene->addChild(window, 10, "Listener");
+    }
+    void TearDown() override {
+        for (data::LogicLink::Registration& r : stores) data::LogicLink::off(r);
+        PopBoxesManager::Instance()->deInit();
+        PopBoxesManager::destroy();
+        h.reset();
+    }
+    // A store that handles M and fires the pieces' set for it.
+    template <class M>
+    void storeFiresFor(std::vector<std::string>* heard = nullptr) {
+        stores.push_back(data::LogicLink::on<M>(engine::doors::key(), std::function<void(const M&)>([heard](const M& m) {
+            if (heard != nullptr) heard->push_back("store " + m.GetTypeName());
+            data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, Int2Args());
+        })));
+    }
+    template <class M>
+    static void arrive() {
+        M m;
+        data::LogicLink::dispatch(data::LogicLink::idOf<M>(), &m);
+    }
+
+    std::unique_ptr<tresk::testsupport::ScreenTestHarness> h;
+    uitest::TestCommonScene* scene = nullptr;
+    engine::Layer* window = nullptr;
+    std::vector<data::LogicLink::Registration> stores;
+};
+
+// A state answer is heard after the store that handles it, which keeps its place on the table;
+// a notice taken as one is a fault and heard by no one but its store.
+TEST_F(DoorsMeanTest, AStateAnswerIsHeardBesideTheStoreNeverInItsPlace) {
+    std::vector<std::string> heard;
+    storeFiresFor<Answer>(&heard);
+    storeFiresFor<Notice>(&heard);
+    const auto before = data::LogicLink::invoker().current(data::LogicLink::idOf<Answer>()).token;
+    ui::common::NoticeDoor notices(window);
+    notices.onStateAnswer<Answer>([&heard](const Answer&) { heard.push_back("window answer"); });
+    {
+        ExpectActFaults expected;
+        notices.onStateAnswer<Notice>([&heard](const Notice&) { heard.push_back("window notice"); });
+        EXPECT_EQ(expected.lines().size(), 1u);
+    }
+    EXPECT_EQ(data::LogicLink::invoker().current(data::LogicLink::idOf<Answer>()).token, before);
+
+    arrive<Answer>();
+    arrive<Notice>();
+    EXPECT_EQ(heard, (std::vector<std::string>{"store pto.logic.SMushroomGodPvpInfo", "window answer",
+                                               "store pto.logic.SBackGift"}));
+    // Closed, the window hears nothing more; the store goes on.
+    notices.close();
+    arrive<Answer>();
+    EXPECT_EQ(heard.back(), "store pto.logic.SMushroomGodPvpInfo");
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+AskKind<Int2Args>& piecesAsk() {
+    static AskKind<Int2Args> kind("the pieces", &LogicEventSystem::PiecesInfoUpdate,
+                                  [](const Int2Args& a) { return std::optional(Answers::of(a.value1)); },
+                                  ui::common::AskKindBase::Reach::kEvery);
+    return kind;
+}
+
+// An ask that joins hears only the answer to a request about its subject that is out: with none
+// out it asks nothing and the store's event, whatever it names, reaches no reaction; with one
+// out (another window's) it reacts to that answer alone.
+TEST_F(DoorsMeanTest, AnAskWithNoRequestOutHearsNothing) {
+    Asker joiner("joiner");
+    int reacted = 0;
+    const auto react = [&reacted](const Int2Args&) { ++reacted; };
+    EXPECT_FALSE(piecesAsk().join(joiner, 7, react));
+    EXPECT_EQ(piecesAsk().size(), 0u);
+    Int2Args about7;
+    about7.value1 = 7;
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, about7);
+    EXPECT_EQ(reacted, 0);
+
+    Asker sender("sender");
+    ASSERT_TRUE(piecesAsk().ask(sender, 7, [] { return true; }, {}));
+    EXPECT_FALSE(piecesAsk().join(joiner, 8, react));
+    EXPECT_TRUE(piecesAsk().join(joiner, 7, react));
+    Int2Args about8;
+    about8.value1 = 8;
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, about8);
+    EXPECT_EQ(reacted, 0);
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, about7);
+    EXPECT_EQ(reacted, 1);
+    data::fireEvent(&LogicEventSystem::PiecesInfoUpdate, about7);
+    EXPECT_EQ(reacted, 1);
+}
+
+}  // namespace
