@@ -137,6 +137,8 @@ protected:
         CEnhanceMgr::destroyInstance();
         CEnhanceMgr::Instance()->Init();
         scene = uitest::TestCommonScene::create();
+        // As the scenes that host the hub declare: its close at their leave tells the server.
+        scene->setLeaveMessages({pto::user::CUpdateUserStatus().GetTypeName(), pto::logic::CGetPetFightStayPrize().GetTypeName()});
         h.runScene(scene);
         PopBoxesManager::Instance()->init();
         EXPECT_TRUE(h.connect());
