@@ -359,9 +359,9 @@ TEST_F(ActsTest, ACustomEventIsANoticeAndALoadRunsInWhatAskedForIt) {
     auto note = [&heard](const char* what) {
         heard.push_back(std::string(what) + ": " + (acts::current() ? acts::current()->describe() : "none"));
     };
-    auto* onNode = EventListenerCustom::create("mail", [&](EventCustom*) { note("node"); });
+    auto* onNode = EventListenerCustom::create(doors::key(), "mail", [&](EventCustom*) { note("node"); });
     director().getEventDispatcher().addEventListenerWithSceneGraphPriority(onNode, w);
-    director().getEventDispatcher().addCustomEventListener("mail", [&](EventCustom*) { note("fixed"); });
+    director().getEventDispatcher().addCustomEventListener(doors::key(), "mail", [&](EventCustom*) { note("fixed"); });
     director().getEventDispatcher().dispatchCustomEvent("mail");
     {
         const acts::Scope press(Context::Press, "Mail");
