@@ -42,6 +42,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ struct HitCounter : ILogicEventHandler {
             return true;
         });
     }
-    ~HitCounter() override { es.HeroHurt.UnRegisterCallback(this); }
+    ~HitCounter() override { es.HeroHurt.UnRegisterCallback(engine::doors::key(), this); }
 };
 
 uint32_t fold(uint32_t h, const std::string& s) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "events/LogicEventSystem.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void BM_EventSetFire(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     for (Subscriber& s : subs) {
-        system.EntityCreate.UnRegisterCallback(&s);
+        system.EntityCreate.UnRegisterCallback(engine::doors::key(), &s);
     }
 }
 

@@ -183,7 +183,7 @@ void BM_UpdateNetDispatch(benchmark::State& state) {
         net->processProtocol({id, zeph::net::ProtocolMap::createProtocol(id)});
         net->UpdateNet();
     }
-    net->clearHandler();
+    net->clearHandler(engine::doors::key());
     if (handled != static_cast<long>(state.iterations())) state.SkipWithError("a message was not handled");
 }
 BENCHMARK(BM_UpdateNetDispatch);

@@ -111,6 +111,13 @@ function(tresk_holds_door_key)
   endforeach()
 endfunction()
 
+# tresk_door_sources(<file>...): the doors' own sources in a window-side target (ui/common's, the
+# battle scene's) take the key, and nothing else of the target does. Called in the folder that
+# makes the target; each such file compiles alone, outside the unity batches.
+function(tresk_door_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS TRESK_HOLDS_DOOR_KEY)
+endfunction()
+
 # tresk_layer(<name> [DIR <dir>] [EXCLUDE <subdir>...] [DEPS <target>...] [SOURCES <extra>...])
 # Builds every .cpp below DIR (default: the calling folder), minus the EXCLUDEd subfolders
 # that are layers of their own, into the static library tresk_<name>.

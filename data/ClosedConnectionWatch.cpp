@@ -15,4 +15,10 @@ void ClosedConnectionWatch::start(engine::doors::Key key, std::function<void()> 
     m_joined = events;
 }
 
+void ClosedConnectionWatch::stop() {
+    if (m_joined != nullptr && m_joined == Singleton<LogicEventSystem>::ms_Singleton)
+        m_joined->LogicNetClosed.UnRegisterCallback(engine::doors::key(), &m_handler);
+    m_joined = nullptr;
+}
+
 }  // namespace data

@@ -16,11 +16,7 @@ public:
     // Joins the running event system, if any; the reset runs on each closed event.
     void start(engine::doors::Key key, std::function<void()> reset);
     // Leaves it; a system that is gone took the subscription with it.
-    void stop() {
-        if (m_joined != nullptr && m_joined == Singleton<LogicEventSystem>::ms_Singleton)
-            m_joined->LogicNetClosed.UnRegisterCallback(&m_handler);
-        m_joined = nullptr;
-    }
+    void stop();
 
 private:
     ILogicEventHandler m_handler;

@@ -22,8 +22,12 @@ zeph::net::PtoInvoker& LogicLink::invoker() {
     return LogicNet::Instance()->m_invoker;
 }
 
-void LogicLink::off(Registration& registration) {
-    if (registration.id != 0) invoker().unregisterHandler(registration.id, registration.token);
+LogicLink::Registration LogicLink::on(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler handler) {
+    return {id, invoker().registerHandler(key, id, handler)};
+}
+
+void LogicLink::off(engine::doors::Key key, Registration& registration) {
+    if (registration.id != 0) invoker().unregisterHandler(key, registration.id, registration.token);
     registration = {};
 }
 
@@ -38,8 +42,13 @@ bool LogicLink::sendToSink(int id, const google::protobuf::MessageLite& message)
 
 LogicLink::SendSink LogicLink::setSendSink(SendSink s) { return std::exchange(sink(), std::move(s)); }
 
-void LogicLink::stopHearing(Hearing& hearing) {
-    if (hearing.id != 0) LogicNet::Instance()->stopHearing(hearing.id, hearing.token);
+LogicLink::Hearing LogicLink::hearAfter(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler hearer) {
+    if (id < 0) return {};
+    return {id, LogicNet::Instance()->hearAfter(key, id, std::move(hearer))};
+}
+
+void LogicLink::stopHearing(engine::doors::Key key, Hearing& hearing) {
+    if (hearing.id != 0) LogicNet::Instance()->stopHearing(key, hearing.id, hearing.token);
     hearing = {};
 }
 

@@ -45,20 +45,26 @@ public:
             engine::log("LogicLink: %s has no message id; not registered", typeid(T).name());
             return {};
         }
-        auto token = invoker().registerHandler(
-            key, id, [id, handler = std::move(handler)](pto::Message* message, zeph::net::PtoWatcher*) {
-                const T* typed = pto::message_cast<T>(message);
-                if (typed == nullptr) {
-                    engine::log("LogicLink: message %d is %s, not the registered class; ignored", id,
-                                message == nullptr ? "null" : message->GetTypeName().c_str());
-                    return;
-                }
-                handler(*typed);
-            });
-        return {id, token};
+        return on(key, id, handlerOf<T>(std::move(handler)));
     }
-    // Removes the registration if it is still the one on the table; empties it.
-    static void off(Registration& registration);
+    // Registers a handler made by handlerOf under id.
+    static Registration on(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler handler);
+    // The handler on() puts on the table for T, which registers nothing itself.
+    template <class T>
+    static zeph::net::PtoInvoker::Handler handlerOf(std::function<void(const T&)> handler) {
+        return [id = idOf<T>(), handler = std::move(handler)](pto::Message* message, zeph::net::PtoWatcher*) {
+            const T* typed = pto::message_cast<T>(message);
+            if (typed == nullptr) {
+                engine::log("LogicLink: message %d is %s, not the registered class; ignored", id,
+                            message == nullptr ? "null" : message->GetTypeName().c_str());
+                return;
+            }
+            handler(*typed);
+        };
+    }
+    // Removes the registration if it is still the one on the table; empties it. With the key
+    // too: a registration is two numbers a window could write.
+    static void off(engine::doors::Key key, Registration& registration);
 
     // Hears T beside the handler on the table, after it, never in its place (LogicNet::hearAfter);
     // `id` 0 when nothing was joined.
@@ -66,20 +72,9 @@ public:
         int id = 0;
         LogicNet::HearerToken token = 0;
     };
-    template <class T>
-    static Hearing hearAfter(engine::doors::Key key, std::function<void(const T&)> hearer) {
-        const int id = idOf<T>();
-        if (id < 0) {
-            engine::log("LogicLink: %s has no message id; not heard", typeid(T).name());
-            return {};
-        }
-        const auto token = LogicNet::Instance()->hearAfter(
-            key, id, [hearer = std::move(hearer)](pto::Message* message, zeph::net::PtoWatcher*) {
-                if (const T* typed = pto::message_cast<T>(message)) hearer(*typed);
-            });
-        return {id, token};
-    }
-    static void stopHearing(Hearing& hearing);
+    static Hearing hearAfter(engine::doors::Key key, int id, zeph::net::PtoInvoker::Handler hearer);
+    // With the key too, as off() is.
+    static void stopHearing(engine::doors::Key key, Hearing& hearing);
 
     // Sends a copy of the message on the logic connection (or to the sink); false when it was
     // not queued (no connection, a replay playing, a class without id).

@@ -14,10 +14,16 @@
 
 class LogicEventSet;
 class LogicEventSystem;
+class StoreEventSet;
+class WorldEventSet;
+class UiEventSet;
 
 // The bus ignores the result.
 using LogicEventCallback = std::function<bool(const LogicEventArgs&)>;
 
+// What every set of the bus shares. Joining and leaving take the door key; how a set is fired
+// is its kind's (below). The unkeyed forms of the machinery are private here and in its base, so
+// neither a reference to a base nor a qualified name reaches them.
 class LogicEventSet : public event_bus::OrderedEventSet<LogicEventSet, LogicEventArgs> {
 public:
     // Takes the next set id and appends itself to the system's list of all sets.
@@ -27,8 +33,19 @@ public:
     // Joins the set. Only the holders of the door key join (engine/base/DoorKey.h): the stores,
     // session/, the battle's match and the doors; window code hears through its doors.
     void RegisterCallback(engine::doors::Key, Handler* handler, Callback callback) {
-        OrderedEventSet::RegisterCallback(handler, std::move(callback));
+        join(handler, std::move(callback));
     }
+    // Leaves it: with the key too, or a window could silence a store's own handler.
+    void UnRegisterCallback(engine::doors::Key, Handler* handler) { leave(handler); }
+
+private:
+    friend class StoreEventSet;
+    friend class WorldEventSet;
+    friend class UiEventSet;
+
+    void join(Handler* handler, Callback callback) { OrderedEventSet::RegisterCallback(handler, std::move(callback)); }
+    void leave(Handler* handler) { OrderedEventSet::UnRegisterCallback(handler); }
+    void fire(const LogicEventArgs& args, bool flag) { OrderedEventSet::FireEvent(args, flag); }
 };
 
 // A set the stores, session/ or platform/ fire: joined and fired with the key only, so window
@@ -37,9 +54,7 @@ public:
 class StoreEventSet final : public LogicEventSet {
 public:
     using LogicEventSet::LogicEventSet;
-    void FireEvent(engine::doors::Key, const LogicEventArgs& args, bool flag = true) {
-        LogicEventSet::FireEvent(args, flag);
-    }
+    void FireEvent(engine::doors::Key, const LogicEventArgs& args, bool flag = true) { fire(args, flag); }
     // The form without the key, which a window would reach, names why it does not compile.
     template <class... Rest>
     void FireEvent(const LogicEventArgs&, Rest...) {
@@ -53,14 +68,19 @@ class WorldEventSet final : public LogicEventSet {
 public:
     using LogicEventSet::LogicEventSet;
     using LogicEventSet::RegisterCallback;
-    void RegisterCallback(Handler* handler, Callback callback) {
-        OrderedEventSet::RegisterCallback(handler, std::move(callback));
-    }
+    using LogicEventSet::UnRegisterCallback;
+    void RegisterCallback(Handler* handler, Callback callback) { join(handler, std::move(callback)); }
+    void UnRegisterCallback(Handler* handler) { leave(handler); }
+    void FireEvent(const LogicEventArgs& args, bool flag = true) { fire(args, flag); }
 };
 
 // A set windows fire for other windows (a panel closed, a value edited): heard, as a store's
 // set, through the doors; anyone fires it.
-using UiEventSet = LogicEventSet;
+class UiEventSet final : public LogicEventSet {
+public:
+    using LogicEventSet::LogicEventSet;
+    void FireEvent(const LogicEventArgs& args, bool flag = true) { fire(args, flag); }
+};
 
 class ILogicEventHandler : public event_bus::OrderedEventHandler<LogicEventSet> {
 public:

@@ -39,7 +39,7 @@ public:
                 m_liveSets.erase(m_liveSets.begin());  // cannot happen; never loop on it
                 continue;
             }
-            set->UnRegisterCallback(this);
+            set->leaveOnHandlersEnd(this);
         }
     }
 
@@ -89,24 +89,9 @@ public:
     OrderedEventSet(const OrderedEventSet&) = delete;
     OrderedEventSet& operator=(const OrderedEventSet&) = delete;
 
-    // Stores a copy of the callback under the handler. A handler that already has an entry
-    // keeps its first callback. A null handler or an empty callback is refused with a log line.
-    void RegisterCallback(Handler* handler, Callback callback);
-    void UnRegisterCallback(Handler* handler);
     bool IsRegisted(const Handler* handler) const {
         return handler != nullptr && findLive(handler->m_creationNumber) != m_slots.end();
     }
-
-    // Calls every callback in order of the handlers' creation numbers, earliest first. An
-    // entry added during the fire with a later number than the one being called is called in
-    // this fire, one with an earlier number is not; an entry removed before its turn is not
-    // called. Nested fires, of this set or others, are allowed. Allocates nothing. `flag` is
-    // passed as true by every caller and does not change delivery. Most battle events have
-    // no listener in a headless or replayed game: those cost the caller a test, not a call.
-    void FireEvent(const Args& args, bool /*flag*/ = true) {
-        if (!m_slots.empty()) fire(args);
-    }
-
     int32_t GetId() const { return m_id; }
     std::size_t GetCallbackCount() const { return m_slots.size() - m_removedCount; }
     // True while a fire of this set runs, nested ones included.
@@ -121,6 +106,28 @@ protected:
     ~OrderedEventSet();
 
 private:
+    // Joining, leaving and firing are the derived set's to offer, each as its bus allows (the
+    // logic bus's store sets only with the door key): a reference to this base, or a call by
+    // its qualified name, reaches none of them.
+    friend Set;
+    friend class OrderedEventHandler<Set>;
+
+    // Stores a copy of the callback under the handler. A handler that already has an entry
+    // keeps its first callback. A null handler or an empty callback is refused with a log line.
+    void RegisterCallback(Handler* handler, Callback callback);
+    void UnRegisterCallback(Handler* handler);
+    // Calls every callback in order of the handlers' creation numbers, earliest first. An
+    // entry added during the fire with a later number than the one being called is called in
+    // this fire, one with an earlier number is not; an entry removed before its turn is not
+    // called. Nested fires, of this set or others, are allowed. Allocates nothing. `flag` is
+    // passed as true by every caller and does not change delivery. Most battle events have
+    // no listener in a headless or replayed game: those cost the caller a test, not a call.
+    void FireEvent(const Args& args, bool /*flag*/ = true) {
+        if (!m_slots.empty()) fire(args);
+    }
+    // The handler's own destructor leaving, under a name no derived set hides.
+    void leaveOnHandlersEnd(Handler* handler) { UnRegisterCallback(handler); }
+
     // Entries live on the heap so that an insertion during a fire never moves the callable
     // that is running. An entry removed during a fire is only marked: its slot stays until
     // the outermost fire of the set ends, so removal never allocates and never destroys a

@@ -37,7 +37,7 @@ template <class M>
 void toHandler(const std::string& bytes) {
     M m;
     if (!m.ParseFromString(bytes)) return;
-    auto reg = LogicNet::Instance()->m_invoker.current(zeph::net::ProtocolMap::idOf<M>());
+    auto reg = LogicNet::Instance()->m_invoker.current(engine::doors::key(), zeph::net::ProtocolMap::idOf<M>());
     if (!reg.handler) return;
     auto view = pto::StockMessage<M>::borrow(m);
     (*reg.handler)(&view, nullptr);

@@ -10,9 +10,9 @@ PtoInvoker::Token PtoInvoker::set(int id, const Handler& handler) {
     return token;
 }
 
-void PtoInvoker::unregisterHandler(int id) { handlers_.erase(id); }
+void PtoInvoker::unregisterHandler(engine::doors::Key, int id) { handlers_.erase(id); }
 
-bool PtoInvoker::unregisterHandler(int id, Token token) {
+bool PtoInvoker::unregisterHandler(engine::doors::Key, int id, Token token) {
     auto it = handlers_.find(id);
     if (it == handlers_.end() || it->second.token != token) {
         if (token != 0 && token < nextToken_) withdrawn_.insert(token);
@@ -22,18 +22,18 @@ bool PtoInvoker::unregisterHandler(int id, Token token) {
     return true;
 }
 
-void PtoInvoker::clearHandler() {
+void PtoInvoker::clearHandler(engine::doors::Key) {
     handlers_.clear();
     withdrawn_.clear();
 }
 
-PtoInvoker::Registered PtoInvoker::current(int id) const {
+PtoInvoker::Registered PtoInvoker::current(engine::doors::Key, int id) const {
     auto it = handlers_.find(id);
     if (it == handlers_.end()) return {};
     return {it->second.token, it->second.handler};
 }
 
-bool PtoInvoker::putBack(int id, Token own, const Registered& previous) {
+bool PtoInvoker::putBack(engine::doors::Key, int id, Token own, const Registered& previous) {
     auto it = handlers_.find(id);
     if (it == handlers_.end() || it->second.token != own) return false;
     if (previous.token == 0 || !previous.handler || withdrawn_.erase(previous.token) != 0) {

@@ -36,29 +36,32 @@ public:
             if (T* typed = pto::message_cast<T>(m)) handler(typed, w);
         });
     }
+    // Every other change of the table takes the key too: a handler removed, replaced or put
+    // back is as much the server's traffic taken as one registered.
     template <class T>
-    void unregisterHandler() {
-        unregisterHandler(ProtocolMap::idOf<T>());
+    void unregisterHandler(engine::doors::Key key) {
+        unregisterHandler(key, ProtocolMap::idOf<T>());
     }
     // Removes whatever handler id has.
-    void unregisterHandler(int id);
+    void unregisterHandler(engine::doors::Key, int id);
     // Removes the handler of id only while it is still the one registered with token;
     // true when it was removed.
-    bool unregisterHandler(int id, Token token);
-    void clearHandler();
+    bool unregisterHandler(engine::doors::Key, int id, Token token);
+    void clearHandler(engine::doors::Key);
 
-    // What an id has on the table: the handler with its token; token 0 when there is none.
+    // What an id has on the table: the handler with its token; token 0 when there is none. The
+    // handler itself is the store's: read with the key only.
     struct Registered {
         Token token = 0;
         std::shared_ptr<const Handler> handler;
     };
-    Registered current(int id) const;
+    Registered current(engine::doors::Key, int id) const;
     // A window that stood in for an earlier handler while it was open gives it back: while
     // `own` is still id's registration, `previous` goes back with its own token (so its owner
     // can still remove it), or id is emptied when there was none or when its owner already
     // tried to remove it while it was stood in for. False, and nothing changed, once another
     // owner has registered since.
-    bool putBack(int id, Token own, const Registered& previous);
+    bool putBack(engine::doors::Key, int id, Token own, const Registered& previous);
 
     // Calls the handler of unit.id with (unit.message, watcher); nothing without one. The
     // message stays the caller's. The handler may register or remove handlers, its own too.

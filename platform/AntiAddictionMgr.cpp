@@ -20,9 +20,9 @@ namespace {
 constexpr int kOnlineDurationId = 1202;
 constexpr float kThreeHours = 10800.f;
 
-void fire(LogicEventSet& set) {
+void fire(StoreEventSet& set) {
     LogicEventArgs args;
-    set.FireEvent(args, true);
+    set.FireEvent(engine::doors::key(), args, true);
 }
 
 // Rounded down to a whole multiple of step.
@@ -41,7 +41,7 @@ void AntiAddictionMgr::sendBindAccount() {
 
 void AntiAddictionMgr::Init(const pto::user::SGMSwitch* message) {
     auto& link = platform::sessionLink();
-    if (handlerToken_ != 0) link.unregisterHandler(kOnlineDurationId, handlerToken_);
+    if (handlerToken_ != 0) link.unregisterHandler(engine::doors::key(), kOnlineDurationId, handlerToken_);
     handlerToken_ = link.registerHandler(engine::doors::key(), kOnlineDurationId, [this](pto::Message* m, zeph::net::PtoWatcher*) {
         if (auto* d = pto::message_cast<pto::user::SOnlineDuration>(m)) ProcessSOnlineDuration(*d);
     });
@@ -53,7 +53,7 @@ void AntiAddictionMgr::Init(const pto::user::SGMSwitch* message) {
 }
 
 void AntiAddictionMgr::Deinit() {
-    if (handlerToken_ != 0) platform::sessionLink().unregisterHandler(kOnlineDurationId, handlerToken_);
+    if (handlerToken_ != 0) platform::sessionLink().unregisterHandler(engine::doors::key(), kOnlineDurationId, handlerToken_);
     *this = AntiAddictionMgr();
 }
 

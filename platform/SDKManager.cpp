@@ -22,15 +22,15 @@ namespace {
 
 
 template <class Args>
-void fire(LogicEventSet& set, const LoginCallBackData& data) {
+void fire(StoreEventSet& set, const LoginCallBackData& data) {
     Args args;
     args.value1 = data.requestCode;
     args.value2 = data.resultCode;
-    set.FireEvent(args, true);
+    set.FireEvent(engine::doors::key(), args, true);
 }
 
 template <class Args>
-void firePointer(LogicEventSet* set, const LoginCallBackData& data) {
+void firePointer(StoreEventSet* set, const LoginCallBackData& data) {
     if (set) fire<Args>(*set, data);
 }
 

@@ -49,7 +49,7 @@ SDKManager_Android::SDKManager_Android() {
 }
 
 SDKManager_Android::~SDKManager_Android() {
-    if (payNoticeToken_ != 0) platform::sessionLink().unregisterHandler(kPaySuccessNoticeId, payNoticeToken_);
+    if (payNoticeToken_ != 0) platform::sessionLink().unregisterHandler(engine::doors::key(), kPaySuccessNoticeId, payNoticeToken_);
 }
 
 void SDKManager_Android::onPaySuccessNotice(const pto::recharge::SPaySuccessNotice* notice) {

@@ -53,7 +53,7 @@ public:
     // Only the holders of the door key register (engine/base/DoorKey.h).
     virtual Token registerHandler(engine::doors::Key, int messageId, Handler handler) { SEAM_DEFAULT(); return 0; }
     // Removes the handler only while it is still the one registered with the token.
-    virtual void unregisterHandler(int messageId, Token token) { SEAM_DEFAULT(); }
+    virtual void unregisterHandler(engine::doors::Key, int messageId, Token token) { SEAM_DEFAULT(); }
     // UPSMgr: server-state reports on or off, one server-state report, one ping report.
     virtual void setIsSendServerStateEvent(bool on) { SEAM_DEFAULT(); }
     virtual void sendServerStateEvent(int stateType, int code, const std::string& event,

@@ -22,8 +22,8 @@ public:
     Token registerHandler(engine::doors::Key key, int messageId, Handler handler) override {
         return LogicNet::Instance()->m_invoker.registerHandler(key, messageId, handler);
     }
-    void unregisterHandler(int messageId, Token token) override {
-        LogicNet::Instance()->m_invoker.unregisterHandler(messageId, token);
+    void unregisterHandler(engine::doors::Key key, int messageId, Token token) override {
+        LogicNet::Instance()->m_invoker.unregisterHandler(key, messageId, token);
     }
     void setIsSendServerStateEvent(bool on) override { UPSMgr::getInstance()->setIsSendServerStateEvent(on); }
     void sendServerStateEvent(int stateType, int code, const std::string& event, const std::string& detail,

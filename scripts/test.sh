@@ -110,7 +110,11 @@ check_seams() {
   # Every default body of every seam interface, every owner's list and every slot holder's members.
   python3 scripts/check-seams.py
 }
-checks=(includes seams)
+check_door_key() {
+  # The door key's macro comes from the build only: no source defines or undefines it.
+  python3 scripts/check-door-key.py
+}
+checks=(includes seams door-key)
 start_checks() {
   [ "${TRESK_CHECKS:-1}" != 0 ] || return 0
   local c

@@ -105,7 +105,7 @@ LogicNet::HearerToken LogicNet::hearAfter(engine::doors::Key, int id, zeph::net:
     return token;
 }
 
-void LogicNet::stopHearing(int id, HearerToken token) {
+void LogicNet::stopHearing(engine::doors::Key, int id, HearerToken token) {
     const auto it = m_hearers.find(id);
     if (it == m_hearers.end()) return;
     std::erase_if(it->second, [token](const auto& h) { return h.first == token; });

@@ -91,7 +91,7 @@ public:
         Connection* c = m_connection;
         return c != nullptr && !c->disposed.load();
     }
-    void clearHandler() { m_invoker.clearHandler(); }
+    void clearHandler(engine::doors::Key key) { m_invoker.clearHandler(key); }
 
     // The three queue steps, also offered here: queue a message, queue an unknown frame,
     // run the handler of a message.
@@ -107,7 +107,7 @@ public:
     // the holders of the door key hear. The token is never 0; main thread only.
     using HearerToken = uint64_t;
     HearerToken hearAfter(engine::doors::Key, int id, zeph::net::PtoInvoker::Handler hearer);
-    void stopHearing(int id, HearerToken token);
+    void stopHearing(engine::doors::Key, int id, HearerToken token);
 
     // Reason of the last close or failed connect.
     static std::string lastError();

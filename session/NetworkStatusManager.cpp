@@ -65,16 +65,16 @@ void NetworkStatusManager::init() {
 
 void NetworkStatusManager::deinit() {
     if (LogicEventSystem* bus = events()) {
-        bus->LogicNetConnectResult.UnRegisterCallback(this);
-        bus->LogicNetClosed.UnRegisterCallback(this);
-        bus->BattleSyncError.UnRegisterCallback(this);
+        bus->LogicNetConnectResult.UnRegisterCallback(engine::doors::key(), this);
+        bus->LogicNetClosed.UnRegisterCallback(engine::doors::key(), this);
+        bus->BattleSyncError.UnRegisterCallback(engine::doors::key(), this);
     }
     zeph::net::PtoInvoker& invoker = LogicNet::Instance()->m_invoker;
-    invoker.unregisterHandler<pto::user::SLoginFormLI>();
-    invoker.unregisterHandler<pto::user::SLogin>();
-    invoker.unregisterHandler<pto::user::SGMSwitch>();
-    invoker.unregisterHandler<pto::user::SNetpasSwitch>();
-    invoker.unregisterHandler<pto::user::SRealNameStatus>();
+    invoker.unregisterHandler<pto::user::SLoginFormLI>(engine::doors::key());
+    invoker.unregisterHandler<pto::user::SLogin>(engine::doors::key());
+    invoker.unregisterHandler<pto::user::SGMSwitch>(engine::doors::key());
+    invoker.unregisterHandler<pto::user::SNetpasSwitch>(engine::doors::key());
+    invoker.unregisterHandler<pto::user::SRealNameStatus>(engine::doors::key());
     PlatformLink::get().setNetworkStatusChanged(engine::doors::key(), nullptr);
 }
 

@@ -138,7 +138,7 @@ std::string FreshOpen::Impl::launch() {
     auto mark = [&invoker, &marks](const std::string& name) {
         const uint64_t token =
             invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
-        invoker.unregisterHandler(kProbeId);
+        invoker.unregisterHandler(engine::doors::key(), kProbeId);
         marks.emplace_back(name, token);
     };
     auto previous = SceneManager::systems().storeTrace;
@@ -167,7 +167,7 @@ void FreshOpen::Impl::findStores(const std::vector<std::pair<std::string, uint64
     auto& invoker = LogicNet::Instance()->m_invoker;
     std::map<std::string, Store> byName;
     for (const MonkeyMessages::Schema& s : mi->messages.schemas) {
-        const auto r = invoker.current(s.id);
+        const auto r = invoker.current(engine::doors::key(), s.id);
         if (r.token == 0) continue;
         // The last mark before the registration names its step.
         const std::string* step = nullptr;

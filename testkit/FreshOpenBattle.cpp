@@ -103,7 +103,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
     // The handlers the battle registers from here are its own.
     auto& invoker = LogicNet::Instance()->m_invoker;
     const uint64_t mark = invoker.registerHandler(engine::doors::key(), kProbeId, [](pto::Message*, zeph::net::PtoWatcher*) {});
-    invoker.unregisterHandler(kProbeId);
+    invoker.unregisterHandler(engine::doors::key(), kProbeId);
     MainScene::enterSingleBattle(map);
     GameScene* game = nullptr;
     for (int i = 0; i < kBattleEntryFrames; ++i) {
@@ -135,7 +135,7 @@ std::string FreshOpen::Impl::enterBattle(int map) {
     if (groups.size() == lobbyGroups) {
         std::vector<int> own;
         for (const MonkeyMessages::Schema& s : mi->messages.schemas)
-            if (invoker.current(s.id).token > mark) own.push_back(s.id);
+            if (invoker.current(engine::doors::key(), s.id).token > mark) own.push_back(s.id);
         bool wanted = o.groups.empty();
         for (const std::string& g : o.groups) wanted = wanted || std::string(kBattleHandlers).find(g) != std::string::npos;
         if (!own.empty() && wanted)

@@ -34,6 +34,7 @@
 #include "ui/lobby/LobbyWindows.h"
 #include "ui/neighbours/MatchScreensCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testkit {
 
@@ -253,7 +254,7 @@ void Monkey::Impl::teardown() {
     LogicNet* net = LogicNet::Instance();
     net->Close();
     net->UpdateNet();
-    net->clearHandler();
+    net->clearHandler(engine::doors::key());
     NetEngine::Shutdown();
     engine::Director::getInstance().reset();
     server.close();

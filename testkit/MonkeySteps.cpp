@@ -33,6 +33,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/scene/SceneManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testkit {
 
@@ -421,7 +422,7 @@ std::string MonkeySteps::message() {
     std::vector<const Schema*> handled;
     auto& invoker = LogicNet::Instance()->m_invoker;
     for (const Schema& s : messages.schemas)
-        if (invoker.current(s.id).token != 0) handled.push_back(&s);
+        if (invoker.current(engine::doors::key(), s.id).token != 0) handled.push_back(&s);
     if (handled.empty()) return "message: nothing handles any";
     const Schema& s = *choices.oneOf(handled);
     note("message " + s.type->name() + " (" + std::to_string(s.id) + ")");

@@ -30,6 +30,11 @@ class CityWorldEventSet final : public event_bus::OrderedEventSet<CityWorldEvent
 public:
     // Appends itself to the system's list of sets.
     explicit CityWorldEventSet(CityEventSystem& system);
+
+    // The city's own world: joined, left and fired without the door key.
+    using OrderedEventSet::FireEvent;
+    using OrderedEventSet::RegisterCallback;
+    using OrderedEventSet::UnRegisterCallback;
 };
 
 // Base of every city subscriber. Its destructor leaves every set it is still in; the list of

@@ -79,10 +79,10 @@ void BattleDataManager::unregisterHandlers() {
     LogicEventSystem* es = events();
     registered = false;
     if (!es) return;
-    es->BattleAchieveUpdate.UnRegisterCallback(this);
-    es->EntitySkillAdd.UnRegisterCallback(this);
-    es->EntityFunctionLogic.UnRegisterCallback(this);
-    es->DemonChange.UnRegisterCallback(this);
+    es->BattleAchieveUpdate.UnRegisterCallback(engine::doors::key(), this);
+    es->EntitySkillAdd.UnRegisterCallback(engine::doors::key(), this);
+    es->EntityFunctionLogic.UnRegisterCallback(engine::doors::key(), this);
+    es->DemonChange.UnRegisterCallback(engine::doors::key(), this);
 }
 
 void BattleDataManager::buildAchievements() {

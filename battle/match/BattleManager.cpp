@@ -285,10 +285,10 @@ void BattleManager::initRegisterEvent() {
 void BattleManager::deInitRegisterEvent() {
     LogicEventSystem* es = events();
     if (!es) return;
-    es->EntityFunctionLogic.UnRegisterCallback(this);
-    es->HeroScoreChange.UnRegisterCallback(this);
-    es->ReadyToCountDown->UnRegisterCallback(this);
-    es->StopCountDown->UnRegisterCallback(this);
+    es->EntityFunctionLogic.UnRegisterCallback(engine::doors::key(), this);
+    es->HeroScoreChange.UnRegisterCallback(engine::doors::key(), this);
+    es->ReadyToCountDown->UnRegisterCallback(engine::doors::key(), this);
+    es->StopCountDown->UnRegisterCallback(engine::doors::key(), this);
 }
 
 // ---------------------------------------------------------------- set-up steps

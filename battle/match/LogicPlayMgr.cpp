@@ -147,8 +147,8 @@ void LogicPlayMgr::unregisterEvents() {
     registered = false;
     for (LogicEventSet* s : {&es->TeamOut, &es->KDAChange, &es->HeroScoreChange, &es->AreaEnter, &es->AreaLeave,
                              &es->AreaStay, &es->AIRestart, &es->AddHero, &es->EntityCustomValueUpdate, &es->HeroHurt})
-        s->UnRegisterCallback(this);
-    if (es->CountDownComplete) es->CountDownComplete->UnRegisterCallback(this);
+        s->UnRegisterCallback(engine::doors::key(), this);
+    if (es->CountDownComplete) es->CountDownComplete->UnRegisterCallback(engine::doors::key(), this);
 }
 
 namespace {

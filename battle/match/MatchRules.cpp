@@ -345,7 +345,7 @@ void beginBattle() {
     stats.setMapInfo(mapInfo);
     MatchClock::Instance().reset();
     if (LogicEventSystem* es = events()) {
-        es->EntityFunctionView.UnRegisterCallback(&relay());
+        es->EntityFunctionView.UnRegisterCallback(engine::doors::key(), &relay());
         es->EntityFunctionView.RegisterCallback(engine::doors::key(), &relay(), [](const LogicEventArgs& a) {
             return relay().onEvent(static_cast<const EntityFunctionEventArgs&>(a));
         });
@@ -353,7 +353,7 @@ void beginBattle() {
 }
 
 void endBattle() {
-    if (LogicEventSystem* es = events()) es->EntityFunctionView.UnRegisterCallback(&relay());
+    if (LogicEventSystem* es = events()) es->EntityFunctionView.UnRegisterCallback(engine::doors::key(), &relay());
     PlayerInfoManager::Instance().UnRegistLogicEvent();
     PlayerInfoManager::Instance().clear();
     BattleDataManager::Instance().deInit();

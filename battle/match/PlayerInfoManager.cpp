@@ -398,7 +398,7 @@ void PlayerInfoManager::RegistLogicEvent() {
 void PlayerInfoManager::UnRegistLogicEvent() {
     LogicEventSystem* es = events();
     if (!es) return;
-    es->PlayerEntityFunction.UnRegisterCallback(this);
-    es->EntityFunctionLogic.UnRegisterCallback(this);
-    es->TeamOut.UnRegisterCallback(this);
+    es->PlayerEntityFunction.UnRegisterCallback(engine::doors::key(), this);
+    es->EntityFunctionLogic.UnRegisterCallback(engine::doors::key(), this);
+    es->TeamOut.UnRegisterCallback(engine::doors::key(), this);
 }

@@ -83,8 +83,8 @@ void ScriptedBattle::stop() {
     if (!running_) return;
     running_ = false;
     if (LogicEventSystem* es = events()) {
-        es->RoomEnd.UnRegisterCallback(this);
-        es->KDAGameEnd.UnRegisterCallback(this);
+        es->RoomEnd.UnRegisterCallback(engine::doors::key(), this);
+        es->KDAGameEnd.UnRegisterCallback(engine::doors::key(), this);
     }
     if (BattleManager* bm = BattleManager::Instance()) bm->deInit();
     BattleManager::destroyInstance();

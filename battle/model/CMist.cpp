@@ -94,7 +94,7 @@ bool PassesFrameGap(int frame, int g) {
 // ---------------------------------------------------------------- mist
 
 CMist::~CMist() {
-    if (auto* es = events()) es->EntityFunctionLogic.UnRegisterCallback(this);
+    if (auto* es = events()) es->EntityFunctionLogic.UnRegisterCallback(engine::doors::key(), this);
 }
 
 void CMist::init(const config::hero::MistConfig* c) {
@@ -240,7 +240,7 @@ void CMoveEdge::deInit() {
         walls_[i] = nullptr;
     }
     NoteTreeChange();
-    if (auto* es = events()) es->EntityFunctionLogic.UnRegisterCallback(this);
+    if (auto* es = events()) es->EntityFunctionLogic.UnRegisterCallback(engine::doors::key(), this);
 }
 
 bool CMoveEdge::IsInnerAnimate() const { return std::fabs(current.width - innerTarget.width) > 0.01f; }

@@ -383,7 +383,7 @@ void Entity::areaPass() {
     CBattleSceneManager* scene = CBattleSceneManager::Instance();
     if (!bm || !scene) return;
     auto* es = events();
-    auto fire = [this](LogicEventSet& set, int index) {
+    auto fire = [this](WorldEventSet& set, int index) {
         Int2Args a;
         a.value1 = index;
         a.value2 = key_;

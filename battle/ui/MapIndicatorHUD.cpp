@@ -111,7 +111,7 @@ bool MapIndicatorHUD::init() {
 void MapIndicatorHUD::deInit() {
     if (m_subscribed) {
         if (auto* es = Singleton<LogicEventSystem>::ms_Singleton) {
-            for (LogicEventSet* s : {&es->EntityDestroy, &es->HeroKilled, &es->EntityFunctionView, &es->AIRestart,
+            for (WorldEventSet* s : {&es->EntityDestroy, &es->HeroKilled, &es->EntityFunctionView, &es->AIRestart,
                                      &es->SetPlayerName, &es->FoeChange, &es->HeroChangeColor})
                 s->UnRegisterCallback(this);
         }

@@ -271,7 +271,7 @@ void UILayer::onClickBack_impl(engine::Node* node) {
 
 void UILayer::deInit() {
     *alive_ = false;
-    for (LogicEventSet* s : subscribed_) {
+    for (WorldEventSet* s : subscribed_) {
         s->UnRegisterCallback(this);
         UnRegisterEvent(s);
     }

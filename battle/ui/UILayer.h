@@ -340,7 +340,7 @@ public:
     void processSSendBestPlayer(const pto::room::SSendBestPlayer& m);
 
     // The event sets `init` joins, in order (for tests).
-    std::vector<LogicEventSet*> subscribedSets() const { return subscribed_; }
+    std::vector<WorldEventSet*> subscribedSets() const { return subscribed_; }
 
     // --- hosted panels ---
     GameLayer* gameLayer = nullptr;
@@ -504,7 +504,7 @@ private:
     void layOutCountdownMarker(engine::Node* marker, engine::Node* scoreText, float x, const std::string& text);
     // The model's state as the HUD last saw it: the overtime banner plays once per overtime.
     bool clockOvertimeSeen_ = false;
-    std::vector<LogicEventSet*> subscribed_;
+    std::vector<WorldEventSet*> subscribed_;
     // The best-player row is the answer to the HUD's own poll: an answer no poll of this HUD
     // asked for (another HUD's, one after it left) draws nothing here.
     static ui::common::AskKind<pto::room::SSendBestPlayer>& bestPlayerAsk();

@@ -206,7 +206,7 @@ void GameLayer::subscribe() {
 
 void GameLayer::deInit() {
     if (LogicEventSystem* es = events()) {
-        for (LogicEventSet* s : std::initializer_list<LogicEventSet*>{&es->EntityCreate, &es->EntityDestroy, &es->SetPlayerName, &es->HeroLevelUp, &es->HeroHurt,
+        for (WorldEventSet* s : std::initializer_list<WorldEventSet*>{&es->EntityCreate, &es->EntityDestroy, &es->SetPlayerName, &es->HeroLevelUp, &es->HeroHurt,
               &es->HeroExpChange, &es->HeroKilled, &es->HeroHurtTransform, &es->HeroXYTransform,
               &es->HeroInitSpeedZ, &es->HeroChangeColor, &es->ArmatureGrayAndOutline, &es->PlaySound,
               &es->EntityFunctionView, &es->ContinueKill, &es->AIRestart, &es->HeroMaxEnergyChange,

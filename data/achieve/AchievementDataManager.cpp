@@ -53,7 +53,7 @@ void AchievementDataManager::init() {
 }
 
 void AchievementDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

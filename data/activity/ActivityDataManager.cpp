@@ -53,7 +53,7 @@ void ActivityDataManager::init() {
 }
 
 void ActivityDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

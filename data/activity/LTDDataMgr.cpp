@@ -14,11 +14,11 @@ constexpr int kDrawRedPoint = 2;
 }  // namespace
 
 void LTDDataMgr::Init() {
-    data::LogicLink::off(m_handler);
+    data::LogicLink::off(engine::doors::key(), m_handler);
     m_handler = data::LogicLink::on(engine::doors::key(), this, &LTDDataMgr::processSLimitDrawInfo);
 }
 
-void LTDDataMgr::Deinit() { data::LogicLink::off(m_handler); }
+void LTDDataMgr::Deinit() { data::LogicLink::off(engine::doors::key(), m_handler); }
 
 void LTDDataMgr::Clear() {
     m_info.reset();

@@ -30,7 +30,7 @@ void SevenDaysActivityMgr::init() {
 }
 
 void SevenDaysActivityMgr::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -18,7 +18,7 @@ void SevenDaysInfoManager::init() {
 }
 
 void SevenDaysInfoManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

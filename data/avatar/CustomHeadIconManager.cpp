@@ -129,10 +129,10 @@ bool CustomHeadIconManager::init() {
 }
 
 void CustomHeadIconManager::unregisterHandlers() {
-    data::LogicLink::off(m_infoHandler);
-    data::LogicLink::off(m_preuploadHandler);
-    data::LogicLink::off(m_deleteHandler);
-    data::LogicLink::off(m_urlHandler);
+    data::LogicLink::off(engine::doors::key(), m_infoHandler);
+    data::LogicLink::off(engine::doors::key(), m_preuploadHandler);
+    data::LogicLink::off(engine::doors::key(), m_deleteHandler);
+    data::LogicLink::off(engine::doors::key(), m_urlHandler);
 }
 
 void CustomHeadIconManager::clearData() {

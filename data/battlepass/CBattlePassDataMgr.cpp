@@ -32,8 +32,8 @@ bool CBattlePassDataMgr::Init() {
 }
 
 void CBattlePassDataMgr::Deinit() {
-    data::LogicLink::off(m_handler);
-    data::LogicLink::off(m_unlockHandler);
+    data::LogicLink::off(engine::doors::key(), m_handler);
+    data::LogicLink::off(engine::doors::key(), m_unlockHandler);
 }
 
 void CBattlePassDataMgr::Clear() {

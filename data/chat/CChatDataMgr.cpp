@@ -106,7 +106,7 @@ CChatDataMgr::~CChatDataMgr() { Deinit(); }
 
 bool CChatDataMgr::Init() {
     clear();
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
     using data::LogicLink;
     m_handlers.push_back(LogicLink::on<pto::chat::SSendMessage>(engine::doors::key(), this, &CChatDataMgr::processSSendMessage));
@@ -125,7 +125,7 @@ bool CChatDataMgr::Init() {
     m_handlers.push_back(
         LogicLink::on<pto::chat::SGetHistoryChatRecords>(engine::doors::key(), this, &CChatDataMgr::processSGetHistoryChatRecords));
     if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton) {
-        events->SpeechToText.UnRegisterCallback(this);
+        events->SpeechToText.UnRegisterCallback(engine::doors::key(), this);
         events->SpeechToText.RegisterCallback(engine::doors::key(), this, [this](const LogicEventArgs& a) { return onSpeechToText(a); });
         m_subscribed = true;
     }
@@ -169,11 +169,11 @@ void CChatDataMgr::clearTeamLines() {
 void CChatDataMgr::announceConversations() { fireRelisted(pto::chat::CHANNEL_TYPE_PRIVATE); }
 
 void CChatDataMgr::Deinit() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
     if (m_subscribed) {
         if (LogicEventSystem* events = Singleton<LogicEventSystem>::ms_Singleton)
-            events->SpeechToText.UnRegisterCallback(this);
+            events->SpeechToText.UnRegisterCallback(engine::doors::key(), this);
         m_subscribed = false;
     }
     chatInfos.clear();

@@ -62,8 +62,8 @@ void CTimeMgr::Init() {
 }
 
 void CTimeMgr::Deinit() {
-    data::LogicLink::off(m_timeSync);
-    data::LogicLink::off(m_mapOpen);
+    data::LogicLink::off(engine::doors::key(), m_timeSync);
+    data::LogicLink::off(engine::doors::key(), m_mapOpen);
 }
 
 int64_t CTimeMgr::GetTimeStamp(const struct timeval* tv) const {

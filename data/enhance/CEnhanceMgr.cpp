@@ -227,7 +227,7 @@ bool CEnhanceMgr::Init() {
 }
 
 void CEnhanceMgr::Deinit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
     m_closedWatch.stop();
 }

@@ -55,7 +55,7 @@ void HeroUpgradeDataManager::init() {
 }
 
 void HeroUpgradeDataManager::unregisterHandlers() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
 }
 

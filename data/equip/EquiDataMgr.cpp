@@ -76,7 +76,7 @@ void EquiDataMgr::init() {
 }
 
 void EquiDataMgr::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

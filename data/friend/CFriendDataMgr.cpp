@@ -140,7 +140,7 @@ bool CFriendDataMgr::Init() {
 }
 
 void CFriendDataMgr::Deinit() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
     m_closedWatch.stop();
     dropAccount();

@@ -41,8 +41,8 @@ void CUserGuideMgr::Init() {
 }
 
 void CUserGuideMgr::Deinit() {
-    data::LogicLink::off(m_sync);
-    data::LogicLink::off(m_fresherTask);
+    data::LogicLink::off(engine::doors::key(), m_sync);
+    data::LogicLink::off(engine::doors::key(), m_fresherTask);
 }
 
 void CUserGuideMgr::processSUpdateFresherTask(const pto::common::SUpdateFresherTask& message) {

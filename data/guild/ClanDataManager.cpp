@@ -93,7 +93,7 @@ void ClanDataManager::init() {
 }
 
 void ClanDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

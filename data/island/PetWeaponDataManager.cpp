@@ -68,7 +68,7 @@ void PetWeaponDataManager::init() {
 }
 
 void PetWeaponDataManager::deInit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
 }
 

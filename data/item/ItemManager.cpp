@@ -52,7 +52,7 @@ ItemManager ItemManager::s_pItemManager;
 ItemManager::~ItemManager() { unregisterHandlers(); }
 
 void ItemManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

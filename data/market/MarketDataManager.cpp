@@ -37,7 +37,7 @@ MarketDataManager MarketDataManager::s_Instance;
 MarketDataManager::~MarketDataManager() { unregisterHandlers(); }
 
 void MarketDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

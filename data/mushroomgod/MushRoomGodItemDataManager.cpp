@@ -80,7 +80,7 @@ void MushRoomGodItemDataManager::init() {
 }
 
 void MushRoomGodItemDataManager::deInit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
 }
 

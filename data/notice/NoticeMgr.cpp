@@ -154,7 +154,7 @@ void NoticeMgr::init() {
 
 void NoticeMgr::end() {
     if (m_token == 0) return;
-    data::LogicLink::off(m_registration);
+    data::LogicLink::off(engine::doors::key(), m_registration);
     m_token = 0;
 }
 

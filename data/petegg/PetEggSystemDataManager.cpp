@@ -35,7 +35,7 @@ void PetEggSystemDataManager::init() {
 }
 
 void PetEggSystemDataManager::deInit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
 }
 

@@ -203,11 +203,11 @@ bool CPetFightingModel::Init() {
 }
 
 void CPetFightingModel::Deinit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
     // Only the system still running holds the subscription; a gone one took it with it.
     if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
-        m_subscribed->EnhanceInfoUpdate.UnRegisterCallback(this);
+        m_subscribed->EnhanceInfoUpdate.UnRegisterCallback(engine::doors::key(), this);
     m_subscribed = nullptr;
 }
 

@@ -23,7 +23,7 @@ void PraiseInfoManager::init() {
     m_handler = data::LogicLink::on(engine::doors::key(), this, &PraiseInfoManager::processSSendPraiseList);
 }
 
-void PraiseInfoManager::unregisterHandlers() { data::LogicLink::off(m_handler); }
+void PraiseInfoManager::unregisterHandlers() { data::LogicLink::off(engine::doors::key(), m_handler); }
 
 bool PraiseInfoManager::sendGetPraiseList(const std::string& userId, int rankBegin, int rankEnd) {
     pto::friends::CGetPraiseList m;

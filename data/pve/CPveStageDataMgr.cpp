@@ -147,11 +147,11 @@ void CPveStageDataMgr::Init() {
 }
 
 void CPveStageDataMgr::Deinit() {
-    for (auto& r : m_registrations) data::LogicLink::off(r);
+    for (auto& r : m_registrations) data::LogicLink::off(engine::doors::key(), r);
     m_registrations.clear();
     // Only the system still running holds the subscription; a gone one took it with it.
     if (m_subscribed != nullptr && m_subscribed == Singleton<LogicEventSystem>::ms_Singleton)
-        if (m_subscribed->EquipBackChange) m_subscribed->EquipBackChange->UnRegisterCallback(this);
+        if (m_subscribed->EquipBackChange) m_subscribed->EquipBackChange->UnRegisterCallback(engine::doors::key(), this);
     m_subscribed = nullptr;
 }
 

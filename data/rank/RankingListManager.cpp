@@ -83,7 +83,7 @@ void RankingListManager::init() {
 }
 
 void RankingListManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -57,7 +57,7 @@ RechargeManager RechargeManager::s_Instance;
 RechargeManager::~RechargeManager() { unregisterHandlers(); }
 
 void RechargeManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

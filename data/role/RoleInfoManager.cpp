@@ -68,7 +68,7 @@ void SHistorySeasonInfo::set(const pto::rank::HistorySeasonInfo& info) {
 RoleInfoManager::~RoleInfoManager() { unregisterHandlers(); }
 
 void RoleInfoManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -58,7 +58,7 @@ bool RoomMgr::Init() {
 }
 
 void RoomMgr::Deinit() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -132,7 +132,7 @@ CStoreDataInfoMgr::CStoreDataInfoMgr() {
 }
 
 CStoreDataInfoMgr::~CStoreDataInfoMgr() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
 }
 
 void CStoreDataInfoMgr::Clear() {

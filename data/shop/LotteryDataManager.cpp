@@ -16,8 +16,8 @@ void LotteryDataManager::init() {
 }
 
 void LotteryDataManager::unregisterHandlers() {
-    data::LogicLink::off(m_handler);
-    data::LogicLink::off(m_resultHandler);
+    data::LogicLink::off(engine::doors::key(), m_handler);
+    data::LogicLink::off(engine::doors::key(), m_resultHandler);
 }
 
 void LotteryDataManager::clear() {

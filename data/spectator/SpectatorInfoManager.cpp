@@ -21,7 +21,7 @@ void SpectatorInfoManager::init() {
 }
 
 void SpectatorInfoManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -80,7 +80,7 @@ void AssignTaskDataManager::init() {
 }
 
 void AssignTaskDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -11,7 +11,7 @@ void MissionDataManager::init() {
 }
 
 void MissionDataManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

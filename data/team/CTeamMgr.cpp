@@ -51,7 +51,7 @@ bool CTeamMgr::Init() {
 }
 
 void CTeamMgr::Deinit() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -34,7 +34,7 @@ bool VIPDataMgr::Init() {
 }
 
 void VIPDataMgr::Deinit() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

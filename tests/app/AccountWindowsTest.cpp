@@ -411,7 +411,7 @@ TEST_F(Registration, PasswordsMustMatchAndTheSeventhResultRegisters) {
         return true;
     });
     answer(7);
-    e->TurnOfficialSuccess.UnRegisterCallback(&listener);
+    e->TurnOfficialSuccess.UnRegisterCallback(engine::doors::key(), &listener);
     // Its own answer is no news for the bus: an open profile does not close its windows or show
     // a box on it (only the login's binding tells that).
     EXPECT_EQ(turned, 0);

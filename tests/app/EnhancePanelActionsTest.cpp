@@ -1193,8 +1193,8 @@ TEST_F(ExpCardGuide, TheRoadThroughTheBagAndTheWindow) {
     EXPECT_EQ(panel(), nullptr);
     EXPECT_FALSE(guide->isVisible());
     EXPECT_EQ(lobbyDouble.done, (std::vector<std::string>{"bag", "bag step 3", "bag step 4"}));
-    events.ExpCardCreate.UnRegisterCallback(&lobbyDouble);
-    events.ExpCardUse.UnRegisterCallback(&lobbyDouble);
+    events.ExpCardCreate.UnRegisterCallback(engine::doors::key(), &lobbyDouble);
+    events.ExpCardUse.UnRegisterCallback(engine::doors::key(), &lobbyDouble);
 }
 
 }  // namespace abilityactions

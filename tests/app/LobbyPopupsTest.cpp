@@ -57,9 +57,9 @@ struct EventLog : ILogicEventHandler {
     }
     void stop() {
         if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-            e->PanelClosed.UnRegisterCallback(this);
-            e->RewardPopupClosed.UnRegisterCallback(this);
-            e->ExpMushGain.UnRegisterCallback(this);
+            e->PanelClosed.UnRegisterCallback(engine::doors::key(), this);
+            e->RewardPopupClosed.UnRegisterCallback(engine::doors::key(), this);
+            e->ExpMushGain.UnRegisterCallback(engine::doors::key(), this);
         }
     }
     std::vector<std::string> take() { return std::exchange(lines, {}); }

@@ -265,7 +265,7 @@ TEST_F(MailBox, ClosingTellsTheLobbyItClosed) {
     tap(w->root(), "Root/Btn_Close");
     EXPECT_EQ(lobby()->getChildByName("Email"), nullptr);
     EXPECT_EQ(listener.seen, std::vector<std::string>{EmailPanel::kClassName});
-    e->PanelClosed.UnRegisterCallback(&listener);
+    e->PanelClosed.UnRegisterCallback(engine::doors::key(), &listener);
     // The closed box no longer follows the store.
     arrive({mail(1, kDay)});
 }

@@ -27,6 +27,7 @@
 #include "ui/neighbours/LobbyFeatureCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "ui/scene/CommonScene.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(PetPopups, TheGuideWalksItsStepsAndReportsEach) {
         EXPECT_EQ(holyPet.take().size(), window ? 0u : 1u);
         EXPECT_EQ(panel(), static_cast<Node*>(g->getParent()));
     }
-    events.PetUpGuideStep.UnRegisterCallback(&holyPet);
+    events.PetUpGuideStep.UnRegisterCallback(engine::doors::key(), &holyPet);
     // Values outside the steps change nothing.
     for (int n : {0, 10, -1}) {
         g->setNodeShow(n);

@@ -94,8 +94,8 @@ protected:
         ui::neighbours::Neighbour<ui::neighbours::AvatarWindowCalls>::swap(previousPhotos);
         ui::neighbours::Neighbour<ui::neighbours::ProfileWorkshopCalls>::swap(previousWorkshop);
         if (LogicEventSystem* e = Singleton<LogicEventSystem>::ms_Singleton) {
-            e->OpenAchievement.UnRegisterCallback(&listener);
-            if (e->ShowCreativeInfo != nullptr) e->ShowCreativeInfo->UnRegisterCallback(&listener);
+            e->OpenAchievement.UnRegisterCallback(engine::doors::key(), &listener);
+            if (e->ShowCreativeInfo != nullptr) e->ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &listener);
         }
         DeviceManager::s_Instance.resetForTesting();
         engine::HostBridge::getInstance().reset();

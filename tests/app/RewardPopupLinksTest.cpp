@@ -169,7 +169,7 @@ protected:
     ~RewardPopupLinks() override {
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
         for (LogicEventSet* s : {&e->RewardPopupClosed, &e->ExpMushGain, &e->GetItemsViewClosed, &e->PanelClosed})
-            s->UnRegisterCallback(this);
+            s->UnRegisterCallback(engine::doors::key(), this);
         ui::neighbours::Neighbour<ui::neighbours::LobbyMatchCalls>::install(nullptr);
         korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
         lobby::stopStoreNotices(*scene);

@@ -446,7 +446,7 @@ TEST_F(WorkshopLinks, TheLobbysWorkshopCallsReachTheServerAndItsAnswersReachTheI
     });
     ASSERT_TRUE(h.deliver(zeph::net::ProtocolMap::idOf<pto::mapeditor::SUpdateMapRank>(), rank));
     handle();
-    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->UnRegisterCallback(&listener);
+    Singleton<LogicEventSystem>::ms_Singleton->MapRankNotice->UnRegisterCallback(engine::doors::key(), &listener);
     EXPECT_EQ(told, 1);
     EXPECT_NE(mgr().GetUploadMapInfoByMapId(71), nullptr);
     ASSERT_NE(workshop().pendingMapRank(), nullptr);

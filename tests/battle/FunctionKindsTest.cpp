@@ -13,6 +13,7 @@
 #include "battle/model/SingleEffectFunctions.h"
 #include "battle/model/SkillCastFunctions.h"
 #include "battle/model/ViewEventFunctions.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace battletest;
 namespace cs = config::skill;
@@ -283,7 +284,7 @@ TEST_F(FunctionKindsTest, ASkillThatCastsItselfAtOnceStopsAtTheCastDepth) {
     bm->updateSingleFrame();
     ASSERT_TRUE(cast(h, 1));
     EXPECT_EQ(count.n, Entity::kMaxCastDepth);
-    events_->EntityFunctionView.UnRegisterCallback(&count);
+    events_->EntityFunctionView.UnRegisterCallback(engine::doors::key(), &count);
 }
 
 // Two delay nodes without delay, each casting the skill again: a cast doubles at every level,
@@ -306,7 +307,7 @@ protected:
         });
     }
     void TearDown() override {
-        events_->EntityFunctionView.UnRegisterCallback(&count);
+        events_->EntityFunctionView.UnRegisterCallback(engine::doors::key(), &count);
         FunctionKindsTest::TearDown();
     }
     // The casts one cast of the fan by `by` ran.
@@ -382,7 +383,7 @@ TEST_F(FunctionKindsTest, ADelayedCastOnEachTargetKeepsItsTargetWhenTheCastItSta
     // between the casts of the outer loop.
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
                        {7, hk}, {5, a->getKey()}, {7, hk}, {5, b->getKey()}, {7, hk}, {5, c->getKey()}}));
-    events_->EntityFunctionView.UnRegisterCallback(&seen);
+    events_->EntityFunctionView.UnRegisterCallback(engine::doors::key(), &seen);
 }
 
 }  // namespace

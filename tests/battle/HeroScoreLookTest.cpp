@@ -10,6 +10,7 @@
 #include "config/Role/RewardRecords.h"
 #include "config/resource/ResourceRecords.h"
 #include "room/room.pb.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace battletest;
 using config::resource::HeroResourceConfig;
@@ -304,7 +305,7 @@ TEST_F(HeroScore, AnEnhanceLookDressesTheHeroBeforeItsCreationIsAnnounced) {
     effect->set_effectper(0);
     BattleFieldController controller;
     controller.handleFrameUpdate(unit);
-    ev().EntityCreate.UnRegisterCallback(&seen);
+    ev().EntityCreate.UnRegisterCallback(engine::doors::key(), &seen);
 
     Hero* h = heroOf(1);
     ASSERT_NE(h, nullptr);

@@ -53,7 +53,7 @@ protected:
         match_rules::beginBattle();
     }
     void TearDown() override {
-        for (auto& [set, c] : sets_) set->UnRegisterCallback(c.get());
+        for (auto& [set, c] : sets_) set->UnRegisterCallback(engine::doors::key(), c.get());
         sets_.clear();
         match_rules::endBattle();
         PlayerInfoManager::Instance().clearPlayerData();

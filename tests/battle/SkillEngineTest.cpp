@@ -16,6 +16,7 @@
 #include "battle/model/MoveSummonFunctions.h"
 #include "battle/model/SkillCastFunctions.h"
 #include "util/KorvoSort.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace battletest;
 namespace cs = config::skill;
@@ -1535,7 +1536,7 @@ TEST_F(SkillTest, SummonsThatSummonStopAtTheDepthCap) {
     armed = false;
     EXPECT_EQ(bm->getEntityMap().size(), before + CSummonFunction::kMaxSummonDepth);
     EXPECT_EQ(CSummonFunction::CurrentDepth(), 0);
-    events_->EntityCreate.UnRegisterCallback(&chain);
+    events_->EntityCreate.UnRegisterCallback(engine::doors::key(), &chain);
 }
 
 TEST_F(SkillTest, ViewEventsOfACastOnTwoTargets) {

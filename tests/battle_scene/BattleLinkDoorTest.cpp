@@ -26,11 +26,11 @@ TEST_F(BattleLinkDoorTest, ClosingTakesOffItsOwnAndLeavesAHandlerRegisteredOverI
         BattleLinkDoor door;
         door.on(kOwn, none);
         door.on(kShared, none);
-        EXPECT_NE(table().current(kOwn).token, 0u);
+        EXPECT_NE(table().current(engine::doors::key(), kOwn).token, 0u);
         newer = table().registerHandler(engine::doors::key(), kShared, none);
     }
-    EXPECT_EQ(table().current(kOwn).token, 0u);
-    EXPECT_EQ(table().current(kShared).token, newer);
+    EXPECT_EQ(table().current(engine::doors::key(), kOwn).token, 0u);
+    EXPECT_EQ(table().current(engine::doors::key(), kShared).token, newer);
 }
 
 TEST_F(BattleLinkDoorTest, ADoorOfAConnectionThatWentLeavesTheNewOneAlone) {
@@ -40,7 +40,7 @@ TEST_F(BattleLinkDoorTest, ADoorOfAConnectionThatWentLeavesTheNewOneAlone) {
     BattleNet::Start();
     const zeph::net::PtoInvoker::Token fresh = table().registerHandler(engine::doors::key(), kOwn, none);
     door.close();
-    EXPECT_EQ(table().current(kOwn).token, fresh);
+    EXPECT_EQ(table().current(engine::doors::key(), kOwn).token, fresh);
     EXPECT_TRUE(door.empty());
 }
 

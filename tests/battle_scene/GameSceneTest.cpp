@@ -538,7 +538,7 @@ TEST_F(GameSceneTest, LevelSaveDataGoesOutOnlyWithPlayersToCarry) {
     scene->uploadSaveData(2);
     EXPECT_EQ(countOf(queuedOperations(), "pto.room2.CUploadLevelData"), 1);
     EXPECT_EQ(watch.states, std::vector<int>{1});
-    env.events.LevelSaveState->UnRegisterCallback(&watch);
+    env.events.LevelSaveState->UnRegisterCallback(engine::doors::key(), &watch);
 }
 
 TEST_F(GameSceneTest, LoginResultsInBattle) {
@@ -1415,7 +1415,7 @@ TEST_F(GameSceneTest, TheOwnHeroFallingAtTheTopScoreTellsItsRecord) {
     EXPECT_EQ(told[0].value4, 500);
     EXPECT_EQ(told[0].value5, 0);
     EXPECT_EQ(told[0].value6, 2);
-    env.events.HeroLeaveForOverScore.UnRegisterCallback(&listener);
+    env.events.HeroLeaveForOverScore.UnRegisterCallback(engine::doors::key(), &listener);
     config::Role::RewardModule::maxScoreReward = savedTop;
     delete top;
 }

@@ -19,6 +19,7 @@
 #include "battle/view/LayerNode.h"
 #include "battle/view/ModelLook.h"
 #include "events/LogicEventSystem.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace hudtest;
 
@@ -163,8 +164,8 @@ protected:
         battle.stop();
         if (hud) out.directivesSeen = hud->skillCombineMap.count(7) == 1 && hud->pubgProgressValues[6] == 90.f;
         closeViews(layer);
-        events_->EntityCreate.UnRegisterCallback(&watch);
-        events_->RoomEnd.UnRegisterCallback(&watch);
+        events_->EntityCreate.UnRegisterCallback(engine::doors::key(), &watch);
+        events_->RoomEnd.UnRegisterCallback(engine::doors::key(), &watch);
         return out;
     }
 };

@@ -279,7 +279,7 @@ TEST_F(MapIndicatorTest, TheScoreLeaderIsMarkedAsDemonKingWhenItsScoreIsHighEnou
     EXPECT_EQ(pointOf(foe)->m_type, 6);
     EXPECT_FALSE(viewOf(foe)->demonFlag);
     EXPECT_EQ(icons.seen.back(), std::make_pair(1, mate->getKey()));
-    events_->MiniMapIconUpdate.UnRegisterCallback(&icons);
+    events_->MiniMapIconUpdate.UnRegisterCallback(engine::doors::key(), &icons);
 }
 
 TEST_F(MapIndicatorTest, ColourChangesHideCustomObjectsPerCampOrCreator) {
@@ -365,7 +365,7 @@ TEST_F(MapIndicatorTest, KillerMarkedAndClearedByRevenge) {
     EXPECT_EQ(icons, (std::vector<std::pair<int, int>>{{2, foe->getKey()}, {2, -1}, {2, -1}}));
     foeChange(me->getKey(), me->getKey(), 0);  // a hero killing itself changes nothing
     EXPECT_EQ(icons.size(), 3u);
-    events_->MiniMapIconUpdate.UnRegisterCallback(&listener);
+    events_->MiniMapIconUpdate.UnRegisterCallback(engine::doors::key(), &listener);
 }
 
 TEST_F(MapIndicatorTest, TreasureIsAnnouncedThenHandsOverToItsIndicator) {
@@ -417,7 +417,7 @@ TEST_F(MapIndicatorTest, APointWhoseEntityIsGoneLeavesWithItsNearestEntry) {
     EXPECT_FALSE(pointOf(b)->isVisible());
     // The battle lets the entity go before the indicators hear of it.
     const int key = a->getKey();
-    events_->EntityDestroy.UnRegisterCallback(hud);
+    events_->EntityDestroy.UnRegisterCallback(engine::doors::key(), hud);
     world.bm->destroyEntity(key);
     ASSERT_EQ(world.bm->findEntityByKey(key), nullptr);
     links.views.erase(key);

@@ -101,7 +101,7 @@ TEST_F(ResultLinks, TheQrPictureShowsOnlyWhileACaptureIsSharedWithThePictureDown
             EXPECT_FALSE(qr->isVisible());
             EXPECT_TRUE(s->getShareButtons().front()->isVisible());
         }
-        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.UnRegisterCallback(&early);
+        Singleton<LogicEventSystem>::ms_Singleton->ScreenshotFinish.UnRegisterCallback(engine::doors::key(), &early);
         s->removeFromParentAndCleanup(true);
         run(0.1f);
     }

@@ -389,7 +389,7 @@ TEST_F(SelectHeroTest, AddedHeroClosesThePanelAndTellsOnlyWhenShown) {
     EXPECT_EQ(links.calls, (Ops{"unwait", "stopRepick"}));
     addHero(0, false);  // already hidden
     EXPECT_EQ(closed, Ops{"SelectHero"});
-    events_->PanelClosed.UnRegisterCallback(&listener);
+    events_->PanelClosed.UnRegisterCallback(engine::doors::key(), &listener);
 }
 
 TEST_F(SelectHeroTest, TeammatesOfTheOwnTeamAreListedByPlayer) {

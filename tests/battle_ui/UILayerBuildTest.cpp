@@ -43,14 +43,14 @@ TEST_F(HudTest, GameLimitComesFromServerSetting201AsAWholeNumberOnly) {
 TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     makeHud();
     LogicEventSystem& es = *events_;
-    const std::vector<LogicEventSet*> want = {
+    const std::vector<WorldEventSet*> want = {
         &es.KDAChange,       &es.NormalRankingChange, &es.ContinueKill,     &es.BattleOpenMic,
         &es.BattleVoiceMember, &es.EntityFunctionView, &es.DemonChange,     &es.BattleQuickChat,
         &es.MatchStateChange, &es.BattleChat,         &es.MainHeroSet,      &es.AddHero,
         &es.SetPlayerName,   &es.ComboChange,         &es.CampScoreChange,  es.ReadyToCountDown,
         es.StopCountDown,    &es.SkillIconUpdate,     &es.HeroKilled};
     EXPECT_EQ(hud->subscribedSets(), want);
-    for (LogicEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
+    for (WorldEventSet* s : want) EXPECT_TRUE(s->IsRegisted(hud)) << s->GetId();
     // The voice service's word, the hero choice's close and the cube count reach it through its
     // doors, not by itself.
     const std::vector<LogicEventSet*> throughDoors = {&es.JoinTeamRoom, &es.VoiceStateChange, &es.QuitTeamRoom,
@@ -63,7 +63,7 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     auto& invoker = LogicNet::Instance()->m_invoker;
     // The fresher tasks' answer is the guide store's, not the HUD's.
     const int fresher = zeph::net::ProtocolMap::idOf<pto::common::SUpdateFresherTask>();
-    const auto guideStoresHandler = invoker.current(fresher).token;
+    const auto guideStoresHandler = invoker.current(engine::doors::key(), fresher).token;
     const int best = zeph::net::ProtocolMap::idOf<pto::room::SSendBestPlayer>();
     // The HUD holds no handler of the best-player message (its poll's ask takes the answer): a
     // newer owner keeps it when the HUD leaves.
@@ -75,11 +75,11 @@ TEST_F(HudTest, InitJoinsItsSetsInOrderAndDeInitLeavesThemAll) {
     ASSERT_TRUE(es.EntityDestroy.IsRegisted(indicators));
     hud->deInit();
     EXPECT_FALSE(es.EntityDestroy.IsRegisted(indicators));
-    for (LogicEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
+    for (WorldEventSet* s : want) EXPECT_FALSE(s->IsRegisted(hud)) << s->GetId();
     for (LogicEventSet* s : throughDoors) EXPECT_EQ(s->GetCallbackCount(), 0u) << s->GetId();
-    EXPECT_EQ(invoker.current(fresher).token, guideStoresHandler);
-    EXPECT_EQ(invoker.current(best).token, newer);
-    invoker.unregisterHandler(best, newer);
+    EXPECT_EQ(invoker.current(engine::doors::key(), fresher).token, guideStoresHandler);
+    EXPECT_EQ(invoker.current(engine::doors::key(), best).token, newer);
+    invoker.unregisterHandler(engine::doors::key(), best, newer);
     EXPECT_FLOAT_EQ(hud->bestPlayerTimer, -1.f);
 }
 

@@ -243,7 +243,7 @@ TEST_F(UserGuideTest, FirstPetUnlockedThenChosen) {
         return true;
     });
     press(click(g, "CloseAbility"));
-    events_->UserGuideUpdate.UnRegisterCallback(&listener);
+    events_->UserGuideUpdate.UnRegisterCallback(engine::doors::key(), &listener);
     EXPECT_EQ(progress(), std::make_pair(3, 0));
     EXPECT_EQ(types, std::vector<int>{3});
     EXPECT_EQ(uploads, (std::vector<int>{2, 3}));

@@ -14,6 +14,7 @@
 #include "battle/view/ModelLook.h"
 #include "engine/media/Sprite.h"
 #include "tests/battle_view/ViewFixture.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(ModelLookTest, RefireRepeatsOnlyAnOfferStillOpen) {
     h->getSkillRandom().GetRandomSkill();  // an offer made, none chosen
     model.refireScoreLevelUp(*h);
     EXPECT_EQ(offers.keys, std::vector<int>{h->getKey()});
-    events_->HeroScoreLevelup.UnRegisterCallback(&offers);
+    events_->HeroScoreLevelup.UnRegisterCallback(engine::doors::key(), &offers);
 }
 
 TEST_F(ModelLookTest, AHurtHerosBarShowsBelowFullWithItsEnergy) {

@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/media/TiledMap.h"
 #include "tests/battle/MatchFixture.h"
+#include "engine/base/DoorKeyRing.h"
 
 using namespace battletest;
 
@@ -115,7 +116,7 @@ protected:
             layer->removeFromParent();
             hud->hide();
         }
-        events_->EntityCreate.UnRegisterCallback(&first);
+        events_->EntityCreate.UnRegisterCallback(engine::doors::key(), &first);
         ViewScene::install(nullptr);
         ViewEntityLook::install(nullptr);
         return out;

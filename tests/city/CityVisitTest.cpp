@@ -16,6 +16,7 @@
 #include "ui/common/MessageTip.h"
 #include "tests/city/CityVisitFixture.h"
 #include "tests/support/LeaveProbe.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace citytest {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(CityVisit, FromTheLobbyThroughPreloadViewsCameraAndBack) {
     EXPECT_EQ(moves().size(), movesBefore);
     for (int id : {idOf<pto::city::SPlayerEnter>(), idOf<pto::city::SPlayerLeave>(), idOf<pto::city::SMove>(),
                    idOf<pto::city::SStop>(), idOf<pto::city::SAction>()}) {
-        EXPECT_FALSE(LogicNet::Instance()->m_invoker.current(id).handler) << id;
+        EXPECT_FALSE(LogicNet::Instance()->m_invoker.current(engine::doors::key(), id).handler) << id;
     }
     EXPECT_EQ(cityEvents()->CitySendCityMove.GetCallbackCount(), 0u);
     EXPECT_EQ(cityEvents()->CitySendCityStop.GetCallbackCount(), 0u);

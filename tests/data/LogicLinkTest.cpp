@@ -31,7 +31,7 @@ TEST_F(Link, HandlersSeeOnlyTheirClassAndAnOldOwnerCannotRemoveANewOne) {
     LogicLink::dispatch(6007, &time);
     auto second = LogicLink::on<pto::common::SSynServerTime>(engine::doors::key(),
         [&](const pto::common::SSynServerTime&) { calls.push_back("second"); });
-    LogicLink::off(first);  // late: the newer handler stays
+    LogicLink::off(engine::doors::key(), first);  // late: the newer handler stays
     EXPECT_EQ(first.id, 0);
     LogicLink::dispatch(6007, &time);
     {
@@ -42,8 +42,8 @@ TEST_F(Link, HandlersSeeOnlyTheirClassAndAnOldOwnerCannotRemoveANewOne) {
         EXPECT_EQ(log.lines.size(), 2u);
         EXPECT_TRUE(log.contains("message 6007 is pto.common.CGetRoleInfo"));
     }
-    LogicLink::off(second);
-    LogicLink::off(second);  // twice is harmless
+    LogicLink::off(engine::doors::key(), second);
+    LogicLink::off(engine::doors::key(), second);  // twice is harmless
     LogicLink::dispatch(6007, &time);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 5", "second"}));
 }

@@ -361,7 +361,7 @@ TEST_F(RoleSync, EachEventOfASyncReadsWhatTheSyncBrought) {
     deliver(m);
     const std::string now = " 40/3/no guild/6/on";
     EXPECT_EQ(seen, (std::vector<std::string>{"exp" + now, "guild" + now, "role" + now, "card" + now, "level" + now}));
-    for (const auto& [set, what] : sets) set->UnRegisterCallback(&reader);
+    for (const auto& [set, what] : sets) set->UnRegisterCallback(engine::doors::key(), &reader);
 }
 
 // The own and the viewed role's praise count: past an int it holds at the top, never wraps.

@@ -15,6 +15,7 @@
 #include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/FireSet.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct World {
 
     std::string fire(LogicEventSet& s) {
         trace.clear();
-        s.FireEvent(LogicEventArgs{}, true);
+        testsupport::fireSet(s, LogicEventArgs{});
         EXPECT_FALSE(s.IsFiring());
         return joined();
     }
@@ -101,7 +102,7 @@ const Case kCases[] = {
      [](World& w) {
          Sub& a = w.add("A");
          w.set().RegisterCallback(engine::doors::key(), &a, w.say("A1"));
-         w.set().UnRegisterCallback(&a);
+         w.set().UnRegisterCallback(engine::doors::key(), &a);
          w.set().RegisterCallback(engine::doors::key(), &a, w.say("A2"));
          EXPECT_EQ(a.GetEventSets(), (std::vector<LogicEventSet*>{nullptr, &w.set()}));
          return w.fire(w.set());
@@ -112,7 +113,7 @@ const Case kCases[] = {
          Sub& a = w.add("A");
          Sub& b = w.add("B");
          w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
-         w.set().UnRegisterCallback(&b);
+         w.set().UnRegisterCallback(engine::doors::key(), &b);
          EXPECT_TRUE(b.GetEventSets().empty());
          EXPECT_EQ(w.set().GetCallbackCount(), 1u);
          return w.fire(w.set());
@@ -149,7 +150,7 @@ const Case kCases[] = {
          w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
          w.other().RegisterCallback(engine::doors::key(), &a, w.say("A"));
          w.system->EntityDestroy.RegisterCallback(&a, w.say("A"));
-         w.other().UnRegisterCallback(&a);  // already left: skipped by the destructor
+         w.other().UnRegisterCallback(engine::doors::key(), &a);  // already left: skipped by the destructor
          w.set().RegisterCallback(engine::doors::key(), &b, w.say("B"));
          w.subs[0].reset();
          EXPECT_EQ(w.system->EntityDestroy.GetCallbackCount(), 0u);
@@ -172,7 +173,7 @@ const Case kCases[] = {
     {"an entry removed before its turn is not called",
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
-         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.set().UnRegisterCallback(w.sub(2)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.set().UnRegisterCallback(engine::doors::key(), w.sub(2)); }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          return w.fire(w.set());
@@ -203,7 +204,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
-             w.set().UnRegisterCallback(w.sub(0));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(0));
              w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A2"));
          }));
          std::string first = w.fire(w.set());
@@ -227,7 +228,7 @@ const Case kCases[] = {
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
-                 w.set().FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(w.set(), LogicEventArgs{});
              }
          }));
          std::string first = w.fire(w.set());
@@ -239,10 +240,10 @@ const Case kCases[] = {
          w.add("A");
          auto once = std::make_shared<bool>(false);
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
-             w.set().UnRegisterCallback(w.sub(0));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(0));
              if (!*once) {
                  *once = true;
-                 w.set().FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(w.set(), LogicEventArgs{});
              }
          }));
          std::string first = w.fire(w.set());
@@ -256,7 +257,7 @@ const Case kCases[] = {
          LogicEventSet& set = w.other();
          set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.system.reset(); }));
          w.trace.clear();
-         set.FireEvent(LogicEventArgs{}, true);
+         testsupport::fireSet(set, LogicEventArgs{});
          EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
          return w.joined();
      },
@@ -265,12 +266,12 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
-             w.set().UnRegisterCallback(w.sub(0));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(0));
              const LogicEventArgs plain;
              (void)dynamic_cast<const IntArgs&>(plain);
          }));
          w.trace.clear();
-         EXPECT_THROW(w.set().FireEvent(LogicEventArgs{}, true), std::bad_cast);
+         EXPECT_THROW(testsupport::fireSet(w.set(), LogicEventArgs{}), std::bad_cast);
          EXPECT_FALSE(w.set().IsFiring());
          EXPECT_EQ(w.set().GetCallbackCount(), 0u);
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
@@ -285,9 +286,9 @@ const Case kCases[] = {
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
-                 w.set().FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(w.set(), LogicEventArgs{});
                  EXPECT_TRUE(w.set().IsFiring());  // the outer fire still runs
-                 w.other().FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(w.other(), LogicEventArgs{});
              }
          }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
@@ -299,7 +300,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
-         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(1)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(engine::doors::key(), w.sub(1)); }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          EXPECT_EQ(w.sub(1)->GetEventSets(), (std::vector<LogicEventSet*>{nullptr}));
@@ -321,7 +322,7 @@ const Case kCases[] = {
          w.add("A"), w.add("B"), w.add("C");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
-             w.set().UnRegisterCallback(w.sub(1));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(1));
              w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B2"));
          }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
@@ -336,10 +337,10 @@ const Case kCases[] = {
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w, once] {
              if (!*once) {
                  *once = true;
-                 w.set().FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(w.set(), LogicEventArgs{});
              }
          }));
-         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(w.sub(0)); }));
+         w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.set().UnRegisterCallback(engine::doors::key(), w.sub(0)); }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
          return first + " | " + w.fire(w.set());
@@ -349,7 +350,7 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B"), w.add("C");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0),
-                                  w.act("A", [&w] { w.other().FireEvent(LogicEventArgs{}, true); }));
+                                  w.act("A", [&w] { testsupport::fireSet(w.other(), LogicEventArgs{}); }));
          w.other().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.subs[0].reset(); }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          std::string first = w.fire(w.set());
@@ -361,11 +362,11 @@ const Case kCases[] = {
      [](World& w) {
          w.add("A"), w.add("B");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] {
-             w.set().UnRegisterCallback(w.sub(0));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(0));
              w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A2"));
              EXPECT_TRUE(w.set().IsRegisted(w.sub(0)));
              EXPECT_EQ(w.set().GetCallbackCount(), 2u);
-             w.set().FireEvent(LogicEventArgs{}, true);
+             testsupport::fireSet(w.set(), LogicEventArgs{});
          }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          std::string first = w.fire(w.set());
@@ -411,7 +412,7 @@ const Case kCases[] = {
      [](World& w) {
          CapturedLog log;
          w.set().RegisterCallback(engine::doors::key(), nullptr, w.say("nobody"));
-         w.set().UnRegisterCallback(nullptr);
+         w.set().UnRegisterCallback(engine::doors::key(), nullptr);
          EXPECT_FALSE(w.set().IsRegisted(nullptr));
          EXPECT_TRUE(log.has("null handler refused"));
          return w.fire(w.set());
@@ -422,13 +423,13 @@ const Case kCases[] = {
          w.add("A"), w.add("B"), w.add("C");
          w.set().RegisterCallback(engine::doors::key(), w.sub(0), w.say("A"));
          w.set().RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] {
-             w.set().UnRegisterCallback(w.sub(1));
+             w.set().UnRegisterCallback(engine::doors::key(), w.sub(1));
              const LogicEventArgs plain;
              (void)dynamic_cast<const IntArgs&>(plain);  // the checked conversion of some callbacks
          }));
          w.set().RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          w.trace.clear();
-         EXPECT_THROW(w.set().FireEvent(LogicEventArgs{}, true), std::bad_cast);
+         EXPECT_THROW(testsupport::fireSet(w.set(), LogicEventArgs{}), std::bad_cast);
          EXPECT_FALSE(w.set().IsFiring());
          std::string first = w.joined();
          return first + " | " + w.fire(w.set());
@@ -441,7 +442,7 @@ const Case kCases[] = {
          set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&w] { w.system.reset(); }));
          set.RegisterCallback(engine::doors::key(), w.sub(1), w.say("B"));
          w.trace.clear();
-         set.FireEvent(LogicEventArgs{}, true);
+         testsupport::fireSet(set, LogicEventArgs{});
          EXPECT_EQ(countOf(*w.sub(0), nullptr), 1);
          return w.joined();
      },
@@ -454,13 +455,13 @@ const Case kCases[] = {
          set.RegisterCallback(engine::doors::key(), w.sub(0), w.act("A", [&set, once] {
              if (!*once) {
                  *once = true;
-                 set.FireEvent(LogicEventArgs{}, true);
+                 testsupport::fireSet(set, LogicEventArgs{});
              }
          }));
          set.RegisterCallback(engine::doors::key(), w.sub(1), w.act("B", [&w] { w.system.reset(); }));
          set.RegisterCallback(engine::doors::key(), w.sub(2), w.say("C"));
          w.trace.clear();
-         set.FireEvent(LogicEventArgs{}, true);
+         testsupport::fireSet(set, LogicEventArgs{});
          return w.joined();
      },
      "A A ~A B ~B ~A"},
@@ -493,7 +494,7 @@ TEST(LogicEventSet, IsRegistedFollowsRegistration) {
     w.set().RegisterCallback(engine::doors::key(), &a, w.say("A"));
     EXPECT_TRUE(w.set().IsRegisted(&a));
     EXPECT_FALSE(w.other().IsRegisted(&a));
-    w.set().UnRegisterCallback(&a);
+    w.set().UnRegisterCallback(engine::doors::key(), &a);
     EXPECT_FALSE(w.set().IsRegisted(&a));
 }
 

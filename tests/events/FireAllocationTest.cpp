@@ -13,6 +13,7 @@
 
 #include "engine/base/DoorKeyRing.h"
 #include "events/LogicEventSystem.h"
+#include "tests/support/FireSet.h"
 
 namespace {
 
@@ -124,11 +125,11 @@ TEST(LogicEventSet, RegistrationThatRunsOutOfMemoryChangesNothing) {
         EXPECT_EQ(set.IsRegisted(h.get()), !threw);
         EXPECT_EQ(listed, threw ? 0 : 1);
         EXPECT_EQ(set.GetCallbackCount(), threw ? 1u : 2u);
-        set.FireEvent(LogicEventArgs{}, true);
+        testsupport::fireSet(set, LogicEventArgs{});
         EXPECT_EQ(h->calls, threw ? 0 : 1);
         h.reset();
         EXPECT_EQ(set.GetCallbackCount(), 1u);
-        set.FireEvent(LogicEventArgs{}, true);  // never reaches a destroyed handler
+        testsupport::fireSet(set, LogicEventArgs{});  // never reaches a destroyed handler
         failedOnce = failedOnce || threw;
         if (!threw) {
             break;
@@ -145,13 +146,13 @@ TEST(LogicEventSet, LeavingDuringAFireNeedsNoMemory) {
     auto c = std::make_unique<Counter>();
     set.RegisterCallback(engine::doors::key(), a.get(), [&](const LogicEventArgs&) {
         FailingAllocations fail(0);
-        set.UnRegisterCallback(b.get());  // another handler, before its turn
+        set.UnRegisterCallback(engine::doors::key(), b.get());  // another handler, before its turn
         a.reset();                        // its own handler, inside its own call
         return true;
     });
     set.RegisterCallback(engine::doors::key(), b.get(), counting(b.get()));
     set.RegisterCallback(engine::doors::key(), c.get(), counting(c.get()));
-    EXPECT_NO_THROW(set.FireEvent(LogicEventArgs{}, true));
+    EXPECT_NO_THROW(testsupport::fireSet(set, LogicEventArgs{}));
     EXPECT_EQ(b->calls, 0);
     EXPECT_EQ(c->calls, 1);
     EXPECT_EQ(set.GetCallbackCount(), 1u);

@@ -92,6 +92,14 @@ TEST_F(GuidesTest, EachTutorialStepShowsItsHint) {
     EXPECT_NE(s->getChildByName("GuideStartPictures"), nullptr);
 }
 
+TEST_F(GuidesTest, ARefusedEndOfTheTutorialIsToldToThePlayer) {
+    MainScene* s = enter(true);  // disconnected: the step's send is refused
+    ASSERT_NE(s, nullptr);
+    CUserGuideMgr::Instance()->mainStep = 6;
+    s->showUserGuide();
+    EXPECT_EQ(tips(), std::vector<int>{3004});
+}
+
 TEST_F(GuidesTest, ANewSkillItemShowsItsRewardUnlessItsIdEndsIn111) {
     MainScene* s = enter();
     ASSERT_NE(s, nullptr);

@@ -31,7 +31,7 @@ struct CloseCounter : ILogicEventHandler {
             return true;
         });
     }
-    ~CloseCounter() override { Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->UnRegisterCallback(this); }
+    ~CloseCounter() override { Singleton<LogicEventSystem>::ms_Singleton->HeroWindowClosed->UnRegisterCallback(engine::doors::key(), this); }
     int count = 0;
 };
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "app/Answers.h"
+#include "common/common.pb.h"
 #include "config/common/CommonRecords.h"
 #include "config/shop/ShopRecords.h"
+#include "data/guide/CUserGuideMgr.h"
 #include "data/item/ItemManager.h"
 #include "data/petegg/PetEggSystemDataManager.h"
 #include "engine/ui/ScrollView.h"
@@ -216,6 +218,50 @@ TEST_F(PetEggVisitTest, AResultOpensOnlyForTheMachinesOwnDraw) {
 // The platform's logout notice is read in a frame's step and clears the egg store while the
 // machine stays up to the scene switch: it lists no lucky star of the last account, then or after
 // its timer, and the clear opens nothing.
+// The guide is up as on a machine opened now: the server's guide sync may set its step after the
+// machine opened, either way; once the player turned a page, the guide is theirs to finish.
+TEST_F(PetEggVisitTest, TheGuideFollowsTheServersStepUntilThePlayerTurnsAPage) {
+    CUserGuideMgr::Instance()->Init();
+    app::installPetGuideNeighbourAnswer();
+    pto::shop::SEggSystemData data;
+    MainScene* s = enterAndAskForTheMachine(data);
+    ASSERT_NE(s, nullptr);
+    serverSends(4021, data);
+    engine::RefPtr<PetEggView> machine(dynamic_cast<PetEggView*>(s->getChildByName("PetEggView")));
+    ASSERT_NE(machine.get(), nullptr);
+    EXPECT_EQ(machine->getChildByName(PetEggView::kGuideName), nullptr);  // step 2: no guide
+    auto sync = [&](int step) {
+        pto::common::SSyncUserGuide m;
+        m.set_step(CUserGuideMgr::kFinished);
+        m.set_guideversion(CUserGuideMgr::kGuideVersion);
+        m.set_peteggstep(step);
+        serverSends(idOf<pto::common::SSyncUserGuide>(), m);
+    };
+    auto page = [&](int n) {
+        engine::Node* guide = machine->getChildByName(PetEggView::kGuideName);
+        engine::Node* p = guide != nullptr ? guide->getChildByPath("Root/EggIntroduce_" + std::to_string(n)) : nullptr;
+        return p != nullptr && p->isVisible();
+    };
+    sync(1);
+    ASSERT_NE(machine->getChildByName(PetEggView::kGuideName), nullptr);
+    EXPECT_FALSE(page(1));
+    EXPECT_TRUE(page(2));
+    sync(0);
+    EXPECT_TRUE(page(1));
+    EXPECT_FALSE(page(2));
+    sync(2);
+    EXPECT_EQ(machine->getChildByName(PetEggView::kGuideName), nullptr);
+
+    // Turned once by the player, a sync no longer takes it down.
+    sync(0);
+    press(machine->getChildByName(PetEggView::kGuideName)->getChildByPath("Root/EggIntroduce_1/Click"));
+    h->frames(2);
+    sync(2);
+    EXPECT_NE(machine->getChildByName(PetEggView::kGuideName), nullptr);
+    app::uninstallPetGuideNeighbourAnswer();
+    CUserGuideMgr::Instance()->Deinit();
+}
+
 TEST_F(PetEggVisitTest, TheMachineAfterALogoutInsideAFrameListsNoLuckyStarOfTheLastAccount) {
     pto::shop::SEggSystemData data;
     MainScene* s = enterAndAskForTheMachine(data);

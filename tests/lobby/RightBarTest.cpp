@@ -26,6 +26,7 @@
 #include "ui/store/VIPView.h"
 #include "user/user.pb.h"
 #include "vip/vip.pb.h"
+#include "tests/support/FireSet.h"
 
 namespace lobbytest {
 namespace {
@@ -55,7 +56,7 @@ protected:
     void fireInt(LogicEventSet& set, int value) {
         IntArgs a;
         a.value = value;
-        set.FireEvent(a);
+        testsupport::fireSet(set, a);
     }
     LogicEventSystem& events() { return *Singleton<LogicEventSystem>::ms_Singleton; }
     // The recharge lists are here: the store answers each ask for a page at once.

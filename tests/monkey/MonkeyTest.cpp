@@ -81,7 +81,7 @@ public:
         return true;
     }
     ~PlantedRecordWindow() override {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(engine::doors::key(), this);
     }
     void update(float) override {
         if (kept_ != nullptr) seen_ += kept_->ownPieces;
@@ -549,7 +549,7 @@ public:
         return true;
     }
     ~MonkeyFreshCardCount() override {
-        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(this);
+        if (auto* events = Singleton<LogicEventSystem>::ms_Singleton) events->EnhanceInfoUpdate.UnRegisterCallback(engine::doors::key(), this);
     }
 
 private:
@@ -889,7 +889,7 @@ public:
                 });
         return true;
     }
-    ~ComposeWindow() override { data::LogicLink::off(registration_); }
+    ~ComposeWindow() override { data::LogicLink::off(engine::doors::key(), registration_); }
 
 private:
     bool closesOnAny_ = false;

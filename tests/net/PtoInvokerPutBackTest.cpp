@@ -26,18 +26,18 @@ struct Table {
 TEST(PtoInvokerPutBack, AWindowGivesTheHandlerItReplacedBackWithItsOwnersToken) {
     Table t;
     auto lobby = t.add(9, "lobby");
-    EXPECT_EQ(t.invoker.current(9).token, lobby);
-    EXPECT_EQ(t.invoker.current(8).token, 0u);
-    EXPECT_EQ(t.invoker.current(8).handler, nullptr);
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 9).token, lobby);
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 8).token, 0u);
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 8).handler, nullptr);
 
-    PtoInvoker::Registered before = t.invoker.current(9);
+    PtoInvoker::Registered before = t.invoker.current(engine::doors::key(), 9);
     auto window = t.add(9, "window");
     t.deliver(9);
-    EXPECT_TRUE(t.invoker.putBack(9, window, before));
+    EXPECT_TRUE(t.invoker.putBack(engine::doors::key(), 9, window, before));
     t.deliver(9);
-    EXPECT_EQ(t.invoker.current(9).token, lobby);
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 9).token, lobby);
     // The lobby still owns it: its own removal works after the put-back.
-    EXPECT_TRUE(t.invoker.unregisterHandler(9, lobby));
+    EXPECT_TRUE(t.invoker.unregisterHandler(engine::doors::key(), 9, lobby));
     t.deliver(9);
     EXPECT_EQ(t.calls, (std::vector<std::string>{"window", "lobby"}));
 }
@@ -45,34 +45,34 @@ TEST(PtoInvokerPutBack, AWindowGivesTheHandlerItReplacedBackWithItsOwnersToken) 
 TEST(PtoInvokerPutBack, NothingChangesOnceANewerOwnerRegistered) {
     Table t;
     auto lobby = t.add(9, "lobby");
-    PtoInvoker::Registered before = t.invoker.current(9);
+    PtoInvoker::Registered before = t.invoker.current(engine::doors::key(), 9);
     auto window = t.add(9, "window");
     t.add(9, "lobby again");  // the lobby was entered again while the window stayed open
-    EXPECT_FALSE(t.invoker.putBack(9, window, before));
+    EXPECT_FALSE(t.invoker.putBack(engine::doors::key(), 9, window, before));
     t.deliver(9);
-    EXPECT_FALSE(t.invoker.putBack(9, lobby, before));
+    EXPECT_FALSE(t.invoker.putBack(engine::doors::key(), 9, lobby, before));
     EXPECT_EQ(t.calls, (std::vector<std::string>{"lobby again"}));
 }
 
 TEST(PtoInvokerPutBack, WithNothingBeforeTheIdIsEmptiedAndATokenWorksOnce) {
     Table t;
-    PtoInvoker::Registered before = t.invoker.current(4);
+    PtoInvoker::Registered before = t.invoker.current(engine::doors::key(), 4);
     auto window = t.add(4, "window");
-    EXPECT_TRUE(t.invoker.putBack(4, window, before));
+    EXPECT_TRUE(t.invoker.putBack(engine::doors::key(), 4, window, before));
     t.deliver(4);
-    EXPECT_EQ(t.invoker.current(4).token, 0u);
-    EXPECT_FALSE(t.invoker.putBack(4, window, before));
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 4).token, 0u);
+    EXPECT_FALSE(t.invoker.putBack(engine::doors::key(), 4, window, before));
     EXPECT_TRUE(t.calls.empty());
 }
 
 TEST(PtoInvokerPutBack, AnOwnerThatLeftWhileStoodInForIsNotBroughtBack) {
     Table t;
     auto lobby = t.add(9, "lobby");
-    PtoInvoker::Registered before = t.invoker.current(9);
+    PtoInvoker::Registered before = t.invoker.current(engine::doors::key(), 9);
     auto window = t.add(9, "window");
-    EXPECT_FALSE(t.invoker.unregisterHandler(9, lobby));  // the lobby exits first
-    EXPECT_TRUE(t.invoker.putBack(9, window, before));
+    EXPECT_FALSE(t.invoker.unregisterHandler(engine::doors::key(), 9, lobby));  // the lobby exits first
+    EXPECT_TRUE(t.invoker.putBack(engine::doors::key(), 9, window, before));
     t.deliver(9);
-    EXPECT_EQ(t.invoker.current(9).token, 0u);
+    EXPECT_EQ(t.invoker.current(engine::doors::key(), 9).token, 0u);
     EXPECT_TRUE(t.calls.empty());
 }

@@ -24,11 +24,11 @@ TEST(TcpInvoker, CallsTheHandlerOfTheIdWithMessageAndWatcher) {
     invoker.registerHandler(engine::doors::key(), 1,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("second"); });
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
-    invoker.unregisterHandler(1);
+    invoker.unregisterHandler(engine::doors::key(), 1);
     invoker.invokeProtocolHandler({1, &msg}, nullptr);
     invoker.registerHandler(engine::doors::key(), 3,
                             [&](pto::Message*, PtoWatcher*) { calls.push_back("third"); });
-    invoker.clearHandler();
+    invoker.clearHandler(engine::doors::key());
     invoker.invokeProtocolHandler({3, &msg}, nullptr);
     invoker.registerHandler(engine::doors::key(), 4, PtoInvoker::Handler());  // an empty handler is skipped
     invoker.invokeProtocolHandler({4, &msg}, nullptr);
@@ -42,11 +42,11 @@ TEST(TcpInvoker, AnOldOwnerCannotRemoveANewerOwnersHandler) {
     auto oldWindow = invoker.registerHandler(engine::doors::key(), 7, [&](auto*, auto*) { calls.push_back("old"); });
     auto newWindow = invoker.registerHandler(engine::doors::key(), 7, [&](auto*, auto*) { calls.push_back("new"); });
     EXPECT_NE(oldWindow, newWindow);
-    EXPECT_FALSE(invoker.unregisterHandler(7, oldWindow));  // the old window closes late
+    EXPECT_FALSE(invoker.unregisterHandler(engine::doors::key(), 7, oldWindow));  // the old window closes late
     invoker.invokeProtocolHandler({7, &msg}, nullptr);
-    EXPECT_TRUE(invoker.unregisterHandler(7, newWindow));
+    EXPECT_TRUE(invoker.unregisterHandler(engine::doors::key(), 7, newWindow));
     invoker.invokeProtocolHandler({7, &msg}, nullptr);
-    EXPECT_FALSE(invoker.unregisterHandler(7, newWindow));
+    EXPECT_FALSE(invoker.unregisterHandler(engine::doors::key(), 7, newWindow));
     EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
 }
 
@@ -56,7 +56,7 @@ TEST(TcpInvoker, AHandlerMayRemoveOrReplaceItselfWhileItRuns) {
     std::string captured = "kept alive through the call";
     std::vector<std::string> calls;
     invoker.registerHandler(engine::doors::key(), 5, [&, captured](auto*, auto*) {
-        invoker.unregisterHandler(5);
+        invoker.unregisterHandler(engine::doors::key(), 5);
         invoker.registerHandler(engine::doors::key(), 5, [&](auto*, auto*) { calls.push_back("replacement"); });
         calls.push_back(captured);  // the running handler's captures are still valid
     });

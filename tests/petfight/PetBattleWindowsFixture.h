@@ -133,7 +133,7 @@ struct Heard : ILogicEventHandler {
     }
     ~Heard() override {
         if (auto* e = Singleton<LogicEventSystem>::ms_Singleton)
-            for (LogicEventSet* set : e->GetAllEventSets()) set->UnRegisterCallback(this);
+            for (LogicEventSet* set : e->GetAllEventSets()) set->UnRegisterCallback(engine::doors::key(), this);
     }
 };
 

@@ -88,7 +88,7 @@ protected:
     } heard;
     std::vector<int> fired;
     petfightkit::Frames frames{model().buffIcons};
-    ~BuffCardTest() override { Singleton<LogicEventSystem>::ms_Singleton->PVEBuffIndex.UnRegisterCallback(&heard); }
+    ~BuffCardTest() override { Singleton<LogicEventSystem>::ms_Singleton->PVEBuffIndex.UnRegisterCallback(engine::doors::key(), &heard); }
 };
 
 TEST_F(BuffCardTest, FiveRowsOfThreeCardsWithTheFirstSelected) {

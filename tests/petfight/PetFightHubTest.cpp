@@ -490,7 +490,7 @@ TEST_F(PetFightHubTest, CloseRestoresTheLobbyMusicClearsTheFlagAndLeavesNoTrace)
     ASSERT_EQ(statuses.size(), 2u);
     EXPECT_EQ(statuses[0].status(), 6) << "in pet fighting";
     EXPECT_EQ(statuses[1].status(), 3) << "left it";
-    e.PetFightingIdleClosed->UnRegisterCallback(&listener);
+    e.PetFightingIdleClosed->UnRegisterCallback(engine::doors::key(), &listener);
 }
 
 // The player leaves the hub when it goes from the scene, not when its last reference goes: a

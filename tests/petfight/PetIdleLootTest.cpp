@@ -237,7 +237,7 @@ TEST_F(PetIdleLootTest, EveryWayOfLeavingCollectsOnceAndOnlyCloseAndBackPlayTheG
         // its destructor, whenever it comes, sends nothing.
         engine::RefPtr<CPetFightingStayingPrize> held;
         if (how == "held") held = w, w->removeFromParentAndCleanup(true);
-        events().RewardPopupClosed.UnRegisterCallback(&probe);
+        events().RewardPopupClosed.UnRegisterCallback(engine::doors::key(), &probe);
         h.step();
         EXPECT_EQ(hub()->getChildByName(CPetFightingStayingPrize::kClassName), nullptr) << label;
         EXPECT_EQ(collects(), ++collected) << label;

@@ -286,7 +286,7 @@ TEST_F(PetLevelRewardTest, CloseAndTheBackKeyTellTheHubFirstAndAHiddenViewLeaves
             h.key(engine::KeyCode::Back);
         else
             press(node(v->getRoot(), "Root/Wnd/Btn_Close"));
-        events().PetFightingTaskClosed.UnRegisterCallback(&probe);
+        events().PetFightingTaskClosed.UnRegisterCallback(engine::doors::key(), &probe);
         h.step();
         EXPECT_EQ(closed.count, 1) << back;
         EXPECT_TRUE(openAtEvent) << back;

@@ -157,7 +157,7 @@ public:
         handlers[id] = {t, std::move(h)};
         return t;
     }
-    void unregisterHandler(int id, Token token) override {
+    void unregisterHandler(engine::doors::Key, int id, Token token) override {
         auto it = handlers.find(id);
         if (it != handlers.end() && it->second.first == token) handlers.erase(it);
     }

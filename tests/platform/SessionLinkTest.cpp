@@ -79,7 +79,7 @@ TEST_F(PlatformTest, LiveLinksReachTheConnectionAndTheDevice) {
     auto view = pto::StockMessage<pto::user::SOnlineDuration>::borrow(duration);
     LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
     EXPECT_EQ(seen, 1);
-    live.unregisterHandler(1202, token);
+    live.unregisterHandler(engine::doors::key(), 1202, token);
     LogicNet::Instance()->m_invoker.invokeProtocolHandler({1202, &view}, nullptr);
     EXPECT_EQ(seen, 1);
 

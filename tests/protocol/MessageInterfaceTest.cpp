@@ -152,7 +152,7 @@ TEST_F(MessageInterfaceTest, OneInvokerDispatchesAStockAndAPositionalMessage) {
     invoker.invokeProtocolHandler({ProtocolMap::idOf<pto::user::SLogin>(), &reconnect}, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"login 4", "reconnect 9", "pto.user.SGMSwitch"}));
 
-    invoker.unregisterHandler<pto::user::SLogin>();
+    invoker.unregisterHandler<pto::user::SLogin>(engine::doors::key());
     invoker.invokeProtocolHandler({ProtocolMap::getProtocolTypeId(login), &login}, nullptr);
     EXPECT_EQ(calls.size(), 3u);
     // A class without an id registers nothing.

@@ -234,7 +234,7 @@ TEST_F(LoginHalfTest, BindingFiresTheAccountBoundEventAndTellsTheServer) {
     const auto bind = h.sentOf<pto::logic::CBindAccount>(ProtocolMap::idOf<pto::logic::CBindAccount>());
     ASSERT_EQ(bind.size(), 1u);
     EXPECT_TRUE(bind[0].bindaccount());
-    Singleton<LogicEventSystem>::ms_Singleton->TurnOfficialSuccess.UnRegisterCallback(&listener);
+    Singleton<LogicEventSystem>::ms_Singleton->TurnOfficialSuccess.UnRegisterCallback(engine::doors::key(), &listener);
 }
 
 TEST_F(LoginHalfTest, DeviceFieldsComeFromTheHostTheScreenAndTheCountryStore) {

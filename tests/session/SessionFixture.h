@@ -81,7 +81,7 @@ protected:
     void TearDown() override {
         net()->Close();
         net()->UpdateNet();  // takes the pending result of the close
-        net()->clearHandler();
+        net()->clearHandler(engine::doors::key());
         NetEngine::Shutdown();
         ReplaySystem::getInstance()->SetState(ReplaySystem::kIdle);
         SpectatorSystem::getInstance()->SetMode(0);

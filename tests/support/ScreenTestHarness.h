@@ -44,6 +44,7 @@
 #include "session/NetEngine.h"
 #include "protocol/PtoRegistry.h"
 #include "testkit/LoopbackTcpServer.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace tresk::testsupport {
 
@@ -93,7 +94,7 @@ public:
         LogicNet* net = LogicNet::Instance();
         net->Close();
         net->UpdateNet();
-        net->clearHandler();
+        net->clearHandler(engine::doors::key());
         // The stores that registered on the table just cleared go too, so the next test's
         // stores register again instead of keeping registrations that no longer exist.
         data::DataStores::deInit();

@@ -104,7 +104,7 @@ TEST_F(ChatTest, BackKeyClosesOneVisibleWindowAndTeardownSavesTheState) {
         EXPECT_EQ(input, "half a line");
         EXPECT_EQ(saved, 1);
     }
-    events()->PanelClosed.UnRegisterCallback(&listener);
+    events()->PanelClosed.UnRegisterCallback(engine::doors::key(), &listener);
 }
 
 TEST_F(ChatTest, ReopeningWithTheLastStateRestoresTheTextUnlessAShareIsPending) {

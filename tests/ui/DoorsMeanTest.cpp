@@ -45,7 +45,7 @@ protected:
         scene->addChild(window, 10, "Listener");
     }
     void TearDown() override {
-        for (data::LogicLink::Registration& r : stores) data::LogicLink::off(r);
+        for (data::LogicLink::Registration& r : stores) data::LogicLink::off(engine::doors::key(), r);
         PopBoxesManager::Instance()->deInit();
         PopBoxesManager::destroy();
         h.reset();
@@ -76,7 +76,7 @@ TEST_F(DoorsMeanTest, AStateAnswerIsHeardBesideTheStoreNeverInItsPlace) {
     std::vector<std::string> heard;
     storeFiresFor<Answer>(&heard);
     storeFiresFor<Notice>(&heard);
-    const auto before = data::LogicLink::invoker().current(data::LogicLink::idOf<Answer>()).token;
+    const auto before = data::LogicLink::invoker().current(engine::doors::key(), data::LogicLink::idOf<Answer>()).token;
     ui::common::NoticeDoor notices(window);
     notices.onStateAnswer<Answer>([&heard](const Answer&) { heard.push_back("window answer"); });
     {
@@ -84,7 +84,7 @@ TEST_F(DoorsMeanTest, AStateAnswerIsHeardBesideTheStoreNeverInItsPlace) {
         notices.onStateAnswer<Notice>([&heard](const Notice&) { heard.push_back("window notice"); });
         EXPECT_EQ(expected.lines().size(), 1u);
     }
-    EXPECT_EQ(data::LogicLink::invoker().current(data::LogicLink::idOf<Answer>()).token, before);
+    EXPECT_EQ(data::LogicLink::invoker().current(engine::doors::key(), data::LogicLink::idOf<Answer>()).token, before);
 
     arrive<Answer>();
     arrive<Notice>();

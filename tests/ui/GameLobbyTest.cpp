@@ -1473,7 +1473,7 @@ TEST_F(GameLobbyTest, FeedCellsKeepTheirKindAndShowStarsAndScores) {
     l->tableCellTouched(view, live, &touch);
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(shownPages.got.back(), (std::pair<int, int>{1, 0}));
-    e->ShowCreativeInfo->UnRegisterCallback(&shownPages);
+    e->ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &shownPages);
 }
 
 TEST_F(GameLobbyTest, FeedPagesByPullingPastItsEndsOncePerPage) {

@@ -277,7 +277,7 @@ protected:
             });
     }
     void TearDown() override {
-        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->UnRegisterCallback(&listener_);
+        Singleton<LogicEventSystem>::ms_Singleton->CustomInviteMsgEdit->UnRegisterCallback(engine::doors::key(), &listener_);
         MatchFlowTest::TearDown();
     }
     CustomInviteMsgHUD* open() { return CustomInviteMsgHUD::Open(scene, 1); }

@@ -105,7 +105,7 @@ TEST_F(MatchingViewTest, ReturnFiresTheMatchingReturnOnceAndCloses) {
         return true;
     });
     pressAt(v->getRootNode(), "Root/Type_2/Btn_Back");
-    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.UnRegisterCallback(&listener);
+    Singleton<LogicEventSystem>::ms_Singleton->MatchingCancel.UnRegisterCallback(engine::doors::key(), &listener);
     EXPECT_EQ(fired, (std::vector<int>{7}));
     EXPECT_EQ(scene->getChildByName("SennaruMatchingView"), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "testkit/LoopbackTcpServer.h"
 #include "tests/ui/NoticeFixture.h"
 #include "ui/common/NoticeLayer.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         net()->Close();
         net()->UpdateNet();
-        net()->clearHandler();
+        net()->clearHandler(engine::doors::key());
         NetEngine::Shutdown();
         events.reset();
         NoticeTest::TearDown();

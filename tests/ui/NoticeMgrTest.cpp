@@ -329,7 +329,7 @@ TEST_F(NoticeMgrTest, HandlerIsRegisteredByTokenAndRemovedByIt) {
     invoker.invokeProtocolHandler(unit, nullptr);
     EXPECT_EQ(other, 1);
     EXPECT_EQ(mgr->getContentList(1).size(), 1u);
-    invoker.unregisterHandler(unit.id, token);
+    invoker.unregisterHandler(engine::doors::key(), unit.id, token);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/SceneManagerCalls.h"
 #include "ui/neighbours/SettingsStoreCalls.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace settingstest {
 
@@ -135,7 +136,7 @@ protected:
         MessageTip::deinit();
         UiTest::TearDown();
         data::LogicLink::setSendSink(nullptr);
-        data::LogicLink::invoker().clearHandler();
+        data::LogicLink::invoker().clearHandler(engine::doors::key());
         sdk.reset();
         for (auto* reset : {+[] { Neighbour<ui::neighbours::SceneManagerCalls>::install(nullptr); },
                             +[] { Neighbour<ui::neighbours::BattleSceneCalls>::install(nullptr); },

@@ -81,8 +81,8 @@ protected:
     void TearDown() override {
         workshop::CreatorDynamics::remove(&dynamics);
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        bus->EditComment.UnRegisterCallback(&recorder_);
-        bus->ReportCommentSuccess->UnRegisterCallback(&recorder_);
+        bus->EditComment.UnRegisterCallback(engine::doors::key(), &recorder_);
+        bus->ReportCommentSuccess->UnRegisterCallback(engine::doors::key(), &recorder_);
         cm::setRequestTimeout(previousTimeout_);
         MessageTip::deinit();
         PopBoxesManager::destroy();

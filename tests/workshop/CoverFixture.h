@@ -12,6 +12,7 @@
 #include "tests/support/PngFiles.h"
 #include "tests/workshop/TransfersFixture.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace workshoptest {
 
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        for (LogicEventSet* s : {bus->CoverIconUpdate, bus->CoverIconDownload, bus->MapIconAudit}) s->UnRegisterCallback(&recorder);
+        for (LogicEventSet* s : {bus->CoverIconUpdate, bus->CoverIconDownload, bus->MapIconAudit}) s->UnRegisterCallback(engine::doors::key(), &recorder);
         covers().resetForTesting();
         TransfersTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "ui/neighbours/RoomLobbyCalls.h"
 #include "app/RoomLobbyLinks.h"
 #include "workshop/model/CreativePlayerInfoMgr.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace workshoptest {
 namespace {
@@ -38,7 +39,7 @@ protected:
         for (LogicEventSet* s : std::initializer_list<LogicEventSet*>{
                  bus->ShowCreativeInfo, &bus->CreatorProfileUpdate, bus->CreativeDynamicsUpdate, bus->PlayerSubscribeUpdate,
                  bus->PlayerNoticeUpdate, bus->MapVisibleChange, bus->SubscribePublishInfo})
-            s->UnRegisterCallback(&recorder);
+            s->UnRegisterCallback(engine::doors::key(), &recorder);
         creators().clearData();
         RoleInfoManager::s_Instance.m_selfInfo.nickName.clear();
         MessagesTest::TearDown();

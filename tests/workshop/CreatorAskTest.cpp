@@ -29,7 +29,7 @@ protected:
         });
     }
     void TearDown() override {
-        bus().ShowCreativeInfo->UnRegisterCallback(&lobby_);
+        bus().ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &lobby_);
         app::uninstallLobbyModeAnswer();
         CreatorPageTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "ui/neighbours/LobbyModeCalls.h"
 #include "ui/neighbours/Neighbour.h"
 #include "workshop/model/CustomCoverIconManager.h"
+#include "tests/support/FireSet.h"
 
 namespace workshoptest {
 namespace {
@@ -505,7 +506,7 @@ TEST_F(CreatorPage, AStoreChangeWhileManagingKeepsTheToggles) {
     LogicEventSystem& bus = *Singleton<LogicEventSystem>::ms_Singleton;
     for (LogicEventSet* set : {&bus.CustomHeadIconDownload, bus.PlayerSubscribeUpdate, bus.MapVisibleChange}) {
         ASSERT_NE(set, nullptr);
-        set->FireEvent(LogicEventArgs(), true);
+        testsupport::fireSet(*set, LogicEventArgs());
         ASSERT_EQ(cards(v), all) << "the grid was built again";
         EXPECT_TRUE(shownAt(v, "Root/Page/Page_2/Manage/Btn_Confirm"));
         EXPECT_EQ(all[0]->getStringTag(), "0");
@@ -714,7 +715,7 @@ TEST_F(CreatorPage, SubscriptionButtonsAndVisits) {
     const auto asks = atServer<me::CCustomMapInfo>(asked + 1);
     EXPECT_EQ(asks.back().userid(), "u400");
     EXPECT_EQ(asks.back().type(), 0);
-    bus().ShowCreativeInfo->UnRegisterCallback(&h);
+    bus().ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &h);
 }
 
 TEST_F(CreatorPage, RefusedRequestsShowTheTip) {
@@ -802,7 +803,7 @@ TEST_F(CreatorPage, AVisitFromASubscriptionThenSubscribeAndOpenAMap) {
     other->onClickMap(at(cards(other)[0], "Map/Btn_Hot"));
     EXPECT_EQ(curMapId(), 77u);
     EXPECT_NE(other->getChildByName(Page::WND_NAME), nullptr);
-    bus().ShowCreativeInfo->UnRegisterCallback(&lobby);
+    bus().ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &lobby);
     app::uninstallLobbyModeAnswer();
 }
 

@@ -32,7 +32,7 @@ protected:
         init();
     }
     void TearDown() override {
-        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.UnRegisterCallback(&recorder_);
+        Singleton<LogicEventSystem>::ms_Singleton->WorkshopDataUpdate.UnRegisterCallback(engine::doors::key(), &recorder_);
         WorkshopTest::TearDown();
     }
     std::vector<std::string> fired() { return std::exchange(recorder_.fired, {}); }

@@ -9,6 +9,7 @@
 #include "events/LogicEventSystem.h"
 #include "net/Octets.h"
 #include "tests/workshop/WorkshopFixture.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -524,7 +525,7 @@ using namespace workshoptest;
 TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem) {
     const int ids[] = {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149};
     init();
-    for (int id : ids) EXPECT_NE(data::LogicLink::invoker().current(id).token, 0u) << id;
+    for (int id : ids) EXPECT_NE(data::LogicLink::invoker().current(engine::doors::key(), id).token, 0u) << id;
     pto::mapeditor::SCustomMapInfo profile;
     data::LogicLink::dispatch(8100, &profile);
     EXPECT_NE(mgr().m_pCustomMapInfo, nullptr);
@@ -537,7 +538,7 @@ TEST_F(LocalIndex, InitRegistersTheWorkshopMessagesAndEventsAndDeinitRemovesThem
     EXPECT_EQ(mgr().m_bUploadReady, 1);
 
     mgr().Deinit();
-    for (int id : ids) EXPECT_EQ(data::LogicLink::invoker().current(id).token, 0u) << id;
+    for (int id : ids) EXPECT_EQ(data::LogicLink::invoker().current(engine::doors::key(), id).token, 0u) << id;
     mgr().m_bUploading = 1;
     Singleton<LogicEventSystem>::ms_Singleton->UploadProgressTick.FireEvent(LogicEventArgs());
     EXPECT_EQ(mgr().m_bUploading, 1);
@@ -556,7 +557,7 @@ TEST_F(LocalIndex, RepairStartsOverFromAnEmptyIndexWithoutTheFolder) {
     EXPECT_EQ(mgr().m_pWorkshopMapInfo->nextplaceposforhistorylist(), 1u);
     EXPECT_TRUE(mgr().m_vecSrvMapId.empty());
     EXPECT_FALSE(mgr().m_bWaitCustomMapInfo);
-    EXPECT_NE(data::LogicLink::invoker().current(8100).token, 0u);
+    EXPECT_NE(data::LogicLink::invoker().current(engine::doors::key(), 8100).token, 0u);
     // The next save writes the index again.
     mgr().SaveLocalMapInfo();
     EXPECT_TRUE(fs::exists(indexFile()));

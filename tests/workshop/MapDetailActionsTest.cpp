@@ -11,6 +11,7 @@
 #include "workshop/model/WorkshopEvents.h"
 #include "workshop/model/WorkshopFires.h"
 #include "workshop/screens/PublishMapHUD.h"
+#include "tests/support/FireSet.h"
 
 namespace workshoptest {
 namespace {
@@ -20,7 +21,7 @@ LogicEventSystem& bus() { return *Singleton<LogicEventSystem>::ms_Singleton; }
 void fireInt(LogicEventSet& set, int value) {
     IntArgs a;
     a.value = value;
-    set.FireEvent(a, true);
+    testsupport::fireSet(set, a);
 }
 
 // A download's end as the manager fires it: named by the address at the front of its list.
@@ -343,7 +344,7 @@ TEST_F(DetailActions, TheAuthorsHead) {
     EXPECT_EQ(asked[0].userid(), "u200");
     EXPECT_EQ(static_cast<int>(asked[0].type()), 0);
     EXPECT_EQ(shows.size(), 1u);
-    bus().ShowCreativeInfo->UnRegisterCallback(&recorder);
+    bus().ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &recorder);
 }
 
 TEST_F(DetailActions, ReportRevertAndPublishOpenTheirWindows) {

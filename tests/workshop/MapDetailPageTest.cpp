@@ -6,6 +6,7 @@
 #include "room/room.pb.h"
 #include "workshop/model/WorkshopDownloadCalls.h"
 #include "tests/workshop/MapDetailFixture.h"
+#include "tests/support/FireSet.h"
 
 namespace workshoptest {
 namespace {
@@ -280,14 +281,14 @@ TEST_F(DetailPage, TabsWithAndWithoutRanking) {
         // A setting's answer the page did not ask for (another opening's) moves no tab.
         mgr().m_pCurMapInfo->set_openrank(true);
         LogicEventSet& rankSet = *Singleton<LogicEventSystem>::ms_Singleton->MapRankSet;
-        rankSet.FireEvent(LogicEventArgs(), true);
+        testsupport::fireSet(rankSet, LogicEventArgs());
         EXPECT_TRUE(shown(p, "Root/Page/Page_2"));
         // The ranking switched on by the page's own setting while on the comments: back to the
         // information tab, three tabs.
         pto::mapeditor::CSetMapRank setting;
         setting.set_mapid(kBigId);
         ASSERT_TRUE(p->askRankSetting(setting));
-        rankSet.FireEvent(LogicEventArgs(), true);
+        testsupport::fireSet(rankSet, LogicEventArgs());
         EXPECT_TRUE(shown(p, "Root/Page/TabBar_2"));
         EXPECT_FALSE(shown(p, "Root/Page/TabBar"));
         EXPECT_TRUE(shown(p, "Root/Page/Page_1"));

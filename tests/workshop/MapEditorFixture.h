@@ -60,7 +60,7 @@ protected:
         fresh();
     }
     void TearDown() override {
-        for (LogicEventSet* s : sets()) s->UnRegisterCallback(&recorder_);
+        for (LogicEventSet* s : sets()) s->UnRegisterCallback(engine::doors::key(), &recorder_);
         WorkshopMgr::Instance().m_pMapEditorMgr = nullptr;
         mgr_.reset();
         WorkshopMgr::Instance().m_strWorkshopDir.clear();

@@ -45,7 +45,7 @@ TEST_F(MapEditorTest, AClearedUnitIsOutOfItsSlotDuringTheFire) {
         return true;
     });
     mgr().ClearMapUnitData(level(), 3, 0, 0);
-    events()->MapUnitDataClear.UnRegisterCallback(&probe);
+    events()->MapUnitDataClear.UnRegisterCallback(engine::doors::key(), &probe);
     EXPECT_EQ(seen, 0);
 }
 

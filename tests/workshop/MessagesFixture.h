@@ -80,7 +80,7 @@ protected:
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
         for (LogicEventSet* s : {&bus->WorkshopDataUpdate, bus->UploadProgress, bus->CustomMapInfoForCreator,
                                  bus->MapRankSet, bus->MapRankClear})
-            s->UnRegisterCallback(&recorder);
+            s->UnRegisterCallback(engine::doors::key(), &recorder);
         data::StoreNotices<data::SameMapConflictNotice>::stop(conflictHearing_);
         data::StoreSlots::setLobby(nullptr);
         korvo_util::Neighbour<data::StoreViews>::install(nullptr);

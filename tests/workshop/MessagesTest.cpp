@@ -7,6 +7,7 @@
 
 #include "mapeditor/mapeditor.pb.h"
 #include "tests/workshop/MessagesFixture.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -435,7 +436,7 @@ TEST_F(Messages, TheResetInsideTheProfileHandlerLeavesEveryLaterMessageHandledOn
     EXPECT_FALSE(has("f80"));
     EXPECT_EQ(mgr().m_bWaitCustomMapInfo, 0);
     for (int id : {8100, 8102, 8104, 8106, 8112, 8116, 8117, 8146, 8148, 8149})
-        EXPECT_NE(data::LogicLink::invoker().current(id).token, 0u) << id;
+        EXPECT_NE(data::LogicLink::invoker().current(engine::doors::key(), id).token, 0u) << id;
 
     mgr().m_pCurMapInfo = index().mutable_uploadlist(0);
     fired();

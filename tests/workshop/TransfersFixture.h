@@ -21,6 +21,7 @@
 #include "tests/support/UiTexts.h"
 #include "tests/workshop/MessagesFixture.h"
 #include "workshop/model/MapEditorMgr.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace workshoptest {
 
@@ -108,8 +109,8 @@ protected:
     void TearDown() override {
         mgr().JoinTransfers();
         LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
-        bus->PublishDynamicTip->UnRegisterCallback(&recorder);
-        bus->WorkshopDownloadUpdate.UnRegisterCallback(&recorder);
+        bus->PublishDynamicTip->UnRegisterCallback(engine::doors::key(), &recorder);
+        bus->WorkshopDownloadUpdate.UnRegisterCallback(engine::doors::key(), &recorder);
         session::MultipartPost::setTrustStore("");
         if (downloaderStarted_) {
             mgr().Deinit();

@@ -99,7 +99,7 @@ TEST_F(Transfers, AnUploadSendsItsPartsInOrderAndEndsWithTheServersDetails) {
             return true;
         });
         deliver(sync(details(id, c.test ? 0 : 1, 2, url)));
-        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->UnRegisterCallback(&reader);
+        Singleton<LogicEventSystem>::ms_Singleton->UploadProgress->UnRegisterCallback(engine::doors::key(), &reader);
         EXPECT_EQ(uploadingAtEnd, std::vector<bool>{false});
         const auto events = fired();
         EXPECT_TRUE(contains(events, "Progress(100)"));
@@ -441,7 +441,7 @@ TEST_F(Transfers, ADownloadedFileTakesItsVersionsName) {
         atEnd.clear();
         ++id;
     }
-    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.UnRegisterCallback(&reader);
+    Singleton<LogicEventSystem>::ms_Singleton->WorkshopDownloadUpdate.UnRegisterCallback(engine::doors::key(), &reader);
     expectConsistent();
 }
 

@@ -375,7 +375,7 @@ TEST_F(MainPage, TheRuleTipAndTheOwnCreatorPage) {
         return true;
     });
     ended(at(page, "Btn_Info"));
-    events()->ShowCreativeInfo->UnRegisterCallback(&shown);
+    events()->ShowCreativeInfo->UnRegisterCallback(engine::doors::key(), &shown);
     EXPECT_EQ(shown.got, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
@@ -479,7 +479,7 @@ TEST_F(MainPage, TheDialogPresetsStoresAndEntersByMode) {
         }
         EXPECT_EQ(parent->getChildByName(c.reset ? Dialog::kResetName : Dialog::kNewMapName), nullptr);
     }
-    events()->CustomMapSizeReset.UnRegisterCallback(&resets);
+    events()->CustomMapSizeReset.UnRegisterCallback(engine::doors::key(), &resets);
 
     // Every preset comes back unchanged.
     for (int b = 1; b <= 15; ++b) {

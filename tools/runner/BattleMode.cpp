@@ -34,6 +34,7 @@
 #include "tools/runner/Args.h"
 #include "tools/runner/Interrupt.h"
 #include "tools/runner/Root.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int runEventBus(std::size_t& setCount) {
         });
     CreateEntityEventArgs args;
     Singleton<LogicEventSystem>::ms_Singleton->EntityCreate.FireEvent(args, true);
-    Singleton<LogicEventSystem>::ms_Singleton->EntityCreate.UnRegisterCallback(&subscriber);
+    Singleton<LogicEventSystem>::ms_Singleton->EntityCreate.UnRegisterCallback(engine::doors::key(), &subscriber);
     system.reset();
     return subscriber.heard;
 }

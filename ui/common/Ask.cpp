@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "engine/base/Log.h"
 #include "session/LogicNet.h"
 #include "ui/common/MessageTip.h"
@@ -29,7 +30,7 @@ struct AskBook {
             for (AskKindBase* kind : kinds) kind->forget();
         }
         joined = true;
-        system->LogicNetClosed.RegisterCallback(engine::doors::Key{}, &closeWatch, [this](const LogicEventArgs&) {
+        system->LogicNetClosed.RegisterCallback(engine::doors::key(), &closeWatch, [this](const LogicEventArgs&) {
             onClosed();
             return true;
         });
@@ -80,6 +81,32 @@ AskKindBase::AskKindBase(const char* what, Reach reach, Channel channel)
 AskKindBase::~AskKindBase() {
     auto& kinds = AskBook::get().kinds;
     kinds.erase(std::remove(kinds.begin(), kinds.end(), this), kinds.end());
+}
+
+void AskKindBase::joinSet(LogicEventSet* set, bool fresh, std::function<void(const LogicEventArgs&)> hear) {
+    if (fresh || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
+    if (set->IsRegisted(m_listener.get())) return;
+    set->RegisterCallback(engine::doors::key(), m_listener.get(), [hear = std::move(hear)](const LogicEventArgs& args) {
+        hear(args);
+        return true;
+    });
+}
+
+void AskKindBase::takeMessage(int id, zeph::net::PtoInvoker::Handler handler) {
+    if (id < 0) {
+        engine::log("ask: %s is answered by a message with no id; not registered", m_what);
+        return;
+    }
+    if (m_registration.id != 0 &&
+        data::LogicLink::invoker().current(engine::doors::key(), m_registration.id).token == m_registration.token)
+        return;
+    m_registration = data::LogicLink::on(engine::doors::key(), id, std::move(handler));
+}
+
+void AskKindBase::leaveMessage() { data::LogicLink::off(engine::doors::key(), m_registration); }
+
+void AskKindBase::hearReply(engine::net::HttpRequest& request, std::function<void(engine::net::HttpResponse*)> hear) {
+    request.setResponseCallback(engine::doors::key(), std::move(hear));
 }
 
 bool AskKindBase::out(const Asker& asker) const {

@@ -126,6 +126,15 @@ protected:
     // table changed; called at each ask.
     virtual void join() {}
 
+    // Where the kind takes the key (Ask.cpp): the templates below, made in the windows' files,
+    // name only what they hear. The kind's own listener joins `set` (a new listener when
+    // `fresh`); the message `id` is taken from the logic connection unless the kind's earlier
+    // registration is still the one on its table; the kind hears the web request's reply.
+    void joinSet(LogicEventSet* set, bool fresh, std::function<void(const LogicEventArgs&)> hear);
+    void takeMessage(int id, zeph::net::PtoInvoker::Handler handler);
+    void leaveMessage();
+    void hearReply(engine::net::HttpRequest& request, std::function<void(engine::net::HttpResponse*)> hear);
+
 private:
     friend class Asker;
     friend struct AskBook;
@@ -157,6 +166,8 @@ private:
     Reach m_reach;
     Channel m_channel;
     std::deque<Entry> m_asks;
+    std::unique_ptr<ILogicEventHandler> m_listener;
+    data::LogicLink::Registration m_registration;
 };
 
 // One kind of request and its answers of type A: an event record of the store that handles
@@ -193,7 +204,7 @@ public:
     AskKind(const char* what, FromMessage, Reader read, Reach reach = Reach::kOldest)
         requires std::is_base_of_v<google::protobuf::MessageLite, A>
         : AskKindBase(what, reach, Channel::kLogic), m_read(std::move(read)), m_message(true) {}
-    ~AskKind() override { leave(); }
+    ~AskKind() override { leaveMessage(); }
 
     // Sends the request (`send` answers whether it was queued) and asks; false, with nothing
     // asked, when the send was refused. True without a send while the asker's ask about the same
@@ -225,8 +236,7 @@ public:
     // code hears its web answers through its asks. Set it before the request is sent.
     using WebRead = std::function<std::optional<std::pair<Answers, A>>(engine::net::HttpResponse*)>;
     void answerReplyOf(engine::net::HttpRequest& request, WebRead read, std::function<void()> after = {}) {
-        request.setResponseCallback(engine::doors::Key{}, [this, read = std::move(read), after = std::move(after)](
-                                                               engine::net::HttpResponse* response) {
+        hearReply(request, [this, read = std::move(read), after = std::move(after)](engine::net::HttpResponse* response) {
             if (const std::optional<std::pair<Answers, A>> got = read(response)) this->answer(got->first, got->second);
             if (after) after();
         });
@@ -250,39 +260,28 @@ private:
         // Joined afresh when nothing is asked, so the asking window, made before its ask, has
         // redrawn from the store's event before its reaction runs.
         // Not while an answer is routed: a reaction that asks again would be handed that answer.
-        if ((size() == 0 && !m_routing) || m_listener == nullptr) m_listener = std::make_unique<ILogicEventHandler>();
-        if (set->IsRegisted(m_listener.get())) return;
-        set->RegisterCallback(engine::doors::Key{}, m_listener.get(), [this](const LogicEventArgs& args) {
+        joinSet(set, size() == 0 && !m_routing, [this](const LogicEventArgs& args) {
             const auto* typed = dynamic_cast<const A*>(&args);
-            if (typed == nullptr) return true;
+            if (typed == nullptr) return;
             if (const std::optional<Answers> which = m_read(*typed)) {
                 m_routing = true;
                 route(*which, typed);
                 m_routing = false;
             }
-            return true;
         });
     }
     void joinMessage() {
         if constexpr (std::is_base_of_v<google::protobuf::MessageLite, A>) {
-            if (m_registration.id != 0 &&
-                data::LogicLink::invoker().current(m_registration.id).token == m_registration.token)
-                return;
-            m_registration = data::LogicLink::on<A>(engine::doors::Key{}, std::function<void(const A&)>([this](const A& message) {
+            takeMessage(data::LogicLink::idOf<A>(), data::LogicLink::handlerOf<A>(std::function<void(const A&)>([this](const A& message) {
                 if (const std::optional<Answers> which = m_read(message)) route(*which, &message);
-            }));
+            })));
         }
-    }
-    void leave() {
-        if (m_message) data::LogicLink::off(m_registration);
     }
 
     Reader m_read;
     std::function<LogicEventSet*(LogicEventSystem&)> m_find;
-    std::unique_ptr<ILogicEventHandler> m_listener;
     bool m_routing = false;
     bool m_message = false;
-    data::LogicLink::Registration m_registration;
 };
 
 }  // namespace ui::common

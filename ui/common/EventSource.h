@@ -9,8 +9,8 @@ namespace ui::common {
 
 class EventSource {
 public:
-    EventSource(LogicEventSet LogicEventSystem::*set) : m_value(set) {}     // NOLINT: a set names its source
-    EventSource(LogicEventSet* LogicEventSystem::*set) : m_pointer(set) {}  // NOLINT
+    EventSource(UiEventSet LogicEventSystem::*set) : m_value(set) {}     // NOLINT: a set names its source
+    EventSource(UiEventSet* LogicEventSystem::*set) : m_pointer(set) {}  // NOLINT
     EventSource(StoreEventSet LogicEventSystem::*set) : m_storeValue(set) {}     // NOLINT
     EventSource(StoreEventSet* LogicEventSystem::*set) : m_storePointer(set) {}  // NOLINT
     // The battle world's sets: a door hears them as it hears a store's.
@@ -27,8 +27,8 @@ public:
     }
 
 private:
-    LogicEventSet LogicEventSystem::*m_value = nullptr;
-    LogicEventSet* LogicEventSystem::*m_pointer = nullptr;
+    UiEventSet LogicEventSystem::*m_value = nullptr;
+    UiEventSet* LogicEventSystem::*m_pointer = nullptr;
     StoreEventSet LogicEventSystem::*m_storeValue = nullptr;
     StoreEventSet* LogicEventSystem::*m_storePointer = nullptr;
     WorldEventSet LogicEventSystem::*m_worldValue = nullptr;

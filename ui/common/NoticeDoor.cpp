@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 #include "protocol/MessageAnswers.h"
 #include "net/ProtocolMap.h"
 
@@ -19,18 +20,18 @@ std::string nameOfNoticeWindow(const void* window) { return static_cast<const en
 }  // namespace
 
 NoticeDoor::~NoticeDoor() {
-    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
-    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(h);
+    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(engine::doors::key(), r);
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(engine::doors::key(), h);
     for (const std::function<void()>& stop : m_stops) stop();
 }
 
 void NoticeDoor::close() {
-    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(r);
+    for (data::LogicLink::Registration& r : m_messages) data::LogicLink::off(engine::doors::key(), r);
     m_messages.clear();
-    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(h);
+    for (data::LogicLink::Hearing& h : m_hearings) data::LogicLink::stopHearing(engine::doors::key(), h);
     m_hearings.clear();
     for (LogicEventSet* set : std::vector<LogicEventSet*>(m_listener.GetEventSets()))
-        if (set != nullptr) set->UnRegisterCallback(&m_listener);
+        if (set != nullptr) set->UnRegisterCallback(engine::doors::key(), &m_listener);
 }
 
 bool NoticeDoor::declare(int id, const std::string& message, bool stateAnswer) const {
@@ -56,10 +57,35 @@ void NoticeDoor::onEvent(EventSource source, std::function<void(const LogicEvent
     LogicEventSystem* system = Singleton<LogicEventSystem>::ms_Singleton;
     LogicEventSet* set = system != nullptr ? source.in(*system) : nullptr;
     if (set == nullptr) return;
-    set->RegisterCallback(engine::doors::Key{}, &m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
+    set->RegisterCallback(engine::doors::key(), &m_listener, [this, react = std::move(react)](const LogicEventArgs& args) {
         hear([&] { react(args); });
         return true;
     });
+}
+
+void NoticeDoor::listenOn(int id, zeph::net::PtoInvoker::Handler handler) {
+    if (id < 0) {
+        engine::log("notice door: %s hears a message with no id; not registered", m_window->windowName().c_str());
+        return;
+    }
+    m_messages.push_back(data::LogicLink::on(engine::doors::key(), id, std::move(handler)));
+}
+
+void NoticeDoor::hearOn(int id, zeph::net::PtoInvoker::Handler hearer) {
+    if (id < 0) {
+        engine::log("notice door: %s hears a message with no id; not heard", m_window->windowName().c_str());
+        return;
+    }
+    m_hearings.push_back(data::LogicLink::hearAfter(engine::doors::key(), id, std::move(hearer)));
+}
+
+void NoticeDoor::listenStore(korvo_util::NoticeChannel& channel, std::function<bool(const void*)> react) {
+    const uint64_t id = channel.listen(engine::doors::key(), [this, react = std::move(react)](const void* notice) {
+        bool shown = false;
+        hearPosted([&] { shown = react(notice); });
+        return shown;
+    });
+    m_stops.push_back([&channel, id] { channel.stop(id); });
 }
 
 void NoticeDoor::hearPosted(const std::function<void()>& react) {

@@ -73,34 +73,35 @@ public:
     template <class M>
     void onStateAnswer(std::function<void(const M&)> react) {
         if (!declare(data::LogicLink::idOf<M>(), M().GetTypeName(), true)) return;
-        m_hearings.push_back(data::LogicLink::hearAfter<M>(engine::doors::Key{}, std::function<void(const M&)>(
+        hearOn(data::LogicLink::idOf<M>(), data::LogicLink::handlerOf<M>(std::function<void(const M&)>(
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
 
     // A store's notice record T.
     template <class T, class React>
     void onStoreNotice(React react) {
-        const uint64_t id = data::StoreNotices<T>::listen(engine::doors::Key{}, [this, react = std::move(react)](const T& notice) {
-            bool shown = false;
-            hearPosted([&] {
-                if constexpr (std::is_same_v<std::invoke_result_t<React&, const T&>, bool>) {
-                    shown = react(notice);
-                } else {
-                    react(notice);
-                    shown = true;
-                }
-            });
-            return shown;
+        listenStore(data::StoreNotices<T>::channel(), [react = std::move(react)](const void* notice) mutable {
+            const T& record = *static_cast<const T*>(notice);
+            if constexpr (std::is_same_v<std::invoke_result_t<React&, const T&>, bool>) {
+                return static_cast<bool>(react(record));
+            } else {
+                react(record);
+                return true;
+            }
         });
-        m_stops.push_back([id] { data::StoreNotices<T>::stop(id); });
     }
 
 private:
     template <class M>
     void listen(std::function<void(const M&)> react) {
-        m_messages.push_back(data::LogicLink::on<M>(engine::doors::Key{}, std::function<void(const M&)>(
+        listenOn(data::LogicLink::idOf<M>(), data::LogicLink::handlerOf<M>(std::function<void(const M&)>(
             [this, react = std::move(react)](const M& message) { hear([&] { react(message); }); })));
     }
+    // Where the door takes the key (its own file): the templates above, made in the windows'
+    // files, name only what they hear.
+    void listenOn(int id, zeph::net::PtoInvoker::Handler handler);
+    void hearOn(int id, zeph::net::PtoInvoker::Handler hearer);
+    void listenStore(korvo_util::NoticeChannel& channel, std::function<bool(const void*)> react);
     // Checks the door against the wire's table: a notice must answer no request, a state answer
     // some request; else a fault. True when it holds (a notice is joined all the same, as
     // written; a state answer that is none is not).

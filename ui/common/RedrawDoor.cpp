@@ -4,6 +4,7 @@
 
 #include "engine/Node.h"
 #include "engine/base/Acts.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace ui::common {
 
@@ -20,7 +21,7 @@ void RedrawDoor::open() {
         for (const EventSource& source : m_sources) {
             LogicEventSet* set = source.in(*system);
             if (set == nullptr || set->IsRegisted(&m_listener)) continue;
-            set->RegisterCallback(engine::doors::Key{}, &m_listener, [this](const LogicEventArgs&) {
+            set->RegisterCallback(engine::doors::key(), &m_listener, [this](const LogicEventArgs&) {
                 draw();
                 return true;
             });

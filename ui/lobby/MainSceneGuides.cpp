@@ -148,7 +148,7 @@ void MainScene::showUserGuide() {
             hint(Guide::GoToBattle);
             break;
         case 6:
-            store->UploadGuideStep(CUserGuideMgr::kFinished);
+            if (!store->UploadGuideStep(CUserGuideMgr::kFinished)) lobby::refusedSend("the tutorial's last step");
             break;
         case 8:
         case 9:

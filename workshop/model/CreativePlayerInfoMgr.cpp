@@ -18,19 +18,19 @@ CreativePlayerInfoMgr& CreativePlayerInfoMgr::Instance() {
 }
 
 CreativePlayerInfoMgr::~CreativePlayerInfoMgr() {
-    data::LogicLink::off(m_subscribeHandler);
-    data::LogicLink::off(m_visibleHandler);
+    data::LogicLink::off(engine::doors::key(), m_subscribeHandler);
+    data::LogicLink::off(engine::doors::key(), m_visibleHandler);
 }
 
 void CreativePlayerInfoMgr::init() {
-    data::LogicLink::off(m_subscribeHandler);
-    data::LogicLink::off(m_visibleHandler);
+    data::LogicLink::off(engine::doors::key(), m_subscribeHandler);
+    data::LogicLink::off(engine::doors::key(), m_visibleHandler);
     m_subscribeHandler = data::LogicLink::on(engine::doors::key(), this, &CreativePlayerInfoMgr::processAllSubscribePublishInfo);
     m_visibleHandler = data::LogicLink::on(engine::doors::key(), this, &CreativePlayerInfoMgr::processSSetMapVisible);
     LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton;
     if (bus == nullptr) return;
     if (bus->CustomMapInfoForCreator) {
-        bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+        bus->CustomMapInfoForCreator->UnRegisterCallback(engine::doors::key(), this);
         bus->CustomMapInfoForCreator->RegisterCallback(engine::doors::key(),
             this, [this](const LogicEventArgs& a) { return processSCreativePlayerInfo(a); });
     }
@@ -45,10 +45,10 @@ void CreativePlayerInfoMgr::clearData() {
     m_ownInfo = CreativePlayerInfo();
     m_others.clear();
     m_pSubscribePublishInfo.reset();
-    data::LogicLink::off(m_subscribeHandler);
-    data::LogicLink::off(m_visibleHandler);
+    data::LogicLink::off(engine::doors::key(), m_subscribeHandler);
+    data::LogicLink::off(engine::doors::key(), m_visibleHandler);
     if (LogicEventSystem* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-        if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(this);
+        if (bus->CustomMapInfoForCreator) bus->CustomMapInfoForCreator->UnRegisterCallback(engine::doors::key(), this);
     }
     // The room lobby's feed and author list, still up for the rest of the logout's frame,
     // draw the last account's posts and subscriptions until told.

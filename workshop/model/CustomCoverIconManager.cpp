@@ -64,7 +64,7 @@ void CustomCoverIconManager::registerHandlers() {
 }
 
 void CustomCoverIconManager::unregisterHandlers() {
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

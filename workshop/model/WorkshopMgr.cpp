@@ -218,11 +218,11 @@ void WorkshopMgr::RegisterProtoAndEvent() {
 
 void WorkshopMgr::UnregisterProtoAndEvent() {
     if (auto* bus = Singleton<LogicEventSystem>::ms_Singleton) {
-        bus->WorkshopDownloadUpdate.UnRegisterCallback(this);
-        bus->UploadProgressTick.UnRegisterCallback(this);
-        bus->LogicNetClosed.UnRegisterCallback(this);
+        bus->WorkshopDownloadUpdate.UnRegisterCallback(engine::doors::key(), this);
+        bus->UploadProgressTick.UnRegisterCallback(engine::doors::key(), this);
+        bus->LogicNetClosed.UnRegisterCallback(engine::doors::key(), this);
     }
-    for (auto& r : m_handlers) data::LogicLink::off(r);
+    for (auto& r : m_handlers) data::LogicLink::off(engine::doors::key(), r);
     m_handlers.clear();
 }
 

@@ -572,7 +572,7 @@ TEST_F(ActivityPanelTest, CloseFiresOnceAndPurgesTexturesNextFrame) {
     h->key(engine::KeyCode::Back);
     EXPECT_EQ(scene->getChildByName("ActivityPanel"), nullptr);
     EXPECT_EQ(fired, 2);
-    events()->ActivityPanelClosed.UnRegisterCallback(&counter);
+    events()->ActivityPanelClosed.UnRegisterCallback(engine::doors::key(), &counter);
 }
 
 TEST_F(ActivityPanelTest, BannerAndDescriptionFiles) {

@@ -30,7 +30,7 @@ protected:
         });
     }
     ~WebShareTest() override {
-        events()->AnniversaryWebShare->UnRegisterCallback(&probe_);
+        events()->AnniversaryWebShare->UnRegisterCallback(engine::doors::key(), &probe_);
         ActivityPanel::setSigningText("");
         RoleInfoManager::s_Instance.m_selfInfo.playerId.clear();
         scene->removeChildByName(AnniversaryWebShare::kClassName, true);

@@ -438,7 +438,7 @@ protected:
             return true;
         });
     }
-    ~EnhancePieces() override { events()->PanelClosed.UnRegisterCallback(&listener); }
+    ~EnhancePieces() override { events()->PanelClosed.UnRegisterCallback(engine::doors::key(), &listener); }
 
     ILogicEventHandler listener;
     int closed = 0;

@@ -35,6 +35,7 @@
 #include "ui/neighbours/Neighbour.h"
 #include "ui/neighbours/PetCalls.h"
 #include "ui/neighbours/PveStageCalls.h"
+#include "tests/support/FireSet.h"
 
 namespace coinbartest {
 
@@ -215,7 +216,7 @@ protected:
     }
 
     static void fire(LogicEventSet& set, const LogicEventArgs& args = LogicEventArgs()) {
-        set.FireEvent(args, true);
+        testsupport::fireSet(set, args);
     }
     static void rewardClosed(int coins, int booty) {
         Int3Args a;

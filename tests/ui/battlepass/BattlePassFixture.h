@@ -136,8 +136,8 @@ protected:
     }
     void TearDown() override {
         if (LogicEventSystem* e = events()) {
-            e->BattlePassLevelChange->UnRegisterCallback(&recorder);
-            e->BattlePassInfoChange->UnRegisterCallback(&recorder);
+            e->BattlePassLevelChange->UnRegisterCallback(engine::doors::key(), &recorder);
+            e->BattlePassInfoChange->UnRegisterCallback(engine::doors::key(), &recorder);
         }
         scene->removeAllChildrenWithCleanup(true);
         PopBoxesManager::Instance()->deInit();

@@ -69,8 +69,8 @@ protected:
     }
     ~GetItemPanelTest() override {
         auto* e = Singleton<LogicEventSystem>::ms_Singleton;
-        e->PanelClosed.UnRegisterCallback(this);
-        e->RewardPopupClosed.UnRegisterCallback(this);
+        e->PanelClosed.UnRegisterCallback(engine::doors::key(), this);
+        e->RewardPopupClosed.UnRegisterCallback(engine::doors::key(), this);
         korvo_util::Neighbour<data::SceneManagerSlot>::install(nullptr);
         ItemManager::s_pItemManager.m_items.clear();
         engine::Director::getInstance().reset();

@@ -43,7 +43,7 @@ protected:
         itemRow(kHidden, 9, 21);
     }
     ~NewItemHUDTest() override {
-        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.UnRegisterCallback(this);
+        Singleton<LogicEventSystem>::ms_Singleton->RewardPopupClosed.UnRegisterCallback(engine::doors::key(), this);
         engine::Director::getInstance().reset();
         zeph::xconf::TableConfigs::releaseAllForTesting();
     }

@@ -4,6 +4,7 @@
 #include "events/LogicEventSystem.h"
 #include "tests/ui/rooms/TeamPanelFixture.h"
 #include "ui/features/matchflow/InviteFriendView.h"
+#include "engine/base/DoorKeyRing.h"
 
 namespace paneltest {
 namespace {
@@ -313,7 +314,7 @@ TEST_F(TeamPanelTest, AnOldPanelTakesOnlyItsOwnHandlersAlong) {
     data::LogicLink::dispatch(idOf<pto::room2::SSwitchMap>(), &m);
     EXPECT_EQ(newer->getModeType(), 1);
     newer.reset();
-    EXPECT_FALSE(data::LogicLink::invoker().current(idOf<pto::room2::SSwitchMap>()).handler);
+    EXPECT_FALSE(data::LogicLink::invoker().current(engine::doors::key(), idOf<pto::room2::SSwitchMap>()).handler);
 }
 
 TEST_F(TeamPanelTest, TheHeroScreenClosingAndAVipRiseSendTheGroupUpdate) {

@@ -87,8 +87,8 @@ protected:
         }
         RoleInfoManager::s_Instance.unregisterHandlers();
         if (LogicEventSystem* e = events()) {
-            e->SaveStarCardSwitch.UnRegisterCallback(&recorder);
-            e->PanelClosed.UnRegisterCallback(&recorder);
+            e->SaveStarCardSwitch.UnRegisterCallback(engine::doors::key(), &recorder);
+            e->PanelClosed.UnRegisterCallback(engine::doors::key(), &recorder);
         }
         scene->removeAllChildrenWithCleanup(true);
         PopBoxesManager::Instance()->deInit();

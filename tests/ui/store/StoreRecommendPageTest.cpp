@@ -56,9 +56,9 @@ protected:
     ~StoreRecommendPageTest() override {
         if (scene != nullptr) scene->removeChildByName(CStoreView::kName, true);
         h.step();
-        Singleton<LogicEventSystem>::ms_Singleton->StoreJump.UnRegisterCallback(&jumps);
-        Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.UnRegisterCallback(&jumps);
-        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.UnRegisterCallback(&jumps);
+        Singleton<LogicEventSystem>::ms_Singleton->StoreJump.UnRegisterCallback(engine::doors::key(), &jumps);
+        Singleton<LogicEventSystem>::ms_Singleton->StoreItemClicked.UnRegisterCallback(engine::doors::key(), &jumps);
+        Singleton<LogicEventSystem>::ms_Singleton->StoreDataChange.UnRegisterCallback(engine::doors::key(), &jumps);
         drain();
         HttpFileDownload::getInstance()->clearDownloadCache();
         korvo_util::Neighbour<data::DownloadNeighbour>::swap(previousDownloads);

@@ -166,6 +166,7 @@ bool PetEggView::init() {
 }
 
 void PetEggView::drawMachine() {
+    drawNoviceGuidance();
     initEggSysPlan();
     drawLuckyStars();
     updateChest();
@@ -361,7 +362,24 @@ void PetEggView::showNoviceGuidance() {
     }
 }
 
+// The guide is up as it would be on a machine opened now, whatever step the server's sync moved
+// it to, until the player turns one of its pages.
+void PetEggView::drawNoviceGuidance() {
+    if (m_guideTurned) return;
+    engine::Node* guide = getChildByName(kGuideName);
+    const int s = eggs().getNowGuideStep();
+    if (guide == nullptr) {
+        showNoviceGuidance();
+    } else if (s > 1) {
+        removeChildByName(kGuideName, true);
+    } else {
+        engine::Node* root = guide->getChildByName("Root");
+        for (int page = 1; page <= 2; ++page) nodes::showAt(root, "EggIntroduce_" + std::to_string(page), page == s + 1);
+    }
+}
+
 void PetEggView::onGuideClick() {
+    m_guideTurned = true;
     const int c = eggs().getNowGuideStep();
     engine::Node* guide = getChildByName(kGuideName);
     if (c < 2) {

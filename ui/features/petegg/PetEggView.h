@@ -70,6 +70,7 @@ public:
     bool onPlayOpenEggAni(const LogicEventArgs& args);
     void onClickBtnClose(engine::Ref* sender);
     void showNoviceGuidance();
+    void drawNoviceGuidance();
     // Up until the player has acknowledged it once on this device, never over the guide.
     void drawFirstTimePanel();
     void refreshDoubelReward();
@@ -123,6 +124,8 @@ private:
     CoinBar* m_coinBar = nullptr;
     bool m_canLottery = true;
     bool m_resultFired = false;
+    // The player turned a page of the guide here: from then on the guide is theirs to finish.
+    bool m_guideTurned = false;
     // The type of the opening whose animation plays.
     int m_resultType = 0;
 
@@ -133,9 +136,10 @@ private:
     int m_reached = -1;
     float m_barPercent = 0.f;
     ui::common::Asker m_asker{"PetEggView", this};
-    // The plans, the chests and the stars sent anew, the anniversary's double reward, and the own
-    // role's sync (a star is marked as the player's by the own id).
+    // The plans, the chests and the stars sent anew, the anniversary's double reward, the own
+    // role's sync (a star is marked as the player's by the own id) and the guide's step.
     ui::common::RedrawDoor m_redraw{this, [this] { drawMachine(); },
                                     {&LogicEventSystem::OpenPetLottery, &LogicEventSystem::EggLuckyStar,
-                                     &LogicEventSystem::DoubleRewardChange, &LogicEventSystem::RoleLevelInfoUpdate}};
+                                     &LogicEventSystem::DoubleRewardChange, &LogicEventSystem::RoleLevelInfoUpdate,
+                                     &LogicEventSystem::UserGuideUpdate}};
 };
